@@ -1,0 +1,40 @@
+# Build helpers shared by every library of the module.
+
+set(TREVIK_WARNINGS -Wall -Wextra)
+
+if(TREVIK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# trevik_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# A static library of the module. Every one of them ends up whole inside libtrevik.so, so
+# statically registered hooks and component types are never dropped by the linker.
+function(trevik_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TREVIK_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TREVIK_MODULE_LIBRARIES ${name})
+endfunction()
+
+# trevik_tests(<library> SOURCES ... [DEPS ...])
+# One GoogleTest executable per library, labelled with the library's name so that
+# `ctest -L <library>` runs one library's tests alone.
+function(trevik_tests lib)
+  if(NOT TREVIK_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(exe ${lib}_tests)
+  add_executable(${exe} ${ARG_SOURCES})
+  target_compile_options(${exe} PRIVATE ${TREVIK_WARNINGS})
+  target_link_libraries(${exe} PRIVATE
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${exe}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES LABELS ${lib}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
