@@ -1,0 +1,40 @@
+#pragma once
+// The main-thread hand-over: work posted from any thread runs on the main thread, in post
+// order, at the start of the next frame (or inside a blocking wait on the main thread).
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class MainThread {
+ public:
+  using Action = std::function<void()>;
+
+  // Safe from any thread.
+  static void Post(Action action);
+
+  // Runs everything posted so far (and what those actions post in turn is left for the next
+  // drain). Main thread only. Returns the number of actions run. An action that throws is
+  // reported through the unhandled-exception hook and the rest still run.
+  static size_t Drain();
+
+  // Blocks the calling (main) thread until something is posted or the time-out passes.
+  static void WaitForWork(std::chrono::milliseconds timeout);
+
+  // The thread that runs frames. Set by the engine at start; until then, the first thread
+  // that drains is taken.
+  static void SetMainThread(std::thread::id id);
+  static bool IsMainThread();
+
+  // Drops pending work (at quit).
+  static void Clear();
+
+  static size_t Pending();
+};
+
+}  // namespace engine
