@@ -1,0 +1,45 @@
+#include "engine/core/ComponentRegistry.h"
+
+#include <deque>
+
+namespace engine {
+namespace {
+// A deque keeps references to registered types stable as more register.
+std::deque<ComponentRegistry::Type>& types() {
+  static std::deque<ComponentRegistry::Type> list;
+  return list;
+}
+}  // namespace
+
+ComponentRegistry::Type& ComponentRegistry::Add(std::string name, std::type_index type,
+                                                std::function<Component*(GameObject&)> add) {
+  for (auto& t : types()) {
+    if (t.name == name) {
+      t.type = type;
+      t.add = std::move(add);
+      t.fields.clear();
+      return t;
+    }
+  }
+  auto& t = types().emplace_back();
+  t.name = std::move(name);
+  t.type = type;
+  t.add = std::move(add);
+  return t;
+}
+
+const ComponentRegistry::Type* ComponentRegistry::Find(std::string_view name) {
+  for (auto& t : types()) {
+    if (t.name == name) return &t;
+  }
+  return nullptr;
+}
+
+const ComponentRegistry::Type* ComponentRegistry::Find(std::type_index type) {
+  for (auto& t : types()) {
+    if (t.type == type) return &t;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "engine/routine/MainThread.h"
+#include "engine/routine/Unhandled.h"
+
+namespace engine {
+namespace {
+std::atomic<bool> g_stderr{true};
+std::mutex g_stderrMutex;
+// A listener that logs must not feed itself: lines logged from inside a listener reach the
+// sink only.
+thread_local int t_depth = 0;
+}  // namespace
+
+const char* LogTypeName(LogType type) {
+  switch (type) {
+    case LogType::Error: return "Error";
+    case LogType::Assert: return "Assert";
+    case LogType::Warning: return "Warning";
+    case LogType::Log: return "Log";
+    case LogType::Exception: return "Exception";
+  }
+  return "Log";
+}
+
+Event<const std::string&, const std::string&, LogType>& Log::messageReceived() {
+  static Event<const std::string&, const std::string&, LogType> e;
+  return e;
+}
+Event<const std::string&, const std::string&, LogType>& Log::messageReceivedThreaded() {
+  static Event<const std::string&, const std::string&, LogType> e;
+  return e;
+}
+
+void Log::SetStderrSink(bool enabled) { g_stderr = enabled; }
+bool Log::StderrSink() { return g_stderr; }
+
+void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+  std::string text(message);
+  std::string trace(stackTrace);
+  if (g_stderr) {
+    std::lock_guard lock(g_stderrMutex);
+    const char* tag = type == LogType::Log ? "" : LogTypeName(type);
+    if (*tag) {
+      std::fprintf(stderr, "[%s] %s\n", tag, text.c_str());
+    } else {
+      std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    if (!trace.empty()) std::fprintf(stderr, "%s\n", trace.c_str());
+  }
+  if (t_depth > 0) return;
+  ++t_depth;
+  messageReceivedThreaded().Raise(text, trace, type);
+  if (MainThread::IsMainThread()) messageReceived().Raise(text, trace, type);
+  --t_depth;
+}
+
+void Log::Info(std::string_view message) { Write(LogType::Log, message); }
+void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogType::Error, message); }
+
+void Log::Exception(const std::exception& error, std::string_view stackTrace) {
+  Write(LogType::Exception, error.what(), stackTrace);
+}
+void Log::Exception(std::exception_ptr error, std::string_view stackTrace) {
+  Write(LogType::Exception, DescribeException(error), stackTrace);
+}
+
+namespace detail {
+void ReportHandlerException(std::exception_ptr error) {
+  Log::Exception(error);
+}
+}  // namespace detail
+
+}  // namespace engine

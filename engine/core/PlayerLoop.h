@@ -1,0 +1,36 @@
+#pragma once
+// One frame of the engine, in this order:
+//   1. time advances by the frame's delta (scaled by the time scale);
+//   2. main-thread work handed in by other threads runs (MainThread::Post), then the Early
+//      stage;
+//   3. fixed steps: FixedUpdate for every fixed delta (0.02 s) of accumulated scaled time;
+//   4. Start of components enabled since the last frame;
+//   5. Update, then the AfterUpdate stage;
+//   6. routines waiting for the next frame, for a time or for a predicate resume;
+//   7. LateUpdate, then the AfterLateUpdate stage;
+//   8. end of frame: routines waiting for it resume, then the EndOfFrame stage;
+//   9. objects and components destroyed during the frame are destroyed.
+// Engine areas above the core (scene loads, content, tweens, UI timers) hook into the stages.
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+class PlayerLoop {
+ public:
+  enum class Stage { Early, AfterUpdate, AfterLateUpdate, EndOfFrame };
+
+  static Event<>& stage(Stage s);
+  static void RunFrame(double deltaSeconds);
+
+  // Application pause notice: OnApplicationPause on every active component.
+  static void SetPaused(bool paused);
+  static bool paused();
+
+  // At most this many fixed steps run in one frame; the rest of a long frame is dropped.
+  static constexpr int kMaxFixedStepsPerFrame = 50;
+
+  static void Reset();
+};
+
+}  // namespace engine

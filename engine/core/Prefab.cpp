@@ -1,0 +1,156 @@
+#include "engine/core/Prefab.h"
+
+#include <stdexcept>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+void ApplyPlacement(GameObject* go, const json& doc, bool world) {
+  Transform& t = go->transform();
+  glm::vec3 pos = doc.contains("position") ? doc["position"].get<glm::vec3>() : glm::vec3(0.0f);
+  glm::quat rot(1, 0, 0, 0);
+  if (doc.contains("rotation")) {
+    rot = doc["rotation"].get<glm::quat>();
+  } else if (doc.contains("euler")) {
+    rot = QuaternionFromEuler(doc["euler"].get<glm::vec3>());
+  }
+  if (world) {
+    t.SetPosition(pos);
+    t.SetRotation(rot);
+  } else {
+    t.SetLocalPosition(pos);
+    t.SetLocalRotation(rot);
+  }
+  if (doc.contains("scale")) t.SetLocalScale(doc["scale"].get<glm::vec3>());
+}
+
+void AddComponents(GameObject* go, const json& doc) {
+  if (!doc.contains("components")) return;
+  for (const json& cdoc : doc["components"]) {
+    std::string typeName = cdoc.value("type", "");
+    const ComponentRegistry::Type* type = ComponentRegistry::Find(typeName);
+    if (!type) {
+      Log::Error("The referenced component type '" + typeName + "' on object '" + go->name() +
+                 "' is not registered; the component is skipped");
+      continue;
+    }
+    Component* c = type->add(*go);
+    if (cdoc.contains("enabled")) c->SetEnabled(cdoc["enabled"].get<bool>());
+    if (!cdoc.contains("fields")) continue;
+    for (auto& [field, value] : cdoc["fields"].items()) {
+      const ComponentRegistry::Field* f = type->FindField(field);
+      if (!f) {
+        Log::Warning("component " + typeName + " has no field '" + field + "'");
+        continue;
+      }
+      try {
+        f->set(*c, value);
+      } catch (const std::exception& e) {
+        Log::Error("field " + typeName + "." + field + " on '" + go->name() + "': " + e.what());
+      }
+    }
+  }
+}
+
+void Fill(GameObject* go, const json& doc, bool worldPlacement);
+
+void BuildChildren(GameObject* go, const json& doc) {
+  if (!doc.contains("children")) return;
+  for (const json& child : doc["children"]) {
+    if (!child.is_object()) throw std::invalid_argument("object document: a child is not an object");
+    GameObject* c = GameObject::Create(child.value("name", "GameObject"), go);
+    Fill(c, child, false);
+  }
+}
+
+void Fill(GameObject* go, const json& doc, bool worldPlacement) {
+  go->layer = doc.value("layer", 0);
+  go->tag = doc.value("tag", std::string("Untagged"));
+  ApplyPlacement(go, doc, worldPlacement);
+  AddComponents(go, doc);
+  BuildChildren(go, doc);
+  if (doc.contains("active")) go->SetActive(doc["active"].get<bool>());
+}
+
+GameObject* Build(const json& doc, GameObject* parent, Scene* scene, bool world, bool clone) {
+  if (!doc.is_object()) throw std::invalid_argument("object document: expected a JSON object");
+  World::BeginConstruction();
+  GameObject* root = nullptr;
+  try {
+    std::string name = doc.value("name", std::string("GameObject"));
+    if (clone) name += "(Clone)";
+    root = scene ? GameObject::CreateIn(*scene, name) : GameObject::Create(name, parent);
+    Fill(root, doc, world);
+  } catch (...) {
+    World::EndConstruction(nullptr);
+    if (root) World::DestroyImmediate(root);
+    throw;
+  }
+  Ref<GameObject> ref(root);
+  World::EndConstruction(root);
+  return ref.get();
+}
+
+void CopyTree(const GameObject* from, GameObject* to) {
+  to->layer = from->layer;
+  to->tag = from->tag;
+  to->hideFlags = from->hideFlags;
+  to->transform().SetLocalPosition(from->transform().localPosition());
+  to->transform().SetLocalRotation(from->transform().localRotation());
+  to->transform().SetLocalScale(from->transform().localScale());
+  for (auto& c : from->components()) {
+    const ComponentRegistry::Type* type = ComponentRegistry::Find(std::type_index(typeid(*c)));
+    if (!type) {
+      Log::Warning("Instantiate: component on '" + from->name() +
+                   "' is of an unregistered type and is not copied");
+      continue;
+    }
+    Component* copy = type->add(*to);
+    copy->SetEnabled(c->enabled());
+    for (auto& [name, field] : type->fields) field.set(*copy, field.get(*c));
+  }
+  for (auto& child : from->children()) {
+    GameObject* c = GameObject::Create(child->name(), to);
+    CopyTree(child.get(), c);
+  }
+  to->SetActive(from->activeSelf());
+}
+
+}  // namespace
+
+GameObject* Instantiate(const json& document, GameObject* parent, bool worldSpace) {
+  return Build(document, parent, nullptr, worldSpace, true);
+}
+
+GameObject* BuildInScene(const json& document, Scene scene) {
+  return Build(document, nullptr, &scene, false, false);
+}
+
+GameObject* Instantiate(GameObject* original, GameObject* parent, bool worldPositionStays) {
+  if (!original) throw std::invalid_argument("Instantiate: the object to copy is null");
+  World::BeginConstruction();
+  GameObject* copy = nullptr;
+  try {
+    copy = GameObject::Create(original->name() + "(Clone)", parent);
+    CopyTree(original, copy);
+    if (worldPositionStays) {
+      copy->transform().SetPosition(original->transform().position());
+      copy->transform().SetRotation(original->transform().rotation());
+    }
+  } catch (...) {
+    World::EndConstruction(nullptr);
+    if (copy) World::DestroyImmediate(copy);
+    throw;
+  }
+  Ref<GameObject> ref(copy);
+  World::EndConstruction(copy);
+  return ref.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Building objects from documents and copying live objects.
+//
+// An object document is JSON:
+//   { "name": "Player", "active": true, "layer": 0, "tag": "Untagged",
+//     "position": [0,0,0], "rotation": [0,0,0,1] | "euler": [0,90,0], "scale": [1,1,1],
+//     "components": [ { "type": "Lumo.Spinner", "enabled": true, "fields": { "speed": 2 } } ],
+//     "children": [ ...object documents... ] }
+// Every member is optional. The whole tree is built, with field values set, before any of
+// its components wakes (Awake, OnEnable). An unknown component type or field is logged and
+// skipped; a document that is not an object is an error (std::invalid_argument).
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+// Instantiates a template under `parent` (nullptr: a root of the active scene). The
+// placement in the document is local to the parent, or world placement with worldSpace.
+// The root's name gets "(Clone)" appended, as with every instantiated template.
+GameObject* Instantiate(const nlohmann::json& document, GameObject* parent = nullptr,
+                        bool worldSpace = false);
+
+// Copies a live object and its subtree (registered component types with their registered
+// fields) under `parent`. With worldPositionStays the copy keeps the original's world
+// placement, otherwise it takes the original's local placement under the new parent.
+GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr,
+                        bool worldPositionStays = false);
+
+// Builds a document's object as a root of `scene`, name unchanged (scene loading).
+GameObject* BuildInScene(const nlohmann::json& document, Scene scene);
+
+}  // namespace engine

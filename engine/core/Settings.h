@@ -1,0 +1,70 @@
+#pragma once
+// Application, screen, quality, audio and device facts. Everything is plain state that the
+// system sets and reads and that tests inject; Reset() restores the defaults at each start.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
+
+struct ApplicationSettings {
+  int targetFrameRate = -1;
+  std::string persistentDataPath;
+  std::string temporaryCachePath;
+  RuntimePlatform platform = RuntimePlatform::Android;
+  std::string version = "1.0";
+  bool isPlaying = false;
+  bool runInBackground = false;
+};
+
+struct ScreenSettings {
+  bool fullScreen = true;
+  int width = 1080;
+  int height = 1920;
+  int dpi = 440;
+  bool sleepTimeoutNever = false;
+};
+
+struct QualitySettingsState {
+  std::vector<std::string> names{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+  int level = 3;
+  int globalShaderLOD = 2147483647;
+  int globalTextureMipmapLimit = 0;
+  float renderScale = 1.0f;  // rendering resolution as a share of the screen
+  int antiAliasing = 0;
+  int vSyncCount = 0;
+};
+
+struct AudioSettings {
+  float volume = 1.0f;
+  bool pause = false;
+};
+
+struct DeviceInfo {
+  int graphicsDeviceVendorID = 0;
+  std::string graphicsDeviceVendor;
+  int graphicsMemorySize = 2048;  // MB
+  int systemMemorySize = 4096;    // MB
+  int processorCount = 8;
+  std::string deviceName = "headless";
+  std::string deviceModel = "headless";
+  std::string operatingSystem = "Linux";
+};
+
+class Settings {
+ public:
+  static ApplicationSettings& application();
+  static ScreenSettings& screen();
+  static QualitySettingsState& quality();
+  static AudioSettings& audio();
+  static DeviceInfo& device();
+
+  // Sets the quality level by index; an index out of range is clamped and logged.
+  static void SetQualityLevel(int level);
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Helpers for tests that drive the engine without the module API: reset the engine to a
+// fresh state with one empty active scene, run frames with a fixed delta, and collect log
+// lines.
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/routine/MainThread.h"
+#include "engine/routine/Scheduler.h"
+#include "engine/routine/Unhandled.h"
+
+namespace engine::testing {
+
+inline void ResetEngine() {
+  World::DestroyAll();
+  Scheduler::DestroyAllFrames();
+  MainThread::Clear();
+  MainThread::SetMainThread(std::this_thread::get_id());
+  Time::Reset();
+  Time::SetTimeScale(1.0);
+  PlayerLoop::Reset();
+  Settings::Reset();
+  SetUnhandledHandler([](std::exception_ptr e, std::string_view where) {
+    Log::Write(LogType::Exception, std::string(where) + ": " + DescribeException(e));
+  });
+  World::SetActiveScene(World::CreateScene("Test"));
+}
+
+inline void RunFrames(int count, double delta = 1.0 / 30.0) {
+  for (int i = 0; i < count; ++i) PlayerLoop::RunFrame(delta);
+}
+
+// Collects the log lines raised while it lives (and keeps them off stderr).
+class LogCapture {
+ public:
+  struct Line {
+    std::string text;
+    std::string stackTrace;
+    LogType type;
+  };
+  LogCapture() : wasOn_(Log::StderrSink()) {
+    Log::SetStderrSink(false);
+    conn_ = Log::messageReceived().Connect(
+        [this](const std::string& t, const std::string& s, LogType type) { lines.push_back({t, s, type}); });
+  }
+  ~LogCapture() { Log::SetStderrSink(wasOn_); }
+  size_t Count(LogType type) const {
+    size_t n = 0;
+    for (auto& l : lines) n += l.type == type ? 1 : 0;
+    return n;
+  }
+  bool Contains(const std::string& fragment) const {
+    for (auto& l : lines) {
+      if (l.text.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::vector<Line> lines;
+
+ private:
+  bool wasOn_;
+  Connection conn_;
+};
+
+}  // namespace engine::testing

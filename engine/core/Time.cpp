@@ -1,0 +1,56 @@
+#include "engine/core/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+struct State {
+  double delta = 0, unscaledDelta = 0, time = 0, unscaledTime = 0, levelLoadTime = 0;
+  int64_t frame = 0;
+  double scale = 1.0, fixedStep = 0.02;
+  Time::Clock clock;
+};
+State& s() {
+  static State st;
+  return st;
+}
+}  // namespace
+
+double Time::deltaTime() { return s().delta; }
+double Time::unscaledDeltaTime() { return s().unscaledDelta; }
+double Time::time() { return s().time; }
+double Time::unscaledTime() { return s().unscaledTime; }
+double Time::realtimeSinceStartup() { return s().unscaledTime; }
+double Time::timeSinceLevelLoad() { return s().time - s().levelLoadTime; }
+int64_t Time::frameCount() { return s().frame; }
+double Time::timeScale() { return s().scale; }
+void Time::SetTimeScale(double scale) { s().scale = std::max(0.0, scale); }
+double Time::fixedDeltaTime() { return s().fixedStep; }
+void Time::SetFixedDeltaTime(double step) {
+  if (step > 0) s().fixedStep = step;
+}
+
+std::chrono::system_clock::time_point Time::UtcNow() {
+  return s().clock ? s().clock() : std::chrono::system_clock::now();
+}
+void Time::SetUtcClock(Clock clock) { s().clock = std::move(clock); }
+
+void Time::BeginFrame(double delta) {
+  auto& st = s();
+  if (!(delta >= 0)) delta = 0;  // negative or NaN deltas count as no time
+  st.unscaledDelta = delta;
+  st.delta = delta * st.scale;
+  st.unscaledTime += delta;
+  st.time += st.delta;
+  ++st.frame;
+}
+
+void Time::MarkLevelLoaded() { s().levelLoadTime = s().time; }
+
+void Time::Reset() {
+  auto clock = std::move(s().clock);
+  s() = State{};
+  s().clock = std::move(clock);
+}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "engine/core/World.h"
+TEST(Smoke, Builds) { SUCCEED(); }

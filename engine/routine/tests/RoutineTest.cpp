@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/routine/AsyncOperation.h"
+#include "engine/routine/Awaitables.h"
+#include "engine/routine/MainThread.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/Scheduler.h"
+#include "engine/routine/Task.h"
+#include "engine/routine/Unhandled.h"
+
+using namespace engine;
+
+namespace {
+
+// Drives the wait lists the way the player loop does, without the rest of the engine.
+class Clock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Scheduler::DestroyAllFrames();
+    MainThread::Clear();
+    MainThread::SetMainThread(std::this_thread::get_id());
+    Scheduler::SetClock(0, 0, 0);
+    SetUnhandledHandler([this](std::exception_ptr e, std::string_view) {
+      unhandled.push_back(DescribeException(e));
+    });
+  }
+  void TearDown() override {
+    Scheduler::DestroyAllFrames();
+    SetUnhandledHandler(nullptr);
+    EXPECT_EQ(Scheduler::TrackedFrames(), 0u);
+  }
+  void Frame(double delta = 0.1, double scale = 1.0) {
+    scaled += delta * scale;
+    real += delta;
+    Scheduler::SetClock(scaled, real, ++frame);
+    MainThread::Drain();
+    Scheduler::RunFramePhase();
+    Scheduler::RunEndOfFrame();
+  }
+  void Frames(int n, double delta = 0.1, double scale = 1.0) {
+    for (int i = 0; i < n; ++i) Frame(delta, scale);
+  }
+  double scaled = 0, real = 0;
+  int64_t frame = 0;
+  std::vector<std::string> unhandled;
+};
+
+Routine WaitThenMark(double seconds, bool realtime, int64_t* resumedAt, const int64_t* frame) {
+  if (realtime) {
+    co_await WaitForSecondsRealtime{seconds};
+  } else {
+    co_await WaitForSeconds{seconds};
+  }
+  *resumedAt = *frame;
+}
+
+TEST_F(Clock, TimedWaitsResumeOnFirstFrameAtOrAfterTheirTime) {
+  int64_t scaledAt = -1, realAt = -1;
+  auto a = StartRoutine(WaitThenMark(1.0, false, &scaledAt, &frame));
+  auto b = StartRoutine(WaitThenMark(1.0, true, &realAt, &frame));
+  Frames(9);
+  EXPECT_EQ(scaledAt, -1);
+  Frame();
+  EXPECT_EQ(scaledAt, 10);  // 10 x 0.1 s reaches 1 s despite float steps
+  EXPECT_EQ(realAt, 10);
+  EXPECT_TRUE(a.IsFinished());
+}
+
+TEST_F(Clock, TimeScaleZeroFreezesScaledWaitsButNotRealTimeWaits) {
+  int64_t scaledAt = -1, realAt = -1;
+  auto a = StartRoutine(WaitThenMark(0.5, false, &scaledAt, &frame));
+  auto b = StartRoutine(WaitThenMark(0.5, true, &realAt, &frame));
+  Frames(20, 0.1, 0.0);
+  EXPECT_EQ(scaledAt, -1);
+  EXPECT_EQ(realAt, 5);
+  Frames(5, 0.1, 1.0);
+  EXPECT_EQ(scaledAt, 25);
+}
+
+TEST_F(Clock, NextFrameWaitAddedDuringAFrameResumesInALaterFrame) {
+  std::vector<int64_t> marks;
+  auto r = StartRoutine([](std::vector<int64_t>& m, int64_t& f) -> Routine {
+    for (int i = 0; i < 3; ++i) {
+      co_await NextFrame{};
+      m.push_back(f);
+    }
+  }(marks, frame));
+  Frames(4);
+  EXPECT_EQ(marks, (std::vector<int64_t>{1, 2, 3}));
+}
+
+TEST_F(Clock, StoppingASuspendedRoutineDestroysItsFrameAndItsWait) {
+  bool resumed = false;
+  auto r = StartRoutine([](bool& flag) -> Routine {
+    co_await WaitForSeconds{1};
+    flag = true;
+  }(resumed));
+  EXPECT_TRUE(r.IsRunning());
+  r.Stop();
+  EXPECT_FALSE(r.IsRunning());
+  EXPECT_EQ(Scheduler::WaiterCount(), 0u);
+  Frames(20);
+  EXPECT_FALSE(resumed);
+}
+
+TEST_F(Clock, ARoutineThatStopsItselfEndsAtItsNextAwait) {
+  RoutineHandle self;
+  int steps = 0;
+  self = StartRoutine([](RoutineHandle& me, int& n) -> Routine {
+    ++n;
+    co_await NextFrame{};
+    ++n;
+    me.Stop();  // running: takes effect at the next await
+    ++n;
+    co_await NextFrame{};
+    ++n;
+  }(self, steps));
+  Frames(3);
+  EXPECT_EQ(steps, 3);
+  EXPECT_TRUE(self.IsFinished());
+}
+
+TEST_F(Clock, NestedRoutinesWaitAndPassExceptionsUp) {
+  std::string caught;
+  auto outer = StartRoutine([](std::string& out) -> Routine {
+    try {
+      co_await []() -> Routine {
+        co_await NextFrame{};
+        throw std::runtime_error("inner failed");
+      }();
+    } catch (const std::exception& e) {
+      out = e.what();
+    }
+  }(caught));
+  Frames(2);
+  EXPECT_EQ(caught, "inner failed");
+  EXPECT_TRUE(unhandled.empty());
+}
+
+TEST_F(Clock, StoppingAnOuterRoutineStopsTheRoutineItAwaits) {
+  bool innerEnded = false;
+  auto outer = StartRoutine([](bool& ended) -> Routine {
+    co_await [](bool& e) -> Routine {
+      co_await WaitForSeconds{5};
+      e = true;
+    }(ended);
+  }(innerEnded));
+  outer.Stop();
+  Frames(60);
+  EXPECT_FALSE(innerEnded);
+  EXPECT_EQ(Scheduler::TrackedFrames(), 0u);
+}
+
+TEST_F(Clock, AnExceptionNobodyAwaitsIsReportedNotLost) {
+  {
+    auto r = StartRoutine([]() -> Routine {
+      co_await NextFrame{};
+      throw std::runtime_error("routine boom");
+    }());
+    Frame();
+  }
+  {
+    auto t = []() -> Task<int> {
+      co_await NextFrame{};
+      throw std::runtime_error("task boom");
+    }();
+    Frame();
+  }  // the task object goes: its unobserved exception is reported
+  ASSERT_EQ(unhandled.size(), 2u);
+  EXPECT_EQ(unhandled[0], "routine boom");
+  EXPECT_EQ(unhandled[1], "task boom");
+}
+
+Task<int> AddLater(int a, int b) {
+  co_await NextFrame{};
+  co_return a + b;
+}
+
+TEST_F(Clock, TasksChainResultsAndRunEagerly) {
+  int result = 0;
+  bool startedSynchronously = false;
+  auto t = [](int& out, bool& started) -> Task<> {
+    started = true;
+    int x = co_await AddLater(1, 2);
+    int y = co_await AddLater(x, 10);
+    out = y;
+  }(result, startedSynchronously);
+  EXPECT_TRUE(startedSynchronously);
+  EXPECT_FALSE(t.IsCompleted());
+  Frames(2);
+  EXPECT_TRUE(t.IsCompleted());
+  EXPECT_EQ(result, 13);
+  EXPECT_EQ(Task<int>::FromResult(4).Result(), 4);
+}
+
+TEST_F(Clock, CompletionFromAnotherThreadResumesOnTheMainThread) {
+  TaskCompletionSource<std::string> source;
+  std::thread::id resumedOn;
+  std::string value;
+  auto t = [](Task<std::string> pending, std::thread::id& where, std::string& out) -> Task<> {
+    out = co_await pending;
+    where = std::this_thread::get_id();
+  }(source.GetTask(), resumedOn, value);
+  std::thread worker([&] {
+    EXPECT_TRUE(source.TrySetResult("from worker"));
+    EXPECT_FALSE(source.TrySetResult("second"));
+  });
+  worker.join();
+  EXPECT_FALSE(t.IsCompleted());  // handed over, not run on the worker
+  Frame();
+  EXPECT_TRUE(t.IsCompleted());
+  EXPECT_EQ(value, "from worker");
+  EXPECT_EQ(resumedOn, std::this_thread::get_id());
+}
+
+TEST_F(Clock, CancellationEndsADelayEarlyAndRaisesAtTheNextAwait) {
+  CancellationTokenSource cts;
+  bool canceledInDelay = false, canceledAtAwait = false;
+  auto delayed = [](CancellationToken token, bool& flag) -> Task<> {
+    try {
+      co_await Delay(10'000, token);
+    } catch (const OperationCanceledException&) {
+      flag = true;
+    }
+  }(cts.Token(), canceledInDelay);
+  auto bound = [](CancellationToken token, bool& flag) -> Task<> {
+    co_await BindCancellation(token);
+    try {
+      co_await NextFrame{};
+      co_await NextFrame{};
+    } catch (const OperationCanceledException&) {
+      flag = true;
+    }
+  }(cts.Token(), canceledAtAwait);
+  Frame();
+  cts.Cancel();
+  Frame();
+  EXPECT_TRUE(canceledInDelay);
+  EXPECT_TRUE(canceledAtAwait);
+  EXPECT_TRUE(delayed.IsCompleted());
+  auto canceled = [](CancellationToken token) -> Task<> {
+    co_await Delay(5, token);
+  }(cts.Token());
+  EXPECT_TRUE(canceled.IsCanceled());
+}
+
+TEST_F(Clock, AsyncOperationsAreAwaitedAndCanBeWaitedForWithoutFrames) {
+  auto op = std::make_shared<ManualOperation>();
+  bool after = false;
+  auto t = [](std::shared_ptr<AsyncOperation> o, bool& flag) -> Task<> {
+    co_await o;
+    flag = true;
+  }(op, after);
+  std::thread worker([op] { MainThread::Post([op] { op->Finish(); }); });
+  EXPECT_TRUE(op->WaitForCompletion());  // no frame runs: the hand-over does it
+  worker.join();
+  EXPECT_TRUE(after);
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+}
+
+TEST_F(Clock, DestroyingAllFramesAtQuitLeavesNothingSuspended) {
+  auto t = []() -> Task<> { co_await WaitForSeconds{100}; }();
+  auto r = StartRoutine([]() -> Routine { co_await WaitUntil([] { return false; }); }());
+  EXPECT_EQ(Scheduler::TrackedFrames(), 2u);
+  Scheduler::DestroyAllFrames();
+  EXPECT_EQ(Scheduler::TrackedFrames(), 0u);
+  EXPECT_EQ(Scheduler::WaiterCount(), 0u);
+  EXPECT_FALSE(r.IsRunning());
+}
+
+TEST(MainThreadQueue, ActionsFromManyThreadsRunInPostOrderPerThread) {
+  MainThread::Clear();
+  MainThread::SetMainThread(std::this_thread::get_id());
+  constexpr int kThreads = 4, kEach = 1000;
+  std::vector<std::vector<int>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &seen] {
+      for (int i = 0; i < kEach; ++i) MainThread::Post([t, i, &seen] { seen[t].push_back(i); });
+    });
+  }
+  for (auto& th : threads) th.join();
+  MainThread::Drain();
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(seen[t].size(), static_cast<size_t>(kEach));
+    for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[t][i], i);
+  }
+}
+
+}  // namespace
