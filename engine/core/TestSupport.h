@@ -16,7 +16,7 @@
 #include "engine/routine/Scheduler.h"
 #include "engine/routine/Unhandled.h"
 
-namespace engine::testing {
+namespace engine::test {
 
 inline void ResetEngine() {
   World::DestroyAll();
@@ -69,4 +69,4 @@ class LogCapture {
   Connection conn_;
 };
 
-}  // namespace engine::testing
+}  // namespace engine::test

@@ -1,3 +1,314 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Messages.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/RuntimeHooks.h"
+#include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
-TEST(Smoke, Builds) { SUCCEED(); }
+#include "engine/routine/Awaitables.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+void Trace(const std::string& s) {
+  if (g_trace) g_trace->push_back(s);
+}
+
+class Recorder : public Component {
+ public:
+  std::string tag = "r";
+  void Awake() override { Trace(tag + ".Awake"); }
+  void OnEnable() override { Trace(tag + ".OnEnable"); }
+  void Start() override {
+    Trace(tag + ".Start");
+    StartCoroutine(Frames());
+    StartCoroutine(EndFrames());
+  }
+  void FixedUpdate() override { Trace(tag + ".Fixed"); }
+  void Update() override { Trace(tag + ".Update"); }
+  void LateUpdate() override { Trace(tag + ".Late"); }
+  void OnDisable() override { Trace(tag + ".OnDisable"); }
+  void OnDestroy() override { Trace(tag + ".OnDestroy"); }
+  Routine Frames() {
+    for (;;) {
+      co_await NextFrame{};
+      Trace(tag + ".Routine");
+    }
+  }
+  Routine EndFrames() {
+    for (;;) {
+      co_await EndOfFrame{};
+      Trace(tag + ".EndOfFrame");
+    }
+  }
+};
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetEngine();
+    g_trace = &trace;
+  }
+  void TearDown() override {
+    g_trace = nullptr;
+    World::DestroyAll();
+    Scheduler::DestroyAllFrames();
+  }
+  std::vector<std::string> trace;
+  test::LogCapture log;
+};
+
+TEST_F(CoreTest, OneFrameRunsThePhasesInOrder) {
+  auto* go = GameObject::Create("A");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  trace.clear();
+
+  test::RunFrames(1, 0.02);  // Start comes after the fixed step it missed
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.Start", "r.Update", "r.Late", "r.EndOfFrame"}));
+  trace.clear();
+
+  MainThread::Post([] { Trace("main"); });
+  World::Destroy(go);
+  EXPECT_TRUE(trace.empty());
+  test::RunFrames(1, 0.02);
+  EXPECT_EQ(trace, (std::vector<std::string>{"main", "r.Fixed", "r.Update", "r.Routine", "r.Late",
+                                             "r.EndOfFrame", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(CoreTest, FixedStepsFollowAccumulatedScaledTime) {
+  GameObject::Create("A")->AddComponent<Recorder>();
+  test::RunFrames(1, 0.0);  // Start
+  trace.clear();
+  test::RunFrames(1, 0.05);  // two steps of 0.02, 0.01 carried
+  test::RunFrames(1, 0.01);  // carried 0.01 + 0.01: one more
+  Time::SetTimeScale(0);
+  test::RunFrames(3, 0.05);  // frozen: none
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "r.Fixed"), 3);
+}
+
+TEST_F(CoreTest, StartRunsOnceBeforeTheFirstUpdateAndWaitsForActivation) {
+  auto* parent = GameObject::Create("P");
+  parent->SetActive(false);
+  auto* child = GameObject::Create("C", parent);
+  auto* r = child->AddComponent<Recorder>();
+  test::RunFrames(2);
+  EXPECT_TRUE(trace.empty());  // inactive in the hierarchy: not even Awake
+  EXPECT_FALSE(r->awoken());
+
+  parent->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  trace.clear();
+  test::RunFrames(2);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "r.Start"), 1);
+  EXPECT_EQ(trace.front(), "r.Start");
+
+  // Disabled components neither update nor lose their Start.
+  trace.clear();
+  r->SetEnabled(false);
+  test::RunFrames(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.Routine", "r.EndOfFrame"}));
+}
+
+class Spawner : public Component {
+ public:
+  Ref<Recorder> spawned;
+  void Update() override {
+    if (!spawned) {
+      spawned = gameObject()->AddComponent<Recorder>();
+      spawned->tag = "late";
+    }
+  }
+};
+
+TEST_F(CoreTest, AComponentAddedDuringUpdateStartsInTheNextFrameBeforeItsUpdate) {
+  auto* s = GameObject::Create("S")->AddComponent<Spawner>();
+  test::RunFrames(1);
+  ASSERT_TRUE(s->spawned);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "late.Update"), 0);
+  trace.clear();
+  test::RunFrames(1);
+  auto start = std::find(trace.begin(), trace.end(), "late.Start");
+  auto update = std::find(trace.begin(), trace.end(), "late.Update");
+  ASSERT_NE(start, trace.end());
+  ASSERT_NE(update, trace.end());
+  EXPECT_LT(start, update);
+}
+
+TEST_F(CoreTest, DestroyTakesEffectAtEndOfFrameAndDestroyedCountsAsAbsent) {
+  auto* root = GameObject::Create("Root");
+  auto* child = GameObject::Create("Child", root);
+  auto* rec = child->AddComponent<Recorder>();
+  Ref<GameObject> childRef(child);
+  Ref<Recorder> recRef(rec);
+
+  World::Destroy(root);
+  EXPECT_TRUE(childRef);  // still there during the frame
+  EXPECT_EQ(GameObject::Find("Child"), child);
+  test::RunFrames(1);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(recRef);
+  EXPECT_EQ(recRef.get(), nullptr);
+  EXPECT_EQ(GameObject::Find("Child"), nullptr);
+  EXPECT_EQ(GameObject::Find("Root"), nullptr);
+  EXPECT_EQ(World::FindObjectOfType<Recorder>(true), nullptr);
+  EXPECT_EQ(World::ComponentCount(), 0u);
+
+  auto* other = GameObject::Create("Other");
+  auto* c = other->AddComponent<Recorder>();
+  Ref<Recorder> cRef(c);
+  World::DestroyImmediate(c);
+  EXPECT_FALSE(cRef);
+  EXPECT_EQ(other->GetComponent<Recorder>(), nullptr);
+}
+
+TEST_F(CoreTest, DeactivatingStopsRoutinesButDisablingDoesNot) {
+  auto* go = GameObject::Create("A");
+  auto* r = go->AddComponent<Recorder>();
+  test::RunFrames(1);
+  EXPECT_EQ(r->RunningRoutineCount(), 2u);
+  r->SetEnabled(false);
+  EXPECT_EQ(r->RunningRoutineCount(), 2u);
+  go->SetActive(false);
+  EXPECT_EQ(r->RunningRoutineCount(), 0u);
+  trace.clear();
+  test::RunFrames(2);
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(CoreTest, FindsByNameDepthFirstAndByPath) {
+  auto* root = GameObject::Create("Root");
+  auto* a = GameObject::Create("A", root);
+  auto* target1 = GameObject::Create("X", a);
+  auto* b = GameObject::Create("B", root);
+  GameObject::Create("X", b);
+  EXPECT_EQ(root->FindInChildren("X"), target1);  // depth first, in child order
+  EXPECT_EQ(root->transform().Find("B/X")->gameObject(), b->children()[0].get());
+  EXPECT_EQ(GameObject::Find("Root/A/X"), target1);
+  EXPECT_EQ(root->transform().Find("A/Nope"), nullptr);
+
+  a->SetActive(false);
+  EXPECT_EQ(GameObject::Find("X"), b->children()[0].get());  // inactive objects are not found
+  EXPECT_EQ(root->FindInChildren("X", true), target1);
+  EXPECT_EQ(root->FindInChildren("X", false), b->children()[0].get());
+}
+
+TEST_F(CoreTest, ReparentingKeepsOrResetsTheWorldPlacement) {
+  auto* parent = GameObject::Create("P");
+  parent->transform().SetPosition({10, 0, 0});
+  parent->transform().SetEulerAngles({0, 90, 0});
+  parent->transform().SetLocalScale({2, 2, 2});
+  auto* child = GameObject::Create("C");
+  child->transform().SetPosition({10, 0, 5});
+
+  child->SetParent(parent, true);
+  glm::vec3 world = child->transform().position();
+  EXPECT_NEAR(world.x, 10, 1e-4);
+  EXPECT_NEAR(world.z, 5, 1e-4);
+  EXPECT_NEAR(child->transform().localScale().x, 0.5f, 1e-5);
+
+  auto* other = GameObject::Create("O");
+  other->transform().SetLocalPosition({1, 0, 0});
+  other->SetParent(parent, false);
+  EXPECT_EQ(other->transform().localPosition(), glm::vec3(1, 0, 0));
+  glm::vec3 moved = other->transform().position();  // rotated 90 about Y and scaled by 2
+  EXPECT_NEAR(moved.x, 10, 1e-4);
+  EXPECT_NEAR(moved.z, -2, 1e-4);
+
+  glm::vec3 e = EulerFromQuaternion(QuaternionFromEuler({30, 45, 60}));
+  EXPECT_NEAR(e.x, 30, 1e-3);
+  EXPECT_NEAR(e.y, 45, 1e-3);
+  EXPECT_NEAR(e.z, 60, 1e-3);
+
+  child->SetParent(child->children().empty() ? parent : nullptr);
+  parent->SetParent(child);  // a cycle is refused
+  EXPECT_EQ(parent->parent(), nullptr);
+  EXPECT_EQ(log.Count(LogType::Error), 1u);
+}
+
+class Receiver : public Component {
+ public:
+  std::vector<std::string> got;
+  void Awake() override {
+    RegisterMessage("Say", [this](const std::string& arg) { got.push_back("say:" + arg); });
+    RegisterMessage("Ping", [this] { got.push_back("ping"); });
+  }
+};
+
+TEST_F(CoreTest, StringMessagesArriveNextFrameAndUnknownTargetsOnlyWarn) {
+  auto* r = GameObject::Create("Bridge")->AddComponent<Receiver>();
+  std::thread sender([] {
+    Messages::Post("Bridge", "Say", std::string("hi"));
+    Messages::Post("Bridge", "Ping");
+    Messages::Post("Nobody", "Say", std::string("x"));
+    Messages::Post("Bridge", "Unknown");
+  });
+  sender.join();
+  EXPECT_TRUE(r->got.empty());
+  test::RunFrames(1);
+  EXPECT_EQ(r->got, (std::vector<std::string>{"say:hi", "ping"}));
+  EXPECT_EQ(log.Count(LogType::Warning), 2u);
+  EXPECT_TRUE(log.Contains("Nobody"));
+  EXPECT_TRUE(log.Contains("Unknown"));
+  EXPECT_EQ(log.Count(LogType::Error) + log.Count(LogType::Exception), 0u);
+}
+
+class Thrower : public Component {
+ public:
+  int updates = 0;
+  void Update() override {
+    ++updates;
+    throw std::runtime_error("update failed");
+  }
+};
+
+TEST_F(CoreTest, AThrowingComponentIsLoggedAndTheOthersStillRun) {
+  auto* t = GameObject::Create("T")->AddComponent<Thrower>();
+  GameObject::Create("R")->AddComponent<Recorder>();
+  test::RunFrames(2);
+  EXPECT_EQ(t->updates, 2);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "r.Update"), 2);
+  EXPECT_EQ(log.Count(LogType::Exception), 2u);
+}
+
+TEST_F(CoreTest, DontDestroyOnLoadMovesTheRootAndLookupsStillFindIt) {
+  auto* keep = GameObject::Create("Keep");
+  auto* child = GameObject::Create("Inner", keep);
+  World::DontDestroyOnLoad(child);  // applies to its root
+  EXPECT_EQ(keep->scene(), World::DontDestroyOnLoadScene());
+  EXPECT_EQ(GameObject::Find("Inner"), child);
+  World::CloseScene(World::ActiveScene());
+  EXPECT_EQ(GameObject::Find("Keep"), keep);
+}
+
+TEST_F(CoreTest, PauseReachesActiveComponents) {
+  class Pausable : public Component {
+   public:
+    std::vector<bool> seen;
+    void OnApplicationPause(bool p) override { seen.push_back(p); }
+  };
+  auto* p = GameObject::Create("P")->AddComponent<Pausable>();
+  PlayerLoop::SetPaused(true);
+  PlayerLoop::SetPaused(false);
+  EXPECT_EQ(p->seen, (std::vector<bool>{true, false}));
+}
+
+int g_hookRuns = 0;
+TREVIK_BEFORE_SCENE_LOAD(CountingHook, 5) { ++g_hookRuns; }
+TREVIK_BEFORE_SCENE_LOAD(ThrowingHook, 1) { throw std::runtime_error("hook failed"); }
+
+TEST_F(CoreTest, StartUpHooksRunInOrderAndAFailingOneDoesNotStopTheRest) {
+  g_hookRuns = 0;
+  RuntimeHooks::Run(RuntimeHooks::Phase::BeforeSceneLoad);
+  EXPECT_EQ(g_hookRuns, 1);
+  EXPECT_TRUE(log.Contains("ThrowingHook"));
+}
+
+}  // namespace

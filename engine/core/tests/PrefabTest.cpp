@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/TestSupport.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+class Spinner : public Component {
+ public:
+  float speed = 1;
+  std::string label;
+  glm::vec3 axis{0, 1, 0};
+  // What Awake saw: fields and the whole tree are in place before any component wakes.
+  float speedAtAwake = -1;
+  bool childPresentAtAwake = false;
+  void Awake() override {
+    speedAtAwake = speed;
+    childPresentAtAwake = gameObject()->transform().childCount() > 0;
+  }
+};
+
+TREVIK_REGISTER_COMPONENT(Spinner, "Test.Spinner",
+                          .Field("speed", &Spinner::speed)
+                          .Field("label", &Spinner::label)
+                          .Field("axis", &Spinner::axis));
+
+class PrefabTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::ResetEngine(); }
+  void TearDown() override { World::DestroyAll(); }
+  test::LogCapture log;
+};
+
+const char* kTemplate = R"({
+  "name": "Wheel", "layer": 5, "tag": "Player", "position": [1, 2, 3], "euler": [0, 90, 0],
+  "components": [ { "type": "Test.Spinner", "fields": { "speed": 4.5, "label": "big", "axis": [1, 0, 0] } } ],
+  "children": [
+    { "name": "Hub", "active": false, "components": [ { "type": "Test.Spinner", "enabled": false } ] },
+    { "name": "Rim", "components": [ { "type": "No.Such.Type" } ] }
+  ]
+})";
+
+TEST_F(PrefabTest, ADocumentIsBuiltByTypeNamesWithItsFieldsBeforeAnythingWakes) {
+  GameObject* go = Instantiate(json::parse(kTemplate));
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->name(), "Wheel(Clone)");
+  EXPECT_EQ(go->layer, 5);
+  EXPECT_EQ(go->tag, "Player");
+  EXPECT_NEAR(go->transform().eulerAngles().y, 90, 1e-3);
+  auto* s = go->GetComponent<Spinner>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(s->speed, 4.5f);
+  EXPECT_EQ(s->label, "big");
+  EXPECT_EQ(s->axis, glm::vec3(1, 0, 0));
+  EXPECT_FLOAT_EQ(s->speedAtAwake, 4.5f);
+  EXPECT_TRUE(s->childPresentAtAwake);
+
+  GameObject* hub = go->transform().Find("Hub")->gameObject();
+  EXPECT_FALSE(hub->activeSelf());
+  EXPECT_FALSE(hub->GetComponent<Spinner>()->awoken());
+  EXPECT_FALSE(hub->GetComponent<Spinner>()->enabled());
+  EXPECT_TRUE(log.Contains("No.Such.Type"));  // skipped, logged
+  EXPECT_TRUE(go->transform().Find("Rim")->gameObject()->components().empty());
+}
+
+TEST_F(PrefabTest, ALiveObjectCopiesWithItsRegisteredFields) {
+  GameObject* go = Instantiate(json::parse(kTemplate));
+  go->GetComponent<Spinner>()->speed = 9;
+  auto* parent = GameObject::Create("Parent");
+  parent->transform().SetPosition({100, 0, 0});
+  GameObject* copy = Instantiate(go, parent, true);
+  EXPECT_EQ(copy->name(), "Wheel(Clone)(Clone)");
+  EXPECT_FLOAT_EQ(copy->GetComponent<Spinner>()->speed, 9);
+  EXPECT_NEAR(copy->transform().position().x, 1, 1e-4);  // world placement kept
+  EXPECT_EQ(copy->transform().childCount(), 2u);
+  GameObject* local = Instantiate(go, parent, false);
+  EXPECT_NEAR(local->transform().position().x, 101, 1e-4);
+}
+
+TEST_F(PrefabTest, BadDocumentsAreClearErrors) {
+  EXPECT_THROW(Instantiate(json::parse("[1,2]")), std::invalid_argument);
+  auto bad = json::parse(R"({"name":"X","components":[{"type":"Test.Spinner","fields":{"speed":"fast","nope":1}}]})");
+  GameObject* go = Instantiate(bad);
+  ASSERT_NE(go, nullptr);
+  EXPECT_FLOAT_EQ(go->GetComponent<Spinner>()->speed, 1);  // default kept
+  EXPECT_TRUE(log.Contains("speed"));
+  EXPECT_TRUE(log.Contains("nope"));
+}
+
+}  // namespace
