@@ -3,6 +3,7 @@
 // fresh state with one empty active scene, run frames with a fixed delta, and collect log
 // lines.
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +38,7 @@ inline void RunFrames(int count, double delta = 1.0 / 30.0) {
   for (int i = 0; i < count; ++i) PlayerLoop::RunFrame(delta);
 }
 
-// Collects the log lines raised while it lives (and keeps them off stderr).
+// Collects the log lines of every thread raised while it lives (and keeps them off stderr).
 class LogCapture {
  public:
   struct Line {
@@ -47,16 +48,21 @@ class LogCapture {
   };
   LogCapture() : wasOn_(Log::StderrSink()) {
     Log::SetStderrSink(false);
-    conn_ = Log::messageReceived().Connect(
-        [this](const std::string& t, const std::string& s, LogType type) { lines.push_back({t, s, type}); });
+    conn_ = Log::messageReceivedThreaded().Connect(
+        [this](const std::string& t, const std::string& s, LogType type) {
+          std::lock_guard lock(mutex_);
+          lines.push_back({t, s, type});
+        });
   }
   ~LogCapture() { Log::SetStderrSink(wasOn_); }
   size_t Count(LogType type) const {
+    std::lock_guard lock(mutex_);
     size_t n = 0;
     for (auto& l : lines) n += l.type == type ? 1 : 0;
     return n;
   }
   bool Contains(const std::string& fragment) const {
+    std::lock_guard lock(mutex_);
     for (auto& l : lines) {
       if (l.text.find(fragment) != std::string::npos) return true;
     }
@@ -66,6 +72,7 @@ class LogCapture {
 
  private:
   bool wasOn_;
+  mutable std::mutex mutex_;
   Connection conn_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/Log.h"
 
@@ -26,6 +27,8 @@ struct State {
   std::vector<Ref<Component>> pendingStart;
   std::vector<Ref<Object>> pendingDestroy;
   int constructing = 0;
+  // Names of closed scenes, so that a Scene kept past its unload still tells what it was.
+  std::map<int, std::pair<std::string, std::string>> closed;
 };
 
 State& s() {
@@ -66,12 +69,14 @@ World::SceneInfo* World::FindScene(int handle) {
 }
 
 std::string Scene::name() const {
-  auto* info = World::FindScene(handle_);
-  return info ? info->name : std::string();
+  if (auto* info = World::FindScene(handle_)) return info->name;
+  auto it = s().closed.find(handle_);
+  return it == s().closed.end() ? std::string() : it->second.first;
 }
 std::string Scene::path() const {
-  auto* info = World::FindScene(handle_);
-  return info ? info->path : std::string();
+  if (auto* info = World::FindScene(handle_)) return info->path;
+  auto it = s().closed.find(handle_);
+  return it == s().closed.end() ? std::string() : it->second.second;
 }
 
 Scene World::CreateScene(std::string name, std::string path) {
@@ -137,7 +142,10 @@ void World::CloseScene(Scene scene) {
     if (GameObject* go = r.get()) DestroyNow(go);
   }
   // Objects created in the scene while it was being torn down go with it.
-  if ((info = FindScene(scene.handle()))) info->roots.clear();
+  if ((info = FindScene(scene.handle()))) {
+    info->roots.clear();
+    st.closed[info->handle] = {info->name, info->path};
+  }
   std::erase_if(st.scenes, [&](auto& sc) { return sc->handle == scene.handle(); });
   if (st.active == scene.handle()) {
     st.active = 0;

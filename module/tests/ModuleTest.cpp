@@ -1,1 +1,112 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RuntimeHooks.h"
+#include "engine/core/TestSupport.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneManager.h"
+#include "module/trevik.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Seen {
+  size_t scenesAtHook = 99;
+  int hookRuns = 0;
+  int quitRuns = 0;
+  std::vector<std::string> messages;
+  int destroyed = 0;
+} g_seen;
+
+class Listener : public Component {
+ public:
+  void Awake() override {
+    RegisterMessage("Hello", [](const std::string& a) { g_seen.messages.push_back(a); });
+  }
+  void OnDestroy() override { ++g_seen.destroyed; }
+};
+
+TREVIK_BEFORE_SCENE_LOAD(ModuleTestStartup, 0) {
+  ++g_seen.hookRuns;
+  g_seen.scenesAtHook = World::LoadedScenes().size();
+  auto* go = GameObject::Create("Listener");
+  go->AddComponent<Listener>();
+  World::DontDestroyOnLoad(go);
+}
+TREVIK_ON_QUIT(ModuleTestQuit, 0) { ++g_seen.quitRuns; }
+
+class ModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_seen = Seen{};
+    base = fs::temp_directory_path() / ("module-test-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    data = (base / "data").string();
+    cache = (base / "cache").string();
+  }
+  void TearDown() override { fs::remove_all(base); }
+  fs::path base;
+  std::string data, cache;
+  test::LogCapture log;
+};
+
+TEST_F(ModuleTest, CallsBeforeStartAndASecondStartAreLoggedErrors) {
+  trevik_frame(0.1);
+  trevik_send_message("Listener", "Hello", "x");
+  trevik_set_paused(1);
+  trevik_quit();
+  EXPECT_EQ(log.Count(LogType::Error), 4u);
+  EXPECT_NE(trevik_start(nullptr, cache.c_str()), 0);
+
+  ASSERT_EQ(trevik_start(data.c_str(), cache.c_str()), 0);
+  EXPECT_EQ(trevik_start(data.c_str(), cache.c_str()), 1);
+  EXPECT_TRUE(log.Contains("already started"));
+  trevik_quit();
+}
+
+TEST_F(ModuleTest, StartRunsHooksBeforeBootstrapAndMessagesArriveInTheNextFrame) {
+  ASSERT_EQ(trevik_start(data.c_str(), cache.c_str()), 0);
+  EXPECT_EQ(g_seen.hookRuns, 1);
+  EXPECT_EQ(g_seen.scenesAtHook, 0u);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+  EXPECT_TRUE(fs::is_directory(data));
+  EXPECT_TRUE(fs::is_directory(cache));
+
+  std::thread host([] {
+    trevik_send_message("Listener", "Hello", "from host");
+    trevik_send_message("Listener", "Hello", nullptr);
+    trevik_send_message(nullptr, "Hello", "x");
+  });
+  host.join();
+  EXPECT_TRUE(g_seen.messages.empty());
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(g_seen.messages, (std::vector<std::string>{"from host", ""}));
+
+  std::thread wrong([] { trevik_frame(0.1); });  // not the main thread: refused
+  wrong.join();
+  EXPECT_TRUE(log.Contains("must be called on the thread that started the module"));
+  trevik_quit();
+}
+
+TEST_F(ModuleTest, QuitDestroysEverythingSavesPreferencesAndAllowsARestart) {
+  ASSERT_EQ(trevik_start(data.c_str(), cache.c_str()), 0);
+  Prefs::SetInt("runs", 1);
+  trevik_frame(0.1);
+  trevik_quit();
+  EXPECT_EQ(g_seen.destroyed, 1);
+  EXPECT_EQ(g_seen.quitRuns, 1);
+  EXPECT_TRUE(World::AllRoots().empty());
+  EXPECT_TRUE(fs::exists(fs::path(data) / Prefs::kFileName));
+
+  ASSERT_EQ(trevik_start(data.c_str(), cache.c_str()), 0);
+  EXPECT_EQ(Prefs::GetInt("runs"), 1);
+  EXPECT_EQ(g_seen.hookRuns, 2);
+  trevik_quit();
+}
+
+}  // namespace

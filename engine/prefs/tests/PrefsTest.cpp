@@ -1,1 +1,77 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/TestSupport.h"
+#include "engine/prefs/Prefs.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("prefs-test-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Prefs::Load(dir.string());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Write(const std::string& file, const std::string& text) {
+    std::ofstream(dir / file, std::ios::binary) << text;
+  }
+  fs::path dir;
+  test::LogCapture log;
+};
+
+TEST_F(PrefsTest, ValuesRoundTripThroughTheFileByType) {
+  Prefs::SetInt("coins", 42);
+  Prefs::SetFloat("volume", 0.25f);
+  Prefs::SetString("name", "Ünïcode \"quoted\"");
+  Prefs::SetInt("gone", 1);
+  Prefs::DeleteKey("gone");
+  ASSERT_TRUE(Prefs::Save());
+
+  Prefs::Load(dir.string());
+  EXPECT_EQ(Prefs::GetInt("coins"), 42);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("volume"), 0.25f);
+  EXPECT_EQ(Prefs::GetString("name"), "Ünïcode \"quoted\"");
+  EXPECT_FALSE(Prefs::HasKey("gone"));
+  EXPECT_EQ(Prefs::GetInt("name", -1), -1);  // wrong type reads as the default
+  EXPECT_EQ(Prefs::GetString("missing", "dflt"), "dflt");
+
+  Prefs::DeleteAll();
+  Prefs::Save();
+  Prefs::Load(dir.string());
+  EXPECT_FALSE(Prefs::HasKey("coins"));
+}
+
+TEST_F(PrefsTest, ACrashBetweenWriteAndRenameLosesNothingSavedBefore) {
+  Prefs::SetInt("level", 3);
+  ASSERT_TRUE(Prefs::Save());
+  // The crash: a later save wrote half its temporary file and never renamed it.
+  Write(std::string(Prefs::kFileName) + ".tmp", "{\"level\": {\"int\": 4");
+  Prefs::Load(dir.string());
+  EXPECT_EQ(Prefs::GetInt("level"), 3);
+  EXPECT_EQ(log.Count(LogType::Error), 0u);
+  Prefs::SetInt("level", 5);
+  ASSERT_TRUE(Prefs::Save());  // the stale temporary file is simply replaced
+  Prefs::Load(dir.string());
+  EXPECT_EQ(Prefs::GetInt("level"), 5);
+  EXPECT_FALSE(fs::exists(dir / (std::string(Prefs::kFileName) + ".tmp")));
+}
+
+TEST_F(PrefsTest, ACorruptFileIsLoggedAndReadAsEmpty) {
+  Write(Prefs::kFileName, "\x01\x02 not json");
+  Prefs::Load(dir.string());
+  EXPECT_FALSE(Prefs::HasKey("anything"));
+  EXPECT_EQ(log.Count(LogType::Error), 1u);
+  Prefs::SetString("k", "v");
+  EXPECT_TRUE(Prefs::Save());
+}
+
+}  // namespace

@@ -1,1 +1,144 @@
 #include <gtest/gtest.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/TestSupport.h"
+#include "engine/routine/Task.h"
+#include "engine/scene/SceneManager.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+class Marker : public Component {
+ public:
+  int value = 0;
+  static inline int awakened = 0;
+  void Awake() override { ++awakened; }
+};
+TREVIK_REGISTER_COMPONENT(Marker, "Test.Marker", .Field("value", &Marker::value));
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetEngine();
+    SceneManager::Reset();
+    SceneManager::LoadScene("Bootstrap");
+    Marker::awakened = 0;
+    SceneManager::RegisterSceneDocument("Level", json::parse(R"({
+      "name": "Level",
+      "objects": [
+        { "name": "Spawn", "components": [ { "type": "Test.Marker", "fields": { "value": 7 } } ],
+          "children": [ { "name": "Point" } ] },
+        { "name": "Light" } ]
+    })"));
+    SceneManager::RegisterScene("Built", [](Scene s) {
+      GameObject::CreateIn(s, "FromCode")->AddComponent<Marker>();
+    });
+    changed = SceneManager::activeSceneChanged().Connect([this](Scene from, Scene to) {
+      changes.emplace_back(from.name(), to.name());
+    });
+  }
+  void TearDown() override {
+    World::DestroyAll();
+    SceneManager::Reset();
+    SceneManager::UnregisterScene("Level");
+    SceneManager::UnregisterScene("Built");
+  }
+  std::vector<std::pair<std::string, std::string>> changes;
+  Connection changed;
+  test::LogCapture log;
+};
+
+TEST_F(SceneTest, ADocumentSceneIsBuiltByTypeNames) {
+  Scene s = SceneManager::LoadScene("Level");
+  ASSERT_TRUE(s.IsValid());
+  EXPECT_EQ(s.name(), "Level");
+  EXPECT_EQ(s.rootCount(), 2u);
+  auto* spawn = GameObject::Find("Spawn");
+  ASSERT_NE(spawn, nullptr);
+  EXPECT_EQ(spawn->GetComponent<Marker>()->value, 7);
+  EXPECT_EQ(Marker::awakened, 1);
+  EXPECT_NE(GameObject::Find("Spawn/Point"), nullptr);
+  EXPECT_THROW(SceneManager::RegisterSceneDocument("Bad", json::parse(R"({"objects": 3})")),
+               std::invalid_argument);
+}
+
+TEST_F(SceneTest, ASingleLoadKeepsSurvivorsAndChangesTheActiveSceneOnce) {
+  auto* keeper = GameObject::Create("Keeper");
+  World::DontDestroyOnLoad(keeper);
+  auto* doomed = GameObject::Create("Doomed");
+  Ref<GameObject> doomedRef(doomed);
+  SceneManager::LoadScene("Built", LoadSceneMode::Additive);
+  changes.clear();
+
+  SceneManager::LoadScene("Level");
+  EXPECT_EQ(changes, (std::vector<std::pair<std::string, std::string>>{{"Bootstrap", "Level"}}));
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level");
+  EXPECT_FALSE(doomedRef);
+  EXPECT_EQ(GameObject::Find("FromCode"), nullptr);
+  EXPECT_EQ(GameObject::Find("Keeper"), keeper);
+}
+
+TEST_F(SceneTest, AsyncLoadReportsProgressAndWaitsForActivation) {
+  auto op = SceneManager::LoadSceneAsync("Level");
+  ASSERT_TRUE(op);
+  op->allowSceneActivation = false;
+  std::vector<float> progress;
+  auto watcher = [](std::shared_ptr<SceneLoadOperation> o, std::vector<float>& p) -> Task<> {
+    co_await std::static_pointer_cast<AsyncOperation>(o);
+    p.push_back(o->progress());
+  }(op, progress);
+  EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+  test::RunFrames(1);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  test::RunFrames(3);
+  EXPECT_FALSE(op->isDone());  // held at 0.9 until activation is allowed
+  EXPECT_EQ(GameObject::Find("Spawn"), nullptr);
+  op->allowSceneActivation = true;
+  test::RunFrames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(op->scene().name(), "Level");
+  EXPECT_EQ(progress, (std::vector<float>{1.0f}));
+  EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(SceneTest, AdditiveScenesUnloadButNotTheLastOne) {
+  auto add = SceneManager::LoadSceneAsync("Built", LoadSceneMode::Additive);
+  test::RunFrames(1);
+  ASSERT_TRUE(add->isDone());
+  EXPECT_EQ(SceneManager::sceneCount(), 2);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");  // additive keeps the active one
+
+  std::vector<std::string> unloaded;
+  Connection c = SceneManager::sceneUnloaded().Connect([&](Scene s) { unloaded.push_back(s.name()); });
+  auto unload = SceneManager::UnloadSceneAsync(add->scene());
+  EXPECT_FALSE(unload->isDone());
+  test::RunFrames(1);
+  EXPECT_TRUE(unload->isDone());
+  EXPECT_FALSE(unload->failed());
+  EXPECT_EQ(unloaded, (std::vector<std::string>{"Built"}));
+
+  auto last = SceneManager::UnloadSceneAsync(SceneManager::GetActiveScene());
+  EXPECT_TRUE(last->failed());
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+}
+
+TEST_F(SceneTest, UnknownScenesAreLoggedNotThrown) {
+  EXPECT_FALSE(SceneManager::LoadScene("Nowhere").IsValid());
+  EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
+  EXPECT_EQ(log.Count(LogType::Error), 2u);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+}
+
+TEST_F(SceneTest, UnloadingUnusedAssetsNotifiesAndCompletes) {
+  int notices = 0;
+  Connection c = SceneManager::unloadingUnusedAssets().Connect([&] { ++notices; });
+  auto op = SceneManager::UnloadUnusedAssets();
+  test::RunFrames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(notices, 1);
+}
+
+}  // namespace
