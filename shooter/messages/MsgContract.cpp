@@ -126,7 +126,8 @@ bool ValueEquals(const Message& a, const Message& b, const FieldDescriptor* f, i
       return va == vb;
     }
     case FieldDescriptor::CPPTYPE_MESSAGE:
-      return MsgEquals(FIELD_VALUE(ra, a, f, index, Message), FIELD_VALUE(rb, b, f, index, Message));
+      return MsgEquals(FIELD_VALUE(ra, a, f, index, Message),
+                       FIELD_VALUE(rb, b, f, index, Message));
   }
   return false;
 }

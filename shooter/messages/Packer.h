@@ -25,7 +25,8 @@ class DecodeError : public std::runtime_error {
 class Packer {
  public:
   // The number comes from the catalogue by "The" + the message's name; throws
-  // std::out_of_range for a message outside the catalogue.
+  // std::out_of_range for a message outside the catalogue. A float field that holds -0 is
+  // left out as 0 is (on a copy: `msg` keeps its -0).
   static Bytes PackMsg(const google::protobuf::Message& msg);
   static Bytes PackMsg(const google::protobuf::Message& msg, std::uint16_t t);
 
