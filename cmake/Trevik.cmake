@@ -2,7 +2,10 @@
 
 set(TREVIK_WARNINGS -Wall -Wextra)
 
-if(TREVIK_SANITIZE)
+if(TREVIK_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(TREVIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

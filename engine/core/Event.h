@@ -6,7 +6,8 @@
 //   changed.Raise(3, "x");
 //
 // Connect and disconnect are safe from any thread: the handler list is copied on write and
-// published through an atomic pointer, so a raise works on a snapshot and a handler may
+// published as a new immutable snapshot (the lock is held only to swap or copy the snapshot
+// pointer, never while handlers run), so a raise works on a snapshot and a handler may
 // disconnect itself (or others) while it runs. A handler disconnected during a raise is not
 // called after its disconnection. A handler that throws is logged; the others still run.
 // Dropping the Connection disconnects; an event that dies first leaves connections harmless.
@@ -90,7 +91,7 @@ class Event {
   [[nodiscard]] Connection Connect(Handler handler) { return state_->Add(std::move(handler)); }
 
   void Raise(Args... args) const {
-    auto snapshot = state_->slots.load();
+    auto snapshot = state_->Snapshot();
     if (!snapshot) return;
     for (const auto& slot : *snapshot) {
       if (!slot->alive.load()) continue;
@@ -103,8 +104,25 @@ class Event {
   }
   void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
+  // Like Raise, but every handler's exception is handed back, in handler order, instead of
+  // being logged; all handlers still run.
+  std::vector<std::exception_ptr> RaiseCollect(Args... args) const {
+    std::vector<std::exception_ptr> errors;
+    auto snapshot = state_->Snapshot();
+    if (!snapshot) return errors;
+    for (const auto& slot : *snapshot) {
+      if (!slot->alive.load()) continue;
+      try {
+        slot->fn(args...);
+      } catch (...) {
+        errors.push_back(std::current_exception());
+      }
+    }
+    return errors;
+  }
+
   size_t HandlerCount() const {
-    auto snapshot = state_->slots.load();
+    auto snapshot = state_->Snapshot();
     return snapshot ? snapshot->size() : 0;
   }
   bool Empty() const { return HandlerCount() == 0; }
@@ -119,24 +137,34 @@ class Event {
   using List = std::vector<std::shared_ptr<Slot>>;
 
   struct State : detail::EventStateBase {
-    std::mutex mutex;  // serialises writers
+    std::mutex mutex;        // serialises writers
+    mutable std::mutex read;  // guards the snapshot pointer itself
     uint64_t nextId = 1;
-    std::atomic<std::shared_ptr<const List>> slots;
+    std::shared_ptr<const List> slots;
+
+    std::shared_ptr<const List> Snapshot() const {
+      std::lock_guard lock(read);
+      return slots;
+    }
+    void Publish(std::shared_ptr<const List> next) {
+      std::lock_guard lock(read);
+      slots = std::move(next);
+    }
 
     Connection Add(Handler handler) {
       std::lock_guard lock(mutex);
-      auto current = slots.load();
+      auto current = Snapshot();
       auto next = current ? std::make_shared<List>(*current) : std::make_shared<List>();
       auto slot = std::make_shared<Slot>();
       slot->id = nextId++;
       slot->fn = std::move(handler);
       next->push_back(slot);
-      slots.store(std::move(next));
+      Publish(std::move(next));
       return Connection(self, slot->id);
     }
     void Disconnect(uint64_t id) override {
       std::lock_guard lock(mutex);
-      auto current = slots.load();
+      auto current = Snapshot();
       if (!current) return;
       auto next = std::make_shared<List>();
       next->reserve(current->size());
@@ -147,15 +175,15 @@ class Event {
           next->push_back(s);
         }
       }
-      slots.store(std::move(next));
+      Publish(std::move(next));
     }
     void ClearAll() {
       std::lock_guard lock(mutex);
-      auto current = slots.load();
+      auto current = Snapshot();
       if (current) {
         for (const auto& s : *current) s->alive.store(false);
       }
-      slots.store(std::make_shared<List>());
+      Publish(std::make_shared<List>());
     }
     std::weak_ptr<State> self;
   };

@@ -1,0 +1,9 @@
+#include "host/SmallComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+TREVIK_REGISTER_COMPONENT(GameGlobalController, "GameGlobalController");
+TREVIK_REGISTER_COMPONENT(LoadCompletedEvent, "LoadCompletedEvent",
+                          .Field("frame", &LoadCompletedEvent::frame)
+                          .Field("invoke", &LoadCompletedEvent::invoke));
+TREVIK_REGISTER_COMPONENT(ObjectsToLoad, "ObjectsToLoad");

@@ -1,0 +1,68 @@
+/* The call log shared by the stand-in host libraries. */
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "host/fakehost/FakeHost.h"
+
+static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+static char** g_entries = NULL;
+static int g_count = 0;
+static int g_capacity = 0;
+
+void FakeHost_Record(const char* entry) {
+  pthread_mutex_lock(&g_lock);
+  if (g_count == g_capacity) {
+    int cap = g_capacity ? g_capacity * 2 : 64;
+    char** grown = realloc(g_entries, (size_t)cap * sizeof(char*));
+    if (!grown) {
+      pthread_mutex_unlock(&g_lock);
+      return;
+    }
+    g_entries = grown;
+    g_capacity = cap;
+  }
+  g_entries[g_count++] = strdup(entry ? entry : "");
+  pthread_mutex_unlock(&g_lock);
+}
+
+int FakeHost_CallCount(const char* exportName) {
+  size_t n = strlen(exportName);
+  int count = 0;
+  pthread_mutex_lock(&g_lock);
+  for (int i = 0; i < g_count; ++i) {
+    if (strncmp(g_entries[i], exportName, n) == 0 && g_entries[i][n] == '(') ++count;
+  }
+  pthread_mutex_unlock(&g_lock);
+  return count;
+}
+
+int FakeHost_LogSize(void) {
+  pthread_mutex_lock(&g_lock);
+  int n = g_count;
+  pthread_mutex_unlock(&g_lock);
+  return n;
+}
+
+int FakeHost_LogAt(int i, char* out, int size) {
+  int len = -1;
+  pthread_mutex_lock(&g_lock);
+  if (i >= 0 && i < g_count && out && size > 0) {
+    len = (int)strlen(g_entries[i]);
+    strncpy(out, g_entries[i], (size_t)size - 1);
+    out[size - 1] = '\0';
+  }
+  pthread_mutex_unlock(&g_lock);
+  return len;
+}
+
+void FakeHost_Reset(void) {
+  pthread_mutex_lock(&g_lock);
+  for (int i = 0; i < g_count; ++i) free(g_entries[i]);
+  free(g_entries);
+  g_entries = NULL;
+  g_count = g_capacity = 0;
+  pthread_mutex_unlock(&g_lock);
+}
+
+__attribute__((destructor)) static void FakeHost_Cleanup(void) { FakeHost_Reset(); }

@@ -1,0 +1,42 @@
+#pragma once
+// The one channel between every game and the host: named host methods with a callback name
+// and JSON parameters, the host's answers and notices as callback events on the main thread,
+// and the game-release notice.
+
+#include <exception>
+#include <string>
+
+#include "engine/core/Event.h"
+
+namespace Norbrix {
+
+class GameCenterBridge {
+ public:
+  static constexpr const char* kLibrary = "GameCenterBridge";
+
+  // Every answer and notice from the host: (method or callback name, parameters).
+  static engine::Event<const std::string&, const std::string&>& NativeProtocolCallbackEvent();
+  // The current game must release itself.
+  static engine::Event<>& OnGameReleaseEvent();
+
+  // Start-up (main thread): registers the callback and the debug function with the host and
+  // keeps the main thread for host callbacks.
+  static void Initialize();
+
+  // Calls the host method (main thread). `from` names the caller and goes nowhere.
+  static void NativeProtocol(const std::string& method, const std::string& callback,
+                             const std::string& parameters, const std::string& from);
+
+  // Raises the release notice on the caller's thread. Every handler runs even when one
+  // throws; the first error is then rethrown to the caller (later ones are logged).
+  static void OnGameRelease();
+
+  // Host to module.
+  static void OnNativeProtocolCallback(const char* method, const char* parameters);
+  static void CallBackFunction(const char* text);
+
+  // Forgets the saved main thread (tests of callbacks that arrive before start-up).
+  static void ClearContext();
+};
+
+}  // namespace Norbrix
