@@ -1,5 +1,7 @@
 #include "host/Initialization.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
@@ -33,11 +35,11 @@ Logger& Initialization::logger() {
   return log;
 }
 
-void Initialization::SetNativeBridgeInitialize(std::function<void()> step) {
-  nativeBridgeStep() = std::move(step);
+std::function<void()> Initialization::SetNativeBridgeInitialize(std::function<void()> step) {
+  return std::exchange(nativeBridgeStep(), std::move(step));
 }
-void Initialization::SetSceneLoaderManagerInitialize(std::function<void()> step) {
-  sceneLoaderStep() = std::move(step);
+std::function<void()> Initialization::SetSceneLoaderManagerInitialize(std::function<void()> step) {
+  return std::exchange(sceneLoaderStep(), std::move(step));
 }
 
 void Initialization::BeforeSceneLoad() {

@@ -16,8 +16,9 @@ class Initialization {
 
   // The two start-up steps of the bridge and the loader. Their libraries set them; until
   // then they do nothing.
-  static void SetNativeBridgeInitialize(std::function<void()> step);
-  static void SetSceneLoaderManagerInitialize(std::function<void()> step);
+  // Each returns the step it replaces.
+  static std::function<void()> SetNativeBridgeInitialize(std::function<void()> step);
+  static std::function<void()> SetSceneLoaderManagerInitialize(std::function<void()> step);
 };
 
 }  // namespace Lumo

@@ -17,8 +17,8 @@ TEST(StartupTest, StartUpRunsItsStepsInOrderAndTellsTheHostAtTheFirstUpdate) {
   FakeHost_Reset();
   test::LogCapture log;
   std::vector<std::string> steps;
-  Lumo::Initialization::SetNativeBridgeInitialize([&] { steps.push_back("NativeBridge"); });
-  Lumo::Initialization::SetSceneLoaderManagerInitialize([&] { steps.push_back("SceneLoaderManager"); });
+  auto bridge = Lumo::Initialization::SetNativeBridgeInitialize([&] { steps.push_back("NativeBridge"); });
+  auto loader = Lumo::Initialization::SetSceneLoaderManagerInitialize([&] { steps.push_back("SceneLoaderManager"); });
   fs::path base = fs::temp_directory_path() / ("startup-" + std::to_string(::getpid()));
   ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0);
 
@@ -41,8 +41,8 @@ TEST(StartupTest, StartUpRunsItsStepsInOrderAndTellsTheHostAtTheFirstUpdate) {
   EXPECT_EQ(FakeHost_CallCount("TrevikInitializeComplete"), 1);
 
   trevik_quit();
-  Lumo::Initialization::SetNativeBridgeInitialize(nullptr);
-  Lumo::Initialization::SetSceneLoaderManagerInitialize(nullptr);
+  Lumo::Initialization::SetNativeBridgeInitialize(bridge);
+  Lumo::Initialization::SetSceneLoaderManagerInitialize(loader);
   fs::remove_all(base);
 }
 

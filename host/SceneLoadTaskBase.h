@@ -1,0 +1,83 @@
+#pragma once
+// The contract of every loader task: its states, its three ending events, its sequence in
+// the queue and its logger. A task ends exactly once, with Done, Fail or DoneAborted, and is
+// disposed before its ending event is raised.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "host/Logger.h"
+
+namespace Lumo {
+
+enum class SceneLoadingState : int32_t { StandBy = 0, Loading = 1, Failed = 2, Aborted = 3, Completed = 4 };
+const char* SceneLoadingStateName(SceneLoadingState state);
+
+// What a task is, for the queue's ordering rules and for the report of a dropped task.
+enum class SceneTaskKind { GameScene, Unload, AvatarCatalog, AvatarScene, GamePreloading, Other };
+
+class ISceneLoaderTask {
+ public:
+  using Ending = engine::Event<ISceneLoaderTask&>;
+  virtual ~ISceneLoaderTask() = default;
+
+  virtual Ending& OnCompleted() = 0;
+  virtual Ending& OnAborted() = 0;
+  virtual Ending& OnFailed() = 0;
+  virtual void Start() = 0;
+  virtual void Abort() = 0;
+  virtual const std::string& Context() const = 0;
+  virtual SceneLoadingState State() const = 0;
+  virtual int32_t Sequence() const = 0;
+
+  // Forced tasks (forced unloads) run before every ordinary task.
+  virtual bool Forced() const { return false; }
+  virtual SceneTaskKind Kind() const { return SceneTaskKind::Other; }
+};
+
+class SceneLoadTaskBase : public ISceneLoaderTask, public std::enable_shared_from_this<SceneLoadTaskBase> {
+ public:
+  explicit SceneLoadTaskBase(int32_t sequence, bool forced = false);
+
+  Ending& OnCompleted() override { return onCompleted_; }
+  Ending& OnAborted() override { return onAborted_; }
+  Ending& OnFailed() override { return onFailed_; }
+  const std::string& Context() const override { return context_; }
+  SceneLoadingState State() const override { return state_; }
+  int32_t Sequence() const override { return sequence_; }
+  bool Forced() const override { return forced_; }
+
+  void Start() override;
+  void Abort() override;
+  virtual void Dispose();
+
+  bool IsDisposed() const { return isDisposed_; }
+  bool ShouldTaskAborted() const { return state_ == SceneLoadingState::Aborted; }
+  bool ShouldTaskFailed() const { return state_ == SceneLoadingState::Failed; }
+
+  // The most recently constructed game or avatar scene task.
+  static std::weak_ptr<SceneLoadTaskBase>& ThisSceneLoadTask();
+
+ protected:
+  void SetContext(std::string context);
+  // Stores the state; Failed and Completed then dispose and raise their event.
+  void SetState(SceneLoadingState state);
+  void Done();
+  void Fail();
+  void DoneAborted();
+
+  Logger logger_{"SceneLoadTaskBase"};
+
+ private:
+  Ending onCompleted_;
+  Ending onFailed_;
+  Ending onAborted_;
+  bool isDisposed_ = false;
+  SceneLoadingState state_ = SceneLoadingState::StandBy;
+  std::string context_;
+  int32_t sequence_;
+  bool forced_;
+};
+
+}  // namespace Lumo
