@@ -1,0 +1,43 @@
+#pragma once
+// Textures as plain RGBA8 pixel data (rows bottom-up, as the screen is read), with PNG
+// encoding.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Texture2D {
+ public:
+  Texture2D(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  void SetPixel(int x, int y, const glm::vec4& color);
+  glm::u8vec4 GetPixel32(int x, int y) const;
+  // Copies the screen's pixels from (x, y), over this texture's size, into it at (destX, destY).
+  void ReadPixels(int x, int y, int destX, int destY);
+  void Apply() {}
+
+  const std::vector<uint8_t>& raw() const { return pixels_; }
+  std::vector<uint8_t> EncodeToPNG() const;
+
+ private:
+  int width_, height_;
+  std::vector<uint8_t> pixels_;  // RGBA8, row 0 at the bottom
+};
+
+class RenderTexture {
+ public:
+  RenderTexture(int w, int h) : width(w), height(h) {}
+  int width;
+  int height;
+};
+
+// Writes bytes to a file, replacing it; false on failure.
+bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace engine

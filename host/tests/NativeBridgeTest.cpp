@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "avatar/messages.h"
+#include "engine/core/Settings.h"
+#include "engine/core/TestSupport.h"
+#include "engine/render/Camera.h"
+#include "host/LuAvatarResources.h"
+#include "host/NativeBridge.h"
+#include "host/SceneLoaderManager.h"
+#include "host/fakehost/FakeHost.h"
+#include "module/trevik.h"
+
+using namespace engine;
+using namespace Lumo;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> HostLog() {
+  std::vector<std::string> out;
+  std::vector<char> buf(1 << 16);
+  for (int i = 0; i < FakeHost_LogSize(); ++i) {
+    FakeHost_LogAt(i, buf.data(), static_cast<int>(buf.size()));
+    out.emplace_back(buf.data());
+  }
+  return out;
+}
+
+std::vector<std::string> HostCalls(const std::string& name) {
+  std::vector<std::string> out;
+  for (auto& e : HostLog()) {
+    if (e.rfind(name + "(", 0) == 0) out.push_back(e.substr(name.size() + 1, e.size() - name.size() - 2));
+  }
+  return out;
+}
+
+std::string Bytes(const google::protobuf::Message& m) { return m.SerializeAsString(); }
+
+std::string RunCommand(const std::string& cmd, const std::string& input) {
+  fs::path in = fs::temp_directory_path() / ("nb-in-" + std::to_string(::getpid()));
+  std::ofstream(in, std::ios::binary) << input;
+  std::string full = cmd + " < '" + in.string() + "'";
+  FILE* p = popen(full.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int rc = p ? pclose(p) : -1;
+  fs::remove(in);
+  EXPECT_EQ(rc, 0) << full;
+  return out;
+}
+
+std::vector<uint8_t> FromHex(const std::string& hex) { return *NativeBridge::StringToByteArray(hex); }
+
+class NativeBridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FakeHost_Reset();
+    FakeAvatar_SetUserData(nullptr, 0);
+    FakeAvatar_SetOthersData(nullptr, 0);
+    for (int i = 0; i < 4; ++i) {
+      FakeAvatar_SetHostData(i, nullptr, 0);
+      FakeAvatar_SetHostLiveInfo(i, nullptr, 0);
+    }
+    FakeAvatar_SetLocalHostIndex(0);
+    base = fs::temp_directory_path() / ("nativebridge-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0);
+  }
+  void TearDown() override {
+    trevik_quit();
+    fs::remove_all(base);
+  }
+  fs::path base;
+  test::LogCapture log;
+};
+
+TEST_F(NativeBridgeTest, InitializeBuildsThePersistentObjectAndRegistersTheCallbacksInOrder) {
+  auto* go = GameObject::Find("NativeBridge");
+  ASSERT_NE(go, nullptr);
+  EXPECT_NE(go->GetComponent<NativeBridge_Handle>(), nullptr);
+  EXPECT_EQ(go->scene(), World::DontDestroyOnLoadScene());
+  EXPECT_TRUE(NativeBridge::IsLiveCameraEnable);
+  std::vector<std::string> regs;
+  for (auto& e : HostLog()) {
+    for (const char* name : {"RegisterLoadGameListener", "SetHostCustomizationDataUpdateCallback",
+                             "TrevikRegisterSetHostLiveInfoListener", "TrevikRegisterGeneralRecieveMessageCallback",
+                             "TrevikRegisterGeneralMessageSendCallback"}) {
+      if (e == std::string(name) + "(1)") regs.push_back(name);
+    }
+  }
+  EXPECT_EQ(regs, (std::vector<std::string>{"RegisterLoadGameListener", "SetHostCustomizationDataUpdateCallback",
+                                            "TrevikRegisterSetHostLiveInfoListener",
+                                            "TrevikRegisterGeneralRecieveMessageCallback",
+                                            "TrevikRegisterGeneralMessageSendCallback"}));
+  EXPECT_TRUE(log.Contains("LuAvatarBridge initialized"));
+  EXPECT_TRUE(log.Contains("GameCenterBridge initialized"));
+}
+
+TEST_F(NativeBridgeTest, MainThreadLinesAreForwardedWithTheirUtcTime) {
+  Time::SetUtcClock([] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(1767225600123)); });
+  FakeHost_Reset();
+  Log::Info("hello host");
+  Log::Exception(std::runtime_error("bad"), "at Foo()");
+  std::thread other([] { Log::Info("from a worker"); });
+  other.join();
+  Time::SetUtcClock(nullptr);
+  EXPECT_EQ(HostCalls("OnLogPrint"), (std::vector<std::string>{"[2026/01/01 00:00:00.123]hello host",
+                                                              "[2026/01/01 00:00:00.123]bad",
+                                                              "[2026/01/01 00:00:00.123]at Foo()"}));
+}
+
+TEST_F(NativeBridgeTest, UserDataIsPaddedStampedAndKeptWhenTheHostHasNone) {
+  norbrix::AvatarCustomizationData data;
+  for (int i = 0; i < 100; ++i) data.add_facecustomization(0.5f);
+  data.set_gender(norbrix::Male);
+  std::string bytes = Bytes(data);
+  FakeAvatar_SetUserData(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  LuAvatarResources::ResourcesVersionCode() = 200;
+  NativeBridge::LoadUserAvatarCustomizationFromNative();
+  auto user = NativeBridge::UserCustomizationData();
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->facecustomization_size(), 155);
+  EXPECT_EQ(user->facecustomization(154), 0.0f);
+  EXPECT_EQ(user->resourceversioncode(), 200u);
+
+  for (int i = 0; i < 60; ++i) data.add_facecustomization(1.0f);
+  bytes = Bytes(data);
+  FakeAvatar_SetUserData(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  NativeBridge::LoadUserAvatarCustomizationFromNative();
+  EXPECT_EQ(NativeBridge::UserCustomizationData()->facecustomization_size(), 160);
+
+  FakeAvatar_SetUserData(nullptr, 0);
+  NativeBridge::LoadUserAvatarCustomizationFromNative();
+  EXPECT_EQ(NativeBridge::UserCustomizationData()->facecustomization_size(), 160);
+
+  const unsigned char broken[] = {0x0A, 0x05, 0x01};
+  FakeAvatar_SetUserData(broken, 3);
+  NativeBridge::LoadUserAvatarCustomizationFromNative();
+  EXPECT_TRUE(log.Contains("LoadUserAvatarCustomizationFromNative Error = "));
+  EXPECT_TRUE(log.Contains(". data = 0a0501"));
+}
+
+TEST_F(NativeBridgeTest, HostSlotsAreCopiedUnderTheHostLockAndUnlockedOnEveryPath) {
+  norbrix::AvatarCustomizationData data;
+  data.set_haircolor(0xFF00FF00u);
+  std::string bytes = Bytes(data);
+  FakeAvatar_SetHostData(1, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  const unsigned char broken[] = {0xFF};
+  FakeAvatar_SetHostData(2, broken, 1);
+  FakeHost_Reset();
+  auto slot1 = NativeBridge::GetHostAvatarCustomizationFromNative(1);
+  ASSERT_TRUE(slot1);
+  EXPECT_EQ(slot1->haircolor(), 0xFF00FF00u);
+  EXPECT_EQ(HostLog(), (std::vector<std::string>{"LockHostCustomizationData(1)", "GetHostAvatarCustomizationData(1)",
+                                                 "UnlockHostCustomizationData(1)"}));
+  EXPECT_THROW(NativeBridge::GetHostAvatarCustomizationFromNative(2), std::exception);
+  EXPECT_EQ(FakeAvatar_HostSlotLocked(2), 0);
+  EXPECT_EQ(NativeBridge::GetHostAvatarCustomizationFromNative(0), nullptr);
+  EXPECT_TRUE(log.Contains("GetHostAvatarCustomizationFromNative index = 0 dataLength = 0 "));
+
+  NativeBridge::ReadHostAvatarCustomizationFromNative();  // carries on past slot 2's bad bytes
+  EXPECT_TRUE(NativeBridge::HostCustomizationData(1));
+  EXPECT_TRUE(log.Contains("LoadCurrentHostAvatarCustomizationFromNative Error = "));
+  EXPECT_TRUE(log.Contains("LoadCurrentHostAvatarCustomizationFromNative index = 3 dataLength = 0 "));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(FakeAvatar_HostSlotLocked(i), 0);
+}
+
+TEST_F(NativeBridgeTest, HostUpdatesArriveOnTheMainThreadInTheNextUpdate) {
+  std::vector<std::pair<bool, int>> seen;
+  Connection c = NativeBridge::HostCustomizationDataUpdateEvent().Connect(
+      [&](NativeBridge::CustomizationPtr d, int slot) { seen.emplace_back(d != nullptr, slot); });
+  norbrix::AvatarCustomizationData data;
+  data.set_gender(norbrix::Male);
+  std::string bytes = Bytes(data);
+  std::thread host([&] {
+    std::vector<unsigned char> transient(bytes.begin(), bytes.end());
+    FakeAvatar_FireHostCustomizationDataUpdate(transient.data(), static_cast<int>(transient.size()), 1);
+    std::fill(transient.begin(), transient.end(), 0xEE);  // the host reuses its buffer at once
+    FakeAvatar_FireHostCustomizationDataUpdate(nullptr, 0, 2);
+    FakeAvatar_FireHostCustomizationDataUpdate(transient.data(), 1, 7);  // not a host slot
+  });
+  host.join();
+  EXPECT_TRUE(seen.empty());
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, int>>{{true, 1}, {false, 2}}));
+  EXPECT_EQ(NativeBridge::HostCustomizationData(1)->gender(), norbrix::Male);
+  EXPECT_TRUE(log.Contains("no host slot 7"));
+}
+
+TEST_F(NativeBridgeTest, GeneralMessagesCarryFourSlotsAndHandOverPerSlot) {
+  int length = -1;
+  unsigned char* buffer = FakeAvatar_FireGeneralMessageSend(1, &length);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(length)),
+            std::string("\x0a\x00\x0a\x00\x0a\x00\x0a\x00", 8));
+  free(buffer);
+  EXPECT_EQ(FakeAvatar_FireGeneralMessageSend(0, &length), nullptr);
+  EXPECT_EQ(length, 0);
+
+  norbrix::UnionAvatarLiveInfo u;
+  for (int i = 0; i < 4; ++i) u.add_hostavatarliveinfos()->set_camerafov(10.0f * static_cast<float>(i + 1));
+  std::string bytes = Bytes(u);
+  auto fire = [&] {
+    FakeHost_Reset();
+    FakeAvatar_FireGeneralRecieveMessage(1, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         static_cast<int>(bytes.size()));
+    return HostCalls("SetHostAvatarLiveInfo");
+  };
+  EXPECT_EQ(fire().size(), 4u);
+  NativeBridge::IsMultihostLiving = true;
+  FakeAvatar_SetLocalHostIndex(2);
+  auto one = fire();
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].substr(one[0].rfind('|') + 1), "0");
+  FakeAvatar_SetLocalHostIndex(0);
+  EXPECT_EQ(fire().size(), 4u);
+  NativeBridge::IsMultihostLiving = false;
+  EXPECT_TRUE(log.Contains("GeneralMessageRecieve type = 1 length = " + std::to_string(bytes.size())));
+
+  norbrix::UnionAvatarLiveInfo two;
+  two.add_hostavatarliveinfos();
+  two.add_hostavatarliveinfos();
+  bytes = Bytes(two);
+  EXPECT_EQ(fire().size(), 2u);  // the slots before the missing one stay handed over
+  EXPECT_GE(log.Count(LogType::Exception), 1u);
+
+  // A live-info buffer the host hands over is the module's to free (ASan checks the free).
+  norbrix::AvatarLiveInfo live;
+  live.set_camerafov(60.0f);
+  std::string lb = Bytes(live);
+  FakeAvatar_SetHostLiveInfo(3, reinterpret_cast<const unsigned char*>(lb.data()), static_cast<int>(lb.size()));
+  auto got = NativeBridge::GetHostAvatarLiveInfoFromNative(3);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->camerafov(), 60.0f);
+  buffer = FakeAvatar_FireGeneralMessageSend(1, &length);
+  std::string decoded = RunCommand(std::string(PROTOC) + " --proto_path=" + AVATAR_PROTO_DIR +
+                                       " --decode=norbrix.UnionAvatarLiveInfo LuAvatar.proto",
+                                   std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(length)));
+  free(buffer);
+  EXPECT_NE(decoded.find("cameraFov: 60"), std::string::npos) << decoded;
+  EXPECT_EQ(std::count(decoded.begin(), decoded.end(), '{'), 4);
+}
+
+TEST_F(NativeBridgeTest, StringMessagesFollowTheirArguments) {
+  trevik_frame(1.0 / 30);
+  std::vector<bool> camera;
+  Connection c = NativeBridge::OnCameraEnable().Connect([&](bool v) { camera.push_back(v); });
+  trevik_send_message("NativeBridge", "SetLiveCameraEnable", "yes");
+  trevik_send_message("NativeBridge", "SetLiveCameraEnable", "FALSE");
+  trevik_send_message("NativeBridge", "SetTargetFrameRate", "abc");
+  trevik_send_message("NativeBridge", "SetTargetFrameRate", "45");
+  trevik_send_message("NativeBridge", "SetRenderingResolution", R"({"width":720,"height":1280})");
+  trevik_send_message("NativeBridge", "SetRenderingResolution", "not json");
+  trevik_send_message("NativeBridge", "LoadGame", "{broken");
+  trevik_send_message("NativeBridge", "AddResoucesDomain", "https://cdn-b.test");
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(camera, std::vector<bool>{false});
+  EXPECT_FALSE(NativeBridge::IsLiveCameraEnable);
+  EXPECT_TRUE(log.Contains("SetTargetFrameRate frameRate = abc"));
+  EXPECT_EQ(Settings::application().targetFrameRate, 45);
+  EXPECT_EQ(Settings::screen().width, 720);
+  EXPECT_EQ(Settings::screen().height, 1280);
+  EXPECT_TRUE(log.Contains("SetRenderingResolution: expected"));
+  EXPECT_TRUE(log.Contains("LoadGame: the argument is not a JSON object"));
+  EXPECT_EQ(LuAvatarResources::ResoucesDomain(), "https://cdn-b.test");
+
+  // The avatar scene request is queued once more and reaches the loader a frame later.
+  trevik_send_message("NativeBridge", "LoadScene", "AvatarLiveShow");
+  trevik_frame(1.0 / 30);
+  EXPECT_FALSE(log.Contains("LoadSceneDebug NativeBridge.LoadScene(AvatarLiveShow)"));
+  trevik_frame(1.0 / 30);
+  EXPECT_TRUE(log.Contains("LoadSceneDebug NativeBridge.LoadScene(AvatarLiveShow)"));
+  EXPECT_TRUE(log.Contains("Request load avatar: scene=AvatarLiveShow, mode=Single"));
+
+  trevik_send_message("NativeBridge", "LoadGame",
+                      R"({"gameName":"ludo","gameContentCatalog":"http://127.0.0.1:1/c.json","gameEntryScene":"E"})");
+  trevik_frame(1.0 / 30);
+  EXPECT_TRUE(log.Contains("OnLoadGame from message ludo http://127.0.0.1:1/c.json E"));
+  EXPECT_TRUE(log.Contains("Request load game: name=ludo"));
+}
+
+TEST_F(NativeBridgeTest, WithTheLoaderDisabledRequestsOnlyLog) {
+  SceneLoaderManager::Reset();  // Enabled back to false
+  NativeBridge::LoadScene("AvatarLiveShow");
+  NativeBridge::LoadGameFromMessage("g", "c", "e");
+  NativeBridge::UnloadCurrentScene();
+  NativeBridge::SetContentCatalogUrl("A8");
+  EXPECT_TRUE(log.Contains("LoadSceneDebug NativeBridge.LoadScene(AvatarLiveShow)"));
+  EXPECT_TRUE(log.Contains("SetContentCatalogUrl A8"));
+  EXPECT_FALSE(log.Contains("Request load avatar"));
+  EXPECT_FALSE(log.Contains("Request scene unload"));
+  EXPECT_FALSE(log.Contains("Request update catalog"));
+}
+
+TEST_F(NativeBridgeTest, SavingSendsTheUserDataThenItsGender) {
+  FakeHost_Reset();
+  NativeBridge::SaveUserAvatarCustomization();
+  EXPECT_EQ(FakeHost_CallCount("SetUserAvatarCustomizationData"), 0);
+  auto user = std::make_shared<norbrix::AvatarCustomizationData>();
+  user->set_gender(norbrix::Male);
+  NativeBridge::UserCustomizationData() = user;
+  NativeBridge::SaveUserAvatarCustomization();
+  EXPECT_EQ(HostCalls("SetUserAvatarCustomizationData"), std::vector<std::string>{"2001|2"});
+  EXPECT_EQ(HostCalls("UserAvatarCustomizationSaved"), std::vector<std::string>{"1"});
+  NativeBridge::LocalAvatarLiveInfo() = std::make_shared<norbrix::AvatarLiveInfo>();
+  NativeBridge::TryClearAvatarLiveInfo();
+  EXPECT_FALSE(NativeBridge::LocalAvatarLiveInfo());
+}
+
+TEST_F(NativeBridgeTest, ScreenCaptureWritesAPngOfTheCameraSize) {
+  std::string path = (base / "shot.png").string();
+  trevik_send_message("NativeBridge", "ScreenCapture", path.c_str());
+  trevik_frame(1.0 / 30);
+  EXPECT_TRUE(log.Contains("ScreenCapture failed. Main camera doesn't exist"));
+
+  auto* camGo = GameObject::Create("Main Camera");
+  camGo->tag = "MainCamera";
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->backgroundColor = {1.0f, 0.0f, 0.0f, 1.0f};
+  Settings::screen().width = 4;
+  Settings::screen().height = 3;
+  std::ofstream(path) << "old";
+  FakeHost_Reset();
+  trevik_send_message("NativeBridge", "ScreenCapture", path.c_str());
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(HostCalls("ScreenCaptureSaved"), std::vector<std::string>{path});
+  std::string check = RunCommand(
+      "python3 -c \"import sys,struct,zlib\n"
+      "d=open(sys.argv[1],'rb').read()\n"
+      "assert d[:8]==b'\\x89PNG\\r\\n\\x1a\\n'\n"
+      "p=8;idat=b''\n"
+      "while p<len(d):\n"
+      " n,=struct.unpack('>I',d[p:p+4]);t=d[p+4:p+8];b=d[p+8:p+8+n];c,=struct.unpack('>I',d[p+8+n:p+12+n])\n"
+      " assert zlib.crc32(t+b)&0xffffffff==c\n"
+      " if t==b'IHDR': w,h,bd,ct=struct.unpack('>IIBB',b[:10])\n"
+      " if t==b'IDAT': idat+=b\n"
+      " p+=12+n\n"
+      "raw=zlib.decompress(idat)\n"
+      "print(w,h,bd,ct,len(raw),raw[1:5].hex())\" '" + path + "'",
+      "");
+  EXPECT_EQ(check, "4 3 8 6 51 ff0000ff\n");
+}
+
+TEST_F(NativeBridgeTest, HexTextIsReadOnlyWhenWhole) {
+  EXPECT_EQ(FromHex("0a1B"), (std::vector<uint8_t>{0x0a, 0x1b}));
+  EXPECT_FALSE(NativeBridge::StringToByteArray("abc"));
+  EXPECT_FALSE(NativeBridge::StringToByteArray("zz"));
+  EXPECT_EQ(NativeBridge::StringToByteArray("")->size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NativeBridgeTest, HostCallbacksFromThreeThreadsDuringFramesKeepSlotsWhole) {
+  norbrix::AvatarCustomizationData data;
+  data.set_gender(norbrix::Male);
+  std::string bytes = Bytes(data);
+  norbrix::UnionAvatarLiveInfo u;
+  for (int i = 0; i < 4; ++i) u.add_hostavatarliveinfos()->set_camerafov(30.0f);
+  std::string ub = Bytes(u);
+  std::atomic<bool> stop{false};
+  std::atomic<int> updates{0};
+  Connection c = NativeBridge::HostCustomizationDataUpdateEvent().Connect([&](auto, int) { ++updates; });
+  std::vector<std::thread> hosts;
+  hosts.emplace_back([&] {
+    for (int i = 0; i < 200; ++i) {
+      FakeAvatar_FireHostCustomizationDataUpdate(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                 static_cast<int>(bytes.size()), i % 4);
+    }
+  });
+  hosts.emplace_back([&] {
+    for (int i = 0; i < 200; ++i) {
+      int len = 0;
+      unsigned char* b = FakeAvatar_FireGeneralMessageSend(1, &len);
+      free(b);
+    }
+  });
+  hosts.emplace_back([&] {
+    for (int i = 0; i < 100; ++i) {
+      FakeAvatar_FireGeneralRecieveMessage(1, reinterpret_cast<const unsigned char*>(ub.data()),
+                                           static_cast<int>(ub.size()));
+    }
+  });
+  for (int f = 0; f < 20; ++f) {
+    for (int slot = 0; slot < 4; ++slot) {
+      auto live = std::make_shared<norbrix::AvatarLiveInfo>();
+      live->set_camerafov(static_cast<float>(f));
+      NativeBridge::SetHostAvatarLiveInfo(slot, live);
+    }
+    trevik_frame(1.0 / 30);
+  }
+  for (auto& t : hosts) t.join();
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(updates.load(), 200);
+  for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(NativeBridge::HostCustomizationData(slot)->gender(), norbrix::Male);
+}
+
+}  // namespace
