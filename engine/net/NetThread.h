@@ -21,7 +21,7 @@ struct NetSettings {
   std::size_t maxMessageBytes = 64u * 1024u * 1024u;
   // A PEM file of certificates trusted in addition to the system's (for test servers).
   // Certificate chain and host name checks stay on whatever it holds.
-  std::string extraCaFile;
+  std::string extraCaFile{};
 };
 
 class NetThread {

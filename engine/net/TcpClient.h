@@ -39,10 +39,10 @@ class TcpClient {
   };
 
   struct Handlers {
-    std::function<void()> onConnected;
-    std::function<void(const std::string& error)> onConnectFailed;
-    std::function<void(std::span<const std::uint8_t> bytes)> onData;
-    std::function<void(CloseKind kind, const std::string& error)> onClosed;
+    std::function<void()> onConnected{};
+    std::function<void(const std::string& error)> onConnectFailed{};
+    std::function<void(std::span<const std::uint8_t> bytes)> onData{};
+    std::function<void(CloseKind kind, const std::string& error)> onClosed{};
   };
 
   explicit TcpClient(Delivery delivery = Delivery::MainThread);

@@ -38,7 +38,7 @@ class WebSocketClient {
 
   struct Message {
     bool binary = false;
-    std::string data;
+    std::string data{};
     std::string_view Text() const { return data; }
     std::span<const std::uint8_t> Bytes() const {
       return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
@@ -46,10 +46,10 @@ class WebSocketClient {
   };
 
   struct Handlers {
-    std::function<void()> onOpen;
-    std::function<void(const Message& message)> onMessage;
-    std::function<void(const std::string& error)> onError;
-    std::function<void(int code, const std::string& reason)> onClose;
+    std::function<void()> onOpen{};
+    std::function<void(const Message& message)> onMessage{};
+    std::function<void(const std::string& error)> onError{};
+    std::function<void(int code, const std::string& reason)> onClose{};
   };
 
   struct Options {
