@@ -37,7 +37,7 @@ struct HttpRequest {
   std::string url;
   HttpFields headers;  // sent in this order
   std::string body;    // sent for any method but GET and HEAD when not empty, and for POST
-  std::chrono::milliseconds timeout{60000};  // the whole transfer
+  std::chrono::milliseconds timeout{60000};  // the whole transfer; at least 1 ms
   bool followRedirects = false;
   std::size_t maxBodyBytes = 0;  // 0: NetSettings::maxMessageBytes
   // When set, the body goes to this file instead of HttpResponse::body. The file appears

@@ -36,6 +36,9 @@ struct State {
   bool stopping = false;
   std::vector<std::weak_ptr<Link>> links;
   NetSettings settings;
+
+  // A process that ends without quitting still joins the thread.
+  ~State();
 };
 
 State& state() {
@@ -70,6 +73,41 @@ Generation* Running(State& s, bool start) {
   }
   return s.generation.get();
 }
+
+// Ends the links of the running generation and joins its thread.
+void StopGeneration(State& s) {
+  std::unique_ptr<Generation> generation;
+  std::vector<std::shared_ptr<Link>> links;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.stopping) return;
+    s.stopping = true;
+    for (auto& weak : s.links) {
+      if (auto link = weak.lock()) links.push_back(std::move(link));
+    }
+    s.links.clear();
+    generation = std::move(s.generation);
+  }
+  if (generation) {
+    asio::post(generation->io, [links] {
+      for (auto& link : links) link->Abort();
+    });
+    generation->work.reset();
+    auto finished = generation->finished.get_future();
+    if (finished.wait_for(kStopGrace) != std::future_status::ready) generation->io.stop();
+    generation->thread.join();
+  }
+  // The thread is gone: no handler runs any more, so the I/O objects can go before their
+  // context does.
+  for (auto& link : links) link->ReleaseIo();
+  links.clear();
+  generation.reset();
+
+  std::lock_guard lock(s.mutex);
+  s.stopping = false;
+}
+
+State::~State() { StopGeneration(*this); }
 
 }  // namespace
 
@@ -139,40 +177,8 @@ bool NetThread::IsRunning() {
 bool NetThread::IsNetworkThread() { return net_detail::t_networkThread; }
 
 void NetThread::Stop() {
-  using namespace net_detail;
-  auto& s = state();
-  std::unique_ptr<Generation> generation;
-  std::vector<std::shared_ptr<Link>> links;
-  {
-    std::lock_guard lock(s.mutex);
-    if (s.stopping) return;
-    s.stopping = true;
-    for (auto& weak : s.links) {
-      if (auto link = weak.lock()) links.push_back(std::move(link));
-    }
-    s.links.clear();
-    generation = std::move(s.generation);
-  }
-
-  StopHttp();
-
-  if (generation) {
-    asio::post(generation->io, [links] {
-      for (auto& link : links) link->Abort();
-    });
-    generation->work.reset();
-    auto finished = generation->finished.get_future();
-    if (finished.wait_for(kStopGrace) != std::future_status::ready) generation->io.stop();
-    generation->thread.join();
-  }
-  // The thread is gone: no handler runs any more, so the I/O objects can go before their
-  // context does.
-  for (auto& link : links) link->ReleaseIo();
-  links.clear();
-  generation.reset();
-
-  std::lock_guard lock(s.mutex);
-  s.stopping = false;
+  net_detail::StopHttp();
+  net_detail::StopGeneration(net_detail::state());
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <type_traits>
@@ -198,17 +199,15 @@ class WsConnOf final : public WsConn {
   }
 
   void WsHandshake() {
-    websocket::stream_base::timeout timeouts{};
-    timeouts.handshake_timeout = kClosingHandshakeTimeout;
-    timeouts.idle_timeout = websocket::stream_base::none();
-    timeouts.keep_alive_pings = false;
-    ws_->set_option(timeouts);
+    // The connect timer bounds the opening handshake; Beast's own limit only backs it up.
+    SetHandshakeTimeout(std::max<std::chrono::steady_clock::duration>(timeout_, kClosingHandshakeTimeout));
     auto self = Self();
     ws_->async_handshake(url_.HostHeader(), url_.target, [self](error_code ec) {
       if (self->phase_ != Phase::Connecting) return;
       if (ec) return self->Fail("WebSocket handshake with " + self->text_ + " failed: " + ec.message());
       self->phase_ = Phase::Open;
       self->timer_->cancel();
+      self->SetHandshakeTimeout(kClosingHandshakeTimeout);
       self->Emit([impl = self->impl_.get()] {
         if (impl->state != WebSocketClient::State::Connecting) return;  // Close came first
         impl->state = WebSocketClient::State::Open;
@@ -216,6 +215,14 @@ class WsConnOf final : public WsConn {
       });
       self->ReadNext();
     });
+  }
+
+  void SetHandshakeTimeout(std::chrono::steady_clock::duration limit) {
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = limit;
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    ws_->set_option(timeouts);
   }
 
   void ReadNext() {

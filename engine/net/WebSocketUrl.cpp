@@ -22,14 +22,20 @@ std::optional<WebSocketUrl> Fail(std::string* error, std::string text) {
 }  // namespace
 
 std::string WebSocketUrl::HostHeader() const {
-  std::string text = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  if (port != (secure ? 443 : 80)) text += ":" + std::to_string(port);
+  std::string text;
+  if (host.find(':') != std::string::npos) {
+    text.append("[").append(host).append("]");
+  } else {
+    text = host;
+  }
+  if (port != (secure ? 443 : 80)) text.append(":").append(std::to_string(port));
   return text;
 }
 
 std::optional<WebSocketUrl> ParseWebSocketUrl(std::string_view url, std::string* error) {
   WebSocketUrl out;
-  std::string quoted = "\"" + std::string(url) + "\"";
+  std::string quoted;
+  quoted.append("\"").append(url).append("\"");
   if (StartsWithNoCase(url, "wss://")) {
     out.secure = true;
     url.remove_prefix(6);
@@ -80,13 +86,9 @@ std::optional<WebSocketUrl> ParseWebSocketUrl(std::string_view url, std::string*
     out.port = static_cast<std::uint16_t>(value);
   }
 
-  if (rest.empty()) {
-    out.target = "/";
-  } else if (rest.front() == '?') {
-    out.target = "/" + std::string(rest);
-  } else {
-    out.target = std::string(rest);
-  }
+  out.target.clear();
+  if (rest.empty() || rest.front() == '?') out.target.push_back('/');
+  out.target.append(rest);
   return out;
 }
 
