@@ -1,8 +1,9 @@
 #pragma once
-// The engine's network thread: one Boost.Asio io_context on a background thread, started on
-// first use by a network client and stopped at quit. Clients hand their events to the main
-// thread (run at the start of the next frame, in arrival order per connection) unless the
-// caller asks for them on the network thread.
+// The engine's network threads: one Boost.Asio io_context on a background thread for the TCP
+// and WebSocket clients, and one thread that drives libcurl for HTTP, each started on first
+// use and both stopped at quit. Clients hand their events to the main thread (run at the
+// start of the next frame, in arrival order per connection) unless the caller asks for them
+// on the network thread.
 
 #include <cstddef>
 #include <string>
