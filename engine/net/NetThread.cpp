@@ -1,0 +1,186 @@
+#include "engine/net/NetThread.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/RuntimeHooks.h"
+#include "engine/net/NetCore.h"
+#include "engine/routine/MainThread.h"
+#include "engine/routine/Unhandled.h"
+
+namespace engine {
+namespace net_detail {
+namespace {
+
+namespace asio = boost::asio;
+
+// One run of the network thread, from its first use to the next stop.
+struct Generation {
+  asio::io_context io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  std::promise<void> finished;
+  std::thread thread;
+};
+
+// How long a stop lets aborted operations finish before it stops the context outright.
+constexpr auto kStopGrace = std::chrono::seconds(5);
+
+struct State {
+  std::mutex mutex;
+  std::unique_ptr<Generation> generation;
+  bool stopping = false;
+  std::vector<std::weak_ptr<Link>> links;
+  NetSettings settings;
+
+  // A process that ends without quitting still joins the thread.
+  ~State();
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+thread_local bool t_networkThread = false;
+thread_local asio::io_context* t_context = nullptr;
+
+void RunGeneration(Generation* generation) {
+  MarkNetworkThread();
+  t_context = &generation->io;
+  for (;;) {
+    try {
+      generation->io.run();
+      break;
+    } catch (...) {
+      ReportUnhandled(std::current_exception(), "network thread");
+    }
+  }
+  generation->finished.set_value();
+}
+
+// Starts the thread when needed. Caller holds the mutex. Null while stopping.
+Generation* Running(State& s, bool start) {
+  if (s.stopping) return nullptr;
+  if (!s.generation && start) {
+    s.generation = std::make_unique<Generation>();
+    Generation* g = s.generation.get();
+    g->thread = std::thread([g] { RunGeneration(g); });
+  }
+  return s.generation.get();
+}
+
+// Ends the links of the running generation and joins its thread.
+void StopGeneration(State& s) {
+  std::unique_ptr<Generation> generation;
+  std::vector<std::shared_ptr<Link>> links;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.stopping) return;
+    s.stopping = true;
+    for (auto& weak : s.links) {
+      if (auto link = weak.lock()) links.push_back(std::move(link));
+    }
+    s.links.clear();
+    generation = std::move(s.generation);
+  }
+  if (generation) {
+    asio::post(generation->io, [links] {
+      for (auto& link : links) link->Abort();
+    });
+    generation->work.reset();
+    auto finished = generation->finished.get_future();
+    if (finished.wait_for(kStopGrace) != std::future_status::ready) generation->io.stop();
+    generation->thread.join();
+  }
+  // The thread is gone: no handler runs any more, so the I/O objects can go before their
+  // context does.
+  for (auto& link : links) link->ReleaseIo();
+  links.clear();
+  generation.reset();
+
+  std::lock_guard lock(s.mutex);
+  s.stopping = false;
+}
+
+State::~State() { StopGeneration(*this); }
+
+}  // namespace
+
+void MarkNetworkThread() { t_networkThread = true; }
+
+bool Start(const std::shared_ptr<Link>& link, std::function<void()> job) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  Generation* g = Running(s, true);
+  if (!g) return false;
+  // Registered under the same lock as the post, so a stop either refuses the job or
+  // finds the link.
+  std::erase_if(s.links, [](const std::weak_ptr<Link>& l) { return l.expired(); });
+  s.links.push_back(link);
+  asio::post(g->io, std::move(job));
+  return true;
+}
+
+bool PostIfRunning(std::function<void()> job) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  Generation* g = Running(s, false);
+  if (!g) return false;
+  asio::post(g->io, std::move(job));
+  return true;
+}
+
+asio::io_context& Context() { return *t_context; }
+
+void Deliver(Delivery delivery, std::function<void()> event) {
+  if (delivery == Delivery::MainThread) {
+    MainThread::Post(std::move(event));
+  } else {
+    Guarded(event, "network event handler");
+  }
+}
+
+void Guarded(const std::function<void()>& call, const char* where) {
+  try {
+    call();
+  } catch (...) {
+    ReportUnhandled(std::current_exception(), where);
+  }
+}
+
+}  // namespace net_detail
+
+void NetThread::SetSettings(NetSettings settings) {
+  auto& s = net_detail::state();
+  std::lock_guard lock(s.mutex);
+  s.settings = std::move(settings);
+}
+
+NetSettings NetThread::Settings() {
+  auto& s = net_detail::state();
+  std::lock_guard lock(s.mutex);
+  return s.settings;
+}
+
+bool NetThread::IsRunning() {
+  if (net_detail::HttpRunning()) return true;
+  auto& s = net_detail::state();
+  std::lock_guard lock(s.mutex);
+  return s.generation != nullptr;
+}
+
+bool NetThread::IsNetworkThread() { return net_detail::t_networkThread; }
+
+void NetThread::Stop() {
+  net_detail::StopHttp();
+  net_detail::StopGeneration(net_detail::state());
+}
+
+}  // namespace engine
+
+TREVIK_ON_QUIT(StopNetworkThreads, 1000) { engine::NetThread::Stop(); }

@@ -1,0 +1,269 @@
+#include "engine/net/TcpClient.h"
+
+#include <atomic>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "engine/net/NetCore.h"
+
+namespace engine {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+constexpr std::size_t kReadChunk = 64 * 1024;
+}
+
+class TcpConn;
+
+struct TcpClient::Impl : net_detail::Sink {
+  using Sink::Sink;
+  Handlers handlers;
+  std::atomic<State> state{State::Idle};
+  // Delivery side only.
+  bool sawOpen = false;
+  std::string remote;
+  std::weak_ptr<TcpConn> conn;
+};
+
+// One connection attempt and the connection it makes; network thread only.
+class TcpConn : public net_detail::Link, public std::enable_shared_from_this<TcpConn> {
+ public:
+  TcpConn(std::shared_ptr<TcpClient::Impl> impl, TcpClient::Handlers handlers, std::string host,
+          std::uint16_t port, std::chrono::milliseconds timeout)
+      : impl_(std::move(impl)),
+        handlers_(std::move(handlers)),
+        host_(std::move(host)),
+        port_(port),
+        timeout_(timeout) {}
+
+  void Start() {
+    auto& io = net_detail::Context();
+    resolver_.emplace(io);
+    socket_.emplace(io);
+    timer_.emplace(io);
+    auto self = shared_from_this();
+    timer_->expires_after(timeout_);
+    timer_->async_wait([self](error_code ec) {
+      if (ec || self->phase_ != Phase::Connecting) return;
+      self->FailConnect("connecting to " + self->Where() + " timed out after " +
+                        std::to_string(self->timeout_.count()) + " ms");
+    });
+    resolver_->async_resolve(
+        host_, std::to_string(port_), [self](error_code ec, tcp::resolver::results_type results) {
+          if (self->phase_ != Phase::Connecting) return;
+          if (ec) return self->FailConnect("cannot resolve " + self->host_ + ": " + ec.message());
+          asio::async_connect(*self->socket_, results,
+                              [self](error_code ec, const tcp::endpoint& endpoint) {
+                                self->OnConnected(ec, endpoint);
+                              });
+        });
+  }
+
+  void Write(std::vector<std::uint8_t> bytes) {
+    if (phase_ != Phase::Open) return;
+    writes_.push_back(std::move(bytes));
+    if (!writing_) WriteNext();
+  }
+
+  void Close() {
+    if (phase_ == Phase::Done) return;
+    Finish(TcpClient::CloseKind::Local, "");
+  }
+
+  void Abort() override {
+    aborted_ = true;
+    Shut();
+  }
+
+  void ReleaseIo() override {
+    resolver_.reset();
+    timer_.reset();
+    socket_.reset();
+    impl_->state = TcpClient::State::Closed;
+  }
+
+ private:
+  enum class Phase { Connecting, Open, Done };
+
+  std::string Where() const { return host_ + ":" + std::to_string(port_); }
+
+  void OnConnected(error_code ec, const tcp::endpoint& endpoint) {
+    if (phase_ != Phase::Connecting) return;
+    if (ec) return FailConnect("cannot connect to " + Where() + ": " + ec.message());
+    phase_ = Phase::Open;
+    timer_->cancel();
+    error_code ignored;
+    socket_->set_option(tcp::no_delay(true), ignored);
+    std::string address = endpoint.address().to_string();
+    Emit([impl = impl_.get(), h = &handlers_, address] {
+      if (impl->state != TcpClient::State::Connecting) return;  // Close came first
+      impl->state = TcpClient::State::Open;
+      impl->sawOpen = true;
+      impl->remote = address;
+      if (h->onConnected) h->onConnected();
+    });
+    buffer_.resize(kReadChunk);
+    ReadNext();
+  }
+
+  void ReadNext() {
+    auto self = shared_from_this();
+    socket_->async_read_some(asio::buffer(buffer_), [self](error_code ec, std::size_t n) {
+      if (self->phase_ != Phase::Open) return;
+      if (ec == asio::error::eof) return self->Finish(TcpClient::CloseKind::Peer, "");
+      if (ec) return self->Finish(TcpClient::CloseKind::Error, ec.message());
+      std::vector<std::uint8_t> bytes(self->buffer_.begin(), self->buffer_.begin() + n);
+      self->Emit([impl = self->impl_.get(), h = &self->handlers_, bytes = std::move(bytes)] {
+        if (impl->state != TcpClient::State::Open) return;
+        if (h->onData) h->onData(bytes);
+      });
+      self->ReadNext();
+    });
+  }
+
+  void WriteNext() {
+    if (writes_.empty()) {
+      writing_ = false;
+      return;
+    }
+    writing_ = true;
+    auto self = shared_from_this();
+    asio::async_write(*socket_, asio::buffer(writes_.front()), [self](error_code ec, std::size_t) {
+      if (self->phase_ != Phase::Open) return;
+      if (ec) return self->Finish(TcpClient::CloseKind::Error, ec.message());
+      self->writes_.pop_front();
+      self->WriteNext();
+    });
+  }
+
+  void FailConnect(const std::string& error) {
+    Shut();
+    Emit([impl = impl_.get(), h = &handlers_, error] {
+      impl->state = TcpClient::State::Closed;
+      if (h->onConnectFailed) h->onConnectFailed(error);
+    });
+  }
+
+  void Finish(TcpClient::CloseKind kind, const std::string& error) {
+    Shut();
+    Emit([impl = impl_.get(), h = &handlers_, kind, error] {
+      impl->state = TcpClient::State::Closed;
+      if (impl->sawOpen) {
+        if (h->onClosed) h->onClosed(kind, error);
+      } else if (h->onConnectFailed) {
+        h->onConnectFailed(error.empty() ? "closed before the connection was made" : error);
+      }
+    });
+  }
+
+  // Ends everything the connection has running; its handlers see Done and stop.
+  void Shut() {
+    phase_ = Phase::Done;
+    writes_.clear();
+    error_code ignored;
+    if (timer_) timer_->cancel();
+    if (resolver_) resolver_->cancel();
+    if (socket_ && socket_->is_open()) {
+      socket_->shutdown(tcp::socket::shutdown_both, ignored);
+      socket_->close(ignored);
+    }
+  }
+
+  // The event keeps this connection (and so the handlers it points to) alive until it ran.
+  void Emit(std::function<void()> event) {
+    if (aborted_) return;
+    impl_->Emit([self = shared_from_this(), event = std::move(event)] { event(); });
+  }
+
+  std::shared_ptr<TcpClient::Impl> impl_;
+  const TcpClient::Handlers handlers_;
+  const std::string host_;
+  const std::uint16_t port_;
+  const std::chrono::milliseconds timeout_;
+
+  Phase phase_ = Phase::Connecting;
+  bool aborted_ = false;
+  std::optional<tcp::resolver> resolver_;
+  std::optional<tcp::socket> socket_;
+  std::optional<asio::steady_timer> timer_;
+  std::deque<std::vector<std::uint8_t>> writes_;
+  bool writing_ = false;
+  std::vector<std::uint8_t> buffer_;
+};
+
+TcpClient::TcpClient(Delivery delivery) : impl_(std::make_shared<Impl>(delivery)) {}
+
+TcpClient::~TcpClient() {
+  impl_->Detach();
+  impl_->state = State::Closed;
+  if (auto conn = impl_->conn.lock()) {
+    net_detail::PostIfRunning([conn] { conn->Abort(); });
+  }
+}
+
+void TcpClient::SetHandlers(Handlers handlers) {
+  std::lock_guard lock(impl_->mutex());
+  impl_->handlers = std::move(handlers);
+}
+
+bool TcpClient::Connect(std::string host, std::uint16_t port, std::chrono::milliseconds timeout) {
+  State s = impl_->state;
+  if (s != State::Idle && s != State::Closed) return false;
+  Handlers handlers;
+  {
+    std::lock_guard lock(impl_->mutex());
+    handlers = impl_->handlers;
+    impl_->sawOpen = false;
+    impl_->remote.clear();
+  }
+  impl_->state = State::Connecting;
+  auto conn = std::make_shared<TcpConn>(impl_, std::move(handlers), std::move(host), port, timeout);
+  impl_->conn = conn;
+  if (!net_detail::Start(conn, [conn] { conn->Start(); })) {
+    impl_->Emit([impl = impl_.get()] {
+      impl->state = State::Closed;
+      if (impl->handlers.onConnectFailed) impl->handlers.onConnectFailed("the network is stopping");
+    });
+  }
+  return true;
+}
+
+bool TcpClient::Send(std::span<const std::uint8_t> bytes) {
+  if (impl_->state != State::Open) return false;
+  auto conn = impl_->conn.lock();
+  if (!conn) return false;
+  std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+  return net_detail::PostIfRunning([conn, copy = std::move(copy)]() mutable {
+    conn->Write(std::move(copy));
+  });
+}
+
+bool TcpClient::Send(std::string_view bytes) {
+  return Send(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void TcpClient::Close() {
+  State s = impl_->state;
+  if (s != State::Connecting && s != State::Open) return;
+  impl_->state = State::Closing;
+  auto conn = impl_->conn.lock();
+  if (!conn) return;  // it ended already; its final event is on the way
+  if (!net_detail::PostIfRunning([conn] { conn->Close(); })) impl_->state = State::Closed;
+}
+
+TcpClient::State TcpClient::GetState() const { return impl_->state; }
+
+std::string TcpClient::RemoteAddress() const {
+  std::lock_guard lock(impl_->mutex());
+  return impl_->remote;
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// A TCP client on the network thread: connect with a time-out to a host name or address,
+// send bytes, receive the byte stream, close.
+//
+//   engine::TcpClient client;
+//   client.SetHandlers({
+//       .onConnected = [&] { client.Send(hello); },
+//       .onConnectFailed = [](const std::string& error) { ... },
+//       .onData = [&](std::span<const std::uint8_t> bytes) { reader.Feed(bytes); },
+//       .onClosed = [](engine::TcpClient::CloseKind kind, const std::string& error) { ... },
+//   });
+//   client.Connect("game.example.com", 7000, std::chrono::seconds(10));
+//
+// Every Connect ends in exactly one final event: onConnectFailed (it never opened, or Close
+// came first), or onConnected followed later by one onClosed. Events run where the Delivery
+// says; with the default they run on the main thread in the next frame, in the order they
+// happened. A client is used from one thread at a time. Destroying it closes the
+// connection and delivers nothing more.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/net/NetThread.h"
+
+namespace engine {
+
+class TcpClient {
+ public:
+  enum class State { Idle, Connecting, Open, Closing, Closed };
+  enum class CloseKind {
+    Local,  // Close was called
+    Peer,   // the peer ended the stream in order
+    Error,  // reset, failed read or write
+  };
+
+  struct Handlers {
+    std::function<void()> onConnected{};
+    std::function<void(const std::string& error)> onConnectFailed{};
+    std::function<void(std::span<const std::uint8_t> bytes)> onData{};
+    std::function<void(CloseKind kind, const std::string& error)> onClosed{};
+  };
+
+  explicit TcpClient(Delivery delivery = Delivery::MainThread);
+  ~TcpClient();
+  TcpClient(const TcpClient&) = delete;
+  TcpClient& operator=(const TcpClient&) = delete;
+
+  // Takes effect for the next Connect.
+  void SetHandlers(Handlers handlers);
+
+  // Starts connecting; the time-out covers name resolution and the connection. False (and
+  // nothing happens) unless the client is Idle or Closed.
+  bool Connect(std::string host, std::uint16_t port, std::chrono::milliseconds timeout);
+
+  // Queues the bytes; they are written in order. False when the connection is not open.
+  bool Send(std::span<const std::uint8_t> bytes);
+  bool Send(std::string_view bytes);
+
+  // Closes the connection (or abandons the attempt); unsent bytes are dropped. The final
+  // event follows.
+  void Close();
+
+  // As the caller has seen it: Open from onConnected on, Closed from the final event on.
+  State GetState() const;
+  bool IsConnected() const { return GetState() == State::Open; }
+  // The peer's address once connected.
+  std::string RemoteAddress() const;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,421 @@
+#include "engine/net/WebSocketClient.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <type_traits>
+
+#include "engine/net/NetCore.h"
+#include "engine/net/WebSocketUrl.h"
+
+namespace engine {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+constexpr int kAbnormalClosure = 1006;
+constexpr int kNoStatus = 1005;
+constexpr int kTooBig = 1009;
+constexpr auto kClosingHandshakeTimeout = std::chrono::seconds(30);
+
+}  // namespace
+
+class WsConn;
+
+struct WebSocketClient::Impl : net_detail::Sink {
+  using Sink::Sink;
+  Handlers handlers;
+  std::atomic<State> state{State::Idle};
+  std::weak_ptr<WsConn> conn;
+
+  void EmitError(std::string error) {
+    Emit([this, error = std::move(error)] {
+      if (state != State::Closed && handlers.onError) handlers.onError(error);
+    });
+  }
+  void EmitClose(int code, std::string reason) {
+    Emit([this, code, reason = std::move(reason)] {
+      state = State::Closed;
+      if (handlers.onClose) handlers.onClose(code, reason);
+    });
+  }
+};
+
+// One connection; network thread only.
+class WsConn : public net_detail::Link, public std::enable_shared_from_this<WsConn> {
+ public:
+  virtual void Start() = 0;
+  virtual void Write(bool binary, std::string data) = 0;
+  virtual void Close(int code, std::string reason) = 0;
+};
+
+template <bool Secure>
+class WsConnOf final : public WsConn {
+  using Stream = std::conditional_t<Secure, websocket::stream<beast::ssl_stream<beast::tcp_stream>>,
+                                    websocket::stream<beast::tcp_stream>>;
+
+ public:
+  WsConnOf(std::shared_ptr<WebSocketClient::Impl> impl, WebSocketUrl url, std::string text,
+           std::chrono::milliseconds timeout, NetSettings settings)
+      : impl_(std::move(impl)),
+        url_(std::move(url)),
+        text_(std::move(text)),
+        timeout_(timeout),
+        settings_(std::move(settings)) {}
+
+  void Start() override {
+    auto& io = net_detail::Context();
+    if constexpr (Secure) {
+      tls_.emplace(ssl::context::tls_client);
+      error_code ec;
+      tls_->set_default_verify_paths(ec);
+      if (!settings_.extraCaFile.empty()) {
+        tls_->load_verify_file(settings_.extraCaFile, ec);
+        if (ec) return Fail("cannot load CA file " + settings_.extraCaFile + ": " + ec.message());
+      }
+      tls_->set_verify_mode(ssl::verify_peer);
+      ws_.emplace(io, *tls_);
+    } else {
+      ws_.emplace(io);
+    }
+    ws_->read_message_max(settings_.maxMessageBytes);
+    ws_->auto_fragment(false);
+    resolver_.emplace(io);
+    timer_.emplace(io);
+
+    auto self = Self();
+    timer_->expires_after(timeout_);
+    timer_->async_wait([self](error_code ec) {
+      if (ec || self->phase_ != Phase::Connecting) return;
+      self->Fail("connecting to " + self->text_ + " timed out after " +
+                 std::to_string(self->timeout_.count()) + " ms");
+    });
+    resolver_->async_resolve(
+        url_.host, std::to_string(url_.port),
+        [self](error_code ec, tcp::resolver::results_type results) {
+          if (self->phase_ != Phase::Connecting) return;
+          if (ec) return self->Fail("cannot resolve " + self->url_.host + ": " + ec.message());
+          beast::get_lowest_layer(*self->ws_).async_connect(
+              results, [self](error_code ec, const tcp::endpoint&) { self->OnTcp(ec); });
+        });
+  }
+
+  void Write(bool binary, std::string data) override {
+    if (phase_ != Phase::Open) return;
+    writes_.push_back({binary, std::move(data)});
+    if (!writing_) WriteNext();
+  }
+
+  void Close(int code, std::string reason) override {
+    if (phase_ == Phase::Done) return;
+    if (phase_ == Phase::Connecting) {
+      Shut();
+      EmitClose(kAbnormalClosure, "");
+      return;
+    }
+    if (phase_ == Phase::Closing) return;
+    phase_ = Phase::Closing;
+    closeReason_.code = static_cast<std::uint16_t>(code);
+    closeReason_.reason.assign(reason.data(), reason.size());
+    if (!writing_) StartClose();
+  }
+
+  void Abort() override {
+    aborted_ = true;
+    Shut();
+  }
+
+  void ReleaseIo() override {
+    timer_.reset();
+    resolver_.reset();
+    ws_.reset();
+    tls_.reset();
+    impl_->state = WebSocketClient::State::Closed;
+  }
+
+ private:
+  enum class Phase { Connecting, Open, Closing, Done };
+
+  std::shared_ptr<WsConnOf> Self() {
+    return std::static_pointer_cast<WsConnOf>(shared_from_this());
+  }
+
+  void OnTcp(error_code ec) {
+    if (phase_ != Phase::Connecting) return;
+    if (ec) return Fail("cannot connect to " + text_ + ": " + ec.message());
+    error_code ignored;
+    beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), ignored);
+    if constexpr (Secure) {
+      SSL* ssl = ws_->next_layer().native_handle();
+      error_code notIp;
+      asio::ip::make_address(url_.host, notIp);
+      bool named = true;
+      if (notIp) {
+        named = SSL_set_tlsext_host_name(ssl, url_.host.c_str()) == 1 &&
+                SSL_set1_host(ssl, url_.host.c_str()) == 1;
+      } else {
+        named = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), url_.host.c_str()) == 1;
+      }
+      if (!named) return Fail("cannot set up the host name check for " + url_.host);
+      auto self = Self();
+      ws_->next_layer().async_handshake(ssl::stream_base::client, [self](error_code ec) {
+        if (self->phase_ != Phase::Connecting) return;
+        if (ec) return self->Fail("TLS handshake with " + self->text_ + " failed: " + self->TlsError(ec));
+        self->WsHandshake();
+      });
+    } else {
+      WsHandshake();
+    }
+  }
+
+  std::string TlsError(error_code ec) {
+    std::string text = ec.message();
+    if constexpr (Secure) {
+      long verify = SSL_get_verify_result(ws_->next_layer().native_handle());
+      if (verify != X509_V_OK) {
+        text += " (";
+        text += X509_verify_cert_error_string(verify);
+        text += ")";
+      }
+    }
+    return text;
+  }
+
+  void WsHandshake() {
+    // The connect timer bounds the opening handshake; Beast's own limit only backs it up.
+    SetHandshakeTimeout(std::max<std::chrono::steady_clock::duration>(timeout_, kClosingHandshakeTimeout));
+    auto self = Self();
+    ws_->async_handshake(url_.HostHeader(), url_.target, [self](error_code ec) {
+      if (self->phase_ != Phase::Connecting) return;
+      if (ec) return self->Fail("WebSocket handshake with " + self->text_ + " failed: " + ec.message());
+      self->phase_ = Phase::Open;
+      self->timer_->cancel();
+      self->SetHandshakeTimeout(kClosingHandshakeTimeout);
+      self->Emit([impl = self->impl_.get()] {
+        if (impl->state != WebSocketClient::State::Connecting) return;  // Close came first
+        impl->state = WebSocketClient::State::Open;
+        if (impl->handlers.onOpen) impl->handlers.onOpen();
+      });
+      self->ReadNext();
+    });
+  }
+
+  void SetHandshakeTimeout(std::chrono::steady_clock::duration limit) {
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = limit;
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    ws_->set_option(timeouts);
+  }
+
+  void ReadNext() {
+    auto self = Self();
+    ws_->async_read(buffer_, [self](error_code ec, std::size_t) { self->OnRead(ec); });
+  }
+
+  void OnRead(error_code ec) {
+    if (phase_ == Phase::Done) return;
+    if (ec == websocket::error::closed) return Finish(ws_->reason());
+    if (ec == websocket::error::message_too_big) {
+      Shut();
+      EmitError("a message from " + text_ + " exceeds the limit of " +
+                       std::to_string(settings_.maxMessageBytes) + " bytes");
+      EmitClose(kTooBig, "");
+      return;
+    }
+    if (ec) return Fail("connection to " + text_ + " failed: " + ec.message());
+    WebSocketClient::Message message;
+    message.binary = ws_->got_binary();
+    message.data = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    Emit([impl = impl_.get(), message = std::move(message)] {
+      if (impl->state != WebSocketClient::State::Open) return;
+      if (impl->handlers.onMessage) impl->handlers.onMessage(message);
+    });
+    ReadNext();
+  }
+
+  void WriteNext() {
+    if (writes_.empty()) {
+      writing_ = false;
+      if (phase_ == Phase::Closing) StartClose();
+      return;
+    }
+    writing_ = true;
+    ws_->binary(writes_.front().binary);
+    auto self = Self();
+    ws_->async_write(asio::buffer(writes_.front().data), [self](error_code ec, std::size_t) {
+      if (self->phase_ == Phase::Done) return;
+      if (ec) return self->Fail("sending to " + self->text_ + " failed: " + ec.message());
+      self->writes_.pop_front();
+      self->WriteNext();
+    });
+  }
+
+  void StartClose() {
+    auto self = Self();
+    ws_->async_close(closeReason_, [self](error_code ec) {
+      if (self->phase_ == Phase::Done) return;
+      if (ec) {
+        self->Shut();
+        self->EmitClose(kAbnormalClosure, "");
+        return;
+      }
+      self->Finish(self->ws_->reason());
+    });
+  }
+
+  // A completed closing handshake, whoever began it.
+  void Finish(const websocket::close_reason& reason) {
+    Shut();
+    EmitClose(reason.code ? reason.code : kNoStatus, std::string(reason.reason.data(), reason.reason.size()));
+  }
+
+  void Fail(const std::string& error) {
+    Shut();
+    EmitError(error);
+    EmitClose(kAbnormalClosure, "");
+  }
+
+  void Shut() {
+    phase_ = Phase::Done;
+    writes_.clear();
+    if (timer_) timer_->cancel();
+    if (resolver_) resolver_->cancel();
+    if (ws_) {
+      auto& socket = beast::get_lowest_layer(*ws_).socket();
+      error_code ignored;
+      if (socket.is_open()) {
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+      }
+    }
+  }
+
+  // The event keeps this connection alive until it ran. An aborted connection tells nothing.
+  void Emit(std::function<void()> event) {
+    if (aborted_) return;
+    impl_->Emit([self = shared_from_this(), event = std::move(event)] { event(); });
+  }
+  void EmitError(std::string error) {
+    if (!aborted_) impl_->EmitError(std::move(error));
+  }
+  void EmitClose(int code, std::string reason) {
+    if (!aborted_) impl_->EmitClose(code, std::move(reason));
+  }
+
+  struct Outgoing {
+    bool binary;
+    std::string data;
+  };
+
+  std::shared_ptr<WebSocketClient::Impl> impl_;
+  const WebSocketUrl url_;
+  const std::string text_;
+  const std::chrono::milliseconds timeout_;
+  const NetSettings settings_;
+
+  Phase phase_ = Phase::Connecting;
+  bool aborted_ = false;
+  std::optional<ssl::context> tls_;
+  std::optional<Stream> ws_;
+  std::optional<tcp::resolver> resolver_;
+  std::optional<asio::steady_timer> timer_;
+  beast::flat_buffer buffer_;
+  std::deque<Outgoing> writes_;
+  bool writing_ = false;
+  websocket::close_reason closeReason_;
+};
+
+WebSocketClient::WebSocketClient(std::string url) : WebSocketClient(std::move(url), Options{}) {}
+
+WebSocketClient::WebSocketClient(std::string url, Options options)
+    : url_(std::move(url)), options_(options), impl_(std::make_shared<Impl>(options.delivery)) {}
+
+WebSocketClient::~WebSocketClient() {
+  impl_->Detach();
+  impl_->state = State::Closed;
+  if (auto conn = impl_->conn.lock()) net_detail::PostIfRunning([conn] { conn->Abort(); });
+}
+
+void WebSocketClient::SetHandlers(Handlers handlers) {
+  std::lock_guard lock(impl_->mutex());
+  impl_->handlers = std::move(handlers);
+}
+
+bool WebSocketClient::Connect() {
+  State expected = State::Idle;
+  if (!impl_->state.compare_exchange_strong(expected, State::Connecting)) return false;
+  std::string error;
+  auto url = ParseWebSocketUrl(url_, &error);
+  if (!url) {
+    impl_->EmitError(error);
+    impl_->EmitClose(kAbnormalClosure, "");
+    return true;
+  }
+  std::shared_ptr<WsConn> conn;
+  NetSettings settings = NetThread::Settings();
+  if (url->secure) {
+    conn = std::make_shared<WsConnOf<true>>(impl_, *url, url_, options_.connectTimeout, settings);
+  } else {
+    conn = std::make_shared<WsConnOf<false>>(impl_, *url, url_, options_.connectTimeout, settings);
+  }
+  impl_->conn = conn;
+  if (!net_detail::Start(conn, [conn] { conn->Start(); })) {
+    impl_->EmitError("the network is stopping");
+    impl_->EmitClose(kAbnormalClosure, "");
+  }
+  return true;
+}
+
+bool WebSocketClient::SendText(std::string_view text) {
+  if (impl_->state != State::Open) return false;
+  auto conn = impl_->conn.lock();
+  if (!conn) return false;
+  return net_detail::PostIfRunning(
+      [conn, data = std::string(text)]() mutable { conn->Write(false, std::move(data)); });
+}
+
+bool WebSocketClient::SendBinary(std::span<const std::uint8_t> bytes) {
+  if (impl_->state != State::Open) return false;
+  auto conn = impl_->conn.lock();
+  if (!conn) return false;
+  std::string data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return net_detail::PostIfRunning(
+      [conn, data = std::move(data)]() mutable { conn->Write(true, std::move(data)); });
+}
+
+bool WebSocketClient::Close(int code, std::string reason) {
+  if (!(code == 1000 || (code >= 3000 && code <= 4999)) || reason.size() > 123) return false;
+  State s = impl_->state;
+  if (s != State::Connecting && s != State::Open) return true;
+  impl_->state = State::Closing;
+  auto conn = impl_->conn.lock();
+  if (!conn) return true;  // it ended already; its onClose is on the way
+  if (!net_detail::PostIfRunning(
+          [conn, code, reason = std::move(reason)]() mutable { conn->Close(code, std::move(reason)); })) {
+    impl_->state = State::Closed;
+  }
+  return true;
+}
+
+WebSocketClient::State WebSocketClient::GetState() const { return impl_->state; }
+
+}  // namespace engine

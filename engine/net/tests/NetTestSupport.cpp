@@ -1,0 +1,178 @@
+#include "engine/net/tests/NetTestSupport.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/routine/MainThread.h"
+
+extern char** environ;
+
+namespace engine::test {
+namespace {
+
+int Spawn(const std::vector<std::string>& argv, int stdinFd, int stdoutFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+  return pid;
+}
+
+sockaddr_in Loopback(std::uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+std::uint16_t PortOf(int fd) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+TestCertificate::TestCertificate() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "trevik-cert-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  dir_ = pattern;
+  cert_ = dir_ + "/cert.pem";
+  key_ = dir_ + "/key.pem";
+  int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int pid = Spawn({TREVIK_OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                   "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key_, "-out", cert_,
+                   "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"},
+                  -1, devnull);
+  close(devnull);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !std::filesystem::exists(cert_)) {
+    throw std::runtime_error("openssl could not make a test certificate");
+  }
+}
+
+TestCertificate::~TestCertificate() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+NetPeer::NetPeer(const TestCertificate* tls) {
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> argv = {TREVIK_NODE, std::string(TREVIK_PEERS_DIR) + "/net_server.js"};
+  if (tls) {
+    argv.insert(argv.end(), {"--tls", tls->certFile(), tls->keyFile()});
+  }
+  pid_ = Spawn(argv, in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  stdin_ = in[1];
+
+  std::string line;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (line.find('\n') == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{out[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[256];
+    ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    line.append(buf, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  if (line.find('\n') == std::string::npos) {
+    throw std::runtime_error("the test peer did not start (is tests/peers installed with npm ci?)");
+  }
+  auto ports = nlohmann::json::parse(line.substr(0, line.find('\n')));
+  httpPort_ = ports.at("http").get<std::uint16_t>();
+  tcpPort_ = ports.at("tcp").get<std::uint16_t>();
+}
+
+NetPeer::~NetPeer() {
+  close(stdin_);  // the peer exits when its input ends
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+std::string NetPeer::Http(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(httpPort_) + path;
+}
+
+std::string NetPeer::Ws(const std::string& path) const {
+  return "ws://127.0.0.1:" + std::to_string(httpPort_) + path;
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    MainThread::Drain();
+    if (done()) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    MainThread::WaitForWork(left);
+  }
+}
+
+bool WaitForPosted(std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (MainThread::Pending() == 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    MainThread::WaitForWork(left);
+  }
+  return true;
+}
+
+std::uint16_t UnusedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a = Loopback(0);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  std::uint16_t port = PortOf(fd);
+  close(fd);
+  return port;
+}
+
+StalledListener::StalledListener() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a = Loopback(0);
+  bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(listener_, 0);
+  port_ = PortOf(listener_);
+  // Fill the accept queue; later handshakes get no answer.
+  sockaddr_in to = Loopback(port_);
+  for (int& fd : fillers_) {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+}
+
+StalledListener::~StalledListener() {
+  for (int fd : fillers_) close(fd);
+  close(listener_);
+}
+
+}  // namespace engine::test

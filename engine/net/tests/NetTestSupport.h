@@ -1,0 +1,71 @@
+#pragma once
+// Loopback servers and waiting helpers for the network client tests.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine::test {
+
+// A self-signed certificate for "localhost" (and only that name), made with the openssl
+// command in a fresh temporary folder that goes away with it.
+class TestCertificate {
+ public:
+  TestCertificate();
+  ~TestCertificate();
+  const std::string& certFile() const { return cert_; }
+  const std::string& keyFile() const { return key_; }
+  const std::string& folder() const { return dir_; }
+
+ private:
+  std::string dir_, cert_, key_;
+};
+
+// tests/peers/net_server.js run by Node on loopback; see that file for what it serves.
+class NetPeer {
+ public:
+  // Plain, or HTTPS and WSS with the given certificate.
+  explicit NetPeer(const TestCertificate* tls = nullptr);
+  ~NetPeer();
+  NetPeer(const NetPeer&) = delete;
+  NetPeer& operator=(const NetPeer&) = delete;
+
+  std::uint16_t httpPort() const { return httpPort_; }
+  std::uint16_t tcpPort() const { return tcpPort_; }
+  std::string Http(const std::string& path) const;  // "http://127.0.0.1:<port>" + path
+  std::string Ws(const std::string& path) const;    // "ws://127.0.0.1:<port>" + path
+
+ private:
+  int pid_ = -1;
+  int stdin_ = -1;
+  std::uint16_t httpPort_ = 0;
+  std::uint16_t tcpPort_ = 0;
+};
+
+// Runs frames' worth of main-thread work until `done` holds or the limit passes. Waits on
+// the main-thread queue, never on a timer.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+// Waits (without running it) until main-thread work is posted, or the limit passes.
+bool WaitForPosted(std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+// A loopback port that nothing listens on.
+std::uint16_t UnusedPort();
+
+// A loopback listener whose accept queue is full, so that connecting to it hangs.
+class StalledListener {
+ public:
+  StalledListener();
+  ~StalledListener();
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int fillers_[4] = {-1, -1, -1, -1};
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace engine::test
