@@ -64,15 +64,15 @@ std::string Hex(const unsigned char* data, int length) {
 
 template <class Msg>
 std::string Text(const Msg& msg) {
-  return norbrix::ToJson(msg);
+  return Norbrix::ToText(msg);
 }
 
 // Hands a serialised message to a host export in a buffer of our own, freed after the call.
 template <class F>
-void PushToHost(const std::string& bytes, F&& call) {
+void PushToHost(const Norbrix::Bytes& bytes, F&& call) {
   auto* buffer = static_cast<unsigned char*>(engine::HostAlloc(bytes.size()));
   if (!buffer) throw std::bad_alloc();
-  std::memcpy(buffer, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
   struct Free {
     unsigned char* p;
     ~Free() { engine::HostFree(p); }
@@ -92,7 +92,7 @@ std::string UtcStamp() {
   gmtime_r(&t, &utc);
   auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   if (ms < 0) ms += 1000;
-  char buf[40];
+  char buf[96];
   std::snprintf(buf, sizeof buf, "[%04d/%02d/%02d %02d:%02d:%02d.%03d]", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
   return buf;
@@ -409,7 +409,7 @@ void NativeBridge::SetLocalUserAvatarLiveInfoToNative() {
     LuAvatarBridgeDelegate::SetLocalAvatarLiveInfo(nullptr, 0);
     return;
   }
-  PushToHost(norbrix::SerializeForWire(*m().local),
+  PushToHost(Norbrix::SerializeForWire(*m().local),
              [](const unsigned char* b, int l) { LuAvatarBridgeDelegate::SetLocalAvatarLiveInfo(b, l); });
 }
 
@@ -418,7 +418,7 @@ void NativeBridge::SetLocalUserAvatarLiveInfoSendToNative() {
     LuAvatarBridgeDelegate::SetLocalAvatarLiveInfoToSend(nullptr, 0);
     return;
   }
-  PushToHost(norbrix::SerializeForWire(*m().local),
+  PushToHost(Norbrix::SerializeForWire(*m().local),
              [](const unsigned char* b, int l) { LuAvatarBridgeDelegate::SetLocalAvatarLiveInfoToSend(b, l); });
 }
 
@@ -428,7 +428,7 @@ void NativeBridge::SaveUserAvatarCustomization() {
     return;
   }
   Log::Info("SaveUserAvatarCustomization UserCustomizationData = " + Text(*m().user));
-  PushToHost(norbrix::SerializeForWire(*m().user),
+  PushToHost(Norbrix::SerializeForWire(*m().user),
              [](const unsigned char* b, int l) { LuAvatarBridgeDelegate::SetUserAvatarCustomizationData(b, l); });
   LuAvatarBridgeDelegate::UserAvatarCustomizationSaved(static_cast<int>(m().user->gender()));
 }
@@ -481,6 +481,10 @@ void NativeBridge::ResetResourceVersionCode() {
 
 void NativeBridge::AddResourcesDomain(const std::string& domain) {
   if (!domain.empty()) LuAvatarResources::ResoucesDomain() = domain;
+}
+
+void NativeBridge::DownloadResource(const std::string& address) {
+  Log::Info("DownloadResource " + address);
 }
 
 void NativeBridge::SetAvatarDriveSource(const std::string& text) { Log::Info("SetAvatarDriveSource " + text); }
@@ -602,7 +606,7 @@ void NativeBridge::GeneralMessageRecieve(int type, const unsigned char* data, in
         throw std::out_of_range("GeneralMessageRecieve: " + std::to_string(message.hostavatarliveinfos_size()) +
                                 " entries, slot " + std::to_string(slot) + " missing");
       }
-      PushToHost(norbrix::SerializeForWire(message.hostavatarliveinfos(slot)),
+      PushToHost(Norbrix::SerializeForWire(message.hostavatarliveinfos(slot)),
                  [slot](const unsigned char* b, int l) { LuAvatarBridgeDelegate::SetHostAvatarLiveInfo(b, l, slot); });
     }
   } catch (const std::exception& e) {
@@ -619,10 +623,10 @@ unsigned char* NativeBridge::GeneralMessageSend(int type, int* length) {
     auto* entry = message.add_hostavatarliveinfos();
     if (info) *entry = *info;
   }
-  std::string bytes = norbrix::SerializeForWire(message);
+  Norbrix::Bytes bytes = Norbrix::SerializeForWire(message);
   auto* buffer = static_cast<unsigned char*>(engine::HostAlloc(bytes.size()));
   if (!buffer) return nullptr;
-  std::memcpy(buffer, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
   *length = static_cast<int>(bytes.size());
   return buffer;
 }

@@ -410,7 +410,8 @@ TEST_F(ManagerTest, AnActiveSceneChangeIsLoggedAndClearsTheLiveInfo) {
   SceneManager::RegisterScene("Other", [](Scene) {});
   SceneManager::LoadScene("Other");
   EXPECT_TRUE(HasLine(log, "[SceneLoaderManager] Active scene changed to Other"));
-  EXPECT_EQ(FakeHost_CallCount("ClearAvatarLiveInfo"), 1);
+  // Both the loader front and the native bridge clear it on every change.
+  EXPECT_EQ(FakeHost_CallCount("ClearAvatarLiveInfo"), 2);
   SceneManager::UnregisterScene("Other");
 }
 

@@ -158,8 +158,12 @@ TEST_F(NativeBridgeTest, HostSlotsAreCopiedUnderTheHostLockAndUnlockedOnEveryPat
   auto slot1 = NativeBridge::GetHostAvatarCustomizationFromNative(1);
   ASSERT_TRUE(slot1);
   EXPECT_EQ(slot1->haircolor(), 0xFF00FF00u);
-  EXPECT_EQ(HostLog(), (std::vector<std::string>{"LockHostCustomizationData(1)", "GetHostAvatarCustomizationData(1)",
-                                                 "UnlockHostCustomizationData(1)"}));
+  std::vector<std::string> calls;
+  for (auto& e : HostLog()) {
+    if (e.rfind("OnLogPrint", 0) != 0) calls.push_back(e);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"LockHostCustomizationData(1)", "GetHostAvatarCustomizationData(1)",
+                                             "UnlockHostCustomizationData(1)"}));
   EXPECT_THROW(NativeBridge::GetHostAvatarCustomizationFromNative(2), std::exception);
   EXPECT_EQ(FakeAvatar_HostSlotLocked(2), 0);
   EXPECT_EQ(NativeBridge::GetHostAvatarCustomizationFromNative(0), nullptr);
@@ -271,10 +275,9 @@ TEST_F(NativeBridgeTest, StringMessagesFollowTheirArguments) {
   EXPECT_TRUE(log.Contains("LoadGame: the argument is not a JSON object"));
   EXPECT_EQ(LuAvatarResources::ResoucesDomain(), "https://cdn-b.test");
 
-  // The avatar scene request is queued once more and reaches the loader a frame later.
+  // The avatar scene request is queued once more, for the update phase of the frame that
+  // delivers the message.
   trevik_send_message("NativeBridge", "LoadScene", "AvatarLiveShow");
-  trevik_frame(1.0 / 30);
-  EXPECT_FALSE(log.Contains("LoadSceneDebug NativeBridge.LoadScene(AvatarLiveShow)"));
   trevik_frame(1.0 / 30);
   EXPECT_TRUE(log.Contains("LoadSceneDebug NativeBridge.LoadScene(AvatarLiveShow)"));
   EXPECT_TRUE(log.Contains("Request load avatar: scene=AvatarLiveShow, mode=Single"));

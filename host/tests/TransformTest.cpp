@@ -4,6 +4,8 @@
 
 #include "engine/core/TestSupport.h"
 #include "host/AddressableFunction.h"
+#include "host/AvatarCatalogTaskImpl.h"
+#include "host/NativeBridge.h"
 #include "host/LuAvatarResources.h"
 
 using namespace engine;
@@ -141,6 +143,43 @@ TEST(AvatarVersionTest, VersionTextsAreReadAsHexOfAtMostEightDigits) {
   EXPECT_NE(LuAvatarResources::ContentCatalogHashUrl().find("catalog_android_001234.hash"), std::string::npos);
   LuAvatarResources::ResourcesVersionCode() = 0xFFFFFFFF;
   EXPECT_NE(LuAvatarResources::ContentCatalogUrl().find("catalog_android_FFFFFFFF.json"), std::string::npos);
+  LuAvatarResources::Reset();
+}
+
+TEST(AvatarCatalogTaskTest, AnnouncedVersionsOnlyGrowAndTheTaskAlwaysCompletes) {
+  MainThread::SetMainThread(std::this_thread::get_id());
+  test::LogCapture log;
+  LuAvatarResources::Reset();
+  NativeBridge::UserCustomizationData() = std::make_shared<norbrix::AvatarCustomizationData>();
+  auto run = [&](const std::string& text) {
+    auto task = std::make_shared<AvatarCatalogTaskImpl>(1, text);
+    task->Start();
+    EXPECT_EQ(task->State(), SceneLoadingState::Completed) << text;
+    return task;
+  };
+  run("A7");
+  EXPECT_FALSE(LuAvatarResources::update());
+  EXPECT_TRUE(log.Contains("Parsed catalog: 167, current: 167"));
+  auto t = run("a8");
+  EXPECT_EQ(LuAvatarResources::ResourcesVersionCode(), 168u);
+  EXPECT_TRUE(LuAvatarResources::update());
+  EXPECT_NE(t->currentCatalog().find("catalog_android_0000A8.json"), std::string::npos);
+  EXPECT_EQ(NativeBridge::UserCustomizationData()->resourceversioncode(), 168u);
+  run("C0");
+  run("B0");
+  EXPECT_EQ(LuAvatarResources::ResourcesVersionCode(), 192u);
+  size_t errorsBefore = log.Count(LogType::Error);
+  run("100000000");
+  run("zz");
+  EXPECT_EQ(log.Count(LogType::Error), errorsBefore + 2);
+  EXPECT_EQ(LuAvatarResources::ResourcesVersionCode(), 192u);
+  NativeBridge::ResetResourceVersionCode();
+  EXPECT_EQ(LuAvatarResources::ResourcesVersionCode(), 167u);
+  EXPECT_TRUE(LuAvatarResources::update());
+  EXPECT_TRUE(log.Contains("Reset ResourcesVersionCode to 167"));
+  run("FFFFFFFF");
+  EXPECT_EQ(LuAvatarResources::ResourcesVersionCode(), 4294967295u);
+  NativeBridge::Reset();
   LuAvatarResources::Reset();
 }
 
