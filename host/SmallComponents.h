@@ -1,6 +1,7 @@
 #pragma once
 // Components that scenes carry without behaviour of their own.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -18,4 +19,11 @@ class LoadCompletedEvent : public engine::Component {
 class ObjectsToLoad : public engine::Component {
  public:
   std::vector<engine::Ref<engine::GameObject>> objectsToLoad;
+};
+
+// Loads its avatar scene through the native bridge when it starts.
+class Preload : public engine::Component {
+ public:
+  std::string SceneToLoad;
+  void Start() override;
 };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "avatar/messages.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
 #include "engine/render/Camera.h"
@@ -404,6 +405,20 @@ TEST_F(NativeBridgeTest, HostCallbacksFromThreeThreadsDuringFramesKeepSlotsWhole
   trevik_frame(1.0 / 30);
   EXPECT_EQ(updates.load(), 200);
   for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(NativeBridge::HostCustomizationData(slot)->gender(), norbrix::Male);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NativeBridgeTest, APreloadComponentAsksForItsSceneWhenItStarts) {
+  auto* go = GameObject::Create("Preloader");
+  auto* type = ComponentRegistry::Find("Preload");
+  ASSERT_NE(type, nullptr);
+  Component* c = type->add(*go);
+  type->FindField("SceneToLoad")->set(*c, "AvatarLiveShow");
+  trevik_frame(1.0 / 30);
+  EXPECT_TRUE(log.Contains("LoadSceneDebug NativeBridge.LoadScene(AvatarLiveShow)"));
 }
 
 }  // namespace
