@@ -1,6 +1,7 @@
 #include "tools/mkcontent/ContentBuilder.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +27,27 @@ constexpr zip_uint16_t kDosDate = (20 << 9) | (1 << 5) | 1;
 constexpr zip_uint16_t kDosTime = 0;
 
 [[noreturn]] void Fail(const std::string& message) { throw BuildError(message); }
+
+// Whether deflating saves anything worth the unpacking at every load: images, archives and
+// random data are stored as they are.
+bool WorthCompressing(const std::string& bytes) {
+  if (bytes.size() < 64) return false;
+  // A sample from the start, the middle and the end tells for large files.
+  constexpr size_t kSample = 256 * 1024;
+  std::string sample;
+  if (bytes.size() <= 3 * kSample) {
+    sample = bytes;
+  } else {
+    sample = bytes.substr(0, kSample) + bytes.substr(bytes.size() / 2, kSample) + bytes.substr(bytes.size() - kSample);
+  }
+  uLongf packed = compressBound(static_cast<uLong>(sample.size()));
+  std::string out(packed, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &packed, reinterpret_cast<const Bytef*>(sample.data()),
+                static_cast<uLong>(sample.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    return true;
+  }
+  return packed < sample.size() - sample.size() / 20;  // at least 5 % smaller
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -172,7 +194,7 @@ void WriteBundle(Bundle& bundle, const fs::path& output) {
       Fail("bundle " + bundle.name + ": cannot add " + asset->member + ": " + why);
     }
     auto i = static_cast<zip_uint64_t>(index);
-    zip_set_file_compression(za, i, ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(za, i, WorthCompressing(asset->bytes) ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     zip_file_set_dostime(za, i, kDosTime, kDosDate, 0);
     zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, 0100644u << 16);
   }

@@ -13,8 +13,9 @@
 // asset whose address is its path in the folder and whose type follows its name
 // (".scene.json" scene, ".prefab.json" template, ".json" json, ".txt" text, ".png"/".jpg"
 // texture, anything else bytes). An entry depends on its bundle's dependencies, transitively.
-// Output: "<catalog>.json", "<catalog>.hash" and "<bundle>_<hash prefix>.bundle" files; the
-// same input always gives the same bytes.
+// Members are deflated when that makes them at least 5 % smaller, else stored. Output:
+// "<catalog>.json", "<catalog>.hash" and "<bundle>_<hash prefix>.bundle" files; the same input
+// always gives the same bytes.
 
 #include <filesystem>
 #include <stdexcept>
