@@ -35,7 +35,6 @@ struct SceneState {
 
 namespace {
 
-using LocatorHandle = AsyncOperationHandle<std::shared_ptr<ResourceLocator>>;
 using Nothing = std::monostate;
 
 constexpr int64_t kMaxHashBytes = 1024;
@@ -134,6 +133,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     io->Stop();
     for (auto& op : ops) op->Abandon();
     ops.clear();
+    contentOps.clear();
     bundles.clear();
     assets.clear();
     instances.clear();
@@ -141,15 +141,27 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     locators.clear();
   }
 
-  // A new operation, kept by the runtime until it is released or found unused.
+  // A new operation, kept by the runtime until it is released or found unused. One that
+  // loads content (`loadsContent`: bundles, assets, scenes, instances) keeps it loaded while
+  // it lives; others are let go as soon as they have ended and no handle refers to them.
   template <class Op>
-  std::shared_ptr<Op> Make(std::string name) {
+  std::shared_ptr<Op> Make(std::string name, bool loadsContent = false) {
     auto op = std::make_shared<Op>(std::move(name));
     if (ops.size() >= 2 * pruneAt) {
-      std::erase_if(ops, [](const auto& o) { return o->destroyed(); });
+      for (auto& o : ops) {
+        if (!o->destroyed() && o->isDone() && o.use_count() == 1 && !contentOps.count(o.get()) && o != initOp) {
+          o->Discard();
+        }
+      }
+      std::erase_if(ops, [&](const auto& o) {
+        if (!o->destroyed()) return false;
+        contentOps.erase(o.get());
+        return true;
+      });
       pruneAt = std::max<size_t>(64, ops.size());
     }
     ops.push_back(op);
+    if (loadsContent) contentOps.insert(op.get());
     return op;
   }
 
@@ -174,7 +186,11 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
         }
       }
     }
-    std::erase_if(ops, [](const auto& o) { return o->destroyed(); });
+    std::erase_if(ops, [&](const auto& o) {
+      if (!o->destroyed()) return false;
+      contentOps.erase(o.get());
+      return true;
+    });
   }
 
   void Register(const std::shared_ptr<ResourceLocator>& locator) {
@@ -281,6 +297,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
 
  private:
   std::vector<std::shared_ptr<ContentOperation>> ops;
+  std::set<const ContentOperation*> contentOps;
   size_t pruneAt = 64;
 };
 
@@ -582,7 +599,7 @@ std::shared_ptr<BundleOperation> Runtime::AcquireBundle(const ResourceLocation& 
       return existing;
     }
   }
-  auto op = Make<BundleOperation>("LoadBundle " + bundle.primaryKey);
+  auto op = Make<BundleOperation>("LoadBundle " + bundle.primaryKey, true);
   op->hash = bundle.hash;
   op->path = cache->BundlePath(bundle.hash);
   op->download = EnsureCached(bundle);
@@ -1044,7 +1061,7 @@ AsyncOperationHandle<T> ContentSystem::LoadAssetAsync(std::string key) {
         return AsyncOperationHandle<T>(existing);
       }
     }
-    auto op = rt->Make<TypedOperation<T>>(name);
+    auto op = rt->Make<TypedOperation<T>>(name, true);
     std::weak_ptr<Runtime> weakRuntime = rt;
     op->onDestroy = [weakRuntime, registryKey, self = op.get()] {
       auto runtime = weakRuntime.lock();
@@ -1073,7 +1090,7 @@ AsyncOperationHandle<Ref<GameObject>> ContentSystem::InstantiateAsync(std::strin
   std::string name = "Instantiate " + key;
   try {
     auto rt = Start();
-    auto op = rt->Make<TypedOperation<Ref<GameObject>>>(name);
+    auto op = rt->Make<TypedOperation<Ref<GameObject>>>(name, true);
     AsyncOperationHandle<Ref<GameObject>> handle(op);
     Detach(RunInstantiate(rt, op, std::move(key), Ref<GameObject>(parent), parent != nullptr, instantiateInWorldSpace));
     return handle;
@@ -1176,7 +1193,7 @@ AsyncOperationHandle<SceneInstance> ContentSystem::LoadSceneAsync(std::string ke
   std::string name = "LoadScene " + key;
   try {
     auto rt = Start();
-    auto op = rt->Make<SceneOperation>(name);
+    auto op = rt->Make<SceneOperation>(name, true);
     op->priority = priority;
     AsyncOperationHandle<SceneInstance> handle(std::static_pointer_cast<TypedOperation<SceneInstance>>(op));
     Detach(RunLoadScene(rt, op, std::move(key), mode, activateOnLoad, priority));

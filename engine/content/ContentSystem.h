@@ -13,7 +13,9 @@
 //
 // Every call starts the content system when it is not running yet (InitializeAsync). Calls,
 // handles and completion notices belong to the main thread; downloads and file work run on
-// threads of the content system and hand their results to the main thread.
+// threads of the content system and hand their results to the main thread. A download, once
+// started, runs to its end (into the cache) even when the operation that asked for it is
+// released; several operations that need one bundle share one download.
 //
 // Locations pass through the internal-id transform just before they are fetched, so it can
 // rewrite the URLs of catalogs (ResourceType::CatalogData), their hash files
@@ -167,7 +169,9 @@ class ContentSystem {
   // Downloads (when needed) and loads the bundle at a bundle location.
   static AsyncOperationHandle<ContentBundle> LoadBundleAsync(const ResourceLocation& location);
 
-  // Scenes.
+  // Scenes. With activateOnLoad the handle completes once the scene is active; without, once
+  // its content is loaded (SceneInstance::ActivateAsync then activates it). The priority goes
+  // to the scene manager's load operation.
   static AsyncOperationHandle<SceneInstance> LoadSceneAsync(std::string key,
                                                             LoadSceneMode mode = LoadSceneMode::Single,
                                                             bool activateOnLoad = true, int priority = 100);
