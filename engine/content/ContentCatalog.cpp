@@ -233,7 +233,6 @@ ResourceLocator::ResourceLocator(std::string id, std::string catalogUrl, std::st
     loc.resourceType = ResourceType::Bundle;
     loc.size = b.size;
     loc.hash = b.hash;
-    loc.locatorId = id_;
     bundleLocations_.emplace(b.name, std::move(loc));
   }
   for (size_t i = 0; i < catalog_.entries.size(); ++i) {
@@ -255,7 +254,6 @@ ResourceLocation ResourceLocator::EntryLocation(const CatalogEntry& entry) const
   loc.internalId = entry.asset;
   loc.primaryKey = entry.address;
   loc.resourceType = entry.type;
-  loc.locatorId = id_;
   loc.dependencies.push_back(bundleLocations_.find(entry.bundle)->second);
   for (const auto& dep : entry.dependencies) loc.dependencies.push_back(bundleLocations_.find(dep)->second);
   return loc;

@@ -975,8 +975,6 @@ void ContentSystem::Shutdown() {
   g_shuttingDown = false;
 }
 
-bool ContentSystem::IsRunning() { return RuntimeSlot() != nullptr; }
-
 AsyncOperationHandle<std::shared_ptr<ResourceLocator>> ContentSystem::LoadContentCatalogAsync(std::string url,
                                                                                              std::string providerSuffix,
                                                                                              bool autoReleaseHandle) {

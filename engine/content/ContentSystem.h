@@ -118,7 +118,6 @@ class ContentSystem {
   // Stops the threads, ends the downloads and forgets every catalog and loaded asset (quit,
   // tests). Handles still held become invalid; the cache folder stays.
   static void Shutdown();
-  static bool IsRunning();
 
   // Catalogs.
   // Loads a catalog and registers it as a resource locator under the catalog's id (a locator

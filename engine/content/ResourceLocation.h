@@ -41,8 +41,6 @@ struct ResourceLocation {
   // Bundles only: the size in bytes and the SHA-256 (hex) the download must have.
   int64_t size = 0;
   std::string hash;
-  // The catalog (locator id) the location comes from; empty for catalog fetches.
-  std::string locatorId;
 };
 
 // Turns a location into the id to fetch. Runs on the main thread before each fetch.
