@@ -1,0 +1,112 @@
+#include "engine/content/BundleArchive.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/content/ContentCatalog.h"
+#include "engine/content/ContentException.h"
+
+namespace engine {
+namespace {
+
+std::string ZipErrorText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+// Regular files and folders only; links, devices and pipes are refused.
+bool IsPlainEntry(zip_t* za, zip_uint64_t index) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0) return false;
+  if (opsys != ZIP_OPSYS_UNIX) return true;
+  unsigned mode = (attributes >> 16) & S_IFMT;
+  return mode == 0 || mode == S_IFREG || mode == S_IFDIR;
+}
+
+}  // namespace
+
+std::shared_ptr<BundleArchive> BundleArchive::Open(const std::filesystem::path& file, std::string name) {
+  int code = 0;
+  zip_t* za = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!za) {
+    throw ContentException("bundle " + name + " is not a readable zip archive: " + ZipErrorText(code));
+  }
+  std::shared_ptr<BundleArchive> archive(new BundleArchive());
+  archive->zip_ = za;
+  archive->name_ = std::move(name);
+  archive->path_ = file;
+  zip_int64_t count = zip_get_num_entries(za, 0);
+  std::set<std::string, std::less<>> seen;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* member = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+    std::string path = member ? member : "";
+    if (!IsSafeMemberPath(path)) {
+      throw ContentException("bundle " + archive->name_ + " refused: member path \"" + path +
+                             "\" leaves the bundle");
+    }
+    if (!IsPlainEntry(za, static_cast<zip_uint64_t>(i))) {
+      throw ContentException("bundle " + archive->name_ + " refused: member \"" + path +
+                             "\" is a link or a special file");
+    }
+    if (!seen.insert(path).second) {
+      throw ContentException("bundle " + archive->name_ + " refused: member \"" + path + "\" is listed twice");
+    }
+    if (path.back() != '/') archive->members_.push_back(std::move(path));
+  }
+  return archive;
+}
+
+BundleArchive::~BundleArchive() {
+  if (zip_) zip_discard(zip_);
+}
+
+bool BundleArchive::Contains(std::string_view member) const {
+  return std::find(members_.begin(), members_.end(), member) != members_.end();
+}
+
+Bytes BundleArchive::Read(std::string_view member) const {
+  std::lock_guard lock(mutex_);
+  std::string name(member);
+  zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0);
+  if (index < 0 || !Contains(member)) {
+    throw ContentException("bundle " + name_ + " has no member \"" + name + "\"");
+  }
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    throw ContentException("bundle " + name_ + ": cannot read \"" + name + "\"");
+  }
+  if (st.size > (zip_uint64_t{1} << 31)) {
+    throw ContentException("bundle " + name_ + ": member \"" + name + "\" is too large");
+  }
+  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0),
+                                                      &zip_fclose);
+  if (!f) {
+    throw ContentException("bundle " + name_ + ": cannot open \"" + name + "\": " + zip_strerror(zip_));
+  }
+  Bytes bytes(static_cast<size_t>(st.size));
+  zip_uint64_t done = 0;
+  while (done < st.size) {
+    zip_int64_t n = zip_fread(f.get(), bytes.data() + done, st.size - done);
+    if (n <= 0) {
+      throw ContentException("bundle " + name_ + ": cannot read \"" + name + "\": " +
+                             zip_file_strerror(f.get()));
+    }
+    done += static_cast<zip_uint64_t>(n);
+  }
+  // The end of the stream is where the checksum is checked.
+  char extra;
+  if (zip_fread(f.get(), &extra, 1) != 0) {
+    throw ContentException("bundle " + name_ + ": member \"" + name + "\" is damaged");
+  }
+  return bytes;
+}
+
+}  // namespace engine

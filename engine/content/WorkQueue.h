@@ -1,0 +1,59 @@
+#pragma once
+// A thread of its own that runs jobs in order (the content system's file work: opening
+// bundles, reading members, writing the cache). Results come back on the main thread.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/content/ContentException.h"
+#include "engine/routine/MainThread.h"
+#include "engine/routine/Task.h"
+
+namespace engine {
+
+class WorkQueue {
+ public:
+  WorkQueue();
+  ~WorkQueue();
+  WorkQueue(const WorkQueue&) = delete;
+  WorkQueue& operator=(const WorkQueue&) = delete;
+
+  // Lets the running job finish and drops the others (their tasks never complete).
+  void Stop();
+
+  // Runs `job` on the queue's thread. The task completes on the main thread with the job's
+  // value (held by a pointer, so that values such as JSON documents travel unchanged), or
+  // fails with what it threw. Main thread.
+  template <class T>
+  Task<std::shared_ptr<T>> Run(std::function<T()> job) {
+    TaskCompletionSource<std::shared_ptr<T>> tcs;
+    Task<std::shared_ptr<T>> task = tcs.GetTask();
+    bool queued = Push([tcs, job = std::move(job)]() mutable {
+      try {
+        auto value = std::make_shared<T>(job());
+        MainThread::Post([tcs, value]() mutable { tcs.TrySetResult(std::move(value)); });
+      } catch (...) {
+        MainThread::Post([tcs, error = std::current_exception()]() mutable { tcs.TrySetException(error); });
+      }
+    });
+    if (!queued) tcs.TrySetException(std::make_exception_ptr(ContentException("the content system has stopped")));
+    return task;
+  }
+
+ private:
+  bool Push(std::function<void()> job);
+  void Loop();
+
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace engine

@@ -1,0 +1,621 @@
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <algorithm>
+
+#include "engine/content/AssetReference.h"
+#include "engine/content/ContentHash.h"
+#include "engine/content/tests/ContentFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/routine/Task.h"
+
+namespace engine::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+class ContentTest : public ContentFixture {};
+
+TEST_F(ContentTest, ASceneLoadsByAddressWithRisingProgressThenComesFromTheCache) {
+  Build();
+  Serve();
+  LoadCatalog();
+  ASSERT_EQ(ContentSystem::ResourceLocators().size(), 1u);
+  EXPECT_EQ(ContentSystem::ResourceLocators()[0]->LocatorId(), "demo");
+  EXPECT_EQ(ContentSystem::ResourceLocators()[0]->providerSuffix(), "demo");
+
+  // The big bundle stops half-way until the test lets it go on.
+  const int64_t half = BundleSize("big") / 2;
+  server->HoldAfter(BundlePath("big"), static_cast<size_t>(half));
+  auto scene = ContentSystem::LoadSceneAsync("Level");
+  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(RunUntil([&] { return scene.GetDownloadStatus().downloadedBytes >= half; }));
+  std::vector<float> seen{scene.GetDownloadStatus().percent()};
+  EXPECT_GT(seen.back(), 0.0f);
+  EXPECT_LT(seen.back(), 1.0f);
+  EXPECT_FALSE(scene.IsDone());
+  EXPECT_LT(scene.PercentComplete(), 1.0f);
+  EXPECT_EQ(scene.Status(), AsyncOperationStatus::None);
+
+  server->Resume();
+  ASSERT_TRUE(RunUntil([&] {
+    seen.push_back(scene.GetDownloadStatus().percent());
+    return scene.IsDone();
+  }));
+  seen.push_back(scene.GetDownloadStatus().percent());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), 1.0f);
+  EXPECT_EQ(scene.PercentComplete(), 1.0f);
+  ASSERT_EQ(scene.Status(), AsyncOperationStatus::Succeeded) << Why(scene);
+  EXPECT_EQ(scene.GetDownloadStatus().totalBytes, BundleSize("scenes") + BundleSize("shared") + BundleSize("big"));
+
+  const SceneInstance& instance = scene.Result();
+  EXPECT_TRUE(instance.IsValid());
+  EXPECT_TRUE(instance.activated());
+  EXPECT_EQ(instance.name(), "Level");
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level");
+  EXPECT_NE(GameObject::Find("Hero"), nullptr);
+  EXPECT_THAT(server->AccessLog(),
+              UnorderedElementsAre("/games/demo/catalog.hash", "/games/demo/catalog.json", BundlePath("scenes"),
+                                   BundlePath("shared"), BundlePath("big")));
+  EXPECT_EQ(server->AccessLog()[0], "/games/demo/catalog.hash");
+  EXPECT_EQ(CachedBundles(), 3u);
+  EXPECT_EQ(TempFiles(), 0u);
+
+  // Released and loaded again: everything comes from the cache.
+  ContentSystem::Release(scene);
+  EXPECT_FALSE(scene.IsValid());
+  EXPECT_TRUE(ContentSystem::LoadedBundleNames().empty());
+  server->ClearLog();
+  auto again = ContentSystem::LoadSceneAsync("Level");
+  ASSERT_TRUE(Finish(again));
+  EXPECT_EQ(again.Status(), AsyncOperationStatus::Succeeded) << Why(again);
+  EXPECT_EQ(again.GetDownloadStatus().totalBytes, 0);
+  EXPECT_EQ(again.GetDownloadStatus().percent(), 1.0f);
+  EXPECT_THAT(ContentSystem::LoadedBundleNames(), ElementsAre("big", "scenes", "shared"));
+  EXPECT_THAT(server->AccessLog(), ElementsAre());
+
+  // A new start over the same cache asks the server only whether the catalog changed.
+  ContentSystem::Shutdown();
+  EXPECT_FALSE(again.IsValid());
+  LoadCatalog();
+  auto third = ContentSystem::LoadSceneAsync("Level", LoadSceneMode::Single);
+  ASSERT_TRUE(Finish(third));
+  EXPECT_EQ(third.Status(), AsyncOperationStatus::Succeeded) << Why(third);
+  EXPECT_THAT(server->AccessLog(), ElementsAre("/games/demo/catalog.hash"));
+}
+
+TEST_F(ContentTest, CatalogUpdatesFollowTheHashFile) {
+  Build();
+  Serve();
+  LoadCatalog();
+  auto greeting = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  ASSERT_TRUE(Finish(greeting));
+  EXPECT_EQ(greeting.Result(), "hello");
+
+  auto check = [&] {
+    server->ClearLog();
+    auto handle = ContentSystem::CheckForCatalogUpdates(false);
+    EXPECT_TRUE(Finish(handle));
+    EXPECT_EQ(handle.Status(), AsyncOperationStatus::Succeeded) << Why(handle);
+    EXPECT_THAT(server->AccessLog(), ElementsAre("/games/demo/catalog.hash"));
+    auto ids = handle.Result();
+    ContentSystem::Release(handle);
+    return ids;
+  };
+  EXPECT_THAT(check(), ElementsAre());
+  Build();  // the same assets again: the same bytes, the same hash
+  EXPECT_THAT(check(), ElementsAre());
+
+  WriteText(assets / "shared" / "greeting.txt", "hello again");
+  Build();
+  EXPECT_THAT(check(), ElementsAre("demo"));
+
+  auto update = ContentSystem::UpdateCatalogs({}, false);
+  ASSERT_TRUE(Finish(update));
+  ASSERT_EQ(update.Status(), AsyncOperationStatus::Succeeded) << Why(update);
+  ASSERT_EQ(update.Result().size(), 1u);
+  EXPECT_EQ(update.Result()[0]->LocatorId(), "demo");
+  EXPECT_EQ(update.Result()[0]->catalogHash(), Trim(ReadText(builtFolder / "catalog.hash")));
+  ContentSystem::Release(update);
+  EXPECT_EQ(ContentSystem::ResourceLocators().size(), 1u);
+  EXPECT_THAT(check(), ElementsAre());
+
+  // What was loaded stays as it was; a new load reads the new catalog.
+  EXPECT_EQ(greeting.Result(), "hello");
+  ContentSystem::Release(greeting);
+  auto fresh = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  ASSERT_TRUE(Finish(fresh));
+  EXPECT_EQ(fresh.Result(), "hello again");
+}
+
+TEST_F(ContentTest, TheTransformRewritesCatalogHashAndBundleRequests) {
+  Build("games/demo/1.2.0");
+  Serve();
+  // Published under the unversioned URL; the transform moves every request to the version.
+  auto insertVersion = [](std::string url) {
+    auto slash = url.rfind('/');
+    return url.substr(0, slash) + "/1.2.0" + url.substr(slash);
+  };
+  std::vector<ResourceLocation> seen;
+  ContentSystem::SetInternalIdTransform([&](const ResourceLocation& location) {
+    seen.push_back(location);
+    switch (location.resourceType) {
+      case ResourceType::CatalogData: return insertVersion(location.internalId);
+      case ResourceType::CatalogHash: return insertVersion(location.internalId) + "?ts=42";
+      case ResourceType::Bundle: return insertVersion(location.internalId) + "?v=1.2.0";
+      default: return location.internalId;
+    }
+  });
+  ContentSystem::settings().mainCatalogUrl = server->Url("/games/demo/catalog.json");
+
+  auto init = ContentSystem::InitializeAsync();
+  ASSERT_TRUE(Finish(init));
+  ASSERT_EQ(init.Status(), AsyncOperationStatus::Succeeded) << Why(init);
+  ASSERT_NE(init.Result(), nullptr);
+  EXPECT_EQ(init.Result()->LocatorId(), ContentSystem::kMainCatalogId);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].resourceType, ResourceType::CatalogHash);
+  EXPECT_EQ(seen[0].primaryKey, ContentSystem::kMainCatalogHashKey);
+  EXPECT_EQ(seen[0].internalId, server->Url("/games/demo/catalog.hash"));
+  EXPECT_EQ(seen[1].resourceType, ResourceType::CatalogData);
+  EXPECT_EQ(seen[1].primaryKey, ContentSystem::kMainCatalogId);
+  EXPECT_EQ(seen[1].internalId, server->Url("/games/demo/catalog.json"));
+
+  auto greeting = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  ASSERT_TRUE(Finish(greeting));
+  EXPECT_EQ(greeting.Status(), AsyncOperationStatus::Succeeded) << Why(greeting);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].resourceType, ResourceType::Bundle);
+  EXPECT_EQ(seen[2].primaryKey, "shared");
+  EXPECT_EQ(seen[2].internalId, server->Url("/games/demo/" + BundleFile("shared")));
+
+  auto check = ContentSystem::CheckForCatalogUpdates(false);
+  ASSERT_TRUE(Finish(check));
+  EXPECT_EQ(check.Status(), AsyncOperationStatus::Succeeded) << Why(check);
+  EXPECT_THAT(check.Result(), ElementsAre());
+
+  EXPECT_THAT(server->AccessLog(),
+              ElementsAre("/games/demo/1.2.0/catalog.hash?ts=42", "/games/demo/1.2.0/catalog.json",
+                          "/games/demo/1.2.0/" + BundleFile("shared") + "?v=1.2.0",
+                          "/games/demo/1.2.0/catalog.hash?ts=42"));
+
+  // A transform that throws fails the load that asked for the fetch.
+  ContentSystem::SetInternalIdTransform([](const ResourceLocation&) -> std::string {
+    throw std::runtime_error("no route");
+  });
+  auto logo = ContentSystem::LoadAssetAsync<Texture>("logo");
+  ASSERT_TRUE(Finish(logo));
+  EXPECT_EQ(logo.Status(), AsyncOperationStatus::Failed);
+  auto error = ErrorAs<ContentException>(logo);
+  ASSERT_NE(error, nullptr);
+  EXPECT_THAT(error->what(), HasSubstr("no route"));
+}
+
+enum class Fault { ServerDown, NotFound, CutMidway, WrongHash, Truncated };
+
+class DownloadFaultTest : public ContentFixture, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(DownloadFaultTest, FailsTheHandleWithADownloadErrorAndLeavesTheCacheClean) {
+  Build();
+  Serve();
+  LoadCatalog();
+  const fs::path file = builtFolder / BundleFile("big");
+  const std::string original = ReadText(file);
+  switch (GetParam()) {
+    case Fault::ServerDown: server->Stop(); break;
+    case Fault::NotFound: fs::remove(file); break;
+    case Fault::CutMidway: server->CutAfter(BundlePath("big"), original.size() / 2); break;
+    case Fault::WrongHash: {
+      std::string changed = original;
+      changed[changed.size() / 2] ^= 0x5a;
+      WriteText(file, changed);
+      break;
+    }
+    case Fault::Truncated: WriteText(file, original.substr(0, original.size() / 2)); break;
+  }
+
+  auto noise = ContentSystem::LoadAssetAsync<Bytes>("noise");
+  ASSERT_TRUE(Finish(noise));
+  EXPECT_EQ(noise.Status(), AsyncOperationStatus::Failed);
+  EXPECT_TRUE(noise.Result().empty());
+  auto error = ErrorAs<RemoteProviderException>(noise);
+  ASSERT_NE(error, nullptr) << DescribeException(noise.OperationException());
+  EXPECT_EQ(error->url(), server->Url(BundlePath("big")));
+  if (GetParam() == Fault::NotFound) {
+    EXPECT_EQ(error->httpStatus(), 404);
+  }
+  if (GetParam() == Fault::WrongHash) {
+    EXPECT_THAT(error->what(), HasSubstr("hash mismatch"));
+  }
+  EXPECT_TRUE(log.Contains(error->what()));
+  EXPECT_EQ(CachedBundles(), 0u);
+  EXPECT_EQ(TempFiles(), 0u);
+  EXPECT_TRUE(ContentSystem::LoadedBundleNames().empty());
+  ContentSystem::Release(noise);
+
+  // A failure is not remembered: once the server is right again the load succeeds.
+  if (GetParam() == Fault::ServerDown) return;
+  WriteText(file, original);
+  server->CutAfter(BundlePath("big"), SIZE_MAX);
+  auto retry = ContentSystem::LoadAssetAsync<Bytes>("noise");
+  ASSERT_TRUE(Finish(retry));
+  ASSERT_EQ(retry.Status(), AsyncOperationStatus::Succeeded) << Why(retry);
+  EXPECT_EQ(retry.Result().size(), kNoiseBytes);
+  EXPECT_EQ(CachedBundles(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaultTest,
+                         ::testing::Values(Fault::ServerDown, Fault::NotFound, Fault::CutMidway, Fault::WrongHash,
+                                           Fault::Truncated),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Fault::ServerDown: return "ServerDown";
+                             case Fault::NotFound: return "NotFound";
+                             case Fault::CutMidway: return "CutMidway";
+                             case Fault::WrongHash: return "WrongHash";
+                             case Fault::Truncated: return "Truncated";
+                           }
+                           return "";
+                         });
+
+// A bundle made by hand, with one member named `member` (a link to `linkTarget` when given),
+// listed in a hand-made catalog under the address "evil".
+void WriteHandMadeContent(const fs::path& folder, const std::string& member, const std::string& linkTarget,
+                          const std::string& assetPath) {
+  fs::create_directories(folder);
+  fs::path bundle = folder / "evil.bundle";
+  int code = 0;
+  zip_t* za = zip_open(bundle.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(za, nullptr);
+  static const std::string kBody = R"({ "owned": true })";
+  const std::string& body = linkTarget.empty() ? kBody : linkTarget;
+  zip_source_t* source = zip_source_buffer(za, body.data(), body.size(), 0);
+  zip_int64_t index = zip_file_add(za, member.c_str(), source, ZIP_FL_ENC_UTF_8);
+  ASSERT_GE(index, 0) << zip_strerror(za);
+  unsigned mode = linkTarget.empty() ? (S_IFREG | 0644) : (S_IFLNK | 0777);
+  zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, mode << 16);
+  ASSERT_EQ(zip_close(za), 0);
+
+  ContentCatalog catalog;
+  catalog.id = "evil";
+  catalog.bundles.push_back({"evil", "evil.bundle", static_cast<int64_t>(fs::file_size(bundle)), Sha256::HexOfFile(bundle)});
+  catalog.entries.push_back({"evil", {}, ResourceType::Json, "evil", assetPath, {}});
+  std::string text = catalog.ToJson().dump();
+  WriteText(folder / "catalog.json", text);
+  WriteText(folder / "catalog.hash", Sha256::Hex(text));
+}
+
+TEST_F(ContentTest, BundleMembersThatLeaveTheBundleAreRefused) {
+  Serve();
+  struct Case {
+    std::string member;
+    std::string linkTarget;
+  };
+  const Case cases[] = {{"../../evil.json", ""}, {"/tmp/evil.json", ""}, {"evil.json", "../../../etc/passwd"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member + " " + c.linkTarget);
+    std::string folder = "evil" + std::to_string(++n);
+    WriteHandMadeContent(site / folder, c.member, c.linkTarget, "evil.json");
+    auto catalog = ContentSystem::LoadContentCatalogAsync(server->Url("/" + folder + "/catalog.json"));
+    ASSERT_TRUE(Finish(catalog));
+    ASSERT_EQ(catalog.Status(), AsyncOperationStatus::Succeeded) << Why(catalog);
+    auto evil = ContentSystem::LoadAssetAsync<nlohmann::json>("evil");
+    ASSERT_TRUE(Finish(evil));
+    EXPECT_EQ(evil.Status(), AsyncOperationStatus::Failed);
+    auto error = ErrorAs<ContentException>(evil);
+    ASSERT_NE(error, nullptr);
+    EXPECT_THAT(error->what(), HasSubstr("refused"));
+    EXPECT_EQ(CachedBundles(), 0u);  // the refused file is not kept
+    ContentSystem::Release(evil);
+    ContentSystem::Release(catalog);
+  }
+  // Nothing was written outside the cache: no member was ever extracted.
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    EXPECT_NE(entry.path().filename(), "evil.json") << entry.path();
+  }
+
+  // A catalog whose asset path leaves its bundle is refused as a whole.
+  WriteHandMadeContent(site / "evil9", "evil.json", "", "../evil.json");
+  auto catalog = ContentSystem::LoadContentCatalogAsync(server->Url("/evil9/catalog.json"));
+  ASSERT_TRUE(Finish(catalog));
+  EXPECT_EQ(catalog.Status(), AsyncOperationStatus::Failed);
+  auto error = ErrorAs<ContentException>(catalog);
+  ASSERT_NE(error, nullptr);
+  EXPECT_THAT(error->what(), HasSubstr("leaves its bundle"));
+}
+
+TEST_F(ContentTest, ReleaseCountsHandlesAndUnloadsTheLastOne) {
+  Build();
+  Serve();
+  LoadCatalog();
+  auto first = ContentSystem::LoadAssetAsync<nlohmann::json>("config");
+  auto second = ContentSystem::LoadAssetAsync<nlohmann::json>("config");
+  EXPECT_EQ(first.InternalOp(), second.InternalOp());
+  ASSERT_TRUE(Finish(second));
+  EXPECT_EQ(first.Result()["speed"], 3);
+  EXPECT_THAT(ContentSystem::LoadedBundleNames(), ElementsAre("shared"));
+
+  ContentSystem::Release(first);
+  EXPECT_TRUE(second.IsValid());
+  EXPECT_THAT(ContentSystem::LoadedBundleNames(), ElementsAre("shared"));
+  ContentSystem::Release(second);
+  EXPECT_FALSE(first.IsValid());
+  EXPECT_FALSE(second.IsValid());
+  EXPECT_TRUE(ContentSystem::LoadedBundleNames().empty());
+  EXPECT_THROW(second.Result(), std::logic_error);
+  ContentSystem::Release(second);  // an invalid handle: logged, nothing else
+  EXPECT_TRUE(log.Contains("not valid"));
+
+  server->ClearLog();
+  auto reloaded = ContentSystem::LoadAssetAsync<nlohmann::json>("config");
+  EXPECT_NE(reloaded.InternalOp(), first.InternalOp());
+  ASSERT_TRUE(Finish(reloaded));
+  EXPECT_EQ(reloaded.Result()["speed"], 3);
+  EXPECT_THAT(server->AccessLog(), ElementsAre());
+
+  // An asset reference reports done before any load, holds its load, and lets it go.
+  AssetReference reference("greeting");
+  EXPECT_TRUE(reference.IsDone());
+  EXPECT_FALSE(reference.IsValid());
+  auto text = reference.LoadAssetAsync<std::string>();
+  ASSERT_TRUE(Finish(text));
+  EXPECT_TRUE(reference.IsValid());
+  EXPECT_EQ(text.Result(), "hello");
+  reference.ReleaseAsset();
+  EXPECT_FALSE(text.IsValid());
+  EXPECT_TRUE(reference.IsDone());
+
+  // Handles dropped without a release keep their asset until unused assets are unloaded.
+  ContentSystem::Release(reloaded);
+  {
+    auto dropped = ContentSystem::LoadAssetAsync<std::string>("greeting");
+    ASSERT_TRUE(Finish(dropped));
+  }
+  EXPECT_THAT(ContentSystem::LoadedBundleNames(), ElementsAre("shared"));
+  auto unload = SceneManager::UnloadUnusedAssets();
+  ASSERT_TRUE(RunUntil([&] { return unload->isDone(); }));
+  EXPECT_TRUE(ContentSystem::LoadedBundleNames().empty());
+}
+
+TEST_F(ContentTest, InstancesKeepTheirTemplateUntilReleasedOrUnused) {
+  Build();
+  Serve();
+  LoadCatalog();
+  GameObject* parent = GameObject::Create("Parent");
+  AssetReference box("Box");
+  auto made = box.InstantiateAsync(parent);
+  ASSERT_TRUE(Finish(made));
+  ASSERT_EQ(made.Status(), AsyncOperationStatus::Succeeded) << Why(made);
+  GameObject* instance = made.Result().get();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(instance->name(), "Box(Clone)");
+  EXPECT_EQ(instance->parent(), parent);
+  EXPECT_NE(instance->transform().Find("Lid"), nullptr);
+  EXPECT_FALSE(box.IsValid());  // instantiating does not load through the reference
+  EXPECT_THAT(ContentSystem::LoadedBundleNames(), ElementsAre("shared"));
+
+  EXPECT_TRUE(ContentSystem::ReleaseInstance(instance));
+  EXPECT_FALSE(made.IsValid());
+  RunFrames(1);
+  EXPECT_EQ(GameObject::Find("Box(Clone)"), nullptr);
+  EXPECT_TRUE(ContentSystem::LoadedBundleNames().empty());
+  EXPECT_FALSE(ContentSystem::ReleaseInstance(parent));
+
+  // An instance destroyed without release keeps its template until unused assets go.
+  auto orphan = ContentSystem::InstantiateAsync("Box");
+  ASSERT_TRUE(Finish(orphan));
+  World::Destroy(orphan.Result().get());
+  RunFrames(1);
+  EXPECT_THAT(ContentSystem::LoadedBundleNames(), ElementsAre("shared"));
+  auto unload = SceneManager::UnloadUnusedAssets();
+  ASSERT_TRUE(RunUntil([&] { return unload->isDone(); }));
+  EXPECT_TRUE(ContentSystem::LoadedBundleNames().empty());
+  EXPECT_FALSE(orphan.IsValid());
+
+  // Only templates instantiate.
+  auto notATemplate = ContentSystem::InstantiateAsync("config");
+  ASSERT_TRUE(Finish(notATemplate));
+  EXPECT_EQ(notATemplate.Status(), AsyncOperationStatus::Failed);
+  EXPECT_NE(ErrorAs<InvalidKeyException>(notATemplate), nullptr);
+}
+
+TEST_F(ContentTest, AScenePreparedWithoutActivationActivatesOnDemandAndUnloads) {
+  Build();
+  Serve();
+  LoadCatalog();
+  const int64_t frame = Time::frameCount();
+  auto scene = ContentSystem::LoadSceneAsync("Level", LoadSceneMode::Additive, false);
+  ASSERT_TRUE(scene.WaitForCompletion());
+  EXPECT_EQ(Time::frameCount(), frame);  // no frame ran
+  ASSERT_EQ(scene.Status(), AsyncOperationStatus::Succeeded) << Why(scene);
+  SceneInstance instance = scene.Result();
+  EXPECT_TRUE(instance.IsValid());
+  EXPECT_FALSE(instance.activated());
+  EXPECT_EQ(instance.name(), "Level");
+  EXPECT_FALSE(SceneManager::GetSceneByName("Level").IsValid());
+
+  auto activation = instance.ActivateAsync();
+  EXPECT_EQ(instance.ActivateAsync(), activation);
+  ASSERT_TRUE(activation->WaitForCompletion());
+  EXPECT_TRUE(instance.activated());
+  EXPECT_TRUE(instance.scene().IsValid());
+  EXPECT_EQ(SceneManager::sceneCount(), 2);  // added to the test scene
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Test");
+
+  auto unload = ContentSystem::UnloadSceneAsync(scene);
+  ASSERT_TRUE(Finish(unload));
+  EXPECT_EQ(unload.Status(), AsyncOperationStatus::Succeeded) << Why(unload);
+  EXPECT_FALSE(SceneManager::GetSceneByName("Level").IsValid());
+  EXPECT_FALSE(scene.IsValid());
+  EXPECT_FALSE(instance.IsValid());
+  EXPECT_TRUE(ContentSystem::LoadedBundleNames().empty());
+
+  // Released before activation: nothing reaches the scene manager.
+  auto dropped = ContentSystem::LoadSceneAsync("Level", LoadSceneMode::Single, false);
+  ASSERT_TRUE(dropped.WaitForCompletion());
+  SceneInstance never = dropped.Result();
+  ContentSystem::Release(dropped);
+  EXPECT_FALSE(never.IsValid());
+  EXPECT_TRUE(never.ActivateAsync()->failed());
+  RunFrames(3);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Test");
+}
+
+TEST_F(ContentTest, DownloadSizesLocationsAndDependencyDownloads) {
+  Build();
+  Serve();
+  LoadCatalog();
+  auto size = [](auto keys) {
+    auto handle = ContentSystem::GetDownloadSizeAsync(keys);
+    EXPECT_TRUE(Finish(handle));
+    EXPECT_EQ(handle.Status(), AsyncOperationStatus::Succeeded) << Why(handle);
+    return handle.Result();
+  };
+  const int64_t all = BundleSize("scenes") + BundleSize("shared") + BundleSize("big");
+  EXPECT_EQ(size(std::string("Level")), all);
+  // Bundles needed by several keys count once; unknown keys are skipped.
+  EXPECT_EQ(size(std::vector<std::string>{"Level", "greeting", "config", "nope"}), all);
+  auto unknown = ContentSystem::GetDownloadSizeAsync(std::string("nope"));
+  ASSERT_TRUE(Finish(unknown));
+  EXPECT_EQ(unknown.Status(), AsyncOperationStatus::Failed);
+  auto invalid = ErrorAs<InvalidKeyException>(unknown);
+  ASSERT_NE(invalid, nullptr);
+  EXPECT_EQ(invalid->key(), "nope");
+
+  auto locations = ContentSystem::LoadResourceLocationsAsync("settings");
+  ASSERT_TRUE(Finish(locations));
+  ASSERT_EQ(locations.Result().size(), 1u);
+  const ResourceLocation& config = locations.Result()[0];
+  EXPECT_EQ(config.primaryKey, "config");
+  EXPECT_EQ(config.resourceType, ResourceType::Json);
+  ASSERT_EQ(config.dependencies.size(), 1u);
+  EXPECT_EQ(config.dependencies[0].primaryKey, "shared");
+  EXPECT_EQ(config.dependencies[0].size, BundleSize("shared"));
+
+  server->ClearLog();
+  auto download = ContentSystem::DownloadDependenciesAsync({"greeting", "config", "Box"}, MergeMode::Union, true);
+  ASSERT_TRUE(RunUntil([&] { return download.IsDone(); }));
+  EXPECT_FALSE(download.IsValid());  // released by itself once complete
+  EXPECT_THAT(server->AccessLog(), ElementsAre(BundlePath("shared")));
+  EXPECT_EQ(size(std::string("greeting")), 0);
+  EXPECT_EQ(size(std::string("Level")), BundleSize("scenes") + BundleSize("big"));
+  EXPECT_TRUE(ContentSystem::LoadedBundleNames().empty());  // downloaded, not loaded
+
+  auto bundle = ContentSystem::LoadBundleAsync(config.dependencies[0]);
+  ASSERT_TRUE(Finish(bundle));
+  ASSERT_EQ(bundle.Status(), AsyncOperationStatus::Succeeded) << Why(bundle);
+  EXPECT_FALSE(bundle.Result().downloaded);
+  EXPECT_THAT(ContentSystem::LoadedBundleNames(), ElementsAre("shared"));
+
+  // Clearing keeps what is loaded and drops the rest.
+  EXPECT_TRUE(ContentSystem::ClearCache());
+  EXPECT_EQ(CachedBundles(), 1u);
+  ContentSystem::Release(bundle);
+  EXPECT_TRUE(ContentSystem::ClearCache());
+  EXPECT_EQ(CachedBundles(), 0u);
+  EXPECT_EQ(size(std::string("greeting")), BundleSize("shared"));
+
+  EXPECT_TRUE(ContentSystem::RemoveResourceLocator("demo"));
+  EXPECT_TRUE(ContentSystem::ResourceLocators().empty());
+  auto gone = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  ASSERT_TRUE(Finish(gone));
+  EXPECT_NE(ErrorAs<InvalidKeyException>(gone), nullptr);
+}
+
+Task<std::string> LoadGreeting(std::string url, int* completions) {
+  auto catalog = ContentSystem::LoadContentCatalogAsync(url);
+  co_await catalog;
+  auto handle = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  handle.Completed([completions](const AsyncOperationHandle<std::string>& h) {
+    EXPECT_TRUE(MainThread::IsMainThread());
+    EXPECT_TRUE(h.IsDone());
+    ++*completions;
+  });
+  co_await handle;
+  co_return handle.Result();
+}
+
+TEST_F(ContentTest, HandlesAreAwaitableNotifyOnceAndWaitWithoutFrames) {
+  Build();
+  Serve();
+  int completions = 0;
+  auto task = LoadGreeting(CatalogUrl(), &completions);
+  ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }));
+  EXPECT_EQ(task.Result(), "hello");
+  RunFrames(3);
+  EXPECT_EQ(completions, 1);
+
+  // A handler added after the end runs at once.
+  auto greeting = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  ASSERT_TRUE(greeting.IsDone());  // the same, already loaded operation
+  int late = 0;
+  greeting.Completed([&](const AsyncOperationHandle<std::string>&) { ++late; });
+  EXPECT_EQ(late, 1);
+
+  // A first load, downloads included, finished by a blocking wait.
+  const int64_t frame = Time::frameCount();
+  auto logo = ContentSystem::LoadAssetAsync<Texture>("logo");
+  ASSERT_TRUE(logo.WaitForCompletion());
+  EXPECT_EQ(Time::frameCount(), frame);
+  ASSERT_EQ(logo.Status(), AsyncOperationStatus::Succeeded) << Why(logo);
+  EXPECT_EQ(logo.Result().name, "logo");
+  EXPECT_EQ(logo.Result().width, 4);
+  EXPECT_EQ(logo.Result().height, 2);
+
+  // A key whose asset is of another kind.
+  auto wrongKind = ContentSystem::LoadAssetAsync<Texture>("greeting");
+  ASSERT_TRUE(wrongKind.WaitForCompletion());
+  EXPECT_NE(ErrorAs<InvalidKeyException>(wrongKind), nullptr);
+  AsyncOperationHandle<> untyped = logo;
+  EXPECT_THROW(untyped.Convert<std::string>(), std::logic_error);
+  EXPECT_EQ(&untyped.Convert<Texture>().Result(), &logo.Result());
+}
+
+TEST_F(ContentTest, ACachedCatalogServesWhileTheServerIsDown) {
+  Build();
+  Serve();
+  LoadCatalog();
+  auto config = ContentSystem::LoadAssetAsync<nlohmann::json>("config");
+  ASSERT_TRUE(Finish(config));
+  const std::string url = CatalogUrl();
+  ContentSystem::Shutdown();
+  server->Stop();
+
+  auto catalog = ContentSystem::LoadContentCatalogAsync(url);
+  ASSERT_TRUE(Finish(catalog));
+  ASSERT_EQ(catalog.Status(), AsyncOperationStatus::Succeeded) << Why(catalog);
+  EXPECT_TRUE(log.Contains("Using the cached copy of the catalog"));
+  auto cached = ContentSystem::LoadAssetAsync<nlohmann::json>("config");
+  ASSERT_TRUE(Finish(cached));
+  EXPECT_EQ(cached.Result()["speed"], 3);
+  // What was never downloaded fails with the download error.
+  auto noise = ContentSystem::LoadAssetAsync<Bytes>("noise");
+  ASSERT_TRUE(Finish(noise));
+  EXPECT_NE(ErrorAs<RemoteProviderException>(noise), nullptr);
+}
+
+TEST_F(ContentTest, OnlyVerifiedTransportsAreUsed) {
+  // Plain http leaves the machine never; nothing is even tried.
+  auto remote = ContentSystem::LoadContentCatalogAsync("http://192.0.2.1/games/demo/catalog.json");
+  ASSERT_TRUE(Finish(remote));
+  EXPECT_EQ(remote.Status(), AsyncOperationStatus::Failed);
+  auto refused = ErrorAs<RemoteProviderException>(remote);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_THAT(refused->what(), HasSubstr("only allowed for loopback"));
+
+  // https with a certificate that nobody vouches for is refused during the handshake.
+  Build();
+  Serve({.tls = true});
+  auto untrusted = ContentSystem::LoadContentCatalogAsync(CatalogUrl());
+  ASSERT_TRUE(Finish(untrusted));
+  EXPECT_EQ(untrusted.Status(), AsyncOperationStatus::Failed);
+  EXPECT_NE(ErrorAs<RemoteProviderException>(untrusted), nullptr);
+  EXPECT_EQ(server->RequestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::test
