@@ -232,7 +232,15 @@ class TaskCompletionSource {
   template <class... U>
   bool TrySetResult(U&&... v) {
     if (claimed_->exchange(true)) return false;
-    detail::TaskValue<T> value{std::forward<U>(v)...};
+    // Parentheses, not braces: braces would turn a value with list initialisation (a JSON
+    // document, say) into a list of one.
+    detail::TaskValue<T> value = [&]() -> detail::TaskValue<T> {
+      if constexpr (sizeof...(U) == 0) {
+        return detail::TaskValue<T>();
+      } else {
+        return detail::TaskValue<T>(std::forward<U>(v)...);
+      }
+    }();
     Complete([state = state_, value = std::move(value)]() mutable {
       state->value.emplace(std::move(value));
     });

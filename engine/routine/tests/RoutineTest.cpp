@@ -293,3 +293,20 @@ TEST(MainThreadQueue, ActionsFromManyThreadsRunInPostOrderPerThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TaskCompletionSourceTest, ValuesWithListInitialisationArriveUnchanged) {
+  MainThread::SetMainThread(std::this_thread::get_id());
+  TaskCompletionSource<std::vector<int>> list;
+  list.TrySetResult(std::vector<int>{1, 2, 3});
+  EXPECT_EQ(list.GetTask().Result(), (std::vector<int>{1, 2, 3}));
+  TaskCompletionSource<std::vector<int>> sized;
+  sized.TrySetResult(size_t{2});  // constructs, does not list-initialise
+  EXPECT_EQ(sized.GetTask().Result().size(), 2u);
+  TaskCompletionSource<> none;
+  none.TrySetResult();
+  EXPECT_TRUE(none.GetTask().IsCompleted());
+}
+
+}  // namespace
