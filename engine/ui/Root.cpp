@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Package.h"
@@ -566,3 +567,6 @@ void Toolkit::Reset() {
 void Toolkit::OnReset(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
 
 }  // namespace engine::ui
+
+// At quit the UI goes with the scenes: objects, packages and bindings are released.
+TREVIK_ON_QUIT(ReleaseUiToolkit, 0) { engine::ui::Toolkit::Reset(); }
