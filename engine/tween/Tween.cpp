@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/RuntimeHooks.h"
@@ -100,6 +101,19 @@ float EaseValue(Ease ease, float t) {
     case Ease::InOutBounce: return t < 0.5f ? (1 - Bounce(1 - 2 * t)) / 2 : (1 + Bounce(2 * t - 1)) / 2;
   }
   return t;
+}
+
+std::optional<Ease> EaseFromName(std::string_view name) {
+  static const char* families[] = {"Sine", "Quad", "Cubic", "Quart", "Quint", "Expo", "Circ", "Back", "Elastic", "Bounce"};
+  if (name == "Linear") return Ease::Linear;
+  for (int f = 0; f < 10; ++f) {
+    const std::string fam = families[f];
+    const std::string forms[3][2] = {{"In" + fam, fam + "In"}, {"Out" + fam, fam + "Out"}, {"InOut" + fam, fam + "InOut"}};
+    for (int k = 0; k < 3; ++k) {
+      if (name == forms[k][0] || name == forms[k][1]) return static_cast<Ease>(1 + f * 3 + k);
+    }
+  }
+  return std::nullopt;
 }
 
 // ----- Tween

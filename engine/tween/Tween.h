@@ -19,6 +19,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -44,6 +46,9 @@ constexpr Ease kDefaultEase = Ease::OutQuad;
 
 // The eased share of the way at share t of the time (0 to 1).
 float EaseValue(Ease ease, float t);
+// An ease by name: "Linear", "OutQuad" or "QuadOut", and so on for every family; none when
+// the name is unknown.
+std::optional<Ease> EaseFromName(std::string_view name);
 
 enum class LoopType { Restart, Yoyo };
 

@@ -56,25 +56,6 @@ void Controller::SetSelectedPageSilently(std::string_view page) {
   if (i >= 0) Select(i, false);
 }
 
-// ----- Transition
-
-float TransitionDesign::Duration() const {
-  float d = 0;
-  for (auto& it : items) d = std::max(d, it.time + it.duration);
-  for (auto& l : labels) d = std::max(d, l.time);
-  return d;
-}
-
-Transition::Transition(Component* owner, TransitionDesign design)
-    : owner_(owner), design_(std::move(design)), duration_(design_.Duration()) {}
-
-float Transition::LabelTime(std::string_view label) const {
-  for (auto& l : design_.labels) {
-    if (l.name == label) return l.time;
-  }
-  return -1;
-}
-
 // ----- Component
 
 Component::Component() = default;
@@ -232,6 +213,11 @@ Transition* Component::GetTransitionAt(int index) const {
 
 void Component::ConstructFromDesign(const ItemDesign&) {}
 
+ScrollPane* Component::SetupScroll(ScrollType type) {
+  if (!scrollPane_) scrollPane_ = std::make_unique<ScrollPane>(this, type);
+  return scrollPane_.get();
+}
+
 void Component::Dispose() {
   if (isDisposed()) return;
   Node::Dispose();
@@ -243,10 +229,14 @@ void Component::Dispose() {
   }
   for (auto& c : controllers_) c->Detach();
   for (auto& t : transitions_) t->Detach();
+  if (scrollPane_) scrollPane_->Detach();
 }
 
 void Component::OnAddedToStage() {
   Node::OnAddedToStage();
+  for (auto& t : transitions_) {
+    if (t->design().autoPlay && !t->playing()) t->Play({}, t->design().autoPlayTimes);
+  }
   for (auto& c : std::vector<NodePtr>(children_)) {
     if (c->parent_ == this) c->NotifyStage(true);
   }

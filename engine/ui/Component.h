@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ui/Node.h"
+#include "engine/ui/ScrollPane.h"
 #include "engine/ui/Transition.h"
 
 namespace engine::ui {
@@ -107,6 +108,16 @@ class Component : public Node {
   Transition* GetTransitionAt(int index) const;
   int numTransitions() const { return static_cast<int>(transitions_.size()); }
 
+  // ----- scrolling
+  // Gives the component a scroll pane (kept when it has one already).
+  ScrollPane* SetupScroll(ScrollType type);
+  ScrollPane* scrollPane() const { return scrollPane_.get(); }
+  // Where the children's space lies in the component's space (minus the scroll position).
+  glm::vec2 ChildOffset() const { return scrollPane_ ? scrollPane_->containerOffset() : glm::vec2{0, 0}; }
+  EventListener& onScroll() { return Listener(EventType::Scroll); }
+  EventListener& onScrollStart() { return Listener(EventType::ScrollStart); }
+  EventListener& onScrollEnd() { return Listener(EventType::ScrollEnd); }
+
   // A component catches touches on its empty parts unless it is not opaque.
   bool opaque() const { return opaque_; }
   void SetOpaque(bool v) { opaque_ = v; }
@@ -139,6 +150,7 @@ class Component : public Node {
   std::vector<NodePtr> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<std::unique_ptr<Transition>> transitions_;
+  std::unique_ptr<ScrollPane> scrollPane_;
   bool opaque_ = true;
 };
 

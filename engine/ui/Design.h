@@ -125,6 +125,11 @@ struct ChildDesign {
   float lineSize = 1;
   bool drawRect = false;
   bool opaque = true;      // component without an item
+  std::string defaultItem;  // list: the address of its items
+  int layout = 0;           // list: ListLayout (0 column, 1 row, 2 flow rows, 3 flow columns)
+  float lineGap = 0, columnGap = 0;  // list
+  std::string scroll;       // list: "horizontal", "vertical", "both" or empty for none
+  bool pageMode = false;    // list: its scroll pane snaps to pages
   bool operator==(const ChildDesign&) const = default;
 };
 
@@ -136,6 +141,10 @@ struct ItemDesign {
   bool opaque = true;
   std::string customData;
   ButtonMode buttonMode = ButtonMode::Common;
+  std::string scroll;     // component: "horizontal", "vertical", "both" or empty for none
+  bool pageMode = false;  // component: its scroll pane snaps to pages
+  int frameCount = 1;     // movie clip
+  float frameInterval = 0.1f;  // movie clip: seconds per frame
   std::vector<ControllerDesign> controllers;
   std::vector<TransitionDesign> transitions;
   std::vector<ChildDesign> children;

@@ -33,6 +33,11 @@ const char* EventTypeName(EventType type) {
     case EventType::ClickLink: return "clickLink";
     case EventType::SizeChanged: return "sizeChanged";
     case EventType::PositionChanged: return "positionChanged";
+    case EventType::ClickItem: return "clickItem";
+    case EventType::Scroll: return "scroll";
+    case EventType::ScrollStart: return "scrollStart";
+    case EventType::ScrollEnd: return "scrollEnd";
+    case EventType::PlayEnd: return "playEnd";
   }
   return "event";
 }

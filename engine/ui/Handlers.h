@@ -130,6 +130,11 @@ enum class EventType {
   ClickLink,    // a link of a rich text field; data is the link target
   SizeChanged,
   PositionChanged,
+  ClickItem,    // a list item was clicked; item is the clicked item
+  Scroll,       // a scroll pane moved
+  ScrollStart,  // a drag began to scroll a scroll pane
+  ScrollEnd,    // a scroll pane came to rest
+  PlayEnd,      // a movie clip finished its play times
 };
 
 const char* EventTypeName(EventType type);
@@ -143,6 +148,7 @@ struct EventContext {
   int tapCount = 1;           // 2 for the second tap of a double tap, and so on
   int touchId = 0;
   std::string data;           // the link target of a link click
+  Node* item = nullptr;       // the clicked item of a list
 
   void StopPropagation() { stopped_ = true; }
   bool isPropagationStopped() const { return stopped_; }

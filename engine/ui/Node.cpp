@@ -247,14 +247,20 @@ glm::vec2 Node::ParentToLocal(glm::vec2 q) const {
 }
 
 glm::vec2 Node::LocalToGlobal(glm::vec2 p) const {
-  for (const Node* n = this; n; n = n->parent_) p = n->LocalToParent(p);
+  for (const Node* n = this; n; n = n->parent_) {
+    p = n->LocalToParent(p);
+    if (n->parent_) p += n->parent_->ChildOffset();
+  }
   return p;
 }
 
 glm::vec2 Node::GlobalToLocal(glm::vec2 p) const {
   std::vector<const Node*> chain;
   for (const Node* n = this; n; n = n->parent_) chain.push_back(n);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->ParentToLocal(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if ((*it)->parent_) p -= (*it)->parent_->ChildOffset();
+    p = (*it)->ParentToLocal(p);
+  }
   return p;
 }
 

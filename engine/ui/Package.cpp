@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/ui/List.h"
 #include "engine/ui/Root.h"
 
 namespace engine::ui {
@@ -45,6 +46,8 @@ bool IsChildKind(Kind k) {
     case Kind::Loader:
     case Kind::Graph:
     case Kind::Group:
+    case Kind::List:
+    case Kind::MovieClip:
       return true;
     default:
       return false;
@@ -141,7 +144,8 @@ ChildDesign ReadChild(const Json& j, const std::string& where) {
                 "align", "verticalAlign", "autoSize", "wordWrap", "lineSpacing", "letterSpacing",
                 "bold", "strokeColor", "stroke", "prompt", "maxLength", "password", "title", "icon",
                 "selected", "value", "max", "min", "fillMethod", "fillAmount", "fillOrigin", "shape",
-                "lineSize", "lineColor", "fillColor", "opaque"});
+                "lineSize", "lineColor", "fillColor", "opaque", "defaultItem", "layout", "lineGap",
+                "columnGap", "scroll", "pageMode"});
   ChildDesign d;
   d.kind = GetKind(j, where, Kind::Image, true);
   d.name = Get<std::string>(j, "name", where, "");
@@ -214,6 +218,16 @@ ChildDesign ReadChild(const Json& j, const std::string& where) {
   d.lineColor = GetColor(j, "lineColor", where, Color::Black());
   d.fillColor = GetColor(j, "fillColor", where, Color::White());
   d.opaque = Get<bool>(j, "opaque", where, true);
+  d.defaultItem = Get<std::string>(j, "defaultItem", where, "");
+  d.layout = static_cast<int>(GetEnum<ListLayout>(j, "layout", where, ListLayout::SingleColumn,
+                                                  {{"column", ListLayout::SingleColumn},
+                                                   {"row", ListLayout::SingleRow},
+                                                   {"flowRows", ListLayout::FlowHorizontal},
+                                                   {"flowColumns", ListLayout::FlowVertical}}));
+  d.lineGap = Get<float>(j, "lineGap", where, 0);
+  d.columnGap = Get<float>(j, "columnGap", where, 0);
+  d.scroll = Get<std::string>(j, "scroll", where, "");
+  d.pageMode = Get<bool>(j, "pageMode", where, false);
   return d;
 }
 
@@ -252,7 +266,8 @@ ItemDesign ReadItem(const Json& j, const std::string& where0) {
   std::string where = where0;
   if (j.is_object() && j.contains("name") && j["name"].is_string()) where += " \"" + j["name"].get<std::string>() + "\"";
   CheckMembers(j, where, {"id", "name", "kind", "width", "height", "opaque", "customData", "button",
-                          "controllers", "transitions", "children"});
+                          "controllers", "transitions", "children", "scroll", "pageMode", "frames",
+                          "interval"});
   ItemDesign d;
   d.id = Get<std::string>(j, "id", where, "");
   d.name = Get<std::string>(j, "name", where, "");
@@ -261,6 +276,10 @@ ItemDesign ReadItem(const Json& j, const std::string& where0) {
   d.height = Get<float>(j, "height", where, 0);
   d.opaque = Get<bool>(j, "opaque", where, true);
   d.customData = Get<std::string>(j, "customData", where, "");
+  d.scroll = Get<std::string>(j, "scroll", where, "");
+  d.pageMode = Get<bool>(j, "pageMode", where, false);
+  d.frameCount = Get<int>(j, "frames", where, 1);
+  d.frameInterval = Get<float>(j, "interval", where, 0.1f);
   if (auto b = j.find("button"); b != j.end()) {
     CheckMembers(*b, where + " button", {"mode"});
     d.buttonMode = GetEnum<ButtonMode>(*b, "mode", where, ButtonMode::Common,
@@ -303,12 +322,23 @@ void Validate(const PackageDesign& p) {
     for (auto& c : item.controllers) {
       if (c.name.empty()) Fail(iw, "has a controller without a name");
     }
+    auto checkScroll = [&](const std::string& scroll, const std::string& w) {
+      if (!scroll.empty() && scroll != "horizontal" && scroll != "vertical" && scroll != "both") {
+        Fail(w, "has the unknown scroll \"" + scroll + "\"");
+      }
+    };
+    checkScroll(item.scroll, iw);
+    if (item.kind == Kind::MovieClip && item.frameCount < 1) Fail(iw, "has no frames");
     for (auto& t : item.transitions) {
       if (t.name.empty()) Fail(iw, "has a transition without a name");
+      for (auto& ti : t.items) {
+        if (!EaseFromName(ti.ease)) Fail(iw, "transition \"" + t.name + "\" has the unknown ease \"" + ti.ease + "\"");
+      }
     }
     for (auto& c : item.children) {
       const std::string cw = iw + " child \"" + c.name + "\"";
       if (!IsChildKind(c.kind)) Fail(cw, std::string("cannot be of kind ") + KindName(c.kind));
+      checkScroll(c.scroll, cw);
       if (!c.gearController.empty()) {
         bool found = false;
         for (auto& ctl : item.controllers) found = found || ctl.name == c.gearController;
@@ -389,6 +419,29 @@ NodePtr CreateChild(const ChildDesign& d, const ItemDesign& owner) {
     case Kind::Loader: n = ObjectFactory::NewLoader(); break;
     case Kind::Graph: n = std::make_shared<Graph>(); break;
     case Kind::Group: n = std::make_shared<Group>(); break;
+    case Kind::List: {
+      auto list = std::make_shared<List>();
+      std::string item = d.defaultItem;
+      if (!item.empty() && item.rfind("ui://", 0) != 0) {
+        if (auto ref = ResolveItemRef(item, owner)) item = ref->url();
+      }
+      list->SetDefaultItem(item);
+      list->SetGaps(d.lineGap, d.columnGap);
+      list->SetLayout(static_cast<ListLayout>(d.layout));
+      n = list;
+      break;
+    }
+    case Kind::MovieClip: {
+      auto clip = std::make_shared<MovieClip>();
+      if (auto item = d.url.empty() ? nullptr : ResolveItemRef(d.url, owner); item && item->kind == Kind::MovieClip) {
+        clip->SetFrameCount(item->frameCount);
+        clip->SetInterval(item->frameInterval);
+        clip->SetResourceUrl(item->url());
+        if (d.width <= 0 && d.height <= 0) clip->SetSize(item->width, item->height);
+      }
+      n = clip;
+      break;
+    }
     default: return nullptr;
   }
   ApplyCommon(*n, d);
@@ -416,7 +469,7 @@ NodePtr CreateChild(const ChildDesign& d, const ItemDesign& owner) {
     }
     t->SetText(td.text);
     t->SetAutoSize(td.autoSize);
-  } else if (d.width > 0 || d.height > 0 || d.url.empty() || d.kind == Kind::Loader) {
+  } else if (d.width > 0 || d.height > 0 || d.url.empty() || d.kind == Kind::Loader || d.kind == Kind::List) {
     n->SetSize(d.width, d.height);
   } else if (d.kind == Kind::Image) {
     if (auto item = ResolveItemRef(d.url, owner)) n->SetSize(item->width, item->height);
@@ -449,6 +502,12 @@ NodePtr CreateChild(const ChildDesign& d, const ItemDesign& owner) {
     img->SetFillOrigin(d.fillOrigin);
   }
   if (auto* g = n->TryAs<Graph>(); g && d.drawRect) g->DrawRect(d.width, d.height, d.lineSize, d.lineColor, d.fillColor);
+  if (auto* c = n->TryAs<Component>(); c && !d.scroll.empty()) {
+    ScrollPane* pane = c->SetupScroll(d.scroll == "horizontal" ? ScrollType::Horizontal
+                                      : d.scroll == "vertical" ? ScrollType::Vertical
+                                                               : ScrollType::Both);
+    pane->SetPageMode(d.pageMode);
+  }
   return n;
 }
 
@@ -462,6 +521,12 @@ void BuildComponent(Component& comp, const std::shared_ptr<const ItemDesign>& it
   comp.SetSize(item->width, item->height);
   comp.SetOpaque(item->opaque);
   comp.SetCustomData(item->customData);
+  if (!item->scroll.empty()) {
+    comp.SetupScroll(item->scroll == "horizontal" ? ScrollType::Horizontal
+                     : item->scroll == "vertical" ? ScrollType::Vertical
+                                                  : ScrollType::Both)
+        ->SetPageMode(item->pageMode);
+  }
   for (auto& c : item->controllers) comp.AddController(c.name, c.pages, c.selected);
   std::vector<std::pair<NodePtr, const ChildDesign*>> built;
   try {
@@ -681,7 +746,16 @@ void Package::CreateObjectAsync(std::string_view packageName, std::string_view i
 
 NodePtr Package::CreateItem(const std::shared_ptr<const ItemDesign>& item) {
   if (!item) return nullptr;
-  if (item->kind == Kind::Image || item->kind == Kind::MovieClip) {
+  if (item->kind == Kind::MovieClip) {
+    auto clip = std::make_shared<MovieClip>();
+    clip->SetName(item->name);
+    clip->SetResourceUrl(item->url());
+    clip->SetFrameCount(item->frameCount);
+    clip->SetInterval(item->frameInterval);
+    clip->SetSize(item->width, item->height);
+    return clip;
+  }
+  if (item->kind == Kind::Image) {
     auto img = std::make_shared<Image>();
     img->SetName(item->name);
     img->SetResourceUrl(item->url());
@@ -796,6 +870,18 @@ ChildBuilder& ChildBuilder::Rectangle(float lineSize, Color line, Color fill) {
   return *this;
 }
 ChildBuilder& ChildBuilder::Opaque(bool v) { d_.opaque = v; return *this; }
+ChildBuilder& ChildBuilder::DefaultItem(std::string url) { d_.defaultItem = std::move(url); return *this; }
+ChildBuilder& ChildBuilder::ListLayoutType(int layout, float lineGap, float columnGap) {
+  d_.layout = layout;
+  d_.lineGap = lineGap;
+  d_.columnGap = columnGap;
+  return *this;
+}
+ChildBuilder& ChildBuilder::Scroll(std::string scroll, bool pageMode) {
+  d_.scroll = std::move(scroll);
+  d_.pageMode = pageMode;
+  return *this;
+}
 
 ItemBuilder::ItemBuilder(std::string id, std::string name, Kind kind) {
   d_.id = std::move(id);
@@ -816,6 +902,17 @@ ItemBuilder& ItemBuilder::Transition(TransitionDesign transition) {
 }
 ItemBuilder& ItemBuilder::Child(const ChildBuilder& child) {
   d_.children.push_back(child.design());
+  return *this;
+}
+
+ItemBuilder& ItemBuilder::Scroll(std::string scroll, bool pageMode) {
+  d_.scroll = std::move(scroll);
+  d_.pageMode = pageMode;
+  return *this;
+}
+ItemBuilder& ItemBuilder::Frames(int count, float interval) {
+  d_.frameCount = count;
+  d_.frameInterval = interval;
   return *this;
 }
 

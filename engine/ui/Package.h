@@ -168,6 +168,9 @@ class ChildBuilder {
   ChildBuilder& Fill(FillMethod method, float amount, int origin = 0);
   ChildBuilder& Rectangle(float lineSize, Color line, Color fill);
   ChildBuilder& Opaque(bool v);
+  ChildBuilder& DefaultItem(std::string url);
+  ChildBuilder& ListLayoutType(int layout, float lineGap = 0, float columnGap = 0);
+  ChildBuilder& Scroll(std::string scroll, bool pageMode = false);
   const ChildDesign& design() const { return d_; }
 
  private:
@@ -184,6 +187,8 @@ class ItemBuilder {
   ItemBuilder& Controller(std::string name, std::vector<std::string> pages, int selected = 0);
   ItemBuilder& Transition(TransitionDesign transition);
   ItemBuilder& Child(const ChildBuilder& child);
+  ItemBuilder& Scroll(std::string scroll, bool pageMode = false);
+  ItemBuilder& Frames(int count, float interval);
   const ItemDesign& design() const { return d_; }
 
  private:

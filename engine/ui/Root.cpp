@@ -8,7 +8,9 @@
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/ui/List.h"
 #include "engine/ui/Package.h"
+#include "engine/ui/Timers.h"
 #include "engine/ui/Window.h"
 
 namespace engine::ui {
@@ -296,6 +298,10 @@ void Stage::Update() {
       detail::ReportHandlerError(std::current_exception());
     }
   }
+  const float dt = static_cast<float>(Time::unscaledDeltaTime());
+  Timers::UpdateAll(dt);
+  Transition::UpdateAll(dt);
+  MovieClip::UpdateAll(dt);
   onUpdate_.Invoke();
 }
 
@@ -323,6 +329,7 @@ Node* HitNode(Node* n, glm::vec2 g) {
   if (!ShownHere(*n) || !n->touchable()) return nullptr;
   if (n->kind() == Kind::Group) return nullptr;
   if (auto* c = n->TryAs<Component>()) {
+    if (c->scrollPane() && !n->ContainsGlobal(g)) return nullptr;  // the view clips its content
     const auto& kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
       if (!(*it)->IsVisibleInTree()) continue;
@@ -345,11 +352,17 @@ void Stage::Bubble(Node* initiator, EventType type, EventContext& context) {
   context.initiator = initiator;
   std::vector<NodePtr> chain;
   for (Node* n = initiator; n; n = n->parent()) chain.push_back(n->shared_from_this());
+  Node* previous = nullptr;
   for (auto& n : chain) {
     if (n->isDisposed()) continue;
     if (type == EventType::Click) {
       if (auto* b = n->TryAs<Button>()) b->HandleClick();
+      if (auto* l = n->TryAs<List>(); l && previous && previous->parent() == l) {
+        l->HandleItemClick(previous, context);
+        if (context.isPropagationStopped()) return;
+      }
     }
+    previous = n.get();
     context.sender = n.get();
     n->Emit(context);
     if (context.isPropagationStopped()) return;
@@ -376,6 +389,13 @@ void Stage::BeginOn(Node* target, glm::vec2 position) {
   touch_.position = touch_.begin = position;
   if (target) touch_.target = target->weak_from_this();
   touch_.hadTarget = target != nullptr;
+  for (Node* n = target; n; n = n->parent()) {
+    if (auto* c = n->TryAs<Component>(); c && c->scrollPane() && c->scrollPane()->touchEffect()) {
+      touch_.scroller = std::static_pointer_cast<Component>(c->shared_from_this());
+      c->scrollPane()->DragBegin(position);
+      break;
+    }
+  }
   EventContext c;
   c.position = position;
   if (target && !target->isDisposed()) {
@@ -418,6 +438,9 @@ void Stage::TouchMove(glm::vec2 global) {
   touch_.position = global;
   auto target = touch_.target.lock();
   if (!target || target->isDisposed()) return;
+  if (auto sc = touch_.scroller.lock(); sc && sc->scrollPane()) {
+    if (sc->scrollPane()->DragMove(global)) touch_.scrolled = true;
+  }
   EventContext c;
   c.type = EventType::TouchMove;
   c.position = global;
@@ -430,7 +453,7 @@ void Stage::TouchMove(glm::vec2 global) {
     touch_.rolledOut = false;
     target->Emit(EventType::RollOver);
   }
-  if (!touch_.dragging) {
+  if (!touch_.dragging && !touch_.scrolled) {
     Node* d = target.get();
     while (d && !d->draggable()) d = d->parent();
     const glm::vec2 moved = global - touch_.begin;
@@ -460,6 +483,7 @@ void Stage::TouchEnd() {
   if (!touch_.active) return;
   Touch t = touch_;
   touch_.active = false;
+  if (auto sc = t.scroller.lock(); sc && sc->scrollPane()) sc->scrollPane()->DragEnd();
   auto target = t.target.lock();
   EventContext c;
   c.position = t.position;
@@ -478,7 +502,7 @@ void Stage::TouchEnd() {
     }
     return;
   }
-  if (t.rolledOut) return;
+  if (t.rolledOut || t.scrolled) return;
   EventContext k;
   k.position = t.position;
   if (!t.hadTarget) {
@@ -561,6 +585,7 @@ void Toolkit::Reset() {
   s.lastClick_.reset();
   s.lastClickTime_ = -1;
   s.lastTapCount_ = 0;
+  Timers::Instance().RemoveAll();
   for (auto& h : ResetHooks()) h();
 }
 

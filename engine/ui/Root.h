@@ -176,6 +176,8 @@ class Stage {
     glm::vec2 position{0, 0};
     glm::vec2 begin{0, 0};
     bool hadTarget = false;
+    std::weak_ptr<Component> scroller;
+    bool scrolled = false;
     bool rolledOut = false;
     bool dragging = false;
   } touch_;
