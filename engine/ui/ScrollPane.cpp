@@ -162,11 +162,27 @@ void ScrollPane::DragEnd() {
   pressed_ = false;
   if (!dragging_) return;
   dragging_ = false;
+  const double dt = std::max(Time::realtimeSinceStartup() - beginTime_, 1.0 / 60.0);
   if (!pageMode_) {
-    EmitOnOwner(static_cast<int>(EventType::ScrollEnd));
+    // Glides on: the speed of the drag decays by the deceleration rate every 60th of a second.
+    const glm::vec2 speed = glm::vec2(pos_ - beginPos_) / static_cast<float>(dt);
+    const float r = std::clamp(decelerationRate_, 0.0f, 0.999f);
+    if (r <= 0 || std::hypot(speed.x, speed.y) < kGlideSpeed) {
+      EmitOnOwner(static_cast<int>(EventType::ScrollEnd));
+      return;
+    }
+    const glm::vec2 glide = speed * (r / (60 * (1 - r)));
+    const float seconds = std::clamp(std::log(0.01f) / (60 * std::log(r)), kScrollTime, kMaxGlideTime);
+    const glm::vec2 target = Clamp(pos_ + glide);
+    if (target == pos_) {
+      EmitOnOwner(static_cast<int>(EventType::ScrollEnd));
+      return;
+    }
+    tween_ = Tweens::To<glm::vec2>([this] { return pos_; }, [this](glm::vec2 p) { Apply(p, true); }, target, seconds);
+    tween_->SetEase(Ease::OutCubic)->SetUnscaled(true)->SetTarget(this)->OnComplete(
+        [this] { EmitOnOwner(static_cast<int>(EventType::ScrollEnd)); });
     return;
   }
-  const double dt = std::max(Time::realtimeSinceStartup() - beginTime_, 1.0 / 60.0);
   auto settle = [&](float pos, float begin, float page, float scrollable) {
     if (page <= 0) return pos;
     const int maxPage = static_cast<int>(std::ceil(scrollable / page - 1e-4f));

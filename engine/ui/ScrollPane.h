@@ -4,10 +4,12 @@
 // do not reach them, and dragging a touch over the view scrolls it.
 //
 // Notices on the owner: ScrollStart when a drag begins to scroll, Scroll on every move,
-// ScrollEnd when it comes to rest (at once after a drag without page snapping, after the
-// settle animation with it). With page mode a released drag settles on the nearest page,
-// or on the next one in the drag's direction when the drag was fast (more than
-// kFlickSpeed view sizes per second). Animated scrolls take kScrollTime on unscaled time.
+// ScrollEnd when it comes to rest. A released drag without page mode glides on when it was
+// faster than kGlideSpeed pixels per second: its speed decays by the deceleration rate every
+// 60th of a second (rate 0: it stops at once). With page mode it settles on the nearest page,
+// or on the next one in the drag's direction when the drag was fast (more than kFlickSpeed
+// view sizes per second). Animations run on unscaled time (kScrollTime for scrolls to a
+// place, up to kMaxGlideTime for glides).
 
 #include <glm/vec2.hpp>
 
@@ -24,6 +26,8 @@ class ScrollPane {
  public:
   static constexpr float kScrollTime = 0.3f;
   static constexpr float kFlickSpeed = 1.0f;
+  static constexpr float kGlideSpeed = 100.0f;
+  static constexpr float kMaxGlideTime = 1.5f;
 
   ScrollPane(Component* owner, ScrollType type);
   ~ScrollPane();

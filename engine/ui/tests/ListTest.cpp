@@ -104,6 +104,7 @@ TEST_F(ListTest, DraggingScrollsTheViewAndItsContent) {
   int clicks = 0;
   list->onClickItem().Add([&] { ++clicks; });
 
+  pane->SetDecelerationRate(0);  // no glide: it stops where the finger leaves
   ASSERT_TRUE(stage().TouchBegin(list->GetChildAt(1).get()));  // at (150, 160)
   stage().TouchMove({150, 100});
   stage().TouchMove({150, 40});
@@ -112,6 +113,20 @@ TEST_F(ListTest, DraggingScrollsTheViewAndItsContent) {
   EXPECT_EQ(notices, (std::vector<std::string>{"start", "scroll", "end"}));
   EXPECT_EQ(clicks, 0);  // a scrolling touch is no click
   EXPECT_FLOAT_EQ(list->GetChildAt(1)->LocalToGlobal({0, 0}).y, -10);  // 110 - 120
+
+  // With a deceleration rate a quick drag glides on and ends later.
+  pane->SetDecelerationRate(0.8f);
+  notices.clear();
+  stage().TouchBegin(list->GetChildAt(2).get());  // at (150, 150)
+  stage().TouchMove({150, 140});
+  stage().TouchMove({150, 130});
+  stage().TouchEnd();  // 20 pixels in a 60th of a second: 1200 per second
+  EXPECT_FLOAT_EQ(pane->posY(), 140);
+  EXPECT_EQ(notices, (std::vector<std::string>{"start", "scroll"}));
+  engine::test::RunFrames(20);
+  EXPECT_FLOAT_EQ(pane->posY(), 220);  // 140 + speed x r / (60 (1 - r))
+  EXPECT_EQ(notices.back(), "end");
+  pane->SetPosY(120);
 
   // Touches outside the view do not reach the content it hides.
   EXPECT_EQ(stage().HitTest({150, 260}), main.get());
