@@ -20,6 +20,10 @@
 //   A child of kind component, button or progressbar names its item in "url": an item id or
 //   name of the same package, or a "ui://" address. See ChildDesign for every child member.
 //   A child of an item (component or image) without a size keeps the item's size.
+//   Lists: "defaultItem" (the address of their items), "layout" ("column", "row", "flowRows",
+//   "flowColumns"), "lineGap", "columnGap"; lists and component items: "scroll"
+//   ("horizontal", "vertical", "both") and "pageMode"; movie clip items: "frames" and
+//   "interval" (seconds per frame).
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 #include "engine/ui/List.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -83,9 +84,90 @@ size_t List::poolSize() const {
   return n;
 }
 
+void List::SetVirtual() {
+  if (isDisposed() || virtual_) return;
+  virtual_ = true;
+  numItems_ = numChildren();
+  SetupScroll(layout_ == ListLayout::SingleRow ? ScrollType::Horizontal : ScrollType::Vertical);
+  onScroll().Add({this, "virtual"}, [this] { RefreshVirtual(false); });
+  RefreshVirtual(true);
+}
+
+// Shows the items of the indices in the view: the first shown index from the scroll
+// position, items moved to their places, the renderer run for every item whose index changed
+// (for all with renderAll).
+void List::RefreshVirtual(bool renderAll) {
+  if (isDisposed()) return;
+  const bool row = layout_ == ListLayout::SingleRow;
+  if (itemSize_.x <= 0 && itemSize_.y <= 0) {
+    NodePtr probe = numChildren() > 0 ? GetChildAt(0) : GetFromPool();
+    if (!probe) return;
+    itemSize_ = {probe->width() * probe->scaleX(), probe->height() * probe->scaleY()};
+    if (probe->parent() != this) ReturnToPool(probe);
+  }
+  const float step = (row ? itemSize_.x + columnGap_ : itemSize_.y + lineGap_);
+  if (step <= 0) return;
+  ScrollPane* pane = scrollPane();
+  const float length = numItems_ > 0 ? numItems_ * step - (row ? columnGap_ : lineGap_) : 0;
+  if (pane) pane->SetContentSize(row ? length : -1, row ? -1 : length);
+  const float pos = pane ? (row ? pane->posX() : pane->posY()) : 0;
+  const float view = row ? width() : height();
+  const int first = std::clamp(static_cast<int>(pos / step), 0, std::max(numItems_ - 1, 0));
+  const int shown = std::clamp(static_cast<int>(std::ceil(view / step)) + 1, 0, numItems_ - first);
+  const int oldFirst = first_;
+  // Items keep their index where they can: an item whose index stays shown is not rendered
+  // again, and items stay children while they move, so nothing leaves the stage.
+  std::vector<NodePtr> current(children().begin(), children().end());
+  first_ = first;
+  std::vector<NodePtr> placed(static_cast<size_t>(std::max(shown, 0)));
+  std::vector<NodePtr> spare;
+  for (int i = 0; i < static_cast<int>(current.size()); ++i) {
+    const int index = oldFirst + i;
+    if (!renderAll && index >= first && index < first + shown) {
+      placed[static_cast<size_t>(index - first)] = current[static_cast<size_t>(i)];
+    } else {
+      spare.push_back(current[static_cast<size_t>(i)]);
+    }
+  }
+  std::vector<bool> fresh(placed.size(), false);
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (placed[i]) continue;
+    fresh[i] = true;
+    if (!spare.empty()) {
+      placed[i] = spare.front();
+      spare.erase(spare.begin());
+    } else {
+      placed[i] = GetFromPool();
+      if (!placed[i]) {
+        placed.resize(i);
+        break;
+      }
+      AddChild(placed[i]);
+    }
+  }
+  for (auto& item : spare) ReturnToPool(item);
+  for (size_t i = 0; i < placed.size(); ++i) {
+    SetChildIndex(placed[i].get(), static_cast<int>(i));
+    const float at = static_cast<float>(first + static_cast<int>(i)) * step;
+    placed[i]->SetXY(row ? at : 0, row ? 0 : at);
+    if (auto* b = placed[i]->TryAs<Button>()) b->SetSelected(first + static_cast<int>(i) == selected_);
+  }
+  if (itemRenderer) {
+    for (size_t i = 0; i < placed.size(); ++i) {
+      if (fresh[i]) itemRenderer(first + static_cast<int>(i), placed[i].get());
+    }
+  }
+}
+
 void List::SetNumItems(int count) {
   if (isDisposed()) return;
   count = std::max(count, 0);
+  if (virtual_) {
+    numItems_ = count;
+    if (selected_ >= count) selected_ = -1;
+    RefreshVirtual(true);
+    return;
+  }
   while (numChildren() > count) ReturnToPool(GetChildAt(numChildren() - 1));
   while (numChildren() < count) {
     NodePtr item = GetFromPool();
@@ -103,16 +185,17 @@ void List::SetNumItems(int count) {
 
 void List::SetSelectedIndex(int index) {
   if (isDisposed()) return;
-  if (index < -1 || index >= numChildren()) index = -1;
+  if (index < -1 || index >= numItems()) index = -1;
   selected_ = index;
   for (int i = 0; i < numChildren(); ++i) {
-    if (auto* b = GetChildAt(i)->TryAs<Button>()) b->SetSelected(i == selected_);
+    if (auto* b = GetChildAt(i)->TryAs<Button>()) b->SetSelected(ChildIndexToItemIndex(i) == selected_);
   }
 }
 
 void List::HandleItemClick(Node* item, EventContext& context) {
-  int index = GetChildIndex(item);
-  if (index < 0 || isDisposed()) return;
+  int child = GetChildIndex(item);
+  if (child < 0 || isDisposed()) return;
+  int index = ChildIndexToItemIndex(child);
   if (selectionMode_ == ListSelectionMode::Single) SetSelectedIndex(index);
   EventContext c = context;
   c.type = EventType::ClickItem;
@@ -123,12 +206,22 @@ void List::HandleItemClick(Node* item, EventContext& context) {
 }
 
 void List::ScrollToView(int index, bool animated, bool setFirst) {
+  if (virtual_) {
+    ScrollPane* pane = scrollPane();
+    if (!pane || index < 0 || index >= numItems_) return;
+    const bool row = layout_ == ListLayout::SingleRow;
+    const float step = row ? itemSize_.x + columnGap_ : itemSize_.y + lineGap_;
+    pane->ScrollToViewRect(row ? glm::vec2{index * step, 0} : glm::vec2{0, index * step}, itemSize_, animated,
+                           setFirst);
+    return;
+  }
   NodePtr item = GetChildAt(index);
   if (!item) return;
   if (ScrollPane* pane = scrollPane()) pane->ScrollToView(item.get(), animated, setFirst);
 }
 
 void List::Relayout() {
+  if (virtual_) return;  // a virtual list places its items itself
   float x = 0, y = 0, lineExtent = 0;
   for (auto& c : children()) {
     const float w = c->width() * c->scaleX(), h = c->height() * c->scaleY();

@@ -6,6 +6,12 @@
 // it had. Setting numItems takes items from or returns them to the pool and then calls the
 // item renderer for every item, each time it is set. A click on an item selects it (single
 // selection) and raises onClickItem with the item.
+//
+// A virtual list (one column or one row, items of the default item's size, with a scroll
+// pane) holds only the items that show: numItems is the whole count, the children are the
+// shown items, and scrolling hands items that leave the view to the indices that come into it,
+// calling the renderer for each index an item takes. Item indices and child indices convert
+// with ChildIndexToItemIndex and ItemIndexToChildIndex.
 
 #include <functional>
 #include <map>
@@ -45,13 +51,13 @@ class List : public Component {
   // ----- items
   using ItemRenderer = std::function<void(int index, Node* item)>;
   ItemRenderer itemRenderer;
-  int numItems() const { return numChildren(); }
+  int numItems() const { return virtual_ ? numItems_ : numChildren(); }
   void SetNumItems(int count);
-  // Marks the list virtual; items are still all built, so every item exists.
-  void SetVirtual() { virtual_ = true; }
+  // Makes the list virtual (it gets a scroll pane along its layout when it has none).
+  void SetVirtual();
   bool isVirtual() const { return virtual_; }
-  int ChildIndexToItemIndex(int index) const { return index; }
-  int ItemIndexToChildIndex(int index) const { return index; }
+  int ChildIndexToItemIndex(int index) const { return virtual_ ? first_ + index : index; }
+  int ItemIndexToChildIndex(int index) const { return virtual_ ? index - first_ : index; }
 
   int selectedIndex() const { return selected_; }
   void SetSelectedIndex(int index);
@@ -72,7 +78,11 @@ class List : public Component {
   ListLayout layout_ = ListLayout::SingleColumn;
   float lineGap_ = 0, columnGap_ = 0;
   ListSelectionMode selectionMode_ = ListSelectionMode::Single;
+  void RefreshVirtual(bool renderAll);
   bool virtual_ = false;
+  int numItems_ = 0;
+  int first_ = 0;
+  glm::vec2 itemSize_{0, 0};
   int selected_ = -1;
   std::map<std::string, std::vector<NodePtr>> pool_;
 };

@@ -24,6 +24,7 @@ float ScrollPane::viewWidth() const { return owner_ ? owner_->width() : 0; }
 float ScrollPane::viewHeight() const { return owner_ ? owner_->height() : 0; }
 
 float ScrollPane::contentWidth() const {
+  if (contentSize_.x >= 0) return std::max(contentSize_.x, viewWidth());
   float w = 0;
   if (owner_) {
     for (auto& c : owner_->children()) w = std::max(w, c->x() + c->width() * c->scaleX());
@@ -32,6 +33,7 @@ float ScrollPane::contentWidth() const {
 }
 
 float ScrollPane::contentHeight() const {
+  if (contentSize_.y >= 0) return std::max(contentSize_.y, viewHeight());
   float h = 0;
   if (owner_) {
     for (auto& c : owner_->children()) h = std::max(h, c->y() + c->height() * c->scaleY());

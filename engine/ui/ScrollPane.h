@@ -53,6 +53,9 @@ class ScrollPane {
   // The extent of the owner's children (at least the view).
   float contentWidth() const;
   float contentHeight() const;
+  // Fixes the content size (a virtual list's whole length); a negative size goes back to the
+  // children's extent.
+  void SetContentSize(float w, float h) { contentSize_ = {w, h}; }
   float scrollableWidth() const;
   float scrollableHeight() const;
 
@@ -98,6 +101,7 @@ class ScrollPane {
   Component* owner_;
   ScrollType type_;
   glm::vec2 pos_{0, 0};
+  glm::vec2 contentSize_{-1, -1};
   bool pageMode_ = false;
   float decelerationRate_ = 0.967f;
   bool touchEffect_ = true;

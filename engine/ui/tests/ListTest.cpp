@@ -90,6 +90,48 @@ TEST_F(ListTest, SettingTheCountRendersEveryItemAndReusesPooledOnes) {
   EXPECT_EQ(list->AddItemFromPool()->As<ui::Button>()->title(), "row 2");  // the last one returned went first
 }
 
+TEST_F(ListTest, AVirtualListHoldsOnlyTheItemsInView) {
+  std::vector<int> rendered;
+  list->itemRenderer = [&](int index, ui::Node* item) {
+    rendered.push_back(index);
+    item->As<ui::Button>()->SetTitle(std::to_string(index));
+  };
+  list->SetVirtual();
+  list->SetNumItems(100);
+  EXPECT_EQ(list->numItems(), 100);
+  EXPECT_EQ(list->numChildren(), 4);  // a view of 250 over steps of 110
+  EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_FLOAT_EQ(list->scrollPane()->contentHeight(), 100 * 110 - 10);
+
+  int stageChanges = 0;
+  for (auto& c : list->children()) {
+    c->onRemovedFromStage().Add([&] { ++stageChanges; });
+    c->onAddedToStage().Add([&] { ++stageChanges; });
+  }
+  rendered.clear();
+  list->scrollPane()->SetPosY(550);
+  EXPECT_EQ(rendered, (std::vector<int>{5, 6, 7, 8}));
+  rendered.clear();
+  list->scrollPane()->SetPosY(660);  // one step on: only the new index is rendered
+  EXPECT_EQ(rendered, std::vector<int>{9});
+  EXPECT_EQ(stageChanges, 0);  // recycled items stay on the stage
+  EXPECT_EQ(list->GetChildAt<ui::Button>(0)->title(), "6");
+  EXPECT_EQ(list->ChildIndexToItemIndex(1), 7);
+  EXPECT_FLOAT_EQ(list->GetChildAt(1)->LocalToGlobal({0, 0}).y, 770 - 660);
+
+  ui::Node* clicked = nullptr;
+  list->onClickItem().Add([&](ui::EventContext& e) { clicked = e.item; });
+  stage().Tap(list->GetChildAt(list->ItemIndexToChildIndex(7)).get());
+  EXPECT_EQ(list->selectedIndex(), 7);
+  EXPECT_EQ(clicked->As<ui::Button>()->title(), "7");
+
+  list->ScrollToView(99);
+  EXPECT_FLOAT_EQ(list->scrollPane()->posY(), 10990 - 250);
+  EXPECT_EQ(list->numChildren(), 3);  // 97, 98, 99
+  EXPECT_EQ(list->GetChildAt<ui::Button>(2)->title(), "99");
+  EXPECT_FALSE(list->GetChildAt<ui::Button>(0)->selected());
+}
+
 TEST_F(ListTest, DraggingScrollsTheViewAndItsContent) {
   list->SetNumItems(5);  // 5 x 100 + 4 x 10 = 540 high in a view of 250
   ui::ScrollPane* pane = list->scrollPane();
