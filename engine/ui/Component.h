@@ -118,6 +118,10 @@ class Component : public Node {
   EventListener& onScrollStart() { return Listener(EventType::ScrollStart); }
   EventListener& onScrollEnd() { return Listener(EventType::ScrollEnd); }
 
+  // Draws its children in one batch (a rendering hint; kept as state).
+  bool batching() const { return batching_; }
+  void SetBatching(bool v) { batching_ = v; }
+
   // A component catches touches on its empty parts unless it is not opaque.
   bool opaque() const { return opaque_; }
   void SetOpaque(bool v) { opaque_ = v; }
@@ -152,6 +156,7 @@ class Component : public Node {
   std::vector<std::unique_ptr<Transition>> transitions_;
   std::unique_ptr<ScrollPane> scrollPane_;
   bool opaque_ = true;
+  bool batching_ = false;
 };
 
 // A logical group of siblings: hiding the group hides its members.
