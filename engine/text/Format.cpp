@@ -118,7 +118,10 @@ std::string Fixed(Dec d, int decimals, bool group) {
   d.RoundDecimals(decimals);
   std::string ip = IntegerPart(d);
   std::string out = Sign(d) + (group ? Group(ip) : ip);
-  if (decimals > 0) out += "." + FractionPart(d, decimals);
+  if (decimals > 0) {
+    out.push_back('.');
+    out += FractionPart(d, decimals);
+  }
   return out;
 }
 
@@ -137,7 +140,14 @@ std::string Scientific(Dec d, int decimals, bool upper, int expDigits, bool trim
   if (trimZeros) {
     while (!frac.empty() && frac.back() == '0') frac.pop_back();
   }
-  return Sign(d) + mant.substr(0, 1) + (frac.empty() ? "" : "." + frac) + Exponent(e, expDigits, upper);
+  std::string out = Sign(d);
+  out.push_back(mant[0]);
+  if (!frac.empty()) {
+    out.push_back('.');
+    out += frac;
+  }
+  out += Exponent(e, expDigits, upper);
+  return out;
 }
 
 std::string General(Dec d, int precision, bool upper) {
@@ -147,7 +157,12 @@ std::string General(Dec d, int precision, bool upper) {
   if (e >= precision || e < -4) return Scientific(d, static_cast<int>(d.digits.size()) - 1, upper, 2, true);
   std::string ip = IntegerPart(d);
   int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.point);
-  return Sign(d) + ip + (decimals > 0 ? "." + FractionPart(d, decimals) : "");
+  std::string out = Sign(d) + ip;
+  if (decimals > 0) {
+    out.push_back('.');
+    out += FractionPart(d, decimals);
+  }
+  return out;
 }
 
 // A custom numeric format ('0', '#', '.', ',', '%', literals, sections by ';').
