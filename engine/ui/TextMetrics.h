@@ -1,0 +1,72 @@
+#pragma once
+// A deterministic text measure for the headless toolkit. Each character advances by a width
+// from a per-font table, given for font size 1 and scaled by the size; characters missing
+// from the table use the font's default advance: 0.5 for narrow characters and 1.0 for wide
+// ones (CJK, kana, hangul, full-width forms). A line is as high as the font size; lines are
+// separated by the line spacing. Tests set the table to make sizes exact.
+//
+// Rich text markup: [color=#RRGGBB]..[/color], [size=N]..[/size], [b]..[/b], [i]..[/i],
+// [u]..[/u], [url=target]..[/url] (or [url]target[/url]); unknown tags stay as text.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/Types.h"
+
+namespace engine::ui {
+
+class TextMetrics {
+ public:
+  static void SetAdvance(const std::string& font, char32_t ch, float advanceAtSize1);
+  static void SetDefaultAdvance(const std::string& font, float narrow, float wide);
+  static float Advance(const std::string& font, char32_t ch, float size);
+  static void Reset();
+};
+
+namespace text {
+
+std::u32string DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::u32string_view text);
+bool IsWide(char32_t ch);
+// A strong right-to-left character (Hebrew, Arabic, Syriac, Thaana, NKo and their
+// presentation forms).
+bool IsRightToLeft(char32_t ch);
+bool ContainsRightToLeft(std::string_view utf8);
+
+struct Span {
+  std::string text;
+  Color color;
+  float size;
+  bool bold = false, italic = false, underline = false;
+  std::string link;  // the target when inside [url]
+};
+
+struct Link {
+  std::string target;
+  std::string text;
+};
+
+// Splits rich text into styled spans; base colour and size apply outside any tag.
+std::vector<Span> ParseRich(std::string_view markup, Color baseColor, float baseSize);
+std::vector<Link> LinksOf(const std::vector<Span>& spans);
+
+struct LayoutInput {
+  std::vector<Span> spans;
+  std::string font;
+  float letterSpacing = 0;
+  float lineSpacing = 0;
+  bool wrap = false;
+  float maxWidth = 0;  // used when wrap is set
+};
+
+struct LayoutResult {
+  std::vector<std::string> lines;
+  float width = 0;   // the widest line
+  float height = 0;  // lines and the spacing between them
+};
+
+LayoutResult Layout(const LayoutInput& input);
+
+}  // namespace text
+}  // namespace engine::ui

@@ -1,0 +1,68 @@
+#pragma once
+// Small value types of the UI toolkit: colours, object kinds, the invalid-cast error and the
+// headless texture.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine::ui {
+
+struct Color {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+
+  constexpr Color() = default;
+  constexpr Color(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
+  // "#RRGGBB" or "#AARRGGBB" (the leading '#' optional); nothing for anything else.
+  static std::optional<Color> FromHex(std::string_view text);
+  // "#RRGGBB", or "#AARRGGBB" when alpha is not 255.
+  std::string ToHex() const;
+  float alpha() const { return a / 255.0f; }
+  bool operator==(const Color&) const = default;
+
+  static constexpr Color White() { return {255, 255, 255}; }
+  static constexpr Color Black() { return {0, 0, 0}; }
+  static constexpr Color Clear() { return {0, 0, 0, 0}; }
+};
+
+// What an object is. Game classes derive from one of the kinds and keep its kind.
+enum class Kind {
+  Node,
+  Component,
+  Button,
+  ProgressBar,
+  Window,
+  Root,
+  Text,
+  RichText,
+  InputText,
+  Image,
+  Loader,
+  Graph,
+  Group,
+  MovieClip,
+  List,
+};
+
+const char* KindName(Kind kind);
+// The kind of a name used in package descriptions ("component", "text", ...).
+std::optional<Kind> KindFromName(std::string_view name);
+
+// A checked cast to the wrong kind.
+class InvalidCastError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A headless texture: a name and a size. Loaders and images hold them shared.
+struct Texture {
+  std::string name;
+  int width = 0;
+  int height = 0;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace engine::ui

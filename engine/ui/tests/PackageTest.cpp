@@ -1,0 +1,321 @@
+// Packages: descriptions and the builder, addresses, creation (sync and async), class binding
+// and the loader class.
+
+#include <vector>
+
+#include "engine/ui/tests/UiFixture.h"
+
+namespace {
+
+using ui::ChildBuilder;
+using ui::ItemBuilder;
+using ui::Kind;
+
+// The same package twice: as a JSON description and through the builder.
+const char* kDemoJson = R"({
+  "id": "pk01", "name": "Demo",
+  "items": [
+    { "id": "m0", "name": "Main", "width": 800, "height": 750,
+      "controllers": [ { "name": "c1", "pages": ["one", "two"], "selected": 0 } ],
+      "transitions": [ { "name": "t0", "labels": [ { "name": "mid", "time": 0.25 } ],
+                         "items": [ { "target": "title", "property": "alpha", "time": 0,
+                                      "duration": 0.5, "from": [0], "to": [1] } ] } ],
+      "children": [
+        { "kind": "image", "name": "bg", "url": "img", "width": 800, "height": 750 },
+        { "kind": "text", "name": "title", "x": 10, "y": 20, "text": "Hello", "fontSize": 20,
+          "customData": "title_key" },
+        { "kind": "button", "name": "ok", "url": "b1", "x": 100, "y": 600, "title": "OK" },
+        { "kind": "group", "name": "g" },
+        { "kind": "loader", "name": "icon", "url": "ui://Demo/img", "group": "g",
+          "gear": { "controller": "c1", "pages": [1] } },
+        { "kind": "component", "name": "card", "url": "ui://pk01cd" }
+      ] },
+    { "id": "b1", "name": "Button1", "kind": "button", "width": 120, "height": 40,
+      "button": { "mode": "check" },
+      "controllers": [ { "name": "button", "pages": ["up", "down"] } ],
+      "children": [ { "kind": "text", "name": "title", "text": "" } ] },
+    { "id": "cd", "name": "卡片", "width": 50, "height": 70,
+      "children": [ { "kind": "graph", "name": "shape", "shape": "rect", "width": 50, "height": 70,
+                      "fillColor": "#FF0000" } ] },
+    { "id": "img", "name": "img", "kind": "image", "width": 64, "height": 32 }
+  ] })";
+
+ui::PackageDesign DemoByBuilder() {
+  ui::TransitionDesign t0;
+  t0.name = "t0";
+  t0.labels = {{"mid", 0.25f}};
+  t0.items = {{"title", "alpha", 0, 0.5f, {0}, {1}, "QuadOut"}};
+  return ui::PackageBuilder("pk01", "Demo")
+      .Item(ItemBuilder("m0", "Main")
+                .Size(800, 750)
+                .Controller("c1", {"one", "two"})
+                .Transition(t0)
+                .Child(ChildBuilder(Kind::Image, "bg").Url("img").Size(800, 750))
+                .Child(ChildBuilder(Kind::Text, "title").Position(10, 20).Text("Hello").Font("", 20).Data("title_key"))
+                .Child(ChildBuilder(Kind::Button, "ok").Url("b1").Position(100, 600).Title("OK"))
+                .Child(ChildBuilder(Kind::Group, "g"))
+                .Child(ChildBuilder(Kind::Loader, "icon").Url("ui://Demo/img").InGroup("g").Gear("c1", {1}))
+                .Child(ChildBuilder(Kind::Component, "card").Url("ui://pk01cd")))
+      .Item(ItemBuilder("b1", "Button1", Kind::Button)
+                .Size(120, 40)
+                .Mode(ui::ButtonMode::Check)
+                .Controller("button", {"up", "down"})
+                .Child(ChildBuilder(Kind::Text, "title")))
+      .Item(ItemBuilder("cd", "卡片").Size(50, 70).Child(
+          ChildBuilder(Kind::Graph, "shape").Size(50, 70).Rectangle(1, ui::Color::Black(), ui::Color(255, 0, 0))))
+      .Item(ItemBuilder("img", "img", Kind::Image).Size(64, 32))
+      .Build();
+}
+
+class PackageTest : public UiTest {};
+
+TEST_F(PackageTest, DescriptionAndBuilderGiveTheSameTree) {
+  ui::PackageDesign parsed = ui::Package::ParseJson(kDemoJson);
+  ui::PackageDesign built = DemoByBuilder();
+  EXPECT_EQ(parsed, built);
+
+  ui::Package::Add(parsed);
+  std::string fromJson = ui::Dump(*ui::Package::CreateObject("Demo", "Main"));
+  ui::Package::RemoveAll();
+  ui::Package::Add(built);
+  auto main = ui::Package::CreateObject("Demo", "Main")->SharedAs<ui::Component>();
+  EXPECT_EQ(ui::Dump(*main), fromJson);
+
+  // What the tree holds.
+  EXPECT_EQ(main->numChildren(), 6);
+  EXPECT_EQ(main->GetChild<ui::TextField>("title")->text(), "Hello");
+  EXPECT_EQ(main->GetChild("title")->customData(), "title_key");
+  auto ok = main->GetChild<ui::Button>("ok");
+  EXPECT_EQ(ok->title(), "OK");
+  EXPECT_EQ(ok->titleObject()->text(), "OK");
+  EXPECT_EQ(ok->mode(), ui::ButtonMode::Check);
+  EXPECT_EQ(ok->size(), glm::vec2(120, 40));
+  EXPECT_EQ(ok->xy(), glm::vec2(100, 600));
+  auto icon = main->GetChild<ui::Loader>("icon");
+  ASSERT_TRUE(icon->texture());
+  EXPECT_EQ(icon->texture()->width, 64);
+  EXPECT_EQ(icon->itemUrl(), "ui://pk01img");
+  EXPECT_EQ(main->GetChild<ui::Image>("bg")->source(), "ui://pk01img");
+  auto shape = main->GetChildByPath<ui::Graph>("card.shape");
+  EXPECT_EQ(shape->fillColor(), ui::Color(255, 0, 0));
+  ASSERT_NE(main->GetTransition("t0"), nullptr);
+  EXPECT_FLOAT_EQ(main->GetTransition("t0")->totalDuration(), 0.5f);
+  EXPECT_FLOAT_EQ(main->GetTransition("t0")->LabelTime("mid"), 0.25f);
+  EXPECT_EQ(main->resourceUrl(), "ui://pk01m0");
+
+  // The gear shows "icon" on page 1 of "c1" only, and its group hides it too.
+  EXPECT_FALSE(icon->IsVisibleInTree());
+  main->GetController("c1")->SetSelectedIndex(1);
+  EXPECT_TRUE(icon->IsVisibleInTree());
+  main->GetChild("g")->SetVisible(false);
+  EXPECT_FALSE(icon->IsVisibleInTree());
+  EXPECT_EQ(main->GetChild<ui::Group>("g")->members(), std::vector<ui::Node*>{icon.get()});
+}
+
+TEST_F(PackageTest, UnsoundDescriptionsAreRejectedWithTheReason) {
+  struct Case {
+    const char* json;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"{", "not JSON"},
+      {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","colour":1}]})", "unknown member \"colour\""},
+      {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","children":[{"kind":"sprite"}]}]})", "unknown kind"},
+      {R"({"id":"p","name":"P","items":[{"id":"a","name":"A"},{"id":"a","name":"B"}]})", "repeats the id"},
+      {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","children":[{"kind":"component","url":"zz"}]}]})",
+       "unknown item \"zz\""},
+      {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","children":[{"kind":"text","gear":{"controller":"c9","pages":[0]}}]}]})",
+       "unknown controller \"c9\""},
+      {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","children":[{"kind":"text","x":"left"}]}]})",
+       "\"x\" has the wrong type"},
+      {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","children":[{"kind":"text","textColor":"red"}]}]})",
+       "not a colour"},
+      {R"({"name":"P"})", "has no id"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ui::Package::AddFromJson(c.json);
+      ADD_FAILURE() << "accepted: " << c.json;
+    } catch (const ui::PackageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(ui::Package::All().empty());
+}
+
+TEST_F(PackageTest, AddressesResolveByIdAndByName) {
+  ui::Package::AddFromJson(kDemoJson);
+  EXPECT_EQ(ui::Package::GetItemUrl("Demo", "卡片"), "ui://pk01cd");
+  EXPECT_EQ(ui::Package::NormalizeUrl("ui://Demo/卡片"), "ui://pk01cd");
+  EXPECT_EQ(ui::Package::GetItemByUrl("ui://pk01cd")->name, "卡片");
+  EXPECT_EQ(ui::Package::NormalizeUrl("ui://pk01zz"), "");
+  EXPECT_EQ(ui::Package::NormalizeUrl("Demo/卡片"), "");
+  EXPECT_EQ(ui::Package::CreateObjectFromUrl("ui://Demo/卡片")->name(), "卡片");
+
+  // Missing packages and items give none.
+  EXPECT_EQ(ui::Package::CreateObject("Nope", "Main"), nullptr);
+  EXPECT_EQ(ui::Package::CreateObject("Demo", "Nope"), nullptr);
+}
+
+TEST_F(PackageTest, AddRemoveAndObjectsOutliveTheirPackage) {
+  ui::Package* p = ui::Package::AddFromJson(kDemoJson);
+  EXPECT_EQ(ui::Package::AddFromJson(kDemoJson), p);  // a second add keeps the first
+  EXPECT_EQ(ui::Package::All().size(), 1u);
+  EXPECT_TRUE(ui::Package::IsLoaded("Demo"));
+  EXPECT_TRUE(ui::Package::IsLoaded("pk01"));
+
+  auto main = ui::Package::CreateObject("Demo", "Main");
+  EXPECT_TRUE(ui::Package::Remove("pk01"));
+  EXPECT_FALSE(ui::Package::IsLoaded("Demo"));
+  EXPECT_FALSE(ui::Package::Remove("Demo"));
+  EXPECT_EQ(ui::Package::CreateObject("Demo", "Main"), nullptr);
+  // The object built before keeps its tree.
+  EXPECT_EQ(main->As<ui::Component>()->GetChild<ui::TextField>("title")->text(), "Hello");
+}
+
+TEST_F(PackageTest, AsyncAddAndCreateCompleteInALaterFrame) {
+  std::vector<std::string> asked;
+  ui::ResourceResolver resolver = [&](const std::string& name, const std::string& ext) -> std::optional<std::string> {
+    asked.push_back(name + ext);
+    if (name == "Demo") return std::string(kDemoJson);
+    return std::nullopt;
+  };
+  ui::Package* delivered = nullptr;
+  auto op = ui::Package::AddAsync("Demo", resolver, [&](ui::Package* p) { delivered = p; });
+  auto missing = ui::Package::AddAsync("Gone", resolver);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_FALSE(ui::Package::IsLoaded("Demo"));
+
+  engine::test::RunFrames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FALSE(op->failed());
+  EXPECT_EQ(op->package(), ui::Package::GetByName("Demo"));
+  EXPECT_EQ(delivered, op->package());
+  EXPECT_TRUE(missing->failed());
+  EXPECT_NE(missing->error().find("no description for \"Gone\""), std::string::npos);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Demo.json", "Gone.json"}));
+
+  ui::NodePtr made;
+  int calls = 0;
+  ui::Package::CreateObjectAsync("Demo", "Main", [&](ui::NodePtr n) {
+    made = std::move(n);
+    ++calls;
+  });
+  EXPECT_EQ(calls, 0);
+  engine::test::RunFrames(1);
+  EXPECT_EQ(calls, 1);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->name(), "Main");
+}
+
+// A game class bound to an item: it records what it can see when its hook runs.
+std::vector<std::string> g_hooks;
+
+class CardView : public ui::Component {
+ public:
+  void ConstructFromDesign(const ui::ItemDesign& design) override {
+    ui::Component::ConstructFromDesign(design);
+    shape = GetChild<ui::Graph>("shape");
+    g_hooks.push_back("card:" + std::string(shape ? "shape" : "none"));
+  }
+  ui::Ptr<ui::Graph> shape;
+};
+
+class MainView : public ui::Component {
+ public:
+  void ConstructFromDesign(const ui::ItemDesign& design) override {
+    ui::Component::ConstructFromDesign(design);
+    m_title = GetChild<ui::TextField>("title");
+    m_card = GetChild<CardView>("card");
+    m_missing = GetChild<ui::TextField>("n99");
+    m_c1 = GetController("c1");
+    m_t0 = GetTransition("t0");
+    g_hooks.push_back("main:" + std::to_string(numChildren()) + (m_card && m_card->shape ? ":card bound" : ""));
+  }
+  ui::Ptr<ui::TextField> m_title, m_missing;
+  ui::Ptr<CardView> m_card;
+  ui::Controller* m_c1 = nullptr;
+  ui::Transition* m_t0 = nullptr;
+};
+
+TEST_F(PackageTest, BoundClassesAreBuiltWithTheirHookAfterTheirChildren) {
+  g_hooks.clear();
+  ui::Package::AddFromJson(kDemoJson);
+  ui::ObjectFactory::SetExtension<MainView>("ui://pk01m0");
+  ui::ObjectFactory::SetExtension<CardView>("ui://Demo/卡片");  // the named form binds too
+
+  auto main = ui::Package::CreateObject("Demo", "Main");
+  auto* view = main->As<MainView>();
+  EXPECT_EQ(g_hooks, (std::vector<std::string>{"card:shape", "main:6:card bound"}));
+  EXPECT_EQ(view->m_title->text(), "Hello");
+  EXPECT_EQ(view->m_missing, nullptr);
+  EXPECT_EQ(view->m_c1, view->GetController("c1"));
+  EXPECT_EQ(view->m_t0, view->GetTransition("t0"));
+  EXPECT_EQ(view->m_card.get(), view->GetChild("card").get());
+
+  // Checked casts: a wrong kind is an error, a missing child is none.
+  EXPECT_THROW(view->GetChild<ui::Button>("title"), ui::InvalidCastError);
+  EXPECT_THROW(main->As<CardView>(), ui::InvalidCastError);
+  EXPECT_EQ(main->TryAs<CardView>(), nullptr);
+
+  // A later registration replaces the earlier one.
+  ui::ObjectFactory::SetExtension<ui::Component>("ui://pk01m0");
+  EXPECT_EQ(ui::Package::CreateObject("Demo", "Main")->TryAs<MainView>(), nullptr);
+}
+
+// A loader class of the game: every loader the toolkit builds is one.
+class WebLoader : public ui::Loader {
+ public:
+  static inline std::vector<std::string> loads;
+  static inline int freed = 0;
+  void Finish(bool ok) {
+    if (ok) {
+      OnExternalLoadSuccess(std::make_shared<ui::Texture>(ui::Texture{url(), 10, 10}));
+    } else {
+      OnExternalLoadFailed();
+    }
+  }
+
+ protected:
+  void LoadExternal() override { loads.push_back(url()); }
+  void FreeExternal(const ui::TexturePtr&) override { ++freed; }
+};
+
+TEST_F(PackageTest, LoaderClassHandlesExternalAddresses) {
+  WebLoader::loads.clear();
+  WebLoader::freed = 0;
+  ui::ObjectFactory::SetLoaderClass<WebLoader>();
+  ui::Package::AddFromJson(kDemoJson);
+  auto main = ui::Package::CreateObject("Demo", "Main")->SharedAs<ui::Component>();
+  auto* icon = main->GetChild("icon")->As<WebLoader>();
+  EXPECT_TRUE(icon->texture());  // a package image needs no external load
+  EXPECT_TRUE(WebLoader::loads.empty());
+
+  icon->SetUrl("https://cdn.example/a.png");
+  EXPECT_EQ(WebLoader::loads, std::vector<std::string>{"https://cdn.example/a.png"});
+  EXPECT_TRUE(icon->loading());
+  EXPECT_FALSE(icon->texture());
+  icon->Finish(true);
+  EXPECT_EQ(icon->texture()->name, "https://cdn.example/a.png");
+  icon->SetUrl("https://cdn.example/a.png");  // the same address again: nothing
+  EXPECT_EQ(WebLoader::loads.size(), 1u);
+  icon->SetUrl("https://cdn.example/b.png");  // lets go of the texture it loaded
+  EXPECT_EQ(WebLoader::freed, 1);
+  icon->Finish(false);
+  EXPECT_TRUE(icon->loadFailed());
+  EXPECT_FALSE(icon->texture());
+
+  // The default loader asks the built-in image lookup.
+  ui::ObjectFactory::SetLoaderClass({});
+  ui::Loader::SetBuiltInImageResolver([](const std::string& path) -> ui::TexturePtr {
+    if (path == "Textures/a") return std::make_shared<ui::Texture>(ui::Texture{"a", 4, 4});
+    return nullptr;
+  });
+  auto plain = ui::ObjectFactory::NewLoader();
+  plain->SetUrl("Textures/a");
+  EXPECT_EQ(plain->texture()->name, "a");
+  plain->SetUrl("Textures/b");
+  EXPECT_TRUE(plain->loadFailed());
+}
+
+}  // namespace

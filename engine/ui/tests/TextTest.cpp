@@ -1,0 +1,95 @@
+// Text fields: the deterministic measure, wrapping and auto-size, rich markup, right-to-left
+// marking, and the progress bar's bar.
+
+#include "engine/ui/tests/UiFixture.h"
+
+namespace {
+
+class TextTest : public UiTest {};
+
+TEST_F(TextTest, MeasureFollowsTheFontTable) {
+  ui::TextMetrics::SetAdvance("F", U'W', 1.0f);
+  ui::TextMetrics::SetAdvance("F", U'i', 0.25f);
+  auto t = std::make_shared<ui::TextField>();
+  ui::TextFormat f;
+  f.font = "F";
+  f.size = 20;
+  f.lineSpacing = 4;
+  t->SetTextFormat(f);
+  t->SetText("Wi");
+  EXPECT_FLOAT_EQ(t->textWidth(), 25);  // 20 + 5
+  EXPECT_FLOAT_EQ(t->textHeight(), 20);
+  EXPECT_EQ(t->size(), glm::vec2(25, 20));  // auto-size both
+  t->SetText("Wi\nxx中");  // a narrow default 0.5 and a wide 1.0
+  EXPECT_FLOAT_EQ(t->textWidth(), 40);
+  EXPECT_FLOAT_EQ(t->textHeight(), 44);
+  EXPECT_EQ(t->lines(), (std::vector<std::string>{"Wi", "xx中"}));
+  t->SetText("");
+  EXPECT_EQ(t->size(), glm::vec2(0, 0));
+}
+
+TEST_F(TextTest, WrappingAndAutoSizeModes) {
+  auto t = std::make_shared<ui::TextField>();  // default font: 0.5 per narrow character
+  t->SetFontSize(10);
+  t->SetAutoSize(ui::AutoSizeType::Height);
+  t->SetWidth(60);
+  t->SetWordWrap(true);
+  t->SetText("aaaa bbbb cccccccccccccc");
+  EXPECT_EQ(t->lines(), (std::vector<std::string>{"aaaa bbbb", "cccccccccccc", "cc"}));
+  EXPECT_FLOAT_EQ(t->height(), 3 * 10 + 2 * 3);
+  EXPECT_FLOAT_EQ(t->width(), 60);
+  t->SetWidth(200);  // a wider field re-wraps
+  EXPECT_EQ(t->lines().size(), 1u);
+  EXPECT_FLOAT_EQ(t->height(), 10);
+
+  t->SetText("中文字符中文");  // wide characters (10 each) break anywhere
+  t->SetWidth(45);
+  EXPECT_EQ(t->lines(), (std::vector<std::string>{"中文字符", "中文"}));
+
+  t->SetWordWrap(false);
+  t->SetAutoSize(ui::AutoSizeType::Shrink);
+  t->SetSize(30, 10);
+  t->SetText("abcdefghijkl");  // 60 wide into 30
+  EXPECT_FLOAT_EQ(t->shrinkScale(), 0.5f);
+  EXPECT_EQ(t->size(), glm::vec2(30, 10));
+}
+
+TEST_F(TextTest, RichMarkupRightToLeftAndLinks) {
+  auto r = std::make_shared<ui::RichTextField>();
+  r->SetFontSize(20);
+  r->SetText("{0}[color=#79FC43][size=24](+5)[/size][/color] [b]x[/b] [foo]");
+  ASSERT_EQ(r->spans().size(), 5u);
+  EXPECT_EQ(r->spans()[0].text, "{0}");
+  EXPECT_EQ(r->spans()[1].text, "(+5)");
+  EXPECT_EQ(r->spans()[1].color, ui::Color(0x79, 0xFC, 0x43));
+  EXPECT_FLOAT_EQ(r->spans()[1].size, 24);
+  EXPECT_TRUE(r->spans()[3].bold);
+  EXPECT_EQ(r->displayText(), "{0}(+5) x [foo]");  // unknown tags stay as text
+  EXPECT_FLOAT_EQ(r->textHeight(), 24);
+
+  auto plain = std::make_shared<ui::TextField>();
+  plain->SetText("[color=#FF0000]red[/color]");  // plain text keeps markup as it is
+  EXPECT_EQ(plain->displayText(), "[color=#FF0000]red[/color]");
+  EXPECT_FALSE(plain->isRightToLeft());
+  plain->SetText("مرحبا 12");
+  EXPECT_TRUE(plain->isRightToLeft());
+}
+
+TEST_F(TextTest, ProgressBarSizesItsBarAndTitle) {
+  ui::Package::Add(ui::PackageBuilder("pb01", "Bars")
+                       .Item(ui::ItemBuilder("p", "Bar", ui::Kind::ProgressBar)
+                                 .Size(200, 20)
+                                 .Child(ui::ChildBuilder(ui::Kind::Image, "bar").Size(200, 20))
+                                 .Child(ui::ChildBuilder(ui::Kind::Text, "title")))
+                       .Build());
+  auto bar = ui::Package::CreateObject("Bars", "Bar")->SharedAs<ui::ProgressBar>();
+  bar->SetMax(80);
+  bar->SetValue(20);
+  EXPECT_DOUBLE_EQ(bar->percent(), 0.25);
+  EXPECT_FLOAT_EQ(bar->GetChild("bar")->width(), 50);
+  EXPECT_EQ(bar->GetChild<ui::TextField>("title")->text(), "25%");
+  bar->SetValue(500);
+  EXPECT_FLOAT_EQ(bar->GetChild("bar")->width(), 200);
+}
+
+}  // namespace
