@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "avatar/messages.h"
+#include "engine/content/ContentSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -484,7 +485,8 @@ void NativeBridge::AddResourcesDomain(const std::string& domain) {
 }
 
 void NativeBridge::DownloadResource(const std::string& address) {
-  Log::Info("DownloadResource " + address);
+  // In the background; the handle releases itself and nobody waits for the outcome.
+  engine::ContentSystem::DownloadDependenciesAsync(address, true);
 }
 
 void NativeBridge::SetAvatarDriveSource(const std::string& text) { Log::Info("SetAvatarDriveSource " + text); }

@@ -158,8 +158,16 @@ class AsyncOperationHandle<void> {
   // std::logic_error for an invalid handle.
   void Completed(std::function<void(const AsyncOperationHandle<>&)> handler) const {
     Require();
-    AsyncOperationHandle<> self = *this;
-    op_->OnCompleted([self, handler = std::move(handler)](AsyncOperation&) { handler(self); });
+    // The operation keeps its callbacks; holding it weakly here keeps it from owning itself
+    // (an operation that never completes would otherwise never be freed).
+    std::weak_ptr<detail::ContentOperation> weak = op_;
+    uint32_t version = version_;
+    op_->OnCompleted([weak, version, handler = std::move(handler)](AsyncOperation&) {
+      AsyncOperationHandle<> self;
+      self.op_ = weak.lock();
+      self.version_ = version;
+      handler(self);
+    });
   }
 
   // Blocks until the operation ends, without running frames (work handed to the main thread
@@ -218,8 +226,14 @@ class AsyncOperationHandle : public AsyncOperationHandle<void> {
 
   void Completed(std::function<void(const AsyncOperationHandle<T>&)> handler) const {
     Require();
-    AsyncOperationHandle<T> self = *this;
-    op_->OnCompleted([self, handler = std::move(handler)](AsyncOperation&) { handler(self); });
+    std::weak_ptr<detail::ContentOperation> weak = this->op_;
+    uint32_t version = this->version_;
+    this->op_->OnCompleted([weak, version, handler = std::move(handler)](AsyncOperation&) {
+      AsyncOperationHandle<T> self;
+      self.op_ = weak.lock();
+      self.version_ = version;
+      handler(self);
+    });
   }
 };
 
