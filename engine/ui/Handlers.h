@@ -13,9 +13,12 @@
 // Main thread only.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,22 @@ struct HandlerKey {
   HandlerKey() = default;
   HandlerKey(const void* o, std::string t = {}) : owner(o), tag(std::move(t)) {}
   static HandlerKey Fresh();  // a key no other handler has
+  // "The same method on the same object": the owner and the member function, so that two
+  // bindings of one method of one object are one handler, whatever callable wraps them.
+  //   list.Add(HandlerKey::Method(this, &Hud::OnDiamond), [this] { OnDiamond(); });
+  template <class Owner, class Fn>
+    requires std::is_member_function_pointer_v<Fn>
+  static HandlerKey Method(const Owner* owner, Fn method) {
+    std::string tag = typeid(Fn).name();
+    tag += '#';
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&method);
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < sizeof method; ++i) {
+      tag += kHex[bytes[i] >> 4];
+      tag += kHex[bytes[i] & 15];
+    }
+    return HandlerKey(owner, std::move(tag));
+  }
   bool operator==(const HandlerKey&) const = default;
   bool empty() const { return owner == nullptr && tag.empty() && token == 0; }
 };

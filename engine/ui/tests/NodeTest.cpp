@@ -160,6 +160,30 @@ TEST_F(NodeTest, ADisposedObjectIgnoresSettersAndFiresNothing) {
   panel->Dispose();  // twice is harmless
 }
 
+namespace {
+struct Owner {
+  void A() {}
+  void B() {}
+  virtual void V() {}
+  virtual ~Owner() = default;
+};
+}  // namespace
+
+TEST_F(NodeTest, MethodKeysAreTheSameForTheSameMethodOfTheSameObject) {
+  Owner x, y;
+  EXPECT_EQ(ui::HandlerKey::Method(&x, &Owner::A), ui::HandlerKey::Method(&x, &Owner::A));
+  EXPECT_NE(ui::HandlerKey::Method(&x, &Owner::A), ui::HandlerKey::Method(&x, &Owner::B));
+  EXPECT_NE(ui::HandlerKey::Method(&x, &Owner::A), ui::HandlerKey::Method(&y, &Owner::A));
+  EXPECT_EQ(ui::HandlerKey::Method(&x, &Owner::V), ui::HandlerKey::Method(&x, &Owner::V));
+  EXPECT_NE(ui::HandlerKey::Method(&x, &Owner::V), ui::HandlerKey::Method(&x, &Owner::A));
+  ui::HandlerList<> list;
+  int ran = 0;
+  list.Add(ui::HandlerKey::Method(&x, &Owner::A), [&] { ++ran; });
+  list.Add(ui::HandlerKey::Method(&x, &Owner::A), [&] { ran += 10; });
+  list.Invoke();
+  EXPECT_EQ(ran, 1);
+}
+
 TEST_F(NodeTest, HandlerListsKeepIdentityByKey) {
   ui::EventListener list;
   std::vector<std::string> ran;
