@@ -25,6 +25,9 @@ inline void ResetEngine() {
   MainThread::Clear();
   MainThread::SetMainThread(std::this_thread::get_id());
   Time::Reset();
+  // The wait lists count frames from the reset clock too, so a wait begun before the first
+  // frame of a test resumes in that frame.
+  Scheduler::SetClock(0, 0, 0);
   Time::SetTimeScale(1.0);
   PlayerLoop::Reset();
   Settings::Reset();
