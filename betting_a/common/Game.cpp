@@ -1,0 +1,24 @@
+#include "betting_a/common/Game.h"
+
+#include "betting_a/common/AddManager.h"
+#include "betting_a/common/ContentSource.h"
+#include "betting_a/common/EventCenter.h"
+#include "betting_a/common/Heartbeat.h"
+
+namespace qel::betting_a {
+
+Singletons& SingletonsOf(Game& game) { return game.singletons(); }
+
+Game::Game(Profile profile)
+    : profile_(std::move(profile)),
+      log_(profile_.logSuffix),
+      events_(std::make_unique<EventCenter>(*this)),
+      heartbeat_(std::make_unique<Heartbeat>()),
+      content_(std::make_unique<EngineContentSource>()),
+      assets_(std::make_unique<AddManager>(*this)) {}
+
+Game::~Game() = default;
+
+void Game::SetContentSource(std::unique_ptr<ContentSource> source) { content_ = std::move(source); }
+
+}  // namespace qel::betting_a

@@ -1,0 +1,30 @@
+#pragma once
+// What differs between the three family-A games. Each game gives one profile; the frame and
+// the round table are written once against it.
+
+#include <string>
+
+namespace qel::betting_a {
+
+enum class GameKind { TeenPatti, Dice, Roulette };
+
+struct Profile {
+  GameKind kind = GameKind::TeenPatti;
+  // The game's own name: its UI package, its log tag ("teenpatti", "dice", "roulette").
+  std::string name;
+  // The shared state's game name: empty in teen patti, else the name. It prefixes the
+  // wallet's callback names and the locale and version assets.
+  std::string gameName;
+  // The code version sent with every login.
+  std::string version;
+  // Appended to every information line of the debug log (roulette: its name).
+  std::string logSuffix;
+
+  bool teenPatti() const { return kind == GameKind::TeenPatti; }
+  bool dice() const { return kind == GameKind::Dice; }
+  bool roulette() const { return kind == GameKind::Roulette; }
+  // Prefix of the wallet's callback names: "" or the game name and "_".
+  std::string walletPrefix() const { return gameName.empty() ? std::string() : gameName + "_"; }
+};
+
+}  // namespace qel::betting_a

@@ -1,0 +1,12 @@
+#pragma once
+// The roulette game: its profile and its one copy of the family-A frame.
+
+#include "betting_a/common/Game.h"
+
+namespace qel::roulette {
+
+const betting_a::Profile& GameProfile();
+// The game's frame state, made at first use and kept for the life of the process.
+betting_a::Game& GetGame();
+
+}  // namespace qel::roulette
