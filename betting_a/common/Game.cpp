@@ -3,7 +3,9 @@
 #include "betting_a/common/AddManager.h"
 #include "betting_a/common/ContentSource.h"
 #include "betting_a/common/EventCenter.h"
+#include "betting_a/common/Global.h"
 #include "betting_a/common/Heartbeat.h"
+#include "betting_a/common/LocaleManager.h"
 
 namespace qel::betting_a {
 
@@ -15,7 +17,9 @@ Game::Game(Profile profile)
       events_(std::make_unique<EventCenter>(*this)),
       heartbeat_(std::make_unique<Heartbeat>()),
       content_(std::make_unique<EngineContentSource>()),
-      assets_(std::make_unique<AddManager>(*this)) {}
+      assets_(std::make_unique<AddManager>(*this)),
+      locale_(std::make_unique<LocaleManager>(*this)),
+      global_(std::make_unique<Global>(*this)) {}
 
 Game::~Game() = default;
 

@@ -15,7 +15,9 @@ namespace qel::betting_a {
 class AddManager;
 class ContentSource;
 class EventCenter;
+class Global;
 class Heartbeat;
+class LocaleManager;
 
 class Game {
  public:
@@ -29,6 +31,8 @@ class Game {
   EventCenter& events() { return *events_; }
   Heartbeat& heartbeat() { return *heartbeat_; }
   AddManager& assets() { return *assets_; }
+  Global& global() { return *global_; }
+  LocaleManager& locale() { return *locale_; }
   ContentSource& content() { return *content_; }
   // Replaces where assets come from (tests); the engine's content system by default.
   void SetContentSource(std::unique_ptr<ContentSource> source);
@@ -47,6 +51,8 @@ class Game {
   std::unique_ptr<Heartbeat> heartbeat_;
   std::unique_ptr<ContentSource> content_;
   std::unique_ptr<AddManager> assets_;
+  std::unique_ptr<LocaleManager> locale_;
+  std::unique_ptr<Global> global_;
 };
 
 }  // namespace qel::betting_a

@@ -19,12 +19,17 @@ struct Profile {
   std::string version;
   // Appended to every information line of the debug log (roulette: its name).
   std::string logSuffix;
+  // The folder of the game's JSON API on its server, e.g. "/teenpatti_api/".
+  std::string apiPath;
 
   bool teenPatti() const { return kind == GameKind::TeenPatti; }
   bool dice() const { return kind == GameKind::Dice; }
   bool roulette() const { return kind == GameKind::Roulette; }
   // Prefix of the wallet's callback names: "" or the game name and "_".
   std::string walletPrefix() const { return gameName.empty() ? std::string() : gameName + "_"; }
+  // An asset of the game's content: `base` in teen patti, else the game name, "_" and `base`
+  // ("version", "dice_version"; "translate.en", "roulette_translate.en").
+  std::string assetName(const std::string& base) const { return walletPrefix() + base; }
 };
 
 }  // namespace qel::betting_a

@@ -10,6 +10,7 @@ const betting_a::Profile& GameProfile() {
     p.gameName = "dice";
     p.version = "v1.0.13";
     p.logSuffix = "";
+    p.apiPath = "/trevikdice_api/";
     return p;
   }();
   return profile;

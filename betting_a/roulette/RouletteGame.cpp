@@ -10,6 +10,7 @@ const betting_a::Profile& GameProfile() {
     p.gameName = "roulette";
     p.version = "v1.0.10";
     p.logSuffix = "roulette";
+    p.apiPath = "/silverroulette_api/";
     return p;
   }();
   return profile;

@@ -10,6 +10,7 @@ const betting_a::Profile& GameProfile() {
     p.gameName = "";
     p.version = "1.1.13";
     p.logSuffix = "";
+    p.apiPath = "/teenpatti_api/";
     return p;
   }();
   return profile;

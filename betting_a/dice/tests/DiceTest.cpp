@@ -10,6 +10,7 @@ TEST(DiceTest, TheProfileHoldsWhatDiffersInThisGame) {
   EXPECT_EQ(p.name, "dice");
   EXPECT_EQ(p.gameName, "dice");
   EXPECT_EQ(p.version, "v1.0.13");
+  EXPECT_EQ(p.apiPath, "/trevikdice_api/");
   EXPECT_EQ(p.walletPrefix(), "dice_");
   EXPECT_EQ(&qel::dice::GetGame(), &qel::dice::GetGame());
 

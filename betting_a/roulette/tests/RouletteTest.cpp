@@ -10,6 +10,7 @@ TEST(RouletteTest, TheProfileHoldsWhatDiffersInThisGame) {
   EXPECT_EQ(p.name, "roulette");
   EXPECT_EQ(p.gameName, "roulette");
   EXPECT_EQ(p.version, "v1.0.10");
+  EXPECT_EQ(p.apiPath, "/silverroulette_api/");
   EXPECT_EQ(p.walletPrefix(), "roulette_");
   EXPECT_EQ(&qel::roulette::GetGame(), &qel::roulette::GetGame());
 

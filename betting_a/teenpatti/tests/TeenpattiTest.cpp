@@ -10,6 +10,7 @@ TEST(TeenpattiTest, TheProfileHoldsWhatDiffersInThisGame) {
   EXPECT_EQ(p.name, "teenpatti");
   EXPECT_EQ(p.gameName, "");
   EXPECT_EQ(p.version, "1.1.13");
+  EXPECT_EQ(p.apiPath, "/teenpatti_api/");
   EXPECT_EQ(p.walletPrefix(), "");
   EXPECT_EQ(&qel::teenpatti::GetGame(), &qel::teenpatti::GetGame());
 

@@ -1,0 +1,139 @@
+#include "betting_a/common/SecureStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/prefs/Prefs.h"
+
+namespace qel::betting_a {
+namespace {
+
+constexpr size_t kKeySize = 32;
+constexpr size_t kIvSize = 12;
+constexpr size_t kTagSize = 16;
+
+std::string KeyPath() { return engine::Settings::application().persistentDataPath + "/" + SecureStore::kKeyFile; }
+
+bool ReadAll(int fd, std::vector<uint8_t>& out, size_t n) {
+  out.resize(n);
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::read(fd, out.data() + got, n - got);
+    if (r <= 0) return false;
+    got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// The install's key: read from its file, or made and written (mode 0600) when there is none.
+bool LoadKey(std::vector<uint8_t>& key, bool create) {
+  const std::string path = KeyPath();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    bool ok = ReadAll(fd, key, kKeySize);
+    ::close(fd);
+    if (ok) return true;
+    engine::Log::Warning("[SecureStore] the key file is damaged");
+    return false;
+  }
+  if (!create) return false;
+  key.resize(kKeySize);
+  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return false;
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return LoadKey(key, false);  // made meanwhile by someone else
+  bool ok = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+  ::fchmod(fd, S_IRUSR | S_IWUSR);
+  ::close(fd);
+  return ok;
+}
+
+struct CipherCtx {
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
+};
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+bool Unbase64(const std::string& text, std::vector<uint8_t>& out) {
+  if (text.empty() || text.size() % 4 != 0) return false;
+  out.resize(text.size() / 4 * 3);
+  int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (n < 0) return false;
+  size_t pad = 0;
+  if (text.size() >= 1 && text[text.size() - 1] == '=') ++pad;
+  if (text.size() >= 2 && text[text.size() - 2] == '=') ++pad;
+  out.resize(static_cast<size_t>(n) - pad);
+  return true;
+}
+
+}  // namespace
+
+void SecureStore::Set(const std::string& name, const std::string& value) {
+  if (value.empty()) {
+    engine::Prefs::DeleteKey(name);
+    engine::Prefs::Save();
+    return;
+  }
+  std::vector<uint8_t> key;
+  if (!LoadKey(key, true)) {
+    engine::Log::Error("[SecureStore] no key: the value is not stored");
+    return;
+  }
+  std::vector<uint8_t> sealed(kIvSize + value.size() + kTagSize);
+  RAND_bytes(sealed.data(), static_cast<int>(kIvSize));
+  CipherCtx c;
+  int len = 0;
+  bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) == 1 &&
+            EVP_EncryptUpdate(c.ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(name.data()),
+                              static_cast<int>(name.size())) == 1 &&
+            EVP_EncryptUpdate(c.ctx, sealed.data() + kIvSize, &len, reinterpret_cast<const unsigned char*>(value.data()),
+                              static_cast<int>(value.size())) == 1 &&
+            EVP_EncryptFinal_ex(c.ctx, sealed.data() + kIvSize + len, &len) == 1 &&
+            EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),
+                                sealed.data() + kIvSize + value.size()) == 1;
+  if (!ok) {
+    engine::Log::Error("[SecureStore] sealing failed: the value is not stored");
+    return;
+  }
+  engine::Prefs::SetString(name, kPrefix + Base64(sealed));
+  engine::Prefs::Save();
+}
+
+std::string SecureStore::Get(const std::string& name) {
+  std::string text = engine::Prefs::GetString(name);
+  if (text.rfind(kPrefix, 0) != 0) return "";
+  std::vector<uint8_t> sealed;
+  if (!Unbase64(text.substr(std::string(kPrefix).size()), sealed) || sealed.size() < kIvSize + kTagSize) return "";
+  std::vector<uint8_t> key;
+  if (!LoadKey(key, false)) return "";
+  const size_t n = sealed.size() - kIvSize - kTagSize;
+  std::string value(n, '\0');
+  CipherCtx c;
+  int len = 0;
+  bool ok = c.ctx && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) == 1 &&
+            EVP_DecryptUpdate(c.ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(name.data()),
+                              static_cast<int>(name.size())) == 1 &&
+            EVP_DecryptUpdate(c.ctx, reinterpret_cast<unsigned char*>(value.data()), &len, sealed.data() + kIvSize,
+                              static_cast<int>(n)) == 1 &&
+            EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize),
+                                sealed.data() + kIvSize + n) == 1;
+  int tail = 0;
+  if (!ok || EVP_DecryptFinal_ex(c.ctx, reinterpret_cast<unsigned char*>(value.data()) + len, &tail) != 1) return "";
+  return value;
+}
+
+}  // namespace qel::betting_a
