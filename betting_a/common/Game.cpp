@@ -1,6 +1,9 @@
 #include "betting_a/common/Game.h"
 
 #include "betting_a/common/AddManager.h"
+#include "betting_a/common/Api.h"
+#include "betting_a/common/ApiHooks.h"
+#include "betting_a/common/Init.h"
 #include "betting_a/common/ContentSource.h"
 #include "betting_a/common/EventCenter.h"
 #include "betting_a/common/Global.h"
@@ -19,7 +22,10 @@ Game::Game(Profile profile)
       content_(std::make_unique<EngineContentSource>()),
       assets_(std::make_unique<AddManager>(*this)),
       locale_(std::make_unique<LocaleManager>(*this)),
-      global_(std::make_unique<Global>(*this)) {}
+      global_(std::make_unique<Global>(*this)),
+      api_(std::make_unique<Api>(*this)),
+      init_(std::make_unique<Init>(*this)),
+      clock_(std::make_unique<ServerClock>()) {}
 
 Game::~Game() = default;
 

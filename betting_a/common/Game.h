@@ -4,6 +4,7 @@
 // in memory; each reaches its own Game through its namespace (teenpatti::GetGame() ...), and
 // tests make games of their own.
 
+#include <functional>
 #include <memory>
 
 #include "betting_a/common/Log.h"
@@ -13,6 +14,10 @@
 namespace qel::betting_a {
 
 class AddManager;
+class Api;
+class Init;
+struct LoginData;
+struct ServerClock;
 class ContentSource;
 class EventCenter;
 class Global;
@@ -33,10 +38,17 @@ class Game {
   AddManager& assets() { return *assets_; }
   Global& global() { return *global_; }
   LocaleManager& locale() { return *locale_; }
+  Api& api() { return *api_; }
+  Init& init() { return *init_; }
+  ServerClock& serverClock() { return *clock_; }
+  // Runs after every stored login answer (the round table takes its lists from it).
+  std::function<void(const LoginData&)> onLogin;
   ContentSource& content() { return *content_; }
   // Replaces where assets come from (tests); the engine's content system by default.
   void SetContentSource(std::unique_ptr<ContentSource> source);
   Singletons& singletons() { return singletons_; }
+  // Expires when the game goes (work that finishes later checks it first).
+  std::weak_ptr<void> aliveToken() const { return alive_; }
   // The game's single instance of T.
   template <class T>
   T& Instance() {
@@ -45,6 +57,7 @@ class Game {
 
  private:
   Profile profile_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   Log log_;
   Singletons singletons_;
   std::unique_ptr<EventCenter> events_;
@@ -53,6 +66,9 @@ class Game {
   std::unique_ptr<AddManager> assets_;
   std::unique_ptr<LocaleManager> locale_;
   std::unique_ptr<Global> global_;
+  std::unique_ptr<Api> api_;
+  std::unique_ptr<Init> init_;
+  std::unique_ptr<ServerClock> clock_;
 };
 
 }  // namespace qel::betting_a

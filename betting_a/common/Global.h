@@ -33,6 +33,8 @@ class Global {
   std::unique_ptr<LuSdk> platform;
   Env env;
   GlobalModel model;
+  // The login answer: set by the login, emptied by the release.
+  std::optional<LoginData> loginData;
 
   // The sound switch: 1 on (stored "1", or nothing stored), 0 off. Music and effects share it.
   int effectIndex() const;

@@ -47,6 +47,14 @@ struct ProbeVisitor {
 template <class T>
 concept Record = std::is_class_v<T> && requires(T& t, detail::ProbeVisitor& v) { t.Fields(v); };
 
+// A type with its own JSON form: ToJsonValue(const T&) and FromJsonValue(json, T&, path),
+// found beside the type.
+template <class T>
+concept CustomJson = requires(const T& t, T& out, const nlohmann::ordered_json& j, const std::string& path) {
+  ToJsonValue(t);
+  FromJsonValue(j, out, path);
+};
+
 // ----- writing
 
 template <class T>
@@ -79,6 +87,8 @@ template <class T>
 Json ToJson(const T& value) {
   if constexpr (std::is_same_v<T, Json>) {
     return value;
+  } else if constexpr (CustomJson<T>) {
+    return ToJsonValue(value);
   } else if constexpr (std::is_same_v<T, nlohmann::json>) {
     return Json::parse(value.dump());
   } else if constexpr (detail::IsOptional<T>::value) {
@@ -137,6 +147,8 @@ template <class T>
 void FromJson(const Json& j, T& out, const std::string& path) {
   if constexpr (std::is_same_v<T, Json>) {
     out = j;
+  } else if constexpr (CustomJson<T>) {
+    FromJsonValue(j, out, path);
   } else if constexpr (detail::IsOptional<T>::value) {
     if (j.is_null()) {
       out.reset();

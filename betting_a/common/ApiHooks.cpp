@@ -1,0 +1,78 @@
+#include "betting_a/common/ApiHooks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "betting_a/common/EventCenter.h"
+#include "betting_a/common/Game.h"
+#include "betting_a/common/GameEvent.h"
+#include "betting_a/common/Global.h"
+#include "engine/core/Time.h"
+
+namespace qel::betting_a {
+
+void UseAPIBaseURL::onSend(APIRequest& request) {
+  if (request.path.rfind("http", 0) != 0) request.path = game_.global().env.serviceURL + request.path;
+}
+
+void UseAPIAuth::onSend(APIRequest& request) {
+  const auto& login = game_.global().loginData;
+  if (!login || login->token.empty()) return;
+  if (!request.headers) request.headers = Json::object();
+  (*request.headers)["Authorization"] = login->token;
+}
+
+double UseServerTime::LocalMilliseconds() { return engine::Time::realtimeSinceStartup() * 1000.0; }
+
+namespace {
+ServerClock& ClockOf(Game& game) {
+  ServerClock& c = game.serverClock();
+  if (!c.started) {
+    c.started = true;
+    c.lastServerTime = c.lastUpdate = static_cast<int64_t>(std::llround(UseServerTime::LocalMilliseconds()));
+  }
+  return c;
+}
+}  // namespace
+
+int64_t UseServerTime::serverTime(Game& game) {
+  ServerClock& c = ClockOf(game);
+  return std::llround(LocalMilliseconds() - static_cast<double>(c.lastUpdate)) + c.lastServerTime;
+}
+
+void UseServerTime::beforeHandle(const APIQueueInstance&, int32_t, const std::optional<ServerData>& envelope) {
+  if (!envelope || envelope->error != 0 || envelope->serverTime == 0) return;
+  ServerClock& c = ClockOf(game_);
+  c.lastServerTime = envelope->serverTime;
+  c.lastUpdate = static_cast<int64_t>(LocalMilliseconds());
+}
+
+void UseUserInfoUpdate::updateUserInfo(Game& game, const UserInfo& user) {
+  auto& model = game.global().model;
+  if (model.userInfo) {
+    model.userInfo->silverCoin = user.silverCoin;
+  } else {
+    model.userInfo = user;
+  }
+  game.log().log("[UseUserInfoUpdate]", "updateUserInfo", user.uid, user.silverCoin);
+}
+
+void UseUserInfoUpdate::beforeHandle(const APIQueueInstance&, int32_t, const std::optional<ServerData>& envelope) {
+  if (!envelope || !envelope->data) return;
+  const Json& data = *envelope->data;
+  auto listed = [&](const std::vector<std::string>& list) {
+    return std::find(list.begin(), list.end(), envelope->cmd) != list.end();
+  };
+  std::optional<UserInfo> user;
+  if (auto it = data.find("userInfo"); it != data.end()) {
+    user = TryFromJson<UserInfo>(*it);
+    if (user && !listed(DisabledUserInfoActions)) updateUserInfo(game_, *user);
+  }
+  if (data.contains("rewardInfo") && !listed(DisabledRewardActions)) {
+    HANDLE_ACTION_REWARD reward;
+    reward.userInfo = user;
+    game_.events().Dispatch(GameEvent::HANDLE_ACTION_REWARD, reward);
+  }
+}
+
+}  // namespace qel::betting_a

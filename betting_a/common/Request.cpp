@@ -1,0 +1,92 @@
+#include "betting_a/common/Request.h"
+
+#include "betting_a/common/Game.h"
+#include "betting_a/common/Persistent.h"
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/routine/Unhandled.h"
+
+namespace qel::betting_a {
+
+RequestSettings& Request::settings() {
+  static RequestSettings s;
+  return s;
+}
+
+ServerData Request::ParseEnvelope(const std::string& text) {
+  Json j = Json::parse(text);  // throws on text that is no JSON
+  if (!j.is_object()) throw RecordError("the answer is not a JSON object");
+  auto error = j.find("error");
+  if (error == j.end() || !error->is_number_integer()) throw RecordError("the answer has no numeric \"error\"");
+  ServerData d;
+  FromJson(*error, d.error, "$.error");
+  auto text_of = [&](const char* key, std::string& out) {
+    auto it = j.find(key);
+    if (it != j.end() && !it->is_null()) FromJson(*it, out, std::string("$.") + key);
+  };
+  text_of("errorMsg", d.errorMsg);
+  text_of("errorValue", d.errorValue);
+  text_of("cmd", d.cmd);
+  if (auto it = j.find("serverTime"); it != j.end() && !it->is_null()) FromJson(*it, d.serverTime, "$.serverTime");
+  if (auto it = j.find("data"); it != j.end() && !it->is_null()) {
+    if (!it->is_object()) throw RecordError("\"data\" is not an object");
+    d.data = *it;
+  }
+  return d;
+}
+
+void Request::PostAsync(Game& game, const std::string& path, const std::optional<Json>& data, Handler handler,
+                        const RequestOptions& options) {
+  const bool poll = path.find("user/ping") != std::string::npos;
+  engine::HttpRequest request;
+  request.method = "POST";
+  request.url = path;
+  request.headers.emplace_back("Content-Type", "application/json");
+  request.headers.emplace_back("Accept", "application/json");
+  if (options.headers && options.headers->is_object()) {
+    for (auto it = options.headers->begin(); it != options.headers->end(); ++it) {
+      request.headers.emplace_back(it.key(), it->is_string() ? it->get<std::string>() : it->dump());
+    }
+  }
+  request.body = (data ? *data : Json::object()).dump();
+  request.timeout = settings().timeout;
+  Log& log = game.log();
+  if (!poll) log.log("request:" + request.body, path);
+  engine::HttpClient::Send(std::move(request), [&log, alive = game.aliveToken(), poll,
+                                                handler = std::move(handler)](const engine::HttpResponse& r) {
+    if (alive.expired()) return;
+    if (r.outcome != engine::HttpOutcome::Completed || r.status >= 400 || r.status == 0) {
+      handler(-1, std::nullopt);
+      return;
+    }
+    if (!poll) log.log("response:" + r.body);
+    std::optional<ServerData> envelope;
+    try {
+      envelope = ParseEnvelope(r.body);
+    } catch (const std::exception& e) {
+      log.log("[Request]", e.what(), engine::DescribeException(std::current_exception()));
+      handler(-1, std::nullopt);
+      return;
+    }
+    try {
+      handler(envelope->error, envelope);
+    } catch (const std::exception& e) {
+      log.log("[Request]", e.what(), engine::DescribeException(std::current_exception()));
+    }
+  });
+}
+
+void Request::CreateGetTexture(const std::string& url, TextureHandler handler) {
+  engine::HttpRequest request = engine::HttpRequest::Get(url);
+  request.timeout = settings().timeout;
+  engine::HttpClient::Send(std::move(request), [url, handler = std::move(handler)](const engine::HttpResponse& r) {
+    std::vector<uint8_t> bytes(r.body.begin(), r.body.end());
+    if (!r.Succeeded()) {
+      handler(bytes, nullptr);
+      return;
+    }
+    handler(bytes, Persistent::Decode(bytes, url));
+  });
+}
+
+}  // namespace qel::betting_a
