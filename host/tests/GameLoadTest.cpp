@@ -14,6 +14,7 @@
 #include "engine/core/TestSupport.h"
 #include "engine/scene/SceneManager.h"
 #include "host/AddressableFunction.h"
+#include "host/AssetPreloadingManager.h"
 #include "host/SceneLoaderManager.h"
 #include "host/SceneLoaderUtils.h"
 #include "host/fakehost/FakeHost.h"
@@ -193,6 +194,7 @@ TEST_F(GameLoadTest, ACatalogThatFailsOnEveryBaseFailsTheLoadAndEmptiesTheQueue)
   size_t attempts = 0;
   for (auto& l : log.lines) attempts += l.text.find("Load or update catalog started for game: arcade") != std::string::npos;
   EXPECT_EQ(attempts, 3u);
+  EXPECT_TRUE(AssetPreloadingManager::BlockedLoadings().empty());  // a failed load lifts its block too
 }
 
 TEST_F(GameLoadTest, ASecondLoadAbortsTheFirstWhichTellsTheHostNothing) {
