@@ -17,7 +17,7 @@
 #include "host/AssetPreloadingManager.h"
 #include "host/SceneLoaderManager.h"
 #include "host/SceneLoaderUtils.h"
-#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
 #include "module/trevik.h"
 
@@ -28,16 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> HostCalls() {
-  std::vector<std::string> out;
-  std::vector<char> buf(1 << 16);
-  for (int i = 0; i < FakeHost_LogSize(); ++i) {
-    FakeHost_LogAt(i, buf.data(), static_cast<int>(buf.size()));
-    std::string e(buf.data());
-    if (e.rfind("OnLogPrint", 0) != 0) out.push_back(e);
-  }
-  return out;
-}
+std::vector<std::string> HostCalls() { return fakehost::CallsWithoutLog(); }
 
 void Write(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
