@@ -5,6 +5,7 @@
 
 #include "betting_b/common/Emitter.h"
 #include "betting_b/common/GameProfile.h"
+#include "betting_b/common/PomeloClient.h"
 #include "betting_b/common/Protocol.h"
 #include "betting_b/common/Timer.h"
 
@@ -15,6 +16,8 @@ using timer = betting_b::Timer<betting_b::GreedyGame>;
 
 namespace qel::greedy::pomelo {
 using Protocol = betting_b::Protocol;
+using pomelo_client = betting_b::PomeloClientInterface;
+using pomelo_client_websocket = betting_b::PomeloClientWebSocket<betting_b::GreedyGame>;
 }  // namespace qel::greedy::pomelo
 
 namespace lu::casino::greedy::utils {
@@ -24,12 +27,16 @@ using timer = betting_b::Timer<betting_b::CarnivalGame>;
 
 namespace lu::casino::greedy::pomelo {
 using Protocol = betting_b::Protocol;
+using pomelo_client = betting_b::PomeloClientInterface;
+using pomelo_client_websocket = betting_b::PomeloClientWebSocket<betting_b::CarnivalGame>;
 }  // namespace lu::casino::greedy::pomelo
 
 // The horse race keeps these in the global namespace.
 using Protocol = betting_b::Protocol;
 using Emitter = betting_b::Emitter;
 using timer = betting_b::Timer<betting_b::HorseGame>;
+using pomelo_client = betting_b::PomeloClientInterface;
+using pomelo_client_websocket = betting_b::PomeloClientWebSocket<betting_b::HorseGame>;
 
 namespace qel::phoenix::utils {
 using timer = betting_b::Timer<betting_b::PhoenixGame>;
