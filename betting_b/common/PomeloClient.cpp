@@ -88,7 +88,8 @@ void PomeloClient::init(IInitParams params, InitCallback callback) {
   if (params_.url) {
     url = *params_.url;
   } else {
-    url = "ws://" + params_.host;
+    url = "ws://";  // built by appending: GCC 12 warns falsely on "literal" + string here
+    url += params_.host;
     if (!params_.port.is_null()) url += ":" + NumberText(params_.port);
   }
   handshakeBuffer_["user"] = params_.user;
