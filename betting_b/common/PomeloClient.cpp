@@ -72,6 +72,15 @@ void PomeloClient::Cancel(std::int64_t& handle) {
   handle = 0;
 }
 
+template <class F>
+void PomeloClient::Dispatch(Socket* socket, F handle) {
+  std::weak_ptr<int> alive = alive_;
+  Socket* outer = dispatching_;
+  dispatching_ = socket;
+  handle();
+  if (!alive.expired()) dispatching_ = outer;
+}
+
 void PomeloClient::init(IInitParams params, InitCallback callback) {
   handlers_ = {{Package::TYPE_HANDSHAKE, &PomeloClient::handshake},
                {Package::TYPE_HEARTBEAT, &PomeloClient::heartbeat},
@@ -107,8 +116,9 @@ void PomeloClient::connect(const IInitParams& params, const std::string& url, In
   initCallback_ = std::move(callback);
   DropPending("a new connection starts");
 
-  // Sockets retired earlier are ignored by their handlers, so none of them is running now.
-  retired_.clear();
+  // Retired sockets are ignored by their handlers; the one whose notice is being handled (a
+  // listener may connect from there) stays until a later connection.
+  std::erase_if(retired_, [&](const std::unique_ptr<Socket>& r) { return r.get() != dispatching_; });
   if (socket_) {
     socket_->Close();
     Retire(std::move(socket_));
@@ -118,10 +128,12 @@ void PomeloClient::connect(const IInitParams& params, const std::string& url, In
   socket_ = std::make_unique<Socket>(url);
   Socket* s = socket_.get();
   s->SetHandlers({
-      .onOpen = [this, s] { OnOpen(s); },
-      .onMessage = [this, s](const Socket::Message& m) { OnMessage(s, m); },
-      .onError = [this, s](const std::string& e) { OnError(s, e); },
-      .onClose = [this, s](int code, const std::string& reason) { OnClose(s, code, reason); },
+      .onOpen = [this, s] { Dispatch(s, [&] { OnOpen(s); }); },
+      .onMessage = [this, s](const Socket::Message& m) { Dispatch(s, [&] { OnMessage(s, m); }); },
+      .onError = [this, s](const std::string& e) { Dispatch(s, [&] { OnError(s, e); }); },
+      .onClose = [this, s](int code, const std::string& reason) {
+        Dispatch(s, [&] { OnClose(s, code, reason); });
+      },
   });
   s->Connect();
 }

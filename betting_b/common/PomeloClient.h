@@ -129,6 +129,8 @@ class PomeloClient : public PomeloClientInterface {
   void DropPending(const char* why);
   void Retire(std::unique_ptr<Socket> socket);
   template <class F>
+  void Dispatch(Socket* socket, F handle);
+  template <class F>
   TimerCallback Guarded(F f);
 
   TimerState& timer_;
@@ -138,6 +140,7 @@ class PomeloClient : public PomeloClientInterface {
   std::unique_ptr<Socket> socket_;
   std::unique_ptr<Socket> dropped_;  // closed by `disconnect`, its close notice still to come
   std::vector<std::unique_ptr<Socket>> retired_;
+  Socket* dispatching_ = nullptr;  // the socket whose notice is being handled
 
   std::int32_t reqId_ = 0;
   std::map<std::int64_t, ResponseCallback> callbacks_;

@@ -422,6 +422,21 @@ TEST_F(PomeloClientTest, ANewConnectionReplacesTheOldOneForGood) {
   EXPECT_TRUE(client->connected());
 }
 
+TEST_F(PomeloClientTest, AListenerMayConnectAgainFromTheCloseNotice) {
+  Connect(R"({"code":200})");
+  int closes = 0;
+  client->on("close", Listener::Keyed(&closes, [&](const Value&) {
+    if (++closes == 1) client->init({.url = url}, nullptr);
+  }));
+  client->disconnect();
+  int second = NextOf("connection")["conn"];
+  EXPECT_EQ(NextPacket()["type"], 1);
+  Send(second, {{{"type", 1}, {"text", R"({"code":200})"}}});
+  EXPECT_EQ(NextPacket()["type"], 2);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(client->socket()->IsOpen());
+}
+
 TEST_F(PomeloClientTest, AClientDestroyedWithWorkPendingLeavesNothingBehind) {
   int conn = Connect(R"({"code":200,"sys":{"heartbeat":1}})");
   Send(conn, {{{"type", 3}}});
