@@ -79,12 +79,12 @@ void OursDecode(benchmark::State& state, const Kind& k) {
 const nlohmann::json& NodeTimes() {
   static const nlohmann::json times = [] {
     auto file = std::filesystem::temp_directory_path() / "trevik-pomelo-bench.json";
-    nlohmann::json spec = {{"count", kCount}, {"body", Body()}, {"kinds", nlohmann::json::array()}};
+    nlohmann::json run = {{"count", kCount}, {"body", Body()}, {"kinds", nlohmann::json::array()}};
     for (const auto& k : kKinds) {
-      spec["kinds"].push_back({{"name", k.name}, {"id", k.id}, {"type", k.type},
+      run["kinds"].push_back({{"name", k.name}, {"id", k.id}, {"type", k.type},
                                {"route", k.route ? nlohmann::json(k.route) : nlohmann::json(nullptr)}});
     }
-    std::ofstream(file) << spec.dump();
+    std::ofstream(file) << run.dump();
     std::string command = std::string(TREVIK_NODE) + " " + TREVIK_PEERS_DIR + "/pomelo_bench.js " + file.string();
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {

@@ -5,19 +5,19 @@
 const fs = require('fs');
 const P = require('pomelo-protocol');
 
-const spec = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+const run = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const result = {};
 let sink = 0;
-for (const k of spec.kinds) {
+for (const k of run.kinds) {
   let pkg = null;
   let t = process.hrtime.bigint();
-  for (let i = 0; i < spec.count; ++i) {
-    pkg = P.Package.encode(P.Package.TYPE_DATA, P.Message.encode(k.id, k.type, 0, k.route, P.strencode(spec.body), 0));
+  for (let i = 0; i < run.count; ++i) {
+    pkg = P.Package.encode(P.Package.TYPE_DATA, P.Message.encode(k.id, k.type, 0, k.route, P.strencode(run.body), 0));
     sink += pkg.length;
   }
   const encode = Number(process.hrtime.bigint() - t) / 1e9;
   t = process.hrtime.bigint();
-  for (let i = 0; i < spec.count; ++i) {
+  for (let i = 0; i < run.count; ++i) {
     const m = P.Message.decode(P.Package.decode(pkg).body);
     sink += P.strdecode(m.body).length;
   }
