@@ -172,10 +172,14 @@ const char* CommandHelp() {
          "      run frames for SECONDS of frame time\n"
          "  wait-for HOST_CALL [TIME_LIMIT_SECONDS]\n"
          "      run frames until the module has made the next call of that host export not yet\n"
-         "      waited for (e.g. GameLoadCompleted), or until a load fails; the limit is wall-clock\n"
+         "      waited for (e.g. GameLoadCompleted); a load that fails meanwhile ends the wait, and\n"
+         "      a wait for a load's outcome also ends when no load waits; the limit is wall-clock\n"
          "      time, 60 seconds unless given, and running out of it is a failure\n"
          "  quit\n"
-         "      stop here\n";
+         "      stop here\n"
+         "\n"
+         "Blanks separate words; '...' quotes text as it stands, \"...\" too but with \\\" and \\\\\n"
+         "for \" and \\; a word that starts with # begins a comment.\n";
 }
 
 }  // namespace hostsim
