@@ -98,6 +98,7 @@ void HostSimulator::OnHostCall(const char* exportName, int argc, const char* con
     bool completed = call.find("Completed") != std::string::npos;
     if (auto load = tracker_.Outcome(kind, completed)) {
       console_.EndLoad(load->label, completed ? "completed" : "failed");
+      if (!completed) loadFailed_ = true;
     } else {
       console_.Line("hostsim: ", "that ends a load the host simulator did not ask for");
     }
@@ -207,7 +208,10 @@ void HostSimulator::AskLoad(std::optional<Load> load) {
   bool starts = load.has_value();
   std::string label = starts ? load->label : "";
   if (auto dropped = tracker_.Ask(std::move(load))) console_.EndLoad(dropped->label, "superseded");
-  if (starts) console_.ShowProgress(label, 0);
+  if (starts) {
+    loadFailed_ = false;
+    console_.ShowProgress(label, 0);
+  }
 }
 
 // The "NativeBridge" messages that start or end a load count as load requests too.
@@ -239,11 +243,6 @@ void HostSimulator::RunFor(double seconds) {
 void HostSimulator::WaitFor(const std::string& exportName, double limitSeconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
   bool awaitsFailure = exportName == "GameLoadFailed" || exportName == "SceneLoadFailed";
-  int failedBefore;
-  {
-    std::lock_guard lock(mutex_);
-    failedBefore = tracker_.failed();
-  }
   for (;;) {
     {
       std::lock_guard lock(mutex_);
@@ -251,7 +250,7 @@ void HostSimulator::WaitFor(const std::string& exportName, double limitSeconds) 
         ++consumed_[exportName];
         return;
       }
-      if (!awaitsFailure && tracker_.failed() > failedBefore) {
+      if (!awaitsFailure && loadFailed_) {
         console_.Line("hostsim: ", "stopped waiting for " + exportName + ": a load failed");
         return;
       }

@@ -88,6 +88,7 @@ class HostSimulator {
   LoadTracker tracker_;
   std::vector<PendingAnswer> pendingAnswers_;
   int timeouts_ = 0;
+  bool loadFailed_ = false;  // a load failed since the last load request: waits end at once
 
   std::chrono::steady_clock::time_point nextFrame_;
 };

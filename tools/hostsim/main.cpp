@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/hostsim/CommandScript.h"
 #include "tools/hostsim/Console.h"
+#include "tools/hostsim/ContentServer.h"
 #include "tools/hostsim/GameCenterAnswers.h"
 #include "tools/hostsim/HostSimulator.h"
 #include "tools/hostsim/ModuleApi.h"
@@ -36,6 +38,9 @@ void PrintUsage(std::FILE* out) {
                "      --fast           no pause between frames (each still advances 1/N seconds)\n"
                "      --data DIR       the module's data and cache folders go under DIR and stay\n"
                "                       (default: a new temporary folder, removed at the end)\n"
+               "      --serve DIR      serve the files of DIR over HTTP on a free loopback port while\n"
+               "                       running; {content} in a command stands for its address\n"
+               "                       (http://127.0.0.1:PORT)\n"
                "      --module FILE    the module library (default: %s)\n"
                "  -h, --help           this text\n"
                "\n"
@@ -43,11 +48,13 @@ void PrintUsage(std::FILE* out) {
                "\n"
                "Output: \"> \" each command, \"host: \" each call of the module to the host, \"log: \"\n"
                "each log line the module forwards, \"answer: \" and \"unanswered: \" the game-center\n"
-               "protocol, \"load: \" the loads (a progress bar on a terminal).\n"
+               "protocol, \"load: \" the loads (a progress bar on a terminal), \"content: \" each request\n"
+               "for the served content.\n"
                "\n"
                "Exit status: 0 when every load asked for completed; 1 when one failed, was superseded\n"
                "or did not finish, or a wait-for ran out of time; 2 for bad options, script or answers;\n"
-               "3 when the module could not be loaded or started; 128 + N when stopped by signal N.\n",
+               "3 when the module could not be loaded or started or the content not served; 128 + N\n"
+               "when stopped by signal N.\n",
                HOSTSIM_DEFAULT_MODULE, CommandHelp());
 }
 
@@ -67,10 +74,25 @@ bool ReadFile(const std::string& path, std::string& text) {
 
 extern "C" void OnStopSignal(int signal) { HostSimulator::RequestStop(signal); }
 
+constexpr std::string_view kContentPlaceholder = "{content}";
+
+bool Mentions(const Command& command, std::string_view text) {
+  for (const auto& arg : command.args) {
+    if (arg.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void ReplaceAll(std::string& s, std::string_view from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scriptPath, answersPath, dataDir, modulePath = HOSTSIM_DEFAULT_MODULE;
+  std::string scriptPath, answersPath, dataDir, servePath, modulePath = HOSTSIM_DEFAULT_MODULE;
   SimulatorOptions options;
   std::vector<std::string> commandArgs;
 
@@ -94,6 +116,8 @@ int main(int argc, char** argv) {
       if (!value(answersPath)) return UsageError(arg + " needs a file");
     } else if (arg == "--data") {
       if (!value(dataDir)) return UsageError(arg + " needs a folder");
+    } else if (arg == "--serve") {
+      if (!value(servePath)) return UsageError(arg + " needs a folder");
     } else if (arg == "--module") {
       if (!value(modulePath)) return UsageError(arg + " needs a file");
     } else if (arg == "--fast") {
@@ -136,6 +160,9 @@ int main(int argc, char** argv) {
     if (command.kind == CommandKind::WaitFor && !HostLibraryOf(command.args[0])) {
       return UsageError(command.where + ": wait-for: \"" + command.args[0] +
                         "\" is no export of the host libraries SceneBridge, GameCenterBridge, LuAvatarBridge");
+    }
+    if (servePath.empty() && Mentions(command, kContentPlaceholder)) {
+      return UsageError(command.where + ": {content} stands for the served content, but nothing is served (--serve)");
     }
   }
 
@@ -181,11 +208,29 @@ int main(int argc, char** argv) {
   console.Line("hostsim: ", "module " + modulePath + ", " + rate + " frames per second" +
                                 (options.fast ? ", as fast as possible" : "") + ", " +
                                 std::to_string(answers.size()) + " game-center answer(s)");
+  std::unique_ptr<ContentServer> server;
+  if (!servePath.empty()) {
+    try {
+      server = std::make_unique<ContentServer>(servePath, [&console](const std::string& line) {
+        console.Line("content: ", line);
+      });
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "hostsim: %s\n", e.what());
+      if (temporary) fs::remove_all(dataDir, ec);
+      return kExitModule;
+    }
+    for (Command& command : script) {
+      for (auto& arg : command.args) ReplaceAll(arg, kContentPlaceholder, server->Url());
+      ReplaceAll(command.text, kContentPlaceholder, server->Url());
+    }
+    console.Line("hostsim: ", "serving " + servePath + " at " + server->Url());
+  }
   int status;
   {
     HostSimulator simulator(*module, console, std::move(answers), options);
     status = simulator.Run(script);
   }
+  server.reset();
   if (temporary) fs::remove_all(dataDir, ec);
   return status;
 }

@@ -1,13 +1,16 @@
 // The simulator as a program: run on scripts against the module and against the probe
-// build of it (ProbeModule.cpp), read its output and exit status.
+// build of it (ProbeModule.cpp), with content that mkcontent builds and the simulator serves;
+// the tests read its output and exit status.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +132,20 @@ void ExpectLoadRoundTrip(const Outcome& run) {
   EXPECT_NE(unloaded, 0u) << run.out;
 }
 
+// A loopback port that nothing listens on.
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  int port = ntohs(addr.sin_port);
+  ::close(fd);
+  return port;
+}
+
 // The folder the run said the module's data was in.
 fs::path DataFolder(const Outcome& run) {
   std::smatch m;
@@ -145,6 +162,21 @@ class HostSimRun : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
+  // The game "probe" (entry scene "ProbeScene") built into site/probe; returns the site.
+  std::string Site() {
+    fs::path assets = dir_ / "assets";
+    fs::create_directories(assets / "probe_scenes");
+    std::ofstream(assets / "content.json") << R"({ "id": "probe", "bundles": [ { "name": "probe_scenes",
+        "assets": [ { "address": "ProbeScene", "file": "ProbeScene.json", "type": "scene" } ] } ] })";
+    std::ofstream(assets / "probe_scenes" / "ProbeScene.json")
+        << R"({ "name": "ProbeScene", "objects": [ { "name": "Board" }, { "name": "Dice" } ] })";
+    Build(assets, dir_ / "site" / "probe");
+    return (dir_ / "site").string();
+  }
+  static void Build(const fs::path& assets, const fs::path& out) {
+    std::string cmd = std::string(MKCONTENT) + " " + assets.string() + " " + out.string() + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
   std::string File(const std::string& name, const std::string& text) {
     fs::path p = dir_ / name;
     std::ofstream(p) << text;
@@ -157,23 +189,23 @@ TEST_F(HostSimRun, ASessionOfRequestsCallbacksAndAnswers) {
   std::string script = File("session.hostsim", R"(# requests of the host, in order
 wait-for TrevikInitializeComplete
 send NativeBridge SetTargetFrameRate 45
-load-game probe http://127.0.0.1:9/catalog.json ProbeScene
+load-game probe {content}/probe/catalog.json ProbeScene
 wait-for GameLoadCompleted 30
 send HostSimProbe Ask getCode
 send HostSimProbe Ask openWallet   # no answer for this one
 wait 0.2
 )");
   std::string answers = File("answers.json", R"({"getCode": {"code": "abc"}})");
-  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "--script", script, "--answers", answers, "unload",
-                        "wait-for SceneUnloaded 30"});
+  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "--serve", Site(), "--script", script, "--answers",
+                            answers, "unload", "wait-for SceneUnloaded 30"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   ExpectInOrder(run, {"host: RegisterLoadGameSceneListener(1)",
                       "> wait-for TrevikInitializeComplete",
                       "host: TrevikInitializeComplete()",
                       "> send NativeBridge SetTargetFrameRate 45",
-                      "> load-game probe http://127.0.0.1:9/catalog.json ProbeScene",
+                      "> load-game probe http://127.0.0.1:",
                       "log: [",  // forwarded lines carry the time: "log: [yyyy/MM/dd HH:mm:ss.fff]..."
-                      "host: GameLoadProgress(0.5000)",
+                      "content: GET /probe/catalog.json -> 200",
                       "host: GameLoadProgress(1.0000)",
                       "host: GameLoadCompleted()",
                       "load: game \"probe\" completed",
@@ -194,31 +226,35 @@ wait 0.2
   EXPECT_THAT(run.out, Not(HasSubstr("probe_2 ")));
   // The scene bridge's listener ran on the host thread: its line is in the module's own log
   // only, since the module forwards only the lines of its main thread.
-  EXPECT_THAT(run.err, HasSubstr("[SceneBridgeDelegate] Request load game scene: probe, ProbeScene, "
-                                 "http://127.0.0.1:9/catalog.json"));
+  EXPECT_THAT(run.err, HasSubstr("[SceneBridgeDelegate] Request load game scene: probe, ProbeScene, http://127.0.0.1:"));
   EXPECT_THAT(run.out, Not(HasSubstr("Request load game scene")));
 }
 
-TEST_F(HostSimRun, AFailedLoadEndsTheWaitsAndTheExitStatusSaysSo) {
-  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "wait-for TrevikInitializeComplete",
-                        "load-game broken http://127.0.0.1:9/catalog.json Fail", "wait-for GameLoadCompleted",
-                        "wait-for GameLoadCompleted"});
+TEST_F(HostSimRun, AFailedLoadEndsTheWaitsUntilTheNextLoadAndFailsTheRun) {
+  Outcome run = RunHostSim({"--fast", "--serve", Site(), "wait-for TrevikInitializeComplete",
+                            "load-game probe {content}/probe/catalog.json NoSuchScene", "wait-for GameLoadCompleted",
+                            "unload", "wait-for SceneUnloaded", "load-game probe {content}/probe/catalog.json ProbeScene",
+                            "wait-for GameLoadCompleted", "wait-for GameLoadCompleted"});
   EXPECT_EQ(run.status, 1);
-  ExpectInOrder(run, {"host: GameLoadProgress(1.0000)", "host: GameLoadFailed()", "load: game \"broken\" failed",
+  ExpectInOrder(run, {"host: GameLoadFailed()", "load: game \"probe\" failed",
                       "hostsim: stopped waiting for GameLoadCompleted: a load failed",
+                      "hostsim: stopped waiting for SceneUnloaded: a load failed",
+                      "ProbeScene", "host: GameLoadCompleted()", "load: game \"probe\" completed",
                       "hostsim: stopped waiting for GameLoadCompleted: no load is waiting",
-                      "hostsim: 1 load(s) asked: 0 completed, 1 failed"});
+                      "hostsim: 2 load(s) asked: 1 completed, 1 failed"});
   EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
 }
 
 TEST_F(HostSimRun, ALoadThatIsNotAwaitedIsSupersededByTheNextRequest) {
-  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "wait-for TrevikInitializeComplete",
-                        "send NativeBridge LoadGame '{\"gameName\": \"first\", \"gameContentCatalog\": \"http://127.0.0.1:9/c.json\", \"gameEntryScene\": \"S\"}'",
-                        "unload", "wait 0.5"});
+  Outcome run = RunHostSim({"--fast", "--serve", Site(), "wait-for TrevikInitializeComplete",
+                            R"(send NativeBridge LoadGame '{"gameName": "first", "gameContentCatalog": )"
+                            R"("{content}/probe/catalog.json", "gameEntryScene": "ProbeScene"}')",
+                            "unload", "wait 0.5"});
   EXPECT_EQ(run.status, 1);
   ExpectInOrder(run, {"> unload", "load: game \"first\" superseded",
                       "hostsim: 1 load(s) asked: 0 completed, 0 failed, 1 superseded, 0 did not finish"});
   EXPECT_THAT(run.out, Not(HasSubstr("GameLoadCompleted")));
+  EXPECT_THAT(run.out, Not(HasSubstr("GameLoadFailed")));
 }
 
 TEST_F(HostSimRun, TheModuleStartsAndTakesMessages) {
@@ -234,12 +270,18 @@ TEST_F(HostSimRun, TheModuleStartsAndTakesMessages) {
   EXPECT_FALSE(fs::exists(data));  // the temporary folder is gone
 }
 
-TEST_F(HostSimRun, ALoadThatDoesNotCompleteFailsTheRun) {
-  Outcome run = RunHostSim({"--fast", "--data", (dir_ / "data").string(), "load-game demo http://127.0.0.1:9/c.json Demo",
-                        "wait 0.2"});
+TEST_F(HostSimRun, ALoadFromAServerThatIsDownFailsWithinTheLoadersRetries) {
+  std::string catalog = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/demo/catalog.json";
+  Outcome run = RunHostSim({"--fast", "--data", (dir_ / "data").string(), "wait-for TrevikInitializeComplete",
+                            "load-game demo " + catalog + " DemoScene", "wait-for GameLoadCompleted", "unload",
+                            "wait-for SceneUnloaded"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, HasSubstr("[SceneBridgeDelegate] Request load game scene: demo, Demo, http://127.0.0.1:9/c.json"));
-  ExpectInOrder(run, {"hostsim: 1 load(s) asked: 0 completed"});
+  ExpectInOrder(run, {"host: GameLoadFailed()", "load: game \"demo\" failed",
+                      "hostsim: stopped waiting for GameLoadCompleted: a load failed",
+                      "hostsim: stopped waiting for SceneUnloaded: a load failed",
+                      "hostsim: 1 load(s) asked: 0 completed, 1 failed"});
+  EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
+  EXPECT_THAT(run.err, HasSubstr("[SceneBridgeDelegate] Request load game scene: demo, DemoScene, " + catalog));
   EXPECT_TRUE(fs::is_directory(dir_ / "data" / "data"));  // a folder given is kept
 }
 
@@ -258,7 +300,10 @@ TEST_F(HostSimRun, BadInputStopsBeforeTheModuleStarts) {
       {{"--answers", badAnswers, "quit"}, 2, "answers file: " + badAnswers + ": not a JSON object"},
       {{"--rate", "0", "quit"}, 2, "--rate: \"0\" is not a number of frames per second"},
       {{"--bogus", "quit"}, 2, "unknown option --bogus"},
+      {{"load-game demo {content}/demo/catalog.json DemoScene"}, 2,
+       "argument 1: {content} stands for the served content, but nothing is served (--serve)"},
       {{"--module", (dir_ / "libnone.so").string(), "quit"}, 3, "cannot load the module"},
+      {{"--serve", (dir_ / "none").string(), "quit"}, 3, "no content folder"},
   };
   for (const auto& c : cases) {
     Outcome run = RunHostSim(c.args);
@@ -285,12 +330,19 @@ TEST_F(HostSimRun, ASignalStopsTheRunCleanly) {
   EXPECT_FALSE(fs::exists(data));
 }
 
-// The README's main job: scripts/demo runs this script on the module.
-TEST_F(HostSimRun, TheDemoScriptRunsToItsEnd) {
-  Outcome run = RunHostSim({"--fast", "--script", DEMO_DIR "/demo.hostsim", "--answers", DEMO_DIR "/answers.json"});
+// The README's main job: scripts/demo builds the content of every demo game with mkcontent
+// and runs this script on the module with that content served.
+TEST_F(HostSimRun, TheDemoLoadsItsGameAndUnloadsIt) {
+  fs::path site = dir_ / "site";
+  for (const auto& game : fs::directory_iterator(DEMO_DIR "/games")) Build(game.path(), site / game.path().filename());
+  Outcome run = RunHostSim({"--fast", "--serve", site.string(), "--script", DEMO_DIR "/demo.hostsim", "--answers",
+                            DEMO_DIR "/answers.json"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  ExpectInOrder(run, {"host: TrevikInitializeComplete()", "hostsim: quitting the module", " 0 failed, "});
-  EXPECT_THAT(run.out, Not(HasSubstr("LoadFailed()")));
+  ExpectInOrder(run, {"host: TrevikInitializeComplete()", "> load-game demo http://127.0.0.1:",
+                      "content: GET /demo/catalog.json -> 200", "content: GET /demo/demo_scenes_",
+                      "host: GameLoadCompleted()", "load: game \"demo\" completed", "> unload",
+                      "host: SceneUnloaded()", "hostsim: 1 load(s) asked: 1 completed, 0 failed"});
+  ExpectLoadRoundTrip(run);
   EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
 }
 

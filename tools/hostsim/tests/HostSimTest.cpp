@@ -4,13 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "host/fakehost/FakeHost.h"
 #include "tools/hostsim/CommandScript.h"
 #include "tools/hostsim/Console.h"
+#include "tools/hostsim/ContentServer.h"
 #include "tools/hostsim/GameCenterAnswers.h"
 #include "tools/hostsim/HostSimulator.h"
 #include "tools/hostsim/LoadTracker.h"
@@ -245,6 +250,37 @@ TEST(StandIns, HostCallsAreKnownByTheirLibrary) {
       {"malloc", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(HostLibraryOf(c.name), c.library) << c.name;
+}
+
+// ---- served content ---------------------------------------------------------------------------
+
+TEST(Content, ARequestNamesAFileInsideTheFolderOnly) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("hostsim-content-" + std::to_string(::getpid()));
+  fs::create_directories(root / "demo");
+  std::ofstream(root / "demo" / "catalog.json") << "{}";
+  std::ofstream(root / "demo" / "a b.bundle") << "x";
+  std::ofstream(root.parent_path() / "outside.json") << "{}";
+  struct Case {
+    std::string target;
+    fs::path file;  // empty: not found
+  } cases[] = {
+      {"/demo/catalog.json", root / "demo" / "catalog.json"},
+      {"/demo/catalog.json?ts=1234", root / "demo" / "catalog.json"},
+      {"/demo//./catalog.json", root / "demo" / "catalog.json"},
+      {"/demo/a%20b.bundle", root / "demo" / "a b.bundle"},
+      {"/demo/missing.json", {}},
+      {"/demo", {}},  // a folder
+      {"/", {}},
+      {"/../outside.json", {}},
+      {"/demo/%2e%2e/%2e%2e/outside.json", {}},
+      {"/demo/..%2f..%2foutside.json", {}},
+      {"/demo/%zz", {}},
+      {"demo/catalog.json", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ContentServer::FileFor(root, c.target), c.file) << c.target;
+  fs::remove(root.parent_path() / "outside.json");
+  fs::remove_all(root);
 }
 
 }  // namespace
