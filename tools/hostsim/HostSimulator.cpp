@@ -100,7 +100,7 @@ void HostSimulator::OnHostCall(const char* exportName, int argc, const char* con
       console_.EndLoad(load->label, completed ? "completed" : "failed");
       if (!completed) loadFailed_ = true;
     } else {
-      console_.Line("hostsim: ", "that ends a load the host simulator did not ask for");
+      console_.Line("hostsim: ", "(the end of a load that the host simulator did not ask for)");
     }
   } else if (call == "NativeProtocol") {
     std::string method = arg(0), callback = arg(1);
