@@ -1,5 +1,6 @@
 /* Stand-in for the host library "LuAvatarBridge". Built twice: complete, and (with
    FAKE_PARTIAL) without TrevikInitializeComplete and OnCameraPan, for hosts that lack them. */
+#include <stdint.h>
 #include <pthread.h>
 #include <string.h>
 
@@ -169,7 +170,7 @@ FAKEHOST_API void OnAvatarGenerated(const unsigned char* data, int length, const
   record_buffer("OnAvatarGenerated", data, length, suffix);
 }
 FAKEHOST_API void OnMainCameraFrameRender(void* textureId, int width, int height) {
-  fake_record("OnMainCameraFrameRender(%d|%d|%d)", textureId != NULL, width, height);
+  fake_record("OnMainCameraFrameRender(%llu|%d|%d)", (unsigned long long)(uintptr_t)textureId, width, height);
 }
 
 /* ---- test control --------------------------------------------------------------------------- */
