@@ -36,7 +36,8 @@ enum class BuiltinRenderTextureType { None, CameraTarget };
 class RenderTargetIdentifier {
  public:
   RenderTargetIdentifier() = default;
-  RenderTargetIdentifier(const RenderTexture* texture) : texture_(texture) {}  // NOLINT: implicit as targets are
+  // Implicit, as a texture is a target wherever one is asked for.
+  RenderTargetIdentifier(const RenderTexture* texture) : texture_(texture) {}
   RenderTargetIdentifier(BuiltinRenderTextureType type, const Camera* camera = nullptr)
       : type_(type), camera_(camera) {}
 
