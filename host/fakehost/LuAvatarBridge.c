@@ -1,5 +1,6 @@
 /* Stand-in for the host library "LuAvatarBridge". Built twice: complete, and (with
    FAKE_PARTIAL) without TrevikInitializeComplete and OnCameraPan, for hosts that lack them. */
+#include <stdint.h>
 #include <pthread.h>
 #include <string.h>
 
@@ -199,8 +200,8 @@ FAKEHOST_API void OnAvatarGenerated(const unsigned char* data, int length, const
   record_buffer("OnAvatarGenerated", data, length, FAKE_TEXT(imagePath));
 }
 FAKEHOST_API void OnMainCameraFrameRender(void* textureId, int width, int height) {
-  FakeNumber w = fake_int(width), h = fake_int(height);
-  FAKE_CALL("OnMainCameraFrameRender", textureId ? "1" : "0", w.s, h.s);
+  FakeNumber id = fake_int((long long)(uintptr_t)textureId), w = fake_int(width), h = fake_int(height);
+  FAKE_CALL("OnMainCameraFrameRender", id.s, w.s, h.s);
 }
 
 /* ---- test control --------------------------------------------------------------------------- */
