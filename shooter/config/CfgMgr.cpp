@@ -245,6 +245,7 @@ void BuildState() {
 }
 
 State& Built() {
+  if (State* s = StatePtr().get()) return *s;
   CfgMgr::Build();
   return *StatePtr();
 }
