@@ -1,5 +1,6 @@
 #include "ConfigTestSupport.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,17 +45,94 @@ std::string Shipped(const std::string& table) {
   return *bytes;
 }
 
-std::string ProtocDecode(const std::string& table, const std::string& bytes) {
+namespace {
+
+// Runs `command` with `input` on its standard input; its standard output.
+std::string Run(const std::string& command, const std::string& input) {
   TempDir dir;
   const fs::path in = dir.path() / "in", out = dir.path() / "out", err = dir.path() / "err";
-  WriteFile(in, bytes);
-  const std::string command = Quote(TREVIK_PROTOC) + " --decode=Config." + table + " -I " +
-                              Quote(TREVIK_CONFIG_SCHEMA_DIR) + " config.proto <" +
-                              Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
-  if (std::system(command.c_str()) != 0) {
-    throw std::runtime_error("protoc --decode failed: " + ReadFile(err).value_or(""));
+  WriteFile(in, input);
+  const std::string line =
+      command + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+  if (std::system(line.c_str()) != 0) {
+    throw std::runtime_error(command + " failed: " + ReadFile(err).value_or(""));
   }
   return ReadFile(out).value_or("");
+}
+
+std::string Protoc(const std::string& mode, const std::string& type) {
+  return Quote(TREVIK_PROTOC) + " --" + mode + "=Config." + type + " -I " +
+         Quote(TREVIK_CONFIG_SCHEMA_DIR) + " config.proto";
+}
+
+}  // namespace
+
+std::string ProtocDecode(const std::string& table, const std::string& bytes) {
+  return Run(Protoc("decode", table), bytes);
+}
+
+std::string ProtocEncode(const std::string& table, const std::string& text) {
+  return Run(Protoc("encode", table), text);
+}
+
+std::string ConfigSchemaFile() { return std::string(TREVIK_CONFIG_SCHEMA_DIR) + "/config.proto"; }
+std::string ScratchSchemaFile() {
+  return std::string(TREVIK_CONFIG_SCHEMA_DIR) + "/tests/scratch.proto";
+}
+
+nlohmann::json Protobufjs(const nlohmann::json& ops) {
+  const std::string command = Quote(TREVIK_NODE) + " " +
+                              Quote(std::string(TREVIK_CONFIG_SCHEMA_DIR) + "/tests/protobufjs_peer.js") +
+                              " " + Quote(TREVIK_PEERS_DIR);
+  return nlohmann::json::parse(Run(command, ops.dump()));
+}
+
+nlohmann::json JsDecode(const std::string& type, const std::string& bytes, const std::string& schema) {
+  std::string hex = ToHex(bytes);
+  std::erase(hex, ' ');
+  return Protobufjs(nlohmann::json::array(
+      {{{"schema", schema.empty() ? ConfigSchemaFile() : schema}, {"type", type}, {"decode", hex}}}))[0];
+}
+
+std::string JsEncode(const std::string& type, const nlohmann::json& object, bool unpacked,
+                     const std::string& schema) {
+  const auto result = Protobufjs(nlohmann::json::array(
+      {{{"schema", schema.empty() ? ConfigSchemaFile() : schema}, {"type", type}, {"encode", object},
+        {"unpacked", unpacked}}}))[0];
+  if (result.contains("error")) throw std::runtime_error("protobufjs: " + result["error"].get<std::string>());
+  return FromHex(result["hex"].get<std::string>());
+}
+
+std::string FromHex(std::string_view hex) {
+  std::string out;
+  int high = -1;
+  for (char c : hex) {
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    const int digit = std::isdigit(static_cast<unsigned char>(c))
+                          ? c - '0'
+                          : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    if (digit < 0 || digit > 15) throw std::invalid_argument("not hex: " + std::string(hex));
+    if (high < 0) {
+      high = digit;
+    } else {
+      out.push_back(static_cast<char>(high << 4 | digit));
+      high = -1;
+    }
+  }
+  if (high >= 0) throw std::invalid_argument("odd hex: " + std::string(hex));
+  return out;
+}
+
+std::string ToHex(std::string_view bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (i > 0) out += ' ';
+    out += digits[b >> 4];
+    out += digits[b & 0xF];
+  }
+  return out;
 }
 
 TempDir::TempDir() {

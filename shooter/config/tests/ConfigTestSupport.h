@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <google/protobuf/text_format.h>
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "engine/core/TestSupport.h"
 #include "shooter/config/CfgMgr.h"
@@ -23,6 +28,33 @@ std::string Fixture(const std::string& name);
 std::string Shipped(const std::string& table);
 // `protoc --decode=Config.<table>` of `bytes`: the text format protoc prints.
 std::string ProtocDecode(const std::string& table, const std::string& bytes);
+// `protoc --encode=Config.<table>` of a text-format table or row ("scenes.Record").
+std::string ProtocEncode(const std::string& table, const std::string& text);
+
+// protobufjs runs each operation of protobufjs_peer.js; one result per operation.
+nlohmann::json Protobufjs(const nlohmann::json& ops);
+// One protobufjs operation on config.proto (or `schema`).
+nlohmann::json JsDecode(const std::string& type, const std::string& bytes,
+                        const std::string& schema = {});
+std::string JsEncode(const std::string& type, const nlohmann::json& object, bool unpacked,
+                     const std::string& schema = {});
+// The schema files, for protobufjs.
+std::string ConfigSchemaFile();
+std::string ScratchSchemaFile();
+
+// "0A 03 01 AC 02" (blanks optional) <-> bytes.
+std::string FromHex(std::string_view hex);
+std::string ToHex(std::string_view bytes);
+
+// A message parsed from protobuf text format (for rows that tests build).
+template <class M>
+M Text(const std::string& text) {
+  M m;
+  if (!google::protobuf::TextFormat::ParseFromString(text, &m)) {
+    throw std::invalid_argument("bad text for " + m.GetDescriptor()->full_name() + ": " + text);
+  }
+  return m;
+}
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, const std::string& data);

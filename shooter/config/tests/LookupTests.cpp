@@ -45,18 +45,16 @@ TEST_F(Lookup, MissLogsTheKeyAndKeepsTheIndex) {
   EXPECT_EQ(CfgMgr::IndexState("level_config").builds, 1u);
 }
 
-// Keys of the shipped sample rows, and keys that no row has.
+// Keys that no shipped sample row has.
 template <class Key>
 struct Keys;
 template <>
 struct Keys<std::int32_t> {
-  static std::int32_t Hit() { return 1; }
   static std::int32_t Miss(int position) { return 1000 + position; }
   static std::string Text(std::int32_t key) { return std::to_string(key); }
 };
 template <>
 struct Keys<std::string> {
-  static std::string Hit() { return "sample"; }
   static std::string Miss(int position) { return "no such " + std::to_string(position); }
   static std::string Text(const std::string& key) { return key; }
 };
@@ -73,7 +71,8 @@ TEST_F(Lookup, EveryMemberLogsTheSameMissLine) {
     const key miss = Keys<key>::Miss(position);                                             \
     EXPECT_EQ(CfgMgr::GetRecordBy##member(t, miss), nullptr);                               \
     EXPECT_EQ(Lines(LogType::Error, "GetRecordById " + Keys<key>::Text(miss) + " = null"), 1u); \
-    EXPECT_NE(CfgMgr::GetRecordBy##member(t, Keys<key>::Hit()), nullptr);                   \
+    EXPECT_NE(CfgMgr::GetRecordBy##member(t, TableTraits<Config::table>::KeyOf(t->records(0))), \
+              nullptr);                                                                     \
     EXPECT_EQ(log->lines.size(), 1u);                                                       \
     ++tables;                                                                               \
   }
