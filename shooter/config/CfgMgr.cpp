@@ -81,6 +81,10 @@ std::unique_ptr<State>& StatePtr() {
   static std::unique_ptr<State> state;
   return state;
 }
+std::array<std::vector<CfgMgr::LoadCheck>, kTables>& LoadChecks() {
+  static std::array<std::vector<CfgMgr::LoadCheck>, kTables> checks;
+  return checks;
+}
 CfgMgr::Dependencies& Pending() {
   static CfgMgr::Dependencies pending;
   return pending;
@@ -183,6 +187,13 @@ bool Register(State& s, int position, std::string_view data) {
   slot.version = version;
   slot.table = std::shared_ptr<const Message>(std::move(table));
   slot.generation = ++s.generation;
+  for (const auto& check : LoadChecks()[position - 1]) {
+    try {
+      check(*slot.table);
+    } catch (const std::exception& e) {
+      Write(s, engine::LogType::Exception, "check of " + type->full_name() + ": " + e.what());
+    }
+  }
   return true;
 }
 
@@ -325,6 +336,12 @@ CfgMgr::AssetLoader CfgMgr::FolderAssetLoader(std::string folder) {
 }
 
 std::string CfgMgr::ShippedAssetsFolder() { return TREVIK_SHOOTER_CONFIG_ASSETS; }
+
+void CfgMgr::AddLoadCheck(std::string_view table, LoadCheck check) {
+  const auto position = ConfigSchema::PositionOf(table);
+  if (!position) throw std::invalid_argument("not a config table: " + std::string(table));
+  LoadChecks()[*position - 1].push_back(std::move(check));
+}
 
 void CfgMgr::Build() { std::call_once(*Once(), BuildState); }
 

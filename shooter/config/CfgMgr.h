@@ -75,6 +75,11 @@ class CfgMgr {
   // The folder of the tables that ship with the game.
   static std::string ShippedAssetsFolder();
 
+  // A check that runs on every copy of `table` that is registered (at the build and by
+  // SaveTable), to log data that its readers cannot use. Kept across ResetForTesting.
+  using LoadCheck = std::function<void(const google::protobuf::Message& table)>;
+  static void AddLoadCheck(std::string_view table, LoadCheck check);
+
   // Builds the store unless it is built. Every other operation does this first.
   static void Build();
   // Drops the whole state and the dependencies, so that the next use builds again. Tests only.

@@ -123,6 +123,43 @@ std::string TableContract::ToString(const Message& msg) {
   return out;
 }
 
+void TableContract::CopyColumns(const Message& from, Message& to) {
+  const auto* fromType = from.GetDescriptor();
+  const auto* toType = to.GetDescriptor();
+  const auto* rf = from.GetReflection();
+  const auto* rt = to.GetReflection();
+  for (int i = 0; i < toType->field_count(); ++i) {
+    const FieldDescriptor* t = toType->field(i);
+    const FieldDescriptor* f = fromType->FindFieldByNumber(t->number());
+    if (f == nullptr || f->type() != t->type() || f->is_repeated() != t->is_repeated() ||
+        t->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
+      continue;
+    }
+    if (t->is_repeated()) {
+      rt->ClearField(&to, t);
+      for (int j = 0; j < rf->FieldSize(from, f); ++j) {
+        switch (t->cpp_type()) {
+          case FieldDescriptor::CPPTYPE_INT32: rt->AddInt32(&to, t, rf->GetRepeatedInt32(from, f, j)); break;
+          case FieldDescriptor::CPPTYPE_INT64: rt->AddInt64(&to, t, rf->GetRepeatedInt64(from, f, j)); break;
+          case FieldDescriptor::CPPTYPE_FLOAT: rt->AddFloat(&to, t, rf->GetRepeatedFloat(from, f, j)); break;
+          case FieldDescriptor::CPPTYPE_DOUBLE: rt->AddDouble(&to, t, rf->GetRepeatedDouble(from, f, j)); break;
+          case FieldDescriptor::CPPTYPE_STRING: rt->AddString(&to, t, rf->GetRepeatedString(from, f, j)); break;
+          default: break;
+        }
+      }
+      continue;
+    }
+    switch (t->cpp_type()) {
+      case FieldDescriptor::CPPTYPE_INT32: rt->SetInt32(&to, t, rf->GetInt32(from, f)); break;
+      case FieldDescriptor::CPPTYPE_INT64: rt->SetInt64(&to, t, rf->GetInt64(from, f)); break;
+      case FieldDescriptor::CPPTYPE_FLOAT: rt->SetFloat(&to, t, rf->GetFloat(from, f)); break;
+      case FieldDescriptor::CPPTYPE_DOUBLE: rt->SetDouble(&to, t, rf->GetDouble(from, f)); break;
+      case FieldDescriptor::CPPTYPE_STRING: rt->SetString(&to, t, rf->GetString(from, f)); break;
+      default: break;
+    }
+  }
+}
+
 void TableContract::SetString(Message& row, std::string_view member, const char* value) {
   const FieldDescriptor* f = ConfigSchema::FieldByMemberName(row.GetDescriptor(), member);
   if (f == nullptr || f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_STRING) {

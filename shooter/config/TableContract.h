@@ -57,6 +57,11 @@ class TableContract {
   // integers as quoted decimals, unknown fields not shown.
   static std::string ToString(const google::protobuf::Message& msg);
 
+  // Sets every column of `to` from the column of `from` with the same number and type
+  // (lists entry by entry), leaving the others as they are: a row of one table made from a
+  // row of another with the same layout.
+  static void CopyColumns(const google::protobuf::Message& from, google::protobuf::Message& to);
+
   // Sets the string column whose member name is `member` ("Name", "Path"); a null `value`
   // raises ArgumentNullError naming "value" and leaves the row as it was. The empty text is
   // a value. std::invalid_argument when the row has no such string column.

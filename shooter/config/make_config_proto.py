@@ -15,7 +15,10 @@ Format of a `tables.txt` (blank lines and lines starting with '#' are skipped):
       2 max_level int32
       20 event_question_id repeated int32
 
-Columns are numbered 1, 2, 3 ... without gaps; column 1 is the table's key column.
+Columns are numbered 1, 2, 3 ... without gaps; column 1 is the table's key column. A
+`table` line may name several tables that share their columns; `stats <family> ...` names
+the per-chapter stat tables of each family, one per chapter number of STAT_CHAPTERS
+("monsters1", "monsters20000" ... "monsters20020").
 """
 
 import pathlib
@@ -93,15 +96,20 @@ def read_group(path, columns):
         if not line or line.startswith("#"):
             continue
         words = line.split()
-        if words[0] == "table":
-            if len(words) != 2:
-                fail(where, "expected `table <name>`")
-            table = words[1]
-            if table not in CATALOGUE:
-                fail(where, f"{table} is not in the catalogue")
-            if table in columns:
-                fail(where, f"{table} is described twice")
-            columns[table] = []
+        if words[0] in ("table", "stats"):
+            if len(words) < 2:
+                fail(where, f"expected `{words[0]} <name> ...`")
+            tables = words[1:] if words[0] == "table" else \
+                [family + str(chapter) for family in words[1:] for chapter in STAT_CHAPTERS]
+            for name in tables:
+                if name not in CATALOGUE:
+                    fail(where, f"{name} is not in the catalogue")
+                if name in columns:
+                    fail(where, f"{name} is described twice")
+            shared = []  # every table of the line holds the same list
+            for name in tables:
+                columns[name] = shared
+            table = tables[0]
             continue
         if table is None:
             fail(where, "a column before the first `table` line")
