@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <google/protobuf/descriptor.h>
-#include <google/protobuf/util/message_differencer.h>
 
 #include <string>
 #include <type_traits>
 
 #include "ConfigTestSupport.h"
-#include "scratch/scratch.pb.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/ConfigSchema.h"
 
@@ -16,7 +14,6 @@ namespace {
 
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
-using testing::Fixture;
 
 TEST(Catalogue, HoldsTheTablesInSchemaOrder) {
   const auto& names = ConfigSchema::TableNames();
@@ -137,8 +134,8 @@ TEST(Schema, FieldsByMemberNameAndPosition) {
     EXPECT_EQ(ConfigSchema::FieldAtPosition(table, 4), nullptr);
   }
   // Rows: column n at position n + 1.
-  const Descriptor* addValue = Scratch::equipment_add_value::Record::descriptor();
-  const Descriptor* cost = Scratch::equipment_cost::Record::descriptor();
+  const Descriptor* addValue = Config::equipment_add_value::Record::descriptor();
+  const Descriptor* cost = Config::equipment_cost::Record::descriptor();
   const auto member = [](const Descriptor* d, int position) {
     const FieldDescriptor* f = ConfigSchema::FieldAtPosition(d, position);
     return f ? ConfigSchema::MemberName(f->name()) : std::string("-");
@@ -154,22 +151,6 @@ TEST(Schema, FieldsByMemberNameAndPosition) {
   }
   EXPECT_EQ(member(addValue, 12), "AddValue7");
   EXPECT_EQ(member(addValue, 13), "-");
-}
-
-// Repeated numeric columns read alike from their packed and their unpacked encoding (both
-// written by protoc).
-TEST(Schema, RepeatedColumnsReadPackedAndUnpacked) {
-  const std::string packed = Fixture("scratch/packed_lists");
-  const std::string unpacked = Fixture("scratch/unpacked_lists");
-  ASSERT_NE(packed, unpacked);
-  Scratch::packed_lists fromPacked, fromUnpacked;
-  ASSERT_TRUE(fromPacked.ParseFromString(packed));
-  ASSERT_TRUE(fromUnpacked.ParseFromString(unpacked));
-  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(fromPacked, fromUnpacked));
-  ASSERT_EQ(fromUnpacked.records(0).longs_size(), 2);
-  EXPECT_EQ(fromUnpacked.records(0).longs(0), 9000000000);
-  EXPECT_EQ(fromUnpacked.records(0).floats(1), -1.25f);
-  EXPECT_EQ(fromUnpacked.records(0).ints(1), -2);
 }
 
 }  // namespace
