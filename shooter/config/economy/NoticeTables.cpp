@@ -122,7 +122,10 @@ std::vector<NoticeBoard::Entry> NoticeBoard::WindowList(
     if (entry.isNew) seen.push_back(id);
   }
   std::string text;
-  for (const std::int32_t id : seen) text += (text.empty() ? "" : ",") + std::to_string(id);
+  for (const std::int32_t id : seen) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(id);
+  }
   engine::Prefs::SetString(kSeenPreference, text);
   return entries;
 }

@@ -99,7 +99,9 @@ std::optional<std::vector<LevelTables::Prize>> LevelTables::MerchantLottery(
     if (Slot(*row, s).size() > 0) total += Slot(*row, s).Get(0);
   }
   if (row->shangren1_size() < 3 || total <= 5) {
-    engine::Log::Info("[" + std::string(stageAddress) + "]奖池总个数不足6");
+    std::string line = "[";
+    line.append(stageAddress).append("]奖池总个数不足6");
+    engine::Log::Info(line);
     return std::nullopt;
   }
   std::vector<Prize> prizes;
