@@ -3,7 +3,9 @@
 set(TREVIK_WARNINGS -Wall -Wextra)
 
 if(TREVIK_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # -Wno-tsan: the standard library's fences, which ThreadSanitizer does not model, warn in every
+  # file that includes them.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 elseif(TREVIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer

@@ -106,27 +106,25 @@ void SceneLoaderManager::ReadyToRock() {
 void SceneLoaderManager::LoadGameScene(const std::string& gameName, const std::string& catalogUrl,
                                        const std::string& entryScene) {
   logger().Log("Request load game: name=" + gameName + ", catalog=" + catalogUrl + ", scene=" + entryScene);
-  CleanBeforeSceneChange();
-  PrepareForSceneChange();
-  SetupTasks();
-  logger().Log("Game load task added");
-  int32_t seq = s().sequenceId++;
-  auto& f = factory();
-  Queue(f.gameScene ? f.gameScene(seq, gameName, catalogUrl, entryScene, std::nullopt) : nullptr);
-  ReadyToRock();
+  QueueGameLoad(gameName, catalogUrl, entryScene, std::nullopt);
 }
 
 void SceneLoaderManager::LoadVersionedGameScene(const std::string& gameName, const std::string& catalogUrl,
                                                 const std::string& entryScene, const std::string& gameVersion) {
   logger().Log("Request load versioned game: name=" + gameName + ", catalog=" + catalogUrl + ", scene=" +
                entryScene + ", version=" + gameVersion);
+  QueueGameLoad(gameName, catalogUrl, entryScene, gameVersion);
+}
+
+void SceneLoaderManager::QueueGameLoad(const std::string& gameName, const std::string& catalogUrl,
+                                       const std::string& entryScene, const std::optional<std::string>& version) {
   CleanBeforeSceneChange();
   PrepareForSceneChange();
   SetupTasks();
   logger().Log("Game load task added");
   int32_t seq = s().sequenceId++;
   auto& f = factory();
-  Queue(f.gameScene ? f.gameScene(seq, gameName, catalogUrl, entryScene, gameVersion) : nullptr);
+  Queue(f.gameScene ? f.gameScene(seq, gameName, catalogUrl, entryScene, version) : nullptr);
   ReadyToRock();
 }
 

@@ -63,6 +63,8 @@ class SceneLoaderManager {
   static void SetupTasks();
   static void ReadyToRock();
   static void Queue(SceneTaskFactory::TaskPtr task);
+  static void QueueGameLoad(const std::string& gameName, const std::string& catalogUrl, const std::string& entryScene,
+                            const std::optional<std::string>& version);
 };
 
 }  // namespace Lumo

@@ -16,10 +16,10 @@ Camera* Camera::main() {
 }
 
 int Camera::pixelWidth() const {
-  return targetTexture ? targetTexture->width : Settings::screen().width;
+  return targetTexture ? targetTexture->width() : Settings::screen().width;
 }
 int Camera::pixelHeight() const {
-  return targetTexture ? targetTexture->height : Settings::screen().height;
+  return targetTexture ? targetTexture->height() : Settings::screen().height;
 }
 
 TREVIK_REGISTER_COMPONENT(Camera, "Camera",

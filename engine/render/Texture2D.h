@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/RenderTexture.h"
+
 namespace engine {
 
 class Texture2D {
@@ -28,13 +30,6 @@ class Texture2D {
  private:
   int width_, height_;
   std::vector<uint8_t> pixels_;  // RGBA8, row 0 at the bottom
-};
-
-class RenderTexture {
- public:
-  RenderTexture(int w, int h) : width(w), height(h) {}
-  int width;
-  int height;
 };
 
 // Writes bytes to a file, replacing it; false on failure.

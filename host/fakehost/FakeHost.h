@@ -4,7 +4,11 @@
    data the host would return is set by the test.
 
    Call log entries read "Export(arg1|arg2|...)": text as is, numbers in decimal, buffers as
-   lower-case hex. */
+   lower-case hex.
+
+   A program that plays the host (the host simulator) installs a sink instead: it then sees
+   every call as it is made, with the same argument texts one by one, and the call log is left
+   as it is. */
 #ifndef TREVIK_FAKE_HOST_H
 #define TREVIK_FAKE_HOST_H
 
@@ -18,6 +22,13 @@ extern "C" {
 
 /* libFakeHostLog.so: the shared call log. */
 FAKEHOST_API void FakeHost_Record(const char* entry);
+/* One call of an export: goes to the sink when one is installed, else into the call log as
+   "exportName(argv[0]|argv[1]|...)". */
+FAKEHOST_API void FakeHost_Call(const char* exportName, int argc, const char* const* argv);
+/* The sink runs on the thread that called the export, possibly several at once. Install it
+   before the module starts and remove it (NULL) after the module has quit. */
+typedef void (*FakeHostSink)(void* user, const char* exportName, int argc, const char* const* argv);
+FAKEHOST_API void FakeHost_SetSink(FakeHostSink sink, void* user);
 FAKEHOST_API int FakeHost_CallCount(const char* exportName);
 FAKEHOST_API int FakeHost_LogSize(void);
 /* Copies entry i (0-based) into out (size bytes, always terminated); returns its length or -1. */

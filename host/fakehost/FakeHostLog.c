@@ -9,6 +9,8 @@ static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 static char** g_entries = NULL;
 static int g_count = 0;
 static int g_capacity = 0;
+static FakeHostSink g_sink = NULL;
+static void* g_sinkUser = NULL;
 
 void FakeHost_Record(const char* entry) {
   pthread_mutex_lock(&g_lock);
@@ -24,6 +26,39 @@ void FakeHost_Record(const char* entry) {
   }
   g_entries[g_count++] = strdup(entry ? entry : "");
   pthread_mutex_unlock(&g_lock);
+}
+
+void FakeHost_SetSink(FakeHostSink sink, void* user) {
+  pthread_mutex_lock(&g_lock);
+  g_sink = sink;
+  g_sinkUser = user;
+  pthread_mutex_unlock(&g_lock);
+}
+
+void FakeHost_Call(const char* exportName, int argc, const char* const* argv) {
+  pthread_mutex_lock(&g_lock);
+  FakeHostSink sink = g_sink;
+  void* user = g_sinkUser;
+  pthread_mutex_unlock(&g_lock);
+  if (sink) {
+    sink(user, exportName, argc, argv);
+    return;
+  }
+  size_t size = strlen(exportName) + 3;
+  for (int i = 0; i < argc; ++i) size += strlen(argv[i]) + 1;
+  char* entry = malloc(size);
+  if (!entry) return;
+  char* at = entry;
+  at = stpcpy(at, exportName);
+  *at++ = '(';
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) *at++ = '|';
+    at = stpcpy(at, argv[i]);
+  }
+  *at++ = ')';
+  *at = '\0';
+  FakeHost_Record(entry);
+  free(entry);
 }
 
 int FakeHost_CallCount(const char* exportName) {

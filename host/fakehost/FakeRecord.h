@@ -1,34 +1,44 @@
-/* Formatting of call-log entries, shared by the stand-in libraries' sources. */
+/* Recording of calls, shared by the stand-in libraries' sources. Every export hands its name
+   and its arguments as texts to FakeHost_Call: text as is ("(null)" for none), numbers in
+   decimal, floats with four decimals, buffers as lower-case hex. */
 #ifndef TREVIK_FAKE_RECORD_H
 #define TREVIK_FAKE_RECORD_H
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "host/fakehost/FakeHost.h"
 
-static void fake_record(const char* fmt, ...) __attribute__((format(printf, 1, 2), unused));
-static void fake_record(const char* fmt, ...) {
-  char stack[1024];
-  va_list ap;
-  va_start(ap, fmt);
-  int n = vsnprintf(stack, sizeof stack, fmt, ap);
-  va_end(ap);
-  if (n < (int)sizeof stack) {
-    FakeHost_Record(stack);
-    return;
-  }
-  char* heap = malloc((size_t)n + 1);
-  if (!heap) return;
-  va_start(ap, fmt);
-  vsnprintf(heap, (size_t)n + 1, fmt, ap);
-  va_end(ap);
-  FakeHost_Record(heap);
-  free(heap);
+#define FAKE_TEXT(s) ((s) ? (s) : "(null)")
+
+/* FAKE_CALL("Export", arg texts...) and FAKE_CALL0("Export") for an export without arguments. */
+#define FAKE_CALL(name, ...)                                                               \
+  do {                                                                                     \
+    const char* fake_argv_[] = {__VA_ARGS__};                                              \
+    FakeHost_Call(name, (int)(sizeof fake_argv_ / sizeof fake_argv_[0]), fake_argv_);      \
+  } while (0)
+#define FAKE_CALL0(name) FakeHost_Call(name, 0, NULL)
+
+/* A number's text, held by the caller for the duration of the call. */
+typedef struct {
+  char s[32];
+} FakeNumber;
+
+static FakeNumber fake_int(long long value) __attribute__((unused));
+static FakeNumber fake_int(long long value) {
+  FakeNumber n;
+  snprintf(n.s, sizeof n.s, "%lld", value);
+  return n;
 }
 
-/* Lower-case hex of a buffer, in a malloc'd string. */
+static FakeNumber fake_float(float value) __attribute__((unused));
+static FakeNumber fake_float(float value) {
+  FakeNumber n;
+  snprintf(n.s, sizeof n.s, "%.4f", (double)value);
+  return n;
+}
+
+/* Lower-case hex of a buffer, in a malloc'd string ("" when out of memory; free it). */
 static char* fake_hex(const unsigned char* data, int length) __attribute__((unused));
 static char* fake_hex(const unsigned char* data, int length) {
   if (length < 0) length = 0;
@@ -38,7 +48,5 @@ static char* fake_hex(const unsigned char* data, int length) {
   out[length * 2] = '\0';
   return out;
 }
-
-#define FAKE_TEXT(s) ((s) ? (s) : "(null)")
 
 #endif

@@ -6,23 +6,26 @@ static DebugFunction g_debug;
 static LoadGameListener g_loadGame;
 
 FAKEHOST_API void RegisterNativeProtocolCallback(NativeProtocolCallback cb) {
-  fake_record("RegisterNativeProtocolCallback(%d)", cb != NULL);
+  FAKE_CALL("RegisterNativeProtocolCallback", cb ? "1" : "0");
   g_callback = cb;
 }
 FAKEHOST_API void SetDebugFunction(DebugFunction fn) {
-  fake_record("SetDebugFunction(%d)", fn != NULL);
+  FAKE_CALL("SetDebugFunction", fn ? "1" : "0");
   g_debug = fn;
 }
 FAKEHOST_API void NativeProtocol(const char* method, const char* callback, const char* parameters) {
-  fake_record("NativeProtocol(%s|%s|%s)", FAKE_TEXT(method), FAKE_TEXT(callback), FAKE_TEXT(parameters));
+  FAKE_CALL("NativeProtocol", FAKE_TEXT(method), FAKE_TEXT(callback), FAKE_TEXT(parameters));
 }
 FAKEHOST_API void RegisterLoadGameListener(LoadGameListener l) {
-  fake_record("RegisterLoadGameListener(%d)", l != NULL);
+  FAKE_CALL("RegisterLoadGameListener", l ? "1" : "0");
   g_loadGame = l;
 }
-FAKEHOST_API void GameLoadCompleted(void) { fake_record("GameLoadCompleted()"); }
-FAKEHOST_API void GameLoadFailed(void) { fake_record("GameLoadFailed()"); }
-FAKEHOST_API void GameLoadProgress(float progress) { fake_record("GameLoadProgress(%.4f)", (double)progress); }
+FAKEHOST_API void GameLoadCompleted(void) { FAKE_CALL0("GameLoadCompleted"); }
+FAKEHOST_API void GameLoadFailed(void) { FAKE_CALL0("GameLoadFailed"); }
+FAKEHOST_API void GameLoadProgress(float progress) {
+  FakeNumber p = fake_float(progress);
+  FAKE_CALL("GameLoadProgress", p.s);
+}
 
 void FakeGameCenter_FireNativeProtocolCallback(const char* method, const char* parameters) {
   if (g_callback) g_callback(method, parameters);

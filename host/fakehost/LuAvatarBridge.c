@@ -1,5 +1,6 @@
 /* Stand-in for the host library "LuAvatarBridge". Built twice: complete, and (with
    FAKE_PARTIAL) without TrevikInitializeComplete and OnCameraPan, for hosts that lack them. */
+#include <stdint.h>
 #include <pthread.h>
 #include <string.h>
 
@@ -38,33 +39,40 @@ static void blob_set(Blob* b, const unsigned char* data, int length) {
 
 static int slot_ok(int index) { return index >= 0 && index < 4; }
 
-static void record_buffer(const char* name, const unsigned char* data, int length, const char* suffix) {
+/* Records a call whose first two arguments are a buffer and its length; `extra` is one more
+   argument text or NULL. */
+static void record_buffer(const char* name, const unsigned char* data, int length, const char* extra) {
   char* hex = fake_hex(data, length);
-  fake_record("%s(%s|%d%s)", name, hex ? hex : "", length, suffix ? suffix : "");
+  FakeNumber n = fake_int(length);
+  if (extra) {
+    FAKE_CALL(name, hex ? hex : "", n.s, extra);
+  } else {
+    FAKE_CALL(name, hex ? hex : "", n.s);
+  }
   free(hex);
 }
 
 /* ---- callback registrations --------------------------------------------------------------- */
 FAKEHOST_API void SetHostCustomizationDataUpdateCallback(HostCustomizationDataUpdateCallback cb) {
-  fake_record("SetHostCustomizationDataUpdateCallback(%d)", cb != NULL);
+  FAKE_CALL("SetHostCustomizationDataUpdateCallback", cb ? "1" : "0");
   g_hostUpdate = cb;
 }
 FAKEHOST_API void TrevikRegisterSetHostLiveInfoListener(SetHostLiveInfoListener cb) {
-  fake_record("TrevikRegisterSetHostLiveInfoListener(%d)", cb != NULL);
+  FAKE_CALL("TrevikRegisterSetHostLiveInfoListener", cb ? "1" : "0");
   g_setHostLive = cb;
 }
 FAKEHOST_API void TrevikRegisterGeneralRecieveMessageCallback(GeneralRecieveMessageCallback cb) {
-  fake_record("TrevikRegisterGeneralRecieveMessageCallback(%d)", cb != NULL);
+  FAKE_CALL("TrevikRegisterGeneralRecieveMessageCallback", cb ? "1" : "0");
   g_receive = cb;
 }
 FAKEHOST_API void TrevikRegisterGeneralMessageSendCallback(GeneralMessageSendCallback cb) {
-  fake_record("TrevikRegisterGeneralMessageSendCallback(%d)", cb != NULL);
+  FAKE_CALL("TrevikRegisterGeneralMessageSendCallback", cb ? "1" : "0");
   g_send = cb;
 }
 
 /* ---- data exchange -------------------------------------------------------------------------- */
 FAKEHOST_API unsigned char* GetUserAvatarCustomizationData(int* length) {
-  fake_record("GetUserAvatarCustomizationData()");
+  FAKE_CALL0("GetUserAvatarCustomizationData");
   *length = g_user.length;
   return g_user.data;
 }
@@ -73,16 +81,18 @@ FAKEHOST_API void SetUserAvatarCustomizationData(const unsigned char* data, int 
   blob_set(&g_user, data, length);
 }
 FAKEHOST_API unsigned char* GetOthersAvatarCustomizationData(int* length) {
-  fake_record("GetOthersAvatarCustomizationData()");
+  FAKE_CALL0("GetOthersAvatarCustomizationData");
   *length = g_others.length;
   return g_others.data;
 }
 FAKEHOST_API void LockHostCustomizationData(int index) {
-  fake_record("LockHostCustomizationData(%d)", index);
+  FakeNumber a = fake_int(index);
+  FAKE_CALL("LockHostCustomizationData", a.s);
   if (slot_ok(index)) g_locked[index] = 1;
 }
 FAKEHOST_API unsigned char* GetHostAvatarCustomizationData(int* length, int index) {
-  fake_record("GetHostAvatarCustomizationData(%d)", index);
+  FakeNumber a = fake_int(index);
+  FAKE_CALL("GetHostAvatarCustomizationData", a.s);
   if (!slot_ok(index)) {
     *length = 0;
     return NULL;
@@ -91,11 +101,13 @@ FAKEHOST_API unsigned char* GetHostAvatarCustomizationData(int* length, int inde
   return g_hostData[index].data;
 }
 FAKEHOST_API void UnlockHostCustomizationData(int index) {
-  fake_record("UnlockHostCustomizationData(%d)", index);
+  FakeNumber a = fake_int(index);
+  FAKE_CALL("UnlockHostCustomizationData", a.s);
   if (slot_ok(index)) g_locked[index] = 0;
 }
 FAKEHOST_API unsigned char* GetHostAvatarLiveInfo(int* length, int index) {
-  fake_record("GetHostAvatarLiveInfo(%d)", index);
+  FakeNumber a = fake_int(index);
+  FAKE_CALL("GetHostAvatarLiveInfo", a.s);
   *length = 0;
   if (!slot_ok(index) || g_hostLive[index].length <= 0) return NULL;
   /* The module frees this copy with free(). */
@@ -109,13 +121,12 @@ FAKEHOST_API unsigned char* GetHostAvatarLiveInfo(int* length, int index) {
   return copy;
 }
 FAKEHOST_API void SetHostAvatarLiveInfo(const unsigned char* data, int length, int index) {
-  char suffix[16];
-  snprintf(suffix, sizeof suffix, "|%d", index);
-  record_buffer("SetHostAvatarLiveInfo", data, length, suffix);
+  FakeNumber i = fake_int(index);
+  record_buffer("SetHostAvatarLiveInfo", data, length, i.s);
   if (slot_ok(index)) blob_set(&g_hostLive[index], data, length);
 }
 FAKEHOST_API unsigned char* GetLocalAvatarLiveInfo(int* length) {
-  fake_record("GetLocalAvatarLiveInfo()");
+  FAKE_CALL0("GetLocalAvatarLiveInfo");
   *length = g_local.length;
   return g_local.data;
 }
@@ -125,51 +136,72 @@ FAKEHOST_API void SetLocalAvatarLiveInfo(const unsigned char* data, int length) 
 FAKEHOST_API void SetLocalAvatarLiveInfoToSend(const unsigned char* data, int length) {
   record_buffer("SetLocalAvatarLiveInfoToSend", data, length, NULL);
 }
-FAKEHOST_API void ClearAvatarLiveInfo(void) { fake_record("ClearAvatarLiveInfo()"); }
+FAKEHOST_API void ClearAvatarLiveInfo(void) { FAKE_CALL0("ClearAvatarLiveInfo"); }
 FAKEHOST_API int GetLocalHostIndex(void) {
-  fake_record("GetLocalHostIndex()");
+  FAKE_CALL0("GetLocalHostIndex");
   return g_localHostIndex;
 }
 
 /* ---- notices -------------------------------------------------------------------------------- */
 #ifndef FAKE_PARTIAL
-FAKEHOST_API void TrevikInitializeComplete(void) { fake_record("TrevikInitializeComplete()"); }
-FAKEHOST_API void OnCameraPan(void) { fake_record("OnCameraPan()"); }
+FAKEHOST_API void TrevikInitializeComplete(void) { FAKE_CALL0("TrevikInitializeComplete"); }
+FAKEHOST_API void OnCameraPan(void) { FAKE_CALL0("OnCameraPan"); }
 #endif
-FAKEHOST_API void OnLogPrint(const char* content) { fake_record("OnLogPrint(%s)", FAKE_TEXT(content)); }
-FAKEHOST_API void SceneLoadProgress(float progress) { fake_record("SceneLoadProgress(%.4f)", (double)progress); }
-FAKEHOST_API void SceneLoadCompleted(void) { fake_record("SceneLoadCompleted()"); }
-FAKEHOST_API void SceneLoadFailed(void) { fake_record("SceneLoadFailed()"); }
-FAKEHOST_API void SceneUnloaded(void) { fake_record("SceneUnloaded()"); }
-FAKEHOST_API void ScreenCaptureSaved(const char* path) { fake_record("ScreenCaptureSaved(%s)", FAKE_TEXT(path)); }
-FAKEHOST_API void UserAvatarCustomizationSaved(int gender) { fake_record("UserAvatarCustomizationSaved(%d)", gender); }
-FAKEHOST_API void OnAvatarLoaded(int succeeded, int index) { fake_record("OnAvatarLoaded(%d|%d)", succeeded, index); }
+FAKEHOST_API void OnLogPrint(const char* content) { FAKE_CALL("OnLogPrint", FAKE_TEXT(content)); }
+FAKEHOST_API void SceneLoadProgress(float progress) {
+  FakeNumber p = fake_float(progress);
+  FAKE_CALL("SceneLoadProgress", p.s);
+}
+FAKEHOST_API void SceneLoadCompleted(void) { FAKE_CALL0("SceneLoadCompleted"); }
+FAKEHOST_API void SceneLoadFailed(void) { FAKE_CALL0("SceneLoadFailed"); }
+FAKEHOST_API void SceneUnloaded(void) { FAKE_CALL0("SceneUnloaded"); }
+FAKEHOST_API void ScreenCaptureSaved(const char* path) { FAKE_CALL("ScreenCaptureSaved", FAKE_TEXT(path)); }
+FAKEHOST_API void UserAvatarCustomizationSaved(int gender) {
+  FakeNumber a = fake_int(gender);
+  FAKE_CALL("UserAvatarCustomizationSaved", a.s);
+}
+FAKEHOST_API void OnAvatarLoaded(int succeeded, int index) {
+  FakeNumber s = fake_int(succeeded), i = fake_int(index);
+  FAKE_CALL("OnAvatarLoaded", s.s, i.s);
+}
 FAKEHOST_API void OnAvatarCustomizationDataUpdate(int succeeded) {
-  fake_record("OnAvatarCustomizationDataUpdate(%d)", succeeded);
+  FakeNumber a = fake_int(succeeded);
+  FAKE_CALL("OnAvatarCustomizationDataUpdate", a.s);
 }
 FAKEHOST_API void OnAvatarItemUsed(const char* itemKey, int succeeded) {
-  fake_record("OnAvatarItemUsed(%s|%d)", FAKE_TEXT(itemKey), succeeded);
+  FakeNumber s = fake_int(succeeded);
+  FAKE_CALL("OnAvatarItemUsed", FAKE_TEXT(itemKey), s.s);
 }
 FAKEHOST_API void OnAvatarItemStripped(const char* itemKey, int succeeded) {
-  fake_record("OnAvatarItemStripped(%s|%d)", FAKE_TEXT(itemKey), succeeded);
+  FakeNumber s = fake_int(succeeded);
+  FAKE_CALL("OnAvatarItemStripped", FAKE_TEXT(itemKey), s.s);
 }
 FAKEHOST_API void OnAnimationPlayed(const char* itemKey, int succeeded, int index) {
-  fake_record("OnAnimationPlayed(%s|%d|%d)", FAKE_TEXT(itemKey), succeeded, index);
+  FakeNumber s = fake_int(succeeded), i = fake_int(index);
+  FAKE_CALL("OnAnimationPlayed", FAKE_TEXT(itemKey), s.s, i.s);
 }
-FAKEHOST_API void OnAvatarClicked(int index) { fake_record("OnAvatarClicked(%d)", index); }
-FAKEHOST_API void OnAvatarLiveInfoUpdate(void) { fake_record("OnAvatarLiveInfoUpdate()"); }
-FAKEHOST_API void OnAnyHostLiveInfoUpdate(void) { fake_record("OnAnyHostLiveInfoUpdate()"); }
-FAKEHOST_API void OnAvatarRotate(void) { fake_record("OnAvatarRotate()"); }
-FAKEHOST_API void OnCameraZoom(void) { fake_record("OnCameraZoom()"); }
-FAKEHOST_API void UndoCountUpdate(int count) { fake_record("UndoCountUpdate(%d)", count); }
-FAKEHOST_API void RedoCountUpdate(int count) { fake_record("RedoCountUpdate(%d)", count); }
+FAKEHOST_API void OnAvatarClicked(int index) {
+  FakeNumber a = fake_int(index);
+  FAKE_CALL("OnAvatarClicked", a.s);
+}
+FAKEHOST_API void OnAvatarLiveInfoUpdate(void) { FAKE_CALL0("OnAvatarLiveInfoUpdate"); }
+FAKEHOST_API void OnAnyHostLiveInfoUpdate(void) { FAKE_CALL0("OnAnyHostLiveInfoUpdate"); }
+FAKEHOST_API void OnAvatarRotate(void) { FAKE_CALL0("OnAvatarRotate"); }
+FAKEHOST_API void OnCameraZoom(void) { FAKE_CALL0("OnCameraZoom"); }
+FAKEHOST_API void UndoCountUpdate(int count) {
+  FakeNumber a = fake_int(count);
+  FAKE_CALL("UndoCountUpdate", a.s);
+}
+FAKEHOST_API void RedoCountUpdate(int count) {
+  FakeNumber a = fake_int(count);
+  FAKE_CALL("RedoCountUpdate", a.s);
+}
 FAKEHOST_API void OnAvatarGenerated(const unsigned char* data, int length, const char* imagePath) {
-  char suffix[1100];
-  snprintf(suffix, sizeof suffix, "|%s", FAKE_TEXT(imagePath));
-  record_buffer("OnAvatarGenerated", data, length, suffix);
+  record_buffer("OnAvatarGenerated", data, length, FAKE_TEXT(imagePath));
 }
 FAKEHOST_API void OnMainCameraFrameRender(void* textureId, int width, int height) {
-  fake_record("OnMainCameraFrameRender(%d|%d|%d)", textureId != NULL, width, height);
+  FakeNumber id = fake_int((long long)(uintptr_t)textureId), w = fake_int(width), h = fake_int(height);
+  FAKE_CALL("OnMainCameraFrameRender", id.s, w.s, h.s);
 }
 
 /* ---- test control --------------------------------------------------------------------------- */

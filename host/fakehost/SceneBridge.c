@@ -9,27 +9,27 @@ static InitGameConfigsListener g_initConfigs;
 static LoadConfigedGameListener g_loadConfiged;
 
 FAKEHOST_API void RegisterLoadGameSceneListener(LoadGameSceneListener l) {
-  fake_record("RegisterLoadGameSceneListener(%d)", l != NULL);
+  FAKE_CALL("RegisterLoadGameSceneListener", l ? "1" : "0");
   g_loadGame = l;
 }
 FAKEHOST_API void RegisterLoadVersionedGameSceneListener(LoadVersionedGameSceneListener l) {
-  fake_record("RegisterLoadVersionedGameSceneListener(%d)", l != NULL);
+  FAKE_CALL("RegisterLoadVersionedGameSceneListener", l ? "1" : "0");
   g_loadVersioned = l;
 }
 FAKEHOST_API void RegisterLoadAvatarSceneListener(LoadAvatarSceneListener l) {
-  fake_record("RegisterLoadAvatarSceneListener(%d)", l != NULL);
+  FAKE_CALL("RegisterLoadAvatarSceneListener", l ? "1" : "0");
   g_loadAvatar = l;
 }
 FAKEHOST_API void RegisterUnloadSceneListener(UnloadSceneListener l) {
-  fake_record("RegisterUnloadSceneListener(%d)", l != NULL);
+  FAKE_CALL("RegisterUnloadSceneListener", l ? "1" : "0");
   g_unload = l;
 }
 FAKEHOST_API void RegisterInitGameConfigsListener(InitGameConfigsListener l) {
-  fake_record("RegisterInitGameConfigsListener(%d)", l != NULL);
+  FAKE_CALL("RegisterInitGameConfigsListener", l ? "1" : "0");
   g_initConfigs = l;
 }
 FAKEHOST_API void RegisterLoadConfigedGameListener(LoadConfigedGameListener l) {
-  fake_record("RegisterLoadConfigedGameListener(%d)", l != NULL);
+  FAKE_CALL("RegisterLoadConfigedGameListener", l ? "1" : "0");
   g_loadConfiged = l;
 }
 

@@ -13,18 +13,15 @@
 #include "host/Logger.h"
 #include "host/LuAvatarBridgeDelegate.h"
 #include "host/TrevikThread.h"
-#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
 
 using namespace engine;
 
 namespace {
 
 std::string LastHostCall() {
-  char buf[4096];
-  int n = FakeHost_LogSize();
-  if (n == 0) return {};
-  FakeHost_LogAt(n - 1, buf, sizeof buf);
-  return buf;
+  auto calls = fakehost::Calls();
+  return calls.empty() ? std::string() : calls.back();
 }
 
 // ---- main-thread queue -------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include "host/SceneLoadTaskBase.h"
 #include "host/SceneLoaderManager.h"
 #include "host/SceneLoaderTaskScheduler.h"
-#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
 #include "module/trevik.h"
 
 using namespace engine;
@@ -62,15 +62,7 @@ struct DerivedGameTask : FakeGameTask {
   using FakeGameTask::FakeGameTask;
 };
 
-std::vector<std::string> HostLog() {
-  std::vector<std::string> out;
-  char buf[4096];
-  for (int i = 0; i < FakeHost_LogSize(); ++i) {
-    FakeHost_LogAt(i, buf, sizeof buf);
-    out.emplace_back(buf);
-  }
-  return out;
-}
+std::vector<std::string> HostLog() { return fakehost::Calls(); }
 
 std::vector<std::string> Lines(const test::LogCapture& log) {
   std::vector<std::string> out;

@@ -13,7 +13,7 @@
 #include "host/LuAvatarResources.h"
 #include "host/NativeBridge.h"
 #include "host/SceneLoaderManager.h"
-#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
 #include "module/trevik.h"
 
 using namespace engine;
@@ -22,23 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> HostLog() {
-  std::vector<std::string> out;
-  std::vector<char> buf(1 << 16);
-  for (int i = 0; i < FakeHost_LogSize(); ++i) {
-    FakeHost_LogAt(i, buf.data(), static_cast<int>(buf.size()));
-    out.emplace_back(buf.data());
-  }
-  return out;
-}
+std::vector<std::string> HostLog() { return fakehost::Calls(); }
 
-std::vector<std::string> HostCalls(const std::string& name) {
-  std::vector<std::string> out;
-  for (auto& e : HostLog()) {
-    if (e.rfind(name + "(", 0) == 0) out.push_back(e.substr(name.size() + 1, e.size() - name.size() - 2));
-  }
-  return out;
-}
+std::vector<std::string> HostCalls(const std::string& name) { return fakehost::ArgumentsOf(name); }
 
 std::string Bytes(const google::protobuf::Message& m) { return m.SerializeAsString(); }
 

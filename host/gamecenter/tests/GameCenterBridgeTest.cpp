@@ -4,7 +4,7 @@
 
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
-#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
 
 using namespace engine;
@@ -12,15 +12,7 @@ using Norbrix::GameCenterBridge;
 
 namespace {
 
-std::vector<std::string> HostLog() {
-  std::vector<std::string> out;
-  char buf[4096];
-  for (int i = 0; i < FakeHost_LogSize(); ++i) {
-    FakeHost_LogAt(i, buf, sizeof buf);
-    out.emplace_back(buf);
-  }
-  return out;
-}
+std::vector<std::string> HostLog() { return fakehost::Calls(); }
 
 class GameCenterBridgeTest : public ::testing::Test {
  protected:

@@ -1,0 +1,36 @@
+#pragma once
+// Text helpers of the family-B frame: UTF-8 reading, form-style percent-decoding of received
+// bodies, and the one masking helper that keeps credentials out of log lines.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace betting_b {
+
+using Value = nlohmann::ordered_json;
+
+// Reads one UTF-8 sequence of `text` at `pos` into `codePoint` and moves `pos` past it.
+// False (and `pos` unchanged) for a malformed or cut-off sequence. Three-byte forms of
+// surrogates (ED A0..BF xx) are accepted when `allowSurrogates` is set.
+bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint, bool allowSurrogates);
+
+// Appends the UTF-8 form of `codePoint` (surrogates as their three-byte forms).
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Form-style percent-decoding: every "%" followed by two hexadecimal digits is a byte, each run
+// of such bytes is read as UTF-8 (a malformed sequence becomes U+FFFD), "+" becomes a space;
+// everything else stays as it is.
+std::string PercentDecode(std::string_view text);
+
+// A copy of `message` with the values of credential members replaced by "***", at any depth:
+// "authCode", "userToken", "usertoken" and "token" always, and "code" when it holds text (a
+// login code; a numeric "code" is a result code and stays).
+Value MaskCredentials(const Value& message);
+
+// Compact JSON text for a log line; text that is not valid UTF-8 is replaced, never thrown on.
+std::string LogText(const Value& value);
+
+}  // namespace betting_b

@@ -1,0 +1,132 @@
+#include "betting_b/common/tests/PeerProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "engine/routine/MainThread.h"
+
+extern char** environ;
+
+namespace betting_b::test {
+namespace {
+
+int Spawn(const std::string& script, int stdinFd, int stdoutFd) {
+  std::vector<std::string> argv = {TREVIK_NODE, std::string(TREVIK_PEERS_DIR) + "/" + script};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+  posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start node for " + script);
+  return pid;
+}
+
+void WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) throw std::runtime_error("the peer stopped reading");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+nlohmann::json RunPeer(const std::string& script, const nlohmann::json& input) {
+  signal(SIGPIPE, SIG_IGN);  // a peer that dies makes writes fail, not the test
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  int pid = Spawn(script, in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  // The peer reads all of its input before it writes, so writing first cannot block for good.
+  WriteAll(in[1], input.dump() + "\n");
+  close(in[1]);
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(script + " failed (is tests/peers installed with npm ci?)");
+  }
+  return nlohmann::json::parse(text);
+}
+
+PeerProcess::PeerProcess(const std::string& script) {
+  signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  pid_ = Spawn(script, in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  in_ = in[1];
+  out_ = out[0];
+  reader_ = std::thread([this] { Read(); });
+}
+
+PeerProcess::~PeerProcess() {
+  close(in_);  // the peer exits when its input ends
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  reader_.join();
+  close(out_);
+}
+
+void PeerProcess::Read() {
+  std::string pending;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) return;
+    pending.append(buf, static_cast<std::size_t>(n));
+    std::size_t eol;
+    while ((eol = pending.find('\n')) != std::string::npos) {
+      auto line = nlohmann::json::parse(pending.substr(0, eol), nullptr, false);
+      pending.erase(0, eol + 1);
+      {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(std::move(line));
+      }
+      arrived_.notify_all();
+      engine::MainThread::Post([] {});
+    }
+  }
+}
+
+void PeerProcess::Send(const nlohmann::json& line) { WriteAll(in_, line.dump() + "\n"); }
+
+std::optional<nlohmann::json> PeerProcess::Poll() {
+  std::lock_guard lock(mutex_);
+  if (lines_.empty()) return std::nullopt;
+  auto line = std::move(lines_.front());
+  lines_.pop_front();
+  return line;
+}
+
+std::optional<nlohmann::json> PeerProcess::Next(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  if (!arrived_.wait_for(lock, limit, [&] { return !lines_.empty(); })) return std::nullopt;
+  auto line = std::move(lines_.front());
+  lines_.pop_front();
+  return line;
+}
+
+}  // namespace betting_b::test

@@ -1,0 +1,205 @@
+#pragma once
+// The render pipeline, headless. Once it has a renderer feature or a listener of its
+// begin-of-rendering notice, it renders every frame after the late updates (the
+// AfterLateUpdate stage):
+//   1. beginFrameRendering is raised with the frame's render context and its cameras (the
+//      active and enabled cameras, by ascending depth);
+//   2. for each camera, each active feature may enqueue passes on the renderer
+//      (AddRenderPasses); the passes run in the order of their event (stable):
+//      every pass's OnCameraSetup, then every pass's Execute, then every OnCameraCleanup;
+//      the command buffers handed to setup and clean-up are executed when they hold commands;
+//   3. the context is submitted.
+// No pixels are drawn. A command buffer records its commands; the context keeps a copy of
+// every buffer it executed, with the camera being rendered, until the next frame begins, so
+// what the passes asked for is state a test can read.
+//
+//   class Tint : public ScriptableRendererFeature { ... };   // Create, AddRenderPasses
+//   RenderPipeline::AddRendererFeature(std::make_unique<Tint>());
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+class Camera;
+
+// Where a pass runs in a camera's rendering; passes are ordered by the value.
+enum class RenderPassEvent : int { BeforeRendering = 0, AfterRenderingOpaques = 300, AfterRendering = 1000 };
+
+enum class BuiltinRenderTextureType { None, CameraTarget };
+
+// A render target: a render texture, or the colour target of a camera without a texture.
+class RenderTargetIdentifier {
+ public:
+  RenderTargetIdentifier() = default;
+  // Implicit, as a texture is a target wherever one is asked for.
+  RenderTargetIdentifier(const RenderTexture* texture) : texture_(texture) {}
+  RenderTargetIdentifier(BuiltinRenderTextureType type, const Camera* camera = nullptr)
+      : type_(type), camera_(camera) {}
+
+  const RenderTexture* texture() const { return texture_; }
+  BuiltinRenderTextureType builtin() const { return type_; }
+  const Camera* camera() const { return camera_; }
+  bool operator==(const RenderTargetIdentifier&) const = default;
+
+ private:
+  const RenderTexture* texture_ = nullptr;
+  BuiltinRenderTextureType type_ = BuiltinRenderTextureType::None;
+  const Camera* camera_ = nullptr;
+};
+
+// Shaders belong to the content; headless, every named shader is there.
+class Shader {
+ public:
+  // The shader of that name (the same object for every call); nullptr for an empty name.
+  static const Shader* Find(const std::string& name);
+  const std::string& name() const { return name_; }
+  explicit Shader(std::string name) : name_(std::move(name)) {}
+
+ private:
+  std::string name_;
+};
+
+class Material {
+ public:
+  explicit Material(const Shader* shader) : shader_(shader) {}
+  const Shader* shader() const { return shader_; }
+  void SetTexture(const std::string& property, const RenderTexture* texture);
+  // nullptr when the property is not set.
+  const RenderTexture* GetTexture(const std::string& property) const;
+
+ private:
+  const Shader* shader_;
+  std::vector<std::pair<std::string, const RenderTexture*>> textures_;
+};
+
+struct RenderCommand {
+  enum class Type { Blit };
+  Type type = Type::Blit;
+  RenderTargetIdentifier source;
+  RenderTargetIdentifier destination;
+  // A full-screen pass through this material (nullptr: a plain copy), and its pass (-1: all).
+  const Material* material = nullptr;
+  int pass = -1;
+};
+
+class CommandBuffer {
+ public:
+  std::string name;
+  void Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination);
+  void Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination, const Material* material,
+            int pass = -1);
+  void Clear() { commands_.clear(); }
+  const std::vector<RenderCommand>& commands() const { return commands_; }
+
+ private:
+  std::vector<RenderCommand> commands_;
+};
+
+// Command buffers for reuse: Get hands out an empty buffer with that name, Release takes it
+// back.
+class CommandBufferPool {
+ public:
+  static CommandBuffer* Get(const std::string& name);
+  static void Release(CommandBuffer* buffer);
+  // Buffers the pool has made so far.
+  static size_t Allocated();
+};
+
+struct ExecutedCommandBuffer {
+  std::string name;
+  const Camera* camera = nullptr;
+  std::vector<RenderCommand> commands;
+};
+
+class ScriptableRenderContext {
+ public:
+  // The commands as they are now go to the device; later changes to the buffer do not.
+  void ExecuteCommandBuffer(const CommandBuffer& buffer);
+  void Submit() { ++submitted_; }
+
+  const std::vector<ExecutedCommandBuffer>& executed() const { return executed_; }
+  int submitCount() const { return submitted_; }
+  // The camera being rendered (nullptr outside a camera).
+  const Camera* camera() const { return camera_; }
+
+ private:
+  friend class RenderPipeline;
+  std::vector<ExecutedCommandBuffer> executed_;
+  int submitted_ = 0;
+  const Camera* camera_ = nullptr;
+};
+
+class ScriptableRenderer;
+
+struct CameraData {
+  Camera* camera = nullptr;
+  RenderTextureDescriptor cameraTargetDescriptor;
+  ScriptableRenderer* renderer = nullptr;
+};
+
+struct RenderingData {
+  CameraData cameraData;
+};
+
+class ScriptableRenderPass {
+ public:
+  virtual ~ScriptableRenderPass() = default;
+  RenderPassEvent renderPassEvent = RenderPassEvent::AfterRenderingOpaques;
+
+  // Before the camera renders.
+  virtual void OnCameraSetup(CommandBuffer& cmd, const RenderingData& renderingData);
+  virtual void Execute(ScriptableRenderContext& context, const RenderingData& renderingData) = 0;
+  // After the camera rendered.
+  virtual void OnCameraCleanup(CommandBuffer& cmd);
+};
+
+class ScriptableRenderer {
+ public:
+  void EnqueuePass(ScriptableRenderPass* pass);
+  // The colour target of the camera being rendered: its target texture, or its own target.
+  RenderTargetIdentifier cameraColorTarget() const;
+  const std::vector<ScriptableRenderPass*>& activePasses() const { return passes_; }
+
+ private:
+  friend class RenderPipeline;
+  const Camera* camera_ = nullptr;
+  std::vector<ScriptableRenderPass*> passes_;
+};
+
+class ScriptableRendererFeature {
+ public:
+  virtual ~ScriptableRendererFeature() = default;
+  bool isActive = true;
+  // When the feature is added to the pipeline.
+  virtual void Create() = 0;
+  // Once per camera and frame.
+  virtual void AddRenderPasses(ScriptableRenderer& renderer, RenderingData& renderingData) = 0;
+};
+
+class RenderPipeline {
+ public:
+  // Takes the feature and calls its Create.
+  static ScriptableRendererFeature& AddRendererFeature(std::unique_ptr<ScriptableRendererFeature> feature);
+  // Not while rendering.
+  static bool RemoveRendererFeature(const ScriptableRendererFeature* feature);
+  static const std::vector<std::unique_ptr<ScriptableRendererFeature>>& rendererFeatures();
+
+  // Raised at the start of each frame's rendering.
+  static Event<ScriptableRenderContext&, const std::vector<Camera*>&>& beginFrameRendering();
+
+  // Renders one frame now (the player loop calls it after the late updates).
+  static void Render();
+  // The context of the last frame rendered.
+  static const ScriptableRenderContext& lastContext();
+  static int renderedFrames();
+
+  // Drops the features, the listeners and the last frame (tests).
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// Render textures, headless: a texture has its description and, once created, a native
+// handle that the host can be given. No pixels are kept; what rendering wrote where is told
+// by the commands the render context executed (RenderPipeline.h).
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+enum class RenderTextureFormat { ARGB32, Default };
+
+struct RenderTextureDescriptor {
+  RenderTextureDescriptor() = default;
+  RenderTextureDescriptor(int w, int h, RenderTextureFormat format = RenderTextureFormat::ARGB32, int depthBits = 0)
+      : width(w), height(h), colorFormat(format), depthBufferBits(depthBits) {}
+
+  int width = 0;
+  int height = 0;
+  RenderTextureFormat colorFormat = RenderTextureFormat::ARGB32;
+  int depthBufferBits = 0;
+  bool useMipMap = false;
+  bool useDynamicScale = false;
+  int msaaSamples = 1;
+  bool sRGB = false;
+
+  bool operator==(const RenderTextureDescriptor&) const = default;
+};
+
+class RenderTexture {
+ public:
+  explicit RenderTexture(const RenderTextureDescriptor& descriptor);
+  RenderTexture(int width, int height, int depthBufferBits = 0,
+                RenderTextureFormat format = RenderTextureFormat::ARGB32);
+  ~RenderTexture();
+  RenderTexture(const RenderTexture&) = delete;
+  RenderTexture& operator=(const RenderTexture&) = delete;
+
+  int width() const { return descriptor_.width; }
+  int height() const { return descriptor_.height; }
+  const RenderTextureDescriptor& descriptor() const { return descriptor_; }
+  std::string name;
+
+  // The texture on the device: made by Create (or by the first use), dropped by Release and
+  // by the destructor.
+  bool Create();
+  bool IsCreated() const { return nativeId_ != 0; }
+  void Release();
+  // The device texture's handle (creating it when needed). Every creation gives a handle no
+  // other texture has had.
+  void* GetNativeTexturePtr();
+
+  // Device textures that exist now.
+  static int CreatedCount();
+
+ private:
+  RenderTextureDescriptor descriptor_;
+  uintptr_t nativeId_ = 0;
+};
+
+}  // namespace engine

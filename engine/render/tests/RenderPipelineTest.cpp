@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/TestSupport.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// A pass that records its calls and blits the camera target into a texture.
+class RecordingPass : public ScriptableRenderPass {
+ public:
+  RecordingPass(std::string tag, RenderPassEvent when) : tag_(std::move(tag)) { renderPassEvent = when; }
+  void OnCameraSetup(CommandBuffer&, const RenderingData& data) override {
+    const auto& d = data.cameraData.cameraTargetDescriptor;
+    g_calls.push_back(tag_ + ".setup " + data.cameraData.camera->gameObject()->name() + " " + std::to_string(d.width) +
+                      "x" + std::to_string(d.height));
+  }
+  void Execute(ScriptableRenderContext& context, const RenderingData& data) override {
+    g_calls.push_back(tag_ + ".execute " + data.cameraData.camera->gameObject()->name());
+    CommandBuffer* cmd = CommandBufferPool::Get(tag_);
+    cmd->Blit(source, &copy);
+    context.ExecuteCommandBuffer(*cmd);
+    cmd->Blit(&copy, source);  // after execution: not part of what ran
+    CommandBufferPool::Release(cmd);
+  }
+  void OnCameraCleanup(CommandBuffer&) override { g_calls.push_back(tag_ + ".cleanup"); }
+
+  RenderTargetIdentifier source;
+  RenderTexture copy{4, 4};
+
+ private:
+  std::string tag_;
+};
+
+class RecordingFeature : public ScriptableRendererFeature {
+ public:
+  void Create() override {
+    late = std::make_unique<RecordingPass>("late", RenderPassEvent::AfterRendering);
+    early = std::make_unique<RecordingPass>("early", RenderPassEvent::BeforeRendering);
+    g_calls.push_back("create");
+  }
+  void AddRenderPasses(ScriptableRenderer& renderer, RenderingData&) override {
+    late->source = renderer.cameraColorTarget();
+    early->source = renderer.cameraColorTarget();
+    renderer.EnqueuePass(late.get());  // enqueued first, runs last
+    renderer.EnqueuePass(early.get());
+  }
+  std::unique_ptr<RecordingPass> late, early;
+};
+
+class RenderPipelineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetEngine();
+    RenderPipeline::Reset();
+    g_calls.clear();
+  }
+  void TearDown() override {
+    RenderPipeline::Reset();
+    World::DestroyAll();
+  }
+  Camera* MakeCamera(const std::string& name, float depth) {
+    auto* go = GameObject::Create(name);
+    auto* cam = go->AddComponent<Camera>();
+    cam->depth = depth;
+    return cam;
+  }
+};
+
+TEST_F(RenderPipelineTest, EachFrameRendersTheEnabledCamerasByDepthWithTheirPassesInEventOrder) {
+  Settings::screen().width = 320;
+  Settings::screen().height = 200;
+  Camera* front = MakeCamera("Front", 5);
+  Camera* back = MakeCamera("Back", -1);
+  MakeCamera("Off", 0)->SetEnabled(false);
+  RenderTexture target(64, 32);
+  back->targetTexture = &target;
+
+  std::vector<std::string> notices;
+  Connection c = RenderPipeline::beginFrameRendering().Connect(
+      [&](ScriptableRenderContext& context, const std::vector<Camera*>& cameras) {
+        std::string names;
+        for (Camera* cam : cameras) names += cam->gameObject()->name() + " ";
+        notices.push_back(names + std::to_string(context.executed().size()));
+        g_calls.push_back("begin");
+      });
+  auto& feature = static_cast<RecordingFeature&>(RenderPipeline::AddRendererFeature(std::make_unique<RecordingFeature>()));
+  test::RunFrames(1);
+
+  EXPECT_EQ(notices, std::vector<std::string>({"Back Front 0"}));
+  EXPECT_EQ(g_calls, std::vector<std::string>({"create", "begin",
+                                                "early.setup Back 64x32", "late.setup Back 64x32",
+                                                "early.execute Back", "late.execute Back", "early.cleanup", "late.cleanup",
+                                                "early.setup Front 320x200", "late.setup Front 320x200",
+                                                "early.execute Front", "late.execute Front", "early.cleanup",
+                                                "late.cleanup"}));
+
+  const auto& ctx = RenderPipeline::lastContext();
+  EXPECT_EQ(ctx.submitCount(), 1);
+  ASSERT_EQ(ctx.executed().size(), 4u);
+  const auto& first = ctx.executed()[0];
+  EXPECT_EQ(first.name, "early");
+  EXPECT_EQ(first.camera, back);
+  ASSERT_EQ(first.commands.size(), 1u);  // the blit queued after execution did not run
+  EXPECT_EQ(first.commands[0].source, RenderTargetIdentifier(&target));
+  EXPECT_EQ(first.commands[0].destination, RenderTargetIdentifier(&feature.early->copy));
+  EXPECT_EQ(first.commands[0].material, nullptr);
+  const auto& third = ctx.executed()[2];
+  EXPECT_EQ(third.camera, front);
+  EXPECT_EQ(third.commands[0].source, RenderTargetIdentifier(BuiltinRenderTextureType::CameraTarget, front));
+
+  // Buffers come back from the pool; an inactive feature adds nothing.
+  size_t buffers = CommandBufferPool::Allocated();
+  feature.isActive = false;
+  test::RunFrames(3);
+  EXPECT_EQ(CommandBufferPool::Allocated(), buffers);
+  EXPECT_EQ(RenderPipeline::renderedFrames(), 4);
+  EXPECT_TRUE(RenderPipeline::lastContext().executed().empty());
+  EXPECT_EQ(notices.size(), 4u);
+}
+
+TEST_F(RenderPipelineTest, RenderTexturesGetANewHandleForEveryCreation) {
+  int before = RenderTexture::CreatedCount();
+  void* firstHandle;
+  {
+    RenderTexture a(RenderTextureDescriptor(8, 4));
+    EXPECT_FALSE(a.IsCreated());
+    firstHandle = a.GetNativeTexturePtr();
+    ASSERT_NE(firstHandle, nullptr);
+    EXPECT_EQ(a.GetNativeTexturePtr(), firstHandle);
+    EXPECT_EQ(RenderTexture::CreatedCount(), before + 1);
+    a.Release();
+    EXPECT_FALSE(a.IsCreated());
+    EXPECT_NE(a.GetNativeTexturePtr(), firstHandle);
+  }
+  EXPECT_EQ(RenderTexture::CreatedCount(), before);
+  RenderTexture b(8, 4);
+  EXPECT_TRUE(b.Create());
+  EXPECT_NE(b.GetNativeTexturePtr(), firstHandle);
+  RenderTexture empty(0, 4);
+  EXPECT_FALSE(empty.Create());
+  EXPECT_EQ(empty.GetNativeTexturePtr(), nullptr);
+
+  // Materials by shader name.
+  EXPECT_EQ(Shader::Find("Blit"), Shader::Find("Blit"));
+  EXPECT_EQ(Shader::Find(""), nullptr);
+  Material m(Shader::Find("Blit"));
+  EXPECT_EQ(m.shader()->name(), "Blit");
+  EXPECT_EQ(m.GetTexture("_MainTex"), nullptr);
+  m.SetTexture("_MainTex", &b);
+  m.SetTexture("_MainTex", &empty);
+  EXPECT_EQ(m.GetTexture("_MainTex"), &empty);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// A host "load game" against real content: mkcontent builds it, a loopback HTTP server serves
+// it, the stand-in host libraries hear the reports.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/ContentSystem.h"
+#include "engine/content/tests/LoopbackHttpServer.h"
+#include "engine/core/TestSupport.h"
+#include "engine/scene/SceneManager.h"
+#include "host/AddressableFunction.h"
+#include "host/AssetPreloadingManager.h"
+#include "host/SceneLoaderManager.h"
+#include "host/SceneLoaderUtils.h"
+#include "host/fakehost/FakeHostCalls.h"
+#include "host/gamecenter/GameCenterBridge.h"
+#include "module/trevik.h"
+
+using namespace engine;
+using namespace Lumo;
+using engine::test::LoopbackHttpServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> HostCalls() { return fakehost::CallsWithoutLog(); }
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A loopback port that nothing listens on.
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  int port = ntohs(addr.sin_port);
+  ::close(fd);
+  return port;
+}
+
+class GameLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("gameload-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    Write(root / "assets/content.json", R"({ "id": "arcade",
+      "bundles": [ { "name": "arcade_scenes", "dependencies": ["arcade_data"],
+                     "assets": [ { "address": "ArcadeMain", "file": "ArcadeMain.json", "type": "scene" } ] },
+                   { "name": "arcade_data", "assets": [ { "address": "filler", "file": "filler.bin" } ] } ] })");
+    Write(root / "assets/arcade_scenes/ArcadeMain.json",
+          R"({ "name": "ArcadeMain", "objects": [ { "name": "Cabinet" }, { "name": "Joystick" } ] })");
+    Write(root / "assets/arcade_data/filler.bin", std::string(512 * 1024, 'x'));
+    Build("games/arcade");
+    Build("games/arcade/1.2.0");
+    server = std::make_unique<LoopbackHttpServer>(root / "site");
+    firstBase = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    thirdBase = "http://127.0.0.1:" + std::to_string(ClosedPort());
+
+    FakeHost_Reset();
+    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
+    ContentSystem::settings().cacheFolder = root / "cache/content";
+    AddressableFunction::ResourcesList() = {firstBase, server->Url(), thirdBase};
+    AddressableFunction::SetResourcesDomain(firstBase);
+    released = Norbrix::GameCenterBridge::OnGameReleaseEvent().Connect([this] { ++releases; });
+  }
+  void TearDown() override {
+    released.Disconnect();
+    trevik_quit();
+    server->Stop();
+    fs::remove_all(root);
+  }
+  void Build(const std::string& folder) {
+    std::string cmd = std::string(MKCONTENT_EXE) + " " + (root / "assets").string() + " " +
+                      (root / "site" / folder).string() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  // Frames until the scheduler is idle (or the budget runs out).
+  bool RunUntilIdle(int maxFrames = 3000) {
+    for (int i = 0; i < maxFrames; ++i) {
+      trevik_frame(1.0 / 30);
+      auto* q = SceneLoaderManager::scheduler();
+      if (q && !q->CurrentTask() && q->Tasks().empty()) return true;
+      MainThread::WaitForWork(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  std::vector<float> Progress() const {
+    std::vector<float> out;
+    for (auto& c : HostCalls()) {
+      if (c.rfind("GameLoadProgress(", 0) == 0) out.push_back(std::stof(c.substr(17)));
+    }
+    return out;
+  }
+  bool Saw(const std::string& call) const {
+    auto calls = HostCalls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+
+  fs::path root;
+  std::unique_ptr<LoopbackHttpServer> server;
+  std::string firstBase, thirdBase;
+  Connection released;
+  int releases = 0;
+  test::LogCapture log;
+};
+
+TEST_F(GameLoadTest, AGameLoadsOverTheSecondBaseReportsProgressAndUnloadsBackHome) {
+  std::string catalog = firstBase + "/games/arcade/catalog.json";
+  SceneLoaderManager::LoadGameScene("arcade", catalog, "ArcadeMain");
+  ASSERT_TRUE(RunUntilIdle());
+
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+  EXPECT_NE(GameObject::Find("Cabinet"), nullptr);
+  EXPECT_TRUE(Saw("GameLoadCompleted()"));
+  EXPECT_FALSE(Saw("GameLoadFailed()"));
+  EXPECT_EQ(AddressableFunction::ResourcesDomain(), server->Url());
+  for (const char* step : {"-- step 1: load or update game catalog", "-- step 2: prepare scene change(adjustLOD)",
+                           "-- step 3: load game scene", "-- all steps complete",
+                           "Load scene result loadSuccess: True, activated: True, current scene: ArcadeMain"}) {
+    EXPECT_TRUE(log.Contains(step)) << step;
+  }
+  EXPECT_TRUE(log.Contains("Load or update catalog started for game: arcade, catalog: " + catalog));
+  EXPECT_TRUE(log.Contains("Load or update catalog started for game: arcade, catalog: " + server->Url() +
+                           "/games/arcade/catalog.json"));
+  // The unversioned hash was fetched with a cache-busting query.
+  bool busted = false;
+  for (auto& target : server->AccessLog()) busted = busted || target.rfind("/games/arcade/catalog.hash?ts=", 0) == 0;
+  EXPECT_TRUE(busted);
+  auto progress = Progress();
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+  EXPECT_GE(progress.front(), 0.0f);  // nothing from the catalog step (-0.1 is never sent)
+
+  FakeHost_Reset();
+  SceneLoaderManager::UnloadCurrentScene();
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+  EXPECT_EQ(releases, 1);
+  EXPECT_TRUE(Saw("SceneUnloaded()"));
+  EXPECT_EQ(SceneLoaderUtils::CachedSceneHandleCount(), 0u);
+  EXPECT_TRUE(log.Contains("Unloading current scene(s): ArcadeMain, try switching to Bootstrap"));
+  EXPECT_TRUE(log.Contains("Scene change success, start release resources"));
+
+  // Already home: done at once, nothing released, the host hears nothing.
+  FakeHost_Reset();
+  SceneLoaderManager::UnloadCurrentScene();
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(log.Contains("Already in bootstrap scene, complete and exit"));
+  EXPECT_EQ(releases, 1);
+  EXPECT_FALSE(Saw("SceneUnloaded()"));
+}
+
+TEST_F(GameLoadTest, AVersionedGameReadsItsVersionFolder) {
+  SceneLoaderManager::LoadVersionedGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain",
+                                             "1.2.0");
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(Saw("GameLoadCompleted()"));
+  auto targets = server->AccessLog();
+  EXPECT_NE(std::find(targets.begin(), targets.end(), "/games/arcade/1.2.0/catalog.hash"), targets.end());
+  EXPECT_NE(std::find(targets.begin(), targets.end(), "/games/arcade/1.2.0/catalog.json"), targets.end());
+}
+
+TEST_F(GameLoadTest, ACatalogThatFailsOnEveryBaseFailsTheLoadAndEmptiesTheQueue) {
+  SceneLoaderManager::LoadGameScene("arcade", firstBase + "/games/missing/catalog.json", "ArcadeMain");
+  SceneLoaderManager::UpdateAvatarCatalog("A9");  // waits behind the game; dropped by the stop
+  ASSERT_TRUE(RunUntilIdle());
+  auto calls = HostCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameLoadFailed()"), 1);
+  EXPECT_FALSE(Saw("GameLoadCompleted()"));
+  EXPECT_TRUE(log.Contains("Scheduler stopping"));
+  EXPECT_FALSE(log.Contains("Start catalog update task with: A9"));
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+  size_t attempts = 0;
+  for (auto& l : log.lines) attempts += l.text.find("Load or update catalog started for game: arcade") != std::string::npos;
+  EXPECT_EQ(attempts, 3u);
+  EXPECT_TRUE(AssetPreloadingManager::BlockedLoadings().empty());  // a failed load lifts its block too
+}
+
+TEST_F(GameLoadTest, ASecondLoadAbortsTheFirstWhichTellsTheHostNothing) {
+  server->HoldAfter("/games/arcade/catalog.json", 10);
+  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+  for (int i = 0; i < 200 && !server->WaitUntilHeld(std::chrono::milliseconds(5)); ++i) trevik_frame(1.0 / 30);
+  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+  server->Resume();
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(log.Contains("Task completed with abortion"));
+  auto calls = HostCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameLoadCompleted()"), 1);
+  EXPECT_FALSE(Saw("GameLoadFailed()"));
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+}
+
+TEST_F(GameLoadTest, AGameThatFailsItsTeardownDoesNotBlockTheUnload) {
+  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+  ASSERT_TRUE(RunUntilIdle());
+  Connection broken = Norbrix::GameCenterBridge::OnGameReleaseEvent().Connect([] {
+    throw std::runtime_error("teardown broke");
+  });
+  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(log.Contains("Game release error: teardown broke"));
+  EXPECT_TRUE(Saw("SceneUnloaded()"));
+  auto calls = HostCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameLoadCompleted()"), 2);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+}
+
+TEST_F(GameLoadTest, SceneLoadOutcomesFollowTheirCases) {
+  ASSERT_EQ(ContentSystem::LoadContentCatalogAsync(server->Url() + "/games/arcade/catalog.json", "arcade")
+                .WaitForCompletion(),
+            true);
+  auto run = [&](const std::string& key, bool cancel) {
+    auto handle = SceneLoaderUtils::CreateSceneLoading(key, LoadSceneMode::Single);
+    auto task = SceneLoaderUtils::TryHandleSceneLoading(handle, [cancel] { return cancel; }, "Ctx");
+    for (int i = 0; i < 3000 && !task.IsCompleted(); ++i) {
+      trevik_frame(1.0 / 30);
+      MainThread::WaitForWork(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(task.IsCompleted());
+    return task.Result();
+  };
+  SceneLoadingResult broken = run("NoSuchScene", false);
+  EXPECT_FALSE(broken.loadSuccess);
+  EXPECT_TRUE(broken.activated);
+  EXPECT_TRUE(log.Contains("Ctx Scene loaded with exception, mark as failed"));
+  EXPECT_TRUE(log.Contains("Force unload current scene"));
+
+  SceneLoadingResult cancelled = run("ArcadeMain", true);
+  EXPECT_FALSE(cancelled.loadSuccess);
+  EXPECT_TRUE(cancelled.activated);
+  EXPECT_TRUE(log.Contains("Ctx Scene activation cancelled, releasing"));
+
+  SceneLoadingResult ok = run("ArcadeMain", false);
+  EXPECT_TRUE(ok.loadSuccess);
+  EXPECT_TRUE(ok.activated);
+  EXPECT_TRUE(log.Contains("Ctx Scene [ArcadeMain] activating"));
+  RunUntilIdle();
+
+  EXPECT_GE(SceneLoaderUtils::CachedSceneHandleCount(), 1u);  // the forced unloads released the others
+  SceneLoaderUtils::ReleaseSceneHandles();
+  EXPECT_EQ(SceneLoaderUtils::CachedSceneHandleCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "tools/hostsim/CommandScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace hostsim {
+namespace {
+
+struct Form {
+  const char* word;
+  CommandKind kind;
+  size_t minArgs;
+  size_t maxArgs;
+  const char* usage;
+};
+
+constexpr Form kForms[] = {
+    {"load-game", CommandKind::LoadGame, 3, 3, "load-game NAME CATALOG_URL ENTRY_SCENE"},
+    {"load-versioned-game", CommandKind::LoadVersionedGame, 4, 7,
+     "load-versioned-game NAME CATALOG_URL ENTRY_SCENE GAME_VERSION [APP_VERSION [DEVICE [FEATURE]]]"},
+    {"load-avatar-scene", CommandKind::LoadAvatarScene, 1, 1, "load-avatar-scene SCENE"},
+    {"unload", CommandKind::Unload, 0, 0, "unload"},
+    {"send", CommandKind::Send, 2, 3, "send OBJECT METHOD [ARGUMENT]"},
+    {"set-game-configs", CommandKind::SetGameConfigs, 1, 1, "set-game-configs JSON"},
+    {"load-configured-game", CommandKind::LoadConfiguredGame, 1, 1, "load-configured-game NAME"},
+    {"wait", CommandKind::Wait, 1, 1, "wait SECONDS"},
+    {"wait-for", CommandKind::WaitFor, 1, 2, "wait-for HOST_CALL [TIME_LIMIT_SECONDS]"},
+    {"quit", CommandKind::Quit, 0, 0, "quit"},
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+double Seconds(const std::string& text, const Form& form, bool zeroAllowed) {
+  char* end = nullptr;
+  double value = std::strtod(text.c_str(), &end);
+  bool ok = !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) &&
+            (zeroAllowed ? value >= 0 : value > 0);
+  if (!ok) {
+    throw ScriptError(std::string(form.word) + ": \"" + text + "\" is not a number of seconds" +
+                      (zeroAllowed ? "" : " above 0") + " (" + form.usage + ")");
+  }
+  return value;
+}
+
+int Integer(const std::string& text, const Form& form) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+    throw ScriptError(std::string(form.word) + ": \"" + text + "\" is not an integer (" + form.usage + ")");
+  }
+  return value;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (IsBlank(c)) {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+      ++i;
+    } else if (c == '#' && !inWord) {
+      break;
+    } else if (c == '\'' || c == '"') {
+      size_t close = i + 1;
+      std::string part;
+      for (; close < line.size() && line[close] != c; ++close) {
+        if (c == '"' && line[close] == '\\' && close + 1 < line.size() &&
+            (line[close + 1] == '"' || line[close + 1] == '\\')) {
+          ++close;
+        }
+        part += line[close];
+      }
+      if (close >= line.size()) throw ScriptError(std::string("unterminated ") + c + " quote");
+      word += part;
+      inWord = true;
+      i = close + 1;
+    } else {
+      word += c;
+      inWord = true;
+      ++i;
+    }
+  }
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+std::optional<Command> ParseCommand(std::string_view line) {
+  std::vector<std::string> words = SplitWords(line);
+  if (words.empty()) return std::nullopt;
+  const Form* form = nullptr;
+  for (const Form& f : kForms) {
+    if (words[0] == f.word) form = &f;
+  }
+  if (!form) throw ScriptError("unknown command \"" + words[0] + "\"");
+
+  Command cmd;
+  cmd.kind = form->kind;
+  cmd.text = std::string(Trim(line));
+  cmd.args.assign(words.begin() + 1, words.end());
+  if (cmd.args.size() < form->minArgs || cmd.args.size() > form->maxArgs) {
+    throw ScriptError(std::string(form->word) + ": " + std::to_string(cmd.args.size()) +
+                      " argument(s) given; usage: " + form->usage);
+  }
+  switch (cmd.kind) {
+    case CommandKind::LoadVersionedGame:
+      if (cmd.args.size() > 5) cmd.device = Integer(cmd.args[5], *form);
+      if (cmd.args.size() > 6) cmd.feature = Integer(cmd.args[6], *form);
+      break;
+    case CommandKind::Wait:
+      cmd.seconds = Seconds(cmd.args[0], *form, true);
+      break;
+    case CommandKind::WaitFor:
+      cmd.seconds = cmd.args.size() > 1 ? Seconds(cmd.args[1], *form, false) : kDefaultWaitForLimit;
+      break;
+    default:
+      break;
+  }
+  return cmd;
+}
+
+std::vector<Command> ParseScript(std::string_view text, const std::string& source) {
+  std::vector<Command> commands;
+  size_t lineNo = 0;
+  while (!text.empty()) {
+    size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+    ++lineNo;
+    std::string where = source + ":" + std::to_string(lineNo);
+    try {
+      if (auto cmd = ParseCommand(line)) {
+        cmd->where = where;
+        commands.push_back(std::move(*cmd));
+      }
+    } catch (const ScriptError& e) {
+      throw ScriptError(where + ": " + e.what());
+    }
+  }
+  return commands;
+}
+
+const char* CommandHelp() {
+  return "  load-game NAME CATALOG_URL ENTRY_SCENE\n"
+         "      the scene bridge's load-game request\n"
+         "  load-versioned-game NAME CATALOG_URL ENTRY_SCENE GAME_VERSION [APP_VERSION [DEVICE [FEATURE]]]\n"
+         "      the versioned load-game request (DEVICE and FEATURE are integers, 0 when left out)\n"
+         "  load-avatar-scene SCENE\n"
+         "      the scene bridge's avatar-scene request\n"
+         "  unload\n"
+         "      the scene bridge's unload request: back to \"Bootstrap\"\n"
+         "  send OBJECT METHOD [ARGUMENT]\n"
+         "      a string message to a scene object, e.g. send NativeBridge SetTargetFrameRate 60\n"
+         "  set-game-configs JSON\n"
+         "      the preloading configuration: '{\"configs\":[{\"gameName\":...}]}'\n"
+         "  load-configured-game NAME\n"
+         "      load a game of the preloading configuration\n"
+         "  wait SECONDS\n"
+         "      run frames for SECONDS of frame time\n"
+         "  wait-for HOST_CALL [TIME_LIMIT_SECONDS]\n"
+         "      run frames until the module has made the next call of that host export not yet\n"
+         "      waited for (e.g. GameLoadCompleted); after a load failed, until the next load\n"
+         "      request, a wait ends at once, and a wait for a load's outcome ends when no load\n"
+         "      waits; the limit is wall-clock time, 60 seconds unless given, and running out of\n"
+         "      it is a failure\n"
+         "  quit\n"
+         "      stop here\n"
+         "\n"
+         "Blanks separate words; '...' quotes text as it stands, \"...\" too but with \\\" and \\\\\n"
+         "for \" and \\; a word that starts with # begins a comment.\n";
+}
+
+}  // namespace hostsim

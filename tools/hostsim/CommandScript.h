@@ -1,0 +1,60 @@
+#pragma once
+// The simulator's commands: one per line, from a script file or from the command line.
+//
+// A line is split into words at blanks; '...' keeps its text as it stands, "..." too except
+// that \" and \\ stand for " and \; quoted and unquoted parts next to each other make one
+// word; a word that starts with # outside quotes begins a comment. Blank and comment lines
+// hold no command.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hostsim {
+
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class CommandKind {
+  LoadGame,            // load-game NAME CATALOG_URL ENTRY_SCENE
+  LoadVersionedGame,   // load-versioned-game NAME CATALOG_URL ENTRY_SCENE GAME_VERSION [APP_VERSION [DEVICE [FEATURE]]]
+  LoadAvatarScene,     // load-avatar-scene SCENE
+  Unload,              // unload
+  Send,                // send OBJECT METHOD [ARGUMENT]
+  SetGameConfigs,      // set-game-configs JSON
+  LoadConfiguredGame,  // load-configured-game NAME
+  Wait,                // wait SECONDS
+  WaitFor,             // wait-for HOST_CALL [TIME_LIMIT_SECONDS]
+  Quit,                // quit
+};
+
+struct Command {
+  CommandKind kind = CommandKind::Quit;
+  std::vector<std::string> args;  // the words after the command word
+  double seconds = 0;             // Wait: frame time to run; WaitFor: wall-clock time limit
+  int device = 0;                 // LoadVersionedGame
+  int feature = 0;                // LoadVersionedGame
+  std::string text;               // the line as written, without surrounding blanks
+  std::string where;              // "FILE:LINE" or "argument N", for messages
+};
+
+// The default time limit of wait-for, in seconds.
+inline constexpr double kDefaultWaitForLimit = 60;
+
+// Throws ScriptError on an unterminated quote.
+std::vector<std::string> SplitWords(std::string_view line);
+
+// One command line; nothing for a blank or comment line. Throws ScriptError naming the fault.
+std::optional<Command> ParseCommand(std::string_view line);
+
+// Every line of a script; errors are prefixed with "SOURCE:LINE: ".
+std::vector<Command> ParseScript(std::string_view text, const std::string& source);
+
+// The command list for the usage text.
+const char* CommandHelp();
+
+}  // namespace hostsim

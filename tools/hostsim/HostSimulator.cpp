@@ -1,0 +1,301 @@
+#include "tools/hostsim/HostSimulator.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "host/fakehost/FakeHost.h"
+
+namespace hostsim {
+namespace {
+
+std::atomic<int> g_stopSignal{0};
+
+constexpr const char* kHostLibraries[] = {"SceneBridge", "GameCenterBridge", "LuAvatarBridge"};
+
+std::string Quoted(const std::string& kind, const std::string& name) { return kind + " \"" + name + "\""; }
+
+bool IsLoadOutcome(const std::string& call) {
+  return call == "GameLoadCompleted" || call == "GameLoadFailed" || call == "SceneLoadCompleted" ||
+         call == "SceneLoadFailed";
+}
+
+}  // namespace
+
+std::optional<std::string> HostLibraryOf(const std::string& exportName) {
+  if (exportName.empty() || exportName.rfind("Fake", 0) == 0) return std::nullopt;  // the stand-ins' own controls
+  for (const char* library : kHostLibraries) {
+    std::string file = std::string("lib") + library + ".so";
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) continue;
+    void* symbol = dlsym(handle, exportName.c_str());
+    Dl_info info{};
+    bool own = symbol && dladdr(symbol, &info) && info.dli_fname &&
+               std::filesystem::path(info.dli_fname).filename() == file;
+    dlclose(handle);
+    if (own) return std::string(library);
+  }
+  return std::nullopt;
+}
+
+std::string FormatHostCall(const char* exportName, int argc, const char* const* argv) {
+  std::string line = exportName;
+  line += '(';
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) line += '|';
+    line += EscapeText(argv[i] ? argv[i] : "(null)");
+  }
+  line += ')';
+  return line;
+}
+
+HostSimulator::HostSimulator(const ModuleApi& module, Console& console, GameCenterAnswers answers,
+                             SimulatorOptions options)
+    : module_(module), console_(console), answers_(std::move(answers)), options_(std::move(options)) {}
+
+HostSimulator::~HostSimulator() { FakeHost_SetSink(nullptr, nullptr); }
+
+void HostSimulator::RequestStop(int signal) { g_stopSignal.store(signal); }
+
+bool HostSimulator::Stopping() { return g_stopSignal.load() != 0; }
+
+void HostSimulator::Sink(void* user, const char* exportName, int argc, const char* const* argv) {
+  try {
+    static_cast<HostSimulator*>(user)->OnHostCall(exportName, argc, argv);
+  } catch (...) {
+    // Nothing may cross back into the module; a failed print loses that line only.
+  }
+}
+
+// Any thread: the module calls most exports on its main thread, a few on the host's thread
+// inside a host callback.
+void HostSimulator::OnHostCall(const char* exportName, int argc, const char* const* argv) {
+  std::string call = exportName;
+  auto arg = [&](int i) -> std::string { return i < argc && argv[i] ? argv[i] : ""; };
+  std::lock_guard lock(mutex_);
+  ++seen_[call];
+
+  if (call == "OnLogPrint") {
+    console_.Line("log: ", arg(0));
+    return;
+  }
+  if ((call == "GameLoadProgress" || call == "SceneLoadProgress") && console_.terminal()) {
+    const auto& waiting = tracker_.waiting();
+    console_.ShowProgress(waiting ? waiting->label : (call == "GameLoadProgress" ? "game" : "avatar scene"),
+                          std::strtod(arg(0).c_str(), nullptr));
+    return;
+  }
+  console_.Line("host: ", FormatHostCall(exportName, argc, argv));
+
+  if (IsLoadOutcome(call)) {
+    LoadKind kind = call.rfind("Game", 0) == 0 ? LoadKind::Game : LoadKind::AvatarScene;
+    bool completed = call.find("Completed") != std::string::npos;
+    if (auto load = tracker_.Outcome(kind, completed)) {
+      console_.EndLoad(load->label, completed ? "completed" : "failed");
+      if (!completed) loadFailed_ = true;
+    } else {
+      console_.Line("hostsim: ", "(the end of a load that the host simulator did not ask for)");
+    }
+  } else if (call == "NativeProtocol") {
+    std::string method = arg(0), callback = arg(1);
+    if (auto answer = answers_.Find(method)) {
+      pendingAnswers_.push_back({method, callback, *answer});
+    } else {
+      console_.Line("unanswered: ", EscapeText(method) + " (callback " + EscapeText(callback) + ")");
+    }
+  }
+}
+
+int HostSimulator::Run(const std::vector<Command>& script) {
+  namespace fs = std::filesystem;
+  std::string data = (fs::path(options_.dataDir) / "data").string();
+  std::string cache = (fs::path(options_.dataDir) / "cache").string();
+
+  FakeHost_SetSink(&HostSimulator::Sink, this);
+  console_.Line("hostsim: ", "starting the module, data in " + options_.dataDir);
+  int started = module_.start(data.c_str(), cache.c_str());
+  if (started != 0) {
+    FakeHost_SetSink(nullptr, nullptr);
+    console_.Line("hostsim: ", "the module did not start (trevik_start returned " + std::to_string(started) + ")");
+    return kExitModule;
+  }
+
+  nextFrame_ = std::chrono::steady_clock::now();
+  for (const Command& command : script) {
+    if (Stopping() || !Execute(command)) break;
+  }
+  int signal = g_stopSignal.load();
+  if (signal != 0) console_.Line("hostsim: ", "stopped by signal " + std::to_string(signal));
+
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto& waiting = tracker_.waiting()) console_.EndLoad(waiting->label, "did not finish");
+  }
+  console_.Line("hostsim: ", "quitting the module");
+  module_.quit();
+  FakeHost_SetSink(nullptr, nullptr);
+
+  std::lock_guard lock(mutex_);
+  int asked = tracker_.asked();
+  int unfinished = asked - tracker_.completed() - tracker_.failed() - tracker_.superseded();
+  console_.Line("hostsim: ", std::to_string(asked) + " load(s) asked: " + std::to_string(tracker_.completed()) +
+                                 " completed, " + std::to_string(tracker_.failed()) + " failed, " +
+                                 std::to_string(tracker_.superseded()) + " superseded, " +
+                                 std::to_string(unfinished) + " did not finish");
+  if (signal != 0) return kExitSignalBase + signal;
+  if (timeouts_ > 0 || !tracker_.AllCompleted()) return kExitNotCompleted;
+  return kExitCompleted;
+}
+
+bool HostSimulator::Execute(const Command& c) {
+  console_.Line("> ", c.text);
+  const auto& a = c.args;
+  switch (c.kind) {
+    case CommandKind::LoadGame:
+      AskLoad(Load{LoadKind::Game, Quoted("game", a[0])});
+      host_.Run([&] { FakeSceneBridge_FireLoadGameScene(a[0].c_str(), a[1].c_str(), a[2].c_str()); });
+      break;
+    case CommandKind::LoadVersionedGame: {
+      AskLoad(Load{LoadKind::Game, Quoted("game", a[0]) + " version " + a[3]});
+      std::string appVersion = a.size() > 4 ? a[4] : "";
+      host_.Run([&] {
+        FakeSceneBridge_FireLoadVersionedGameScene(a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(),
+                                                   appVersion.c_str(), c.device, c.feature);
+      });
+      break;
+    }
+    case CommandKind::LoadAvatarScene:
+      AskLoad(Load{LoadKind::AvatarScene, Quoted("avatar scene", a[0])});
+      host_.Run([&] { FakeSceneBridge_FireLoadAvatarScene(a[0].c_str()); });
+      break;
+    case CommandKind::Unload:
+      AskLoad(std::nullopt);
+      host_.Run([] { FakeSceneBridge_FireUnloadScene(); });
+      break;
+    case CommandKind::Send: {
+      const std::string* argument = a.size() > 2 ? &a[2] : nullptr;
+      AskFromMessage(a[0], a[1], argument);
+      host_.Run([&] { module_.sendMessage(a[0].c_str(), a[1].c_str(), argument ? argument->c_str() : nullptr); });
+      break;
+    }
+    case CommandKind::SetGameConfigs:
+      host_.Run([&] { FakeSceneBridge_FireInitGameConfigs(a[0].c_str()); });
+      break;
+    case CommandKind::LoadConfiguredGame:
+      AskLoad(Load{LoadKind::Game, Quoted("configured game", a[0])});
+      host_.Run([&] { FakeSceneBridge_FireLoadConfigedGame(a[0].c_str()); });
+      break;
+    case CommandKind::Wait:
+      RunFor(c.seconds);
+      break;
+    case CommandKind::WaitFor:
+      WaitFor(a[0], c.seconds);
+      break;
+    case CommandKind::Quit:
+      return false;
+  }
+  return true;
+}
+
+void HostSimulator::AskLoad(std::optional<Load> load) {
+  std::lock_guard lock(mutex_);
+  bool starts = load.has_value();
+  std::string label = starts ? load->label : "";
+  if (auto dropped = tracker_.Ask(std::move(load))) console_.EndLoad(dropped->label, "superseded");
+  if (starts) {
+    loadFailed_ = false;
+    console_.ShowProgress(label, 0);
+  }
+}
+
+// The "NativeBridge" messages that start or end a load count as load requests too.
+void HostSimulator::AskFromMessage(const std::string& object, const std::string& method, const std::string* argument) {
+  if (object != "NativeBridge") return;
+  if (method == "LoadGame" && argument) {
+    auto doc = nlohmann::json::parse(*argument, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return;  // the module refuses it
+    auto name = doc.value("gameName", nlohmann::json());
+    AskLoad(Load{LoadKind::Game, Quoted("game", name.is_string() ? name.get<std::string>() : "")});
+  } else if (method == "LoadScene") {
+    AskLoad(Load{LoadKind::AvatarScene, Quoted("avatar scene", argument ? *argument : "")});
+  } else if (method == "UnloadCurrentScene") {
+    AskLoad(std::nullopt);
+  }
+}
+
+void HostSimulator::RunFrame() {
+  module_.frame(1.0 / options_.framesPerSecond);
+  FireAnswers();
+  if (!options_.fast) Pace();
+}
+
+void HostSimulator::RunFor(double seconds) {
+  long long frames = std::llround(seconds * options_.framesPerSecond);
+  for (long long i = 0; i < frames && !Stopping(); ++i) RunFrame();
+}
+
+void HostSimulator::WaitFor(const std::string& exportName, double limitSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+  bool awaitsFailure = exportName == "GameLoadFailed" || exportName == "SceneLoadFailed";
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (seen_[exportName] > consumed_[exportName]) {
+        ++consumed_[exportName];
+        return;
+      }
+      if (!awaitsFailure && loadFailed_) {
+        console_.Line("hostsim: ", "stopped waiting for " + exportName + ": a load failed");
+        return;
+      }
+      if (IsLoadOutcome(exportName) && !tracker_.waiting()) {
+        console_.Line("hostsim: ", "stopped waiting for " + exportName + ": no load is waiting");
+        return;
+      }
+    }
+    if (Stopping()) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      std::lock_guard lock(mutex_);
+      ++timeouts_;
+      char limit[32];
+      std::snprintf(limit, sizeof limit, "%g", limitSeconds);
+      console_.Line("hostsim: ", "gave up waiting for " + exportName + " after " + limit + " s");
+      return;
+    }
+    RunFrame();
+  }
+}
+
+void HostSimulator::FireAnswers() {
+  std::vector<PendingAnswer> answers;
+  {
+    std::lock_guard lock(mutex_);
+    answers.swap(pendingAnswers_);
+  }
+  for (const PendingAnswer& answer : answers) {
+    console_.Line("answer: ", EscapeText(answer.method) + " -> NativeProtocolCallback(" + EscapeText(answer.callback) +
+                                  "|" + EscapeText(answer.text) + ")");
+    host_.Run([&] { FakeGameCenter_FireNativeProtocolCallback(answer.callback.c_str(), answer.text.c_str()); });
+  }
+}
+
+void HostSimulator::Pace() {
+  using clock = std::chrono::steady_clock;
+  auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / options_.framesPerSecond));
+  nextFrame_ += period;
+  auto now = clock::now();
+  if (nextFrame_ + period < now) nextFrame_ = now;  // fell behind: carry on from now, no burst of frames
+  while (!Stopping()) {
+    now = clock::now();
+    if (now >= nextFrame_) break;
+    std::this_thread::sleep_for(std::min<clock::duration>(nextFrame_ - now, std::chrono::milliseconds(50)));
+  }
+}
+
+}  // namespace hostsim

@@ -1,0 +1,349 @@
+// The simulator as a program: run on scripts against the module and against the probe
+// build of it (ProbeModule.cpp), with content that mkcontent builds and the simulator serves;
+// the tests read its output and exit status.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status = -1;  // the exit status, or 128 + the signal that ended it
+  std::string out;
+  std::string err;
+  std::vector<std::string> lines;  // of out
+};
+
+// Runs hostsim with `args`. `watch` sees the output so far and may signal the process.
+Outcome RunHostSim(const std::vector<std::string>& args, const std::function<void(const std::string&, pid_t)>& watch = {}) {
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  std::vector<std::string> all{HOSTSIM};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, HOSTSIM, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  if (spawned != 0) throw std::runtime_error("cannot start " HOSTSIM);
+
+  Outcome run;
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* texts[2] = {&run.out, &run.err};
+  int open = 2;
+  while (open > 0) {
+    if (std::chrono::steady_clock::now() > limit) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << "hostsim did not end within 90 s";
+      limit = std::chrono::steady_clock::time_point::max();
+    }
+    if (poll(fds, 2, 1000) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[8192];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        texts[i]->append(buf, static_cast<size_t>(n));
+        if (i == 0 && watch) watch(run.out, pid);
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  size_t start = 0;
+  while (start < run.out.size()) {
+    size_t eol = run.out.find('\n', start);
+    if (eol == std::string::npos) eol = run.out.size();
+    run.lines.push_back(run.out.substr(start, eol - start));
+    start = eol + 1;
+  }
+  return run;
+}
+
+// Each text appears in a line after the line of the one before it.
+void ExpectInOrder(const Outcome& run, const std::vector<std::string>& texts) {
+  size_t at = 0;
+  for (const auto& text : texts) {
+    while (at < run.lines.size() && run.lines[at].find(text) == std::string::npos) ++at;
+    if (at == run.lines.size()) {
+      ADD_FAILURE() << "missing, or out of order: " << text << "\n--- output:\n" << run.out;
+      return;
+    }
+    ++at;
+  }
+}
+
+// A game load that the host saw through: progress rising to 1, completed, then unloaded, and
+// nothing failed on the way.
+void ExpectLoadRoundTrip(const Outcome& run) {
+  static const std::regex progress(R"(host: GameLoadProgress\(([-0-9.]+)\))");
+  std::vector<double> values;
+  size_t completed = 0, unloaded = 0;
+  for (size_t i = 0; i < run.lines.size(); ++i) {
+    const auto& line = run.lines[i];
+    std::smatch m;
+    if (std::regex_search(line, m, progress) && !completed) values.push_back(std::stod(m[1]));
+    if (line == "host: GameLoadCompleted()" && !completed) completed = i + 1;
+    if (line == "host: SceneUnloaded()" && completed && !unloaded) unloaded = i + 1;
+    EXPECT_THAT(line, Not(HasSubstr("LoadFailed")));
+    EXPECT_THAT(line, ::testing::AnyOf(Not(HasSubstr("load: game")), HasSubstr("completed")));
+  }
+  ASSERT_FALSE(values.empty()) << run.out;
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << run.out;
+  EXPECT_EQ(values.back(), 1.0);
+  EXPECT_NE(completed, 0u) << run.out;
+  EXPECT_NE(unloaded, 0u) << run.out;
+}
+
+// A loopback port that nothing listens on.
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  int port = ntohs(addr.sin_port);
+  ::close(fd);
+  return port;
+}
+
+// The folder the run said the module's data was in.
+fs::path DataFolder(const Outcome& run) {
+  std::smatch m;
+  static const std::regex data("starting the module, data in (\\S+)");
+  return std::regex_search(run.out, m, data) ? fs::path(m[1].str()) : fs::path();
+}
+
+class HostSimRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("hostsim-test-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // The game "probe" (entry scene "ProbeScene") built into site/probe; returns the site.
+  std::string Site() {
+    fs::path assets = dir_ / "assets";
+    fs::create_directories(assets / "probe_scenes");
+    std::ofstream(assets / "content.json") << R"({ "id": "probe", "bundles": [ { "name": "probe_scenes",
+        "assets": [ { "address": "ProbeScene", "file": "ProbeScene.json", "type": "scene" } ] } ] })";
+    std::ofstream(assets / "probe_scenes" / "ProbeScene.json")
+        << R"({ "name": "ProbeScene", "objects": [ { "name": "Board" }, { "name": "Dice" } ] })";
+    Build(assets, dir_ / "site" / "probe");
+    return (dir_ / "site").string();
+  }
+  static void Build(const fs::path& assets, const fs::path& out) {
+    std::string cmd = std::string(MKCONTENT) + " " + assets.string() + " " + out.string() + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  std::string File(const std::string& name, const std::string& text) {
+    fs::path p = dir_ / name;
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(HostSimRun, ASessionOfRequestsCallbacksAndAnswers) {
+  std::string script = File("session.hostsim", R"(# requests of the host, in order
+wait-for TrevikInitializeComplete
+send NativeBridge SetTargetFrameRate 45
+load-game probe {content}/probe/catalog.json ProbeScene
+wait-for GameLoadCompleted 30
+send HostSimProbe Ask getCode
+send HostSimProbe Ask openWallet   # no answer for this one
+wait 0.2
+)");
+  std::string answers = File("answers.json", R"({"getCode": {"code": "abc"}})");
+  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "--serve", Site(), "--script", script, "--answers",
+                            answers, "unload", "wait-for SceneUnloaded 30"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {"host: RegisterLoadGameSceneListener(1)",
+                      "> wait-for TrevikInitializeComplete",
+                      "host: TrevikInitializeComplete()",
+                      "> send NativeBridge SetTargetFrameRate 45",
+                      "> load-game probe http://127.0.0.1:",
+                      "log: [",  // forwarded lines carry the time: "log: [yyyy/MM/dd HH:mm:ss.fff]..."
+                      "content: GET /probe/catalog.json -> 200",
+                      "host: GameLoadProgress(1.0000)",
+                      "host: GameLoadCompleted()",
+                      "load: game \"probe\" completed",
+                      "> send HostSimProbe Ask openWallet   # no answer for this one",
+                      "host: NativeProtocol(getCode|probe_1|{})",
+                      "host: NativeProtocol(openWallet|probe_2|{})",
+                      "unanswered: openWallet (callback probe_2)",
+                      "answer: getCode -> NativeProtocolCallback(probe_1|{\"code\":\"abc\"})",
+                      "[GameCenterBridge] Received call back probe_1 running in main thread",
+                      "]probe received probe_1 {\"code\":\"abc\"}",
+                      "> unload",
+                      "> wait-for SceneUnloaded 30",
+                      "host: SceneUnloaded()",
+                      "hostsim: quitting the module",
+                      "hostsim: 1 load(s) asked: 1 completed, 0 failed, 0 superseded, 0 did not finish"});
+  ExpectLoadRoundTrip(run);
+  EXPECT_THAT(run.out, HasSubstr("]SetTargetFrameRate frameRate = 45\n"));
+  EXPECT_THAT(run.out, Not(HasSubstr("probe_2 ")));
+  // The scene bridge's listener ran on the host thread: its line is in the module's own log
+  // only, since the module forwards only the lines of its main thread.
+  EXPECT_THAT(run.err, HasSubstr("[SceneBridgeDelegate] Request load game scene: probe, ProbeScene, http://127.0.0.1:"));
+  EXPECT_THAT(run.out, Not(HasSubstr("Request load game scene")));
+}
+
+TEST_F(HostSimRun, AFailedLoadEndsTheWaitsUntilTheNextLoadAndFailsTheRun) {
+  Outcome run = RunHostSim({"--fast", "--serve", Site(), "wait-for TrevikInitializeComplete",
+                            "load-game probe {content}/probe/catalog.json NoSuchScene", "wait-for GameLoadCompleted",
+                            "unload", "wait-for SceneUnloaded", "load-game probe {content}/probe/catalog.json ProbeScene",
+                            "wait-for GameLoadCompleted", "wait-for GameLoadCompleted"});
+  EXPECT_EQ(run.status, 1);
+  ExpectInOrder(run, {"host: GameLoadFailed()", "load: game \"probe\" failed",
+                      "hostsim: stopped waiting for GameLoadCompleted: a load failed",
+                      "hostsim: stopped waiting for SceneUnloaded: a load failed",
+                      "ProbeScene", "host: GameLoadCompleted()", "load: game \"probe\" completed",
+                      "hostsim: stopped waiting for GameLoadCompleted: no load is waiting",
+                      "hostsim: 2 load(s) asked: 1 completed, 1 failed"});
+  EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
+}
+
+TEST_F(HostSimRun, ALoadThatIsNotAwaitedIsSupersededByTheNextRequest) {
+  Outcome run = RunHostSim({"--fast", "--serve", Site(), "wait-for TrevikInitializeComplete",
+                            R"(send NativeBridge LoadGame '{"gameName": "first", "gameContentCatalog": )"
+                            R"("{content}/probe/catalog.json", "gameEntryScene": "ProbeScene"}')",
+                            "unload", "wait 0.5"});
+  EXPECT_EQ(run.status, 1);
+  ExpectInOrder(run, {"> unload", "load: game \"first\" superseded",
+                      "hostsim: 1 load(s) asked: 0 completed, 0 failed, 1 superseded, 0 did not finish"});
+  EXPECT_THAT(run.out, Not(HasSubstr("GameLoadCompleted")));
+  EXPECT_THAT(run.out, Not(HasSubstr("GameLoadFailed")));
+}
+
+TEST_F(HostSimRun, TheModuleStartsAndTakesMessages) {
+  Outcome run = RunHostSim({"--fast", "wait-for TrevikInitializeComplete", "send NativeBridge SetTargetFrameRate 45",
+                        "wait 0.1"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {"hostsim: module " TREVIK_MODULE ", 30 frames per second, as fast as possible",
+                      "host: RegisterNativeProtocolCallback(1)", "host: RegisterLoadGameListener(1)",
+                      "host: RegisterLoadConfigedGameListener(1)", "host: TrevikInitializeComplete()",
+                      "]SetTargetFrameRate frameRate = 45", "hostsim: 0 load(s) asked"});
+  fs::path data = DataFolder(run);
+  ASSERT_FALSE(data.empty());
+  EXPECT_FALSE(fs::exists(data));  // the temporary folder is gone
+}
+
+TEST_F(HostSimRun, ALoadFromAServerThatIsDownFailsWithinTheLoadersRetries) {
+  std::string catalog = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/demo/catalog.json";
+  Outcome run = RunHostSim({"--fast", "--data", (dir_ / "data").string(), "wait-for TrevikInitializeComplete",
+                            "load-game demo " + catalog + " DemoScene", "wait-for GameLoadCompleted", "unload",
+                            "wait-for SceneUnloaded"});
+  EXPECT_EQ(run.status, 1);
+  ExpectInOrder(run, {"host: GameLoadFailed()", "load: game \"demo\" failed",
+                      "hostsim: stopped waiting for GameLoadCompleted: a load failed",
+                      "hostsim: stopped waiting for SceneUnloaded: a load failed",
+                      "hostsim: 1 load(s) asked: 0 completed, 1 failed"});
+  EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
+  EXPECT_THAT(run.err, HasSubstr("[SceneBridgeDelegate] Request load game scene: demo, DemoScene, " + catalog));
+  EXPECT_TRUE(fs::is_directory(dir_ / "data" / "data"));  // a folder given is kept
+}
+
+TEST_F(HostSimRun, BadInputStopsBeforeTheModuleStarts) {
+  std::string badScript = File("bad.hostsim", "wait 1\nwait-for\n");
+  std::string badAnswers = File("bad.json", "[1, 2]");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"frobnicate"}, 2, "argument 1: unknown command \"frobnicate\""},
+      {{"wait 1", "wait-for GameLoadComplete"}, 2, "argument 2: wait-for: \"GameLoadComplete\" is no export"},
+      {{"--script", badScript}, 2, badScript + ":2: wait-for: 0 argument(s) given"},
+      {{"--script", (dir_ / "missing").string()}, 2, "cannot read the script"},
+      {{"--answers", badAnswers, "quit"}, 2, "answers file: " + badAnswers + ": not a JSON object"},
+      {{"--rate", "0", "quit"}, 2, "--rate: \"0\" is not a number of frames per second"},
+      {{"--bogus", "quit"}, 2, "unknown option --bogus"},
+      {{"load-game demo {content}/demo/catalog.json DemoScene"}, 2,
+       "argument 1: {content} stands for the served content, but nothing is served (--serve)"},
+      {{"--module", (dir_ / "libnone.so").string(), "quit"}, 3, "cannot load the module"},
+      {{"--serve", (dir_ / "none").string(), "quit"}, 3, "no content folder"},
+  };
+  for (const auto& c : cases) {
+    Outcome run = RunHostSim(c.args);
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+    EXPECT_THAT(run.out, Not(HasSubstr("starting the module")));
+  }
+}
+
+TEST_F(HostSimRun, ASignalStopsTheRunCleanly) {
+  bool sent = false;
+  Outcome run = RunHostSim({"wait-for TrevikInitializeComplete", "wait 3600"}, [&](const std::string& out, pid_t pid) {
+    if (!sent && out.find("> wait 3600\n") != std::string::npos) {
+      kill(pid, SIGTERM);
+      sent = true;
+    }
+  });
+  ASSERT_TRUE(sent) << run.out;
+  EXPECT_EQ(run.status, 128 + SIGTERM) << run.out << run.err;
+  ExpectInOrder(run, {"> wait 3600", "hostsim: stopped by signal 15", "hostsim: quitting the module",
+                      "hostsim: 0 load(s) asked"});
+  fs::path data = DataFolder(run);
+  ASSERT_FALSE(data.empty());
+  EXPECT_FALSE(fs::exists(data));
+}
+
+// The README's main job: scripts/demo builds the content of every demo game with mkcontent
+// and runs this script on the module with that content served.
+TEST_F(HostSimRun, TheDemoLoadsItsGameAndUnloadsIt) {
+  fs::path site = dir_ / "site";
+  for (const auto& game : fs::directory_iterator(DEMO_DIR "/games")) Build(game.path(), site / game.path().filename());
+  Outcome run = RunHostSim({"--fast", "--serve", site.string(), "--script", DEMO_DIR "/demo.hostsim", "--answers",
+                            DEMO_DIR "/answers.json"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {"host: TrevikInitializeComplete()", "> load-game demo http://127.0.0.1:",
+                      "content: GET /demo/catalog.json -> 200", "content: GET /demo/demo_scenes_",
+                      "host: GameLoadCompleted()", "load: game \"demo\" completed", "> unload",
+                      "host: SceneUnloaded()", "hostsim: 1 load(s) asked: 1 completed, 0 failed"});
+  ExpectLoadRoundTrip(run);
+  EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The simulator's parts on their own: command lines, answers, load counting, output, and the
+// stand-in host libraries' hand-over of calls.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/fakehost/FakeHost.h"
+#include "tools/hostsim/CommandScript.h"
+#include "tools/hostsim/Console.h"
+#include "tools/hostsim/ContentServer.h"
+#include "tools/hostsim/GameCenterAnswers.h"
+#include "tools/hostsim/HostSimulator.h"
+#include "tools/hostsim/LoadTracker.h"
+
+extern "C" {
+void NativeProtocol(const char* method, const char* callback, const char* parameters);
+void GameLoadProgress(float progress);
+void OnAvatarItemUsed(const char* itemKey, int succeeded);
+}
+
+using namespace hostsim;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+// ---- command lines -------------------------------------------------------------------------
+
+TEST(CommandLine, WordsFollowTheQuotingRules) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"  send  NativeBridge\tSetQualityLevel 2 ", {"send", "NativeBridge", "SetQualityLevel", "2"}},
+      {R"(send NativeBridge LoadGame '{"gameName": "a b", "x": "#1"}')",
+       {"send", "NativeBridge", "LoadGame", R"({"gameName": "a b", "x": "#1"})"}},
+      {R"(send o m "say \"hi\" \\ \n")", {"send", "o", "m", R"(say "hi" \ \n)"}},
+      {"send o m ''", {"send", "o", "m", ""}},
+      {"send o m a'b c'd", {"send", "o", "m", "ab cd"}},
+      {"wait 1 # one second", {"wait", "1"}},
+      {"send o m a#b", {"send", "o", "m", "a#b"}},
+      {"# a comment", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitWords(c.line), c.words) << c.line;
+  EXPECT_THROW(SplitWords("send o m '{\"a\": 1}"), ScriptError);
+}
+
+TEST(CommandLine, CommandsTakeTheirArguments) {
+  auto cmd = ParseCommand("load-versioned-game shooter http://h/c.json Entry 1.2.0 5.0 3 -1");
+  ASSERT_TRUE(cmd);
+  EXPECT_EQ(cmd->kind, CommandKind::LoadVersionedGame);
+  EXPECT_EQ(cmd->args[3], "1.2.0");
+  EXPECT_EQ(cmd->device, 3);
+  EXPECT_EQ(cmd->feature, -1);
+
+  cmd = ParseCommand("wait-for GameLoadCompleted");
+  EXPECT_EQ(cmd->seconds, kDefaultWaitForLimit);
+  cmd = ParseCommand("wait-for SceneUnloaded 2.5");
+  EXPECT_EQ(cmd->seconds, 2.5);
+  cmd = ParseCommand("  wait 0  ");
+  EXPECT_EQ(cmd->seconds, 0);
+  EXPECT_EQ(cmd->text, "wait 0");
+  EXPECT_FALSE(ParseCommand("   # nothing"));
+}
+
+TEST(CommandLine, FaultsAreNamed) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"load", "unknown command \"load\""},
+      {"load-game demo http://h/c.json", "load-game: 2 argument(s) given; usage: load-game NAME CATALOG_URL"},
+      {"unload now", "unload: 1 argument(s) given"},
+      {"send NativeBridge", "usage: send OBJECT METHOD [ARGUMENT]"},
+      {"wait -1", "wait: \"-1\" is not a number of seconds"},
+      {"wait soon", "wait: \"soon\" is not a number of seconds"},
+      {"wait-for SceneUnloaded 0", "wait-for: \"0\" is not a number of seconds above 0"},
+      {"load-versioned-game g u s 1 2 three", "\"three\" is not an integer"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseCommand(c.line);
+      ADD_FAILURE() << "accepted: " << c.line;
+    } catch (const ScriptError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.line;
+    }
+  }
+}
+
+TEST(CommandLine, AScriptNamesTheLineOfAFault) {
+  auto script = ParseScript("# demo\nwait-for TrevikInitializeComplete\n\nunload\r\n", "demo.hostsim");
+  ASSERT_EQ(script.size(), 2u);
+  EXPECT_EQ(script[0].where, "demo.hostsim:2");
+  EXPECT_EQ(script[1].kind, CommandKind::Unload);
+  EXPECT_EQ(script[1].where, "demo.hostsim:4");
+  try {
+    ParseScript("unload\n\nwait later\n", "s");
+    ADD_FAILURE();
+  } catch (const ScriptError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("s:3: wait:"));
+  }
+}
+
+// ---- game-center answers ---------------------------------------------------------------------
+
+TEST(Answers, StringsAreSentAsTheyStandOtherValuesAsJson) {
+  auto answers = GameCenterAnswers::Parse(
+      R"({"getCode": "{\"code\": \"x\"}", "getGameConfigs": {"env": "dev", "lang": "en"}, "count": 3, "plain": "ok"})");
+  EXPECT_EQ(answers.Find("getCode"), R"({"code": "x"})");
+  EXPECT_EQ(answers.Find("getGameConfigs"), R"({"env":"dev","lang":"en"})");
+  EXPECT_EQ(answers.Find("count"), "3");
+  EXPECT_EQ(answers.Find("plain"), "ok");
+  EXPECT_EQ(answers.Find("openWallet"), std::nullopt);
+  EXPECT_THROW(GameCenterAnswers::Parse(R"(["getCode"])"), std::runtime_error);
+  EXPECT_THROW(GameCenterAnswers::Parse(R"({"getCode": )"), std::runtime_error);
+  EXPECT_THROW(GameCenterAnswers::Load("/nonexistent/answers.json"), std::runtime_error);
+}
+
+// ---- load counting ---------------------------------------------------------------------------
+
+TEST(Loads, ALaterRequestSupersedesAWaitingLoad) {
+  LoadTracker t;
+  EXPECT_FALSE(t.Ask(Load{LoadKind::Game, "a"}));
+  auto dropped = t.Ask(std::nullopt);  // an unload
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(dropped->label, "a");
+  EXPECT_FALSE(t.Outcome(LoadKind::Game, true));  // nothing waits any more
+  EXPECT_EQ(t.superseded(), 1);
+  EXPECT_FALSE(t.AllCompleted());
+}
+
+TEST(Loads, AnOutcomeEndsTheWaitingLoadOfItsKindOnly) {
+  LoadTracker t;
+  t.Ask(Load{LoadKind::AvatarScene, "s"});
+  EXPECT_FALSE(t.Outcome(LoadKind::Game, false));
+  EXPECT_EQ(t.failed(), 0);
+  auto ended = t.Outcome(LoadKind::AvatarScene, true);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->label, "s");
+  EXPECT_TRUE(t.AllCompleted());
+
+  t.Ask(Load{LoadKind::Game, "g"});
+  EXPECT_FALSE(t.AllCompleted());  // still waiting
+  t.Outcome(LoadKind::Game, false);
+  EXPECT_EQ(t.failed(), 1);
+  EXPECT_EQ(t.asked(), 2);
+  EXPECT_FALSE(t.AllCompleted());
+}
+
+// ---- output -----------------------------------------------------------------------------------
+
+std::string Written(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+
+TEST(Output, PlainLinesWithoutATerminal) {
+  std::FILE* f = std::tmpfile();
+  Console console(f, false);
+  console.ShowProgress("game \"demo\"", 0.5);
+  console.Line("log: ", "first\nsecond");
+  console.EndLoad("game \"demo\"", "completed");
+  EXPECT_EQ(Written(f), "log: first\nlog: second\nload: game \"demo\" completed\n");
+}
+
+TEST(Output, OnATerminalTheBarStaysBelowTheLines) {
+  std::FILE* f = std::tmpfile();
+  Console console(f, true);
+  console.ShowProgress("game \"demo\"", 0);
+  console.ShowProgress("game \"demo\"", 0.5);
+  console.Line("host: ", "OnLogPrint(x)");
+  console.ShowProgress("game \"demo\"", 1.7);  // shown as full
+  console.EndLoad("game \"demo\"", "completed");
+  console.Line("> ", "unload");
+  const std::string clear = "\r\x1b[K";
+  std::string half = "load: game \"demo\" [" + std::string(15, '#') + std::string(15, '-') + "]  50%";
+  std::string full = "load: game \"demo\" [" + std::string(30, '#') + "] 100%";
+  EXPECT_EQ(Written(f), Console::Bar("game \"demo\"", 0) + clear + half + clear + "host: OnLogPrint(x)\n" + half +
+                            clear + full + clear + full + " completed\n" + "> unload\n");
+}
+
+TEST(Output, AHostCallIsOneLine) {
+  const char* args[] = {"getCode", "cb|1", "{\"a\":\n\t\"\x01\"}"};
+  EXPECT_EQ(FormatHostCall("NativeProtocol", 3, args), R"(NativeProtocol(getCode|cb|1|{"a":\n\t"\x01"}))");
+  EXPECT_EQ(FormatHostCall("SceneUnloaded", 0, nullptr), "SceneUnloaded()");
+}
+
+// ---- the stand-in host libraries -------------------------------------------------------------
+
+struct Seen {
+  std::vector<std::string> calls;
+};
+
+void Collect(void* user, const char* name, int argc, const char* const* argv) {
+  std::string call = name;
+  for (int i = 0; i < argc; ++i) call += std::string(i ? "|" : " ") + "[" + argv[i] + "]";
+  static_cast<Seen*>(user)->calls.push_back(call);
+}
+
+TEST(StandIns, ASinkSeesEveryArgumentAndTheCallLogStaysAsItWas) {
+  FakeHost_Reset();
+  NativeProtocol("getCode", "cb_1", "{}");
+  Seen seen;
+  FakeHost_SetSink(&Collect, &seen);
+  NativeProtocol("openWallet", "cb_2", "{\"a\":\"x|y\"}");
+  GameLoadProgress(0.25f);
+  OnAvatarItemUsed(nullptr, 0);
+  FakeHost_SetSink(nullptr, nullptr);
+  GameLoadProgress(1.0f);
+
+  EXPECT_THAT(seen.calls, ElementsAre("NativeProtocol [openWallet]|[cb_2]|[{\"a\":\"x|y\"}]",
+                                      "GameLoadProgress [0.2500]", "OnAvatarItemUsed [(null)]|[0]"));
+  ASSERT_EQ(FakeHost_LogSize(), 2);
+  char entry[256];
+  FakeHost_LogAt(0, entry, sizeof entry);
+  EXPECT_STREQ(entry, "NativeProtocol(getCode|cb_1|{})");
+  FakeHost_LogAt(1, entry, sizeof entry);
+  EXPECT_STREQ(entry, "GameLoadProgress(1.0000)");
+  FakeHost_Reset();
+}
+
+TEST(StandIns, HostCallsAreKnownByTheirLibrary) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> library;
+  } cases[] = {
+      {"RegisterUnloadSceneListener", "SceneBridge"},
+      {"GameLoadCompleted", "GameCenterBridge"},
+      {"NativeProtocol", "GameCenterBridge"},
+      {"SceneUnloaded", "LuAvatarBridge"},
+      {"TrevikInitializeComplete", "LuAvatarBridge"},
+      {"GameLoadComplete", std::nullopt},             // a typo
+      {"FakeSceneBridge_FireUnloadScene", std::nullopt},  // the stand-ins' own controls
+      {"FakeHost_Call", std::nullopt},
+      {"malloc", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HostLibraryOf(c.name), c.library) << c.name;
+}
+
+// ---- served content ---------------------------------------------------------------------------
+
+TEST(Content, ARequestNamesAFileInsideTheFolderOnly) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("hostsim-content-" + std::to_string(::getpid()));
+  fs::create_directories(root / "demo");
+  std::ofstream(root / "demo" / "catalog.json") << "{}";
+  std::ofstream(root / "demo" / "a b.bundle") << "x";
+  std::ofstream(root.parent_path() / "outside.json") << "{}";
+  struct Case {
+    std::string target;
+    fs::path file;  // empty: not found
+  } cases[] = {
+      {"/demo/catalog.json", root / "demo" / "catalog.json"},
+      {"/demo/catalog.json?ts=1234", root / "demo" / "catalog.json"},
+      {"/demo//./catalog.json", root / "demo" / "catalog.json"},
+      {"/demo/a%20b.bundle", root / "demo" / "a b.bundle"},
+      {"/demo/missing.json", {}},
+      {"/demo", {}},  // a folder
+      {"/", {}},
+      {"/../outside.json", {}},
+      {"/demo/%2e%2e/%2e%2e/outside.json", {}},
+      {"/demo/..%2f..%2foutside.json", {}},
+      {"/demo/%zz", {}},
+      {"demo/catalog.json", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ContentServer::FileFor(root, c.target), c.file) << c.target;
+  fs::remove(root.parent_path() / "outside.json");
+  fs::remove_all(root);
+}
+
+}  // namespace
