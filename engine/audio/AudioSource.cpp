@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -41,3 +42,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() { paused_ = false; }
 
 }  // namespace engine
+
+TREVIK_REGISTER_COMPONENT(engine::AudioSource, "AudioSource", .Field("volume", &engine::AudioSource::volume)
+                                                              .Field("loop", &engine::AudioSource::loop)
+                                                              .Field("mute", &engine::AudioSource::mute));

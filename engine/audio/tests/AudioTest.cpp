@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/TestSupport.h"
 
 using namespace engine;
@@ -39,4 +41,15 @@ TEST(AudioTest, ClipsAreToldApartFromOtherFilesByTheirFirstBytes) {
   EXPECT_FALSE(AudioClip::LooksLikeAudio(bytes("{\"a\":1}")));
   EXPECT_FALSE(AudioClip::LooksLikeAudio({0x89, 'P', 'N', 'G'}));
   EXPECT_FALSE(AudioClip::LooksLikeAudio({}));
+}
+
+TEST(AudioTest, ScenesMakeSourcesWithTheirVolumeAndLoop) {
+  test::ResetEngine();
+  auto* go = Instantiate(nlohmann::json::parse(
+      R"({"name":"music","components":[{"type":"AudioSource","fields":{"volume":0.5,"loop":true}}]})"));
+  auto* src = go->GetComponent<AudioSource>();
+  ASSERT_NE(src, nullptr);
+  EXPECT_FLOAT_EQ(src->volume, 0.5f);
+  EXPECT_TRUE(src->loop);
+  World::DestroyAll();
 }
