@@ -7,7 +7,9 @@
 
 namespace qel::betting_a {
 
-// Where the game servers are; the same for the three games. Deployment settings.
+// Where the game servers are; the same for the three games. Deployment settings: a
+// deployment (or the host simulator's demo) can point both hosts at one origin with the
+// environment variable TREVIK_FAMA_API_ORIGIN ("http://127.0.0.1:8080").
 struct EnvSettings {
   std::string scheme = "https";
   std::string productionHost = "game-api.lumo.live";
@@ -21,6 +23,8 @@ class Env {
   explicit Env(std::string apiPath) : apiPath_(std::move(apiPath)) {}
 
   static EnvSettings& settings();
+  // The defaults with the environment's origin, when it names one ("scheme://host[:port]").
+  static EnvSettings FromEnvironment();
 
   // The base URL, ending in "/"; empty until an environment is chosen.
   std::string serviceURL;

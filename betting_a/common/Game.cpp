@@ -3,7 +3,9 @@
 #include "betting_a/common/AddManager.h"
 #include "betting_a/common/Api.h"
 #include "betting_a/common/ApiHooks.h"
+#include "betting_a/common/AudioModel.h"
 #include "betting_a/common/Init.h"
+#include "betting_a/common/Main.h"
 #include "betting_a/common/ContentSource.h"
 #include "betting_a/common/EventCenter.h"
 #include "betting_a/common/Global.h"
@@ -25,7 +27,9 @@ Game::Game(Profile profile)
       global_(std::make_unique<Global>(*this)),
       api_(std::make_unique<Api>(*this)),
       init_(std::make_unique<Init>(*this)),
-      clock_(std::make_unique<ServerClock>()) {}
+      clock_(std::make_unique<ServerClock>()),
+      audio_(std::make_unique<AudioState>()),
+      frame_(std::make_unique<MainFrame>(*this)) {}
 
 Game::~Game() = default;
 

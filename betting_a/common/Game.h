@@ -5,11 +5,14 @@
 // tests make games of their own.
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "betting_a/common/Log.h"
 #include "betting_a/common/Profile.h"
 #include "betting_a/common/Singleton.h"
+#include "engine/ui/Types.h"
 
 namespace qel::betting_a {
 
@@ -23,6 +26,8 @@ class EventCenter;
 class Global;
 class Heartbeat;
 class LocaleManager;
+class MainFrame;
+struct AudioState;
 
 class Game {
  public:
@@ -41,6 +46,19 @@ class Game {
   Api& api() { return *api_; }
   Init& init() { return *init_; }
   ServerClock& serverClock() { return *clock_; }
+  MainFrame& frame() { return *frame_; }
+  AudioState& audio() { return *audio_; }
+  // Every image a loader of the game obtained, by address; kept for the life of the process.
+  std::map<std::string, engine::ui::TexturePtr>& textures() { return textures_; }
+
+  // What the game's own code adds to the frame.
+  struct Hooks {
+    std::function<void()> bindAll;             // registers the generated UI classes
+    std::function<void()> initUiExtensions;    // registers the round table's view classes
+    std::function<void()> updateBetsPosition;  // after a resize
+    std::function<void()> onRelease;           // after the login answer is forgotten
+    std::function<void()> onResume;            // the app came back with login data (roulette)
+  } hooks;
   // Runs after every stored login answer (the round table takes its lists from it).
   std::function<void(const LoginData&)> onLogin;
   ContentSource& content() { return *content_; }
@@ -69,6 +87,9 @@ class Game {
   std::unique_ptr<Api> api_;
   std::unique_ptr<Init> init_;
   std::unique_ptr<ServerClock> clock_;
+  std::unique_ptr<AudioState> audio_;
+  std::map<std::string, engine::ui::TexturePtr> textures_;
+  std::unique_ptr<MainFrame> frame_;
 };
 
 }  // namespace qel::betting_a

@@ -4,6 +4,9 @@
 #include "betting_a/common/ErrorHandle.h"
 #include "betting_a/common/Game.h"
 #include "betting_a/common/Global.h"
+#include "betting_a/common/LocaleManager.h"
+#include "betting_a/common/Main.h"
+#include "engine/ui/Root.h"
 #include "betting_a/common/Service.h"
 #include "betting_a/common/Utils.h"
 
@@ -12,6 +15,36 @@ namespace qel::betting_a {
 void Init::Merge(const PlatformUserInfo& answer) {
   auto& info = game_.global().platform->userInfo;
   info = Utils::simpleMerge(info.value_or(PlatformUserInfo{}), answer, 0);
+}
+
+engine::Task<> Init::start(uint64_t run) {
+  MainFrame& frame = game_.frame();
+  retryCount = 0;
+  Global& global = game_.global();
+  if (!global.platform) global.platform = std::make_unique<LuSdk>(game_);
+  global.platform->Start();
+  engine::Task<bool> code = initPlatformInfo();
+  engine::Task<bool> configs = getGameConfig();
+  engine::Task<bool> room = getRoomInfo();
+  engine::Task<bool> mine = GetMyGameRoomState();
+  engine::Task<bool> state = GetGameRoomState();
+  co_await code;
+  co_await configs;
+  co_await room;
+  co_await mine;
+  co_await state;
+  if (!frame.Current(run)) co_return;
+  initAPI();
+  initEnv();
+  engine::Task<std::string> texts = game_.locale().LoadDataFromJson();
+  co_await texts;
+  if (!frame.Current(run)) co_return;
+  engine::ui::Toolkit::config().rightToLeftText = game_.locale().locale == "ar";
+  engine::Task<> login = initUserInfo(false);
+  co_await login;
+  if (!frame.Current(run)) co_return;
+  engine::Task<bool> clear = clearScreen();
+  co_await clear;
 }
 
 engine::Task<bool> Init::initPlatformInfo() {

@@ -28,6 +28,10 @@ class Init {
 
   int32_t retryCount = 0;
 
+  // The start-up steps of one run, in order; a step that fails ends them with its error. A
+  // release or a newer run ends them at their next await.
+  engine::Task<> start(uint64_t run);
+
   engine::Task<bool> initPlatformInfo();
   engine::Task<bool> getGameConfig();
   engine::Task<bool> getRoomInfo();

@@ -9,6 +9,9 @@ namespace qel::betting_a {
 enum class GameKind { TeenPatti, Dice, Roulette };
 
 struct Profile {
+  // The profile of each game.
+  static Profile For(GameKind kind);
+
   GameKind kind = GameKind::TeenPatti;
   // The game's own name: its UI package, its log tag ("teenpatti", "dice", "roulette").
   std::string name;
@@ -21,6 +24,11 @@ struct Profile {
   std::string logSuffix;
   // The folder of the game's JSON API on its server, e.g. "/teenpatti_api/".
   std::string apiPath;
+  // The game's own sound: the effect name the table raises ("flipCard", "shaizi", "wheel"),
+  // the clip keys of that effect and of the music, before the game-name prefix.
+  std::string ownEffect;
+  std::string ownEffectClip;
+  std::string musicClip;
 
   bool teenPatti() const { return kind == GameKind::TeenPatti; }
   bool dice() const { return kind == GameKind::Dice; }
@@ -30,6 +38,8 @@ struct Profile {
   // An asset of the game's content: `base` in teen patti, else the game name, "_" and `base`
   // ("version", "dice_version"; "translate.en", "roulette_translate.en").
   std::string assetName(const std::string& base) const { return walletPrefix() + base; }
+  // The label of the assets preloaded at start ("teenpatti_main").
+  std::string preloadLabel() const { return name + "_main"; }
 };
 
 }  // namespace qel::betting_a

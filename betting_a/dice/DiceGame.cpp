@@ -3,16 +3,7 @@
 namespace qel::dice {
 
 const betting_a::Profile& GameProfile() {
-  static const betting_a::Profile profile = [] {
-    betting_a::Profile p;
-    p.kind = betting_a::GameKind::Dice;
-    p.name = "dice";
-    p.gameName = "dice";
-    p.version = "v1.0.13";
-    p.logSuffix = "";
-    p.apiPath = "/trevikdice_api/";
-    return p;
-  }();
+  static const betting_a::Profile profile = betting_a::Profile::For(betting_a::GameKind::Dice);
   return profile;
 }
 

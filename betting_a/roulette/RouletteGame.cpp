@@ -3,16 +3,7 @@
 namespace qel::roulette {
 
 const betting_a::Profile& GameProfile() {
-  static const betting_a::Profile profile = [] {
-    betting_a::Profile p;
-    p.kind = betting_a::GameKind::Roulette;
-    p.name = "roulette";
-    p.gameName = "roulette";
-    p.version = "v1.0.10";
-    p.logSuffix = "roulette";
-    p.apiPath = "/silverroulette_api/";
-    return p;
-  }();
+  static const betting_a::Profile profile = betting_a::Profile::For(betting_a::GameKind::Roulette);
   return profile;
 }
 

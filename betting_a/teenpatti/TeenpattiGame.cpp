@@ -3,16 +3,7 @@
 namespace qel::teenpatti {
 
 const betting_a::Profile& GameProfile() {
-  static const betting_a::Profile profile = [] {
-    betting_a::Profile p;
-    p.kind = betting_a::GameKind::TeenPatti;
-    p.name = "teenpatti";
-    p.gameName = "";
-    p.version = "1.1.13";
-    p.logSuffix = "";
-    p.apiPath = "/teenpatti_api/";
-    return p;
-  }();
+  static const betting_a::Profile profile = betting_a::Profile::For(betting_a::GameKind::TeenPatti);
   return profile;
 }
 

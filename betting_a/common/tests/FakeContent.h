@@ -2,6 +2,7 @@
 // A content source for tests: assets and labels set by the test, loads that complete at once
 // or only when the test lets them go, and a count of every handle handed out and released.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,6 +26,8 @@ class FakeContent : public qel::betting_a::ContentSource {
   std::map<std::string, std::vector<qel::betting_a::AssetLocation>> labels;
   std::set<std::string> failing;
   bool hold = false;  // loads wait for Finish
+  std::set<std::string> holdLabels;  // label lookups that wait for Finish
+  std::function<void(const std::string& label)> onLocations;  // runs when a label is looked up
 
   int handed = 0;
   int released = 0;
@@ -46,6 +49,9 @@ class FakeContent : public qel::betting_a::ContentSource {
     auto pending = std::move(held_);
     held_.clear();
     for (auto& [handle, source] : pending) source->TrySetResult(handle);
+    auto lookups = std::move(heldLabels_);
+    heldLabels_.clear();
+    for (auto& [label, source] : lookups) source->TrySetResult(labels[label]);
   }
   size_t heldCount() const { return held_.size(); }
 
@@ -70,6 +76,12 @@ class FakeContent : public qel::betting_a::ContentSource {
   }
 
   engine::Task<std::vector<qel::betting_a::AssetLocation>> LoadLocationsAsync(const std::string& label) override {
+    if (onLocations) onLocations(label);
+    if (holdLabels.count(label)) {
+      auto source = std::make_shared<engine::TaskCompletionSource<std::vector<qel::betting_a::AssetLocation>>>();
+      heldLabels_.emplace_back(label, source);
+      return source->GetTask();
+    }
     if (label == "broken") {
       return engine::Task<std::vector<qel::betting_a::AssetLocation>>::FromException(
           std::make_exception_ptr(std::runtime_error("no catalog knows broken")));
@@ -85,6 +97,8 @@ class FakeContent : public qel::betting_a::ContentSource {
  private:
   std::vector<std::pair<AssetHandlePtr, std::shared_ptr<engine::TaskCompletionSource<AssetHandlePtr>>>> held_;
   std::set<const void*> releasedHandles_;
+  std::vector<std::pair<std::string, std::shared_ptr<engine::TaskCompletionSource<std::vector<qel::betting_a::AssetLocation>>>>>
+      heldLabels_;
 };
 
 }  // namespace fama_test

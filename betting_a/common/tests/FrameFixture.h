@@ -21,28 +21,7 @@ namespace fama_test {
 
 namespace fa = qel::betting_a;
 
-inline fa::Profile TestProfile(fa::GameKind kind) {
-  fa::Profile p;
-  p.kind = kind;
-  switch (kind) {
-    case fa::GameKind::TeenPatti:
-      p.name = "teenpatti";
-      p.apiPath = "/teenpatti_api/";
-      p.version = "1.1.13";
-      break;
-    case fa::GameKind::Dice:
-      p.name = p.gameName = "dice";
-      p.apiPath = "/trevikdice_api/";
-      p.version = "v1.0.13";
-      break;
-    case fa::GameKind::Roulette:
-      p.name = p.gameName = p.logSuffix = "roulette";
-      p.apiPath = "/silverroulette_api/";
-      p.version = "v1.0.10";
-      break;
-  }
-  return p;
-}
+inline fa::Profile TestProfile(fa::GameKind kind) { return fa::Profile::For(kind); }
 
 // A call the game made to the host.
 struct HostCall {

@@ -120,6 +120,19 @@ TEST(EnvTest, TheHostsCodeChoosesTheServerByExactComparison) {
   EXPECT_EQ(env.serviceURL, "https://" + s.stagingHost + "/teenpatti_api/");
 }
 
+TEST(EnvTest, ADeploymentCanPointBothHostsAtOneOrigin) {
+  engine::test::LogCapture quiet;
+  ::setenv("TREVIK_FAMA_API_ORIGIN", "http://127.0.0.1:8080/", 1);
+  fa::EnvSettings s = fa::Env::FromEnvironment();
+  EXPECT_EQ(s.scheme, "http");
+  EXPECT_EQ(s.productionHost, "127.0.0.1:8080");
+  EXPECT_EQ(s.stagingHost, "127.0.0.1:8080");
+  ::setenv("TREVIK_FAMA_API_ORIGIN", "127.0.0.1/path", 1);
+  EXPECT_EQ(fa::Env::FromEnvironment().scheme, "https");  // not an origin: the defaults
+  ::unsetenv("TREVIK_FAMA_API_ORIGIN");
+  EXPECT_EQ(fa::Env::FromEnvironment().productionHost, fa::EnvSettings{}.productionHost);
+}
+
 TEST(LocaleTest, TheHostLanguageMapsToASupportedLocale) {
   struct Case {
     const char* language;

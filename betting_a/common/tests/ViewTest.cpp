@@ -1,0 +1,377 @@
+// The view switcher, the audio base and the game's sound component, the image loader and the
+// frame-stepped tweens.
+#include <cmath>
+
+#include "betting_a/common/Anims.h"
+#include "betting_a/common/AudioModel.h"
+#include "betting_a/common/Global.h"
+#include "betting_a/common/Persistent.h"
+#include "betting_a/common/TrevikGLoader.h"
+#include "betting_a/common/UiManager.h"
+#include "betting_a/common/tests/FakeContent.h"
+#include "betting_a/common/tests/ServerFixture.h"
+#include "engine/ui/Package.h"
+
+namespace fama_test {
+namespace {
+
+namespace ui = engine::ui;
+
+class ViewTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    ui::Package::Add(ui::PackageBuilder("egupsbva", "teenpatti").Item(ui::ItemBuilder("qmml0", "Main").Size(800, 750)).Build());
+  }
+  fa::UiManager& views() { return game->Instance<fa::UiManager>(); }
+};
+
+TEST_F(ViewTest, TheViewIsTheScreenInUiUnitsRoundedUp) {
+  ui::Stage::Instance().SetSize(1080, 2400);
+  ui::Root::Instance()->SetContentScaleFactor(800, 750, ui::ScreenMatchMode::MatchWidthOrHeight);
+  EXPECT_FLOAT_EQ(ui::Root::contentScaleFactor(), 1.35f);
+  views().UpdateScreenSize();  // no view yet: nothing to resize
+  EXPECT_EQ(views().CurrentView(), nullptr);
+  views().SwitchUi("main");
+  auto first = views().CurrentView();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->size(), glm::vec2(800, 1778));
+  views().SwitchUi("main");
+  auto second = views().CurrentView();
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(first->onStage());
+  EXPECT_EQ(ui::Root::Instance()->numChildren(), 1);
+  // Another name puts the current view back on top, resized.
+  ui::Root::Instance()->AddChild(std::make_shared<ui::Component>());
+  ui::Stage::Instance().SetSize(1080, 1920);
+  views().SwitchUi("pvp");
+  EXPECT_EQ(views().CurrentView(), second);
+  EXPECT_EQ(ui::Root::Instance()->GetChildAt(1), second);
+  views().UpdateScreenSize();
+  EXPECT_EQ(second->size(), glm::vec2(std::ceil(1080 / ui::Root::contentScaleFactor()),
+                                      std::ceil(1920 / ui::Root::contentScaleFactor())));
+  // Disposing keeps the view; a release takes it off the root.
+  views().Dispose();
+  EXPECT_EQ(&views(), &game->Instance<fa::UiManager>());
+  EXPECT_EQ(views().CurrentView(), second);
+}
+
+// ----- sound
+
+class TestAudioModel : public fa::GameAudioModel {
+ public:
+  static inline fa::Game* current = nullptr;
+  fa::Game& game() override { return *current; }
+};
+
+class SoundTest : public FrameTest {
+ protected:
+  explicit SoundTest(fa::GameKind kind = fa::GameKind::TeenPatti) : FrameTest(kind) {}
+  void SetUp() override {
+    FrameTest::SetUp();
+    auto c = std::make_unique<FakeContent>();
+    content = c.get();
+    game->SetContentSource(std::move(c));
+    TestAudioModel::current = game.get();
+    auto* root = engine::GameObject::Create("Sound");
+    for (const char* name : {"home", "bet", "win", "own"}) {
+      auto* child = engine::GameObject::Create(name, root);
+      sources[name] = child->AddComponent<engine::AudioSource>();
+    }
+    model = root->AddComponent<TestAudioModel>();  // wakes now: finds the sources
+  }
+  void MakeModel() {}
+  FakeContent* content = nullptr;
+  std::map<std::string, engine::AudioSource*> sources;
+  TestAudioModel* model = nullptr;
+};
+
+// The paths are set before the component wakes, as a scene document does.
+class PathsAudioModel : public TestAudioModel {
+ public:
+  PathsAudioModel() {
+    homePath = "Sound/home";
+    betPath = "Sound/bet";
+    winPath = "Sound/win";
+    ownPath = "Sound/own";
+  }
+};
+
+TEST_F(SoundTest, TheVolumeCurveIsAQuarterCircleOverTheBaseVolume) {
+  auto* src = sources["bet"];
+  struct Case {
+    float pct, volume;
+  };
+  for (Case c : {Case{0, 0}, Case{0.5f, 0.1340f}, Case{0.6f, 0.2f}, Case{0.8f, 0.4f}, Case{0.9f, 0.5641f},
+                 Case{1, 1}, Case{1.5f, 1}}) {
+    EXPECT_NEAR(model->applyBaseVolume(src, c.pct), c.volume, 1e-4) << c.pct;
+  }
+  auto* half = sources["win"];
+  half->volume = 0.5f;
+  EXPECT_NEAR(model->applyBaseVolume(half, 0.8f), 0.2f, 1e-6);
+  EXPECT_NEAR(model->applyBaseVolume(half, 1.0f), 0.5f, 1e-6);  // the base comes back, no compounding
+}
+
+TEST_F(SoundTest, PlayAnswersFalseWhenTheSwitchTheSourceOrTheAudioIsOff) {
+  auto* root = engine::GameObject::Find("Sound");
+  auto* m = root->AddComponent<PathsAudioModel>();
+  ASSERT_EQ(m->home.get(), sources["home"]);
+  EXPECT_EQ(game->audio().activeMusic.get(), sources["home"]);
+  EXPECT_TRUE(m->Play(sources["bet"], 0));
+  EXPECT_FALSE(m->Play(nullptr, 0));
+  engine::test::RunFrames(1);
+  EXPECT_TRUE(m->Play(sources["win"], 0.3f));
+  EXPECT_NEAR(sources["win"]->startTime(), engine::Time::time() + 0.3, 1e-6);
+  game->audio().audioVolume = 0;
+  EXPECT_FALSE(m->Play(sources["bet"], 0));
+  game->audio().audioVolume = 1;
+  game->audio().audioEnabled = false;
+  EXPECT_FALSE(m->Play(sources["bet"], 0));
+  game->audio().audioEnabled = true;
+  game->global().setEffectIndex(0);
+  EXPECT_FALSE(m->Play(sources["home"], 0));
+  EXPECT_FALSE(m->Play(sources["bet"], 0));
+  m->Stop(nullptr);
+}
+
+TEST_F(SoundTest, ClipsLoadInOrderThenTheMusicFollowsTheSwitch) {
+  auto* root = engine::GameObject::Find("Sound");
+  auto* m = root->AddComponent<PathsAudioModel>();
+  for (const char* key : {"drop_card", "score2", "fapaia", "bgAudio"}) content->AddClip(key);
+  content->hold = true;
+  game->global().setEffectIndex(0);
+  m->InitMusic();
+  // Strictly one after the other.
+  for (const char* key : {"drop_card", "score2", "fapaia", "bgAudio"}) {
+    ASSERT_EQ(content->heldCount(), 1u) << key;
+    EXPECT_EQ(content->loads.back(), key);
+    content->Finish();
+  }
+  EXPECT_NE(sources["bet"]->clip, nullptr);
+  EXPECT_NE(sources["own"]->clip, nullptr);
+  EXPECT_NE(sources["home"]->clip, nullptr);
+  EXPECT_FALSE(sources["home"]->isPlaying());  // the switch is off: the music stops instead
+  game->global().setEffectIndex(1);
+  m->PlayMusic();
+  EXPECT_TRUE(sources["home"]->loop);
+  EXPECT_TRUE(sources["home"]->isPlaying());
+  m->StopMusic();
+  EXPECT_FALSE(sources["home"]->isPlaying());
+}
+
+class RouletteSoundTest : public SoundTest {
+ protected:
+  RouletteSoundTest() : SoundTest(fa::GameKind::Roulette) {}
+};
+
+TEST_F(RouletteSoundTest, RouletteKeysAndEffectsCarryItsNameAndItsCurve) {
+  auto* root = engine::GameObject::Find("Sound");
+  auto* m = root->AddComponent<PathsAudioModel>();
+  m->InitMusic();
+  EXPECT_EQ(content->loads, (std::vector<std::string>{"roulette_drop_card", "roulette_score2", "roulette_wheel", "roulette_bg"}));
+  EXPECT_EQ(m->SourceFor("wheel"), sources["own"]);
+  EXPECT_EQ(m->SourceFor("flipCard"), nullptr);
+  sources["own"]->Play();
+  m->PlayEffect(sources["own"], true);
+  EXPECT_FALSE(sources["own"]->isPlaying());
+  m->PlayEffect(sources["own"], false);
+  EXPECT_EQ(sources["own"]->oneShotCount(), 0);  // no clip: nothing to play over
+  m->PlayEffect(nullptr, false);
+}
+
+// ----- the image loader
+
+// A 4 x 3 PNG header.
+std::string PngText() {
+  const unsigned char b[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 4, 0, 0, 0, 3, 8};
+  return std::string(reinterpret_cast<const char*>(b), sizeof b);
+}
+
+class LoaderTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    server.SetResponder([this](const GameServer::Request& r) {
+      GameServer::Reply reply;
+      if (r.target.find("hang") != std::string::npos) {
+        reply.hang = true;
+      } else if (r.target.find("missing") != std::string::npos) {
+        reply.status = 404;
+      } else {
+        reply.body = PngText();
+        reply.contentType = "image/png";
+      }
+      (void)this;
+      return reply;
+    });
+  }
+  std::shared_ptr<fa::TrevikGLoader> NewLoader() { return std::make_shared<fa::TrevikGLoader>(*game); }
+};
+
+TEST_F(LoaderTest, AddressesAreNormalisedAndOnlyWebAddressesAreLoadedOverTheNetwork) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (Case c : {Case{"//cdn/x.png", "https://cdn/x.png"}, Case{"a//b", "https:a//b"}, Case{"http://h/x", "http://h/x"},
+                 Case{"x/https://y", "x/https://y"}, Case{"plain.png", "plain.png"}}) {
+    auto l = NewLoader();
+    l->SetUrl(c.in);
+    EXPECT_EQ(l->url(), c.out) << c.in;
+  }
+  auto webp = NewLoader();
+  webp->SetUrl(server.Url("/a.webp"));
+  Settle(5);
+  EXPECT_EQ(webp->texture(), nullptr);
+  EXPECT_FALSE(webp->loadFailed());
+  // Capital letters are no web address: the toolkit's own loading (the app's built-in images),
+  // after the normalisation, which looks for the scheme in small letters.
+  std::vector<std::string> builtIn;
+  ui::Loader::SetBuiltInImageResolver([&](const std::string& path) {
+    builtIn.push_back(path);
+    return std::make_shared<ui::Texture>(ui::Texture{"b", 1, 1});
+  });
+  auto upper = NewLoader();
+  upper->SetUrl("HTTP://h/x.png");
+  EXPECT_EQ(builtIn, (std::vector<std::string>{"https:HTTP://h/x.png"}));
+  EXPECT_NE(upper->texture(), nullptr);
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(LoaderTest, AnImageIsDownloadedOnceThenServedFromMemoryOrTheFileCache) {
+  const std::string url = server.Url("/avatar.png");
+  auto first = NewLoader();
+  first->SetUrl(url);
+  ASSERT_TRUE(RunUntil([&] { return first->texture() != nullptr; }));
+  EXPECT_EQ(first->texture()->width, 4);
+  EXPECT_EQ(server.RequestCount(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(fa::Persistent::folder() + fa::HashUtils::GetHash32(url)));
+  // A second loader gets it at once from memory: no file read, no request.
+  std::filesystem::remove(fa::Persistent::folder() + fa::HashUtils::GetHash32(url));
+  auto second = NewLoader();
+  second->SetUrl(url);
+  EXPECT_EQ(second->texture(), first->texture());
+  // Another game (no memory entry) finds the file cache of the first one.
+  const std::string png = PngText();
+  fa::Persistent::SaveTexture(std::vector<uint8_t>(png.begin(), png.end()), url);
+  fa::Game dice(TestProfile(fa::GameKind::Dice));
+  auto third = std::make_shared<fa::TrevikGLoader>(dice);
+  third->SetUrl(url);
+  EXPECT_EQ(third->texture(), nullptr);
+  engine::test::RunFrames(1);
+  ASSERT_NE(third->texture(), nullptr);
+  EXPECT_EQ(server.RequestCount(), 1u);
+  // The memory map outlives a release of the game.
+  EXPECT_EQ(game->textures().count(url), 1u);
+}
+
+TEST_F(LoaderTest, AFailedDownloadShowsFailureAndAChangedAddressDropsTheResult) {
+  auto failing = NewLoader();
+  failing->SetUrl(server.Url("/missing.png"));
+  ASSERT_TRUE(RunUntil([&] { return failing->loadFailed(); }));
+  EXPECT_FALSE(game->textures().count(server.Url("/missing.png")));
+
+  fa::Request::settings().timeout = std::chrono::milliseconds(300);
+  auto moving = NewLoader();
+  moving->SetUrl(server.Url("/hang.png"));
+  Settle(2);
+  moving->SetUrl(server.Url("/now.png"));
+  ASSERT_TRUE(RunUntil([&] { return moving->texture() != nullptr; }));
+  ASSERT_TRUE(RunUntil([&] { return server.RequestCount() == 3u; }));
+  Settle(20);  // the first download ends (time-out) after the address changed
+  EXPECT_EQ(moving->url(), server.Url("/now.png"));
+  EXPECT_FALSE(game->textures().count(server.Url("/hang.png")));
+  EXPECT_FALSE(std::filesystem::exists(fa::Persistent::folder() + fa::HashUtils::GetHash32(server.Url("/hang.png"))));
+}
+
+// ----- tweens
+
+TEST(AnimsTest, EasedValuesMatchThePythonRecomputation) {
+  using M = fa::Anims::Modes;
+  struct Case {
+    M mode;
+    float t;
+    double expected;
+  };
+  // The springs as python3 computes them: q = p**e; 2**(-f*q) * sin((q - 0.25/(o+0.75)) * 6.2831855 * (o+0.75)) + 1
+  for (Case c : {Case{M::EaseOut, 0.5f, 0.8}, Case{M::EaseIn, 0.5f, 0.2}, Case{M::EaseInOut, 0.5f, 0.5},
+                 Case{M::ExpSCurve, 0.5f, 0.5}, Case{M::Spring, 0.1f, 1.0680921}, Case{M::Spring, 0.2f, 1.1801915},
+                 Case{M::SpringLoose, 0.2f, 1.3212514}, Case{M::Exp, 0.5f, 0.25}, Case{M::Sqrt, 0.25f, 0.5},
+                 Case{M::Sine, 0.25f, 1}, Case{M::Sine, 1, 0}, Case{M::Linear, 0.3f, 0.3}, Case{M::None, 0.3f, 0.3},
+                 Case{M::CustomCurve, 0.3f, 0.3}, Case{M::Clamp, 0.999f, 0}, Case{M::Clamp, 1, 1},
+                 Case{M::Spring, 1, 1}, Case{M::ExpSCurve, 0.75f, 0.875}}) {
+    EXPECT_NEAR(fa::Anims::getPct(c.t, 1, c.mode), c.expected, 2e-5) << static_cast<int>(c.mode) << " " << c.t;
+  }
+  EXPECT_FLOAT_EQ(fa::Anims::getPct(5, 0, M::EaseIn), 1);  // no duration: the end
+  EXPECT_FLOAT_EQ(fa::Anims::getPct(3, 2, M::Linear), 1);  // overshoot is clamped
+  fa::AnimationCurve curve{{{0, 0}, {2, 4}}};
+  EXPECT_FLOAT_EQ(fa::Anims::getPct(0.5f, 1, M::CustomCurve, &curve), 2);
+  EXPECT_FLOAT_EQ(fa::Anims::getPctReflected(1.5f, 1, M::Linear), 0.5f);
+  EXPECT_EQ(fa::Anims::flip(fa::Anims::SlideDir::Top), fa::Anims::SlideDir::Bottom);
+  EXPECT_EQ(fa::Anims::flip(fa::Anims::SlideDir::Center), fa::Anims::SlideDir::Center);
+  EXPECT_EQ(fa::Anims::toVector(fa::Anims::SlideDir::Down), glm::vec3(0, -1, 0));
+}
+
+class InterpTest : public FrameTest {
+ protected:
+  explicit InterpTest(fa::GameKind kind = fa::GameKind::TeenPatti) : FrameTest(kind) {}
+  std::vector<std::string> events;
+  engine::RoutineHandle Start(float animTime, float delay) {
+    return engine::StartRoutine(fa::Anims::interp(
+        *game, animTime, delay, fa::Anims::Modes::Linear,
+        [this](float p) { events.push_back("update " + std::to_string(engine::Time::frameCount()) + " " + fa::Log::Text(p)); },
+        [this](float v) { events.push_back("begin " + std::to_string(engine::Time::frameCount()) + " " + fa::Log::Text(v)); },
+        [this] { events.push_back("done " + std::to_string(engine::Time::frameCount())); }));
+  }
+};
+
+TEST_F(InterpTest, TheBeginComesAfterTheDelayAndTheFirstUpdateAFrameLater) {
+  engine::test::RunFrames(1, 0.25);  // frame 1
+  Start(0.5f, 0.5f);
+  engine::test::RunFrames(6, 0.25);
+  EXPECT_EQ(events, (std::vector<std::string>{"begin 3 1", "update 4 0.5", "update 5 1", "done 5"}));
+  events.clear();
+  Start(0, 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"begin 7 1"}));
+  engine::test::RunFrames(1, 0.25);
+  EXPECT_EQ(events, (std::vector<std::string>{"begin 7 1", "update 8 1", "done 8"}));
+  // Stopped: neither a last update nor the done action.
+  events.clear();
+  auto handle = Start(1, 0);
+  engine::test::RunFrames(2, 0.25);
+  handle.Stop();
+  engine::test::RunFrames(5, 0.25);
+  EXPECT_EQ(events, (std::vector<std::string>{"begin 8 1", "update 9 0.25", "update 10 0.5"}));
+}
+
+class DiceInterpTest : public InterpTest {
+ protected:
+  DiceInterpTest() : InterpTest(fa::GameKind::Dice) {}
+};
+
+TEST_F(DiceInterpTest, DiceAndRouletteNeverRunTheBegin) {
+  Start(0, 0);
+  engine::test::RunFrames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"update 1 1", "done 1"}));
+}
+
+TEST_F(InterpTest, ReadyMadeTweensMoveTheirTargetsAndSkipGoneOnes) {
+  auto node = std::make_shared<ui::Component>();
+  engine::StartRoutine(fa::Anims::move(*game, node.get(), {0, 0}, {100, 50}, 1.0f, 0, fa::Anims::Modes::Linear));
+  engine::test::RunFrames(3, 0.5);
+  EXPECT_EQ(node->xy(), glm::vec2(100, 50));
+  auto gone = std::make_shared<ui::Component>();
+  engine::StartRoutine(fa::Anims::fadeOut(*game, gone.get(), nullptr));
+  gone.reset();
+  engine::test::RunFrames(20);
+  auto* go = engine::GameObject::Create("spinner");
+  engine::StartRoutine(fa::Anims::spin(*game, &go->transform(), 0, 90, 1.0f, 0, fa::Anims::Modes::Linear));
+  engine::test::RunFrames(3, 0.5);
+  EXPECT_NEAR(go->transform().localEulerAngles().z, 90, 1e-3);
+  engine::StartRoutine(fa::Anims::scale(*game, &go->transform(), 1, 2, 0.5f, 0, fa::Anims::Modes::Linear));
+  engine::World::DestroyImmediate(go);
+  engine::test::RunFrames(3, 0.5);
+}
+
+}  // namespace
+}  // namespace fama_test
