@@ -4,6 +4,7 @@
 #include "betting_a/common/Api.h"
 #include "betting_a/common/ApiHooks.h"
 #include "betting_a/common/AudioModel.h"
+#include "betting_a/common/Data.h"
 #include "betting_a/common/Init.h"
 #include "betting_a/common/Main.h"
 #include "betting_a/common/ContentSource.h"
@@ -29,7 +30,22 @@ Game::Game(Profile profile)
       init_(std::make_unique<Init>(*this)),
       clock_(std::make_unique<ServerClock>()),
       audio_(std::make_unique<AudioState>()),
-      frame_(std::make_unique<MainFrame>(*this)) {}
+      frame_(std::make_unique<MainFrame>(*this)) {
+  onLogin = [this](const LoginData& login) { Instance<Data>().TakeLogin(login); };
+  if (!profile_.teenPatti()) hooks.onRelease = [this] { Instance<Data>().betList.clear(); };
+  if (profile_.roulette()) {
+    hooks.onResume = [this] {
+      engine::Task<> sync = Instance<Data>().Top5Sync();
+      (void)sync;
+    };
+  }
+}
+
+std::vector<std::function<void(MainView&)>> Game::tableControllers() {
+  std::vector<std::function<void(MainView&)>> out;
+  if (hooks.revealInit) out.push_back(hooks.revealInit);
+  return out;
+}
 
 Game::~Game() = default;
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "betting_a/common/Log.h"
 #include "betting_a/common/Profile.h"
@@ -27,6 +28,7 @@ class Global;
 class Heartbeat;
 class LocaleManager;
 class MainFrame;
+class MainView;
 struct AudioState;
 
 class Game {
@@ -58,7 +60,10 @@ class Game {
     std::function<void()> updateBetsPosition;  // after a resize
     std::function<void()> onRelease;           // after the login answer is forgotten
     std::function<void()> onResume;            // the app came back with login data (roulette)
+    std::function<void(MainView&)> revealInit;  // the game's reveal controller, when the table shows
   } hooks;
+  // The table's controllers, in the order the table screen initialises them.
+  std::vector<std::function<void(MainView&)>> tableControllers();
   // Runs after every stored login answer (the round table takes its lists from it).
   std::function<void(const LoginData&)> onLogin;
   ContentSource& content() { return *content_; }

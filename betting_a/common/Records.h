@@ -154,16 +154,16 @@ void FromJsonValue(const Json& j, TopRewards& out, const std::string& path);
 struct PhaseData {
   std::vector<BetData> betList;  // teen patti
   std::vector<BetData> top5BetList;
-  std::vector<HandsInfo> rewardCards;  // teen patti
-  int32_t rewardNumber = -1;           // roulette
-  std::vector<TopRewardInfo> top5Infos;
+  std::optional<std::vector<HandsInfo>> rewardCards;  // teen patti
+  int32_t rewardNumber = -1;                          // roulette
+  std::optional<std::vector<TopRewardInfo>> top5Infos;
   TopRewards top5Rewards;
   std::map<std::string, PosReward> rewards;  // roulette
   int32_t totalReward = 0;
   int32_t otherReward = 0;
   int32_t addSilverCoin = 0;
   Positions prizePos;
-  std::vector<int32_t> rewardDices;  // dice
+  std::optional<std::vector<int32_t>> rewardDices;  // dice
   std::optional<MyRewardInfo> myReward;
   std::optional<UserInfo> userInfo;
   std::map<std::string, PosStat> posStat;

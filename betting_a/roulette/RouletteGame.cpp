@@ -1,5 +1,9 @@
 #include "betting_a/roulette/RouletteGame.h"
 
+#include "betting_a/common/Binder.h"
+#include "betting_a/common/CardItem.h"
+#include "betting_a/common/MainView.h"
+
 namespace qel::roulette {
 
 const betting_a::Profile& GameProfile() {
@@ -7,8 +11,24 @@ const betting_a::Profile& GameProfile() {
   return profile;
 }
 
+namespace {
+
+// The game's UI classes: the generated ones, then the round table's in their place.
+void InitUiExtensions(betting_a::Game& game) {
+  betting_a::RegisterLogic<betting_a::MainView>(game, "Main");
+  betting_a::RegisterLogic<betting_a::CardItem>(game, "CardItem");
+}
+
+}  // namespace
+
 betting_a::Game& GetGame() {
   static betting_a::Game game(GameProfile());
+  static const bool wired = [] {
+    game.hooks.bindAll = [] { betting_a::BindAll(betting_a::GameKind::Roulette); };
+    game.hooks.initUiExtensions = [] { InitUiExtensions(game); };
+    return true;
+  }();
+  (void)wired;
   return game;
 }
 
