@@ -79,18 +79,24 @@ class Api {
   };
   engine::Task<Outcome> CreateRaw(std::string path, Json param, std::optional<CreateAPIOptions> options);
 
+  // With `failure`, the reason of a failure lands there (the error code as decimal text, or
+  // why the data did not fit).
   template <class Result, class Param>
   engine::Task<std::optional<Result>> CreateApi(std::string path, const Param& param,
-                                                std::optional<CreateAPIOptions> options = std::nullopt) {
+                                                std::optional<CreateAPIOptions> options = std::nullopt,
+                                                std::shared_ptr<std::string> failureOut = nullptr) {
     engine::Task<Outcome> raw = CreateRaw(std::move(path), ToJson(param), options);
     Outcome outcome = co_await raw;
     std::string failure = outcome.failure;
     if (outcome.data) {
       std::string error;
       if (auto record = TryFromJson<Result>(*outcome.data, &error)) co_return record;
-      failure = error;
+      failure = "-1";
+      Failed(error);
+    } else {
+      Failed(failure);
     }
-    Failed(failure);
+    if (failureOut) *failureOut = failure;
     co_return std::nullopt;
   }
 

@@ -4,6 +4,7 @@
 #include "betting_a/common/Api.h"
 #include "betting_a/common/ApiHooks.h"
 #include "betting_a/common/AudioModel.h"
+#include "betting_a/common/CardBet.h"
 #include "betting_a/common/Data.h"
 #include "betting_a/common/Init.h"
 #include "betting_a/common/Main.h"
@@ -43,6 +44,7 @@ Game::Game(Profile profile)
 
 std::vector<std::function<void(MainView&)>> Game::tableControllers() {
   std::vector<std::function<void(MainView&)>> out;
+  out.push_back([this](MainView& view) { Instance<CardBet>().Init(view); });
   if (hooks.revealInit) out.push_back(hooks.revealInit);
   return out;
 }

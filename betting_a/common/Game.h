@@ -61,6 +61,7 @@ class Game {
     std::function<void()> onRelease;           // after the login answer is forgotten
     std::function<void()> onResume;            // the app came back with login data (roulette)
     std::function<void(MainView&)> revealInit;  // the game's reveal controller, when the table shows
+    std::function<void()> onBetPhase;           // the reveal's part of a new bet phase (dice, roulette)
   } hooks;
   // The table's controllers, in the order the table screen initialises them.
   std::vector<std::function<void(MainView&)>> tableControllers();

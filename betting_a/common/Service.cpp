@@ -8,8 +8,9 @@ engine::Task<std::optional<LoginData>> Service::createLogin(Game& game, const Lo
   return game.api().CreateApi<LoginData>("user/login", params, IgnoreError());
 }
 
-engine::Task<std::optional<UserBetResponse>> Service::bet(Game& game, const UserBetParam& params) {
-  return game.api().CreateApi<UserBetResponse>("user/bet", params);
+engine::Task<std::optional<UserBetResponse>> Service::bet(Game& game, const UserBetParam& params,
+                                                          std::shared_ptr<std::string> failure) {
+  return game.api().CreateApi<UserBetResponse>("user/bet", params, std::nullopt, std::move(failure));
 }
 
 engine::Task<std::optional<PingResponse>> Service::ping(Game& game, const PingParam& params) {

@@ -14,7 +14,8 @@ class Game;
 class Service {
  public:
   static engine::Task<std::optional<LoginData>> createLogin(Game& game, const LoginParams& params);
-  static engine::Task<std::optional<UserBetResponse>> bet(Game& game, const UserBetParam& params);
+  static engine::Task<std::optional<UserBetResponse>> bet(Game& game, const UserBetParam& params,
+                                                           std::shared_ptr<std::string> failure = nullptr);
   static engine::Task<std::optional<PingResponse>> ping(Game& game, const PingParam& params);
   // Teen patti and roulette (teen patti reports its errors, roulette does not).
   static engine::Task<std::optional<HistoryResponse>> history(Game& game);

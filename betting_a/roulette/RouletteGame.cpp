@@ -1,5 +1,6 @@
 #include "betting_a/roulette/RouletteGame.h"
 
+#include "betting_a/common/Bet.h"
 #include "betting_a/common/Binder.h"
 #include "betting_a/common/CardItem.h"
 #include "betting_a/common/MainView.h"
@@ -17,15 +18,20 @@ namespace {
 void InitUiExtensions(betting_a::Game& game) {
   betting_a::RegisterLogic<betting_a::MainView>(game, "Main");
   betting_a::RegisterLogic<betting_a::CardItem>(game, "CardItem");
+  betting_a::RegisterLogic<betting_a::Bet>(game, "Com_bet");
 }
 
 }  // namespace
 
+void Wire(betting_a::Game& game) {
+  game.hooks.bindAll = [] { betting_a::BindAll(betting_a::GameKind::Roulette); };
+  game.hooks.initUiExtensions = [&game] { InitUiExtensions(game); };
+}
+
 betting_a::Game& GetGame() {
   static betting_a::Game game(GameProfile());
   static const bool wired = [] {
-    game.hooks.bindAll = [] { betting_a::BindAll(betting_a::GameKind::Roulette); };
-    game.hooks.initUiExtensions = [] { InitUiExtensions(game); };
+    Wire(game);
     return true;
   }();
   (void)wired;

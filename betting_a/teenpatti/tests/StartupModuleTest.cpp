@@ -1,4 +1,6 @@
 // Teen patti started by the host through the module API, signed in and released.
+#include <algorithm>
+
 #include "betting_a/common/Game.h"
 #include "betting_a/common/Global.h"
 #include "betting_a/common/Main.h"
@@ -91,7 +93,14 @@ TEST_F(TeenpattiModuleTest, TheHostLoadsTheGameWhichSignsInShowsItsTableAndRelea
   }
   EXPECT_EQ(methods, expected);
   EXPECT_TRUE(Saw("GameLoadCompleted()"));
-  EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/teenpatti_api/user/login"}));
+  // One sign-in, then the table's polls may have begun.
+  auto targets = server.Targets();
+  ASSERT_FALSE(targets.empty());
+  EXPECT_EQ(targets[0], "/teenpatti_api/user/login");
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), targets[0]), 1);
+  for (auto& t : targets) {
+    EXPECT_TRUE(t == targets[0] || t == "/teenpatti_api/user/ping" || t == "/teenpatti_api/user/history") << t;
+  }
   EXPECT_EQ(server.Requests()[0].body, R"({"authCode":"S3CR3T-code","version":"1.1.13","roomId":"room-1"})");
   EXPECT_EQ(game.frame().resVersion, "1.0.7");
   auto view = game.Instance<qel::betting_a::UiManager>().CurrentView();

@@ -1,0 +1,254 @@
+// The bet areas and chips of the table.
+#include "betting_a/common/Notification.h"
+#include "betting_a/common/tests/BetFixture.h"
+#include "engine/ui/List.h"
+
+namespace fama_test {
+namespace {
+
+namespace ui = engine::ui;
+
+TEST_F(BetTest, ATapBetsOnlyInTheBetPhaseWithTimeLeft) {
+  Phase(2, 5000);
+  ui::Stage::Instance().Tap(Area(2));
+  Phase(1, 0);
+  ui::Stage::Instance().Tap(Area(2));
+  Settle();
+  EXPECT_EQ(TipsShown(), 2);
+  EXPECT_TRUE(BetBodies().empty());
+  Phase(1, 1);  // one millisecond left
+  fa::CtrlOf(view->Get("n9"), "c1")->SetSelectedIndex(2);
+  ui::Stage::Instance().Tap(Area(2));
+  EXPECT_EQ(Chips(), 0u);  // nothing before the answer
+  ASSERT_TRUE(RunUntil([&] { return Chips() == 1; }));
+  ASSERT_EQ(BetBodies().size(), 1u);
+  EXPECT_EQ(BetBodies()[0].dump(), R"({"bets":[{"cost":100,"pos":2}]})");
+  EXPECT_EQ(bet().historyBets.size(), 1u);
+  EXPECT_EQ(data().posStat["2"].my, 100);
+  EXPECT_GE(diamonds, 1);
+  EXPECT_EQ(Text(Area(2)->Get("n25")), "Mine 100");
+}
+
+TEST_F(BetTest, TooLittleSilverOffersTheWalletAndSendsNothing) {
+  Phase(1, 10000);
+  game->global().model.userInfo->silverCoin = 5;
+  ui::Stage::Instance().Tap(Area(1));
+  Settle();
+  EXPECT_TRUE(BetBodies().empty());
+  bool dialog = false;
+  for (auto& c : ui::Root::Instance()->children()) dialog = dialog || c->TryAs<fa::Notification>();
+  EXPECT_TRUE(dialog);
+}
+
+TEST_F(BetTest, AcceptedChipsFlyAtOnceFromTheirChipButtonAndLandInTheArea) {
+  Phase(1, 10000);
+  betReply = [](const GameServer::Request&) {
+    return Envelope(R"({"bets":[{"cost":100,"pos":2},{"cost":100,"pos":2}],"userInfo":{"silverCoin":5},"posStat":{"2":{"total":200,"my":200,"other":0}}})");
+  };
+  auto request = bet().RequestBets({fa::UserBet{100, 2}});
+  ASSERT_TRUE(Finish(request));
+  ASSERT_EQ(bet().bets[2].size(), 2u);
+  auto chip = bet().bets[2][0];
+  const glm::vec2 from = bet().GetBetPoint(fa::Path<ui::Node>(view.get(), {"n9", "n41", kind_ == fa::GameKind::TeenPatti ? "n4" : "n0"}));
+  EXPECT_EQ(chip->xy(), from);
+  EXPECT_FALSE(chip->visible());  // hidden until its flight begins
+  engine::test::RunFrames(1, 0.1);
+  EXPECT_TRUE(chip->visible());
+  EXPECT_EQ(sounds, (std::vector<std::string>{"drop_card@0", "drop_card@0"}));
+  engine::test::RunFrames(7, 0.1);
+  ui::Node* region = Area(2)->Get("n38");
+  const glm::vec2 base = bet().GetBetPoint(region);
+  // The random draw gives its largest value: the chip's far corner sits on the region's.
+  EXPECT_EQ(chip->xy(), base + glm::vec2(std::floor(region->width() - chip->width()) - 1,
+                                         std::floor(region->height() - chip->height()) - 1));
+  EXPECT_EQ(chip->flying(), 0);
+  EXPECT_EQ(sounds.size(), 2u);  // one per flight
+  EXPECT_EQ(game->global().model.userInfo->silverCoin, 5);
+}
+
+TEST_F(BetTest, AFailedBetLogsItsCodeAndDrawsNothing) {
+  Phase(1, 10000);
+  betReply = [](const GameServer::Request&) { return Envelope("null", 1001); };
+  bet()._continueBetLoading = true;
+  auto request = bet().RequestBets({fa::UserBet{100, 1}});
+  ASSERT_TRUE(Finish(request));
+  EXPECT_TRUE(log.Contains("[CaredBet]   error   1001"));
+  EXPECT_FALSE(bet()._continueBetLoading);
+  EXPECT_EQ(Chips(), 0u);
+}
+
+TEST_F(BetTest, TheContinueBetResendsLastRoundsStakesInChips) {
+  Phase(1, 10000);
+  bet().tempBets = {{100, 1}, {100, 1}, {100, 1}, {50, 3}};
+  auto first = bet().OnContinueBet();
+  auto second = bet().OnContinueBet();  // while the first is loading: ignored
+  ASSERT_TRUE(Finish(first));
+  ASSERT_TRUE(second.IsCompleted());
+  ASSERT_EQ(BetBodies().size(), 1u);
+  EXPECT_EQ(BetBodies()[0].dump(),
+            R"({"bets":[{"cost":100,"pos":1},{"cost":100,"pos":1},{"cost":100,"pos":1},{"cost":50,"pos":3}]})");
+  EXPECT_EQ(bet().tempBets.size(), 4u);  // the offer stays
+  EXPECT_FALSE(bet()._continueBetLoading);
+  auto again = bet().OnContinueBet();
+  ASSERT_TRUE(Finish(again));
+  EXPECT_EQ(BetBodies().size(), 2u);
+
+  // Prices 10 and 25: three 10s come back as one 25.
+  bet().SetPrices({10, 25});
+  bet().tempBets = {{10, 2}, {10, 2}, {10, 2}};
+  auto third = bet().OnContinueBet();
+  ASSERT_TRUE(Finish(third));
+  EXPECT_EQ(BetBodies().back().dump(), R"({"bets":[{"cost":25,"pos":2}]})");
+  // Not enough silver for the whole offer: the wallet, nothing sent.
+  game->global().model.userInfo->silverCoin = 1;
+  auto poor = bet().OnContinueBet();
+  Settle();
+  EXPECT_EQ(BetBodies().size(), 3u);
+}
+
+TEST_F(BetTest, TheFirstOwnTapOfAPhaseEndsTheContinueOffer) {
+  Phase(1, 10000);
+  bet().historyBets = {{50, 1}};
+  Phase(3, 1000);
+  Phase(1, 10000);  // new bet phase: the last round's bets become the offer
+  EXPECT_EQ(bet().tempBets.size(), 1u);
+  auto* cont = fa::CtrlOf(fa::Path<ui::Node>(view.get(), {kind_ == fa::GameKind::TeenPatti ? "n17" : "n22",
+                                                       kind_ == fa::GameKind::TeenPatti ? "n54" : "n47"}),
+                          "c1");
+  ASSERT_NE(cont, nullptr);
+  EXPECT_EQ(cont->selectedIndex(), 0);
+  betReply = [](const GameServer::Request&) { return Envelope("null", 1001); };
+  ui::Stage::Instance().Tap(Area(3));
+  EXPECT_TRUE(bet().tempBets.empty());
+  EXPECT_EQ(cont->selectedIndex(), 1);  // at once, whatever the answer
+}
+
+TEST_F(BetTest, OthersChipsOfOnePollArriveSpreadOverASecond) {
+  fa::PhaseData payload;
+  payload.betList = {{10, 1, ""}, {10, 1, ""}, {10, 2, ""}, {10, 3, ""}};
+  data().phase = 1;
+  if (kind_ != fa::GameKind::TeenPatti) data().betList = payload.betList;
+  Phase(1, 10000, payload);
+  engine::test::RunFrames(20, 0.05);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"drop_card@0", "drop_card@0.25", "drop_card@0.5", "drop_card@0.75"}));
+  EXPECT_EQ(Chips(), 4u);
+  // The players entry is where they start.
+  EXPECT_FALSE(bet().bets[1][0]->uid.size());
+}
+
+TEST_F(BetTest, ANewBetPhaseClearsTheTableAndRefreshesTheLabels) {
+  Phase(1, 10000);
+  auto request = bet().RequestBets({fa::UserBet{10, 1}});
+  ASSERT_TRUE(Finish(request));
+  Area(1)->SetHighLight(true);
+  Phase(2, 5000);
+  EXPECT_FALSE(view->Get("n45")->visible());
+  events.clear();
+  diamonds = 0;
+  Phase(1, 9000);
+  EXPECT_EQ(Chips(), 0u);
+  EXPECT_EQ(bet().betPools.size(), 1u);
+  EXPECT_EQ(bet().betPools[0]->parent(), nullptr);  // back in the pool
+  EXPECT_EQ(Area(1)->Ctrl("c1")->selectedIndex(), 0);
+  EXPECT_TRUE(view->Get("n45")->visible());
+  EXPECT_EQ(events, (std::vector<std::string>{"PHASE_CHANGE", "UPDATE_POSSTAT", "DATA_UPDATE"}));
+  EXPECT_EQ(diamonds, 1);
+  EXPECT_EQ(bet().tempBets.size(), 1u);
+  EXPECT_TRUE(bet().historyBets.empty());
+}
+
+TEST_F(BetTest, TheCountdownIsRewrittenEveryFrameInWholeSeconds) {
+  Phase(1, 2001);
+  ui::Node* panel = view->Get("n45");
+  EXPECT_EQ(Text(fa::Field<ui::Node>(panel, "n46")), "Bet 3s");
+  engine::test::RunFrames(2, 0.5);
+  EXPECT_EQ(Text(fa::Field<ui::Node>(panel, "n46")), "Bet 2s");
+  engine::test::RunFrames(3, 0.5);
+  EXPECT_EQ(Text(fa::Field<ui::Node>(panel, "n46")), "Bet 0s");
+}
+
+TEST_F(BetTest, StakeLabelsAndTheHighlightShowTheAreas) {
+  data().posStat["1"] = {12345, 1234567, 0};
+  bet().UpdatePosStat({});
+  EXPECT_EQ(Text(Area(1)->Get("n24")), "All 12.34K");
+  EXPECT_EQ(Text(Area(1)->Get("n25")), "Mine 1.234567M");
+  EXPECT_EQ(Text(Area(2)->Get("n24")), "All 0");
+  Area(2)->SetHighLight(true);
+  auto* icon = fa::Path<ui::Loader>(Area(2), {"n46", "n49"});
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->url(), ui::Package::GetItemUrl("teenpatti", "pos_icon_22"));
+  Area(2)->SetHighLight(false);
+  EXPECT_EQ(icon->url(), ui::Package::GetItemUrl("teenpatti", "pos_icon_2"));
+  // The chip bar shows the prices and the pictures.
+  auto* face = fa::Path<ui::Node>(view.get(), {"n9", "n40", "n4"});
+  EXPECT_EQ(Text(fa::Field<ui::Node>(face, "n12")), "50");
+  EXPECT_EQ(fa::Field<ui::Loader>(face, "n11")->url(), ui::Package::GetItemUrl("teenpatti", "bet_2"));
+}
+
+TEST_F(BetTest, AResizeReplacesEveryChipAndThePoolGrowsOnlyWhenAllAreInUse) {
+  Phase(1, 10000);
+  auto one = bet().GetBetObj(10, 1);
+  auto two = bet().GetBetObj(50, 2);
+  EXPECT_EQ(bet().betPools.size(), 2u);
+  two->RemoveFromParent();
+  auto three = bet().GetBetObj(100, 3);
+  EXPECT_EQ(three, two);  // a free piece is taken again
+  EXPECT_EQ(bet().betPools.size(), 2u);
+  one->SetXY(-500, -500);
+  fa::Utils::SetRandomForTests([](int32_t start, int32_t) { return start; });
+  bet().UpdateBetsPosition();
+  EXPECT_EQ(one->xy(), bet().GetBetPoint(Area(1)->Get("n38")));
+  // A price or an area the table does not have is skipped.
+  EXPECT_EQ(bet().GetBetObj(7, 1), nullptr);
+  bet().PlayBet(false, 10, 9, "", 0, {});
+  EXPECT_TRUE(log.Contains("[CardBet]   no bet area   9"));
+}
+
+class DiceBetTest : public BetTest {
+ protected:
+  DiceBetTest() : BetTest(fa::GameKind::Dice) {}
+};
+
+TEST_F(DiceBetTest, DiceTakesOthersChipsFromTheQueueAndFliesLeftoversAtTheReveal) {
+  Phase(1, 10000);
+  data().betList = {{10, 1, ""}, {10, 2, ""}};
+  Phase(1, 10000);
+  EXPECT_TRUE(data().betList.empty());
+  EXPECT_EQ(Chips(), 2u);
+  engine::test::RunFrames(20, 0.1);  // those two land
+  data().betList = {{10, 3, ""}, {10, 3, ""}, {10, 3, ""}};
+  sounds.clear();
+  Phase(2, 8000);
+  engine::test::RunFrames(2, 0.1);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"drop_card@0", "drop_card@0", "drop_card@0"}));
+  // The areas' texts of dice.
+  EXPECT_EQ(Text(fa::Path<ui::Node>(Area(1), {"n68", "n21"})), "All 0");
+  EXPECT_EQ(fa::CtrlOf(Area(3), "c3")->selectedIndex(), 2);
+  EXPECT_EQ(Text(Area(1)->Get("n75")), "X0");
+}
+
+class RouletteBetTest : public BetTest {
+ protected:
+  RouletteBetTest() : BetTest(fa::GameKind::Roulette) {}
+};
+
+TEST_F(RouletteBetTest, RoulettePlaysItsCountdownAnimationOnceAtThreeSeconds) {
+  Phase(1, 10000);
+  auto* t0 = fa::TransOf(view->Get("n45"), "t0");
+  ASSERT_NE(t0, nullptr);
+  EXPECT_FALSE(t0->playing());
+  data().phaseNextTS = fa::UseServerTime::serverTime(*game) + 3000;
+  engine::test::RunFrames(2);
+  EXPECT_TRUE(t0->playing());
+  EXPECT_TRUE(bet().isplaying);
+  EXPECT_EQ(Text(fa::Path<ui::Node>(view.get(), {"n45", "n53", "n55"})), "3");
+  Phase(3, 1000);
+  Phase(1, 10000);  // the next bet phase stops it
+  EXPECT_FALSE(bet().isplaying);
+  EXPECT_FALSE(t0->playing());
+  EXPECT_EQ(bet().betAreas.size(), 8u);
+  EXPECT_EQ(Text(Area(2)->Get("title")), "1-12");
+}
+
+}  // namespace
+}  // namespace fama_test
