@@ -4,6 +4,9 @@
 #include "betting_a/common/Binder.h"
 #include "betting_a/common/CardItem.h"
 #include "betting_a/common/MainView.h"
+#include "betting_a/roulette/CardGame.h"
+#include "betting_a/roulette/Wheel.h"
+#include "betting_a/roulette/WheelBall.h"
 
 namespace qel::roulette {
 
@@ -19,6 +22,8 @@ void InitUiExtensions(betting_a::Game& game) {
   betting_a::RegisterLogic<betting_a::MainView>(game, "Main");
   betting_a::RegisterLogic<betting_a::CardItem>(game, "CardItem");
   betting_a::RegisterLogic<betting_a::Bet>(game, "Com_bet");
+  betting_a::RegisterLogic<Wheel>(game, "Popup_jieguo");
+  betting_a::RegisterLogic<WheelBall>(game, "Component168");
 }
 
 }  // namespace
@@ -26,6 +31,8 @@ void InitUiExtensions(betting_a::Game& game) {
 void Wire(betting_a::Game& game) {
   game.hooks.bindAll = [] { betting_a::BindAll(betting_a::GameKind::Roulette); };
   game.hooks.initUiExtensions = [&game] { InitUiExtensions(game); };
+  game.hooks.revealInit = [&game](betting_a::MainView& view) { game.Instance<CardGame>().Init(view); };
+  game.hooks.onBetPhase = [&game] { game.Instance<CardGame>()._openBox = false; };
 }
 
 betting_a::Game& GetGame() {

@@ -76,6 +76,14 @@ class BetTest : public TableTest {
   void Phase(int32_t phase, int64_t leftMs, fa::PhaseData payload = {}) {
     data().handleSeverData(Answer(phase, fa::UseServerTime::serverTime(*game) + leftMs, payload));
   }
+  // Runs frames of `dt` simulated seconds until `done` holds; false after `maxSeconds`.
+  static bool RunFor(const std::function<bool()>& done, double maxSeconds = 30, double dt = 0.1) {
+    for (double t = 0; t < maxSeconds; t += dt) {
+      if (done()) return true;
+      engine::test::RunFrames(1, dt);
+    }
+    return done();
+  }
   std::vector<fa::Json> BetBodies() {
     std::vector<fa::Json> out;
     for (auto& r : server.Requests()) {
