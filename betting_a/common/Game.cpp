@@ -5,6 +5,8 @@
 #include "betting_a/common/ApiHooks.h"
 #include "betting_a/common/AudioModel.h"
 #include "betting_a/common/CardBet.h"
+#include "betting_a/common/CardReward.h"
+#include "betting_a/common/Hud.h"
 #include "betting_a/common/Data.h"
 #include "betting_a/common/Init.h"
 #include "betting_a/common/Main.h"
@@ -33,7 +35,13 @@ Game::Game(Profile profile)
       audio_(std::make_unique<AudioState>()),
       frame_(std::make_unique<MainFrame>(*this)) {
   onLogin = [this](const LoginData& login) { Instance<Data>().TakeLogin(login); };
-  if (!profile_.teenPatti()) hooks.onRelease = [this] { Instance<Data>().betList.clear(); };
+  if (profile_.dice()) hooks.onRelease = [this] { Instance<Data>().betList.clear(); };
+  if (profile_.roulette()) {
+    hooks.onRelease = [this] {
+      Instance<Data>().betList.clear();
+      Instance<Hud>().OnRelease();
+    };
+  }
   if (profile_.roulette()) {
     hooks.onResume = [this] {
       engine::Task<> sync = Instance<Data>().Top5Sync();
@@ -46,6 +54,8 @@ std::vector<std::function<void(MainView&)>> Game::tableControllers() {
   std::vector<std::function<void(MainView&)>> out;
   out.push_back([this](MainView& view) { Instance<CardBet>().Init(view); });
   if (hooks.revealInit) out.push_back(hooks.revealInit);
+  out.push_back([this](MainView& view) { Instance<CardReward>().Init(view); });
+  out.push_back([this](MainView& view) { Instance<Hud>().Init(view); });
   return out;
 }
 

@@ -62,6 +62,7 @@ class Game {
     std::function<void()> onResume;            // the app came back with login data (roulette)
     std::function<void(MainView&)> revealInit;  // the game's reveal controller, when the table shows
     std::function<void()> onBetPhase;           // the reveal's part of a new bet phase (dice, roulette)
+    std::function<void(const std::vector<int32_t>&)> revealHighlight;  // lights these areas (roulette)
   } hooks;
   // The table's controllers, in the order the table screen initialises them.
   std::vector<std::function<void(MainView&)>> tableControllers();

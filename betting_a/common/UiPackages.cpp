@@ -184,7 +184,7 @@ at Component7/n19 0 0 200 40
 at Component7/n21 0 0
 at Component7/n18 0 0 40 40
 at Component7/n20 45 0 100 20
-at Component7/n24 45 20 100 20
+at Component7/n24 45 20 100 20 hidden
 pages Component7/c1 2
 size Component147 40 40
 at Component147/n21 0 0 40 40
@@ -317,7 +317,7 @@ at Component147/n49 0 0 40 40
 at Component147/n47 0 0 40 40
 at Component147/n46 150 0 40 40
 at Component147/n48 45 0 100 20
-at Component147/n24 45 20 100 20
+at Component147/n24 45 20 100 20 hidden
 size Button22 140 36
 at Button22/title 0 6 140 24
 size Component151 200 40
@@ -480,7 +480,7 @@ at Component147/n49 0 0 40 40
 at Component147/n47 0 0
 at Component147/n46 150 0 40 40
 at Component147/n48 45 0 100 20
-at Component147/n24 45 20 100 20
+at Component147/n24 45 20 100 20 hidden
 size Component166 40 40
 at Component166/n47 0 0 40 40
 size Button22 140 36

@@ -33,6 +33,7 @@ void Wire(betting_a::Game& game) {
   game.hooks.initUiExtensions = [&game] { InitUiExtensions(game); };
   game.hooks.revealInit = [&game](betting_a::MainView& view) { game.Instance<CardGame>().Init(view); };
   game.hooks.onBetPhase = [&game] { game.Instance<CardGame>()._openBox = false; };
+  game.hooks.revealHighlight = [&game](const std::vector<int32_t>& areas) { game.Instance<CardGame>().SetHighLight(areas); };
 }
 
 betting_a::Game& GetGame() {

@@ -99,7 +99,9 @@ TEST_F(TeenpattiModuleTest, TheHostLoadsTheGameWhichSignsInShowsItsTableAndRelea
   EXPECT_EQ(targets[0], "/teenpatti_api/user/login");
   EXPECT_EQ(std::count(targets.begin(), targets.end(), targets[0]), 1);
   for (auto& t : targets) {
-    EXPECT_TRUE(t == targets[0] || t == "/teenpatti_api/user/ping" || t == "/teenpatti_api/user/history") << t;
+    EXPECT_TRUE(t == targets[0] || t == "/teenpatti_api/user/ping" || t == "/teenpatti_api/user/history" ||
+                t == "/teenpatti_api/user/getTaskInfo")
+        << t;
   }
   EXPECT_EQ(server.Requests()[0].body, R"({"authCode":"S3CR3T-code","version":"1.1.13","roomId":"room-1"})");
   EXPECT_EQ(game.frame().resVersion, "1.0.7");
