@@ -1,6 +1,7 @@
 // The table's HUD: button rows, host pages, the task button, the sound switch, the balance,
 // the version notice, the roulette history strip; and the round history pop-up.
 #include <deque>
+#include <mutex>
 
 #include "betting_a/common/Cache.h"
 #include "betting_a/common/HistoryPop.h"
@@ -37,6 +38,7 @@ class HudTest : public BetTest {
     server.SetResponder([this](const GameServer::Request& r) {
       GameServer::Reply reply;
       if (r.target.find("user/getTaskInfo") != std::string::npos) {
+        std::lock_guard lock(answersMutex);
         if (taskAnswers.empty()) {
           reply.hang = true;
         } else {
@@ -107,6 +109,7 @@ class HudTest : public BetTest {
   }
 
   bool voice_, links_;
+  std::mutex answersMutex;  // the server answers on its own thread
   std::deque<std::string> taskAnswers;
   std::string historyAnswer;
 };
@@ -218,13 +221,18 @@ TEST_F(HudTest, TheSoundSwitchIsStoredSharedAndRaisesTheMusicEvent) {
 TEST_F(HudTest, TheTaskButtonFollowsTheAnswersAndPlaysWhenATaskWasDone) {
   ui::Node* task = hud().taskButton();
   hud()._lastTaskCount = -1;
-  taskAnswers = {R"({"taskInfo":{"taskCount":3,"taskStatus":true}})", R"({"taskInfo":{"taskCount":4,"taskStatus":false}})",
+  // The set-up's own request must have reached the server (and hung) before answers are queued.
+  ASSERT_TRUE(RunUntil([&] { return Count("user/getTaskInfo") == 1; }));
+  {
+    std::lock_guard lock(answersMutex);
+    taskAnswers = {R"({"taskInfo":{"taskCount":3,"taskStatus":true}})", R"({"taskInfo":{"taskCount":4,"taskStatus":false}})",
                  "fail", R"({"taskInfo":{"taskCount":5,"taskStatus":true}})", R"({"taskInfo":{"taskCount":0,"taskStatus":true}})"};
+  }
   auto sync = [&] {
     auto t = hud().SyncTaskInfoTask();
     ASSERT_TRUE(Finish(t));
   };
-  // The set-up's own request hangs; these are answered in turn.
+  // These are answered in turn.
   sync();
   EXPECT_EQ(Page(task), 1);
   EXPECT_FALSE(fa::TransOf(task, "t0")->playing());
