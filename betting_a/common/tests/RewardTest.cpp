@@ -280,6 +280,8 @@ TEST_F(TeenPattiRewardTest, TheViewersPopupShowsThePlainAmountThenAsksForTheWinS
 }
 
 TEST_F(TeenPattiRewardTest, OnePayoutPerPhaseAReshownTableStartsAnotherAndTheTaskButtonIsRefreshed) {
+  // The table's own task request must have reached the server before counting.
+  ASSERT_TRUE(RunUntil([&] { return Requests("user/getTaskInfo") == 1; }));
   Phase(1, 10000);
   const int before = Requests("user/getTaskInfo");
   Phase(3, 2000);
