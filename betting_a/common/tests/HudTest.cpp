@@ -52,7 +52,11 @@ class HudTest : public BetTest {
           }
         }
       } else if (r.target.find("user/balance") != std::string::npos) {
-        reply.body = Envelope(R"({"userInfo":{"uid":"me","silverCoin":777}})");
+        if (balanceFails.get().empty()) {
+          reply.body = Envelope(R"({"userInfo":{"uid":"me","silverCoin":777}})");
+        } else {
+          reply.status = 500;
+        }
       } else if (r.target.find("user/history") != std::string::npos) {
         std::string history = historyAnswer.get();
         if (history.empty()) {
@@ -143,6 +147,7 @@ class HudTest : public BetTest {
   std::deque<std::string> taskAnswers;
   int taskArrivals = 0;
   Shared historyAnswer;
+  Shared balanceFails;  // not empty: "user/balance" fails
 };
 
 TEST_F(HudTest, TeenPattiLaysOneRowOutAndShowsTheTaskButtonForALink) {
@@ -168,6 +173,13 @@ TEST_F(BareHudTest, AVideoRoomWithoutLinksKeepsOnlyTheSoundButton) {
   // Empty links do nothing.
   for (auto t : {hud().OnRankList(), hud().OnRule(), hud().OnOpenTask(), hud().OnExchangeShop()}) EXPECT_TRUE(t.IsCompleted());
   EXPECT_TRUE(Calls("openUrl").empty());
+  // A voice room without links: the clear-screen button joins, the rank button needs its link.
+  fa::PlatformUserInfo host;
+  host.LiveModelType = "0";
+  game->global().platform->userInfo = host;
+  ShowAgain();
+  EXPECT_EQ(Xs({hud().rankButton(), hud().shopButton(), hud().ruleButton(), hud().clearButton(), hud().soundButton()}),
+            (std::vector<float>{-1, -1, -1, 20, 95}));
 }
 
 class DiceHudTest : public HudTest {
@@ -229,6 +241,15 @@ TEST_F(HudTest, HostPagesOpenThroughTheHostAndTheShopAndTaskPagesRefreshTheBalan
   // The two requests go out together; either may reach the server first.
   ASSERT_TRUE(RunUntil([&] { return diamonds == 2 && TaskArrivals() == 2; }));
   EXPECT_EQ(Count("user/balance"), 2);
+
+  // A failed balance call still refreshes the text, from the model as it is.
+  balanceFails = "yes";
+  game->global().model.userInfo->silverCoin = 55;
+  ui::Stage::Instance().Tap(hud().shopButton());
+  FrameTest::Answer(LastCallback("openUrl"), R"({"result":true})");
+  ASSERT_TRUE(RunUntil([&] { return diamonds == 3; }));
+  EXPECT_EQ(Count("user/balance"), 3);
+  EXPECT_EQ(Text(hud().balanceText()), "55");
 }
 
 TEST_F(HudTest, TheBalanceIsWrittenInFullAndTheAddButtonOpensTheWallet) {
