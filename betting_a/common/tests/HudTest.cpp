@@ -39,6 +39,7 @@ class HudTest : public BetTest {
       GameServer::Reply reply;
       if (r.target.find("user/getTaskInfo") != std::string::npos) {
         std::lock_guard lock(answersMutex);
+        ++taskArrivals;
         if (taskAnswers.empty()) {
           reply.hang = true;
         } else {
@@ -51,12 +52,17 @@ class HudTest : public BetTest {
           }
         }
       } else if (r.target.find("user/balance") != std::string::npos) {
-        reply.body = Envelope(R"({"userInfo":{"uid":"me","silverCoin":777}})");
+        if (balanceFails.get().empty()) {
+          reply.body = Envelope(R"({"userInfo":{"uid":"me","silverCoin":777}})");
+        } else {
+          reply.status = 500;
+        }
       } else if (r.target.find("user/history") != std::string::npos) {
-        if (historyAnswer.empty()) {
+        std::string history = historyAnswer.get();
+        if (history.empty()) {
           reply.hang = true;
         } else {
-          reply.body = Envelope(historyAnswer);
+          reply.body = Envelope(history);
         }
       } else {
         reply.hang = true;
@@ -108,10 +114,40 @@ class HudTest : public BetTest {
     return n;
   }
 
+  // Task-info requests the responder has handled (a recorded request may not have reached it yet).
+  int TaskArrivals() {
+    std::lock_guard lock(answersMutex);
+    return taskArrivals;
+  }
+  void QueueTaskAnswers(std::initializer_list<std::string> answers) {
+    std::lock_guard lock(answersMutex);
+    taskAnswers.insert(taskAnswers.end(), answers);
+  }
+
+  // A value the test writes and the server's thread reads.
+  class Shared {
+   public:
+    Shared& operator=(std::string v) {
+      std::lock_guard lock(mutex_);
+      value_ = std::move(v);
+      return *this;
+    }
+    std::string get() const {
+      std::lock_guard lock(mutex_);
+      return value_;
+    }
+
+   private:
+    mutable std::mutex mutex_;
+    std::string value_;
+  };
+
   bool voice_, links_;
   std::mutex answersMutex;  // the server answers on its own thread
   std::deque<std::string> taskAnswers;
-  std::string historyAnswer;
+  int taskArrivals = 0;
+  Shared historyAnswer;
+  Shared balanceFails;  // not empty: "user/balance" fails
 };
 
 TEST_F(HudTest, TeenPattiLaysOneRowOutAndShowsTheTaskButtonForALink) {
@@ -137,6 +173,13 @@ TEST_F(BareHudTest, AVideoRoomWithoutLinksKeepsOnlyTheSoundButton) {
   // Empty links do nothing.
   for (auto t : {hud().OnRankList(), hud().OnRule(), hud().OnOpenTask(), hud().OnExchangeShop()}) EXPECT_TRUE(t.IsCompleted());
   EXPECT_TRUE(Calls("openUrl").empty());
+  // A voice room without links: the clear-screen button joins, the rank button needs its link.
+  fa::PlatformUserInfo host;
+  host.LiveModelType = "0";
+  game->global().platform->userInfo = host;
+  ShowAgain();
+  EXPECT_EQ(Xs({hud().rankButton(), hud().shopButton(), hud().ruleButton(), hud().clearButton(), hud().soundButton()}),
+            (std::vector<float>{-1, -1, -1, 20, 95}));
 }
 
 class DiceHudTest : public HudTest {
@@ -144,11 +187,18 @@ class DiceHudTest : public HudTest {
   explicit DiceHudTest(bool voice = true) : HudTest(fa::GameKind::Dice, voice) {}
 };
 
-TEST_F(DiceHudTest, DiceGrowsTheLeftRowRightAndTheRightRowLeftWithoutGaps) {
+// Dice and roulette: the same rows, from their own rank and shop buttons.
+class RowsHudTest : public HudTest, public ::testing::WithParamInterface<fa::GameKind> {
+ protected:
+  RowsHudTest() : HudTest(GetParam()) {}
+};
+
+TEST_P(RowsHudTest, TheLeftRowGrowsRightAndTheRightRowLeftWithoutGaps) {
   EXPECT_EQ(Xs({hud().rankButton(), hud().shopButton()}), (std::vector<float>{20, 70}));
   EXPECT_EQ(Xs({hud().taskButton(), hud().soundButton(), hud().clearButton(), hud().ruleButton()}),
             (std::vector<float>{740, 690, 640, 590}));
-  EXPECT_EQ(fa::Path<ui::TextField>(hud().taskButton(), {"n8", "n10"})->text(), "Done!");
+  const bool dice = GetParam() == fa::GameKind::Dice;
+  EXPECT_EQ(fa::Path<ui::TextField>(hud().taskButton(), {dice ? "n8" : "n7", dice ? "n10" : "n9"})->text(), "Done!");
   // A video room: no rank and no clear-screen button, the others close up.
   fa::PlatformUserInfo host;
   host.LiveModelType = "1";
@@ -157,7 +207,11 @@ TEST_F(DiceHudTest, DiceGrowsTheLeftRowRightAndTheRightRowLeftWithoutGaps) {
   EXPECT_EQ(Xs({hud().rankButton(), hud().shopButton()}), (std::vector<float>{-1, 20}));
   EXPECT_EQ(Xs({hud().taskButton(), hud().soundButton(), hud().clearButton(), hud().ruleButton()}),
             (std::vector<float>{740, 690, -1, 640}));
+  EXPECT_EQ(hud().leftIcons.size(), 1u);
+  EXPECT_EQ(hud().rightIcons.size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(DiceAndRoulette, RowsHudTest, ::testing::Values(fa::GameKind::Dice, fa::GameKind::Roulette));
 
 TEST_F(HudTest, HostPagesOpenThroughTheHostAndTheShopAndTaskPagesRefreshTheBalance) {
   ui::Stage::Instance().Tap(hud().rankButton());
@@ -176,13 +230,26 @@ TEST_F(HudTest, HostPagesOpenThroughTheHostAndTheShopAndTaskPagesRefreshTheBalan
   EXPECT_EQ(Count("user/balance"), 1);
   EXPECT_EQ(Text(hud().balanceText()), "777");
 
-  const int tasks = Count("user/getTaskInfo");
+  // The task page refreshes the task state and the balance once the host has answered.
+  ASSERT_TRUE(RunUntil([&] { return TaskArrivals() == 1; }));  // the set-up's own refresh
   ui::Stage::Instance().Tap(hud().taskButton());
   EXPECT_EQ(Calls("openUrl").back(), R"({"type":1,"url":"https://h/task"})");
+  Settle();
+  EXPECT_EQ(Count("user/balance"), 1);
+  EXPECT_EQ(TaskArrivals(), 1);
   FrameTest::Answer(LastCallback("openUrl"), R"({"result":true})");
-  ASSERT_TRUE(RunUntil([&] { return diamonds == 2; }));
-  EXPECT_EQ(Count("user/getTaskInfo"), tasks + 1);
+  // The two requests go out together; either may reach the server first.
+  ASSERT_TRUE(RunUntil([&] { return diamonds == 2 && TaskArrivals() == 2; }));
   EXPECT_EQ(Count("user/balance"), 2);
+
+  // A failed balance call still refreshes the text, from the model as it is.
+  balanceFails = "yes";
+  game->global().model.userInfo->silverCoin = 55;
+  ui::Stage::Instance().Tap(hud().shopButton());
+  FrameTest::Answer(LastCallback("openUrl"), R"({"result":true})");
+  ASSERT_TRUE(RunUntil([&] { return diamonds == 3; }));
+  EXPECT_EQ(Count("user/balance"), 3);
+  EXPECT_EQ(Text(hud().balanceText()), "55");
 }
 
 TEST_F(HudTest, TheBalanceIsWrittenInFullAndTheAddButtonOpensTheWallet) {
@@ -219,59 +286,94 @@ TEST_F(HudTest, TheSoundSwitchIsStoredSharedAndRaisesTheMusicEvent) {
 }
 
 TEST_F(HudTest, TheTaskButtonFollowsTheAnswersAndPlaysWhenATaskWasDone) {
+  struct Step {
+    const char* answer;  // "fail": the call fails
+    int page;            // at once
+    bool plays;          // t0
+    int lastCount;       // at once
+    int pageAfter;       // once t0 has ended
+  };
+  const Step steps[] = {
+      {R"({"taskInfo":{"taskCount":3,"taskStatus":true}})", 1, false, 3, 1},  // the first answer: no transition
+      {R"({"taskInfo":{"taskCount":4,"taskStatus":false}})", 2, true, 4, 0},  // the count grew
+      {"fail", 0, false, 4, 0},                                              // the count is kept
+      {"{}", 0, false, 4, 0},                                                // no task info: the same
+      {R"({"taskInfo":{"taskCount":5,"taskStatus":true}})", 2, true, 5, 1},  // compared with 4
+      {R"({"taskInfo":{"taskCount":5,"taskStatus":false}})", 0, false, 5, 0},
+      {R"({"taskInfo":{"taskCount":0,"taskStatus":true}})", 1, false, 0, 1},
+  };
   ui::Node* task = hud().taskButton();
-  hud()._lastTaskCount = -1;
-  // The set-up's own request must have reached the server (and hung) before answers are queued.
-  ASSERT_TRUE(RunUntil([&] { return Count("user/getTaskInfo") == 1; }));
-  {
-    std::lock_guard lock(answersMutex);
-    taskAnswers = {R"({"taskInfo":{"taskCount":3,"taskStatus":true}})", R"({"taskInfo":{"taskCount":4,"taskStatus":false}})",
-                 "fail", R"({"taskInfo":{"taskCount":5,"taskStatus":true}})", R"({"taskInfo":{"taskCount":0,"taskStatus":true}})"};
-  }
-  auto sync = [&] {
+  // The set-up's own request must have reached the responder (and hung) before answers are queued.
+  ASSERT_TRUE(RunUntil([&] { return TaskArrivals() == 1; }));
+  EXPECT_EQ(hud()._lastTaskCount, -1);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.answer);
+    QueueTaskAnswers({s.answer});
     auto t = hud().SyncTaskInfoTask();
     ASSERT_TRUE(Finish(t));
-  };
-  // These are answered in turn.
-  sync();
-  EXPECT_EQ(Page(task), 1);
-  EXPECT_FALSE(fa::TransOf(task, "t0")->playing());
-  EXPECT_EQ(hud()._lastTaskCount, 3);
-  sync();
-  EXPECT_EQ(Page(task), 2);
-  EXPECT_TRUE(fa::TransOf(task, "t0")->playing());
-  EXPECT_EQ(hud()._lastTaskCount, 4);  // at once
-  engine::test::RunFrames(20, 0.05);
-  EXPECT_EQ(Page(task), 0);
-  sync();  // failed
-  EXPECT_EQ(Page(task), 0);
-  EXPECT_EQ(hud()._lastTaskCount, 4);
-  sync();  // compared with the count from before the failure
-  EXPECT_EQ(Page(task), 2);
-  engine::test::RunFrames(20, 0.05);
-  EXPECT_EQ(Page(task), 1);
-  sync();
-  EXPECT_FALSE(fa::TransOf(task, "t0")->playing());
-  EXPECT_EQ(hud()._lastTaskCount, 0);
+    EXPECT_EQ(Page(task), s.page);
+    EXPECT_EQ(fa::TransOf(task, "t0")->playing(), s.plays);
+    EXPECT_EQ(hud()._lastTaskCount, s.lastCount);
+    engine::test::RunFrames(20, 0.05);
+    EXPECT_FALSE(fa::TransOf(task, "t0")->playing());
+    EXPECT_EQ(Page(task), s.pageAfter);
+  }
 }
 
 TEST_F(HudTest, ALongPressOnTheBalanceShowsTheVersionsOnce) {
   game->frame().resVersion = "1.0.7";
   ui::Node* panel = hud().balancePanel();
-  ui::Stage::Instance().TouchBegin(panel);
-  engine::test::RunFrames(19, 0.1);
-  ui::Stage::Instance().TouchEnd();
-  engine::test::RunFrames(10, 0.1);
-  EXPECT_EQ(Notices(), 0);
-  ui::Stage::Instance().TouchBegin(panel);
-  engine::test::RunFrames(25, 0.1);
-  ASSERT_EQ(Notices(), 1);  // while the finger is still down
+  struct Press {
+    int frames;         // of 0.1 s, while pressed
+    bool leaveAt1s;     // the pointer leaves the panel after 1 s
+    int notices;        // shown while the finger is still down
+  };
+  const Press presses[] = {{19, false, 0}, {30, true, 0}, {25, false, 1}};
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.frames);
+    ui::Stage::Instance().TouchBegin(panel);
+    for (int i = 0; i < p.frames; ++i) {
+      if (p.leaveAt1s && i == 10) ui::Stage::Instance().TouchMove({100, 300});
+      engine::test::RunFrames(1, 0.1);
+    }
+    EXPECT_EQ(Notices(), p.notices);
+    if (p.notices == 0) ui::Stage::Instance().TouchEnd();
+    engine::test::RunFrames(30, 0.1);
+    EXPECT_EQ(Notices(), p.notices);  // once
+    if (p.notices != 0) ui::Stage::Instance().TouchEnd();
+  }
+  ASSERT_NE(Notice(), nullptr);
   EXPECT_EQ(Notice()->content().content, "资源版本号：1.0.7\n游戏版本号：1.1.13");
   EXPECT_EQ(Notice()->content().title, "");
-  engine::test::RunFrames(30, 0.1);
-  EXPECT_EQ(Notices(), 1);
-  ui::Stage::Instance().TouchEnd();
 }
+
+// What differs per game: the balance panel, the add-coins button, the rule page's name and
+// the version in the notice.
+class GameHudTest : public HudTest, public ::testing::WithParamInterface<fa::GameKind> {
+ protected:
+  GameHudTest() : HudTest(GetParam()) {}
+};
+
+TEST_P(GameHudTest, TheBalanceWalletRulePageAndVersionAreTheGames) {
+  const bool teenPatti = GetParam() == fa::GameKind::TeenPatti, dice = GetParam() == fa::GameKind::Dice;
+  const std::string name = teenPatti ? "teenpatti" : dice ? "dice" : "roulette";
+  const std::string version = teenPatti ? "1.1.13" : dice ? "v1.0.13" : "v1.0.10";
+  game->global().model.userInfo->silverCoin = 1234567;
+  game->events().Dispatch(fa::GameEvent::UPDATE_HUD_DIAMOND);
+  EXPECT_EQ(Text(hud().balanceText()), "1234567");
+  ui::Stage::Instance().Tap(hud().addButton());
+  EXPECT_EQ(Calls("openWallet"), std::vector<std::string>{R"({"type":4})"});
+  ui::Stage::Instance().Tap(hud().ruleButton());
+  EXPECT_EQ(Calls("openUrl"), std::vector<std::string>{R"({"type":1,"url":"https://h/)" + name + "/rule?g=" + name + R"("})"});
+  ui::Stage::Instance().TouchBegin(hud().balancePanel());
+  engine::test::RunFrames(25, 0.1);
+  ui::Stage::Instance().TouchEnd();
+  ASSERT_NE(Notice(), nullptr);
+  EXPECT_EQ(Notice()->content().content, "资源版本号：\n游戏版本号：" + version);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllGames, GameHudTest,
+                         ::testing::Values(fa::GameKind::TeenPatti, fa::GameKind::Dice, fa::GameKind::Roulette));
 
 TEST_F(HudTest, TheHistoryButtonOpensThePopupWhichListsTheFetchedPositions) {
   historyAnswer = R"({"history":[3,1,2]})";
@@ -357,6 +459,15 @@ TEST_F(RouletteHudTest, TheHistoryStripFoldsAndTheHostRoomStopsScrollingWhileItI
   game->frame().GameReleaseHandler();
   EXPECT_EQ(Calls("setRoomScrollEnable").size(), 6u);
   EXPECT_EQ(Calls("setRoomScrollEnable").back(), R"({"enable":1})");
+}
+
+TEST_F(RouletteHudTest, AReleaseWithTheStripFoldedSendsTheHostNothing) {
+  ui::Node* history = view->Get("n73");
+  ui::Stage::Instance().Tap(history);
+  ui::Stage::Instance().Tap(history);
+  ASSERT_EQ(Calls("setRoomScrollEnable").size(), 2u);
+  game->frame().GameReleaseHandler();
+  EXPECT_EQ(Calls("setRoomScrollEnable").size(), 2u);
 }
 
 }  // namespace
