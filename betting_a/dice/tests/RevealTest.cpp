@@ -93,6 +93,53 @@ TEST_F(DiceRevealTest, WithTimeLeftTheWholeCupPlaysWithItsSoundAndTheResultFollo
   EXPECT_EQ(bet().Area(2)->Ctrl("c1")->selectedIndex(), 0);
 }
 
+// More than 3000 ms left: the whole 4 s cup with its sound; 3000 ms or less (a passed phase end
+// counts as 0): silently from 3 s into it.
+TEST_F(DiceRevealTest, TheTimeLeftDecidesWhereTheCupStartsAndWhetherItSounds) {
+  ASSERT_EQ(Cup()->Trans("t0")->totalDuration(), 4.0f);
+  const struct {
+    int64_t left, logged;
+    float start;
+    int sound;
+  } cases[] = {{8000, 8000, 0, 1}, {3001, 3001, 0, 1}, {3000, 3000, 3, 0}, {0, 0, 3, 0}, {-500, 0, 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    Phase(1, 10000);
+    sounds.clear();
+    Phase(2, c.left, Dices({1, 2, 3}, 1));
+    EXPECT_TRUE(reveal()._openBox);
+    EXPECT_TRUE(Cup()->Trans("t0")->playing());
+    EXPECT_EQ(Cup()->Trans("t0")->time(), c.start);
+    EXPECT_EQ(Count("shaizi@0"), c.sound);
+    EXPECT_TRUE(log.Contains("[CardGame]   time   " + std::to_string(c.logged) + "   totalTime   4"));
+    // The three dice cycle while the cup lifts.
+    engine::test::RunFrames(2, 0.1);
+    const char* dice[] = {"n71", "n72", "n73"};
+    int before[3];
+    for (int i = 0; i < 3; ++i) before[i] = Face(dice[i]);
+    engine::test::RunFrames(1, 0.1);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(Cup()->die(dice[i])->_setResult);
+      EXPECT_NE(Face(dice[i]), before[i]) << dice[i];
+    }
+  }
+}
+
+// The pop-up needs more than 1000 ms left when the cup has lifted.
+TEST_F(DiceRevealTest, TheResultPopupNeedsMoreThanASecondLeftAtTheCupsEnd) {
+  for (int64_t left : {1001, 1000}) {
+    SCOPED_TRACE(left);
+    Phase(1, 10000);
+    Phase(2, 8000, Dices({2, 3, 4}, 3));
+    data().phaseNextTS = fa::UseServerTime::serverTime(*game) + left;
+    Cup()->Trans("t0")->Stop(true, true);  // the cup has lifted now
+    EXPECT_EQ(Face("n72"), 4);
+    EXPECT_EQ(Popup() != nullptr, left > 1000);
+    Phase(3, 5000);
+    EXPECT_EQ(Popup(), nullptr);
+  }
+}
+
 TEST_F(DiceRevealTest, WithThreeSecondsOrLessOnlyTheEndOfTheCupPlaysSilently) {
   Phase(2, 3000, Dices({2, 2, 4}, 3));
   EXPECT_EQ(Count("shaizi@0"), 0);
@@ -137,12 +184,13 @@ TEST_F(DiceRevealTest, EachDieRunsThroughItsFacesFromARandomOneUntilTheResult) {
   die->Play();
   EXPECT_EQ(calls, 1);
   std::vector<int> faces;
-  for (int i = 0; i < 5; ++i) {
-    engine::test::RunFrames(1, 0.1);
+  for (int i = 0; i < 9; ++i) {
+    engine::test::RunFrames(1, 0.05);
     faces.push_back(die->face());
   }
-  // The first frame only takes the timer in; then one face per 0.1 s, 5, 6, then round to 1.
-  EXPECT_EQ(faces, (std::vector<int>{1, 5, 6, 1, 2}));
+  // The first frame only takes the timer in; then one face per 0.1 s (every second frame of
+  // 0.05 s), 5, 6, then round to 1.
+  EXPECT_EQ(faces, (std::vector<int>{1, 1, 5, 5, 6, 6, 1, 1, 2}));
   die->SetResult(3);
   engine::test::RunFrames(5, 0.1);
   EXPECT_EQ(die->face(), 3);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "betting_a/common/tests/BetFixture.h"
 #include "betting_a/roulette/CardGame.h"
 #include "betting_a/roulette/RouletteGame.h"
@@ -115,7 +117,9 @@ TEST_F(RouletteRevealTest, TheWheelSlidesInSpinsDropsTheBallAndLeavesBeforeThePh
   EXPECT_GT(e, 3.0);  // the last frame of the run had passed 3 s and put the ball at the run's end
   ExpectNear(runEnd, At(w, 206), 2e-3f);
 
-  // The drop: three straight legs of 0.2 s, 0.8 s and 1.0 s.
+  // The drop: three straight legs of 0.2 s, 0.8 s and 1.0 s, from the run's end over
+  // (w − 50°, 255) and (w − 30°, 114: randInt(65, 115) at its largest) into the pocket. The
+  // frame that starts the drop already moves the ball by its 0.05 s.
   std::vector<glm::vec2> path;
   double dropStart = engine::Time::realtimeSinceStartup() - 0.05;
   while (landed == 0 && path.size() < 100) {
@@ -124,14 +128,19 @@ TEST_F(RouletteRevealTest, TheWheelSlidesInSpinsDropsTheBallAndLeavesBeforeThePh
   }
   const double took = engine::Time::realtimeSinceStartup() - dropStart;
   EXPECT_NEAR(took, 2.0, 0.11);
-  auto passes = [&](glm::vec2 p) {
-    for (auto& q : path) {
-      if (std::abs(q.x - p.x) < 1e-2f && std::abs(q.y - p.y) < 1e-2f) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(passes(At(w - 50, 255)));
-  EXPECT_TRUE(passes(At(w - 30, 114)));  // randInt(65, 115) at its largest
+  const struct {
+    double at;
+    glm::vec2 p;
+  } legs[] = {{0, runEnd}, {0.2, At(w - 50, 255)}, {1.0, At(w - 30, 114)}, {2.0, At(w, 160)}};
+  ASSERT_GE(path.size(), 39u);
+  for (size_t k = 0; k < path.size(); ++k) {
+    const double t = 0.05 * static_cast<double>(k + 1);
+    size_t leg = 1;
+    while (leg < 3 && t > legs[leg].at + 1e-9) ++leg;
+    const double f = std::min(1.0, (t - legs[leg - 1].at) / (legs[leg].at - legs[leg - 1].at));
+    const glm::vec2 expected = legs[leg - 1].p + static_cast<float>(f) * (legs[leg].p - legs[leg - 1].p);
+    ExpectNear(path[k], expected, 2e-2f);
+  }
   ExpectNear(ball().xy(), At(w, 160), 1e-2f);
   EXPECT_EQ(landed, 1);
   EXPECT_TRUE(ball().textBox()->visible());
@@ -142,6 +151,7 @@ TEST_F(RouletteRevealTest, TheWheelSlidesInSpinsDropsTheBallAndLeavesBeforeThePh
   engine::test::RunFrames(10, 0.1);
   EXPECT_EQ(wheel().disc()->rotation(), 360);
   EXPECT_EQ(Lit(), std::vector<bool>(8, false));
+  bet().Area(3)->SetHighLight(true);  // the hide lights the winners and clears the rest
 
   // About 2.4 s were left at the landing: it waits until a second before the end, slides out,
   // and only then the winning areas light up.
@@ -185,6 +195,73 @@ TEST_F(RouletteRevealTest, WithAFewMillisecondsLeftTheBallDropsFromThePocketBack
   engine::test::RunFrames(18, 0.1);
   ExpectNear(ball().xy(), At(w, 160), 1e-2f);
   EXPECT_EQ(landed, 1);
+}
+
+// Where the start goes with the time left: 6 ms slides in and spins; 5 ms or less shows the
+// result at once, replaying the drop from the pocket when more than 2 ms are left.
+TEST_F(RouletteRevealTest, TheTimeLeftAtTheStartDecidesBetweenTheSpinTheDropAndTheResult) {
+  const double w = 360.0 / 37 * 36 - 2;  // 17
+  const struct {
+    int64_t left;
+    bool atOnce, landsAtOnce;
+  } cases[] = {{6, false, false}, {5, true, false}, {3, true, false}, {2, true, true}, {-300, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    Phase(3, 5000);
+    const int before = landed;
+    Phase(2, c.left, Result(17, {2}));
+    EXPECT_EQ(Page(), 1);
+    EXPECT_EQ(panel().y(), c.atOnce ? 75 : -700);
+    ExpectNear(ball().xy(), c.atOnce ? At(w, 160) : At(0, 160));
+    EXPECT_EQ(landed - before, c.landsAtOnce ? 1 : 0);
+    EXPECT_EQ(ball().textBox()->visible(), c.landsAtOnce);
+    if (c.atOnce) {
+      EXPECT_TRUE(RunFor([&] { return landed - before == 1; }, 2.2));
+      EXPECT_FALSE(reveal().spinning());
+    } else {
+      EXPECT_TRUE(RunFor([&] { return reveal().spinning(); }, 1.1));
+    }
+  }
+}
+
+// After the landing the panel waits until a second before the phase end, then slides out in
+// 1 s; with less than a second left it stays.
+TEST_F(RouletteRevealTest, TheLandingWaitsUntilASecondBeforeThePhaseEndToSlideOut) {
+  const struct {
+    int64_t left;
+    double leaves, hides;  // seconds after the landing; -1: never
+  } cases[] = {{999, -1, -1}, {1000, 0, 1.0}, {4000, 3.0, 4.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    data().phase = 2;
+    wheel().reset();
+    panel().SetXY(panel().x(), wheel()._wheelY);
+    data().phaseNextTS = fa::UseServerTime::serverTime(*game) + c.left;
+    const int before = hidden;
+    wheelSounds.clear();
+    const double landing = engine::Time::realtimeSinceStartup();
+    game->events().Dispatch(fa::GameEvent::GAME_ANI_COMPLETE);
+    EXPECT_EQ(wheelSounds, std::vector<std::string>{"stop"});
+    double stays = 0, hides = -1;  // the last frame with the panel in place; the hide
+    for (int frame = 0; frame < 60 && hides < 0; ++frame) {
+      engine::test::RunFrames(1, 0.1);
+      const double t = engine::Time::realtimeSinceStartup() - landing;
+      if (panel().y() == wheel()._wheelY) stays = t;
+      if (hidden > before) hides = t;
+    }
+    if (c.leaves < 0) {
+      EXPECT_EQ(hides, -1);
+      EXPECT_NEAR(stays, 6.0, 1e-3);
+      EXPECT_TRUE(wheel().visible());
+      continue;
+    }
+    // The frame-timer starts a one-shot a frame or two late.
+    EXPECT_NEAR(stays, c.leaves, 0.21);
+    EXPECT_NEAR(hides, c.hides, 0.21);
+    EXPECT_NEAR(hides - stays, 1.0, 1e-3);
+    EXPECT_FALSE(wheel().visible());
+    EXPECT_EQ(panel().y(), -700);
+  }
 }
 
 TEST_F(RouletteRevealTest, AnEarlyRewardPollStopsTheSpinButADropUnderWayStillLands) {
@@ -240,15 +317,21 @@ TEST_F(RouletteRevealTest, APayloadWithoutTheAreasLightsNothing) {
   EXPECT_EQ(Lit(), std::vector<bool>(8, false));
 }
 
-// The angles of every pocket and the ball's run, as python computes them from the wheel order.
-TEST_F(RouletteRevealTest, TheAnglesAndTheRunAgreeWithPython) {
+// The pocket table, the colours, the angles of every pocket and the ball's run, as python
+// computes them from the wheel order and the single-zero colour rule (odd numbers red in 1-10
+// and 19-28, even numbers red in 11-18 and 29-36).
+TEST_F(RouletteRevealTest, ThePocketsTheAnglesAndTheRunAgreeWithPython) {
   const double times[] = {0.25, 1.7, 3.0, 4.2};
   std::vector<std::vector<double>> mine;
-  for (int n = 0; n <= 37; ++n) {  // 37 is no pocket: it counts as the first
+  for (int n = 0; n <= 37; ++n) {  // 37 is no pocket: its angle is the first pocket's
+    const fa::WheelItem* pocket = data().Pocket(n);
+    std::vector<double> row = {pocket ? static_cast<double>(pocket->index) : -1.0,
+                               pocket ? static_cast<double>(pocket->color) : -1.0};
     data().phase = 2;
     data().phaseData[2].rewardNumber = n;
     ball().reset();
-    std::vector<double> row = {ball().getWinDegree(), ball()._moveDegree};
+    row.push_back(ball().getWinDegree());
+    row.push_back(ball()._moveDegree);
     for (double t : times) {
       ball()._preTime = 0;
       ball()._isPlaybezier = false;
@@ -256,31 +339,40 @@ TEST_F(RouletteRevealTest, TheAnglesAndTheRunAgreeWithPython) {
       row.push_back(ball().x());
       row.push_back(ball().y());
     }
-    const glm::vec2 pocket = ball().Point(row[0], 160), first = ball().Point(row[0] - 50, 255);
-    for (float v : {pocket.x, pocket.y, first.x, first.y}) row.push_back(v);
+    const double w = ball().getWinDegree();
+    for (glm::vec2 p : {ball().Point(w, 160), ball().Point(w - 50, 255), ball().Point(w - 30, 114)}) {
+      row.push_back(p.x);
+      row.push_back(p.y);
+    }
     mine.push_back(row);
   }
   const char* script =
       "import math\n"
       "order=[34,6,27,13,36,11,30,8,23,10,5,24,16,33,1,20,14,31,9,22,18,29,7,28,12,35,3,26,0,32,15,19,4,21,2,25,17]\n"
+      "def colour(n):\n"
+      "  if n==0: return 2\n"
+      "  red = n%2==1 if (1<=n<=10 or 19<=n<=28) else n%2==0\n"
+      "  return 0 if red else 1\n"
       "per=360/37\n"
       "def pt(a,r): return (250+r*math.cos(math.radians(a)), 250+r*math.sin(math.radians(a)))\n"
       "for n in range(38):\n"
+      "  row=[order.index(n), colour(n)] if n in order else [-1,-1]\n"
       "  i=order.index(n) if n in order else 0\n"
       "  w=per*i-2; a=360-w\n"
       "  if a>=360: a-=360\n"
-      "  m=1080+a; row=[w,m]\n"
+      "  m=1080+a; row+=[w,m]\n"
       "  for t in [0.25,1.7,3.0,4.2]: row+=pt(360-m*min(t,3)/3, 206)\n"
-      "  row+=pt(w,160)+pt(w-50,255)\n"
+      "  row+=pt(w,160)+pt(w-50,255)+pt(w-30,114)\n"
       "  print(' '.join(repr(v) for v in row))\n";
-  std::filesystem::path py = std::filesystem::temp_directory_path() / "fama_wheel.py";
+  std::filesystem::path py =
+      std::filesystem::temp_directory_path() / ("fama_wheel_" + std::to_string(getpid()) + ".py");
   {
     std::ofstream out(py);
     out << script;
   }
   FILE* p = popen(("python3 '" + py.string() + "'").c_str(), "r");
   ASSERT_NE(p, nullptr);
-  char line[1024];
+  char line[2048];
   size_t n = 0;
   while (fgets(line, sizeof line, p) && n < mine.size()) {
     std::vector<double> expected;
@@ -294,9 +386,10 @@ TEST_F(RouletteRevealTest, TheAnglesAndTheRunAgreeWithPython) {
     for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(mine[n][k], expected[k], 2e-3) << "number " << n << " value " << k;
     ++n;
   }
-  pclose(p);
+  EXPECT_EQ(pclose(p), 0);
+  std::filesystem::remove(py);
   EXPECT_EQ(n, mine.size());
-  EXPECT_NEAR(mine[0][0], 270.4324, 1e-3);  // zero
+  EXPECT_NEAR(mine[0][2], 270.4324, 1e-3);  // zero
 }
 
 }  // namespace
