@@ -213,6 +213,57 @@ TEST_F(RoundStateTest, EachAnswerRaisesTotalsThenPhaseThenData) {
   EXPECT_EQ(data().phaseNextTS, 5500);
 }
 
+// A recorded round replayed by the loopback server, one answer per ping: the events of each
+// applied answer in order, and what the round state then holds.
+TEST_F(RoundStateTest, ARecordedRoundReplayedThroughThePoll) {
+  struct Step {
+    const char* answer;
+    std::vector<std::string> events;
+    int32_t phase;
+    int64_t deadline;
+    size_t chips;         // queued by this answer (teen patti: in its payload)
+    int64_t otherOfTwo;   // the stored "other" of area 2; -1 when the area is not held
+  };
+  const std::vector<Step> steps = {
+      {R"({"phase":1,"nextTime":5000,"reqTime":1,"phaseData":{"posStat":{"2":{"total":300,"my":0,"other":300}}}})",
+       {"UPDATE_POSSTAT", "PHASE_CHANGE", "DATA_UPDATE"}, 1, 5000, 3, 300},
+      {R"({"phase":1,"nextTime":4000,"reqTime":2,"phaseData":{"posStat":{"2":{"total":1000,"my":0,"other":1000}}}})",
+       {"UPDATE_POSSTAT", "DATA_UPDATE"}, 1, 5000, 7, 1000},
+      {R"({"phase":1,"nextTime":5000,"reqTime":3,"phaseData":{"posStat":{"2":{"total":1000,"my":0,"other":800}}}})",
+       {"DATA_UPDATE"}, 1, 5000, 0, 1000},
+      {R"({"phase":2,"nextTime":3000,"reqTime":4})", {"PHASE_CHANGE", "DATA_UPDATE"}, 2, 3000, 0, 1000},
+      {R"({"phase":1,"nextTime":5500,"reqTime":5,"phaseData":{}})", {"PHASE_CHANGE", "DATA_UPDATE"}, 1, 5500, 0, 1000},
+      {R"({"phase":3,"nextTime":9000,"reqTime":6,"phaseData":{"posStat":{"2":{"total":1200,"my":100,"other":1100}}}})",
+       {"UPDATE_POSSTAT", "PHASE_CHANGE", "DATA_UPDATE"}, 3, 9000, 1, 1100},
+      {R"({"phase":1,"nextTime":12000,"reqTime":7,"phaseData":{"posStat":{"3":{"total":50,"my":0,"other":50}}}})",
+       {"UPDATE_POSSTAT", "PHASE_CHANGE", "DATA_UPDATE"}, 1, 12000, 5, -1},
+  };
+  std::mutex mutex;
+  size_t next = 0;
+  server.SetResponder([&](const GameServer::Request&) {
+    std::lock_guard lock(mutex);
+    GameServer::Reply r;
+    r.body = Envelope(steps[std::min(next++, steps.size() - 1)].answer);
+    return r;
+  });
+  std::vector<int64_t> sent;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(step.answer);
+    events.clear();
+    phases().RequestPing();
+    ASSERT_TRUE(RunUntil([&] { return data().reqTime == static_cast<int64_t>(i + 1); }));
+    EXPECT_EQ(events, step.events);
+    EXPECT_EQ(data().phase, step.phase);
+    EXPECT_EQ(data().phaseNextTS, step.deadline);
+    EXPECT_EQ(data().currentPhaseData().betList.size(), step.chips);
+    EXPECT_EQ(data().posStat.count("2") ? data().posStat["2"].other : -1, step.otherOfTwo);
+  }
+  EXPECT_TRUE(data().posStat.empty());  // the first answer of the new bet phase was emptied
+  for (auto& r : server.Requests()) sent.push_back(fa::Json::parse(r.body)["ts"]);
+  EXPECT_EQ(sent, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(RoundStateTest, OthersChipsComeFromTheGrowthOfTheirTotal) {
   data().handleSeverData(Answer(1, 5000, Stats({{"2", {300, 0, 300}}})));
   auto& queue1 = data().currentPhaseData().betList;  // teen patti: the payload's own list
@@ -633,6 +684,50 @@ TEST_F(PollTest, ShowingTheTableClearsThePayloadsAndFetchesTheHistory) {
   engine::ui::Root::Instance()->AddChild(view);
   EXPECT_EQ(data().phaseData.size(), 1u);
 }
+
+// Teen patti and dice keep the history in the phase model: an answer replaces it and is
+// announced once; a failed fetch changes and announces nothing.
+class HistoryFetchTest : public TableTest, public ::testing::WithParamInterface<fa::GameKind> {
+ protected:
+  HistoryFetchTest() : TableTest(GetParam()) {}
+};
+
+TEST_P(HistoryFetchTest, AnAnswerReplacesTheHistoryAndAFailureChangesNothing) {
+  const bool dice = GetParam() == fa::GameKind::Dice;
+  std::mutex mutex;
+  int status = 200;
+  server.SetResponder([&](const GameServer::Request&) {
+    std::lock_guard lock(mutex);
+    GameServer::Reply r;
+    r.status = status;
+    r.body = Envelope(dice ? R"({"history":[{"prizePos":2,"dices":[1,4,6]},{"prizePos":1,"dices":[2,2,3]}]})"
+                           : R"({"history":[3,1,2]})");
+    return r;
+  });
+  auto held = [&] { return dice ? phases().diceHistory.has_value() : phases().history.has_value(); };
+  EXPECT_FALSE(held());  // no list before the first answer
+  engine::Task<> first = phases().HistorySync();
+  ASSERT_TRUE(Finish(first));
+  ASSERT_TRUE(held());
+  if (dice) {
+    ASSERT_EQ(phases().diceHistory->size(), 2u);
+    EXPECT_EQ((*phases().diceHistory)[0].prizePos, 2);
+    EXPECT_EQ((*phases().diceHistory)[0].dices, (std::vector<int32_t>{1, 4, 6}));
+  } else {
+    EXPECT_EQ(*phases().history, (std::vector<int32_t>{3, 1, 2}));
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"UPDATE_HISTORY_ICON"}));
+  {
+    std::lock_guard lock(mutex);
+    status = 500;
+  }
+  engine::Task<> failed = phases().HistorySync();
+  ASSERT_TRUE(Finish(failed));
+  EXPECT_EQ(dice ? phases().diceHistory->size() : phases().history->size(), dice ? 2u : 3u);
+  EXPECT_EQ(events.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, HistoryFetchTest, ::testing::Values(fa::GameKind::TeenPatti, fa::GameKind::Dice));
 
 // A failing controller: logged; the later ones are not initialised and "OnAdded" is not
 // written.
