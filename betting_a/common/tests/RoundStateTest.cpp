@@ -194,6 +194,8 @@ TEST_F(RoundStateTest, EachAnswerRaisesTotalsThenPhaseThenData) {
   EXPECT_TRUE(events.empty());
   data().handleSeverData(Answer(1, 5000, Stats({{"1", {100, 100, 0}}}), 77));
   EXPECT_EQ(events, (std::vector<std::string>{"UPDATE_POSSTAT", "PHASE_CHANGE", "DATA_UPDATE"}));
+  EXPECT_EQ(LogCount("[Data]   phase   1   {\"betList\""), 1u);  // with the stored payload
+  EXPECT_EQ(LogCount("phaseNextTS   5000"), 1u);
   EXPECT_EQ(data().reqTime, 77);
   EXPECT_EQ(data().phaseNextTS, 5000);
   events.clear();
@@ -381,6 +383,7 @@ TEST_F(RouletteStateTest, TheHistoryTakesTheRevealsNumberAndTheTopFiveOnlyPayout
   reveal.top5Infos = std::vector<fa::TopRewardInfo>{{"p1", 0, 0, "", "P"}};
   data().handleSeverData(Answer(2, 5000, reveal));
   EXPECT_TRUE(data().top5UserList.empty());  // not from phase 2
+  EXPECT_EQ(LogCount("[Data]   phaseChange   2   {"), 1u);
   data().updateHistory();
   EXPECT_EQ(data().history, (std::vector<int32_t>{17, 1, 2, 3, 4, 5, 6}));
   fa::PhaseData none;
@@ -398,6 +401,7 @@ TEST_F(RouletteStateTest, TheHistoryTakesTheRevealsNumberAndTheTopFiveOnlyPayout
   data().updateHistory();  // the payout phase adds nothing
   EXPECT_EQ(data().history.front(), 17);
   EXPECT_EQ(data().top5UserList.size(), 1u);
+  EXPECT_EQ(LogCount("[Data]   handleSeverData   [{\"uid\":\"p1\""), 1u);
 }
 
 // An error while an answer is applied (an area key that is no number, a failing handler of
@@ -565,9 +569,11 @@ TEST_F(PollTest, TheFirstPingLeavesWhenTheViewIsMadeAndThenOneASecond) {
   // A second view: one timer entry, restarted, and one more immediate ping.
   size_t before = PingTs().size();
   size_t timers = game->heartbeat().count();
+  const int64_t carried = data().reqTime;
   auto second = fa::CreateInstance("teenpatti", "Main");
   EXPECT_EQ(game->heartbeat().count(), timers);
   ASSERT_TRUE(RunUntil([&] { return PingTs().size() == before + 1; }));
+  EXPECT_EQ(PingTs().back(), carried);  // the new view's ping carries the earlier visit's reqTime
 }
 
 // A second view (a new login) restarts the one timer entry and sends its own ping at once.
