@@ -54,7 +54,7 @@ TEST_F(TeenPattiClassesTest, MainIsTheTableViewAndTheReplacedComponentsAreTheTab
   EXPECT_EQ(view->Get<fa::GenComponent>("n4")->uiClass()->className, "UI_Component14");
   EXPECT_NE(Made<fa::CardItem>("CardItem"), nullptr);
   EXPECT_NE(Made<qel::teenpatti::Card>("Component10"), nullptr);
-  // The chip piece: the fields of UI_Component12, filled from the "ComBet" design.
+  // The chip: the fields of UI_Component12, filled from the "ComBet" design.
   auto bet = Made<fa::Bet>("ComBet");
   ASSERT_NE(bet, nullptr);
   EXPECT_NE(bet->Get<ui::Loader>("n11"), nullptr);
