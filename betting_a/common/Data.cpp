@@ -165,10 +165,10 @@ engine::Task<> Data::Top5Sync() {
   Game& g = game();
   engine::Task<std::optional<Top5Response>> ask = Service::getTop5(g);
   std::optional<Top5Response> answer = co_await ask;
-  if (!answer) co_return;
+  if (!answer || !answer->top5Infos) co_return;
   Data& self = g.Instance<Data>();
-  self.lastTop5UserList = answer->top5Infos;
-  g.log().log("[Data]", "Top5Sync", ToJson(answer->top5Infos).dump());
+  self.lastTop5UserList = *answer->top5Infos;
+  g.log().log("[Data]", "Top5Sync", ToJson(*answer->top5Infos).dump());
   g.events().Dispatch(GameEvent::GAME_UPDATE_TOP5);
 }
 

@@ -343,7 +343,7 @@ struct TaskInfoResponse {
 };
 
 struct Top5Response {
-  std::vector<TopRewardInfo> top5Infos;
+  std::optional<std::vector<TopRewardInfo>> top5Infos;  // none when the answer has no list
   template <class V>
   void Fields(V& v) {
     v("top5Infos", top5Infos);

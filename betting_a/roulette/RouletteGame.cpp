@@ -5,6 +5,7 @@
 #include "betting_a/common/CardItem.h"
 #include "betting_a/common/MainView.h"
 #include "betting_a/roulette/CardGame.h"
+#include "betting_a/roulette/Dice.h"
 #include "betting_a/roulette/Wheel.h"
 #include "betting_a/roulette/WheelBall.h"
 
@@ -21,6 +22,7 @@ namespace {
 void InitUiExtensions(betting_a::Game& game) {
   betting_a::RegisterLogic<betting_a::MainView>(game, "Main");
   betting_a::RegisterLogic<betting_a::CardItem>(game, "CardItem");
+  betting_a::RegisterLogic<Dice>(game, "Component153");
   betting_a::RegisterLogic<betting_a::Bet>(game, "Com_bet");
   betting_a::RegisterLogic<Wheel>(game, "Popup_jieguo");
   betting_a::RegisterLogic<WheelBall>(game, "Component168");

@@ -1,8 +1,11 @@
 // The generated UI classes and packages, the round state and the phase poll.
+#include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 
+#include "betting_a/common/CardReward.h"
 #include "betting_a/common/UiTables.h"
 #include "betting_a/common/tests/TableFixture.h"
 #include "engine/ui/Package.h"
@@ -55,29 +58,64 @@ TEST(UiTableTest, TheShippedPackagesAreTheGeneratedOnes) {
   }
 }
 
-// Every component and picture the round table asks for by name is in the game's package.
-TEST(UiTableTest, TheItemsTheGamesAskForAreInTheirPackages) {
+// Every item address the games use is in the packages they ship: the addresses their classes
+// are bound to, the nested components, list rows and pictures inside the packages, and the
+// components and pictures the round table asks for by name.
+TEST(UiTableTest, EveryItemAddressTheGamesUseIsInTheirPackages) {
   struct Case {
     fa::GameKind kind;
+    const char* path;
     std::vector<std::string> names;
   };
-  std::vector<Case> cases = {
-      {fa::GameKind::TeenPatti, {"Main", "CardItem", "ComBet", "Component10", "Popup_zhongjiang", "历史记录", "通用提示",
-                                 "飘字", "bet_1", "bet_6", "pos_icon_1", "pos_icon_3", "pos_icon_22", "card_back",
-                                 "card_1_1", "card_13_4"}},
-      {fa::GameKind::Dice, {"Main", "CardItem", "Combet", "Component153", "Component161", "Popup_jieguo", "Popup_zhongjiang",
-                            "历史记录", "通用提示", "飘字", "bet_1", "bet_6", "1dian", "6dian"}},
-      {fa::GameKind::Roulette, {"Main", "CardItem", "Com_bet", "Component153", "Popup_jieguo", "Component168",
-                                "Popup_zhongjiang", "通用提示", "飘字", "bet_1", "bet_5"}},
+  auto numbered = [](const std::string& prefix, int from, int to, const std::string& suffix = "") {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(prefix + std::to_string(i) + suffix);
+    return out;
   };
-  for (const Case& c : cases) {
-    ui::PackageDesign p = fa::BuildPackage(c.kind);
-    for (const auto& name : c.names) {
-      bool found = false;
-      for (const auto& item : p.items) found = found || item.name == name;
-      EXPECT_TRUE(found) << p.name << " lacks " << name;
-    }
+  std::vector<Case> cases = {
+      {fa::GameKind::TeenPatti, "betting_a/teenpatti/assets/teenpatti.json",
+       {"Main", "CardItem", "ComBet", "Component10", "Popup_zhongjiang", "历史记录", "通用提示", "飘字", "card_back",
+        "pos_icon_11", "pos_icon_22", "pos_icon_33"}},
+      {fa::GameKind::Dice, "betting_a/dice/assets/dice.json",
+       {"Main", "CardItem", "Combet", "Component153", "Component161", "Popup_jieguo", "Popup_zhongjiang", "历史记录",
+        "通用提示", "飘字"}},
+      {fa::GameKind::Roulette, "betting_a/roulette/assets/roulette.json",
+       {"Main", "CardItem", "Com_bet", "Component153", "Popup_jieguo", "Component168", "Popup_zhongjiang", "历史记录",
+        "通用提示", "飘字"}},
+  };
+  for (auto n : numbered("bet_", 1, 6)) cases[0].names.push_back(n);
+  for (auto n : numbered("pos_icon_", 1, 3)) cases[0].names.push_back(n);
+  for (int number = 1; number <= 13; ++number) {
+    for (auto n : numbered("card_" + std::to_string(number) + "_", 1, 4)) cases[0].names.push_back(n);
   }
+  for (auto n : numbered("bet_", 1, 6)) cases[1].names.push_back(n);
+  for (auto n : numbered("", 1, 6, "dian")) cases[1].names.push_back(n);
+  for (auto n : numbered("bet_", 1, 5)) cases[2].names.push_back(n);
+
+  for (const Case& c : cases) {
+    ui::Toolkit::Reset();
+    std::ifstream in(std::string(TREVIK_SOURCE_DIR) + "/" + c.path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ui::Package* package = ui::Package::AddFromJson(text.str());
+    ASSERT_NE(package, nullptr) << c.path;
+    const fa::UiTable& table = fa::UiTableOf(c.kind);
+    for (const auto& cls : table.classes) EXPECT_NE(ui::Package::GetItemByUrl(table.Url(cls)), nullptr) << cls.className;
+    for (const auto& item : package->design().items) {
+      for (const auto& child : item.children) {
+        const std::string where = item.name + "/" + child.name;
+        if (!child.url.empty()) {
+          auto target = child.url.rfind("ui://", 0) == 0 ? ui::Package::GetItemByUrl(child.url) : package->GetItemById(child.url);
+          EXPECT_NE(target, nullptr) << where << " -> " << child.url;
+        }
+        if (!child.defaultItem.empty()) {
+          EXPECT_NE(ui::Package::GetItemByUrl(child.defaultItem), nullptr) << where;
+        }
+      }
+    }
+    for (const auto& name : c.names) EXPECT_FALSE(ui::Package::GetItemUrl(package->name(), name).empty()) << c.path << " lacks " << name;
+  }
+  ui::Toolkit::Reset();
 }
 
 class BinderTest : public TableTest {
@@ -138,6 +176,8 @@ TEST_F(DiceBinderTest, DiceHasThreeAreas) {
   auto view = CreateMain();
   ASSERT_NE(view, nullptr);
   auto* table = view->Get<fa::GenComponent>("n4");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->uiClass()->className, "UI_Component156");
   for (int k = 1; k <= 3; ++k) EXPECT_NE(table->Get<fa::CardItem>("CardItem_" + std::to_string(k)), nullptr) << k;
   EXPECT_EQ(table->Get<fa::CardItem>("CardItem_4"), nullptr);
 }
@@ -154,6 +194,8 @@ TEST_F(RoundStateTest, EachAnswerRaisesTotalsThenPhaseThenData) {
   EXPECT_TRUE(events.empty());
   data().handleSeverData(Answer(1, 5000, Stats({{"1", {100, 100, 0}}}), 77));
   EXPECT_EQ(events, (std::vector<std::string>{"UPDATE_POSSTAT", "PHASE_CHANGE", "DATA_UPDATE"}));
+  EXPECT_EQ(LogCount("[Data]   phase   1   {\"betList\""), 1u);  // with the stored payload
+  EXPECT_EQ(LogCount("phaseNextTS   5000"), 1u);
   EXPECT_EQ(data().reqTime, 77);
   EXPECT_EQ(data().phaseNextTS, 5000);
   events.clear();
@@ -171,6 +213,57 @@ TEST_F(RoundStateTest, EachAnswerRaisesTotalsThenPhaseThenData) {
   EXPECT_EQ(data().phase, 1);
   EXPECT_EQ(events, (std::vector<std::string>{"PHASE_CHANGE", "DATA_UPDATE"}));
   EXPECT_EQ(data().phaseNextTS, 5500);
+}
+
+// A recorded round replayed by the loopback server, one answer per ping: the events of each
+// applied answer in order, and what the round state then holds.
+TEST_F(RoundStateTest, ARecordedRoundReplayedThroughThePoll) {
+  struct Step {
+    const char* answer;
+    std::vector<std::string> events;
+    int32_t phase;
+    int64_t deadline;
+    size_t chips;         // queued by this answer (teen patti: in its payload)
+    int64_t otherOfTwo;   // the stored "other" of area 2; -1 when the area is not held
+  };
+  const std::vector<Step> steps = {
+      {R"({"phase":1,"nextTime":5000,"reqTime":1,"phaseData":{"posStat":{"2":{"total":300,"my":0,"other":300}}}})",
+       {"UPDATE_POSSTAT", "PHASE_CHANGE", "DATA_UPDATE"}, 1, 5000, 3, 300},
+      {R"({"phase":1,"nextTime":4000,"reqTime":2,"phaseData":{"posStat":{"2":{"total":1000,"my":0,"other":1000}}}})",
+       {"UPDATE_POSSTAT", "DATA_UPDATE"}, 1, 5000, 7, 1000},
+      {R"({"phase":1,"nextTime":5000,"reqTime":3,"phaseData":{"posStat":{"2":{"total":1000,"my":0,"other":800}}}})",
+       {"DATA_UPDATE"}, 1, 5000, 0, 1000},
+      {R"({"phase":2,"nextTime":3000,"reqTime":4})", {"PHASE_CHANGE", "DATA_UPDATE"}, 2, 3000, 0, 1000},
+      {R"({"phase":1,"nextTime":5500,"reqTime":5,"phaseData":{}})", {"PHASE_CHANGE", "DATA_UPDATE"}, 1, 5500, 0, 1000},
+      {R"({"phase":3,"nextTime":9000,"reqTime":6,"phaseData":{"posStat":{"2":{"total":1200,"my":100,"other":1100}}}})",
+       {"UPDATE_POSSTAT", "PHASE_CHANGE", "DATA_UPDATE"}, 3, 9000, 1, 1100},
+      {R"({"phase":1,"nextTime":12000,"reqTime":7,"phaseData":{"posStat":{"3":{"total":50,"my":0,"other":50}}}})",
+       {"UPDATE_POSSTAT", "PHASE_CHANGE", "DATA_UPDATE"}, 1, 12000, 5, -1},
+  };
+  std::mutex mutex;
+  size_t next = 0;
+  server.SetResponder([&](const GameServer::Request&) {
+    std::lock_guard lock(mutex);
+    GameServer::Reply r;
+    r.body = Envelope(steps[std::min(next++, steps.size() - 1)].answer);
+    return r;
+  });
+  std::vector<int64_t> sent;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(step.answer);
+    events.clear();
+    phases().RequestPing();
+    ASSERT_TRUE(RunUntil([&] { return data().reqTime == static_cast<int64_t>(i + 1); }));
+    EXPECT_EQ(events, step.events);
+    EXPECT_EQ(data().phase, step.phase);
+    EXPECT_EQ(data().phaseNextTS, step.deadline);
+    EXPECT_EQ(data().currentPhaseData().betList.size(), step.chips);
+    EXPECT_EQ(data().posStat.count("2") ? data().posStat["2"].other : -1, step.otherOfTwo);
+  }
+  EXPECT_TRUE(data().posStat.empty());  // the first answer of the new bet phase was emptied
+  for (auto& r : server.Requests()) sent.push_back(fa::Json::parse(r.body)["ts"]);
+  EXPECT_EQ(sent, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(RoundStateTest, OthersChipsComeFromTheGrowthOfTheirTotal) {
@@ -290,6 +383,7 @@ TEST_F(RouletteStateTest, TheHistoryTakesTheRevealsNumberAndTheTopFiveOnlyPayout
   reveal.top5Infos = std::vector<fa::TopRewardInfo>{{"p1", 0, 0, "", "P"}};
   data().handleSeverData(Answer(2, 5000, reveal));
   EXPECT_TRUE(data().top5UserList.empty());  // not from phase 2
+  EXPECT_EQ(LogCount("[Data]   phaseChange   2   {"), 1u);
   data().updateHistory();
   EXPECT_EQ(data().history, (std::vector<int32_t>{17, 1, 2, 3, 4, 5, 6}));
   fa::PhaseData none;
@@ -297,12 +391,119 @@ TEST_F(RouletteStateTest, TheHistoryTakesTheRevealsNumberAndTheTopFiveOnlyPayout
   none.prizePos = reveal.prizePos;
   data().handleSeverData(Answer(2, 5000, none));
   data().updateHistory();
+  fa::PhaseData noAreas;
+  noAreas.rewardNumber = 9;  // no prizePos
+  data().handleSeverData(Answer(2, 5000, noAreas));
+  data().updateHistory();
   EXPECT_EQ(data().history.size(), 7u);
   EXPECT_EQ(data().history.front(), 17);
   data().handleSeverData(Answer(3, 5000, reveal));
   data().updateHistory();  // the payout phase adds nothing
   EXPECT_EQ(data().history.front(), 17);
   EXPECT_EQ(data().top5UserList.size(), 1u);
+  EXPECT_EQ(LogCount("[Data]   handleSeverData   [{\"uid\":\"p1\""), 1u);
+}
+
+// An error while an answer is applied (an area key that is no number, a failing handler of
+// one of the three events) ends that answer where it happened and is logged; the next answer
+// is applied as usual.
+TEST_F(RouletteStateTest, AnErrorEndsItsAnswerWhereItHappenedAndThePollGoesOn) {
+  std::mutex mutex;
+  std::string answer;
+  server.SetResponder([&](const GameServer::Request&) {
+    std::lock_guard lock(mutex);
+    GameServer::Reply r;
+    r.body = Envelope(answer);
+    return r;
+  });
+  std::string failOn;
+  for (const char* e : {fa::GameEvent::UPDATE_POSSTAT, fa::GameEvent::PHASE_CHANGE, fa::GameEvent::DATA_UPDATE}) {
+    std::string name = e;
+    game->events().bind(name, &failOn, {engine::ui::HandlerKey(&failOn, "fail " + name), [&failOn, name](const void*, const std::any&) {
+                                          if (failOn == name) throw std::runtime_error("handler of " + name + " broke");
+                                        }});
+  }
+  struct Case {
+    const char* failOn;
+    const char* posStat;
+    std::vector<std::string> events;  // raised before the error
+    bool merged;                      // the totals were merged
+    bool stored;                      // the payload was stored
+    int32_t phase;                    // the stored phase after the answer
+  };
+  const char* twoAreas = R"({"1":{"total":100,"my":0,"other":100},"x":{"total":50,"my":0,"other":50}})";
+  const char* oneArea = R"({"1":{"total":100,"my":0,"other":100}})";
+  int64_t reqTime = 10;
+  for (const Case& c : std::vector<Case>{
+           {"", twoAreas, {}, false, false, -1},  // "x" is no area number: the chips of "1" stay queued
+           {fa::GameEvent::UPDATE_POSSTAT, oneArea, {"UPDATE_POSSTAT"}, true, false, -1},
+           {fa::GameEvent::PHASE_CHANGE, oneArea, {"UPDATE_POSSTAT", "PHASE_CHANGE"}, true, true, 1},
+           {fa::GameEvent::DATA_UPDATE, oneArea, {"UPDATE_POSSTAT", "PHASE_CHANGE", "DATA_UPDATE"}, true, true, 1}}) {
+    SCOPED_TRACE(c.failOn);
+    data().phase = -1;
+    data().posStat.clear();
+    data().phaseData.clear();
+    data().betList.clear();
+    events.clear();
+    log.lines.clear();
+    failOn = c.failOn;
+    {
+      std::lock_guard lock(mutex);
+      answer = R"({"phase":1,"nextTime":5000,"reqTime":)" + std::to_string(++reqTime) + R"(,"phaseData":{"posStat":)" +
+               c.posStat + "}}";
+    }
+    phases().RequestPing();
+    ASSERT_TRUE(RunUntil([&] { return LogCount("[PhaseMode]") == 1; }));
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(data().reqTime, reqTime);
+    EXPECT_EQ(data().betList.size(), 1u);  // the 100 of area "1"
+    EXPECT_EQ(data().posStat.count("1"), c.merged ? 1u : 0u);
+    EXPECT_EQ(data().posStat.count("x"), 0u);
+    EXPECT_EQ(data().phase, c.phase);
+    EXPECT_EQ(data().hasPhaseData(1), c.stored);
+    // The next answer is applied in full.
+    failOn.clear();
+    {
+      std::lock_guard lock(mutex);
+      answer = R"({"phase":1,"nextTime":6000,"reqTime":99})";
+    }
+    events.clear();
+    phases().RequestPing();
+    ASSERT_TRUE(RunUntil([&] { return data().reqTime == 99; }));
+    EXPECT_EQ(events.back(), "DATA_UPDATE");
+    EXPECT_EQ(data().phaseNextTS, 6000);
+  }
+}
+
+// Roulette fetches its history and its own top-5 list; an answer without them changes nothing.
+TEST_F(RouletteStateTest, TheHistoryAndTopFiveFetchesTakeOnlyWhatTheAnswerHolds) {
+  std::mutex mutex;
+  std::string history = R"({"history":[5,0,36]})", top5 = R"({"top5Infos":[{"uid":"u1","username":"A"}]})";
+  server.SetResponder([&](const GameServer::Request& r) {
+    std::lock_guard lock(mutex);
+    GameServer::Reply reply;
+    reply.body = Envelope(r.target.find("user/history") != std::string::npos ? history : top5);
+    return reply;
+  });
+  engine::Task<> h = data().HistorySync();
+  engine::Task<> t = data().Top5Sync();
+  ASSERT_TRUE(Finish(h));
+  ASSERT_TRUE(Finish(t));
+  EXPECT_EQ(data().history, (std::vector<int32_t>{5, 0, 36}));  // as sent, not cut
+  ASSERT_EQ(data().lastTop5UserList.size(), 1u);
+  EXPECT_EQ(data().lastTop5UserList[0].uid, "u1");
+  EXPECT_TRUE(log.Contains("[Data]   Top5Sync   [{"));
+  std::sort(events.begin(), events.end());  // the two answers may come in either order
+  EXPECT_EQ(events, (std::vector<std::string>{"GAME_UPDATE_TOP5", "UPDATE_HISTORY_ICON"}));
+  {
+    std::lock_guard lock(mutex);
+    top5 = "{}";
+  }
+  events.clear();
+  engine::Task<> t2 = data().Top5Sync();
+  ASSERT_TRUE(Finish(t2));
+  EXPECT_EQ(data().lastTop5UserList.size(), 1u);
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(RouletteStateTest, DiceAndRouletteQueueChipsInTheRoundState) {
@@ -327,6 +528,16 @@ class PollTest : public TableTest {
       }
       return reply;
     });
+  }
+  // Runs frames of no time (the frame timer stands still) until `done` holds.
+  bool Await(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (engine::MainThread::Pending() == 0) engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
+      engine::test::RunFrames(1, 0.0);
+    }
+    return true;
   }
   std::vector<int64_t> PingTs() {
     std::vector<int64_t> out;
@@ -358,9 +569,92 @@ TEST_F(PollTest, TheFirstPingLeavesWhenTheViewIsMadeAndThenOneASecond) {
   // A second view: one timer entry, restarted, and one more immediate ping.
   size_t before = PingTs().size();
   size_t timers = game->heartbeat().count();
+  const int64_t carried = data().reqTime;
   auto second = fa::CreateInstance("teenpatti", "Main");
   EXPECT_EQ(game->heartbeat().count(), timers);
   ASSERT_TRUE(RunUntil([&] { return PingTs().size() == before + 1; }));
+  EXPECT_EQ(PingTs().back(), carried);  // the new view's ping carries the earlier visit's reqTime
+}
+
+// A second view (a new login) restarts the one timer entry and sends its own ping at once.
+TEST_F(PollTest, ASecondViewRestartsTheOneTimerEntry) {
+  server.SetResponder([](const GameServer::Request&) {
+    GameServer::Reply reply;
+    reply.hang = true;
+    return reply;
+  });
+  auto first = fa::CreateInstance("teenpatti", "Main");
+  EXPECT_EQ(phases().outstanding(), 1);
+  engine::test::RunFrames(1, 0.0);  // the new entry becomes active
+  const size_t timers = game->heartbeat().count();
+  engine::test::RunFrames(1, 0.6);
+  auto second = fa::CreateInstance("teenpatti", "Main");
+  EXPECT_EQ(phases().outstanding(), 2);
+  EXPECT_EQ(game->heartbeat().count(), timers);
+  engine::test::RunFrames(1, 0.6);  // 1.2 s since the first view, 0.6 s since the second
+  EXPECT_EQ(phases().outstanding(), 2);
+  engine::test::RunFrames(1, 0.45);
+  EXPECT_EQ(phases().outstanding(), 3);
+  // Off the stage the poll goes on; only the release ends it.
+  engine::ui::Root::Instance()->AddChild(second);
+  second->RemoveFromParent();
+  engine::test::RunFrames(1, 1.0);
+  EXPECT_EQ(phases().outstanding(), 4);
+  game->heartbeat().RemoveAll();
+  engine::test::RunFrames(1, 1.0);
+  EXPECT_EQ(phases().outstanding(), 4);
+}
+
+// A server that answers each ping 2.5 s later: every tick still sends one, so about three are
+// outstanding; the answers are applied as they arrive.
+TEST_F(PollTest, ASlowServerHasAboutThreePingsOutstandingAndEveryTickSends) {
+  std::mutex mutex;
+  std::condition_variable released;
+  int release = 0;  // pings 0 .. release-1 may be answered
+  bool done = false;
+  struct Unblock {  // lets the held answers go before the server (and these locals) end
+    std::function<void()> run;
+    ~Unblock() { run(); }
+  } unblock{[&] {
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    released.notify_all();
+    server.Stop();
+  }};
+  server.SetResponder([&](const GameServer::Request& r) {
+    GameServer::Reply reply;
+    if (r.target.find("user/ping") == std::string::npos) return reply;
+    std::unique_lock lock(mutex);
+    const int n = pings++;
+    released.wait(lock, [&] { return done || n < release; });
+    reply.body = Envelope(R"({"phase":1,"nextTime":99999999999,"reqTime":)" + std::to_string(100 + n) + "}");
+    return reply;
+  });
+  auto view = fa::CreateInstance("teenpatti", "Main");
+  engine::test::RunFrames(1, 0.0);
+  // Ping k leaves at k s; it is answered at k + 2.5 s. Frames of 0.5 s.
+  int sent = 1;
+  for (int half = 1; half <= 16; ++half) {
+    engine::test::RunFrames(1, 0.5);
+    if (half % 2 == 0) ++sent;  // a tick every second
+    ASSERT_TRUE(Await([&] { return PingTs().size() == static_cast<size_t>(sent); })) << half;
+    const int due = (half - 5) / 2 + 1;  // pings with k + 2.5 <= now
+    if (half >= 5 && (half - 5) % 2 == 0) {
+      {
+        std::lock_guard lock(mutex);
+        release = due;
+      }
+      released.notify_all();
+      ASSERT_TRUE(Await([&] { return data().reqTime == 100 + due - 1; })) << half;
+    }
+    if (half >= 6) {
+      EXPECT_EQ(phases().outstanding(), half % 2 == 0 ? 3 : 2) << half;
+    }
+  }
+  EXPECT_EQ(PingTs().size(), 9u);
+  EXPECT_FALSE(log.Contains("skip"));
 }
 
 TEST_F(PollTest, ASlowServerGetsAtMostFiveUnansweredPings) {
@@ -390,14 +684,71 @@ TEST_F(PollTest, ShowingTheTableClearsThePayloadsAndFetchesTheHistory) {
   EXPECT_EQ(*phases().history, (std::vector<int32_t>{2, 1}));
   EXPECT_EQ(std::count(events.begin(), events.end(), "UPDATE_HISTORY_ICON"), 1);
   EXPECT_TRUE(log.Contains("OnAdded"));
-  // A failing controller: logged, the later ones are not initialised.
-  bool later = false;
-  game->hooks.revealInit = [](fa::MainView&) { throw std::runtime_error("no wheel"); };
+  // Off the stage and back: the view no longer listens, so the table is not shown again.
   view->RemoveFromParent();
-  auto again = fa::CreateInstance("teenpatti", "Main");
+  data().phaseData[1] = fa::PhaseData{};
+  engine::ui::Root::Instance()->AddChild(view);
+  EXPECT_EQ(data().phaseData.size(), 1u);
+}
+
+// Teen patti and dice keep the history in the phase model: an answer replaces it and is
+// announced once; a failed fetch changes and announces nothing.
+class HistoryFetchTest : public TableTest, public ::testing::WithParamInterface<fa::GameKind> {
+ protected:
+  HistoryFetchTest() : TableTest(GetParam()) {}
+};
+
+TEST_P(HistoryFetchTest, AnAnswerReplacesTheHistoryAndAFailureChangesNothing) {
+  const bool dice = GetParam() == fa::GameKind::Dice;
+  std::mutex mutex;
+  int status = 200;
+  server.SetResponder([&](const GameServer::Request&) {
+    std::lock_guard lock(mutex);
+    GameServer::Reply r;
+    r.status = status;
+    r.body = Envelope(dice ? R"({"history":[{"prizePos":2,"dices":[1,4,6]},{"prizePos":1,"dices":[2,2,3]}]})"
+                           : R"({"history":[3,1,2]})");
+    return r;
+  });
+  auto held = [&] { return dice ? phases().diceHistory.has_value() : phases().history.has_value(); };
+  EXPECT_FALSE(held());  // no list before the first answer
+  engine::Task<> first = phases().HistorySync();
+  ASSERT_TRUE(Finish(first));
+  ASSERT_TRUE(held());
+  if (dice) {
+    ASSERT_EQ(phases().diceHistory->size(), 2u);
+    EXPECT_EQ((*phases().diceHistory)[0].prizePos, 2);
+    EXPECT_EQ((*phases().diceHistory)[0].dices, (std::vector<int32_t>{1, 4, 6}));
+  } else {
+    EXPECT_EQ(*phases().history, (std::vector<int32_t>{3, 1, 2}));
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"UPDATE_HISTORY_ICON"}));
+  {
+    std::lock_guard lock(mutex);
+    status = 500;
+  }
+  engine::Task<> failed = phases().HistorySync();
+  ASSERT_TRUE(Finish(failed));
+  EXPECT_EQ(dice ? phases().diceHistory->size() : phases().history->size(), dice ? 2u : 3u);
+  EXPECT_EQ(events.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, HistoryFetchTest, ::testing::Values(fa::GameKind::TeenPatti, fa::GameKind::Dice));
+
+// A failing controller: logged; the later ones are not initialised and "OnAdded" is not
+// written.
+TEST_F(PollTest, AFailingControllerEndsTheShowingOfTheTable) {
+  game->hooks.revealInit = [](fa::MainView&) { throw std::runtime_error("no wheel"); };
+  auto again = std::dynamic_pointer_cast<fa::MainView>(fa::CreateInstance("teenpatti", "Main"));
+  ASSERT_NE(again, nullptr);
+  log.lines.clear();
   engine::ui::Root::Instance()->AddChild(again);
   EXPECT_TRUE(log.Contains("[MainView]   no wheel"));
-  EXPECT_FALSE(later);
+  EXPECT_FALSE(log.Contains("OnAdded"));
+  const size_t dataHandlers = game->events().count(fa::GameEvent::DATA_UPDATE);
+  // The payout controller binds its DATA_UPDATE handler only when it is initialised now.
+  game->Instance<fa::CardReward>().Init(*again);
+  EXPECT_EQ(game->events().count(fa::GameEvent::DATA_UPDATE), dataHandlers + 1);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "betting_a/common/Bet.h"
+#include "betting_a/common/tests/TableFixture.h"
+#include "betting_a/dice/Dice.h"
+#include "betting_a/dice/DiceDot.h"
 #include "betting_a/dice/DiceGame.h"
 #include "engine/core/TestSupport.h"
 
 namespace {
+
+namespace fa = qel::betting_a;
 
 TEST(DiceTest, TheProfileHoldsWhatDiffersInThisGame) {
   const auto& p = qel::dice::GameProfile();
@@ -19,6 +25,42 @@ TEST(DiceTest, TheProfileHoldsWhatDiffersInThisGame) {
   qel::dice::GetGame().log().log("[Main]");
   ASSERT_FALSE(log.lines.empty());
   EXPECT_EQ(log.lines.back().text, "[Main]   ");
+}
+
+// The game's own start-up registrations: every generated class for its address, then the
+// round table's classes in place of some of them.
+class DiceClassesTest : public fama_test::TableTest {
+ protected:
+  DiceClassesTest() : TableTest(fa::GameKind::Dice) {}
+  void SetUp() override {
+    TableTest::SetUp();
+    engine::ui::ObjectFactory::Clear();
+    qel::dice::Wire(*game);
+    game->hooks.bindAll();
+    game->hooks.initUiExtensions();
+  }
+  template <class T>
+  std::shared_ptr<T> Made(const std::string& component) {
+    return std::dynamic_pointer_cast<T>(fa::CreateInstance("dice", component));
+  }
+};
+
+TEST_F(DiceClassesTest, MainIsTheTableViewAndTheReplacedComponentsAreTheTablesClasses) {
+  namespace ui = engine::ui;
+  const fa::UiTable& table = fa::UiTableOf(fa::GameKind::Dice);
+  for (const auto& cls : table.classes) EXPECT_TRUE(ui::ObjectFactory::HasExtension(table.Url(cls))) << cls.className;
+  auto view = Made<fa::MainView>("Main");
+  ASSERT_NE(view, nullptr);
+  for (int k = 1; k <= 3; ++k) EXPECT_NE(fa::Path<fa::CardItem>(view.get(), {"n4", ("CardItem_" + std::to_string(k)).c_str()}), nullptr) << k;
+  EXPECT_EQ(view->Get<fa::GenComponent>("n4")->uiClass()->className, "UI_Component156");
+  auto* cup = view->Get<qel::dice::Dice>("n66");
+  ASSERT_NE(cup, nullptr);
+  for (const char* die : {"n73", "n72", "n71"}) EXPECT_NE(cup->Get<qel::dice::DiceDot>(die), nullptr) << die;
+  EXPECT_NE(Made<fa::CardItem>("CardItem"), nullptr);
+  auto bet = Made<fa::Bet>("Combet");
+  ASSERT_NE(bet, nullptr);
+  EXPECT_NE(bet->Get<ui::Loader>("n30"), nullptr);
+  EXPECT_NE(bet->Ctrl("c1"), nullptr);
 }
 
 }  // namespace

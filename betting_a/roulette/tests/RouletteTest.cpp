@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "betting_a/common/Bet.h"
+#include "betting_a/common/tests/TableFixture.h"
+#include "betting_a/roulette/Dice.h"
 #include "betting_a/roulette/RouletteGame.h"
+#include "betting_a/roulette/Wheel.h"
+#include "betting_a/roulette/WheelBall.h"
 #include "engine/core/TestSupport.h"
 
 namespace {
+
+namespace fa = qel::betting_a;
 
 TEST(RouletteTest, TheProfileHoldsWhatDiffersInThisGame) {
   const auto& p = qel::roulette::GameProfile();
@@ -19,6 +26,42 @@ TEST(RouletteTest, TheProfileHoldsWhatDiffersInThisGame) {
   qel::roulette::GetGame().log().log("[Main]");
   ASSERT_FALSE(log.lines.empty());
   EXPECT_EQ(log.lines.back().text, "[Main]   roulette");
+}
+
+// The game's own start-up registrations: every generated class for its address, then the
+// round table's classes in place of some of them.
+class RouletteClassesTest : public fama_test::TableTest {
+ protected:
+  RouletteClassesTest() : TableTest(fa::GameKind::Roulette) {}
+  void SetUp() override {
+    TableTest::SetUp();
+    engine::ui::ObjectFactory::Clear();
+    qel::roulette::Wire(*game);
+    game->hooks.bindAll();
+    game->hooks.initUiExtensions();
+  }
+  template <class T>
+  std::shared_ptr<T> Made(const std::string& component) {
+    return std::dynamic_pointer_cast<T>(fa::CreateInstance("roulette", component));
+  }
+};
+
+TEST_F(RouletteClassesTest, MainIsTheTableViewAndTheReplacedComponentsAreTheTablesClasses) {
+  namespace ui = engine::ui;
+  const fa::UiTable& table = fa::UiTableOf(fa::GameKind::Roulette);
+  for (const auto& cls : table.classes) EXPECT_TRUE(ui::ObjectFactory::HasExtension(table.Url(cls))) << cls.className;
+  auto view = Made<fa::MainView>("Main");
+  ASSERT_NE(view, nullptr);
+  for (int k = 1; k <= 8; ++k) EXPECT_NE(fa::Path<fa::CardItem>(view.get(), {"n4", ("CardItem_" + std::to_string(k)).c_str()}), nullptr) << k;
+  EXPECT_EQ(view->Get<fa::GenComponent>("n4")->uiClass()->className, "UI_Component156");
+  EXPECT_NE(fa::Path<qel::roulette::Dice>(view.get(), {"n4", "n96"}), nullptr);
+  auto* wheel = view->Get<qel::roulette::Wheel>("n75");
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_NE(fa::Path<qel::roulette::WheelBall>(wheel, {"n76", "n76", "n87"}), nullptr);
+  EXPECT_NE(view->Ctrl("c1"), nullptr);
+  auto bet = Made<fa::Bet>("Com_bet");
+  ASSERT_NE(bet, nullptr);
+  EXPECT_NE(bet->Get<ui::Loader>("n30"), nullptr);
 }
 
 }  // namespace
