@@ -4,6 +4,7 @@
 #include "betting_a/common/tests/TableFixture.h"
 #include "betting_a/roulette/Dice.h"
 #include "betting_a/roulette/RouletteGame.h"
+#include "betting_a/roulette/RouletteResult.h"
 #include "betting_a/roulette/Wheel.h"
 #include "betting_a/roulette/WheelBall.h"
 #include "engine/core/TestSupport.h"
@@ -62,6 +63,20 @@ TEST_F(RouletteClassesTest, MainIsTheTableViewAndTheReplacedComponentsAreTheTabl
   auto bet = Made<fa::Bet>("Com_bet");
   ASSERT_NE(bet, nullptr);
   EXPECT_NE(bet->Get<ui::Loader>("n30"), nullptr);
+}
+
+// The result pop-up is a wheel panel of its own over the root; it leaves the table's alone.
+TEST_F(RouletteClassesTest, TheResultPopupShowsAWheelPanelOverTheRootAndHidesIt) {
+  auto view = Made<fa::MainView>("Main");
+  auto pop = std::make_shared<qel::roulette::RouletteResult>(*game, fa::PhaseData{});
+  pop->Show();
+  EXPECT_EQ(pop->parent(), engine::ui::Root::Instance());
+  EXPECT_EQ(pop->backdrop(), nullptr);
+  auto* panel = dynamic_cast<qel::roulette::Wheel*>(pop->contentPane());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel, view->Get<qel::roulette::Wheel>("n75"));
+  pop->Hide();
+  EXPECT_EQ(pop->parent(), nullptr);
 }
 
 }  // namespace
