@@ -106,6 +106,62 @@ TEST_F(BetTest, TheContinueBetResendsLastRoundsStakesInChips) {
   EXPECT_EQ(BetBodies().size(), 3u);
 }
 
+TEST_F(BetTest, TheContinueBetNeedsAnOfferTheBetPhaseAndTheWholeSum) {
+  const std::vector<fa::UserBet> offer = {{100, 1}, {100, 1}, {100, 1}, {50, 3}};
+  const std::string all = R"({"bets":[{"cost":100,"pos":1},{"cost":100,"pos":1},{"cost":100,"pos":1},{"cost":50,"pos":3}]})";
+  // More chips than are ever drawn for one amount: the whole stake is sent again.
+  const std::vector<fa::UserBet> big(60, fa::UserBet{5000, 2});
+  std::string bigBody = R"({"bets":[)";
+  for (int i = 0; i < 60; ++i) bigBody += std::string(i ? "," : "") + R"({"cost":5000,"pos":2})";
+  bigBody += "]}";
+  struct Case {
+    const char* what;
+    int32_t phase;
+    int64_t leftMs;
+    int64_t balance;
+    std::vector<fa::UserBet> offer;
+    std::string sent;  // empty: nothing sent
+    int tips;
+    bool wallet;
+  };
+  const std::vector<Case> cases = {
+      {"no offer", 1, 10000, 1000000, {}, "", 0, false},
+      {"reveal phase", 2, 10000, 1000000, offer, "", 1, false},
+      {"no time left", 1, 0, 1000000, offer, "", 1, false},
+      {"one short of 350", 1, 10000, 349, offer, "", 0, true},
+      {"just 350", 1, 10000, 350, offer, all, 0, false},
+      {"an area the table lacks", 1, 10000, 1000000, {{100, 9}, {50, 3}}, R"({"bets":[{"cost":50,"pos":3}]})", 0, false},
+      {"only areas the table lacks", 1, 10000, 1000000, {{100, 9}}, "", 0, false},
+      {"sixty chips", 1, 10000, 1000000, big, bigBody, 0, false},
+  };
+  auto wallets = [] {
+    int n = 0;
+    for (auto& c : ui::Root::Instance()->children()) n += c->TryAs<fa::Notification>() ? 1 : 0;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Phase(c.phase, c.leftMs);
+    bet().tempBets = c.offer;
+    game->global().model.userInfo->silverCoin = c.balance;
+    const size_t sentBefore = BetBodies().size();
+    const int tipsBefore = TipsShown(), walletsBefore = wallets();
+    auto press = bet().OnContinueBet();
+    ASSERT_TRUE(Finish(press));
+    Settle();
+    const auto bodies = BetBodies();
+    EXPECT_EQ(bodies.size(), sentBefore + (c.sent.empty() ? 0 : 1));
+    if (!c.sent.empty() && bodies.size() > sentBefore) {
+      EXPECT_EQ(bodies.back().dump(), c.sent);
+    }
+    EXPECT_EQ(TipsShown() - tipsBefore, c.tips);
+    EXPECT_EQ(wallets() > walletsBefore, c.wallet);
+    EXPECT_FALSE(bet()._continueBetLoading);
+    EXPECT_EQ(bet().tempBets.size(), c.offer.size());
+  }
+  EXPECT_TRUE(log.Contains("[CardBet]   no bet area   9"));
+}
+
 TEST_F(BetTest, TheFirstOwnTapOfAPhaseEndsTheContinueOffer) {
   Phase(1, 10000);
   bet().historyBets = {{50, 1}};
