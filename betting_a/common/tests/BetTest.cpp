@@ -1,4 +1,5 @@
 // The bet areas and chips of the table.
+#include "betting_a/common/Anims.h"
 #include "betting_a/common/Notification.h"
 #include "betting_a/common/tests/BetFixture.h"
 #include "engine/ui/List.h"
@@ -45,8 +46,18 @@ TEST_F(BetTest, AcceptedChipsFlyAtOnceFromTheirChipButtonAndLandInTheArea) {
   betReply = [](const GameServer::Request&) {
     return Envelope(R"({"bets":[{"cost":100,"pos":2},{"cost":100,"pos":2}],"userInfo":{"silverCoin":5},"posStat":{"2":{"total":200,"my":200,"other":0}}})");
   };
+  // The stakes first, then the balance, then the chips.
+  game->events().bind(fa::GameEvent::UPDATE_HUD_DIAMOND, this,
+                      {ui::HandlerKey(this, "order"), [this](const void*, const std::any&) {
+                         events.push_back("HUD with " + std::to_string(bet().historyBets.size()) + " bets, " +
+                                          std::to_string(Chips()) + " chips");
+                       }});
+  events.clear();
   auto request = bet().RequestBets({fa::UserBet{100, 2}});
   ASSERT_TRUE(Finish(request));
+  std::erase(events, "UPDATE_HISTORY_ICON");  // the history's own answer
+  EXPECT_EQ(events, (std::vector<std::string>{"UPDATE_POSSTAT", "HUD with 0 bets, 0 chips"}));
+  EXPECT_EQ(bet().historyBets.size(), 2u);
   ASSERT_EQ(bet().bets[2].size(), 2u);
   auto chip = bet().bets[2][0];
   const glm::vec2 from = bet().GetBetPoint(fa::Path<ui::Node>(view.get(), {"n9", "n41", kind_ == fa::GameKind::TeenPatti ? "n4" : "n0"}));
@@ -66,15 +77,55 @@ TEST_F(BetTest, AcceptedChipsFlyAtOnceFromTheirChipButtonAndLandInTheArea) {
   EXPECT_EQ(game->global().model.userInfo->silverCoin, 5);
 }
 
+TEST_F(BetTest, AFlightLasts06SecondsEasedOutToARandomAngle) {
+  Phase(1, 10000);
+  // The draw gives its largest value, or the bound itself when there is no range.
+  fa::Utils::SetRandomForTests([](int32_t start, int32_t end) { return end > start ? end - 1 : end; });
+  ui::Node* narrow = Area(3)->Get("n38");
+  narrow->SetSize(1, 1);  // narrower and lower than a chip
+  bet().PlayBets({{100, 2, "me"}, {100, 3, "me"}}, true, 0);
+  auto chip = bet().bets[2][0];
+  ui::Node* region = Area(2)->Get("n38");
+  const glm::vec2 from = chip->xy();
+  const glm::vec2 to = bet().GetBetPoint(region) + glm::vec2(std::floor(region->width() - chip->width()) - 1,
+                                                             std::floor(region->height() - chip->height()) - 1);
+  engine::test::RunFrames(1, 0.3);  // half of the flight
+  const float p = fa::Anims::getPct(0.3f, 0.6f, fa::Anims::Modes::EaseOut);
+  EXPECT_NEAR(p, 0.8f, 1e-5);
+  EXPECT_NEAR(chip->rotation(), 359 * p, 1e-3);
+  EXPECT_NEAR(chip->x(), from.x + (to.x - from.x) * p, 1e-3);
+  EXPECT_NEAR(chip->y(), from.y + (to.y - from.y) * p, 1e-3);
+  engine::test::RunFrames(1, 0.2);
+  EXPECT_EQ(chip->flying(), 1);
+  engine::test::RunFrames(1, 0.15);
+  EXPECT_EQ(chip->flying(), 0);
+  EXPECT_EQ(chip->xy(), to);
+  EXPECT_EQ(chip->rotation(), 359);
+  // Too small a region: the chip lies at its corner.
+  EXPECT_EQ(bet().bets[3][0]->xy(), bet().GetBetPoint(narrow));
+  EXPECT_EQ(sounds.size(), 2u);
+}
+
 TEST_F(BetTest, AFailedBetLogsItsCodeAndDrawsNothing) {
   Phase(1, 10000);
-  betReply = [](const GameServer::Request&) { return Envelope("null", 1001); };
-  bet()._continueBetLoading = true;
-  auto request = bet().RequestBets({fa::UserBet{100, 1}});
-  ASSERT_TRUE(Finish(request));
-  EXPECT_TRUE(log.Contains("[CaredBet]   error   1001"));
-  EXPECT_FALSE(bet()._continueBetLoading);
-  EXPECT_EQ(Chips(), 0u);
+  struct Case {
+    std::string reply;
+    const char* line;
+  };
+  for (const Case& c : std::vector<Case>{{Envelope("null", 1001), "[CaredBet]   error   1001"},
+                                         {Envelope("null"), "[CaredBet]   error   -1"},  // no data
+                                         {"<html>bad gateway", "[CaredBet]   error   -1"}}) {
+    betReply = [&](const GameServer::Request&) { return c.reply; };
+    log.lines.clear();
+    bet()._continueBetLoading = true;
+    bet().historyBets = {{10, 1}};
+    auto request = bet().RequestBets({fa::UserBet{100, 1}});
+    ASSERT_TRUE(Finish(request));
+    EXPECT_TRUE(log.Contains(c.line)) << c.reply;
+    EXPECT_FALSE(bet()._continueBetLoading);
+    EXPECT_EQ(Chips(), 0u);
+    EXPECT_EQ(bet().historyBets.size(), 1u);
+  }
 }
 
 TEST_F(BetTest, TheContinueBetResendsLastRoundsStakesInChips) {
@@ -174,8 +225,10 @@ TEST_F(BetTest, TheFirstOwnTapOfAPhaseEndsTheContinueOffer) {
   ASSERT_NE(cont, nullptr);
   EXPECT_EQ(cont->selectedIndex(), 0);
   betReply = [](const GameServer::Request&) { return Envelope("null", 1001); };
+  bet().historyBets = {{50, 1}};  // re-sent by the continue button earlier in this phase
   ui::Stage::Instance().Tap(Area(3));
   EXPECT_TRUE(bet().tempBets.empty());
+  EXPECT_TRUE(bet().historyBets.empty());
   EXPECT_EQ(cont->selectedIndex(), 1);  // at once, whatever the answer
 }
 
@@ -190,6 +243,15 @@ TEST_F(BetTest, OthersChipsOfOnePollArriveSpreadOverASecond) {
   EXPECT_EQ(Chips(), 4u);
   // The players entry is where they start.
   EXPECT_FALSE(bet().bets[1][0]->uid.size());
+  EXPECT_EQ(data().currentPhaseData().betList.size(), 4u);  // the poll's list is kept
+  // Teen patti shows no chips of the reveal phase, nor those of a bet phase's first poll.
+  Phase(2, 5000, payload);
+  Phase(3, 1000, payload);
+  Phase(1, 10000, payload);
+  engine::test::RunFrames(20, 0.05);
+  EXPECT_EQ(Chips(), 0u);
+  EXPECT_TRUE(data().currentPhaseData().betList.empty());
+  EXPECT_EQ(sounds.size(), 4u);
 }
 
 TEST_F(BetTest, ANewBetPhaseClearsTheTableAndRefreshesTheLabels) {
@@ -199,6 +261,10 @@ TEST_F(BetTest, ANewBetPhaseClearsTheTableAndRefreshesTheLabels) {
   Area(1)->SetHighLight(true);
   Phase(2, 5000);
   EXPECT_FALSE(view->Get("n45")->visible());
+  game->events().bind(fa::GameEvent::UPDATE_HUD_DIAMOND, this,
+                      {ui::HandlerKey(this, "record hud"), [this](const void*, const std::any&) {
+                         events.push_back("UPDATE_HUD_DIAMOND");
+                       }});
   events.clear();
   diamonds = 0;
   Phase(1, 9000);
@@ -207,10 +273,28 @@ TEST_F(BetTest, ANewBetPhaseClearsTheTableAndRefreshesTheLabels) {
   EXPECT_EQ(bet().betPools[0]->parent(), nullptr);  // back in the pool
   EXPECT_EQ(Area(1)->Ctrl("c1")->selectedIndex(), 0);
   EXPECT_TRUE(view->Get("n45")->visible());
-  EXPECT_EQ(events, (std::vector<std::string>{"PHASE_CHANGE", "UPDATE_POSSTAT", "DATA_UPDATE"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"PHASE_CHANGE", "UPDATE_POSSTAT", "UPDATE_HUD_DIAMOND", "DATA_UPDATE"}));
   EXPECT_EQ(diamonds, 1);
   EXPECT_EQ(bet().tempBets.size(), 1u);
   EXPECT_TRUE(bet().historyBets.empty());
+}
+
+TEST_F(BetTest, TheContinueButtonShowsPage0OnlyForAnAffordableOffer) {
+  auto* cont = fa::CtrlOf(fa::Path<ui::Node>(view.get(), {"n17", "n54"}), "c1");
+  ASSERT_NE(cont, nullptr);
+  struct Case {
+    std::vector<fa::UserBet> lastRound;
+    int64_t balance;
+    int page;
+  };
+  for (const Case& c : std::vector<Case>{{{}, 1000000, 1}, {{{50, 1}, {10, 2}}, 59, 1}, {{{50, 1}, {10, 2}}, 60, 0}}) {
+    Phase(1, 10000);
+    bet().historyBets = c.lastRound;
+    game->global().model.userInfo->silverCoin = c.balance;
+    Phase(3, 1000);
+    Phase(1, 10000);
+    EXPECT_EQ(cont->selectedIndex(), c.page) << c.balance;
+  }
 }
 
 TEST_F(BetTest, TheCountdownIsRewrittenEveryFrameInWholeSeconds) {
@@ -281,6 +365,21 @@ TEST_F(DiceBetTest, DiceTakesOthersChipsFromTheQueueAndFliesLeftoversAtTheReveal
   EXPECT_EQ(Text(fa::Path<ui::Node>(Area(1), {"n68", "n21"})), "All 0");
   EXPECT_EQ(fa::CtrlOf(Area(3), "c3")->selectedIndex(), 2);
   EXPECT_EQ(Text(Area(1)->Get("n75")), "X0");
+  // A new bet phase drops what is still queued.
+  Phase(3, 1000);
+  data().betList = {{10, 1, ""}};
+  Phase(1, 10000);
+  EXPECT_TRUE(data().betList.empty());
+  EXPECT_EQ(Chips(), 0u);
+  // The lit area plays its transition until it is put out.
+  ui::Transition* t0 = Area(2)->Trans("t0");
+  ASSERT_NE(t0, nullptr);
+  Area(2)->SetHighLight(true);
+  engine::test::RunFrames(50, 0.1);
+  EXPECT_TRUE(t0->playing());
+  EXPECT_EQ(Area(2)->Ctrl("c1")->selectedIndex(), 1);
+  Area(2)->SetHighLight(false);
+  EXPECT_FALSE(t0->playing());
 }
 
 class RouletteBetTest : public BetTest {
@@ -298,12 +397,31 @@ TEST_F(RouletteBetTest, RoulettePlaysItsCountdownAnimationOnceAtThreeSeconds) {
   EXPECT_TRUE(t0->playing());
   EXPECT_TRUE(bet().isplaying);
   EXPECT_EQ(Text(fa::Path<ui::Node>(view.get(), {"n45", "n53", "n55"})), "3");
+  EXPECT_EQ(Text(fa::Path<ui::Node>(view.get(), {"n45", "n46"})), "Bet ");
+  // Three runs of the 1 s design, then it stays still for the rest of the phase.
+  engine::test::RunFrames(28, 0.1);
+  EXPECT_TRUE(t0->playing());
+  engine::test::RunFrames(3, 0.1);
+  EXPECT_FALSE(t0->playing());
+  data().phaseNextTS = fa::UseServerTime::serverTime(*game) + 2500;
+  engine::test::RunFrames(2);
+  EXPECT_FALSE(t0->playing());
+  t0->Play({}, -1, 0);
   Phase(3, 1000);
-  Phase(1, 10000);  // the next bet phase stops it
+  data().top5UserList = {fa::TopRewardInfo{}};
+  data().top5UserList[0].uid = "u1";
+  Phase(1, 10000);  // the next bet phase stops it and shows the last top 5
   EXPECT_FALSE(bet().isplaying);
   EXPECT_FALSE(t0->playing());
+  ASSERT_EQ(data().lastTop5UserList.size(), 1u);
+  EXPECT_EQ(data().lastTop5UserList[0].uid, "u1");
+  EXPECT_TRUE(log.Contains("[CardBet]   phaseChange"));
   EXPECT_EQ(bet().betAreas.size(), 8u);
   EXPECT_EQ(Text(Area(2)->Get("title")), "1-12");
+  data().posStat["8"] = {300, 20, 280};
+  bet().UpdatePosStat({});
+  EXPECT_EQ(Text(Area(8)->Get("n21")), "All 300");
+  EXPECT_EQ(Text(Area(8)->Get("n22")), "Mine 20");
 }
 
 }  // namespace
