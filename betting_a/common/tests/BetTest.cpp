@@ -254,6 +254,21 @@ TEST_F(BetTest, OthersChipsOfOnePollArriveSpreadOverASecond) {
   EXPECT_EQ(sounds.size(), 4u);
 }
 
+TEST_F(BetTest, OthersChipsStartAtTheirTop5EntryOrAtThePlayersEntry) {
+  Phase(1, 10000);
+  data().top5UserList = {fa::TopRewardInfo{"p1", 0, 0, "http://a/p1.png", "Pia"}};
+  bet().InitTop5Rewards();
+  ui::Node* entry = bet().top5List()->GetChildAt(0).get();
+  EXPECT_EQ(Text(fa::Field<ui::Node>(entry, "n20")), "Pia");
+  EXPECT_EQ(fa::Path<ui::Loader>(entry, {"n21", "n21"})->url(), "http://a/p1.png");
+  EXPECT_EQ(Text(fa::Field<ui::Node>(bet().playersEntry(), "n20")), "Players");
+  bet().PlayBets({{10, 1, "p1"}, {10, 2, "stranger"}, {10, 3, ""}}, false, 0);
+  EXPECT_EQ(bet().bets[1][0]->xy(), bet().GetBetPoint(fa::Field<ui::Node>(entry, "n18")));
+  EXPECT_EQ(bet().bets[2][0]->xy(), bet().GetBetPoint(bet().playersEntry()));
+  EXPECT_EQ(bet().bets[3][0]->xy(), bet().GetBetPoint(bet().playersEntry()));
+  EXPECT_NE(bet().GetBetPoint(fa::Field<ui::Node>(entry, "n18")), bet().GetBetPoint(bet().playersEntry()));
+}
+
 TEST_F(BetTest, ANewBetPhaseClearsTheTableAndRefreshesTheLabels) {
   Phase(1, 10000);
   auto request = bet().RequestBets({fa::UserBet{10, 1}});
