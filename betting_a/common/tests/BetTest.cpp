@@ -41,6 +41,23 @@ TEST_F(BetTest, TooLittleSilverOffersTheWalletAndSendsNothing) {
   EXPECT_TRUE(dialog);
 }
 
+TEST_F(BetTest, UnusablePricesKeepBettingOff) {
+  game->global().loginData->betPrices = {0, 10};
+  log.lines.clear();
+  bet().Init(*view);
+  EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                          [](const auto& l) { return l.text.find("bet prices not usable") != std::string::npos; }),
+            1);
+  Phase(1, 10000);
+  ui::Stage::Instance().Tap(Area(1));
+  bet().tempBets = {{10, 1}};
+  auto press = bet().OnContinueBet();
+  ASSERT_TRUE(Finish(press));
+  Settle();
+  EXPECT_TRUE(BetBodies().empty());
+  EXPECT_FALSE(bet()._continueBetLoading);
+}
+
 TEST_F(BetTest, AcceptedChipsFlyAtOnceFromTheirChipButtonAndLandInTheArea) {
   Phase(1, 10000);
   betReply = [](const GameServer::Request&) {
@@ -355,6 +372,7 @@ TEST_F(BetTest, AResizeReplacesEveryChipAndThePoolGrowsOnlyWhenAllAreInUse) {
   EXPECT_EQ(one->xy(), bet().GetBetPoint(Area(1)->Get("n38")));
   // A price or an area the table does not have is skipped.
   EXPECT_EQ(bet().GetBetObj(7, 1), nullptr);
+  EXPECT_TRUE(log.Contains("[CardBet]   no chip for   7   1"));
   bet().PlayBet(false, 10, 9, "", 0, {});
   EXPECT_TRUE(log.Contains("[CardBet]   no bet area   9"));
 }
