@@ -40,7 +40,7 @@ bool CardBet::SetPrices(const std::vector<int32_t>& prices) {
   return true;
 }
 
-std::vector<UserBet> CardBet::GetBetDataByCoin(double silverCoin, int32_t pos) const {
+std::vector<UserBet> CardBet::GetBetDataByCoin(double silverCoin, int32_t pos, size_t maxChips) const {
   std::vector<UserBet> result;
   if (silverCoin <= 0 || betCosts.empty()) return result;
   double amount = silverCoin;
@@ -49,7 +49,7 @@ std::vector<UserBet> CardBet::GetBetDataByCoin(double silverCoin, int32_t pos) c
     const double price = betCosts[i];
     if (amount >= price) {
       const double n = std::floor(amount / price);
-      for (double k = 0; k < n && result.size() < kMaxChipsPerAmount; ++k) result.push_back(UserBet{betCosts[i], pos});
+      for (double k = 0; k < n && result.size() < maxChips; ++k) result.push_back(UserBet{betCosts[i], pos});
       amount = std::fmod(amount, price);
     }
     if (amount < smallest) break;
@@ -307,16 +307,22 @@ engine::Task<> CardBet::OnContinueBet() {
   for (int32_t k = 1; k <= _betAreaCount; ++k) perArea[k] = 0;
   int64_t total = 0;
   for (const auto& b : tempBets) {
-    perArea[b.pos] += b.cost;
+    auto area = perArea.find(b.pos);
+    if (area == perArea.end()) {
+      g.log().log("[CardBet]", "no bet area", b.pos);
+      continue;
+    }
+    area->second += b.cost;
     total += b.cost;
   }
   if (!g.global().isEnough(total) || _continueBetLoading) co_return;
-  _continueBetLoading = true;
   std::vector<UserBet> list;
   for (const auto& [key, amount] : perArea) {
-    auto chips = GetBetDataByCoin(static_cast<double>(amount), key);
+    auto chips = GetBetDataByCoin(static_cast<double>(amount), key, SIZE_MAX);
     list.insert(list.end(), chips.begin(), chips.end());
   }
+  if (list.empty()) co_return;
+  _continueBetLoading = true;
   engine::Task<> request = RequestBets(list);
   co_await request;
   g.Instance<CardBet>()._continueBetLoading = false;

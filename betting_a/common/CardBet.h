@@ -52,8 +52,9 @@ class CardBet : public Singleton<CardBet> {
   bool SetPrices(const std::vector<int32_t>& prices);
   bool bettingOn() const { return !betCosts.empty(); }
   // The greedy split of an amount into chips, largest first; a rest below the smallest price is
-  // dropped, and at most kMaxChipsPerAmount chips are made. Nothing without prices.
-  std::vector<UserBet> GetBetDataByCoin(double silverCoin, int32_t pos) const;
+  // dropped, and at most `maxChips` chips are made (chips to draw keep the default cap; the
+  // continue bet re-sends its whole amount). Nothing without prices.
+  std::vector<UserBet> GetBetDataByCoin(double silverCoin, int32_t pos, size_t maxChips = kMaxChipsPerAmount) const;
 
   void Init(MainView& view);
   // Taps: on a bet area (its name "CardItem_n") and on the continue-bet button.

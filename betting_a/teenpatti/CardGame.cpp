@@ -157,6 +157,8 @@ void CardGame::OnCardTurned(Card& card) {
     auto* tb = table();
     if (auto* area = tb ? fa::Field<fa::CardItem>(tb, "CardItem_" + std::to_string(WinIndex())) : nullptr) {
       area->SetHighLight(true);
+    } else {
+      game().log().log("[CardGame]", "no hand", WinIndex());
     }
   };
   if (t0) {

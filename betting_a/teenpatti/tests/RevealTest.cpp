@@ -82,6 +82,8 @@ TEST_F(RevealTest, TheDealFliesEachColumnFromAboveTheTableOnceAPhase) {
   EXPECT_NEAR(first.x(), start.x + (SlotPoint(2, 1).x - start.x) * p, 1e-3);
   EXPECT_EQ(CardAt(2, 2).xy(), start);  // the second column waits 0.4 s
   EXPECT_TRUE(Flips().empty());
+  engine::test::RunFrames(1, 0.1);  // the frame timer has counted 0.2 s since the flights began
+  EXPECT_EQ(Flips(), (std::vector<std::string>{"flipCard@0", "flipCard@0", "flipCard@0"}));
   Phase(1, 9000);  // a later poll of the same phase deals nothing again
   engine::test::RunFrames(20, 0.1);
   for (int hand = 1; hand <= 3; ++hand) {
@@ -146,6 +148,20 @@ TEST_F(RevealTest, AViewerJoiningInTheRevealSeesTheCardsAtTheirSlotsAndTheTurn) 
   EXPECT_EQ(Page(CardAt(3, 2)), 1);
   EXPECT_EQ(Face(CardAt(3, 2)), ui::Package::GetItemUrl("teenpatti", "card_5_2"));
   EXPECT_EQ(bet().Area(3)->Ctrl("c1")->selectedIndex(), 1);
+}
+
+TEST_F(RevealTest, ThePhaseChangeToTheRevealStartsTheTurnWithoutWaitingForAPoll) {
+  data().phase = fa::PhaseModel::PHASE_GAME;
+  data().phaseData[2] = Hands(5);  // a winner the table does not have
+  game->events().Dispatch(fa::GameEvent::PHASE_CHANGE);
+  EXPECT_TRUE(reveal()._playing);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "DATA_UPDATE"), 1);
+  EXPECT_TRUE(CardAt(1, 1).visible());
+  EXPECT_EQ(CardAt(1, 1).xy(), SlotPoint(1, 1));
+  engine::test::RunFrames(40, 0.05);
+  EXPECT_EQ(reveal().finishedHands(), 3);
+  EXPECT_TRUE(log.Contains("[CardGame]   no hand   5"));
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(bet().Area(k)->Ctrl("c1")->selectedIndex(), 0);
 }
 
 TEST_F(RevealTest, AViewerJoiningInTheRewardSeesNoCardsButTheLastWinner) {
