@@ -268,15 +268,22 @@ TEST_F(TeenPattiRewardTest, ABetOrRevealPhaseClearsTheSequenceFlagAPayoutPhaseKe
 }
 
 TEST_F(TeenPattiRewardTest, NoChipsOnTheWinningAreaStillShowTheViewersWinAndTheCountdown) {
-  Phase(1, 10000);
-  Lay(100, 1, "me");
-  fa::PhaseData pay = Payout(2);
-  pay.myReward = fa::MyRewardInfo{0, 50};
-  Phase(3, 12000, pay);
-  const Timeline t = Run(6);
-  EXPECT_GT(t.popupShown, 0);
-  EXPECT_GT(t.countdown, t.popupShown);
-  EXPECT_TRUE(bet().bets.count(2) == 0);
+  struct Case {
+    bool losingChip;  // else an empty table, as for a viewer who joined late
+    double popupAfter;
+  };
+  for (Case c : {Case{true, 1.6}, Case{false, 1.0}}) {  // the flight of 0.6 s, and two pauses of 0.5 s
+    Phase(1, 10000);
+    if (c.losingChip) Lay(100, 1, "me");
+    fa::PhaseData pay = Payout(2);
+    pay.myReward = fa::MyRewardInfo{0, 50};
+    const double start = Now();
+    Phase(3, 12000, pay);
+    const Timeline t = Run(6);
+    EXPECT_NEAR(t.popupShown - start, c.popupAfter, 0.1) << c.losingChip;
+    EXPECT_NEAR(t.countdown - t.popupShown, 3.0, 0.1) << c.losingChip;
+    EXPECT_EQ(bet().bets.count(2), 0u);
+  }
 }
 
 TEST_F(TeenPattiRewardTest, TheViewersPopupShowsThePlainAmountThenAsksForTheWinSoundAndTheBalance) {
