@@ -432,7 +432,6 @@ void CardReward::PlaySelf(const Chips& mine) {
 
 void CardReward::ShowMyReward() {
   Game& g = game();
-  if (g.profile().dice() && isRemoveFromUI()) return;
   g.log().log("ShowMyReward");
   if (_phaseData && _phaseData->myReward && _phaseData->myReward->silverCoin > 0) {
     auto pop = std::make_shared<MyRewardPop>(g, *_phaseData);

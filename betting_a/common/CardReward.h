@@ -29,6 +29,14 @@ class Bet;
 class MainView;
 class MyRewardPop;
 
+// Flight parameter records of the payout; no step of the sequence uses them.
+struct BetFlyParm {
+  float rate = 0, scale = 0, tp = 0;
+};
+struct BetFlyParm2 {
+  float x = 0, y = 0, scale = 0, time = 0;
+};
+
 class CardReward : public Singleton<CardReward> {
  public:
   static constexpr int TIME_GAME = 3000;

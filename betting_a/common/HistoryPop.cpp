@@ -98,7 +98,7 @@ void HistoryPop::InitUi() {
 
 void HistoryPop::OnRenderHistory(int index, ui::Node* row) {
   const std::string package = game_.profile().name;
-  if (index < 0) return;
+  if (index < 0 || game_.profile().roulette()) return;
   if (game_.profile().teenPatti()) {
     if (static_cast<size_t>(index) >= history.size()) return;
     if (auto* icon = Field<ui::Loader>(row, "n7")) {

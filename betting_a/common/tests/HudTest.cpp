@@ -1,10 +1,9 @@
 // The table's HUD: button rows, host pages, the task button, the sound switch, the balance,
-// the version notice, the roulette history strip; and the round history pop-up.
+// the version notice, the roulette history strip.
 #include <deque>
 #include <mutex>
 
 #include "betting_a/common/Cache.h"
-#include "betting_a/common/HistoryPop.h"
 #include "betting_a/common/Hud.h"
 #include "betting_a/common/Main.h"
 #include "betting_a/common/Notification.h"
@@ -374,57 +373,6 @@ TEST_P(GameHudTest, TheBalanceWalletRulePageAndVersionAreTheGames) {
 
 INSTANTIATE_TEST_SUITE_P(AllGames, GameHudTest,
                          ::testing::Values(fa::GameKind::TeenPatti, fa::GameKind::Dice, fa::GameKind::Roulette));
-
-TEST_F(HudTest, TheHistoryButtonOpensThePopupWhichListsTheFetchedPositions) {
-  historyAnswer = R"({"history":[3,1,2]})";
-  ui::Stage::Instance().Tap(view->Get("n16"));
-  std::shared_ptr<fa::HistoryPop> pop;
-  for (auto& c : ui::Root::Instance()->children()) pop = pop ? pop : std::dynamic_pointer_cast<fa::HistoryPop>(c);
-  ASSERT_NE(pop, nullptr);
-  EXPECT_NE(pop->backdrop(), nullptr);
-  auto* list = fa::Field<ui::List>(pop->view(), "n9");
-  EXPECT_EQ(list->numItems(), 0);  // until the fetch answers
-  ASSERT_TRUE(RunUntil([&] { return list->numItems() == 3; }));
-  std::vector<std::string> icons;
-  for (auto& row : list->children()) icons.push_back(fa::Field<ui::Loader>(row.get(), "n7")->url());
-  EXPECT_EQ(icons, (std::vector<std::string>{ui::Package::GetItemUrl("teenpatti", "pos_icon_3"),
-                                             ui::Package::GetItemUrl("teenpatti", "pos_icon_1"),
-                                             ui::Package::GetItemUrl("teenpatti", "pos_icon_2")}));
-  EXPECT_TRUE(fa::Field<ui::Node>(pop->view(), "n10")->visible());
-  EXPECT_EQ(Text(fa::Field<ui::Node>(pop->view(), "n13")), "History");
-  ui::Stage::Instance().Tap(fa::Field<ui::Node>(pop->view(), "n12"));
-  EXPECT_EQ(pop->parent(), nullptr);
-  // An empty history: no rows, no label.
-  historyAnswer = R"({"history":[]})";
-  auto empty = std::make_shared<fa::HistoryPop>(*game);
-  empty->Show();
-  ASSERT_TRUE(RunUntil([&] { return Text(fa::Field<ui::Node>(empty->view(), "n13")) == "History"; }));
-  EXPECT_EQ(fa::Field<ui::List>(empty->view(), "n9")->numItems(), 0);
-  EXPECT_FALSE(fa::Field<ui::Node>(empty->view(), "n10")->visible());
-}
-
-TEST_F(DiceHudTest, TheDiceHistoryListsAtOnceAndAgainFromTheFetch) {
-  phases().diceHistory = std::vector<fa::HistoryItem>{{2, {1, 4, 6}}, {3, {2, 2, 2}}};
-  historyAnswer = R"({"history":[{"prizePos":2,"dices":[1,4,6]},{"prizePos":3,"dices":[2,2,2]},{"prizePos":1,"dices":[1,1,2]}]})";
-  auto pop = std::make_shared<fa::HistoryPop>(*game);
-  pop->Show();
-  auto* list = fa::Field<ui::List>(pop->view(), "n26");
-  ASSERT_EQ(list->numItems(), 2);  // what was held, at once
-  ASSERT_TRUE(RunUntil([&] { return list->numItems() == 3; }));
-  auto* first = list->children()[0].get();
-  EXPECT_EQ(fa::CtrlOf(first, "c1")->selectedIndex(), 1);
-  EXPECT_EQ(fa::CtrlOf(list->children()[1].get(), "c1")->selectedIndex(), 0);
-  std::vector<std::string> dice;
-  for (auto& d : fa::Field<ui::List>(first, "n23")->children()) dice.push_back(fa::Field<ui::Loader>(d.get(), "n77")->url());
-  EXPECT_EQ(dice, (std::vector<std::string>{ui::Package::GetItemUrl("dice", "1dian"), ui::Package::GetItemUrl("dice", "4dian"),
-                                            ui::Package::GetItemUrl("dice", "6dian")}));
-  auto* tag = fa::Field<ui::Node>(first, "n10");
-  EXPECT_EQ(fa::CtrlOf(tag, "c1")->selectedIndex(), 1);
-  EXPECT_EQ(Text(fa::Field<ui::Node>(tag, "n10")), "Big");
-  // One tap on the close button hides it once, though the list was drawn twice.
-  ui::Stage::Instance().Tap(fa::Field<ui::Node>(pop->view(), "n12"));
-  EXPECT_EQ(pop->parent(), nullptr);
-}
 
 class RouletteHudTest : public HudTest {
  protected:

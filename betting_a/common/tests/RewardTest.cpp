@@ -227,30 +227,63 @@ TEST_F(TeenPattiRewardTest, AViewerAmongTheTopFiveGetsNoSeparateChipsAndTheOther
   EXPECT_EQ(other->xy(), CentredOn(*other, bet().GetVector2ByUid("")));
 }
 
-TEST_F(TeenPattiRewardTest, WhenTheOthersWonNothingTheAreasChipsGoToTheViewer) {
-  Phase(1, 10000);
-  auto stake = Lay(100, 2, "me");
-  auto other = Lay(50, 2, "");
-  fa::PhaseData pay = Payout(2);
-  pay.myReward = fa::MyRewardInfo{100, 200};
-  pay.otherReward = 200;
-  Phase(3, 12000, pay);
-  engine::test::RunFrames(200, 0.02);
-  EXPECT_EQ(other->xy(), CentredOn(*other, {400, 750}));
-  EXPECT_EQ(Amount(Players()), "+0");
-  EXPECT_FALSE(AmountShown(Players()));
+TEST_F(TeenPattiRewardTest, WhenTheOthersWonNothingTheirChipsGoToTheViewerOrShowTheirOwnValue) {
+  struct Case {
+    bool viewerStake;
+    const char* shown;  // on the "players" entry, or "" when it stays hidden
+  };
+  for (Case c : {Case{true, ""}, Case{false, "+60"}}) {
+    Phase(1, 10000);
+    if (c.viewerStake) Lay(100, 2, "me");
+    auto other = Lay(50, 2, "");
+    auto stranger = Lay(10, 2, "x");
+    fa::PhaseData pay = Payout(2);
+    if (c.viewerStake) pay.myReward = fa::MyRewardInfo{100, 200};
+    pay.otherReward = c.viewerStake ? 200 : 0;  // nothing left for the others
+    Phase(3, 12000, pay);
+    engine::test::RunFrames(200, 0.02);
+    const glm::vec2 to = c.viewerStake ? glm::vec2(400, 750) : bet().GetVector2ByUid("");
+    EXPECT_EQ(other->xy(), CentredOn(*other, to)) << c.viewerStake;
+    EXPECT_EQ(stranger->xy(), CentredOn(*stranger, to)) << c.viewerStake;
+    EXPECT_EQ(AmountShown(Players()), *c.shown != 0) << c.viewerStake;
+    if (*c.shown) {
+      EXPECT_EQ(Amount(Players()), c.shown);
+    }
+  }
+}
+
+TEST_F(TeenPattiRewardTest, ABetOrRevealPhaseClearsTheSequenceFlagAPayoutPhaseKeepsIt) {
+  for (int32_t next : {1, 2}) {
+    Phase(3, 2000);
+    ASSERT_TRUE(reward()._playing);
+    Phase(next, 5000);
+    EXPECT_FALSE(reward()._playing) << next;
+  }
+  reward()._playing = true;  // a sequence of the coming payout phase has begun
+  Phase(3, 2000);
+  EXPECT_TRUE(reward()._playing);
+  EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                          [](auto& l) { return l.text.find("[CardReward]   status") != std::string::npos; }),
+            2);
 }
 
 TEST_F(TeenPattiRewardTest, NoChipsOnTheWinningAreaStillShowTheViewersWinAndTheCountdown) {
-  Phase(1, 10000);
-  Lay(100, 1, "me");
-  fa::PhaseData pay = Payout(2);
-  pay.myReward = fa::MyRewardInfo{0, 50};
-  Phase(3, 12000, pay);
-  const Timeline t = Run(6);
-  EXPECT_GT(t.popupShown, 0);
-  EXPECT_GT(t.countdown, t.popupShown);
-  EXPECT_TRUE(bet().bets.count(2) == 0);
+  struct Case {
+    bool losingChip;  // else an empty table, as for a viewer who joined late
+    double popupAfter;
+  };
+  for (Case c : {Case{true, 1.6}, Case{false, 1.0}}) {  // the flight of 0.6 s, and two pauses of 0.5 s
+    Phase(1, 10000);
+    if (c.losingChip) Lay(100, 1, "me");
+    fa::PhaseData pay = Payout(2);
+    pay.myReward = fa::MyRewardInfo{0, 50};
+    const double start = Now();
+    Phase(3, 12000, pay);
+    const Timeline t = Run(6);
+    EXPECT_NEAR(t.popupShown - start, c.popupAfter, 0.1) << c.losingChip;
+    EXPECT_NEAR(t.countdown - t.popupShown, 3.0, 0.1) << c.losingChip;
+    EXPECT_EQ(bet().bets.count(2), 0u);
+  }
 }
 
 TEST_F(TeenPattiRewardTest, TheViewersPopupShowsThePlainAmountThenAsksForTheWinSoundAndTheBalance) {
@@ -362,6 +395,17 @@ TEST_F(DiceRewardTest, DiceStopsItsStepsWhenTheTableIsGone) {
   engine::test::RunFrames(300, 0.02);
   EXPECT_EQ(bet().bets[1].size(), 1u);  // none brought
   EXPECT_EQ(Popup(), nullptr);
+  // Gone once the dealing has begun: the viewer's pop-up still follows, the countdown not.
+  ui::Root::Instance()->AddChild(view);
+  Phase(1, 10000);
+  Lay(100, 1, "me");
+  Phase(3, 12000, pay);
+  ASSERT_TRUE(RunFor([&] { return log.Contains("[CardReward]   otherReward"); }, 4, 0.02));
+  view->RemoveFromParent();
+  ASSERT_TRUE(RunFor([&] { return Popup() != nullptr; }, 2.2, 0.02));
+  ASSERT_TRUE(RunFor([&] { return Popup() == nullptr; }, 3.2, 0.02));
+  engine::test::RunFrames(5, 0.02);
+  EXPECT_NE(Text(fa::Field<ui::Node>(view->Get("n45"), "n46")), "Wait ");
 }
 
 }  // namespace

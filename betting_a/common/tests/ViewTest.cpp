@@ -179,6 +179,41 @@ TEST_F(RouletteSoundTest, RouletteKeysAndEffectsCarryItsNameAndItsCurve) {
   m->PlayEffect(nullptr, false);
 }
 
+class DiceSoundTest : public SoundTest {
+ protected:
+  DiceSoundTest() : SoundTest(fa::GameKind::Dice) {}
+};
+
+// A scene without background music.
+class EffectsOnlyAudioModel : public TestAudioModel {
+ public:
+  EffectsOnlyAudioModel() {
+    betPath = "Sound/bet";
+    winPath = "Sound/win";
+    ownPath = "Sound/own";
+  }
+};
+
+TEST_F(DiceSoundTest, DiceKeysCarryItsNameAndWithoutMusicTheEffectsStillLoad) {
+  auto* root = engine::GameObject::Find("Sound");
+  for (const char* key : {"dice_drop_card", "dice_shaizi", "dice_bgAudio"}) content->AddClip(key);  // no win clip
+  auto* m = root->AddComponent<EffectsOnlyAudioModel>();
+  m->InitMusic();
+  EXPECT_EQ(content->loads, (std::vector<std::string>{"dice_drop_card", "dice_score2", "dice_shaizi"}));
+  EXPECT_NE(sources["bet"]->clip, nullptr);
+  EXPECT_EQ(sources["win"]->clip, nullptr);  // missing: the loading went on
+  EXPECT_NE(sources["own"]->clip, nullptr);
+  EXPECT_EQ(m->SourceFor("shaizi"), sources["own"]);
+  m->PlayMusic();
+  EXPECT_FALSE(sources["home"]->isPlaying());
+  // The full set: the music's own key.
+  auto* full = root->AddComponent<PathsAudioModel>();
+  content->loads.clear();
+  full->InitMusic();
+  EXPECT_EQ(content->loads.back(), "dice_bgAudio");
+  EXPECT_TRUE(sources["home"]->isPlaying());
+}
+
 // ----- the image loader
 
 // A 4 x 3 PNG header.

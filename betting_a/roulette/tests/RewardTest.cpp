@@ -87,7 +87,9 @@ TEST_F(RouletteRewardTest, TheCountdownPlaysThePanelAnimationOnceAtThreeSeconds)
   RunFor([&] { return reward().isplaying; }, 5, 0.1);
   EXPECT_TRUE(t0->playing());
   EXPECT_EQ(Text(fa::Path<ui::Node>(panel, {"n53", "n55"})), "3");
-  EXPECT_TRUE(log.Contains("play"));
+  engine::test::RunFrames(40, 0.1);  // down to 0 s
+  EXPECT_EQ(Text(fa::Path<ui::Node>(panel, {"n53", "n55"})), "0");
+  EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(), [](auto& l) { return l.text.rfind("play   ", 0) == 0; }), 1);
   // The next payout phase stops it and starts over.
   Phase(1, 10000);
   Phase(3, 5000);
