@@ -185,12 +185,17 @@ CardReward::Chips CardReward::GetBetsBySiliveCoin(double amount, const std::stri
   if (bet.betCosts.empty()) return out;
   const int32_t pos = g.profile().roulette() ? std::atoi(area.c_str()) : (_phaseData ? _phaseData->prizePos.first(0) : 0);
   const double smallest = bet.betCosts.front();
+  double left = 0;  // the value of chips past the cap
   while (amount > 0) {
     for (size_t i = bet.betCosts.size(); i-- > 0;) {
       const double c = bet.betCosts[i];
       if (amount >= c) {
         const double count = std::floor(amount / c);
-        for (double k = 0; k < count && out.size() < CardBet::kMaxChipsPerAmount; ++k) {
+        for (double k = 0; k < count; ++k) {
+          if (out.size() >= CardBet::kMaxChipsPerAmount) {
+            left += c * (count - k);
+            break;
+          }
           auto chip = bet.GetBetObj(bet.betCosts[i], pos);
           if (!chip) continue;
           chip->uid = uid;
@@ -204,12 +209,17 @@ CardReward::Chips CardReward::GetBetsBySiliveCoin(double amount, const std::stri
       }
     }
   }
+  if (left > 0 && !out.empty()) _carried[out.back().get()] += static_cast<int64_t>(left);
   return out;
 }
 
-int32_t CardReward::GetSilverByBets(const Chips& chips) {
-  int32_t sum = 0;
-  for (const auto& c : chips) sum += c ? c->cost : 0;
+int64_t CardReward::GetSilverByBets(const Chips& chips) const {
+  int64_t sum = 0;
+  for (const auto& c : chips) {
+    if (!c) continue;
+    sum += c->cost;
+    if (auto it = _carried.find(c.get()); it != _carried.end()) sum += it->second;
+  }
   return sum;
 }
 
@@ -245,6 +255,7 @@ void CardReward::Land(const Chips& chips, glm::vec2 start, bool centred, std::fu
 }
 
 void CardReward::AddBet(std::function<void()> next) {
+  _carried.clear();
   Game& g = game();
   const Profile& p = g.profile();
   if (p.dice() && isRemoveFromUI()) return;
@@ -360,14 +371,14 @@ void CardReward::DealBets() {
       }
       ui::Node* entry = ListEntryOf(t.uid);
       if (!entry) continue;
-      const int32_t a = GetSilverByBets(theirs);
-      ShowAmount(entry, "+" + Utils::FormatNumber(a));
+      const int64_t a = GetSilverByBets(theirs);
+      ShowAmount(entry, "+" + Utils::FormatNumber(static_cast<double>(a)));
       g.log().log("[CardReward]", "DealBets", t.silverCoin, t.uid, t.username);
       if (a > 0 && !theirs.empty()) PlayBet(theirs, bet.GetVector2ByUid(t.uid), Reveal(entry), 1);
     }
     PlaySelf(mine);
     ui::Node* players = bet.playersEntry();
-    ShowAmount(players, "+" + Utils::FormatNumber(GetSilverByBets(others)));
+    ShowAmount(players, "+" + Utils::FormatNumber(static_cast<double>(GetSilverByBets(others))));
     if (!others.empty()) PlayBet(others, bet.GetVector2ByUid(""), Reveal(players), 1);
     Wait(2.0f, [this] { ShowMyReward(); });
     return;

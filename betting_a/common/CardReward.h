@@ -9,6 +9,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ class CardReward : public Singleton<CardReward> {
   std::shared_ptr<MyRewardPop> myReward;
   int status = -1;
   Chips bets;              // roulette: this payout's chips
+  // Chips that stand for more than their price: the last chip of an amount that needed more
+  // chips than are drawn. Emptied when a payout brings its chips.
+  std::map<const Bet*, int64_t> _carried;
   bool isplaying = false;  // roulette: the countdown's closing animation has started
 
   void Init(MainView& view);
@@ -72,9 +76,11 @@ class CardReward : public Singleton<CardReward> {
   // min(0.1, totalTime / n) apart; `next` runs when the last has arrived (at once for none).
   void PlayBet(const Chips& chips, glm::vec2 target, std::function<void()> next, float totalTime);
   // New chips for an amount, largest first, on the winning area (roulette: on `area`), owned
-  // by `uid`; a rest below the smallest price is dropped.
+  // by `uid`; a rest below the smallest price is dropped. At most CardBet::kMaxChipsPerAmount
+  // chips are drawn; then the last one carries the value of those left out.
   Chips GetBetsBySiliveCoin(double amount, const std::string& area, const std::string& uid);
-  static int32_t GetSilverByBets(const Chips& chips);
+  // The value of the chips: their prices plus what they carry.
+  int64_t GetSilverByBets(const Chips& chips) const;
   void ShowMyReward();
   void ShowWaiting();
   void InitTime(const std::any& = {});

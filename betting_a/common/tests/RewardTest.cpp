@@ -162,8 +162,20 @@ TEST_F(TeenPattiRewardTest, AnAmountIsSplitGreedilyIntoPooledChips) {
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0], chips[0]);  // a chip off the table is taken again
   EXPECT_EQ(bet().betPools.size(), 15u);
-  EXPECT_EQ(CardReward::GetSilverByBets({chips[1], chips[4]}), 110);
-  EXPECT_EQ(CardReward::GetSilverByBets({}), 0);
+  EXPECT_EQ(reward().GetSilverByBets({chips[1], chips[4]}), 110);
+  EXPECT_EQ(reward().GetSilverByBets({}), 0);
+}
+
+// A huge amount draws no more than the cap, and the drawn chips still add up to the amount.
+TEST_F(TeenPattiRewardTest, AnAmountPastTheChipCapIsCarriedByItsLastChip) {
+  reward()._phaseData = Payout(2);
+  bet().SetPrices({10, 100});
+  auto chips = reward().GetBetsBySiliveCoin(1e6 + 35, "", "u");
+  ASSERT_EQ(chips.size(), fa::CardBet::kMaxChipsPerAmount);
+  EXPECT_EQ(reward().GetSilverByBets(chips), 1000030);
+  EXPECT_EQ(reward().GetSilverByBets({chips.front()}), 100);
+  auto few = reward().GetBetsBySiliveCoin(120, "", "v");
+  EXPECT_EQ(reward().GetSilverByBets(few), 120);  // below the cap nothing is carried
 }
 
 TEST_F(TeenPattiRewardTest, ChipsFlyInGroupsOfThreeAStepApart) {
