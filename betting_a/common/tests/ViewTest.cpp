@@ -1,6 +1,12 @@
 // The view switcher, the audio base and the game's sound component, the image loader and the
 // frame-stepped tweens.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "betting_a/common/Anims.h"
 #include "betting_a/common/AudioModel.h"
@@ -286,14 +292,14 @@ TEST_F(LoaderTest, AFailedDownloadShowsFailureAndAChangedAddressDropsTheResult) 
 
 // ----- tweens
 
-TEST(AnimsTest, EasedValuesMatchThePythonRecomputation) {
+TEST(AnimsTest, EasedValuesAtKnownPoints) {
   using M = fa::Anims::Modes;
   struct Case {
     M mode;
     float t;
     double expected;
   };
-  // The springs as python3 computes them: q = p**e; 2**(-f*q) * sin((q - 0.25/(o+0.75)) * 6.2831855 * (o+0.75)) + 1
+  // Known points of the curves; the test below recomputes the whole grid with python3.
   for (Case c : {Case{M::EaseOut, 0.5f, 0.8}, Case{M::EaseIn, 0.5f, 0.2}, Case{M::EaseInOut, 0.5f, 0.5},
                  Case{M::ExpSCurve, 0.5f, 0.5}, Case{M::Spring, 0.1f, 1.0680921}, Case{M::Spring, 0.2f, 1.1801915},
                  Case{M::SpringLoose, 0.2f, 1.3212514}, Case{M::Exp, 0.5f, 0.25}, Case{M::Sqrt, 0.25f, 0.5},
@@ -310,6 +316,74 @@ TEST(AnimsTest, EasedValuesMatchThePythonRecomputation) {
   EXPECT_EQ(fa::Anims::flip(fa::Anims::SlideDir::Top), fa::Anims::SlideDir::Bottom);
   EXPECT_EQ(fa::Anims::flip(fa::Anims::SlideDir::Center), fa::Anims::SlideDir::Center);
   EXPECT_EQ(fa::Anims::toVector(fa::Anims::SlideDir::Down), glm::vec3(0, -1, 0));
+}
+
+// Every mode over a grid of times (durations of 0 and below, overshoot and a time before the
+// start included) and a few springs of their own, recomputed by python3 from the formulas.
+TEST(AnimsTest, EveryModeAndSpringAgreesWithPython) {
+  using M = fa::Anims::Modes;
+  struct Pct {
+    float time, maxTime;
+    int mode;
+  };
+  struct Elastic {
+    float pct, falloff;
+    int oscillations;
+    float preExponent;
+  };
+  std::vector<Pct> pcts;
+  for (int mode : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 99}) {
+    for (float t : {0.0f, 0.1f, 0.2f, 0.25f, 0.5f, 0.7f, 0.75f, 0.9f, 0.999f, 1.0f}) pcts.push_back({t * 2, 2, mode});
+    for (Pct edge : {Pct{5, 0, mode}, Pct{0.3f, -1, mode}, Pct{3, 2, mode}, Pct{-1, 2, mode}}) pcts.push_back(edge);
+  }
+  const std::vector<Elastic> springs = {{0, 12, 2, 1},      {0.3f, 12, 2, 1},  {0.3f, 8, 3, 1.25f},
+                                        {1, 15, 2, 1.25f},  {0.6f, 5, 1, 2},   {0.45f, 10, 0, 0.5f}};
+  std::ostringstream input;
+  input.precision(9);
+  for (auto& c : pcts) input << "p " << c.time << ' ' << c.maxTime << ' ' << c.mode << '\n';
+  for (auto& c : springs) input << "e " << c.pct << ' ' << c.falloff << ' ' << c.oscillations << ' ' << c.preExponent << '\n';
+  const std::string script =
+      "import math,sys\n"
+      "EPS=5e-324\n"
+      "def bez(t,a,b,c,d):\n"
+      "  u=1-t; return u**3*a+3*u*u*t*b+3*u*t*t*c+t**3*d\n"
+      "def elastic(pct,f,o,e):\n"
+      "  p=pct**e if abs(e-1)>EPS else pct\n"
+      "  c=1/(o+0.75)\n"
+      "  return 2**(-f*p)*math.sin((p-0.25*c)*2*math.pi/c)+1\n"
+      "def pct(time,mx,mode):\n"
+      "  t=min(max(time/mx,0.0),1.0) if mx>0 else 1.0\n"
+      "  return {1:lambda:bez(t,0,0,0.2,1),2:lambda:bez(t,0,0.8,1,1),3:lambda:bez(t,0,0,1,1),4:lambda:t*t,\n"
+      "    5:lambda:math.sqrt(t),7:lambda:elastic(t,12,2,1),8:lambda:elastic(t,8,2,1.25),9:lambda:elastic(t,15,2,1.25),\n"
+      "    10:lambda:0.0 if t<1-EPS else 1.0,11:lambda:math.sin(2*math.pi*t),\n"
+      "    12:lambda:2*t*t if t<=0.5 else 1-2*(1-t)**2}.get(mode,lambda:t)()\n"
+      "for line in open(sys.argv[1]):\n"
+      "  k,*v=line.split()\n"
+      "  print(repr(pct(float(v[0]),float(v[1]),int(v[2])) if k=='p' else elastic(float(v[0]),float(v[1]),int(v[2]),float(v[3]))))\n";
+  const auto base = std::filesystem::temp_directory_path() / ("fama_anims_" + std::to_string(::getpid()));
+  {
+    std::ofstream(base.string() + ".py") << script;
+    std::ofstream(base.string() + ".txt") << input.str();
+  }
+  FILE* p = popen(("python3 '" + base.string() + ".py' '" + base.string() + ".txt'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<double> expected;
+  char line[128];
+  while (fgets(line, sizeof line, p)) expected.push_back(std::strtod(line, nullptr));
+  ASSERT_EQ(pclose(p), 0);
+  std::filesystem::remove(base.string() + ".py");
+  std::filesystem::remove(base.string() + ".txt");
+  ASSERT_EQ(expected.size(), pcts.size() + springs.size());
+  for (size_t i = 0; i < pcts.size(); ++i) {
+    const Pct& c = pcts[i];
+    EXPECT_NEAR(fa::Anims::getPct(c.time, c.maxTime, static_cast<M>(c.mode)), expected[i], 2e-5)
+        << "mode " << c.mode << " time " << c.time << " of " << c.maxTime;
+  }
+  for (size_t i = 0; i < springs.size(); ++i) {
+    const Elastic& c = springs[i];
+    EXPECT_NEAR(fa::Anims::computeElastic(c.pct, c.falloff, c.oscillations, c.preExponent), expected[pcts.size() + i], 2e-5)
+        << "spring " << c.pct << " " << c.falloff << " " << c.oscillations << " " << c.preExponent;
+  }
 }
 
 class InterpTest : public FrameTest {
