@@ -11,6 +11,7 @@
 #include "betting_a/common/Anims.h"
 #include "betting_a/common/AudioModel.h"
 #include "betting_a/common/Global.h"
+#include "betting_a/common/Main.h"
 #include "betting_a/common/Persistent.h"
 #include "betting_a/common/TrevikGLoader.h"
 #include "betting_a/common/UiManager.h"
@@ -36,8 +37,12 @@ TEST_F(ViewTest, TheViewIsTheScreenInUiUnitsRoundedUp) {
   ui::Stage::Instance().SetSize(1080, 2400);
   ui::Root::Instance()->SetContentScaleFactor(800, 750, ui::ScreenMatchMode::MatchWidthOrHeight);
   EXPECT_FLOAT_EQ(ui::Root::contentScaleFactor(), 1.35f);
-  views().UpdateScreenSize();  // no view yet: nothing to resize
+  // No view yet: nothing to resize, and the other names show nothing.
+  views().UpdateScreenSize();
+  for (const char* name : {"pvp", "preloading"}) views().SwitchUi(name);
   EXPECT_EQ(views().CurrentView(), nullptr);
+  EXPECT_EQ(ui::Root::Instance()->numChildren(), 0);
+  EXPECT_EQ(LogCount("no current view"), 3u);
   views().SwitchUi("main");
   auto first = views().CurrentView();
   ASSERT_NE(first, nullptr);
@@ -48,14 +53,23 @@ TEST_F(ViewTest, TheViewIsTheScreenInUiUnitsRoundedUp) {
   EXPECT_FALSE(first->onStage());
   EXPECT_EQ(ui::Root::Instance()->numChildren(), 1);
   // Another name puts the current view back on top, resized.
-  ui::Root::Instance()->AddChild(std::make_shared<ui::Component>());
-  ui::Stage::Instance().SetSize(1080, 1920);
-  views().SwitchUi("pvp");
-  EXPECT_EQ(views().CurrentView(), second);
-  EXPECT_EQ(ui::Root::Instance()->GetChildAt(1), second);
+  struct Case {
+    const char* name;
+    int width, height;
+    glm::vec2 view;
+  };
+  // 1440 / 1.8 is 800 exactly: no unit is added for the rounding of the factor.
+  for (Case c : {Case{"pvp", 1080, 1920, {800, 1423}}, Case{"preloading", 1440, 2560, {800, 1423}}}) {
+    ui::Root::Instance()->AddChild(std::make_shared<ui::Component>());
+    ui::Stage::Instance().SetSize(c.width, c.height);
+    views().SwitchUi(c.name);
+    EXPECT_EQ(views().CurrentView(), second) << c.name;
+    EXPECT_EQ(ui::Root::Instance()->GetChildAt(ui::Root::Instance()->numChildren() - 1), second) << c.name;
+    EXPECT_EQ(second->size(), c.view) << c.name;
+  }
+  ui::Stage::Instance().SetSize(1080, 2400);
   views().UpdateScreenSize();
-  EXPECT_EQ(second->size(), glm::vec2(std::ceil(1080 / ui::Root::contentScaleFactor()),
-                                      std::ceil(1920 / ui::Root::contentScaleFactor())));
+  EXPECT_EQ(second->size(), glm::vec2(800, 1778));
   // Disposing keeps the view; a release takes it off the root.
   views().Dispose();
   EXPECT_EQ(&views(), &game->Instance<fa::UiManager>());
@@ -123,7 +137,11 @@ TEST_F(SoundTest, PlayAnswersFalseWhenTheSwitchTheSourceOrTheAudioIsOff) {
   auto* m = root->AddComponent<PathsAudioModel>();
   ASSERT_EQ(m->home.get(), sources["home"]);
   EXPECT_EQ(game->audio().activeMusic.get(), sources["home"]);
+  game->audio().audioVolume = 0.8f;
+  sources["bet"]->volume = 0.5f;
   EXPECT_TRUE(m->Play(sources["bet"], 0));
+  EXPECT_FLOAT_EQ(sources["bet"]->volume, 0.5f);  // only roulette applies the curve
+  game->audio().audioVolume = 1;
   EXPECT_FALSE(m->Play(nullptr, 0));
   engine::test::RunFrames(1);
   EXPECT_TRUE(m->Play(sources["win"], 0.3f));
@@ -183,6 +201,13 @@ TEST_F(RouletteSoundTest, RouletteKeysAndEffectsCarryItsNameAndItsCurve) {
   m->PlayEffect(sources["own"], false);
   EXPECT_EQ(sources["own"]->oneShotCount(), 0);  // no clip: nothing to play over
   m->PlayEffect(nullptr, false);
+  // Play sets the curve's volume over the source's base first.
+  game->audio().audioVolume = 0.8f;
+  sources["bet"]->volume = 0.5f;
+  EXPECT_TRUE(m->Play(sources["bet"], 0));
+  EXPECT_NEAR(sources["bet"]->volume, 0.2f, 1e-6);
+  EXPECT_TRUE(m->Play(sources["bet"], 0));
+  EXPECT_NEAR(sources["bet"]->volume, 0.2f, 1e-6);
 }
 
 // ----- the image loader
@@ -267,8 +292,14 @@ TEST_F(LoaderTest, AnImageIsDownloadedOnceThenServedFromMemoryOrTheFileCache) {
   engine::test::RunFrames(1);
   ASSERT_NE(third->texture(), nullptr);
   EXPECT_EQ(server.RequestCount(), 1u);
-  // The memory map outlives a release of the game.
-  EXPECT_EQ(game->textures().count(url), 1u);
+  // The memory map outlives a release of the game: shown at once, still no request.
+  game->frame().GameReleaseHandler();
+  std::filesystem::remove(fa::Persistent::folder() + fa::HashUtils::GetHash32(url));
+  auto fourth = NewLoader();
+  fourth->SetUrl(url);
+  EXPECT_EQ(fourth->texture(), first->texture());
+  Settle(5);
+  EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 TEST_F(LoaderTest, AFailedDownloadShowsFailureAndAChangedAddressDropsTheResult) {
@@ -427,6 +458,13 @@ TEST_F(DiceInterpTest, DiceAndRouletteNeverRunTheBegin) {
   Start(0, 0);
   engine::test::RunFrames(1);
   EXPECT_EQ(events, (std::vector<std::string>{"update 1 1", "done 1"}));
+  fa::Game roulette(TestProfile(fa::GameKind::Roulette));
+  int begins = 0, updates = 0;
+  engine::StartRoutine(fa::Anims::interp(
+      roulette, 0.2f, 0.1f, fa::Anims::Modes::EaseOut, [&](float) { ++updates; }, [&](float) { ++begins; }));
+  engine::test::RunFrames(5, 0.1);
+  EXPECT_EQ(begins, 0);
+  EXPECT_EQ(updates, 2);
 }
 
 TEST_F(InterpTest, ReadyMadeTweensMoveTheirTargetsAndSkipGoneOnes) {
