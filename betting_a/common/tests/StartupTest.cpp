@@ -7,6 +7,7 @@
 #include "betting_a/common/Heartbeat.h"
 #include "betting_a/common/LocaleManager.h"
 #include "betting_a/common/Main.h"
+#include "betting_a/common/TrevikGLoader.h"
 #include "betting_a/common/UiManager.h"
 #include "betting_a/common/tests/DialogPackage.h"
 #include "betting_a/common/tests/FakeContent.h"
@@ -154,6 +155,7 @@ TEST_F(StartupTest, AHostThatAnswersEverythingReachesTheMainViewInOnePass) {
   EXPECT_EQ(game->locale().locale, "en");
   EXPECT_EQ(game->global().env.serviceURL, server.Url("/teenpatti_api/"));
   EXPECT_EQ(game->global().universalUserId(), "o1");
+  EXPECT_NE(std::dynamic_pointer_cast<fa::TrevikGLoader>(ui::ObjectFactory::NewLoader()), nullptr);
   // The wallet's answer set the balance; the music plays.
   Settle();
   EXPECT_EQ(game->global().model.userInfo->silverCoin, 500);

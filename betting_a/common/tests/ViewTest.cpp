@@ -343,7 +343,10 @@ TEST(AnimsTest, EasedValuesAtKnownPoints) {
   EXPECT_FLOAT_EQ(fa::Anims::getPct(3, 2, M::Linear), 1);  // overshoot is clamped
   fa::AnimationCurve curve{{{0, 0}, {2, 4}}};
   EXPECT_FLOAT_EQ(fa::Anims::getPct(0.5f, 1, M::CustomCurve, &curve), 2);
-  EXPECT_FLOAT_EQ(fa::Anims::getPctReflected(1.5f, 1, M::Linear), 0.5f);
+  for (auto [time, expected] : {std::pair{0.25f, 0.25f}, {1.5f, 0.5f}, {1.75f, 0.25f}, {2.25f, 0.25f}}) {
+    EXPECT_FLOAT_EQ(fa::Anims::getPctReflected(time, 1, M::Linear), expected) << time;
+  }
+  EXPECT_FLOAT_EQ(fa::Anims::getPctReflected(0.5f, 0, M::Linear), 1);
   EXPECT_EQ(fa::Anims::flip(fa::Anims::SlideDir::Top), fa::Anims::SlideDir::Bottom);
   EXPECT_EQ(fa::Anims::flip(fa::Anims::SlideDir::Center), fa::Anims::SlideDir::Center);
   EXPECT_EQ(fa::Anims::toVector(fa::Anims::SlideDir::Down), glm::vec3(0, -1, 0));
