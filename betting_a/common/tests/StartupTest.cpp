@@ -229,6 +229,7 @@ TEST_F(StartupTest, ARelogEndsTheOldRunAndBindsEveryHandlerOnce) {
   StartGame();
   ASSERT_TRUE(RunUntil([&] { return game->frame().completedRuns() == 1; }));
   auto firstView = game->Instance<fa::UiManager>().CurrentView();
+  ASSERT_TRUE(sources["home"]->isPlaying());
   game->heartbeat().AddUpdate(ui::HandlerKey(this, "timer"), [](const std::any&) {});
   engine::Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 10.0f)->SetTarget(this);
   const size_t releaseHandlers = Norbrix::GameCenterBridge::OnGameReleaseEvent().HandlerCount();
@@ -240,8 +241,10 @@ TEST_F(StartupTest, ARelogEndsTheOldRunAndBindsEveryHandlerOnce) {
     EXPECT_EQ(engine::Tweens::ActiveCount(), 0u);
     EXPECT_EQ(ui::Root::Instance()->numChildren(), 0);
     EXPECT_EQ(content->released, content->handed);
+    EXPECT_EQ(ui::Package::GetByName(game->profile().name), nullptr);
     EXPECT_FALSE(game->events().has(fa::GameEvent::PLAY_BET_AUDIO));
     EXPECT_FALSE(game->global().loginData);
+    EXPECT_FALSE(sources["home"]->isPlaying());
   };
   game->events().Dispatch(fa::GameEvent::RE_LOGIN);
   EXPECT_TRUE(checked);
