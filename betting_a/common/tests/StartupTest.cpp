@@ -1,5 +1,7 @@
 // The entry component's start-up, release and relogin, against the scripted host, the
 // loopback game server and a content source with the game's assets.
+#include <atomic>
+
 #include "betting_a/common/AudioModel.h"
 #include "betting_a/common/Data.h"
 #include "betting_a/common/EventCenter.h"
@@ -129,8 +131,8 @@ class StartupTest : public ServerTest {
   FakeContent* content = nullptr;
   engine::GameObject* entry = nullptr;
   std::map<std::string, engine::AudioSource*> sources;
-  bool hangLogin = false;
-  bool loginRefused = false;
+  std::atomic<bool> hangLogin = false;  // read by the server's thread
+  std::atomic<bool> loginRefused = false;
   std::vector<std::string> timeline;
 };
 
@@ -267,9 +269,12 @@ TEST_F(StartupTest, ARunStillWaitingWhenARelogStartsAnotherEndsAtItsNextAwait) {
   hangLogin = false;
   game->events().Dispatch(fa::GameEvent::RE_LOGIN);
   ASSERT_TRUE(RunUntil([&] { return game->frame().completedRuns() == 1; }));
-  // The first login times out meanwhile; its run goes no further.
-  ASSERT_TRUE(RunUntil([&] { return server.RequestCount() >= 2u && Count("getCode") >= 2; }));
+  // The first login times out meanwhile; its run goes no further: no retry of its own (a
+  // fresh code and a second login), no view.
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("[API] Network error:"); }));
   Settle(30);
+  EXPECT_EQ(Count("getCode"), 2);
+  EXPECT_EQ(server.RequestCount(), 2u);
   EXPECT_EQ(Count("openWallet"), 1);
   EXPECT_EQ(Count("dismissLoading"), 1);
   EXPECT_EQ(ui::Root::Instance()->numChildren(), 1);
