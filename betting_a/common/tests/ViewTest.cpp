@@ -488,5 +488,43 @@ TEST_F(InterpTest, ReadyMadeTweensMoveTheirTargetsAndSkipGoneOnes) {
   engine::test::RunFrames(3, 0.5);
 }
 
+TEST_F(InterpTest, SlidesFadesAndColoursEndWhereTheySay) {
+  using M = fa::Anims::Modes;
+  using D = fa::Anims::SlideDir;
+  auto in = std::make_shared<ui::Component>();
+  in->SetXY(10, 20);
+  auto out = std::make_shared<ui::Component>();
+  out->SetXY(10, 20);
+  auto* go = engine::GameObject::Create("music");
+  auto* src = go->AddComponent<engine::AudioSource>();
+  src->volume = 0.8f;
+  std::vector<std::string> done;
+  engine::StartRoutine(fa::Anims::slideIn(*game, in.get(), D::Left, 1.0f, 0, M::Linear, [&] { done.push_back("in"); }));
+  engine::StartRoutine(fa::Anims::slideOut(*game, out.get(), D::Up, 1.0f, 0, M::Linear, [&] {
+    done.push_back("out at " + fa::Log::Text(out->x()) + "," + fa::Log::Text(out->y()));
+  }));
+  engine::StartRoutine(fa::Anims::fadeOut(*game, src, 1.0f, 0, M::Linear));
+  auto tinted = std::make_shared<ui::Component>();
+  engine::StartRoutine(fa::Anims::color(*game, tinted.get(), {1, 0, 0, 0.5f}, 0, 0, M::Linear, [&] { done.push_back("colour"); }));
+  // The begins ran at once: the start values.
+  EXPECT_EQ(in->xy(), glm::vec2(-40, 20));
+  EXPECT_FLOAT_EQ(in->alpha(), 0);
+  engine::test::RunFrames(2, 0.25);  // half-way
+  EXPECT_EQ(in->xy(), glm::vec2(-15, 20));
+  EXPECT_EQ(out->xy(), glm::vec2(10, 45));
+  EXPECT_FLOAT_EQ(out->alpha(), 0.5f);
+  EXPECT_FLOAT_EQ(src->volume, 0.4f);
+  EXPECT_EQ(done, (std::vector<std::string>{"colour"}));  // no duration: the default 0.3 s
+  EXPECT_EQ(tinted->color(), ui::Color(255, 0, 0));
+  EXPECT_FLOAT_EQ(tinted->alpha(), 0.5f);
+  engine::test::RunFrames(2, 0.25);
+  EXPECT_EQ(in->xy(), glm::vec2(10, 20));
+  EXPECT_FLOAT_EQ(in->alpha(), 1);
+  EXPECT_FLOAT_EQ(out->alpha(), 0);
+  EXPECT_FLOAT_EQ(src->volume, 0);
+  // The slide out puts its graphic back before its done action.
+  EXPECT_EQ(done, (std::vector<std::string>{"colour", "in", "out at 10,20"}));
+}
+
 }  // namespace
 }  // namespace fama_test
