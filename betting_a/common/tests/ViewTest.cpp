@@ -141,6 +141,9 @@ TEST_F(SoundTest, PlayAnswersFalseWhenTheSwitchTheSourceOrTheAudioIsOff) {
   sources["bet"]->volume = 0.5f;
   EXPECT_TRUE(m->Play(sources["bet"], 0));
   EXPECT_FLOAT_EQ(sources["bet"]->volume, 0.5f);  // only roulette applies the curve
+  EXPECT_TRUE(sources["bet"]->isPlaying());
+  EXPECT_TRUE(m->Play(sources["own"], -1));  // no delay: at once
+  EXPECT_TRUE(sources["own"]->isPlaying());
   game->audio().audioVolume = 1;
   EXPECT_FALSE(m->Play(nullptr, 0));
   engine::test::RunFrames(1);
