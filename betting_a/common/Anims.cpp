@@ -117,6 +117,7 @@ float Anims::getPct(float time, float maxTime, Modes mode, const AnimationCurve*
 }
 
 float Anims::getPctReflected(float time, float maxTime, Modes mode) {
+  if (!(maxTime > 0)) return getPct(time, maxTime, mode);  // no duration: the end, as getPct
   float r = std::fmod(time, maxTime);
   if (static_cast<long long>(std::floor(time / maxTime)) % 2 != 0) r = maxTime - r;
   return getPct(r, maxTime, mode);

@@ -57,7 +57,6 @@ class Game {
   struct Hooks {
     std::function<void()> bindAll;             // registers the generated UI classes
     std::function<void()> initUiExtensions;    // registers the round table's view classes
-    std::function<void()> updateBetsPosition;  // after a resize
     std::function<void()> onRelease;           // after the login answer is forgotten
     std::function<void()> onResume;            // the app came back with login data (roulette)
     std::function<void(MainView&)> revealInit;  // the game's reveal controller, when the table shows

@@ -110,6 +110,8 @@ engine::Task<std::optional<LoginData>> Init::CreateLogin(LoginParams params) {
 }
 
 engine::Task<> Init::initUserInfo(bool renewToken) {
+  // The run this login belongs to; a release or a newer run ends it at its next await.
+  const uint64_t run = game_.frame().generation();
   Global& global = game_.global();
   PlatformUserInfo shown = global.platform->userInfo.value_or(PlatformUserInfo{});
   shown.code.reset();
@@ -126,6 +128,7 @@ engine::Task<> Init::initUserInfo(bool renewToken) {
   if (global.platform->userInfo) params.roomId = global.platform->userInfo->roomId;
   engine::Task<std::optional<LoginData>> login = CreateLogin(params);
   std::optional<LoginData> answer = co_await login;
+  if (!game_.frame().Current(run)) co_return;
   if (renewToken) {
     if (answer) handleUserLogin(answer, code);
     co_return;
@@ -141,10 +144,11 @@ engine::Task<> Init::initUserInfo(bool renewToken) {
 }
 
 engine::Task<> Init::RetryLogin() {
+  const uint64_t run = game_.frame().generation();
   retryCount = 0;
   engine::Task<bool> series = initPlatformInfo();
   bool known = co_await series;
-  if (!known) co_return;
+  if (!known || !game_.frame().Current(run)) co_return;
   engine::Task<> renewal = initUserInfo(true);
   co_await renewal;
 }

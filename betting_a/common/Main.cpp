@@ -2,6 +2,7 @@
 
 #include "betting_a/common/AddManager.h"
 #include "betting_a/common/AudioModel.h"
+#include "betting_a/common/CardBet.h"
 #include "betting_a/common/EventCenter.h"
 #include "betting_a/common/Game.h"
 #include "betting_a/common/GameEvent.h"
@@ -135,7 +136,7 @@ void MainFrame::EnterMain() {
 void MainFrame::UpdateUi() {
   ui::Root::Instance()->SetContentScaleFactor(800, 750, ui::ScreenMatchMode::MatchWidthOrHeight);
   game_.Instance<UiManager>().UpdateScreenSize();
-  if (game_.hooks.updateBetsPosition) game_.hooks.updateBetsPosition();
+  game_.Instance<CardBet>().UpdateBetsPosition();
 }
 
 void MainFrame::PlayEffect(const std::any& args) {

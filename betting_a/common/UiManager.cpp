@@ -11,8 +11,8 @@ namespace qel::betting_a {
 glm::vec2 UiManager::ViewSize() {
   const float f = engine::ui::Root::contentScaleFactor();
   const auto& stage = engine::ui::Stage::Instance();
-  return {static_cast<float>(std::ceil(static_cast<double>(stage.width()) / f)),
-          static_cast<float>(std::ceil(static_cast<double>(stage.height()) / f))};
+  // In float, as the factor is: 1440 / 1.8f is 800, not the 800.00002 of double division.
+  return {std::ceil(static_cast<float>(stage.width()) / f), std::ceil(static_cast<float>(stage.height()) / f)};
 }
 
 void UiManager::SwitchUi(const std::string& uiName) {

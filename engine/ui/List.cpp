@@ -271,14 +271,25 @@ void List::Dispose() {
 // ----- MovieClip
 
 namespace {
+// The clips that exist. A clip kept by a static object made before the first clip goes only
+// after this set, at the end of the process: it then has nothing to leave.
+bool g_clipsGone = false;
+struct ClipSet {
+  std::set<MovieClip*> clips;
+  ~ClipSet() { g_clipsGone = true; }
+};
 std::set<MovieClip*>& Clips() {
-  static std::set<MovieClip*> clips;
-  return clips;
+  static ClipSet set;
+  return set.clips;
 }
 }  // namespace
 
-MovieClip::MovieClip() { Clips().insert(this); }
-MovieClip::~MovieClip() { Clips().erase(this); }
+MovieClip::MovieClip() {
+  if (!g_clipsGone) Clips().insert(this);
+}
+MovieClip::~MovieClip() {
+  if (!g_clipsGone) Clips().erase(this);
+}
 
 void MovieClip::SetFrameCount(int n) {
   if (isDisposed()) return;

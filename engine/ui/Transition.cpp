@@ -8,11 +8,20 @@
 
 namespace engine::ui {
 namespace {
+// The transitions that play. One kept by a static object made before the first play goes only
+// after this list, at the end of the process: it then has nothing to leave.
+bool g_playingGone = false;
+struct PlayingList {
+  std::vector<Transition*> list;
+  ~PlayingList() { g_playingGone = true; }
+};
 std::vector<Transition*>& Playing() {
-  static std::vector<Transition*> playing;
-  return playing;
+  static PlayingList playing;
+  return playing.list;
 }
-void Unlist(Transition* t) { std::erase(Playing(), t); }
+void Unlist(Transition* t) {
+  if (!g_playingGone) std::erase(Playing(), t);
+}
 }  // namespace
 
 float TransitionDesign::Duration() const {

@@ -1,5 +1,6 @@
 // The bet areas and chips of the table.
 #include "betting_a/common/Anims.h"
+#include "betting_a/common/Main.h"
 #include "betting_a/common/Notification.h"
 #include "betting_a/common/tests/BetFixture.h"
 #include "engine/ui/List.h"
@@ -369,6 +370,9 @@ TEST_F(BetTest, AResizeReplacesEveryChipAndThePoolGrowsOnlyWhenAllAreInUse) {
   one->SetXY(-500, -500);
   fa::Utils::SetRandomForTests([](int32_t start, int32_t) { return start; });
   bet().UpdateBetsPosition();
+  EXPECT_EQ(one->xy(), bet().GetBetPoint(Area(1)->Get("n38")));
+  one->SetXY(-500, -500);
+  game->frame().UpdateUi();  // the stage-resized handler does the same
   EXPECT_EQ(one->xy(), bet().GetBetPoint(Area(1)->Get("n38")));
   // A price or an area the table does not have is skipped.
   EXPECT_EQ(bet().GetBetObj(7, 1), nullptr);

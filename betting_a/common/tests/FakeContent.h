@@ -26,6 +26,7 @@ class FakeContent : public qel::betting_a::ContentSource {
   std::map<std::string, std::vector<qel::betting_a::AssetLocation>> labels;
   std::set<std::string> failing;
   bool hold = false;  // loads wait for Finish
+  std::set<std::string> holdKeys;  // loads of these keys wait for Finish
   std::set<std::string> holdLabels;  // label lookups that wait for Finish
   std::function<void(const std::string& label)> onLocations;  // runs when a label is looked up
 
@@ -67,7 +68,7 @@ class FakeContent : public qel::betting_a::ContentSource {
       if (it->second.kind == kind || kind == AssetKind::Other) handle->asset = it->second.asset;
     }
     auto source = std::make_shared<engine::TaskCompletionSource<AssetHandlePtr>>();
-    if (hold) {
+    if (hold || holdKeys.count(key)) {
       held_.emplace_back(handle, source);
     } else {
       source->TrySetResult(handle);

@@ -1,11 +1,15 @@
 // The entry component's start-up, release and relogin, against the scripted host, the
 // loopback game server and a content source with the game's assets.
+#include <atomic>
+
 #include "betting_a/common/AudioModel.h"
+#include "betting_a/common/Data.h"
 #include "betting_a/common/EventCenter.h"
 #include "betting_a/common/GameEvent.h"
 #include "betting_a/common/Heartbeat.h"
 #include "betting_a/common/LocaleManager.h"
 #include "betting_a/common/Main.h"
+#include "betting_a/common/TrevikGLoader.h"
 #include "betting_a/common/UiManager.h"
 #include "betting_a/common/tests/DialogPackage.h"
 #include "betting_a/common/tests/FakeContent.h"
@@ -82,15 +86,22 @@ class StartupTest : public ServerTest {
       {"id":"btn","name":"Button18","kind":"button","width":140,"height":60},
       {"id":"tip","name":"飘字","kind":"component","width":400,"height":80,"children":[{"kind":"text","name":"n49"}]}]})";
   }
+  // Each answer notes the call with the number of server requests made before it.
   void AnswerEverything() {
-    host.On("getCode", R"({"code":"C","openId":"o1"})");
-    host.On("getGameConfigs", R"({"env":"2","language":"en-US"})");
-    host.On("getGameAudioRoomInfo", R"({"roomId":"room-1","LiveModelType":"0"})");
-    host.On("myGameRoomState", "{}");
-    host.On("gameRoomState", "{}");
-    host.On("clearScreen", "{}");
-    host.On("dismissLoading", R"({"result":true})");
-    host.On("openWallet", R"({"result":true,"silver":500})");
+    for (auto [method, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"getCode", R"({"code":"C","openId":"o1"})"},
+             {"getGameConfigs", R"({"env":"2","language":"en-US"})"},
+             {"getGameAudioRoomInfo", R"({"roomId":"room-1","LiveModelType":"0"})"},
+             {"myGameRoomState", "{}"},
+             {"gameRoomState", "{}"},
+             {"clearScreen", "{}"},
+             {"dismissLoading", R"({"result":true})"},
+             {"openWallet", R"({"result":true,"silver":500})"}}) {
+      host.On(method, [this, answer = std::string(text)](int, const HostCall& c) {
+        timeline.push_back(c.method + "@" + std::to_string(server.RequestCount()));
+        return std::optional<std::string>(answer);
+      });
+    }
   }
   // The entry object of the scene: the entry component, the sound component and its sources.
   void StartGame() {
@@ -120,8 +131,9 @@ class StartupTest : public ServerTest {
   FakeContent* content = nullptr;
   engine::GameObject* entry = nullptr;
   std::map<std::string, engine::AudioSource*> sources;
-  bool hangLogin = false;
-  bool loginRefused = false;
+  std::atomic<bool> hangLogin = false;  // read by the server's thread
+  std::atomic<bool> loginRefused = false;
+  std::vector<std::string> timeline;
 };
 
 TEST_F(StartupTest, AHostThatAnswersEverythingReachesTheMainViewInOnePass) {
@@ -132,6 +144,10 @@ TEST_F(StartupTest, AHostThatAnswersEverythingReachesTheMainViewInOnePass) {
                                               "gameRoomState", "clearScreen", R"(openWallet {"type":10})",
                                               "dismissLoading"}));
   EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/teenpatti_api/user/login"}));
+  // The login comes between the host information and "clearScreen".
+  EXPECT_EQ(timeline, (std::vector<std::string>{"getCode@0", "getGameConfigs@0", "getGameAudioRoomInfo@0",
+                                                "myGameRoomState@0", "gameRoomState@0", "clearScreen@1",
+                                                "openWallet@1", "dismissLoading@1"}));
   EXPECT_EQ(Count("dismissLoading"), 1);
   EXPECT_EQ(game->frame().resVersion, "1.0.7");
   EXPECT_FLOAT_EQ(engine::Settings::audio().volume, 0.6f);
@@ -141,11 +157,15 @@ TEST_F(StartupTest, AHostThatAnswersEverythingReachesTheMainViewInOnePass) {
   EXPECT_EQ(game->locale().locale, "en");
   EXPECT_EQ(game->global().env.serviceURL, server.Url("/teenpatti_api/"));
   EXPECT_EQ(game->global().universalUserId(), "o1");
+  EXPECT_NE(std::dynamic_pointer_cast<fa::TrevikGLoader>(ui::ObjectFactory::NewLoader()), nullptr);
   // The wallet's answer set the balance; the music plays.
   Settle();
   EXPECT_EQ(game->global().model.userInfo->silverCoin, 500);
   EXPECT_TRUE(sources["home"]->isPlaying());
   EXPECT_NE(sources["bet"]->clip, nullptr);
+  // A resized stage resizes the view.
+  ui::Stage::Instance().SetSize(1080, 2400);
+  EXPECT_EQ(game->Instance<fa::UiManager>().CurrentView()->size(), glm::vec2(800, 1778));
 }
 
 TEST_F(StartupTest, AFailedLoginShowsNoMainViewButDismissesTheLoadingScreen) {
@@ -173,6 +193,23 @@ TEST_F(StartupTest, AReleaseDuringThePreloadEndsTheRunAfterIt) {
   EXPECT_EQ(game->frame().completedRuns(), 0);
 }
 
+TEST_F(StartupTest, AReleaseWhileTheVersionIsReadEndsTheRunBeforeTheMainView) {
+  content->holdKeys.insert("version");
+  StartGame();
+  ASSERT_TRUE(RunUntil([&] { return Count("clearScreen") == 1; }));
+  Settle();
+  ASSERT_EQ(content->heldCount(), 1u);  // Init is done, the version not yet
+  Norbrix::GameCenterBridge::OnGameRelease();
+  content->Finish();
+  Settle(10);
+  EXPECT_EQ(Count("openWallet"), 0);
+  EXPECT_EQ(Count("dismissLoading"), 0);
+  EXPECT_EQ(game->Instance<fa::UiManager>().CurrentView(), nullptr);
+  EXPECT_FALSE(game->events().has(fa::GameEvent::PLAY_BET_AUDIO));
+  EXPECT_FALSE(sources["home"]->isPlaying());
+  EXPECT_EQ(game->frame().completedRuns(), 0);
+}
+
 TEST_F(StartupTest, AReleaseUndoesTheStartAndAPendingHostCallHoldsNothing) {
   host.On("getCode", [](int, const HostCall&) { return std::optional<std::string>(); });  // never answers
   StartGame();
@@ -194,6 +231,7 @@ TEST_F(StartupTest, ARelogEndsTheOldRunAndBindsEveryHandlerOnce) {
   StartGame();
   ASSERT_TRUE(RunUntil([&] { return game->frame().completedRuns() == 1; }));
   auto firstView = game->Instance<fa::UiManager>().CurrentView();
+  ASSERT_TRUE(sources["home"]->isPlaying());
   game->heartbeat().AddUpdate(ui::HandlerKey(this, "timer"), [](const std::any&) {});
   engine::Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 10.0f)->SetTarget(this);
   const size_t releaseHandlers = Norbrix::GameCenterBridge::OnGameReleaseEvent().HandlerCount();
@@ -205,8 +243,10 @@ TEST_F(StartupTest, ARelogEndsTheOldRunAndBindsEveryHandlerOnce) {
     EXPECT_EQ(engine::Tweens::ActiveCount(), 0u);
     EXPECT_EQ(ui::Root::Instance()->numChildren(), 0);
     EXPECT_EQ(content->released, content->handed);
+    EXPECT_EQ(ui::Package::GetByName(game->profile().name), nullptr);
     EXPECT_FALSE(game->events().has(fa::GameEvent::PLAY_BET_AUDIO));
     EXPECT_FALSE(game->global().loginData);
+    EXPECT_FALSE(sources["home"]->isPlaying());
   };
   game->events().Dispatch(fa::GameEvent::RE_LOGIN);
   EXPECT_TRUE(checked);
@@ -229,9 +269,12 @@ TEST_F(StartupTest, ARunStillWaitingWhenARelogStartsAnotherEndsAtItsNextAwait) {
   hangLogin = false;
   game->events().Dispatch(fa::GameEvent::RE_LOGIN);
   ASSERT_TRUE(RunUntil([&] { return game->frame().completedRuns() == 1; }));
-  // The first login times out meanwhile; its run goes no further.
-  ASSERT_TRUE(RunUntil([&] { return server.RequestCount() >= 2u && Count("getCode") >= 2; }));
+  // The first login times out meanwhile; its run goes no further: no retry of its own (a
+  // fresh code and a second login), no view.
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("[API] Network error:"); }));
   Settle(30);
+  EXPECT_EQ(Count("getCode"), 2);
+  EXPECT_EQ(server.RequestCount(), 2u);
   EXPECT_EQ(Count("openWallet"), 1);
   EXPECT_EQ(Count("dismissLoading"), 1);
   EXPECT_EQ(ui::Root::Instance()->numChildren(), 1);
@@ -303,6 +346,18 @@ TEST_F(RouletteStartupTest, RouletteDismissesTheLoadingScreenBeforeAndAfterEnter
   EXPECT_FALSE(sources["own"]->isPlaying());
   game->events().Dispatch(fa::GameEvent::PLAY_BET_AUDIO, fa::PLAY_BET_AUDIO{"wheel", 0, false});
   EXPECT_EQ(sources["own"]->oneShotCount(), 1);
+  // Back from the background with login data: the top 5 is asked for again.
+  auto* main = entry->GetComponent<StartupMain>();
+  main->OnApplicationPause(true);
+  main->OnApplicationPause(false);
+  ASSERT_TRUE(RunUntil([&] { return server.Targets().back() == Path("game/top5"); }));
+  EXPECT_TRUE(log.Contains("[Main]   pause"));
+  EXPECT_TRUE(log.Contains("[Main]   resume"));
+  const size_t requests = server.RequestCount();
+  Norbrix::GameCenterBridge::OnGameRelease();
+  main->OnApplicationPause(false);
+  Settle(5);
+  EXPECT_EQ(server.RequestCount(), requests);  // no login data after the release
 }
 
 class DiceStartupTest : public StartupTest {
@@ -310,15 +365,19 @@ class DiceStartupTest : public StartupTest {
   DiceStartupTest() : StartupTest(fa::GameKind::Dice) {}
 };
 
-TEST_F(DiceStartupTest, DiceSendsOneDismissAndPlaysAnyExistingSource) {
+TEST_F(DiceStartupTest, DiceSendsOneDismissPlaysItsShakeAndEmptiesTheBetsAtTheRelease) {
   StartGame();
   ASSERT_TRUE(RunUntil([&] { return game->frame().completedRuns() == 1; }));
   EXPECT_EQ(Count("dismissLoading"), 1);
   EXPECT_EQ(content->loads.front(), "dice");
+  EXPECT_EQ(game->frame().resVersion, "1.0.7");  // from "dice_version"
   Settle();
-  sources["own"]->clip = nullptr;
   game->events().Dispatch(fa::GameEvent::PLAY_BET_AUDIO, fa::PLAY_BET_AUDIO{"shaizi", 0});
-  EXPECT_EQ(sources["own"]->oneShotCount(), 0);  // nothing to play, but it was asked to
+  game->events().Dispatch(fa::GameEvent::PLAY_BET_AUDIO, fa::PLAY_BET_AUDIO{"flipCard", 0});
+  EXPECT_EQ(sources["own"]->oneShotCount(), 1);
+  game->Instance<fa::Data>().betList = {{10, 1, ""}};
+  Norbrix::GameCenterBridge::OnGameRelease();
+  EXPECT_TRUE(game->Instance<fa::Data>().betList.empty());
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 // The view switcher, the audio base and the game's sound component, the image loader and the
 // frame-stepped tweens.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "betting_a/common/Anims.h"
 #include "betting_a/common/AudioModel.h"
 #include "betting_a/common/Global.h"
+#include "betting_a/common/Main.h"
 #include "betting_a/common/Persistent.h"
 #include "betting_a/common/TrevikGLoader.h"
 #include "betting_a/common/UiManager.h"
@@ -30,8 +37,12 @@ TEST_F(ViewTest, TheViewIsTheScreenInUiUnitsRoundedUp) {
   ui::Stage::Instance().SetSize(1080, 2400);
   ui::Root::Instance()->SetContentScaleFactor(800, 750, ui::ScreenMatchMode::MatchWidthOrHeight);
   EXPECT_FLOAT_EQ(ui::Root::contentScaleFactor(), 1.35f);
-  views().UpdateScreenSize();  // no view yet: nothing to resize
+  // No view yet: nothing to resize, and the other names show nothing.
+  views().UpdateScreenSize();
+  for (const char* name : {"pvp", "preloading"}) views().SwitchUi(name);
   EXPECT_EQ(views().CurrentView(), nullptr);
+  EXPECT_EQ(ui::Root::Instance()->numChildren(), 0);
+  EXPECT_EQ(LogCount("no current view"), 3u);
   views().SwitchUi("main");
   auto first = views().CurrentView();
   ASSERT_NE(first, nullptr);
@@ -42,14 +53,23 @@ TEST_F(ViewTest, TheViewIsTheScreenInUiUnitsRoundedUp) {
   EXPECT_FALSE(first->onStage());
   EXPECT_EQ(ui::Root::Instance()->numChildren(), 1);
   // Another name puts the current view back on top, resized.
-  ui::Root::Instance()->AddChild(std::make_shared<ui::Component>());
-  ui::Stage::Instance().SetSize(1080, 1920);
-  views().SwitchUi("pvp");
-  EXPECT_EQ(views().CurrentView(), second);
-  EXPECT_EQ(ui::Root::Instance()->GetChildAt(1), second);
+  struct Case {
+    const char* name;
+    int width, height;
+    glm::vec2 view;
+  };
+  // 1440 / 1.8 is 800 exactly: no unit is added for the rounding of the factor.
+  for (Case c : {Case{"pvp", 1080, 1920, {800, 1423}}, Case{"preloading", 1440, 2560, {800, 1423}}}) {
+    ui::Root::Instance()->AddChild(std::make_shared<ui::Component>());
+    ui::Stage::Instance().SetSize(c.width, c.height);
+    views().SwitchUi(c.name);
+    EXPECT_EQ(views().CurrentView(), second) << c.name;
+    EXPECT_EQ(ui::Root::Instance()->GetChildAt(ui::Root::Instance()->numChildren() - 1), second) << c.name;
+    EXPECT_EQ(second->size(), c.view) << c.name;
+  }
+  ui::Stage::Instance().SetSize(1080, 2400);
   views().UpdateScreenSize();
-  EXPECT_EQ(second->size(), glm::vec2(std::ceil(1080 / ui::Root::contentScaleFactor()),
-                                      std::ceil(1920 / ui::Root::contentScaleFactor())));
+  EXPECT_EQ(second->size(), glm::vec2(800, 1778));
   // Disposing keeps the view; a release takes it off the root.
   views().Dispose();
   EXPECT_EQ(&views(), &game->Instance<fa::UiManager>());
@@ -117,7 +137,14 @@ TEST_F(SoundTest, PlayAnswersFalseWhenTheSwitchTheSourceOrTheAudioIsOff) {
   auto* m = root->AddComponent<PathsAudioModel>();
   ASSERT_EQ(m->home.get(), sources["home"]);
   EXPECT_EQ(game->audio().activeMusic.get(), sources["home"]);
+  game->audio().audioVolume = 0.8f;
+  sources["bet"]->volume = 0.5f;
   EXPECT_TRUE(m->Play(sources["bet"], 0));
+  EXPECT_FLOAT_EQ(sources["bet"]->volume, 0.5f);  // only roulette applies the curve
+  EXPECT_TRUE(sources["bet"]->isPlaying());
+  EXPECT_TRUE(m->Play(sources["own"], -1));  // no delay: at once
+  EXPECT_TRUE(sources["own"]->isPlaying());
+  game->audio().audioVolume = 1;
   EXPECT_FALSE(m->Play(nullptr, 0));
   engine::test::RunFrames(1);
   EXPECT_TRUE(m->Play(sources["win"], 0.3f));
@@ -177,6 +204,13 @@ TEST_F(RouletteSoundTest, RouletteKeysAndEffectsCarryItsNameAndItsCurve) {
   m->PlayEffect(sources["own"], false);
   EXPECT_EQ(sources["own"]->oneShotCount(), 0);  // no clip: nothing to play over
   m->PlayEffect(nullptr, false);
+  // Play sets the curve's volume over the source's base first.
+  game->audio().audioVolume = 0.8f;
+  sources["bet"]->volume = 0.5f;
+  EXPECT_TRUE(m->Play(sources["bet"], 0));
+  EXPECT_NEAR(sources["bet"]->volume, 0.2f, 1e-6);
+  EXPECT_TRUE(m->Play(sources["bet"], 0));
+  EXPECT_NEAR(sources["bet"]->volume, 0.2f, 1e-6);
 }
 
 class DiceSoundTest : public SoundTest {
@@ -296,8 +330,14 @@ TEST_F(LoaderTest, AnImageIsDownloadedOnceThenServedFromMemoryOrTheFileCache) {
   engine::test::RunFrames(1);
   ASSERT_NE(third->texture(), nullptr);
   EXPECT_EQ(server.RequestCount(), 1u);
-  // The memory map outlives a release of the game.
-  EXPECT_EQ(game->textures().count(url), 1u);
+  // The memory map outlives a release of the game: shown at once, still no request.
+  game->frame().GameReleaseHandler();
+  std::filesystem::remove(fa::Persistent::folder() + fa::HashUtils::GetHash32(url));
+  auto fourth = NewLoader();
+  fourth->SetUrl(url);
+  EXPECT_EQ(fourth->texture(), first->texture());
+  Settle(5);
+  EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 TEST_F(LoaderTest, AFailedDownloadShowsFailureAndAChangedAddressDropsTheResult) {
@@ -321,14 +361,14 @@ TEST_F(LoaderTest, AFailedDownloadShowsFailureAndAChangedAddressDropsTheResult) 
 
 // ----- tweens
 
-TEST(AnimsTest, EasedValuesMatchThePythonRecomputation) {
+TEST(AnimsTest, EasedValuesAtKnownPoints) {
   using M = fa::Anims::Modes;
   struct Case {
     M mode;
     float t;
     double expected;
   };
-  // The springs as python3 computes them: q = p**e; 2**(-f*q) * sin((q - 0.25/(o+0.75)) * 6.2831855 * (o+0.75)) + 1
+  // Known points of the curves; the test below recomputes the whole grid with python3.
   for (Case c : {Case{M::EaseOut, 0.5f, 0.8}, Case{M::EaseIn, 0.5f, 0.2}, Case{M::EaseInOut, 0.5f, 0.5},
                  Case{M::ExpSCurve, 0.5f, 0.5}, Case{M::Spring, 0.1f, 1.0680921}, Case{M::Spring, 0.2f, 1.1801915},
                  Case{M::SpringLoose, 0.2f, 1.3212514}, Case{M::Exp, 0.5f, 0.25}, Case{M::Sqrt, 0.25f, 0.5},
@@ -341,10 +381,81 @@ TEST(AnimsTest, EasedValuesMatchThePythonRecomputation) {
   EXPECT_FLOAT_EQ(fa::Anims::getPct(3, 2, M::Linear), 1);  // overshoot is clamped
   fa::AnimationCurve curve{{{0, 0}, {2, 4}}};
   EXPECT_FLOAT_EQ(fa::Anims::getPct(0.5f, 1, M::CustomCurve, &curve), 2);
-  EXPECT_FLOAT_EQ(fa::Anims::getPctReflected(1.5f, 1, M::Linear), 0.5f);
+  for (auto [time, expected] : {std::pair{0.25f, 0.25f}, {1.5f, 0.5f}, {1.75f, 0.25f}, {2.25f, 0.25f}}) {
+    EXPECT_FLOAT_EQ(fa::Anims::getPctReflected(time, 1, M::Linear), expected) << time;
+  }
+  EXPECT_FLOAT_EQ(fa::Anims::getPctReflected(0.5f, 0, M::Linear), 1);
   EXPECT_EQ(fa::Anims::flip(fa::Anims::SlideDir::Top), fa::Anims::SlideDir::Bottom);
   EXPECT_EQ(fa::Anims::flip(fa::Anims::SlideDir::Center), fa::Anims::SlideDir::Center);
   EXPECT_EQ(fa::Anims::toVector(fa::Anims::SlideDir::Down), glm::vec3(0, -1, 0));
+}
+
+// Every mode over a grid of times (durations of 0 and below, overshoot and a time before the
+// start included) and a few springs of their own, recomputed by python3 from the formulas.
+TEST(AnimsTest, EveryModeAndSpringAgreesWithPython) {
+  using M = fa::Anims::Modes;
+  struct Pct {
+    float time, maxTime;
+    int mode;
+  };
+  struct Elastic {
+    float pct, falloff;
+    int oscillations;
+    float preExponent;
+  };
+  std::vector<Pct> pcts;
+  for (int mode : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 99}) {
+    for (float t : {0.0f, 0.1f, 0.2f, 0.25f, 0.5f, 0.7f, 0.75f, 0.9f, 0.999f, 1.0f}) pcts.push_back({t * 2, 2, mode});
+    for (Pct edge : {Pct{5, 0, mode}, Pct{0.3f, -1, mode}, Pct{3, 2, mode}, Pct{-1, 2, mode}}) pcts.push_back(edge);
+  }
+  const std::vector<Elastic> springs = {{0, 12, 2, 1},      {0.3f, 12, 2, 1},  {0.3f, 8, 3, 1.25f},
+                                        {1, 15, 2, 1.25f},  {0.6f, 5, 1, 2},   {0.45f, 10, 0, 0.5f}};
+  std::ostringstream input;
+  input.precision(9);
+  for (auto& c : pcts) input << "p " << c.time << ' ' << c.maxTime << ' ' << c.mode << '\n';
+  for (auto& c : springs) input << "e " << c.pct << ' ' << c.falloff << ' ' << c.oscillations << ' ' << c.preExponent << '\n';
+  const std::string script =
+      "import math,sys\n"
+      "EPS=5e-324\n"
+      "def bez(t,a,b,c,d):\n"
+      "  u=1-t; return u**3*a+3*u*u*t*b+3*u*t*t*c+t**3*d\n"
+      "def elastic(pct,f,o,e):\n"
+      "  p=pct**e if abs(e-1)>EPS else pct\n"
+      "  c=1/(o+0.75)\n"
+      "  return 2**(-f*p)*math.sin((p-0.25*c)*2*math.pi/c)+1\n"
+      "def pct(time,mx,mode):\n"
+      "  t=min(max(time/mx,0.0),1.0) if mx>0 else 1.0\n"
+      "  return {1:lambda:bez(t,0,0,0.2,1),2:lambda:bez(t,0,0.8,1,1),3:lambda:bez(t,0,0,1,1),4:lambda:t*t,\n"
+      "    5:lambda:math.sqrt(t),7:lambda:elastic(t,12,2,1),8:lambda:elastic(t,8,2,1.25),9:lambda:elastic(t,15,2,1.25),\n"
+      "    10:lambda:0.0 if t<1-EPS else 1.0,11:lambda:math.sin(2*math.pi*t),\n"
+      "    12:lambda:2*t*t if t<=0.5 else 1-2*(1-t)**2}.get(mode,lambda:t)()\n"
+      "for line in open(sys.argv[1]):\n"
+      "  k,*v=line.split()\n"
+      "  print(repr(pct(float(v[0]),float(v[1]),int(v[2])) if k=='p' else elastic(float(v[0]),float(v[1]),int(v[2]),float(v[3]))))\n";
+  const auto base = std::filesystem::temp_directory_path() / ("fama_anims_" + std::to_string(::getpid()));
+  {
+    std::ofstream(base.string() + ".py") << script;
+    std::ofstream(base.string() + ".txt") << input.str();
+  }
+  FILE* p = popen(("python3 '" + base.string() + ".py' '" + base.string() + ".txt'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<double> expected;
+  char line[128];
+  while (fgets(line, sizeof line, p)) expected.push_back(std::strtod(line, nullptr));
+  ASSERT_EQ(pclose(p), 0);
+  std::filesystem::remove(base.string() + ".py");
+  std::filesystem::remove(base.string() + ".txt");
+  ASSERT_EQ(expected.size(), pcts.size() + springs.size());
+  for (size_t i = 0; i < pcts.size(); ++i) {
+    const Pct& c = pcts[i];
+    EXPECT_NEAR(fa::Anims::getPct(c.time, c.maxTime, static_cast<M>(c.mode)), expected[i], 2e-5)
+        << "mode " << c.mode << " time " << c.time << " of " << c.maxTime;
+  }
+  for (size_t i = 0; i < springs.size(); ++i) {
+    const Elastic& c = springs[i];
+    EXPECT_NEAR(fa::Anims::computeElastic(c.pct, c.falloff, c.oscillations, c.preExponent), expected[pcts.size() + i], 2e-5)
+        << "spring " << c.pct << " " << c.falloff << " " << c.oscillations << " " << c.preExponent;
+  }
 }
 
 class InterpTest : public FrameTest {
@@ -388,6 +499,13 @@ TEST_F(DiceInterpTest, DiceAndRouletteNeverRunTheBegin) {
   Start(0, 0);
   engine::test::RunFrames(1);
   EXPECT_EQ(events, (std::vector<std::string>{"update 1 1", "done 1"}));
+  fa::Game roulette(TestProfile(fa::GameKind::Roulette));
+  int begins = 0, updates = 0;
+  engine::StartRoutine(fa::Anims::interp(
+      roulette, 0.2f, 0.1f, fa::Anims::Modes::EaseOut, [&](float) { ++updates; }, [&](float) { ++begins; }));
+  engine::test::RunFrames(5, 0.1);
+  EXPECT_EQ(begins, 0);
+  EXPECT_EQ(updates, 2);
 }
 
 TEST_F(InterpTest, ReadyMadeTweensMoveTheirTargetsAndSkipGoneOnes) {
@@ -406,6 +524,44 @@ TEST_F(InterpTest, ReadyMadeTweensMoveTheirTargetsAndSkipGoneOnes) {
   engine::StartRoutine(fa::Anims::scale(*game, &go->transform(), 1, 2, 0.5f, 0, fa::Anims::Modes::Linear));
   engine::World::DestroyImmediate(go);
   engine::test::RunFrames(3, 0.5);
+}
+
+TEST_F(InterpTest, SlidesFadesAndColoursEndWhereTheySay) {
+  using M = fa::Anims::Modes;
+  using D = fa::Anims::SlideDir;
+  auto in = std::make_shared<ui::Component>();
+  in->SetXY(10, 20);
+  auto out = std::make_shared<ui::Component>();
+  out->SetXY(10, 20);
+  auto* go = engine::GameObject::Create("music");
+  auto* src = go->AddComponent<engine::AudioSource>();
+  src->volume = 0.8f;
+  std::vector<std::string> done;
+  engine::StartRoutine(fa::Anims::slideIn(*game, in.get(), D::Left, 1.0f, 0, M::Linear, [&] { done.push_back("in"); }));
+  engine::StartRoutine(fa::Anims::slideOut(*game, out.get(), D::Up, 1.0f, 0, M::Linear, [&] {
+    done.push_back("out at " + fa::Log::Text(out->x()) + "," + fa::Log::Text(out->y()));
+  }));
+  engine::StartRoutine(fa::Anims::fadeOut(*game, src, 1.0f, 0, M::Linear));
+  auto tinted = std::make_shared<ui::Component>();
+  engine::StartRoutine(fa::Anims::color(*game, tinted.get(), {1, 0, 0, 0.5f}, 0, 0, M::Linear, [&] { done.push_back("colour"); }));
+  // The begins ran at once: the start values.
+  EXPECT_EQ(in->xy(), glm::vec2(-40, 20));
+  EXPECT_FLOAT_EQ(in->alpha(), 0);
+  engine::test::RunFrames(2, 0.25);  // half-way
+  EXPECT_EQ(in->xy(), glm::vec2(-15, 20));
+  EXPECT_EQ(out->xy(), glm::vec2(10, 45));
+  EXPECT_FLOAT_EQ(out->alpha(), 0.5f);
+  EXPECT_FLOAT_EQ(src->volume, 0.4f);
+  EXPECT_EQ(done, (std::vector<std::string>{"colour"}));  // no duration: the default 0.3 s
+  EXPECT_EQ(tinted->color(), ui::Color(255, 0, 0));
+  EXPECT_FLOAT_EQ(tinted->alpha(), 0.5f);
+  engine::test::RunFrames(2, 0.25);
+  EXPECT_EQ(in->xy(), glm::vec2(10, 20));
+  EXPECT_FLOAT_EQ(in->alpha(), 1);
+  EXPECT_FLOAT_EQ(out->alpha(), 0);
+  EXPECT_FLOAT_EQ(src->volume, 0);
+  // The slide out puts its graphic back before its done action.
+  EXPECT_EQ(done, (std::vector<std::string>{"colour", "in", "out at 10,20"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Teen patti started by the host through the module API, signed in and released.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "betting_a/common/Game.h"
 #include "betting_a/common/Global.h"
@@ -27,8 +29,12 @@ const char* kScene = R"({ "name": "TeenpattiMain", "objects": [
       { "name": "win", "components": [ { "type": "AudioSource" } ] },
       { "name": "flipCard", "components": [ { "type": "AudioSource" } ] } ] } ] })";
 
-const char* kPackage = R"({"id":"egupsbva","name":"teenpatti","items":[
-  {"id":"qmml0","name":"Main","kind":"component","width":800,"height":750}]})";
+// The UI package the game ships: its table has movie clips and transitions, which the game's
+// single instances keep until the end of the process.
+std::string ShippedPackage() {
+  std::ifstream in(std::string(TREVIK_SOURCE_DIR) + "/betting_a/teenpatti/assets/teenpatti.json");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class TeenpattiModuleTest : public ModuleTest {
  protected:
@@ -46,7 +52,7 @@ class TeenpattiModuleTest : public ModuleTest {
                { "address": "fapaia", "file": "fapaia.wav", "labels": )" + main + R"( },
                { "address": "bgAudio", "file": "bgAudio.wav", "labels": )" + main + R"( } ] } ] })"},
         {"teenpatti_scenes/TeenpattiMain.json", kScene},
-        {"teenpatti_main/teenpatti.json", kPackage},
+        {"teenpatti_main/teenpatti.json", ShippedPackage()},
         {"teenpatti_main/version.txt", "1.0.7"},
         {"teenpatti_main/translate.en.json", R"({"ok":"OK"})"},
         {"teenpatti_main/drop_card.wav", WaveFile()},

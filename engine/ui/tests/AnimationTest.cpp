@@ -225,3 +225,21 @@ TEST_F(AnimationTest, ObjectTweensAreBoundToTheirObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view that a static object of a game keeps (made before the toolkit's first clip and first
+// played transition) is destroyed after the toolkit's own lists at the end of the process.
+TEST_F(AnimationTest, AViewThatOutlivesTheToolkitsListsAtTheEndOfTheProcessGoesCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static ui::Ptr<ui::Component> kept;
+        kept = MakePanel();
+        kept->GetTransition("t0")->Play({});
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
