@@ -271,14 +271,23 @@ void List::Dispose() {
 // ----- MovieClip
 
 namespace {
+// The live clips. A clip that outlives the registry (one kept by a static object that was made
+// before the first clip, destroyed at exit after the registry) leaves it alone.
+struct ClipRegistry {
+  std::set<MovieClip*> clips;
+  static inline bool gone = false;
+  ~ClipRegistry() { gone = true; }
+};
 std::set<MovieClip*>& Clips() {
-  static std::set<MovieClip*> clips;
-  return clips;
+  static ClipRegistry registry;
+  return registry.clips;
 }
 }  // namespace
 
 MovieClip::MovieClip() { Clips().insert(this); }
-MovieClip::~MovieClip() { Clips().erase(this); }
+MovieClip::~MovieClip() {
+  if (!ClipRegistry::gone) Clips().erase(this);
+}
 
 void MovieClip::SetFrameCount(int n) {
   if (isDisposed()) return;
