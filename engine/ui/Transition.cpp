@@ -8,11 +8,20 @@
 
 namespace engine::ui {
 namespace {
+// The playing transitions. A transition that outlives the list (one kept by a static object
+// made before the list, destroyed at exit after it) leaves it alone.
+struct PlayingList {
+  std::vector<Transition*> list;
+  static inline bool gone = false;
+  ~PlayingList() { gone = true; }
+};
 std::vector<Transition*>& Playing() {
-  static std::vector<Transition*> playing;
-  return playing;
+  static PlayingList playing;
+  return playing.list;
 }
-void Unlist(Transition* t) { std::erase(Playing(), t); }
+void Unlist(Transition* t) {
+  if (!PlayingList::gone) std::erase(Playing(), t);
+}
 }  // namespace
 
 float TransitionDesign::Duration() const {

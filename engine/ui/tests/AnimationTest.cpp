@@ -237,4 +237,20 @@ TEST(MovieClipExitTest, AClipThatOutlivesTheRegistryAtExitLeavesItAlone) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The same for a transition that was playing.
+[[noreturn]] void ExitWithAPlayingTransitionKept() {
+  static std::shared_ptr<ui::Component> kept;
+  kept = std::make_shared<ui::Component>();
+  ui::TransitionDesign design;
+  design.name = "t0";
+  design.items = {{"", "alpha", 0, 1.0f, {0}, {1}, "Linear"}};
+  kept->AddTransition(design);
+  kept->GetTransition("t0")->Play();
+  std::exit(0);
+}
+TEST(TransitionExitTest, ATransitionThatOutlivesThePlayingListAtExitLeavesItAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithAPlayingTransitionKept(), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
