@@ -7,10 +7,14 @@
 // rounds start with its first sign-in, so a game that the host loads later still begins with
 // a whole bet phase. Other players' stakes grow through every bet phase.
 //
-//   node fama_server.js [--bet S] [--reveal S] [--reward S] [--roulette-reveal S]
+//   node fama_server.js [--bet S] [--reveal S] [--reward S] [--GAME-reveal S]
+//
+// The phases last S seconds each (by default 12, 9 and 6); --teenpatti-reveal, --dice-reveal and
+// --roulette-reveal give one game's reveal its own length.
 //
 // Prints one JSON line {"http": port} once listening, and exits when its standard input
-// closes (or on SIGTERM). Every request after the sign-in must carry the sign-in's token in
+// closes (or on SIGTERM). What happens in the rounds (phases, bets, results, payouts) goes to
+// standard error, one line each. Every request after the sign-in must carry the sign-in's token in
 // "Authorization".
 
 const crypto = require('crypto');
@@ -26,7 +30,6 @@ function seconds(name, fallback) {
 const betLength = seconds('bet', 12);
 const rewardLength = seconds('reward', 6);
 const revealLength = seconds('reveal', 9);
-const rouletteRevealLength = seconds('roulette-reveal', revealLength / 1000);
 
 // Error codes of the bet call (the games show their texts "error_code_" + code).
 const NOT_SIGNED_IN = 10;
@@ -40,17 +43,17 @@ const RED = new Set([1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 
 const games = {
   teenpatti_api: {
     name: 'teenpatti', areas: 3, prices: [100, 500, 1000, 5000, 10000, 50000], multis: [3, 3, 3],
-    lengths: [betLength, revealLength, rewardLength],
+    lengths: [betLength, seconds('teenpatti-reveal', revealLength / 1000), rewardLength],
   },
   trevikdice_api: {
     // 1: small (4 to 10), 2: three of a kind, 3: big (11 to 17); three of a kind beats both.
     name: 'dice', areas: 3, prices: [100, 500, 1000, 5000, 10000, 50000], multis: [2, 24, 2],
-    lengths: [betLength, revealLength, rewardLength],
+    lengths: [betLength, seconds('dice-reveal', revealLength / 1000), rewardLength],
   },
   silverroulette_api: {
     // 1: the zero, 2 to 4: the dozens, 5: red, 6: black, 7: even, 8: odd.
     name: 'roulette', areas: 8, prices: [100, 500, 1000, 5000, 10000], multis: [36, 3, 3, 3, 2, 2, 2, 2],
-    lengths: [betLength, rouletteRevealLength, rewardLength],
+    lengths: [betLength, seconds('roulette-reveal', revealLength / 1000), rewardLength],
   },
 };
 for (const g of Object.values(games)) {
@@ -60,6 +63,33 @@ for (const g of Object.values(games)) {
   g.token = null;
   g.rounds = new Map();  // round number -> its state
   g.betRounds = 0;       // rounds in which the viewer bet (the task's count)
+  g.shown = '';          // the round and phase last told
+}
+
+function tell(game, text) {
+  process.stderr.write('fama_server: ' + game.name + ' ' + text + '\n');
+}
+
+// Tells each phase once, when a request first sees it.
+function tellPhase(game, round) {
+  const key = round.number + '/' + round.phase;
+  if (game.shown === key) return;
+  game.shown = key;
+  const left = ((round.end - Date.now()) / 1000).toFixed(1);
+  if (round.phase === 1) return tell(game, 'round ' + round.number + ': bet phase, ' + left + ' s');
+  const result = outcome(game, round.number);
+  if (round.phase === 2) {
+    let shown = 'number ' + result.data.rewardNumber;
+    if (game.name === 'teenpatti') {
+      shown = result.data.rewardCards.map((h) => h.cards.map((c) => c.number + '/' + c.suit).join(' ') + ' rank ' + h.rank)
+        .join(', ');
+    } else if (game.name === 'dice') {
+      shown = 'dice ' + result.data.rewardDices.join(' ');
+    }
+    return tell(game, 'round ' + round.number + ': reveal phase, ' + left + ' s: ' + shown + '; winning areas ' +
+                result.won.join(' '));
+  }
+  tell(game, 'round ' + round.number + ': payout phase, ' + left + ' s');
 }
 
 // The round at a time: its number, phase (1 bet, 2 reveal, 3 payout) and the phase's end.
@@ -199,6 +229,8 @@ function payout(game, round, state) {
   }
   game.viewer.silverCoin += mySilver;
   const totalReward = mySilver + othersPaid;
+  tell(game, 'round ' + round.number + ': the viewer staked ' + myCost + ' and is paid ' + mySilver + ', the others ' +
+       othersPaid + '; balance ' + game.viewer.silverCoin);
   state.paid = {
     top5Infos: [],
     totalReward,
@@ -239,6 +271,7 @@ function login(game, params, res) {
   const now = Date.now();
   if (game.epoch === null) game.epoch = now;
   game.token = crypto.randomBytes(16).toString('hex');
+  tell(game, 'signed in ' + game.viewer.uid + ' (balance ' + game.viewer.silverCoin + ')');
   const round = roundAt(game, now);
   const state = roundState(game, round);
   const data = {
@@ -256,7 +289,10 @@ function login(game, params, res) {
 }
 
 function bet(game, params, round, state, res) {
-  if (round.phase !== 1) return answer(res, null, BETTING_CLOSED, 'bet', 'betting is closed');
+  if (round.phase !== 1) {
+    tell(game, 'round ' + round.number + ': a bet after the bet phase is refused');
+    return answer(res, null, BETTING_CLOSED, 'bet', 'betting is closed');
+  }
   const bets = Array.isArray(params.bets) ? params.bets : [];
   const valid = bets.length > 0 && bets.every((b) => b && game.prices.includes(b.cost) && Number.isInteger(b.pos) &&
                                                    b.pos >= 1 && b.pos <= game.areas);
@@ -266,6 +302,8 @@ function bet(game, params, round, state, res) {
   game.viewer.silverCoin -= cost;
   if (state.myBets.length === 0) game.betRounds++;
   const accepted = bets.map((b) => ({ cost: b.cost, pos: b.pos }));
+  tell(game, 'round ' + round.number + ': bet ' + accepted.map((b) => b.cost + ' on area ' + b.pos).join(', ') +
+       ' accepted; balance ' + game.viewer.silverCoin);
   for (const b of accepted) {
     const p = state.posStat[String(b.pos)];
     p.my += b.cost;
@@ -282,11 +320,14 @@ function handle(game, endpoint, params, headers, res) {
   const round = roundAt(game, now);
   const state = roundState(game, round);
   othersBet(game, state, round, now);
+  tellPhase(game, round);
   switch (endpoint) {
     case 'user/ping':
       return answer(res, {
         round: String(round.number), phase: round.phase, nextTime: round.end, reqTime: now, newUsers: [],
         leaveUsers: [], showMaintainMsg: false, phaseData: phaseData(game, round, state),
+        // The payout phase brings the viewer's new balance.
+        ...(round.phase === 3 ? { userInfo: game.viewer } : {}),
       }, 0, 'ping');
     case 'user/bet':
       return bet(game, params, round, state, res);
