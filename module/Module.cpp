@@ -19,6 +19,7 @@
 #include "engine/routine/Scheduler.h"
 #include "engine/routine/Unhandled.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Root.h"
 #include "module/trevik.h"
 
 namespace {
@@ -104,6 +105,30 @@ extern "C" void trevik_send_message(const char* object_name, const char* method,
     std::optional<std::string> arg;
     if (argument) arg = argument;
     engine::Messages::Post(object_name, method, std::move(arg));
+  });
+}
+
+extern "C" void trevik_touch(int phase, float x, float y) {
+  if (!RequireStarted("trevik_touch") || !RequireMainThread("trevik_touch")) return;
+  Guarded("trevik_touch", [&] {
+    auto& stage = engine::ui::Stage::Instance();
+    const glm::vec2 at{x, y};
+    switch (phase) {
+      case TREVIK_TOUCH_BEGIN:
+        if (stage.touching()) stage.TouchEnd();
+        stage.TouchBeginAt(at);
+        break;
+      case TREVIK_TOUCH_MOVE:
+        stage.TouchMove(at);
+        break;
+      case TREVIK_TOUCH_END:
+        if (!stage.touching()) break;
+        stage.TouchMove(at);
+        stage.TouchEnd();
+        break;
+      default:
+        engine::Log::Error("trevik_touch: unknown phase " + std::to_string(phase));
+    }
   });
 }
 

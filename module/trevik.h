@@ -20,6 +20,14 @@ TREVIK_API void trevik_frame(double delta_seconds);
    may be NULL. Safe from any thread. */
 TREVIK_API void trevik_send_message(const char* object_name, const char* method, const char* argument);
 
+/* A touch on the module's view, in screen pixels from the top-left corner of the screen:
+   phase 0 begins a touch at (x, y), 1 moves it to (x, y), 2 moves it there and ends it (a
+   touch that moved only a little is a tap). Call on the main thread, between frames. */
+#define TREVIK_TOUCH_BEGIN 0
+#define TREVIK_TOUCH_MOVE 1
+#define TREVIK_TOUCH_END 2
+TREVIK_API void trevik_touch(int phase, float x, float y);
+
 /* Application pause notice (non-zero: paused). */
 TREVIK_API void trevik_set_paused(int paused);
 

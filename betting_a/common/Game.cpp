@@ -59,7 +59,11 @@ std::vector<std::function<void(MainView&)>> Game::tableControllers() {
   return out;
 }
 
-Game::~Game() = default;
+Game::~Game() {
+  // The instances (and the views they keep) still reach the event bus and the timers as they go.
+  frame_.reset();
+  singletons_.Clear();
+}
 
 void Game::SetContentSource(std::unique_ptr<ContentSource> source) { content_ = std::move(source); }
 

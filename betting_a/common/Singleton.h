@@ -35,6 +35,13 @@ class Singletons {
     return it == live_.end() ? nullptr : it->second.get();
   }
   void Put(std::type_index type, std::unique_ptr<SingletonBase> instance) { live_[type] = std::move(instance); }
+  // Ends every instance (the game's end).
+  void Clear() {
+    auto live = std::move(live_);
+    auto retired = std::move(retired_);
+    live_.clear();
+    retired_.clear();
+  }
   // Forgets the instance of the type (it is kept alive, unreachable, until the game ends).
   void Forget(std::type_index type, const SingletonBase* instance) {
     auto it = live_.find(type);

@@ -16,7 +16,8 @@ TEST(ExportsTest, TheSharedLibraryExportsTheModuleApiAndNothingElse) {
   auto send = reinterpret_cast<void (*)(const char*, const char*, const char*)>(dlsym(lib, "trevik_send_message"));
   auto pause = reinterpret_cast<void (*)(int)>(dlsym(lib, "trevik_set_paused"));
   auto quit = reinterpret_cast<void (*)()>(dlsym(lib, "trevik_quit"));
-  ASSERT_TRUE(start && frame && send && pause && quit);
+  auto touch = reinterpret_cast<void (*)(int, float, float)>(dlsym(lib, "trevik_touch"));
+  ASSERT_TRUE(start && frame && send && pause && quit && touch);
   // Engine internals stay hidden.
   EXPECT_EQ(dlsym(lib, "_ZN6engine10PlayerLoop8RunFrameEd"), nullptr);
 
@@ -26,6 +27,8 @@ TEST(ExportsTest, TheSharedLibraryExportsTheModuleApiAndNothingElse) {
   ASSERT_EQ(start(data.c_str(), cache.c_str()), 0);
   send("Nobody", "Ping", nullptr);
   for (int i = 0; i < 5; ++i) frame(1.0 / 30);
+  touch(0, 10, 10);
+  touch(2, 10, 10);
   pause(1);
   pause(0);
   quit();

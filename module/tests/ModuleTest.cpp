@@ -8,9 +8,11 @@
 #include "engine/core/TestSupport.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Root.h"
 #include "module/trevik.h"
 
 using namespace engine;
+namespace ui = engine::ui;
 namespace fs = std::filesystem;
 
 namespace {
@@ -106,6 +108,39 @@ TEST_F(ModuleTest, QuitDestroysEverythingSavesPreferencesAndAllowsARestart) {
   ASSERT_EQ(trevik_start(data.c_str(), cache.c_str()), 0);
   EXPECT_EQ(Prefs::GetInt("runs"), 1);
   EXPECT_EQ(g_seen.hookRuns, 2);
+  trevik_quit();
+}
+
+TEST_F(ModuleTest, TouchesReachTheUiAtScreenPointsAndAShortOneIsATap) {
+  ASSERT_EQ(trevik_start(data.c_str(), cache.c_str()), 0);
+  auto* root = ui::Root::Instance();
+  auto button = std::make_shared<ui::Component>();
+  button->SetXY(100, 200);
+  button->SetSize(80, 40);
+  root->AddChild(button);
+  int clicks = 0;
+  button->onClick().Add([&] { ++clicks; });
+  const glm::vec2 at = button->LocalToGlobal({40, 20});
+
+  trevik_touch(TREVIK_TOUCH_BEGIN, at.x, at.y);
+  trevik_touch(TREVIK_TOUCH_END, at.x + 1, at.y);
+  EXPECT_EQ(clicks, 1);
+  // A touch that travels is no tap; one beside the button reaches nothing.
+  trevik_touch(TREVIK_TOUCH_BEGIN, at.x, at.y);
+  trevik_touch(TREVIK_TOUCH_MOVE, at.x, at.y + 60);
+  trevik_touch(TREVIK_TOUCH_END, at.x, at.y + 60);
+  const glm::vec2 beside = button->LocalToGlobal({200, 20});
+  trevik_touch(TREVIK_TOUCH_BEGIN, beside.x, beside.y);
+  trevik_touch(TREVIK_TOUCH_END, beside.x, beside.y);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(ui::Stage::Instance().touching());
+
+  trevik_touch(7, at.x, at.y);
+  EXPECT_TRUE(log.Contains("trevik_touch: unknown phase 7"));
+  std::thread wrong([&] { trevik_touch(TREVIK_TOUCH_BEGIN, at.x, at.y); });
+  wrong.join();
+  EXPECT_EQ(clicks, 1);
+  root->RemoveChildren();
   trevik_quit();
 }
 

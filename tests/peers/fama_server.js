@@ -1,195 +1,363 @@
 'use strict';
 // A family-A game server on loopback for the host simulator's demo: the JSON endpoints of the
 // three games under their API folders ("/teenpatti_api/", "/trevikdice_api/",
-// "/silverroulette_api/"), with rounds that follow the clock: a bet phase, a reveal phase and
-// a reward phase, one after the other for ever.
+// "/silverroulette_api/"), with rounds that follow the clock: a bet phase, a reveal phase
+// (teen patti: three hands of three cards; dice: three dice; roulette: a number of the wheel)
+// and a payout phase that pays the winning areas, one after the other for ever. Each game's
+// rounds start with its first sign-in, so a game that the host loads later still begins with
+// a whole bet phase. Other players' stakes grow through every bet phase.
 //
-//   node fama_server.js [--bet S] [--reveal S] [--reward S]
+//   node fama_server.js [--bet S] [--reveal S] [--reward S] [--GAME-reveal S]
+//
+// The phases last S seconds each (by default 12, 9 and 6); --teenpatti-reveal, --dice-reveal and
+// --roulette-reveal give one game's reveal its own length.
 //
 // Prints one JSON line {"http": port} once listening, and exits when its standard input
-// closes (or on SIGTERM).
+// closes (or on SIGTERM). What happens in the rounds (phases, bets, results, payouts) goes to
+// standard error, one line each. Every request after the sign-in must carry the sign-in's token in
+// "Authorization".
 
+const crypto = require('crypto');
 const http = require('http');
 
 const args = process.argv.slice(2);
 function seconds(name, fallback) {
   const at = args.indexOf('--' + name);
-  return (at >= 0 ? Number(args[at + 1]) : fallback) * 1000;
+  const value = at >= 0 ? Number(args[at + 1]) : fallback;
+  if (!(value > 0)) throw new Error('--' + name + ' needs a number of seconds above 0');
+  return value * 1000;
 }
-const lengths = [seconds('bet', 12), seconds('reveal', 9), seconds('reward', 6)];
-const roundLength = lengths[0] + lengths[1] + lengths[2];
-const epoch = Date.now();
+const betLength = seconds('bet', 12);
+const rewardLength = seconds('reward', 6);
+const revealLength = seconds('reveal', 9);
+
+// Error codes of the bet call (the games show their texts "error_code_" + code).
+const NOT_SIGNED_IN = 10;
+const BAD_PARAMS = 2;
+const NOT_ENOUGH_COINS = 3001;
+const BETTING_CLOSED = 3002;
+
+// The red numbers of the wheel (the others but 0 are black).
+const RED = new Set([1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36]);
 
 const games = {
-  teenpatti_api: { name: 'teenpatti', areas: 3, prices: [100, 500, 1000, 5000] },
-  trevikdice_api: { name: 'dice', areas: 3, prices: [100, 500, 1000, 5000] },
-  silverroulette_api: { name: 'roulette', areas: 8, prices: [100, 500, 1000, 5000] },
+  teenpatti_api: {
+    name: 'teenpatti', areas: 3, prices: [100, 500, 1000, 5000, 10000, 50000], multis: [3, 3, 3],
+    lengths: [betLength, seconds('teenpatti-reveal', revealLength / 1000), rewardLength],
+  },
+  trevikdice_api: {
+    // 1: small (4 to 10), 2: three of a kind, 3: big (11 to 17); three of a kind beats both.
+    name: 'dice', areas: 3, prices: [100, 500, 1000, 5000, 10000, 50000], multis: [2, 24, 2],
+    lengths: [betLength, seconds('dice-reveal', revealLength / 1000), rewardLength],
+  },
+  silverroulette_api: {
+    // 1: the zero, 2 to 4: the dozens, 5: red, 6: black, 7: even, 8: odd.
+    name: 'roulette', areas: 8, prices: [100, 500, 1000, 5000, 10000], multis: [36, 3, 3, 3, 2, 2, 2, 2],
+    lengths: [betLength, seconds('roulette-reveal', revealLength / 1000), rewardLength],
+  },
 };
-
-// One viewer per game (the demo has one).
-const viewers = {};
-function viewer(game) {
-  if (!viewers[game.name]) {
-    viewers[game.name] = { uid: 'demo-' + game.name, username: 'Demo', avatar: '', country: 'US', silverCoin: 100000 };
-  }
-  return viewers[game.name];
+for (const g of Object.values(games)) {
+  g.roundLength = g.lengths[0] + g.lengths[1] + g.lengths[2];
+  g.epoch = null;  // set at the first sign-in
+  g.viewer = { uid: 'demo-' + g.name, username: 'Demo', avatar: '', country: 'US', silverCoin: 100000 };
+  g.token = null;
+  g.rounds = new Map();  // round number -> its state
+  g.betRounds = 0;       // rounds in which the viewer bet (the task's count)
+  g.shown = '';          // the round and phase last told
 }
 
-// The round at a time: its number, phase (1 bet, 2 reveal, 3 reward) and the phase's end.
-function roundAt(now) {
-  const since = now - epoch;
-  const number = Math.floor(since / roundLength);
-  let inRound = since - number * roundLength;
-  let phase = 1;
-  let end = epoch + number * roundLength;
+function tell(game, text) {
+  process.stderr.write('fama_server: ' + game.name + ' ' + text + '\n');
+}
+
+// Tells each phase once, when a request first sees it.
+function tellPhase(game, round) {
+  const key = round.number + '/' + round.phase;
+  if (game.shown === key) return;
+  game.shown = key;
+  const left = ((round.end - Date.now()) / 1000).toFixed(1);
+  if (round.phase === 1) return tell(game, 'round ' + round.number + ': bet phase, ' + left + ' s');
+  const result = outcome(game, round.number);
+  if (round.phase === 2) {
+    let shown = 'number ' + result.data.rewardNumber;
+    if (game.name === 'teenpatti') {
+      shown = result.data.rewardCards.map((h) => h.cards.map((c) => c.number + '/' + c.suit).join(' ') + ' rank ' + h.rank)
+        .join(', ');
+    } else if (game.name === 'dice') {
+      shown = 'dice ' + result.data.rewardDices.join(' ');
+    }
+    return tell(game, 'round ' + round.number + ': reveal phase, ' + left + ' s: ' + shown + '; winning areas ' +
+                result.won.join(' '));
+  }
+  tell(game, 'round ' + round.number + ': payout phase, ' + left + ' s');
+}
+
+// The round at a time: its number, phase (1 bet, 2 reveal, 3 payout) and the phase's end.
+function roundAt(game, now) {
+  const since = Math.max(0, now - game.epoch);
+  const number = Math.floor(since / game.roundLength);
+  const start = game.epoch + number * game.roundLength;
+  let end = start;
+  let phase = 3;
   for (let i = 0; i < 3; i++) {
-    end += lengths[i];
-    if (inRound < lengths[i]) {
+    end += game.lengths[i];
+    if (now < end) {
       phase = i + 1;
       break;
     }
-    inRound -= lengths[i];
   }
-  return { number, phase, end };
+  return { number, phase, start, end };
 }
 
-// A round's outcome, the same for every poll of the round.
+// The same numbers for every call with the same seed.
 function seeded(n) {
-  let x = (n * 2654435761) >>> 0;
+  let x = (Math.imul(n | 0, 2654435761) ^ 0x5bd1e995) >>> 0;
   return () => {
-    x = (x * 1103515245 + 12345) >>> 0;
+    x = (Math.imul(x, 1103515245) + 12345) >>> 0;
     return x / 4294967296;
   };
 }
+
+// Teen patti hands: Nothing 0, Pair 1, Flush 2, Straight 3, StraightFlush 4, Three 5; the ace
+// (number 1) counts high, and also low in A-2-3.
+function handRank(cards) {
+  const values = cards.map((c) => (c.number === 1 ? 14 : c.number)).sort((a, b) => b - a);
+  const flush = cards.every((c) => c.suit === cards[0].suit);
+  const run = (values[0] - values[1] === 1 && values[1] - values[2] === 1) ||
+              (values[0] === 14 && values[1] === 3 && values[2] === 2);
+  let rank = 0;
+  if (values[0] === values[2]) rank = 5;
+  else if (run && flush) rank = 4;
+  else if (run) rank = 3;
+  else if (flush) rank = 2;
+  else if (values[0] === values[1] || values[1] === values[2]) rank = 1;
+  // Within a rank: the pair first, then the high cards.
+  const pair = values[0] === values[1] ? values[0] : values[1] === values[2] ? values[1] : 0;
+  const order = pair ? [pair, values.find((v) => v !== pair) || pair] : values;
+  return { rank, score: [rank, ...order] };
+}
+function better(a, b) {
+  for (let i = 0; i < Math.max(a.length, b.length); i++) {
+    if ((a[i] || 0) !== (b[i] || 0)) return (a[i] || 0) > (b[i] || 0);
+  }
+  return false;
+}
+
+// A round's result, the same for every call: the winning areas and what the reveal shows.
 function outcome(game, number) {
-  const r = seeded(number + game.areas * 1000);
+  const r = seeded(number * 7 + game.areas);
   if (game.name === 'teenpatti') {
-    const hands = [0, 1, 2].map(() => ({
-      cards: [0, 1, 2].map(() => ({ number: 1 + Math.floor(r() * 13), suit: 1 + Math.floor(r() * 4) })),
-      rank: 1 + Math.floor(r() * 6),
-    }));
-    return { rewardCards: hands, prizePos: 1 + Math.floor(r() * 3) };
+    const deck = [];
+    for (let n = 1; n <= 13; n++) for (let s = 1; s <= 4; s++) deck.push({ number: n, suit: s });
+    const hands = [0, 1, 2].map(() => {
+      const cards = [0, 1, 2].map(() => deck.splice(Math.floor(r() * deck.length), 1)[0]);
+      return { cards, ...handRank(cards) };
+    });
+    let best = 0;
+    for (let i = 1; i < 3; i++) if (better(hands[i].score, hands[best].score)) best = i;
+    return {
+      won: [best + 1],
+      data: { rewardCards: hands.map((h) => ({ cards: h.cards, rank: h.rank })), prizePos: best + 1 },
+      history: best + 1,
+    };
   }
   if (game.name === 'dice') {
     const dices = [0, 1, 2].map(() => 1 + Math.floor(r() * 6));
     const sum = dices[0] + dices[1] + dices[2];
-    const prizePos = dices[0] === dices[1] && dices[1] === dices[2] ? 3 : sum >= 11 ? 2 : 1;
-    return { rewardDices: dices, prizePos };
+    const prizePos = dices[0] === dices[1] && dices[1] === dices[2] ? 2 : sum >= 11 ? 3 : 1;
+    return { won: [prizePos], data: { rewardDices: dices, prizePos }, history: { prizePos, dices } };
   }
-  const rewardNumber = Math.floor(r() * 37);
-  const prizePos = rewardNumber === 0 ? [] : [1 + (rewardNumber % 8)];
-  return { rewardNumber, prizePos };
+  const n = Math.floor(r() * 37);
+  let won = [1];
+  if (n > 0) won = [2 + Math.floor((n - 1) / 12), RED.has(n) ? 5 : 6, n % 2 === 0 ? 7 : 8];
+  return { won, data: { rewardNumber: n, prizePos: won }, history: n };
 }
 
-const rounds = {};  // game name -> { number, posStat, bets }
-function roundState(game, number) {
-  let s = rounds[game.name];
-  if (!s || s.number !== number) {
-    s = { number, posStat: {}, bets: [] };
+// The results of the rounds before `number` (and of `number` itself once it pays out),
+// newest first; the rounds before the first sign-in count as played.
+function history(game, number, phase, count) {
+  const list = [];
+  for (let n = phase === 3 ? number : number - 1; list.length < count; n--) list.push(outcome(game, n).history);
+  return list;
+}
+
+function roundState(game, round) {
+  let s = game.rounds.get(round.number);
+  if (!s) {
+    s = { posStat: {}, myBets: [], othersUpTo: 0, paid: null };
     for (let a = 1; a <= game.areas; a++) s.posStat[String(a)] = { total: 0, my: 0, other: 0 };
-    rounds[game.name] = s;
+    game.rounds.set(round.number, s);
+    game.rounds.delete(round.number - 3);
   }
   return s;
 }
 
-function othersBet(game, state, now, round) {
-  // Others' stakes grow through the bet phase.
-  const r = seeded(Math.floor(now / 1000));
-  for (let a = 1; a <= game.areas; a++) {
-    if (round.phase === 1 && r() < 0.5) {
-      const p = state.posStat[String(a)];
-      const add = game.prices[Math.floor(r() * game.prices.length)];
-      p.other += add;
-      p.total += add;
+// Other players' stakes: each whole second of the bet phase adds a few chips on some areas.
+function othersBet(game, state, round, now) {
+  const upTo = round.phase === 1 ? Math.floor((now - round.start) / 1000) : Math.ceil(game.lengths[0] / 1000);
+  for (; state.othersUpTo < upTo; state.othersUpTo++) {
+    const r = seeded(round.number * 1000 + state.othersUpTo + game.areas);
+    for (let a = 1; a <= game.areas; a++) {
+      if (r() < 0.6) {
+        const add = game.prices[Math.floor(r() * 3)] * (1 + Math.floor(r() * 3));
+        const p = state.posStat[String(a)];
+        p.other += add;
+        p.total += add;
+      }
     }
   }
+}
+
+// The payout of a round, worked out once: the viewer is paid on entering the payout phase.
+function payout(game, round, state) {
+  if (state.paid) return state.paid;
+  const result = outcome(game, round.number);
+  const multi = (a) => game.multis[a - 1];
+  const myCost = state.myBets.reduce((s, b) => s + b.cost, 0);
+  let mySilver = 0;
+  let othersPaid = 0;
+  let othersStake = 0;
+  const rewards = {};
+  for (const a of result.won) {
+    const p = state.posStat[String(a)];
+    const my = p.my * multi(a);
+    const other = p.other * multi(a);
+    mySilver += my;
+    othersPaid += other;
+    othersStake += p.other;
+    if (my > 0 || other > 0) rewards[String(a)] = { my, other };
+  }
+  game.viewer.silverCoin += mySilver;
+  const totalReward = mySilver + othersPaid;
+  tell(game, 'round ' + round.number + ': the viewer staked ' + myCost + ' and is paid ' + mySilver + ', the others ' +
+       othersPaid + '; balance ' + game.viewer.silverCoin);
+  state.paid = {
+    top5Infos: [],
+    totalReward,
+    myReward: { cost: myCost, silverCoin: mySilver },
+  };
+  if (game.name === 'roulette') {
+    state.paid.top5Rewards = {};
+    state.paid.rewards = rewards;
+  } else {
+    // Net payout chips: the other players' winnings and the viewer's, less their stakes.
+    state.paid.top5Rewards = [];
+    state.paid.otherReward = totalReward;
+    state.paid.addSilverCoin = othersPaid - othersStake + Math.max(0, mySilver - myCost);
+  }
+  return state.paid;
 }
 
 function phaseData(game, round, state) {
   const data = { posStat: state.posStat, top5BetList: [], top5Infos: [], totalReward: 0, otherReward: 0, addSilverCoin: 0 };
   if (game.name === 'teenpatti') data.betList = [];
-  if (round.phase >= 2) Object.assign(data, outcome(game, round.number));
+  if (game.name === 'roulette') data.rewardNumber = -1;
+  if (round.phase >= 2) Object.assign(data, outcome(game, round.number).data);
   if (round.phase === 3) {
-    const won = Array.isArray(data.prizePos) ? data.prizePos : [data.prizePos];
-    let cost = 0;
-    let win = 0;
-    for (const b of state.bets) {
-      cost += b.cost;
-      if (won.includes(b.pos)) win += b.cost * 2;
-    }
-    if (!state.paid) {
-      viewer(game).silverCoin += win;
-      state.paid = true;
-    }
-    data.myReward = { cost, silverCoin: win };
-    data.userInfo = viewer(game);
-    data.top5Rewards = game.name === 'roulette' ? {} : [];
-    if (game.name === 'roulette') data.rewards = {};
+    Object.assign(data, payout(game, round, state));
+    data.userInfo = game.viewer;
   }
   return data;
 }
 
-function answer(res, data, error = 0, cmd = '') {
-  const body = JSON.stringify({ error, errorMsg: '', serverTime: Date.now(), errorValue: '', cmd, data });
+function answer(res, data, error = 0, cmd = '', errorMsg = '') {
+  const body = JSON.stringify({ error, errorMsg, serverTime: Date.now(), errorValue: '', cmd, data });
   res.writeHead(200, { 'Content-Type': 'application/json' });
   res.end(body);
 }
 
-function handle(game, endpoint, params, res) {
+function login(game, params, res) {
+  if (typeof params.authCode !== 'string' || params.authCode === '') return answer(res, null, NOT_SIGNED_IN, 'login');
   const now = Date.now();
-  const round = roundAt(now);
-  const state = roundState(game, round.number);
-  const user = viewer(game);
+  if (game.epoch === null) game.epoch = now;
+  game.token = crypto.randomBytes(16).toString('hex');
+  tell(game, 'signed in ' + game.viewer.uid + ' (balance ' + game.viewer.silverCoin + ')');
+  const round = roundAt(game, now);
+  const state = roundState(game, round);
+  const data = {
+    token: game.token, userInfo: game.viewer, top5Infos: [], betPrices: game.prices, posStat: state.posStat,
+    curVersion: '', minVersion: '', taskUrl: 'https://tasks.invalid/' + game.name, ruleUrl: 'https://rules.invalid/{0}',
+    taskStatus: false, taskCount: game.betRounds, rankListUrl: 'https://rank.invalid/' + game.name,
+    exchangeShopUrl: 'https://shop.invalid/' + game.name,
+  };
+  game.multis.forEach((m, i) => { if (game.name !== 'teenpatti') data['pos' + (i + 1) + 'Multi'] = m; });
+  if (game.name === 'roulette') {
+    data.history = history(game, round.number, round.phase, 7);
+    [data.betMilliSeconds, data.gameMilliSeconds, data.awardMilliSeconds] = game.lengths;
+  }
+  return answer(res, data, 0, 'login');
+}
+
+function bet(game, params, round, state, res) {
+  if (round.phase !== 1) {
+    tell(game, 'round ' + round.number + ': a bet after the bet phase is refused');
+    return answer(res, null, BETTING_CLOSED, 'bet', 'betting is closed');
+  }
+  const bets = Array.isArray(params.bets) ? params.bets : [];
+  const valid = bets.length > 0 && bets.every((b) => b && game.prices.includes(b.cost) && Number.isInteger(b.pos) &&
+                                                   b.pos >= 1 && b.pos <= game.areas);
+  if (!valid) return answer(res, null, BAD_PARAMS, 'bet', 'bad bets');
+  const cost = bets.reduce((s, b) => s + b.cost, 0);
+  if (cost > game.viewer.silverCoin) return answer(res, null, NOT_ENOUGH_COINS, 'bet', 'not enough coins');
+  game.viewer.silverCoin -= cost;
+  if (state.myBets.length === 0) game.betRounds++;
+  const accepted = bets.map((b) => ({ cost: b.cost, pos: b.pos }));
+  tell(game, 'round ' + round.number + ': bet ' + accepted.map((b) => b.cost + ' on area ' + b.pos).join(', ') +
+       ' accepted; balance ' + game.viewer.silverCoin);
+  for (const b of accepted) {
+    const p = state.posStat[String(b.pos)];
+    p.my += b.cost;
+    p.total += b.cost;
+    state.myBets.push(b);
+  }
+  return answer(res, { bets: accepted, userInfo: game.viewer, posStat: state.posStat }, 0, 'bet');
+}
+
+function handle(game, endpoint, params, headers, res) {
+  if (endpoint === 'user/login') return login(game, params, res);
+  if (!game.token || headers.authorization !== game.token) return answer(res, null, NOT_SIGNED_IN, endpoint);
+  const now = Date.now();
+  const round = roundAt(game, now);
+  const state = roundState(game, round);
+  othersBet(game, state, round, now);
+  tellPhase(game, round);
   switch (endpoint) {
-    case 'user/login': {
-      if (!params.authCode) return answer(res, null, 10, 'login');
-      const data = {
-        token: 'demo-token-' + game.name, userInfo: user, top5Infos: [], betPrices: game.prices,
-        posStat: state.posStat, curVersion: '', minVersion: '', taskUrl: '', ruleUrl: '', taskStatus: false,
-        taskCount: 0, rankListUrl: '', exchangeShopUrl: '',
-      };
-      if (game.name === 'roulette') data.history = [];
-      return answer(res, data, 0, 'login');
-    }
     case 'user/ping':
-      othersBet(game, state, now, round);
-      return answer(res, { round: String(round.number), phase: round.phase, nextTime: round.end, reqTime: now,
-                           newUsers: [], leaveUsers: [], showMaintainMsg: false,
-                           phaseData: phaseData(game, round, state) }, 0, 'ping');
-    case 'user/bet': {
-      if (round.phase !== 1) return answer(res, null, 2, 'bet');
-      const bets = (params.bets || []).filter((b) => game.prices.includes(b.cost) && b.pos >= 1 && b.pos <= game.areas);
-      const cost = bets.reduce((s, b) => s + b.cost, 0);
-      if (cost > user.silverCoin) return answer(res, null, 1001, 'bet');
-      user.silverCoin -= cost;
-      for (const b of bets) {
-        const p = state.posStat[String(b.pos)];
-        p.my += b.cost;
-        p.total += b.cost;
-        state.bets.push(b);
-      }
-      return answer(res, { bets, userInfo: user, posStat: state.posStat }, 0, 'bet');
-    }
+      return answer(res, {
+        round: String(round.number), phase: round.phase, nextTime: round.end, reqTime: now, newUsers: [],
+        leaveUsers: [], showMaintainMsg: false, phaseData: phaseData(game, round, state),
+        // The payout phase brings the viewer's new balance.
+        ...(round.phase === 3 ? { userInfo: game.viewer } : {}),
+      }, 0, 'ping');
+    case 'user/bet':
+      return bet(game, params, round, state, res);
     case 'user/history':
-      return answer(res, { history: [] }, 0, 'history');
+      return answer(res, { history: history(game, round.number, round.phase, 10) }, 0, 'history');
     case 'user/balance':
-      return answer(res, { userInfo: user }, 0, 'balance');
+      return answer(res, { userInfo: game.viewer }, 0, 'balance');
     case 'user/getTaskInfo':
-      return answer(res, { taskInfo: { taskCount: 0, taskStatus: false } }, 0, 'getTaskInfo');
+      return answer(res, { taskInfo: { taskCount: game.betRounds, taskStatus: game.betRounds >= 3 } }, 0, 'getTaskInfo');
     case 'game/top5':
+      if (game.name !== 'roulette') break;
       return answer(res, { top5Infos: [] }, 0, 'top5');
     default:
-      res.writeHead(404);
-      return res.end();
+      break;
   }
+  res.writeHead(404);
+  return res.end();
 }
 
 const server = http.createServer((req, res) => {
   const chunks = [];
-  req.on('data', (c) => chunks.push(c));
+  let size = 0;
+  req.on('data', (c) => {
+    size += c.length;
+    if (size > 65536) req.destroy();
+    else chunks.push(c);
+  });
   req.on('end', () => {
     const parts = new URL(req.url, 'http://peer').pathname.split('/').filter(Boolean);
-    const game = games[parts[0]];
+    const game = Object.prototype.hasOwnProperty.call(games, parts[0]) ? games[parts[0]] : null;
     if (req.method !== 'POST' || !game) {
       res.writeHead(404);
       return res.end();
@@ -198,9 +366,10 @@ const server = http.createServer((req, res) => {
     try {
       params = JSON.parse(Buffer.concat(chunks).toString('utf8') || '{}');
     } catch (e) {
-      return answer(res, null, 2);
+      return answer(res, null, BAD_PARAMS);
     }
-    handle(game, parts.slice(1).join('/'), params, res);
+    if (!params || typeof params !== 'object') params = {};
+    handle(game, parts.slice(1).join('/'), params, req.headers, res);
   });
 });
 

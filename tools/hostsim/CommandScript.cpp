@@ -26,6 +26,7 @@ constexpr Form kForms[] = {
     {"load-configured-game", CommandKind::LoadConfiguredGame, 1, 1, "load-configured-game NAME"},
     {"wait", CommandKind::Wait, 1, 1, "wait SECONDS"},
     {"wait-for", CommandKind::WaitFor, 1, 2, "wait-for HOST_CALL [TIME_LIMIT_SECONDS]"},
+    {"tap", CommandKind::Tap, 2, 2, "tap X Y"},
     {"quit", CommandKind::Quit, 0, 0, "quit"},
 };
 
@@ -47,6 +48,16 @@ double Seconds(const std::string& text, const Form& form, bool zeroAllowed) {
                       (zeroAllowed ? "" : " above 0") + " (" + form.usage + ")");
   }
   return value;
+}
+
+float Pixel(const std::string& text, const Form& form) {
+  char* end = nullptr;
+  double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) || value < 0 || value > 100000) {
+    throw ScriptError(std::string(form.word) + ": \"" + text + "\" is not a screen coordinate in pixels (" +
+                      form.usage + ")");
+  }
+  return static_cast<float>(value);
 }
 
 int Integer(const std::string& text, const Form& form) {
@@ -126,6 +137,10 @@ std::optional<Command> ParseCommand(std::string_view line) {
     case CommandKind::WaitFor:
       cmd.seconds = cmd.args.size() > 1 ? Seconds(cmd.args[1], *form, false) : kDefaultWaitForLimit;
       break;
+    case CommandKind::Tap:
+      cmd.x = Pixel(cmd.args[0], *form);
+      cmd.y = Pixel(cmd.args[1], *form);
+      break;
     default:
       break;
   }
@@ -176,6 +191,9 @@ const char* CommandHelp() {
          "      request, a wait ends at once, and a wait for a load's outcome ends when no load\n"
          "      waits; the limit is wall-clock time, 60 seconds unless given, and running out of\n"
          "      it is a failure\n"
+         "  tap X Y\n"
+         "      a tap on the module's view at the screen point (X, Y) in pixels from the top left\n"
+         "      (the screen is 1080 x 1920 pixels), between two frames\n"
          "  quit\n"
          "      stop here\n"
          "\n"

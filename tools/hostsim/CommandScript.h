@@ -29,6 +29,7 @@ enum class CommandKind {
   LoadConfiguredGame,  // load-configured-game NAME
   Wait,                // wait SECONDS
   WaitFor,             // wait-for HOST_CALL [TIME_LIMIT_SECONDS]
+  Tap,                 // tap X Y
   Quit,                // quit
 };
 
@@ -38,6 +39,7 @@ struct Command {
   double seconds = 0;             // Wait: frame time to run; WaitFor: wall-clock time limit
   int device = 0;                 // LoadVersionedGame
   int feature = 0;                // LoadVersionedGame
+  float x = 0, y = 0;             // Tap: the screen point in pixels
   std::string text;               // the line as written, without surrounding blanks
   std::string where;              // "FILE:LINE" or "argument N", for messages
 };

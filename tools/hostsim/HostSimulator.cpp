@@ -197,6 +197,11 @@ bool HostSimulator::Execute(const Command& c) {
     case CommandKind::WaitFor:
       WaitFor(a[0], c.seconds);
       break;
+    case CommandKind::Tap:
+      // A touch that begins and ends on one point between two frames, on the main thread.
+      module_.touch(0, c.x, c.y);
+      module_.touch(2, c.x, c.y);
+      break;
     case CommandKind::Quit:
       return false;
   }

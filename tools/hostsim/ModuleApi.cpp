@@ -33,6 +33,7 @@ std::optional<ModuleApi> ModuleApi::Load(const std::string& path, std::string* e
   if (!Resolve(library, "trevik_start", api.start, error) || !Resolve(library, "trevik_frame", api.frame, error) ||
       !Resolve(library, "trevik_send_message", api.sendMessage, error) ||
       !Resolve(library, "trevik_set_paused", api.setPaused, error) ||
+      !Resolve(library, "trevik_touch", api.touch, error) ||
       !Resolve(library, "trevik_quit", api.quit, error)) {
     return std::nullopt;
   }

@@ -12,6 +12,7 @@ struct ModuleApi {
   void (*frame)(double deltaSeconds) = nullptr;
   void (*sendMessage)(const char* objectName, const char* method, const char* argument) = nullptr;
   void (*setPaused)(int paused) = nullptr;
+  void (*touch)(int phase, float x, float y) = nullptr;
   void (*quit)() = nullptr;
 
   // Nothing, with `error` set, when the library or one of its exports is missing.

@@ -48,7 +48,10 @@ TEST(UiTableTest, TheShippedPackagesAreTheGeneratedOnes) {
                             std::pair{fa::GameKind::Dice, "betting_a/dice/assets/dice.json"},
                             std::pair{fa::GameKind::Roulette, "betting_a/roulette/assets/roulette.json"},
                             std::pair{fa::GameKind::TeenPatti,
-                                      "tools/hostsim/demo/games/teenpatti/teenpatti_main/teenpatti.json"}}) {
+                                      "tools/hostsim/demo/games/teenpatti/teenpatti_main/teenpatti.json"},
+                            std::pair{fa::GameKind::Dice, "tools/hostsim/demo/games/dice/dice_main/dice.json"},
+                            std::pair{fa::GameKind::Roulette,
+                                      "tools/hostsim/demo/games/roulette/roulette_main/roulette.json"}}) {
     std::ifstream in(std::string(TREVIK_SOURCE_DIR) + "/" + path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

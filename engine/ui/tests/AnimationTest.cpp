@@ -224,6 +224,35 @@ TEST_F(AnimationTest, ObjectTweensAreBoundToTheirObject) {
   EXPECT_FLOAT_EQ(tip->scaleX(), 1);
 }
 
+// A clip kept by a static object made before the first clip of the process is destroyed at
+// exit after the registry of clips; the exit stays clean.
+TEST(MovieClipExitTest, AClipThatOutlivesTheRegistryAtExitLeavesItAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, with no clip made before
+  EXPECT_EXIT(
+      {
+        static std::shared_ptr<ui::MovieClip> kept;
+        kept = std::make_shared<ui::MovieClip>();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The same for a transition that was playing.
+[[noreturn]] void ExitWithAPlayingTransitionKept() {
+  static std::shared_ptr<ui::Component> kept;
+  kept = std::make_shared<ui::Component>();
+  ui::TransitionDesign design;
+  design.name = "t0";
+  design.items = {{"", "alpha", 0, 1.0f, {0}, {1}, "Linear"}};
+  kept->AddTransition(design);
+  kept->GetTransition("t0")->Play();
+  std::exit(0);
+}
+TEST(TransitionExitTest, ATransitionThatOutlivesThePlayingListAtExitLeavesItAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithAPlayingTransitionKept(), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 
 namespace {

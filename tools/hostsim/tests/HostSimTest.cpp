@@ -69,6 +69,10 @@ TEST(CommandLine, CommandsTakeTheirArguments) {
   cmd = ParseCommand("  wait 0  ");
   EXPECT_EQ(cmd->seconds, 0);
   EXPECT_EQ(cmd->text, "wait 0");
+  cmd = ParseCommand("tap 540 1210.5");
+  EXPECT_EQ(cmd->kind, CommandKind::Tap);
+  EXPECT_EQ(cmd->x, 540.0f);
+  EXPECT_EQ(cmd->y, 1210.5f);
   EXPECT_FALSE(ParseCommand("   # nothing"));
 }
 
@@ -85,6 +89,8 @@ TEST(CommandLine, FaultsAreNamed) {
       {"wait soon", "wait: \"soon\" is not a number of seconds"},
       {"wait-for SceneUnloaded 0", "wait-for: \"0\" is not a number of seconds above 0"},
       {"load-versioned-game g u s 1 2 three", "\"three\" is not an integer"},
+      {"tap 10", "tap: 1 argument(s) given; usage: tap X Y"},
+      {"tap 10 -3", "tap: \"-3\" is not a screen coordinate in pixels"},
   };
   for (const auto& c : cases) {
     try {
