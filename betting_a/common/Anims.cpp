@@ -9,6 +9,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/CanvasGroup.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/Node.h"
 
@@ -285,6 +287,77 @@ engine::Routine Anims::fadeOut(Game& game, engine::ui::Node* item, Done onDone) 
   return fadeOut(game, item, 0.3f, 0, Modes::EaseInOut, std::move(onDone));
 }
 
+engine::Routine Anims::color(Game& game, engine::SpriteRenderer* item, glm::vec4 start, glm::vec4 end, float animTime,
+                             float animDelay, Modes mode, Done onDone) {
+  engine::Ref<engine::SpriteRenderer> t(item);
+  if (animTime <= 0) animTime = defaultAnimTime;
+  return interp(
+      game, animTime, animDelay, mode,
+      [t, start, end](float p) {
+        if (t) t->color = Lerp(start, end, p);
+      },
+      [t, start](float) {
+        if (t) t->color = start;
+      },
+      std::move(onDone));
+}
+
+engine::Routine Anims::fadeIn(Game& game, engine::SpriteRenderer* item, float animTime, float animDelay, Modes mode,
+                              Done onDone) {
+  glm::vec4 c = item ? item->color : glm::vec4(1);
+  return color(game, item, {c.r, c.g, c.b, 0}, {c.r, c.g, c.b, 1}, animTime, animDelay, mode, std::move(onDone));
+}
+
+engine::Routine Anims::fadeOut(Game& game, engine::SpriteRenderer* item, float animTime, float animDelay, Modes mode,
+                               Done onDone) {
+  glm::vec4 c = item ? item->color : glm::vec4(1);
+  return color(game, item, c, {c.r, c.g, c.b, 0}, animTime, animDelay, mode, std::move(onDone));
+}
+
+engine::Routine Anims::fadeIn(Game& game, engine::GameObject* item, float animTime, float animDelay, Modes mode,
+                              Done onDone) {
+  if (!item) return {};
+  if (auto* group = item->GetComponent<engine::CanvasGroup>()) {
+    engine::Ref<engine::CanvasGroup> g(group);
+    return interp(
+        game, animTime, animDelay, mode,
+        [g](float p) {
+          if (g) g->alpha = p;
+        },
+        [g](float) {
+          if (g) g->alpha = 0;
+        },
+        std::move(onDone));
+  }
+  if (auto* sprite = item->GetComponent<engine::SpriteRenderer>())
+    return fadeIn(game, sprite, animTime, animDelay, mode, std::move(onDone));
+  return {};
+}
+
+engine::Routine Anims::fadeOut(Game& game, engine::GameObject* item, float animTime, float animDelay, Modes mode,
+                               Done onDone) {
+  if (!item) return {};
+  if (auto* group = item->GetComponent<engine::CanvasGroup>()) {
+    engine::Ref<engine::CanvasGroup> g(group);
+    return interp(
+        game, animTime, animDelay, mode,
+        [g](float p) {
+          if (g) g->alpha = 1 - p;
+        },
+        [g](float) {
+          if (g) g->alpha = 1;
+        },
+        std::move(onDone));
+  }
+  if (auto* sprite = item->GetComponent<engine::SpriteRenderer>())
+    return fadeOut(game, sprite, animTime, animDelay, mode, std::move(onDone));
+  return {};
+}
+
+engine::Routine Anims::fadeOut(Game& game, engine::GameObject* item, Done onDone) {
+  return fadeOut(game, item, 0.3f, 0, Modes::EaseInOut, std::move(onDone));
+}
+
 engine::Routine Anims::fadeOut(Game& game, engine::AudioSource* src, float animTime, float animDelay, Modes mode,
                                Done onDone) {
   engine::Ref<engine::AudioSource> s(src);
@@ -340,13 +413,16 @@ engine::Routine Anims::slideIn(Game& game, engine::Transform* xform, SlideDir di
   XformTarget t(xform);
   const glm::vec3 home = xform ? xform->localPosition() : glm::vec3(0);
   const glm::vec3 from = SlideOffset(home, dir);
+  engine::Ref<engine::CanvasGroup> g(xform ? xform->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr);
   return interp(
       game, animTime, animDelay, mode,
-      [t, from, home](float p) {
+      [t, g, from, home](float p) {
         if (auto* x = t.get()) x->SetLocalPosition(Lerp(from, home, p));
+        if (g) g->alpha = p;
       },
-      [t, from](float) {
+      [t, g, from](float) {
         if (auto* x = t.get()) x->SetLocalPosition(from);
+        if (g) g->alpha = 0;
       },
       std::move(onDone));
 }

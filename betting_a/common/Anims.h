@@ -19,6 +19,8 @@
 
 namespace engine {
 class AudioSource;
+class GameObject;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 namespace engine::ui {
@@ -71,7 +73,7 @@ class Anims {
   static SlideDir flip(SlideDir dir);
   static glm::vec3 toVector(SlideDir dir);
 
-  // ----- ready-made tweens (UI objects, transforms and audio sources)
+  // ----- ready-made tweens (UI objects, sprites, scene objects, transforms and audio sources)
   static engine::Routine move(Game& game, engine::ui::Node* item, glm::vec2 start, glm::vec2 end, float animTime,
                               float animDelay = 0, Modes mode = Modes::EaseInOut, Done onDone = {});
   static engine::Routine localMove(Game& game, engine::Transform* xform, glm::vec3 start, glm::vec3 end,
@@ -90,17 +92,36 @@ class Anims {
                                float animDelay = 0, Modes mode = Modes::EaseInOut, Done onDone = {});
   static engine::Routine color(Game& game, engine::ui::Node* item, glm::vec4 end, float animTime,
                                float animDelay = 0, Modes mode = Modes::EaseInOut, Done onDone = {});
+  // The colour of a sprite (with its alpha); a duration of 0 or less is defaultAnimTime.
+  static engine::Routine color(Game& game, engine::SpriteRenderer* item, glm::vec4 start, glm::vec4 end,
+                               float animTime, float animDelay = 0, Modes mode = Modes::EaseInOut, Done onDone = {});
+  // Fades of UI objects and sprites: from their colour now with alpha 0 to alpha 1, or from their
+  // colour now to alpha 0.
   static engine::Routine fadeIn(Game& game, engine::ui::Node* item, float animTime, float animDelay = 0,
                                 Modes mode = Modes::EaseInOut, Done onDone = {});
   static engine::Routine fadeOut(Game& game, engine::ui::Node* item, float animTime, float animDelay = 0,
                                  Modes mode = Modes::EaseInOut, Done onDone = {});
   static engine::Routine fadeOut(Game& game, engine::ui::Node* item, Done onDone);
+  static engine::Routine fadeIn(Game& game, engine::SpriteRenderer* item, float animTime, float animDelay = 0,
+                                Modes mode = Modes::EaseInOut, Done onDone = {});
+  static engine::Routine fadeOut(Game& game, engine::SpriteRenderer* item, float animTime, float animDelay = 0,
+                                 Modes mode = Modes::EaseInOut, Done onDone = {});
+  // Fades of a scene object: the alpha of its canvas group, or without one the fade of its
+  // sprite renderer. An object with neither (or no object) gets an empty routine: starting it
+  // runs nothing and gives an empty handle. Scene objects carry no UI objects, so there is no
+  // UI fade to fall back to.
+  static engine::Routine fadeIn(Game& game, engine::GameObject* item, float animTime, float animDelay = 0,
+                                Modes mode = Modes::EaseInOut, Done onDone = {});
+  static engine::Routine fadeOut(Game& game, engine::GameObject* item, float animTime, float animDelay = 0,
+                                 Modes mode = Modes::EaseInOut, Done onDone = {});
+  static engine::Routine fadeOut(Game& game, engine::GameObject* item, Done onDone);
   static engine::Routine fadeOut(Game& game, engine::AudioSource* src, float animTime, float animDelay = 0,
                                  Modes mode = Modes::EaseInOut, Done onDone = {});
   static engine::Routine fadeIn(Game& game, engine::AudioSource* src, float volumeControl, float animTime,
                                 float animDelay = 0, Modes mode = Modes::EaseInOut, Done onDone = {});
   static engine::Routine slideIn(Game& game, engine::ui::Node* item, SlideDir dir, float animTime, float animDelay = 0,
                                  Modes mode = Modes::EaseOut, Done onDone = {});
+  // Also fades the canvas group of the transform's object in, when it has one.
   static engine::Routine slideIn(Game& game, engine::Transform* xform, SlideDir dir, float animTime,
                                  float animDelay = 0, Modes mode = Modes::EaseOut, Done onDone = {});
   static engine::Routine slideOut(Game& game, engine::ui::Node* item, SlideDir dir, float animTime,

@@ -17,6 +17,8 @@
 #include "betting_a/common/UiManager.h"
 #include "betting_a/common/tests/FakeContent.h"
 #include "betting_a/common/tests/ServerFixture.h"
+#include "engine/render/CanvasGroup.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Package.h"
 
 namespace fama_test {
@@ -562,6 +564,96 @@ TEST_F(InterpTest, SlidesFadesAndColoursEndWhereTheySay) {
   EXPECT_FLOAT_EQ(src->volume, 0);
   // The slide out puts its graphic back before its done action.
   EXPECT_EQ(done, (std::vector<std::string>{"colour", "in", "out at 10,20"}));
+}
+
+// Sprites, canvas groups and scene objects: the begin value, the value half-way with the default
+// ease (0.5 for the fades, 0.8 for the slide's EaseOut), the end value and the done action.
+TEST_F(InterpTest, SpriteAndCanvasGroupTweensRunFromStartToEnd) {
+  using D = fa::Anims::SlideDir;
+  using V = glm::vec4;
+  auto object = [](const char* name, bool group, bool sprite) {
+    auto* go = engine::GameObject::Create(name);
+    if (group) go->AddComponent<engine::CanvasGroup>()->alpha = 0.7f;
+    if (sprite) go->AddComponent<engine::SpriteRenderer>()->color = {0.2f, 0.4f, 0.6f, 0.9f};
+    return go;
+  };
+  auto sprite = [](engine::GameObject* go) { return go->GetComponent<engine::SpriteRenderer>(); };
+  auto group = [](engine::GameObject* go) { return go->GetComponent<engine::CanvasGroup>(); };
+  // What a case reads: the sprite's colour, or the position with the group's alpha after it.
+  auto colour = [&](engine::GameObject* go) { return sprite(go)->color; };
+  auto alpha = [&](engine::GameObject* go) { return V(group(go)->alpha, 0, 0, 0); };
+  auto placeAndAlpha = [&](engine::GameObject* go) { return V(go->transform().localPosition(), group(go)->alpha); };
+  struct Case {
+    const char* name;
+    float duration;  // what the run takes
+    bool group, sprite;
+    std::function<engine::Routine(engine::GameObject*, fa::Anims::Done)> make;
+    std::function<V(engine::GameObject*)> read;
+    V start, half, end;
+  };
+  const Case cases[] = {
+      {"sprite colour", 1, false, true,
+       [&](auto* go, auto done) { return fa::Anims::color(*game, sprite(go), {1, 0, 0, 1}, {0, 0, 1, 0.5f}, 1, 0, fa::Anims::Modes::EaseInOut, done); },
+       colour, {1, 0, 0, 1}, {0.5f, 0, 0.5f, 0.75f}, {0, 0, 1, 0.5f}},
+      {"sprite colour, no duration", fa::Anims::defaultAnimTime, false, true,
+       [&](auto* go, auto done) { return fa::Anims::color(*game, sprite(go), {0, 0, 0, 0}, {1, 1, 1, 1}, 0, 0, fa::Anims::Modes::Linear, done); },
+       colour, {0, 0, 0, 0}, {0.5f, 0.5f, 0.5f, 0.5f}, {1, 1, 1, 1}},
+      {"sprite fade in", 1, false, true,
+       [&](auto* go, auto done) { return fa::Anims::fadeIn(*game, sprite(go), 1, 0, fa::Anims::Modes::EaseInOut, done); },
+       colour, {0.2f, 0.4f, 0.6f, 0}, {0.2f, 0.4f, 0.6f, 0.5f}, {0.2f, 0.4f, 0.6f, 1}},
+      {"sprite fade out", 1, false, true,
+       [&](auto* go, auto done) { return fa::Anims::fadeOut(*game, sprite(go), 1, 0, fa::Anims::Modes::EaseInOut, done); },
+       colour, {0.2f, 0.4f, 0.6f, 0.9f}, {0.2f, 0.4f, 0.6f, 0.45f}, {0.2f, 0.4f, 0.6f, 0}},
+      {"object fade in, its group before its sprite", 1, true, true,
+       [&](auto* go, auto done) { return fa::Anims::fadeIn(*game, go, 1, 0, fa::Anims::Modes::EaseInOut, done); },
+       alpha, {0, 0, 0, 0}, {0.5f, 0, 0, 0}, {1, 0, 0, 0}},
+      {"object fade out, its group", 1, true, false,
+       [&](auto* go, auto done) { return fa::Anims::fadeOut(*game, go, 1, 0, fa::Anims::Modes::EaseInOut, done); },
+       alpha, {1, 0, 0, 0}, {0.5f, 0, 0, 0}, {0, 0, 0, 0}},
+      {"object fade in, its sprite", 1, false, true,
+       [&](auto* go, auto done) { return fa::Anims::fadeIn(*game, go, 1, 0, fa::Anims::Modes::EaseInOut, done); },
+       colour, {0.2f, 0.4f, 0.6f, 0}, {0.2f, 0.4f, 0.6f, 0.5f}, {0.2f, 0.4f, 0.6f, 1}},
+      {"object fade out in 0.3 s, its sprite", 0.3f, false, true,
+       [&](auto* go, auto done) { return fa::Anims::fadeOut(*game, go, done); },
+       colour, {0.2f, 0.4f, 0.6f, 0.9f}, {0.2f, 0.4f, 0.6f, 0.45f}, {0.2f, 0.4f, 0.6f, 0}},
+      {"transform slide in with its group", 1, true, false,
+       [&](auto* go, auto done) {
+         go->transform().SetLocalPosition({10, 20, 0});
+         return fa::Anims::slideIn(*game, &go->transform(), D::Right, 1, 0, fa::Anims::Modes::EaseOut, done);
+       },
+       placeAndAlpha, {60, 20, 0, 0}, {20, 20, 0, 0.8f}, {10, 20, 0, 1}},
+  };
+  auto near = [](V a, V b) { return glm::all(glm::lessThan(glm::abs(a - b), V(1e-5f))); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* go = object(c.name, c.group, c.sprite);
+    int done = 0;
+    engine::StartRoutine(c.make(go, [&] { ++done; }));
+    EXPECT_PRED2(near, c.read(go), c.start);
+    engine::test::RunFrames(1, c.duration / 2);
+    EXPECT_PRED2(near, c.read(go), c.half);
+    EXPECT_EQ(done, 0);
+    engine::test::RunFrames(1, c.duration / 2);
+    EXPECT_PRED2(near, c.read(go), c.end);
+    EXPECT_EQ(done, 1);
+    if (c.group && c.sprite) {
+      EXPECT_EQ(sprite(go)->color, V(0.2f, 0.4f, 0.6f, 0.9f));  // the group alone fades
+    }
+  }
+  // A scene object with neither a canvas group nor a sprite, or no object: no routine.
+  auto* bare = object("bare", false, false);
+  bare->AddComponent<engine::AudioSource>();
+  EXPECT_FALSE(engine::StartRoutine(fa::Anims::fadeIn(*game, bare, 1)));
+  EXPECT_FALSE(engine::StartRoutine(fa::Anims::fadeOut(*game, bare, 1)));
+  EXPECT_FALSE(engine::StartRoutine(fa::Anims::fadeOut(*game, bare, [] {})));
+  EXPECT_FALSE(engine::StartRoutine(fa::Anims::fadeIn(*game, static_cast<engine::GameObject*>(nullptr), 1)));
+  // A target destroyed during its run is left alone.
+  auto* gone = object("gone", true, false);
+  auto handle = engine::StartRoutine(fa::Anims::fadeOut(*game, gone, 1));
+  EXPECT_TRUE(handle);
+  engine::World::DestroyImmediate(gone);
+  engine::test::RunFrames(3, 0.5);
+  EXPECT_TRUE(handle.IsFinished());
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+TREVIK_REGISTER_COMPONENT(engine::SpriteRenderer, "SpriteRenderer",
+                          .Field("color", &engine::SpriteRenderer::color));
