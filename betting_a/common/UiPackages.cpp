@@ -505,9 +505,10 @@ size Component168 20 20
 at Component168/n87 0 0 20 20
 size Component171 200 40
 at Component171/n79 0 0 200 40
-size Button24 300 260
+size Button24 60 60
 at Button24/n0 0 0
 at Button24/n1 0 60
+gear Button24/n1 c1 1
 size Component158 60 60
 at Component158/n87 0 0
 size Component165 60 60

@@ -409,6 +409,27 @@ TEST_F(RouletteHudTest, TheHistoryStripFoldsAndTheHostRoomStopsScrollingWhileItI
   EXPECT_EQ(Calls("setRoomScrollEnable").back(), R"({"enable":1})");
 }
 
+// Folded, the strip is only its button: the bet areas under the open strip take taps.
+TEST_F(RouletteHudTest, TheFoldedStripLeavesTheAreasBelowItToTheTable) {
+  ui::Node* history = view->Get("n73");
+  auto hitsArea = [&](int k) {
+    fa::CardItem* area = Area(k);
+    ui::Node* hit = ui::Stage::Instance().HitTest(area->LocalToGlobal({area->width() / 2, area->height() / 2}));
+    for (ui::Node* n = hit; n; n = n->parent()) {
+      if (n == history) return false;
+      if (n == area) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(hitsArea(1));
+  EXPECT_TRUE(hitsArea(2));
+  ui::Stage::Instance().Tap(history);
+  ASSERT_TRUE(hud()._historyOpen);
+  EXPECT_FALSE(hitsArea(1));  // the open strip lies over them
+  ui::Stage::Instance().Tap(history);
+  EXPECT_TRUE(hitsArea(1));
+}
+
 TEST_F(RouletteHudTest, AReleaseWithTheStripFoldedSendsTheHostNothing) {
   ui::Node* history = view->Get("n73");
   ui::Stage::Instance().Tap(history);
