@@ -54,6 +54,17 @@ void HistoryPop::LoadHistory() {
   (void)t;
 }
 
+void HistoryPop::BindCloseAndTitle(ui::Component* v) {
+  std::weak_ptr<ui::Node> weak = weak_from_this();
+  if (auto* close = Field<ui::Node>(v, "n12")) {
+    close->onClick().Remove({this, "close"});
+    close->onClick().Add({this, "close"}, [weak] {
+      if (auto p = weak.lock()) static_cast<HistoryPop*>(p.get())->Hide();
+    });
+  }
+  if (auto* title = Field<ui::TextField>(v, "n13")) title->SetText(Utils::lang(game_, "history_title"));
+}
+
 void HistoryPop::ListTeenPatti() {
   history = game_.Instance<PhaseModel>().history.value_or(std::vector<int32_t>{});
   game_.events().Dispatch(GameEvent::UPDATE_HISTORY_ICON);
@@ -63,14 +74,7 @@ void HistoryPop::ListTeenPatti() {
     list->itemRenderer = [this](int i, ui::Node* row) { OnRenderHistory(i, row); };
     list->SetNumItems(static_cast<int>(history.size()));
   }
-  std::weak_ptr<ui::Node> weak = weak_from_this();
-  if (auto* close = Field<ui::Node>(v, "n12")) {
-    close->onClick().Remove({this, "close"});
-    close->onClick().Add({this, "close"}, [weak] {
-      if (auto p = weak.lock()) static_cast<HistoryPop*>(p.get())->Hide();
-    });
-  }
-  if (auto* title = Field<ui::TextField>(v, "n13")) title->SetText(Utils::lang(game_, "history_title"));
+  BindCloseAndTitle(v);
   if (auto* label = Field<ui::TextField>(v, "n10")) {
     label->SetVisible(!history.empty());
     label->SetText(Utils::lang(game_, "history_new"));
@@ -86,14 +90,7 @@ void HistoryPop::InitUi() {
     list->itemRenderer = [this](int i, ui::Node* row) { OnRenderHistory(i, row); };
     list->SetNumItems(static_cast<int>(diceHistory.size()));
   }
-  std::weak_ptr<ui::Node> weak = weak_from_this();
-  if (auto* close = Field<ui::Node>(v, "n12")) {
-    close->onClick().Remove({this, "close"});
-    close->onClick().Add({this, "close"}, [weak] {
-      if (auto p = weak.lock()) static_cast<HistoryPop*>(p.get())->Hide();
-    });
-  }
-  if (auto* title = Field<ui::TextField>(v, "n13")) title->SetText(Utils::lang(game_, "history_title"));
+  BindCloseAndTitle(v);
 }
 
 void HistoryPop::OnRenderHistory(int index, ui::Node* row) {

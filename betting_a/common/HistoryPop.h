@@ -34,6 +34,8 @@ class HistoryPop : public PopupBase<HistoryPopState> {
  private:
   static engine::Task<> FetchThenList(std::shared_ptr<HistoryPop> self, bool dice);
   void ListTeenPatti();
+  // The close button and the title, the same for every game.
+  void BindCloseAndTitle(engine::ui::Component* v);
 };
 
 }  // namespace qel::betting_a
