@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -44,8 +45,10 @@ class ComponentRegistry {
   class Builder {
    public:
     explicit Builder(Type& t) : type_(t) {}
-    template <class M>
-    Builder& Field(std::string name, M T::*member) {
+    // A data member of T or of one of its bases.
+    template <class M, class B>
+      requires std::is_base_of_v<B, T>
+    Builder& Field(std::string name, M B::*member) {
       type_.fields.emplace_back(
           std::move(name),
           ComponentRegistry::Field{

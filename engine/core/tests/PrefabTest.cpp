@@ -28,6 +28,16 @@ TREVIK_REGISTER_COMPONENT(Spinner, "Test.Spinner",
                           .Field("label", &Spinner::label)
                           .Field("axis", &Spinner::axis));
 
+// A derived component registers its base's members as its own fields.
+class GearedSpinner : public Spinner {
+ public:
+  int gears = 0;
+};
+
+TREVIK_REGISTER_COMPONENT(GearedSpinner, "Test.GearedSpinner",
+                          .Field("speed", &GearedSpinner::speed)
+                          .Field("gears", &GearedSpinner::gears));
+
 class PrefabTest : public ::testing::Test {
  protected:
   void SetUp() override { test::ResetEngine(); }
@@ -79,6 +89,17 @@ TEST_F(PrefabTest, ALiveObjectCopiesWithItsRegisteredFields) {
   EXPECT_EQ(copy->transform().childCount(), 2u);
   GameObject* local = Instantiate(go, parent, false);
   EXPECT_NEAR(local->transform().position().x, 101, 1e-4);
+}
+
+TEST_F(PrefabTest, ADerivedComponentsFieldsMayBeMembersOfItsBase) {
+  GameObject* go = Instantiate(json::parse(
+      R"({ "name": "G", "components": [ { "type": "Test.GearedSpinner", "fields": { "speed": 2.5, "gears": 3 } } ] })"));
+  auto* g = go->GetComponent<GearedSpinner>();
+  ASSERT_NE(g, nullptr);
+  EXPECT_FLOAT_EQ(g->speed, 2.5f);
+  EXPECT_EQ(g->gears, 3);
+  g->speed = 7;
+  EXPECT_FLOAT_EQ(Instantiate(go, nullptr, true)->GetComponent<GearedSpinner>()->speed, 7);
 }
 
 TEST_F(PrefabTest, BadDocumentsAreClearErrors) {
