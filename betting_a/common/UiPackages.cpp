@@ -106,6 +106,31 @@ Layout ParseLayout(const std::string& text) {
   return l;
 }
 
+// The pop-ups the three games share: the reward pop-up, the dialog and its buttons, the tip.
+const char* kPopupLayout = R"(
+size Popup_zhongjiang 400 300
+at Popup_zhongjiang/n0 50 100
+size Component144 300 100
+at Component144/n3 0 30 300 40
+size 通用提示 500 400
+at 通用提示/n15 0 0 500 400
+at 通用提示/n7 20 10 460 40
+at 通用提示/n22 50 80
+at 通用提示/n20 60 320
+at 通用提示/n21 300 320
+gear 通用提示/n21 c1 1
+size Component7_1 400 150
+at Component7_1/n10 0 0 400 20
+text Component7_1/n10 wrap
+size Button18 140 60
+at Button18/title 0 18 140 24
+size 取消按钮 140 60
+at 取消按钮/title 0 18 140 24
+size 飘字 400 80
+at 飘字/n47 0 0 400 80
+at 飘字/n49 10 10 380 60
+)";
+
 const char* kTeenPattiLayout = R"(
 size Main 800 750
 at Main/n48 0 0 800 750 untouchable
@@ -228,27 +253,6 @@ at 历史记录/n13 100 20 300 40
 size Button11 50 50
 size Component17 420 60
 at Component17/n7 0 0 60 60
-size Popup_zhongjiang 400 300
-at Popup_zhongjiang/n0 50 100
-size Component144 300 100
-at Component144/n3 0 30 300 40
-size 通用提示 500 400
-at 通用提示/n15 0 0 500 400
-at 通用提示/n7 20 10 460 40
-at 通用提示/n22 50 80
-at 通用提示/n20 60 320
-at 通用提示/n21 300 320
-gear 通用提示/n21 c1 1
-size Component7_1 400 150
-at Component7_1/n10 0 0 400 20
-text Component7_1/n10 wrap
-size Button18 140 60
-at Button18/title 0 18 140 24
-size 取消按钮 140 60
-at 取消按钮/title 0 18 140 24
-size 飘字 400 80
-at 飘字/n47 0 0 400 80
-at 飘字/n49 10 10 380 60
 images bet_1 bet_2 bet_3 bet_4 bet_5 bet_6 pos_icon_1 pos_icon_2 pos_icon_3 pos_icon_11 pos_icon_22 pos_icon_33 card_back
 )";
 
@@ -389,27 +393,6 @@ pages Button4/c1 3
 at Button4/n8 0 0
 size Component165 50 20
 at Component165/n10 0 0 50 20
-size Popup_zhongjiang 400 300
-at Popup_zhongjiang/n0 50 100
-size Component144 300 100
-at Component144/n3 0 30 300 40
-size 通用提示 500 400
-at 通用提示/n15 0 0 500 400
-at 通用提示/n7 20 10 460 40
-at 通用提示/n22 50 80
-at 通用提示/n20 60 320
-at 通用提示/n21 300 320
-gear 通用提示/n21 c1 1
-size Component7_1 400 150
-at Component7_1/n10 0 0 400 20
-text Component7_1/n10 wrap
-size Button18 140 60
-at Button18/title 0 18 140 24
-size 取消按钮 140 60
-at 取消按钮/title 0 18 140 24
-size 飘字 400 80
-at 飘字/n47 0 0 400 80
-at 飘字/n49 10 10 380 60
 images bet_1 bet_2 bet_3 bet_4 bet_5 bet_6 1dian 2dian 3dian 4dian 5dian 6dian
 )";
 
@@ -538,27 +521,6 @@ pages Button4/c1 3
 at Button4/n7 0 0
 size Component173 50 20
 at Component173/n9 0 0 50 20
-size Popup_zhongjiang 400 300
-at Popup_zhongjiang/n0 50 100
-size Component144 300 100
-at Component144/n3 0 30 300 40
-size 通用提示 500 400
-at 通用提示/n15 0 0 500 400
-at 通用提示/n7 20 10 460 40
-at 通用提示/n22 50 80
-at 通用提示/n20 60 320
-at 通用提示/n21 300 320
-gear 通用提示/n21 c1 1
-size Component7_1 400 150
-at Component7_1/n10 0 0 400 20
-text Component7_1/n10 wrap
-size Button18 140 60
-at Button18/title 0 18 140 24
-size 取消按钮 140 60
-at 取消按钮/title 0 18 140 24
-size 飘字 400 80
-at 飘字/n47 0 0 400 80
-at 飘字/n49 10 10 380 60
 images bet_1 bet_2 bet_3 bet_4 bet_5
 )";
 
@@ -582,7 +544,7 @@ ui::Kind KindOf(const std::string& k, const UiTable& table) {
 ui::PackageDesign BuildPackage(GameKind kind) {
   const UiTable& table = UiTableOf(kind);
   const char* layoutText = kind == GameKind::TeenPatti ? kTeenPattiLayout : kind == GameKind::Dice ? kDiceLayout : kRouletteLayout;
-  const Layout layout = ParseLayout(layoutText);
+  const Layout layout = ParseLayout(std::string(kPopupLayout) + layoutText);
   auto sizeOf = [&](const std::string& component) {
     auto it = layout.sizes.find(component);
     return it == layout.sizes.end() ? std::pair<float, float>{100, 100} : it->second;
