@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/text/Utf8.h"
+
 namespace betting_b {
 
 using Value = nlohmann::ordered_json;
@@ -18,7 +20,7 @@ using Value = nlohmann::ordered_json;
 bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint, bool allowSurrogates);
 
 // Appends the UTF-8 form of `codePoint` (surrogates as their three-byte forms).
-void AppendUtf8(std::string& out, char32_t codePoint);
+using engine::text::AppendUtf8;
 
 // Form-style percent-decoding: every "%" followed by two hexadecimal digits is a byte, each run
 // of such bytes is read as UTF-8 (a malformed sequence becomes U+FFFD), "+" becomes a space;

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "engine/text/Utf8.h"
+
+namespace {
+
+TEST(Utf8Test, EachCodePointTakesTheShortestFormAtItsBoundaries) {
+  struct Case {
+    char32_t cp;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {0x00, std::string(1, '\0')}, {0x7F, "\x7F"},          {0x80, "\xC2\x80"},         {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},      {0xD800, "\xED\xA0\x80"}, {0xFFFF, "\xEF\xBF\xBF"},   {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "a";
+    engine::text::AppendUtf8(out, c.cp);
+    EXPECT_EQ(out, "a" + c.bytes) << std::hex << static_cast<uint32_t>(c.cp);
+  }
+}
+
+}  // namespace
