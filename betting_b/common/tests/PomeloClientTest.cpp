@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "betting_b/common/Games.h"
-#include "betting_b/common/tests/PeerProcess.h"
+#include "tests/support/Peers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
@@ -83,7 +83,7 @@ class PomeloClientTest : public ::testing::Test {
     T::state().cur_time = 0;
     timerComponent = engine::GameObject::Create("timer")->AddComponent<T>();
     engine::PlayerLoop::RunFrame(0);
-    server = std::make_unique<test::PeerProcess>("pomelo_server.js");
+    server = std::make_unique<trevik::test::PeerProcess>("pomelo_server.js");
     auto listening = server->Next(20s);
     ASSERT_TRUE(listening) << "the test peer did not start (is tests/peers installed with npm ci?)";
     url = "ws://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
@@ -143,7 +143,7 @@ class PomeloClientTest : public ::testing::Test {
 
   std::vector<std::string> pushRoutes = {"onPhaseChange", "connector.entryHandler.enter", "7", "onName", "A", "B", "C"};
   TimerComponent* timerComponent = nullptr;
-  std::unique_ptr<test::PeerProcess> server;
+  std::unique_ptr<trevik::test::PeerProcess> server;
   std::vector<std::pair<json, bool>> seen;
   std::string url;
   std::unique_ptr<Client> client;
