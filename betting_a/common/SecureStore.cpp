@@ -98,9 +98,9 @@ void SecureStore::Set(const std::string& name, const std::string& value) {
 std::string SecureStore::Get(const std::string& name) {
   std::string text = engine::Prefs::GetString(name);
   if (text.rfind(kPrefix, 0) != 0) return "";
-  const auto decoded = engine::text::Base64Decode(std::string_view(text).substr(std::string_view(kPrefix).size()));
+  auto decoded = engine::text::Base64Decode(std::string_view(text).substr(std::string_view(kPrefix).size()));
   if (!decoded || decoded->size() < kIvSize + kTagSize) return "";
-  const std::vector<uint8_t>& sealed = *decoded;
+  std::vector<uint8_t>& sealed = *decoded;
   std::vector<uint8_t> key;
   if (!LoadKey(key, false)) return "";
   const size_t n = sealed.size() - kIvSize - kTagSize;
