@@ -156,6 +156,13 @@ class TCPClientTest : public ::testing::Test {
     ASSERT_TRUE(r.client->Connected());
   }
 
+  // Connects, then has the peer send two frames and waits until both records wait.
+  void ConnectWithTwoMessagesWaiting(Recorder& r) {
+    Connect(r);
+    server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(3)), Hex(Pattern(4))}}});
+    ASSERT_TRUE(WaitFor([&] { return TCPClientProbe::Records(*r.client).size() == 2; }));
+  }
+
   TestKeyScope key_;
   engine::test::LogCapture log_;
   MainServer server_;
@@ -462,9 +469,7 @@ TEST_F(TCPClientTest, TheDrainLogsWhatFailsAndGoesOn) {
 
 TEST_F(TCPClientTest, ACallbackThatStartsANewConnectionMovesTheDrainToTheNewQueue) {
   Recorder r;
-  Connect(r);
-  server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(3)), Hex(Pattern(4))}}});
-  ASSERT_TRUE(WaitFor([&] { return TCPClientProbe::Records(*r.client).size() == 2; }));
+  ConnectWithTwoMessagesWaiting(r);
   r.client->OnMsgReceived = [&](const Bytes& plain) {
     r.messages.push_back(plain);
     r.client->Disconnect();
@@ -478,9 +483,7 @@ TEST_F(TCPClientTest, ACallbackThatStartsANewConnectionMovesTheDrainToTheNewQueu
 
 TEST_F(TCPClientTest, ACallbackMayDestroyTheClient) {
   Recorder r;
-  Connect(r);
-  server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(3)), Hex(Pattern(4))}}});
-  ASSERT_TRUE(WaitFor([&] { return TCPClientProbe::Records(*r.client).size() == 2; }));
+  ConnectWithTwoMessagesWaiting(r);
   r.client->OnMsgReceived = [&](const Bytes& plain) {
     r.messages.push_back(plain);
     r.client.reset();
