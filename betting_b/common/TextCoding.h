@@ -14,12 +14,8 @@ namespace betting_b {
 
 using Value = nlohmann::ordered_json;
 
-// Reads one UTF-8 sequence of `text` at `pos` into `codePoint` and moves `pos` past it.
-// False (and `pos` unchanged) for a malformed or cut-off sequence. Three-byte forms of
-// surrogates (ED A0..BF xx) are accepted when `allowSurrogates` is set.
-bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint, bool allowSurrogates);
-
-// Appends the UTF-8 form of `codePoint` (surrogates as their three-byte forms).
+// UTF-8 reading and writing (surrogates as their three-byte forms).
+using engine::text::NextUtf8;
 using engine::text::AppendUtf8;
 
 // Form-style percent-decoding: every "%" followed by two hexadecimal digits is a byte, each run
