@@ -16,7 +16,7 @@ void Write(std::string_view text) {
 std::string listLines(const std::vector<Boxed>& list) {
   std::string out;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    out += "[" + std::to_string(i) + "]=" + list[i].toText() + "\r\n";
+    out.append("[").append(std::to_string(i)).append("]=").append(list[i].toText()).append("\r\n");
   }
   return out;
 }
