@@ -1,15 +1,11 @@
 #include "ludo/toolkit/EventManager.h"
 
-#include <unordered_map>
+#include <map>
 
 namespace Tessaro::TrevikGame {
 namespace {
 
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-using Table = std::unordered_map<std::string, std::vector<EventManager::Subscription>, NameHash, std::equal_to<>>;
+using Table = std::map<std::string, std::vector<EventManager::Subscription>, std::less<>>;
 
 Table& events() {
   static Table table;

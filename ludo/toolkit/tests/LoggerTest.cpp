@@ -168,14 +168,6 @@ TEST(JsonHelpersTest, ToHashtableHoldsTheMembersValuesUnconverted) {
   EXPECT_THROW(JSON::toHashtable(JsonValue(1)), JsonKindError);
 }
 
-std::string FromHex(const std::string& hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  }
-  return out;
-}
-
 TEST(Base64zhTest, DecodesPythonsBase64AsUtf8Text) {
   std::ifstream in(TREVIK_BASE64_TEXTS);
   ASSERT_TRUE(in) << TREVIK_BASE64_TEXTS;
@@ -183,7 +175,7 @@ TEST(Base64zhTest, DecodesPythonsBase64AsUtf8Text) {
   int cases = 0;
   while (std::getline(in, line)) {
     auto tab = line.find('\t');
-    EXPECT_EQ(Base64zh::decode(line.substr(0, tab)), FromHex(line.substr(tab + 1)));
+    EXPECT_EQ(Base64zh::decode(line.substr(0, tab)), line.substr(tab + 1));
     ++cases;
   }
   EXPECT_EQ(cases, 6);
