@@ -681,21 +681,7 @@ template <>
 struct AssetKind<Texture> {
   static constexpr const char* name = "a texture";
   static std::vector<ResourceType> types() { return {ResourceType::Texture}; }
-  static Texture Make(Bytes bytes, const ResourceLocation& loc) {
-    Texture texture;
-    texture.name = loc.primaryKey;
-    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-    if (bytes.size() >= 24 && std::equal(kPng, kPng + 8, bytes.begin())) {
-      auto be32 = [&](size_t at) {
-        return static_cast<int>((uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
-                                (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]});
-      };
-      texture.width = be32(16);
-      texture.height = be32(20);
-    }
-    texture.data = std::move(bytes);
-    return texture;
-  }
+  static Texture Make(Bytes bytes, const ResourceLocation& loc) { return Texture::FromFile(loc.primaryKey, std::move(bytes)); }
 };
 
 template <class T>

@@ -171,6 +171,32 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
 }
 
+namespace {
+// The turn about an axis; nullopt for a zero (or not finite) axis.
+std::optional<glm::quat> Turn(const glm::vec3& axis, float degrees) {
+  float length = glm::length(axis);
+  if (!(length > 1e-12f) || !std::isfinite(length)) return std::nullopt;
+  return glm::angleAxis(glm::radians(degrees), axis / length);
+}
+}  // namespace
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+  auto turn = Turn(axis, degrees);
+  if (!turn) return;
+  if (space == Space::Self) {
+    SetLocalRotation(localRotation_ * *turn);
+  } else {
+    SetRotation(*turn * rotation());
+  }
+}
+
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+  auto turn = Turn(axis, degrees);
+  if (!turn) return;
+  SetPosition(point + *turn * (position() - point));
+  SetRotation(*turn * rotation());
+}
+
 // ---- GameObject ----------------------------------------------------------------------------
 
 GameObject::GameObject(Key, std::string name) { name_ = std::move(name); }
