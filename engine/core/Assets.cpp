@@ -88,6 +88,12 @@ std::shared_ptr<const void> Assets::LoadErased(std::type_index type, bool asCons
   return made;
 }
 
+nlohmann::json Assets::ParseDocument(const Bytes& bytes) {
+  auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (doc.is_discarded()) throw std::invalid_argument("not a JSON document");
+  return doc;
+}
+
 std::string Assets::KeyOf(const nlohmann::json& value) {
   if (!value.is_object()) return {};
   auto it = value.find("asset");

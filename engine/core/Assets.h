@@ -66,6 +66,18 @@ class Assets {
             });
   }
 
+  // A kind whose stored form is a JSON document, made by `fromDocument` from the stored
+  // bytes as from a document written inline.
+  template <class T>
+  static void RegisterDocumentKind(std::string kindName, FromDocument<T> fromDocument) {
+    FromBytes<T> fromBytes = [fromDocument](const std::string&, const Bytes& bytes) {
+      return fromDocument(ParseDocument(bytes));
+    };
+    RegisterKind<T>(std::move(kindName), std::move(fromBytes), std::move(fromDocument));
+  }
+  // Stored bytes as a JSON document; std::invalid_argument when they are not one.
+  static nlohmann::json ParseDocument(const Bytes& bytes);
+
   // Installs the source of asset bytes (nullptr: none). The shared table starts afresh, so
   // assets of an earlier source are not handed out again.
   static void SetSource(std::shared_ptr<AssetSource> source);
