@@ -111,11 +111,19 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   localRotation_ = QuaternionFromEuler(degrees);
 }
 
+glm::mat4 Transform::localMatrix() const {
+  // Translation × rotation × scale, composed directly.
+  glm::mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = glm::vec4(localPosition_, 1.0f);
+  return m;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-  return local;
+  if (Transform* p = parent()) return p->localToWorldMatrix() * localMatrix();
+  return localMatrix();
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -79,6 +79,8 @@ class Transform {
   void SetEulerAngles(const glm::vec3& degrees);
   glm::vec3 lossyScale() const;
 
+  // From own space to the parent's (or the world's, for a root).
+  glm::mat4 localMatrix() const;
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& p) const;

@@ -35,14 +35,33 @@ void SkinnedModel::ThrowIndex(size_t index) const {
                           std::to_string(weights_.size()) + " blend shapes)");
 }
 
-void SkinnedModel::SkinMatrices(std::vector<glm::mat4>& out) const {
-  const glm::mat4 toLocal = transform().worldToLocalMatrix();
+void SkinnedModel::SkinMatrices(std::span<const int> vertices, std::vector<glm::mat4>& out) const {
   const auto& bind = mesh_->bindPoses();
+  std::vector<char> needed(bind.size(), vertices.empty() ? 1 : 0);
+  for (int v : vertices) {
+    for (const BoneInfluence& i : mesh_->influences()[static_cast<size_t>(v)]) {
+      if (i.weight != 0.0f) needed[static_cast<size_t>(i.bone)] = 1;
+    }
+  }
+  // World matrices of the bones and their ancestors, each computed once.
+  std::vector<std::pair<const GameObject*, glm::mat4>> world;
+  world.reserve(2 * bind.size() + 8);
+  auto worldOf = [&](auto& self, const GameObject* go) -> glm::mat4 {
+    if (!go) return glm::mat4(1.0f);
+    for (auto it = world.rbegin(); it != world.rend(); ++it) {
+      if (it->first == go) return it->second;
+    }
+    glm::mat4 m = self(self, go->parent()) * go->transform().localMatrix();
+    world.emplace_back(go, m);
+    return m;
+  };
+  const glm::mat4 toLocal = glm::inverse(worldOf(worldOf, gameObject()));
   out.resize(bind.size());
   for (size_t b = 0; b < bind.size(); ++b) {
+    if (!needed[b]) continue;
     GameObject* bone = b < bones.size() ? bones[b].get() : nullptr;
     // An unbound bone keeps its vertices where the mesh has them.
-    out[b] = bone ? toLocal * bone->transform().localToWorldMatrix() * bind[b] : glm::mat4(1.0f);
+    out[b] = bone ? toLocal * worldOf(worldOf, bone) * bind[b] : glm::mat4(1.0f);
   }
 }
 
@@ -63,7 +82,7 @@ void SkinnedModel::Bake(std::vector<glm::vec3>& out) const {
   mesh_->Blend(weights_, out);
   if (!mesh_->skinned()) return;
   std::vector<glm::mat4> skin;
-  SkinMatrices(skin);
+  SkinMatrices({}, skin);
   Skin({}, skin, out);
 }
 
@@ -76,7 +95,7 @@ void SkinnedModel::Bake(std::span<const int> indices, std::vector<glm::vec3>& ou
   mesh_->Blend(weights_, indices, out);
   if (!mesh_->skinned() || indices.empty()) return;
   std::vector<glm::mat4> skin;
-  SkinMatrices(skin);
+  SkinMatrices(indices, skin);
   Skin(indices, skin, out);
 }
 

@@ -67,8 +67,9 @@ class SkinnedModel : public Renderable {
 
  private:
   [[noreturn]] void ThrowIndex(size_t index) const;
-  // Per bone of the mesh: from mesh space to the model's local space at the current pose.
-  void SkinMatrices(std::vector<glm::mat4>& out) const;
+  // Per bone of the mesh: from mesh space to the model's local space at the current pose;
+  // with `vertices`, only for the bones that those vertices weigh.
+  void SkinMatrices(std::span<const int> vertices, std::vector<glm::mat4>& out) const;
   void Skin(std::span<const int> vertices, const std::vector<glm::mat4>& skin, std::vector<glm::vec3>& points) const;
 
   std::shared_ptr<const MeshData> mesh_;
