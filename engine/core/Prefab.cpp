@@ -4,103 +4,13 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/PrefabReferences.h"
 #include "engine/core/World.h"
 
 namespace engine {
 namespace {
 
 using nlohmann::json;
-
-// The reference fields of the template being built: they wait until its whole tree is
-// there, then resolve against it before anything wakes.
-class TemplateReferences : public ReferenceScope {
- public:
-  TemplateReferences() : outer_(current_) { current_ = this; }
-  ~TemplateReferences() override { current_ = outer_; }
-  TemplateReferences(const TemplateReferences&) = delete;
-  TemplateReferences& operator=(const TemplateReferences&) = delete;
-
-  static TemplateReferences* Current() { return current_; }
-
-  void Defer(Component* component, const ComponentRegistry::Field& field, const json& value, std::string where) {
-    pending_.push_back({Ref<Component>(component), &field, &value, std::move(where)});
-  }
-
-  void Resolve(GameObject* root) {
-    root_ = root;
-    for (const Pending& p : pending_) {
-      Component* c = p.component.get();
-      if (!c) continue;
-      where_ = &p.where;
-      p.field->resolve(*c, *p.value, *this);
-    }
-    where_ = nullptr;
-  }
-
-  GameObject* FindNode(std::string_view path) const override {
-    if (!root_) return nullptr;
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    if (path.empty()) return root_;
-    Transform* t = root_->transform().Find(path);
-    return t ? t->gameObject() : nullptr;
-  }
-
-  Component* FindComponent(std::string_view path, std::string_view typeName) const override {
-    GameObject* node = FindNode(path);
-    if (!node) {
-      Report("no node at '" + std::string(path) + "'");
-      return nullptr;
-    }
-    const ComponentRegistry::Type* type = ComponentRegistry::Find(typeName);
-    if (!type) {
-      Report("the component type '" + std::string(typeName) + "' is not registered");
-      return nullptr;
-    }
-    for (const auto& c : node->components()) {
-      if (type->is(*c)) return c.get();
-    }
-    Report("no " + std::string(typeName) + " on the node at '" + std::string(path) + "'");
-    return nullptr;
-  }
-
-  void Report(const std::string& problem) const override {
-    Log::Error("template reference " + (where_ ? *where_ : std::string("?")) + ": " + problem +
-               "; the field is left empty");
-  }
-
- private:
-  struct Pending {
-    Ref<Component> component;
-    const ComponentRegistry::Field* field;
-    const json* value;
-    std::string where;  // "Type.field on 'object'"
-  };
-  static inline TemplateReferences* current_ = nullptr;
-  TemplateReferences* outer_;
-  std::vector<Pending> pending_;
-  GameObject* root_ = nullptr;
-  const std::string* where_ = nullptr;
-};
-
-// A live copy of a subtree: its originals and copies, and the copied components whose
-// reference fields are set once the whole subtree is copied.
-struct CopiedTree {
-  struct Copied {
-    Component* copy;
-    const Component* original;
-    const ComponentRegistry::Type* type;
-  };
-  ObjectMapping map;
-  std::vector<Copied> components;
-
-  void CopyReferences() const {
-    for (const Copied& c : components) {
-      for (auto& [name, field] : c.type->fields) {
-        if (field.isReference()) field.copyReference(*c.copy, *c.original, map);
-      }
-    }
-  }
-};
 
 void ApplyPlacement(GameObject* go, const json& doc, bool world) {
   Transform& t = go->transform();
@@ -141,7 +51,7 @@ void AddComponents(GameObject* go, const json& doc) {
         continue;
       }
       if (f->isReference()) {
-        TemplateReferences::Current()->Defer(c, *f, value, typeName + "." + field + " on '" + go->name() + "'");
+        detail::TemplateReferences::Current()->Defer(c, *f, value, typeName + "." + field + " on '" + go->name() + "'");
         continue;
       }
       try {
@@ -177,7 +87,7 @@ GameObject* Build(const json& doc, GameObject* parent, Scene* scene, bool world,
   if (!doc.is_object()) throw std::invalid_argument("object document: expected a JSON object");
   World::BeginConstruction();
   GameObject* root = nullptr;
-  TemplateReferences references;
+  detail::TemplateReferences references;
   try {
     std::string name = doc.value("name", std::string("GameObject"));
     if (clone) name += "(Clone)";
@@ -194,7 +104,7 @@ GameObject* Build(const json& doc, GameObject* parent, Scene* scene, bool world,
   return ref.get();
 }
 
-void CopyTree(const GameObject* from, GameObject* to, CopiedTree& copied) {
+void CopyTree(const GameObject* from, GameObject* to, detail::CopiedTree& copied) {
   copied.map.Add(from, to);
   to->layer = from->layer;
   to->tag = from->tag;
@@ -240,7 +150,7 @@ GameObject* Instantiate(GameObject* original, GameObject* parent, bool worldPosi
   GameObject* copy = nullptr;
   try {
     copy = GameObject::Create(original->name() + "(Clone)", parent);
-    CopiedTree copied;
+    detail::CopiedTree copied;
     CopyTree(original, copy, copied);
     copied.CopyReferences();
     if (worldPositionStays) {
