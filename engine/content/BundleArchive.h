@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Assets.h"
+
 struct zip;
 
 namespace engine {
-
-using Bytes = std::vector<std::uint8_t>;
 
 class BundleArchive {
  public:
