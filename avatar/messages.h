@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "avatar/schemas/LuAvatar.pb.h"
@@ -64,6 +65,40 @@ M Parse(std::span<const std::uint8_t> bytes) {
   M msg;
   ParseBytesInto(bytes, msg);
   return msg;
+}
+
+// Checked reads of the generated containers. Their own accessors abort the process on a
+// missing map key and are undefined past the end of a list; every value that comes from the
+// host (or from stored data) is read through these instead. Each gives the element, or null
+// when there is none. The element stays owned by its message.
+//
+//   if (const WearableInfo* hair = Find(data.wearableitems(), norbrix::Hair)) Wear(*hair);
+//   const AvatarLiveInfo* slot = At(live.hostavatarliveinfos(), 2);
+template <class K, class V>
+const V* Find(const google::protobuf::Map<K, V>& map, const std::type_identity_t<K>& key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+template <class K, class V>
+V* Find(google::protobuf::Map<K, V>& map, const std::type_identity_t<K>& key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+template <class T>
+const T* At(const google::protobuf::RepeatedField<T>& list, int index) {
+  return index >= 0 && index < list.size() ? &list.Get(index) : nullptr;
+}
+template <class T>
+T* At(google::protobuf::RepeatedField<T>& list, int index) {
+  return index >= 0 && index < list.size() ? list.Mutable(index) : nullptr;
+}
+template <class T>
+const T* At(const google::protobuf::RepeatedPtrField<T>& list, int index) {
+  return index >= 0 && index < list.size() ? &list.Get(index) : nullptr;
+}
+template <class T>
+T* At(google::protobuf::RepeatedPtrField<T>& list, int index) {
+  return index >= 0 && index < list.size() ? list.Mutable(index) : nullptr;
 }
 
 // Value equality: the same message type and the same fields, floats by their bits (0 and -0

@@ -1,5 +1,7 @@
 #include "host/SceneLoaderManager.h"
 
+#include <atomic>
+
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
 #include "host/AssetPreloadingManager.h"
@@ -15,9 +17,12 @@ struct State {
   int32_t sequenceId = 0;
   int32_t forceSequenceId = -1000;
   std::unique_ptr<SceneLoaderTaskScheduler> scheduler;
-  bool enabled = false;
   engine::Connections connections;
 };
+
+// Read from host threads: 0 while the loader is off, else the number of this run of it.
+std::atomic<uint64_t> g_session{0};
+std::atomic<uint64_t> g_lastSession{0};
 
 State& s() {
   static State st;
@@ -44,12 +49,13 @@ SceneTaskFactory& SceneLoaderManager::factory() {
   return f;
 }
 
-bool SceneLoaderManager::Enabled() { return s().enabled; }
+bool SceneLoaderManager::Enabled() { return Session() != 0; }
+uint64_t SceneLoaderManager::Session() { return g_session.load(std::memory_order_acquire); }
 SceneLoaderTaskScheduler* SceneLoaderManager::scheduler() { return s().scheduler.get(); }
 
 void SceneLoaderManager::Initialize() {
   logger().Log("Initializing");
-  s().enabled = true;
+  g_session.store(++g_lastSession, std::memory_order_release);
   SceneBridgeDelegate::Initialize();
   AssetPreloadingManager::Initialize();
   s().scheduler = std::make_unique<SceneLoaderTaskScheduler>();
@@ -68,7 +74,7 @@ void SceneLoaderManager::Reset() {
   s().scheduler.reset();
   s().sequenceId = 0;
   s().forceSequenceId = -1000;
-  s().enabled = false;
+  g_session.store(0, std::memory_order_release);
 }
 
 void SceneLoaderManager::Queue(SceneTaskFactory::TaskPtr task) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/content/ContentSystem.h"
@@ -203,18 +204,29 @@ TEST_F(GameLoadTest, ASecondLoadAbortsTheFirstWhichTellsTheHostNothing) {
 }
 
 TEST_F(GameLoadTest, AGameThatFailsItsTeardownDoesNotBlockTheUnload) {
+  struct Case {
+    const char* name;
+    std::function<void()> teardown;
+    const char* logged;
+  } cases[] = {
+      {"a standard exception", [] { throw std::runtime_error("teardown broke"); }, "Game release error: teardown broke"},
+      {"a thrown int", [] { throw 42; }, "Game release error: unknown exception"},
+  };
   SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
   ASSERT_TRUE(RunUntilIdle());
-  Connection broken = Norbrix::GameCenterBridge::OnGameReleaseEvent().Connect([] {
-    throw std::runtime_error("teardown broke");
-  });
-  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
-  ASSERT_TRUE(RunUntilIdle());
-  EXPECT_TRUE(log.Contains("Game release error: teardown broke"));
-  EXPECT_TRUE(Saw("SceneUnloaded()"));
-  auto calls = HostCalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameLoadCompleted()"), 2);
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost_Reset();
+    Connection broken = Norbrix::GameCenterBridge::OnGameReleaseEvent().Connect(c.teardown);
+    SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(log.Contains(c.logged));
+    auto calls = HostCalls();
+    auto unloaded = std::find(calls.begin(), calls.end(), "SceneUnloaded()");
+    EXPECT_NE(unloaded, calls.end());
+    EXPECT_NE(std::find(unloaded, calls.end(), "GameLoadCompleted()"), calls.end()) << "the next load runs";
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+  }
 }
 
 TEST_F(GameLoadTest, SceneLoadOutcomesFollowTheirCases) {
