@@ -74,31 +74,14 @@ M Parse(std::span<const std::uint8_t> bytes) {
 //
 //   if (const WearableInfo* hair = Find(data.wearableitems(), norbrix::Hair)) Wear(*hair);
 //   const AvatarLiveInfo* slot = At(live.hostavatarliveinfos(), 2);
-template <class K, class V>
-const V* Find(const google::protobuf::Map<K, V>& map, const std::type_identity_t<K>& key) {
+template <class Map>
+auto Find(Map& map, const typename std::remove_const_t<Map>::key_type& key) -> decltype(&map.begin()->second) {
   auto it = map.find(key);
   return it == map.end() ? nullptr : &it->second;
 }
-template <class K, class V>
-V* Find(google::protobuf::Map<K, V>& map, const std::type_identity_t<K>& key) {
-  auto it = map.find(key);
-  return it == map.end() ? nullptr : &it->second;
-}
-template <class T>
-const T* At(const google::protobuf::RepeatedField<T>& list, int index) {
-  return index >= 0 && index < list.size() ? &list.Get(index) : nullptr;
-}
-template <class T>
-T* At(google::protobuf::RepeatedField<T>& list, int index) {
-  return index >= 0 && index < list.size() ? list.Mutable(index) : nullptr;
-}
-template <class T>
-const T* At(const google::protobuf::RepeatedPtrField<T>& list, int index) {
-  return index >= 0 && index < list.size() ? &list.Get(index) : nullptr;
-}
-template <class T>
-T* At(google::protobuf::RepeatedPtrField<T>& list, int index) {
-  return index >= 0 && index < list.size() ? list.Mutable(index) : nullptr;
+template <class List>
+auto At(List& list, int index) -> decltype(&list[0]) {
+  return index >= 0 && index < list.size() ? &list[index] : nullptr;
 }
 
 // Value equality: the same message type and the same fields, floats by their bits (0 and -0
