@@ -374,6 +374,60 @@ TEST_F(PomeloClientTest, ReconnectsEveryTwoSecondsUpToTheLimit) {
   EXPECT_EQ(client->socket(), last);
 }
 
+// `init` without a URL builds it from host and port (any port value, by its text), sends the
+// given user in the handshake and keeps to the given number of reconnect attempts.
+TEST_F(PomeloClientTest, InitBuildsTheUrlSendsTheUserAndKeepsToItsAttempts) {
+  const std::string port = url.substr(url.rfind(':') + 1);
+  const std::string sys = R"({"sys":{"type":"js-websocket","version":"0.0.1","rsa":{},"protoVersion":0},)";
+  struct Case {
+    const char* name;
+    Value port;
+    Value user;
+    int maxReconnectAttempts;  // with reconnection on; 0 leaves it off
+    std::string handshake;
+  } cases[] = {
+      {"a numeric port", Value(std::stoi(port)), nullptr, 0, sys + R"("user":null})"},
+      {"a port as text and a user", Value(port), Value({{"uid", 7}, {"name", "x"}}), 0,
+       sys + R"("user":{"uid":7,"name":"x"}})"},
+      {"a text user and two attempts", Value(port), Value("guest"), 2, sys + R"("user":"guest"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder->events.clear();
+    PomeloClient::IInitParams params;
+    params.host = "127.0.0.1";
+    params.port = c.port;
+    params.user = c.user;
+    params.reconnect = c.maxReconnectAttempts > 0;
+    params.maxReconnectAttempts = c.maxReconnectAttempts;
+    client->init(params, nullptr);
+    int conn = NextOf("connection")["conn"];
+    EXPECT_TRUE(log.Contains("connect to ws://127.0.0.1:" + port));
+    json handshake = NextPacket();
+    EXPECT_EQ(handshake["type"], 1);
+    EXPECT_EQ(handshake["text"], c.handshake);
+    Send(conn, {{{"type", 1}, {"text", R"({"code":200})"}}});
+    EXPECT_EQ(NextPacket()["type"], 2);
+    if (c.maxReconnectAttempts == 0) continue;
+
+    // The server goes away: the given number of attempts, two seconds apart, then "closed".
+    server->Send({{"cmd", "stop"}});
+    NextOf("stopped");
+    server->Send({{"cmd", "close"}, {"conn", conn}});
+    ASSERT_TRUE(Pump([&] { return recorder->Count("close") == 1; }));
+    for (int attempt = 1; attempt <= c.maxReconnectAttempts; ++attempt) {
+      EXPECT_EQ(client->reconnectAttempts(), attempt);
+      Advance(2.0);
+      ASSERT_TRUE(Pump([&] { return recorder->Count("close") == 1 + attempt; })) << attempt;
+    }
+    EXPECT_EQ(recorder->Count("closed"), 1);
+    EXPECT_TRUE(log.Contains("pomelo 2 2"));
+    auto* last = client->socket();
+    Advance(5.0);
+    EXPECT_EQ(client->socket(), last);
+  }
+}
+
 TEST_F(PomeloClientTest, WithoutReconnectACloseEndsItAndDropsPendingRequests) {
   int conn = Connect(R"({"code":200})");
   client->request("area.handler.slow", Value::object(), [](const Value&) { FAIL() << "never answered"; });
