@@ -31,8 +31,8 @@ void AppendBytesAsUtf8(std::string& out, std::string_view bytes) {
 }
 
 bool IsCredentialKey(std::string_view key) {
-  static constexpr std::array<std::string_view, 4> kKeys = {"authCode", "userToken", "usertoken",
-                                                            "token"};
+  static constexpr std::array<std::string_view, 6> kKeys = {
+      "authCode", "userToken", "usertoken", "token", "access_token", "refresh_token"};
   for (auto k : kKeys) {
     if (key == k) return true;
   }
