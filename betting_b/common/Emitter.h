@@ -6,7 +6,8 @@
 //   emitter.emit("onPhaseChange", Value{{"phase", 1}});
 //   emitter.off("onPhaseChange", Listener(&hud, &Hud::OnPhase));
 //
-// Arguments are JSON values. A listener takes 0 to 3 parameters, each a Value or a type that
+// Arguments are JSON values (a single Value argument reaches the listeners as it is, other
+// arguments as copies). A listener takes 0 to 3 parameters, each a Value or a type that
 // a Value converts to; it is identified by its function together with its target object (a
 // member function and its object, a plain function, or a caller's key for a lambda), so the
 // same listener added twice is kept once. Emitting calls a copy of the listener sets,
@@ -17,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -121,8 +123,13 @@ class Emitter {
 
   template <class... Args>
   Emitter& emit(const std::string& event, Args&&... args) {
-    const std::array<Value, sizeof...(Args)> values{Value(std::forward<Args>(args))...};
-    return emitValues(event, values);
+    if constexpr (sizeof...(Args) == 1 && (std::is_same_v<std::remove_cvref_t<Args>, Value> && ...)) {
+      // One JSON value (a message body) is passed as it is: no copy of a large tree.
+      return emitValues(event, std::span<const Value>(std::addressof(args)..., 1));
+    } else {
+      const std::array<Value, sizeof...(Args)> values{Value(std::forward<Args>(args))...};
+      return emitValues(event, values);
+    }
   }
   Emitter& emitValues(const std::string& event, std::span<const Value> args);
 

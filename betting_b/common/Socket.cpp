@@ -12,8 +12,6 @@ namespace {
 constexpr const char* kConnectRoute = "connect";
 constexpr std::int32_t kOk = 200;
 
-std::string Masked(const Value& message) { return LogText(MaskCredentials(message)); }
-
 }  // namespace
 
 Socket::Socket(GameContext& context, std::unique_ptr<PomeloClient> pomelo)
@@ -140,7 +138,7 @@ void Socket::req(const std::string& route, DynValue body, SocketCallback callbac
   }
   if (!body.Has("id")) body.Set("id", context_.dataModel().uid());
   Value wire = body.ToValue();
-  context_.log("[Socket]out:" + route + " " + Masked(wire));
+  context_.log("[Socket]out:" + route + " " + MaskedLogText(wire));
   if (!callback) {
     pomelo_->notify(route, wire);
     return;
@@ -156,9 +154,9 @@ void Socket::req(const std::string& route, DynValue body, SocketCallback callbac
 void Socket::onAnswer(const std::string& route, const Value& answer, const SocketCallback& callback,
                       const LifeToken& owner, const std::string& description) {
   context_.log("on receive cb : " + description);
-  context_.log("[Socket]in(callback):" + route + " " + Masked(answer));
   Guarded(route, [&] {
-    DynValue message = DynValue::FromValue(answer);
+    DynValue message = DynValue::FromValue(answer);  // refuses nesting too deep to walk
+    context_.log("[Socket]in(callback):" + route + " " + MaskedLogText(answer));
     std::optional<Result> result = onResult(message, answer, route);
     if (!result) {
       context_.log("socket req return : " + route);
@@ -178,7 +176,7 @@ void Socket::onPush(const std::string& route, const Value& body) {
     DynValue message = DynValue::FromValue(body);
     std::optional<Result> result = onResult(message, body, route);
     if (!result) return;
-    if (!result->data.IsNull()) context_.log("[Socket]in:" + route + " " + Masked(body));
+    if (!result->data.IsNull()) context_.log("[Socket]in:" + route + " " + MaskedLogText(body));
     deliver(route, *result);
   });
 }
@@ -195,7 +193,7 @@ std::optional<Socket::Result> Socket::onResult(const DynValue& message, const Va
   if (message.Has("code")) {
     code = message.Get("code").AsInt32();
   } else {
-    engine::Log::Info("error message : " + route + " " + Masked(raw));
+    engine::Log::Info("error message : " + route + " " + MaskedLogText(raw));
   }
   context_.log("code : " + std::to_string(code));
   if (code == kOk) return Result{nullptr, message};

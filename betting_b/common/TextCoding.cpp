@@ -39,6 +39,23 @@ bool IsCredentialKey(std::string_view key) {
   return false;
 }
 
+bool IsCredential(const std::string& key, const Value& value) {
+  return IsCredentialKey(key) || (key == "code" && value.is_string());
+}
+
+bool HoldsCredentials(const Value& message) {
+  if (message.is_array()) {
+    for (const auto& item : message) {
+      if (HoldsCredentials(item)) return true;
+    }
+  } else if (message.is_object()) {
+    for (auto it = message.begin(); it != message.end(); ++it) {
+      if (IsCredential(it.key(), it.value()) || HoldsCredentials(it.value())) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint, bool allowSurrogates) {
@@ -109,7 +126,7 @@ Value MaskCredentials(const Value& message) {
   Value out = Value::object();
   for (auto it = message.begin(); it != message.end(); ++it) {
     const std::string& key = it.key();
-    if (IsCredentialKey(key) || (key == "code" && it.value().is_string())) {
+    if (IsCredential(key, it.value())) {
       out[key] = "***";
     } else {
       out[key] = MaskCredentials(it.value());
@@ -120,6 +137,10 @@ Value MaskCredentials(const Value& message) {
 
 std::string LogText(const Value& value) {
   return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+}
+
+std::string MaskedLogText(const Value& message) {
+  return HoldsCredentials(message) ? LogText(MaskCredentials(message)) : LogText(message);
 }
 
 }  // namespace betting_b

@@ -35,4 +35,7 @@ Value MaskCredentials(const Value& message);
 // Compact JSON text for a log line; text that is not valid UTF-8 is replaced, never thrown on.
 std::string LogText(const Value& value);
 
+// LogText(MaskCredentials(message)), without the copy when `message` holds no credential.
+std::string MaskedLogText(const Value& message);
+
 }  // namespace betting_b
