@@ -154,6 +154,7 @@ void Socket::req(const std::string& route, DynValue body, SocketCallback callbac
 void Socket::onAnswer(const std::string& route, const Value& answer, const SocketCallback& callback,
                       const LifeToken& owner, const std::string& description) {
   context_.log("on receive cb : " + description);
+  context_.log("why not print cb");
   Guarded(route, [&] {
     DynValue message = DynValue::FromValue(answer);  // refuses nesting too deep to walk
     context_.log("[Socket]in(callback):" + route + " " + MaskedLogText(answer));
