@@ -29,21 +29,18 @@ struct CallIdentity {
   const void* target = nullptr;
   std::type_index type = typeid(void);
   std::array<unsigned char, 16> bytes{};
-  const std::type_info* targetType = nullptr;  // for descriptions only
 
   template <class P>
-  static CallIdentity Of(const void* target, P pointer, const std::type_info* targetType = nullptr) {
+  static CallIdentity Of(const void* target, P pointer) {
     static_assert(sizeof(P) <= 16);
-    CallIdentity id{target, typeid(P), {}, targetType};
+    CallIdentity id{target, typeid(P), {}};
     std::memcpy(id.bytes.data(), &pointer, sizeof(P));
     return id;
   }
-  bool operator==(const CallIdentity& o) const {
-    return target == o.target && type == o.type && bytes == o.bytes;
-  }
+  bool operator==(const CallIdentity&) const = default;
 };
 
-// The readable name of a type, for trace lines.
+// The readable name of a type (of a callback's target, for trace lines).
 std::string TypeName(const std::type_info& type);
 
 template <class Sig>
@@ -55,11 +52,11 @@ class Delegate<void(A...)> {
   Delegate() = default;
   template <class T>
   Delegate(T* target, void (T::*method)(A...))
-      : id_(CallIdentity::Of(target, method, &typeid(T))),
+      : id_(CallIdentity::Of(target, method)),
         call_([target, method](A... a) { (target->*method)(std::forward<A>(a)...); }) {}
   template <class T>
   Delegate(const T* target, void (T::*method)(A...) const)
-      : id_(CallIdentity::Of(target, method, &typeid(T))),
+      : id_(CallIdentity::Of(target, method)),
         call_([target, method](A... a) { (target->*method)(std::forward<A>(a)...); }) {}
   Delegate(void (*function)(A...))
       : id_(CallIdentity::Of(nullptr, function)), call_(function) {}
@@ -78,12 +75,6 @@ class Delegate<void(A...)> {
   bool operator==(const Delegate& other) const {
     return static_cast<bool>(call_) == static_cast<bool>(other.call_) && id_ == other.id_;
   }
-  // The target's type, "function" or "callback", for trace lines.
-  std::string describe() const {
-    if (id_.targetType) return TypeName(*id_.targetType);
-    return id_.target ? "callback" : "function";
-  }
-
  private:
   CallIdentity id_;
   std::function<void(A...)> call_;

@@ -82,7 +82,9 @@ class DynValue {
   DynValue(double value) : v_(value) {}
   DynValue(std::string value) : v_(std::move(value)) {}
   DynValue(std::string_view value) : v_(std::string(value)) {}
-  DynValue(const char* value) : v_(std::string(value)) {}
+  DynValue(const char* value) {  // a null pointer gives null
+    if (value) v_ = std::string(value);
+  }
 
   DynValue(const DynValue&) = default;
   DynValue& operator=(const DynValue&) = default;

@@ -17,9 +17,7 @@ constexpr std::int32_t kOk = 200;
 Socket::Socket(GameContext& context, std::unique_ptr<PomeloClient> pomelo)
     : context_(context), pomelo_(std::move(pomelo)) {}
 
-Socket::~Socket() {
-  TimerComponent::ClearHandle(context_.timer(), _retryInterval);
-}
+Socket::~Socket() = default;
 
 std::int64_t Socket::now() const { return TimerComponent::Now(); }
 
@@ -103,7 +101,8 @@ void Socket::reconnect() {
   }
   connect(url_.value_or(std::string()));
   // Only a mark that a retry is under way; it schedules nothing.
-  _retryInterval = TimerComponent::SetInterval(context_.timer(), [this](double) {
+  _retryInterval = TimerComponent::SetInterval(context_.timer(), [this, alive = life_.token()](double) {
+    if (!alive.alive()) return;
     TimerComponent::ClearHandle(context_.timer(), _retryInterval);
     _retryInterval = -1;
   }, RETRY_INTERVAL_IN_MS);
@@ -112,7 +111,9 @@ void Socket::reconnect() {
 void Socket::onClosed() {
   context_.log("[Socket]服务器断开连接");
   clean();
-  TimerComponent::SetTimeout(context_.timer(), [this](double) { context_.errors().notify(F_NETWORK_ERROR); }, 1);
+  TimerComponent::SetTimeout(context_.timer(), [this, alive = life_.token()](double) {
+    if (alive.alive()) context_.errors().notify(F_NETWORK_ERROR);
+  }, 1);
 }
 
 void Socket::onJsonError() {

@@ -125,6 +125,7 @@ class Socket {
   std::int64_t hackedServerTime_ = 0;
   std::int32_t _retry = 0;
   std::int64_t _retryInterval = -1;
+  Lifetime life_;  // for the timers it starts
 };
 
 }  // namespace betting_b

@@ -99,6 +99,24 @@ TEST_F(ModServiceTest, PostSendsTheEntrysRequestAndKeepsOneCallback) {
                              "handle " + route + R"( - {"code":200,"n":2})"}));
 }
 
+TEST_F(ModServiceTest, APostMadeByThePostCallbackKeepsItsOwnCallback) {
+  Start<Fresh<__LINE__>>();
+  int conn = Connect();
+  auto bet = ModServiceBase::getService(*ctx, ServiceDef::BET);
+  DataHandler again = Handler("again");
+  DataHandler first = DataHandler::Keyed(&first, [&](const DynValue&, const DynValue&, const std::string&) {
+    events.push_back("first");
+    bet->post(nullptr, again, life.token());
+  });
+  bet->post(nullptr, first, life.token());
+  peer.Send(conn, {PomeloPeer::Response(NextRequestId(), R"({"code":200})")});
+  int second = NextRequestId();
+  EXPECT_TRUE(bet->hasPostCallback());
+  peer.Send(conn, {PomeloPeer::Response(second, R"({"code":200,"n":2})")});
+  ASSERT_TRUE(PumpUntilEvents(4));
+  EXPECT_EQ(events.back(), R"(again data.dataHandler.betOn - {"code":200,"n":2})");
+}
+
 TEST_F(ModServiceTest, ASyncAnswerPassesTheDataStepTwiceUserFirst) {
   Start<Fresh<__LINE__>>();
   int conn = Connect();

@@ -173,12 +173,19 @@ TEST_F(SocketTest, ConnectListenersRunAfterEveryHandshakeTheCallbackAfterTheFirs
   socket->reconnect();
   EXPECT_EQ(socket->retry(), 1);
   EXPECT_NE(socket->retryInterval(), -1);
-  peer.Handshake();
+  int third = peer.Handshake();
   EXPECT_EQ(socket->retry(), 0);
   EXPECT_EQ(socket->retryInterval(), -1);
   EXPECT_EQ(events.size(), 4u);
   EXPECT_EQ(events.back(), "connect - -");
   ASSERT_TRUE(peer.Pump([&] { return peer.Live() == 1; }));  // the replaced one is closed
+
+  // "connect" is the facade's own: a server push of that name feeds no listener.
+  socket->on("marker", RouteListener("marker"), life.token());
+  peer.Send(third, {PomeloPeer::Push("connect", R"({"code":200})"), PomeloPeer::Push("marker", R"({"code":200})")});
+  ASSERT_TRUE(PumpUntilEvents(5));
+  EXPECT_EQ(events.back(), R"(marker - {"code":200})");
+  EXPECT_EQ(events.size(), 5u);
 }
 
 TEST_F(SocketTest, FiveReconnectsWithoutAHandshakeGiveUpWithErrorOne) {
