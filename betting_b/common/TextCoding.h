@@ -24,11 +24,14 @@ using engine::text::AppendUtf8;
 std::string PercentDecode(std::string_view text);
 
 // A copy of `message` with the values of credential members replaced by "***", at any depth:
-// "authCode", "userToken", "usertoken" and "token" always, and "code" when it holds text (a
-// login code; a numeric "code" is a result code and stays).
+// "authCode", "userToken", "usertoken", "token", "access_token" and "refresh_token" always,
+// and "code" when it holds text (a login code; a numeric "code" is a result code and stays).
 Value MaskCredentials(const Value& message);
 
 // Compact JSON text for a log line; text that is not valid UTF-8 is replaced, never thrown on.
 std::string LogText(const Value& value);
+
+// LogText(MaskCredentials(message)), without the copy when `message` holds no credential.
+std::string MaskedLogText(const Value& message);
 
 }  // namespace betting_b
