@@ -5,6 +5,7 @@
 //   10,000 components without per-frame work cost under 5% of 10,000 with an empty Update;
 //   an empty Update costs under 3 ns a call at 10,000 components, within 2x of a plain loop
 //   of virtual calls over a vector of the same objects.
+// Each is measured five times; the fastest of each counts (see bench/Ratios.h).
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,7 @@ void BM_Frame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   engine::World::DestroyAll();
 }
-BENCHMARK(BM_Frame)->Arg(0)->Arg(1000)->Arg(kMany);
+BENCHMARK(BM_Frame)->Arg(0)->Arg(1000)->Arg(kMany)->Repetitions(5);
 
 void BM_FrameUpdate(benchmark::State& state) {
   Populate<Updating>(state.range(0));
@@ -49,7 +50,7 @@ void BM_FrameUpdate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   engine::World::DestroyAll();
 }
-BENCHMARK(BM_FrameUpdate)->Arg(kMany);
+BENCHMARK(BM_FrameUpdate)->Arg(kMany)->Repetitions(5);
 
 // The floor: Update through the vtable on each of the same objects, nothing else.
 [[gnu::noinline]] void CallAll(const std::vector<engine::Component*>& objects) {
@@ -66,7 +67,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   engine::World::DestroyAll();
 }
-BENCHMARK(BM_PlainVirtualLoop)->Arg(kMany);
+BENCHMARK(BM_PlainVirtualLoop)->Arg(kMany)->Repetitions(5);
 
 void BM_MainThreadHandOver(benchmark::State& state) {
   constexpr int kThreads = 4;
