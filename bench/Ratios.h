@@ -11,6 +11,7 @@
 //   }
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +64,9 @@ namespace detail {
 
 class Collector : public benchmark::ConsoleReporter {
  public:
-  explicit Collector(Results& results) : results_(results) {}
+  // In colour on a terminal only.
+  explicit Collector(Results& results)
+      : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), results_(results) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
