@@ -16,8 +16,8 @@ def plural(n, one, many=None):
     return f"{n} {one if n == 1 else (many or one + 's')}"
 
 
-def counts(passed, failed, skipped):
-    parts = [f"{passed} passed"]
+def counts(passed, failed, skipped, width=0):
+    parts = [f"{passed:>{width}} passed"]
     if failed:
         parts.append(f"{failed} failed")
     if skipped:
@@ -51,9 +51,10 @@ def ctest(tests_json, junit_xml):
     ran = total["passed"] + total["failed"]
     print(f"{plural(ran, 'test')} run: {counts(total['passed'], total['failed'], total['skipped'])}")
     width = max((len(label) for label in per_label), default=0)
+    digits = len(str(max((c["passed"] for c in per_label.values()), default=0)))
     for label in sorted(per_label):
         c = per_label[label]
-        print(f"  {label:<{width}}  {counts(c['passed'], c['failed'], c['skipped'])}")
+        print(f"  {label:<{width}}  {counts(c['passed'], c['failed'], c['skipped'], digits)}")
     for name in sorted(n for n, r in results.items() if r == "failed"):
         print(f"  failed: {name} ({', '.join(labels.get(name) or ['no label'])})")
     return 1 if total["failed"] else 0
