@@ -10,6 +10,7 @@
 #   stage_build NAME WHAT CMD...   the same for a Ninja build: its progress as a percentage
 #   stage_failed NAME WHY       the closing FAILED line for a stage's failure; exits 1
 
+export LC_NUMERIC=C  # the stage times are worked out from $EPOCHREALTIME, which follows it
 logs=build/logs
 stages_prefix=
 stages_logprefix=

@@ -23,6 +23,10 @@ Load GameLoad(const std::string& kind, const std::string& name, const std::strin
   return Load{LoadKind::Game, kind + " \"" + name + "\"" + suffix, name};
 }
 
+Load SceneLoad(const std::string& scene) {
+  return Load{LoadKind::AvatarScene, "avatar scene \"" + scene + "\"", "avatar scene " + scene};
+}
+
 std::string Seconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", seconds);
@@ -217,7 +221,7 @@ bool HostSimulator::Execute(const Command& c) {
       break;
     }
     case CommandKind::LoadAvatarScene:
-      AskLoad(Load{LoadKind::AvatarScene, "avatar scene \"" + a[0] + "\"", "avatar scene " + a[0]});
+      AskLoad(SceneLoad(a[0]));
       host_.Run([&] { FakeSceneBridge_FireLoadAvatarScene(a[0].c_str()); });
       break;
     case CommandKind::Unload:
@@ -288,8 +292,7 @@ void HostSimulator::AskFromMessage(const std::string& object, const std::string&
     auto name = doc.value("gameName", nlohmann::json());
     AskLoad(GameLoad("game", name.is_string() ? name.get<std::string>() : ""));
   } else if (method == "LoadScene") {
-    std::string scene = argument ? *argument : "";
-    AskLoad(Load{LoadKind::AvatarScene, "avatar scene \"" + scene + "\"", "avatar scene " + scene});
+    AskLoad(SceneLoad(argument ? *argument : ""));
   } else if (method == "UnloadCurrentScene") {
     AskLoad(std::nullopt);
   }
