@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "avatar/schemas/LuAvatar.pb.h"
@@ -64,6 +65,23 @@ M Parse(std::span<const std::uint8_t> bytes) {
   M msg;
   ParseBytesInto(bytes, msg);
   return msg;
+}
+
+// Checked reads of the generated containers. Their own accessors abort the process on a
+// missing map key and are undefined past the end of a list; every value that comes from the
+// host (or from stored data) is read through these instead. Each gives the element, or null
+// when there is none. The element stays owned by its message.
+//
+//   if (const WearableInfo* hair = Find(data.wearableitems(), norbrix::Hair)) Wear(*hair);
+//   const AvatarLiveInfo* slot = At(live.hostavatarliveinfos(), 2);
+template <class Map>
+auto Find(Map& map, const typename std::remove_const_t<Map>::key_type& key) -> decltype(&map.begin()->second) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+template <class List>
+auto At(List& list, int index) -> decltype(&list[0]) {
+  return index >= 0 && index < list.size() ? &list[index] : nullptr;
 }
 
 // Value equality: the same message type and the same fields, floats by their bits (0 and -0

@@ -558,8 +558,14 @@ void NativeBridge::LoadGame(const char* gameName, const char* gameContentCatalog
   std::string name = gameName ? gameName : "", catalog = gameContentCatalog ? gameContentCatalog : "",
               entry = gameEntryScene ? gameEntryScene : "";
   Log::Info("OnLoadGame " + name + " " + catalog + " " + entry);
-  if (!SceneLoaderManager::Enabled()) return;
-  TrevikThread::executeInUpdate([=] { SceneLoaderManager::LoadGameScene(name, catalog, entry); });
+  // Host thread: the loader's run is read once, atomically. A request that races with quit
+  // is dropped on the main thread rather than carried into the next run.
+  const uint64_t session = SceneLoaderManager::Session();
+  if (session == 0) return;
+  TrevikThread::executeInUpdate([=] {
+    if (SceneLoaderManager::Session() != session) return;
+    SceneLoaderManager::LoadGameScene(name, catalog, entry);
+  });
 }
 
 void NativeBridge::OnHostCustomizationDataUpdate(const unsigned char* data, int dataLength, int index) {
@@ -604,11 +610,12 @@ void NativeBridge::GeneralMessageRecieve(int type, const unsigned char* data, in
         if (local != 0) count = 1;
       }
       if (slot >= count) break;
-      if (slot >= message.hostavatarliveinfos_size()) {
+      const norbrix::AvatarLiveInfo* entry = Norbrix::At(message.hostavatarliveinfos(), slot);
+      if (!entry) {
         throw std::out_of_range("GeneralMessageRecieve: " + std::to_string(message.hostavatarliveinfos_size()) +
                                 " entries, slot " + std::to_string(slot) + " missing");
       }
-      PushToHost(Norbrix::SerializeForWire(message.hostavatarliveinfos(slot)),
+      PushToHost(Norbrix::SerializeForWire(*entry),
                  [slot](const unsigned char* b, int l) { LuAvatarBridgeDelegate::SetHostAvatarLiveInfo(b, l, slot); });
     }
   } catch (const std::exception& e) {

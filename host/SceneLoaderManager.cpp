@@ -1,10 +1,13 @@
 #include "host/SceneLoaderManager.h"
 
+#include <atomic>
+
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
 #include "host/AssetPreloadingManager.h"
 #include "host/DevicePerformanceUtil.h"
 #include "host/Initialization.h"
+#include "host/LuAvatarBridgeDelegate.h"
 #include "host/NativeBridge.h"
 #include "host/SceneBridgeDelegate.h"
 
@@ -15,9 +18,12 @@ struct State {
   int32_t sequenceId = 0;
   int32_t forceSequenceId = -1000;
   std::unique_ptr<SceneLoaderTaskScheduler> scheduler;
-  bool enabled = false;
   engine::Connections connections;
 };
+
+// Read from host threads: 0 while the loader is off, else the number of this run of it.
+std::atomic<uint64_t> g_session{0};
+std::atomic<uint64_t> g_lastSession{0};
 
 State& s() {
   static State st;
@@ -32,6 +38,40 @@ bool IsExactly(const SceneTaskFactory::TaskPtr& task, const std::optional<std::t
   return task && type && std::type_index(typeid(*task)) == *type;
 }
 
+// The avatar scene kind while no avatar scene task is built in: the request runs its unload
+// like any other, then this task tells the host once that the scene failed to load and fails,
+// so the host never waits for a scene that cannot come.
+class AvatarSceneUnavailableTask : public SceneLoadTaskBase {
+ public:
+  AvatarSceneUnavailableTask(int32_t sequence, std::string sceneName)
+      : SceneLoadTaskBase(sequence), sceneName_(std::move(sceneName)) {
+    SetContext("AvatarSceneUnavailableTask");
+  }
+  SceneTaskKind Kind() const override { return SceneTaskKind::AvatarScene; }
+  void Start() override {
+    SceneLoadTaskBase::Start();
+    logger_.Error("Avatar scenes cannot be loaded yet, failing: " + sceneName_);
+    try {
+      LuAvatarBridgeDelegate::SceneLoadFailed();
+    } catch (...) {
+      logger_.Error(std::current_exception());
+    }
+    Fail();
+  }
+
+ private:
+  std::string sceneName_;
+};
+
+SceneTaskFactory DefaultFactory() {
+  SceneTaskFactory f;
+  f.avatarScene = [](int32_t seq, const std::string& scene, engine::LoadSceneMode) {
+    return std::make_shared<AvatarSceneUnavailableTask>(seq, scene);
+  };
+  f.avatarSceneType = std::type_index(typeid(AvatarSceneUnavailableTask));
+  return f;
+}
+
 }  // namespace
 
 Logger& SceneLoaderManager::logger() {
@@ -40,16 +80,17 @@ Logger& SceneLoaderManager::logger() {
 }
 
 SceneTaskFactory& SceneLoaderManager::factory() {
-  static SceneTaskFactory f;
+  static SceneTaskFactory f = DefaultFactory();
   return f;
 }
 
-bool SceneLoaderManager::Enabled() { return s().enabled; }
+bool SceneLoaderManager::Enabled() { return Session() != 0; }
+uint64_t SceneLoaderManager::Session() { return g_session.load(std::memory_order_acquire); }
 SceneLoaderTaskScheduler* SceneLoaderManager::scheduler() { return s().scheduler.get(); }
 
 void SceneLoaderManager::Initialize() {
   logger().Log("Initializing");
-  s().enabled = true;
+  g_session.store(++g_lastSession, std::memory_order_release);
   SceneBridgeDelegate::Initialize();
   AssetPreloadingManager::Initialize();
   s().scheduler = std::make_unique<SceneLoaderTaskScheduler>();
@@ -68,7 +109,7 @@ void SceneLoaderManager::Reset() {
   s().scheduler.reset();
   s().sequenceId = 0;
   s().forceSequenceId = -1000;
-  s().enabled = false;
+  g_session.store(0, std::memory_order_release);
 }
 
 void SceneLoaderManager::Queue(SceneTaskFactory::TaskPtr task) {

@@ -2,6 +2,7 @@
 // The loader's front: every request to change what the module shows comes here, is turned
 // into tasks with sequence numbers and queued on the one scheduler.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,7 +36,12 @@ class SceneLoaderManager {
   static constexpr const char* BootstrapSceneName = "Bootstrap";
 
   static void Initialize();
+  // Whether the loader takes requests: from Initialize to Reset. Safe from any thread.
   static bool Enabled();
+  // This run of the loader: 0 while it is off, a new number at each Initialize. A request
+  // handed over from another thread checks on the main thread that it still belongs to the
+  // run it was made in. Safe from any thread.
+  static uint64_t Session();
 
   static void LoadGameScene(const std::string& gameName, const std::string& catalogUrl, const std::string& entryScene);
   static void LoadVersionedGameScene(const std::string& gameName, const std::string& catalogUrl,

@@ -1,6 +1,7 @@
 #include "host/UnloadSceneTaskImpl.h"
 
 #include "engine/core/Log.h"
+#include "engine/routine/Unhandled.h"
 #include "engine/scene/SceneManager.h"
 #include "host/AddressableFunction.h"
 #include "host/LuAvatarBridgeDelegate.h"
@@ -39,9 +40,10 @@ void UnloadSceneTaskImpl::OnSceneChange(engine::Scene, engine::Scene next) {
   logger_.Log("Scene change success, start release resources");
   try {
     Norbrix::GameCenterBridge::OnGameRelease();
-  } catch (const std::exception& e) {
-    // A game that fails its own teardown must not block the next load: log and go on.
-    logger_.Log(std::string("Game release error: ") + e.what());
+  } catch (...) {
+    // A game that fails its own teardown, whatever it throws, must not block the next load:
+    // log and go on.
+    logger_.Log("Game release error: " + engine::DescribeException(std::current_exception()));
   }
   SceneLoaderUtils::ReleaseSceneHandles();
   engine::SceneManager::UnloadUnusedAssets();
@@ -49,8 +51,8 @@ void UnloadSceneTaskImpl::OnSceneChange(engine::Scene, engine::Scene next) {
   AddressableFunction::ResourceLocatorsLog();
   try {
     LuAvatarBridgeDelegate::SceneUnloaded();
-  } catch (const std::exception& e) {
-    engine::Log::Exception(e);
+  } catch (...) {
+    engine::Log::Exception(std::current_exception());
   }
   Done();
 }

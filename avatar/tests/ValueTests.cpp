@@ -234,3 +234,53 @@ TEST(AvatarValues, BadJsonFailsAndLeavesNothing) {
 
 }  // namespace
 }  // namespace Norbrix
+
+namespace Norbrix {
+namespace {
+
+// Reads of data from the host that miss: a key the map lacks, an index before the start or
+// past the end of a list. The generated accessors would abort or read out of bounds; the
+// checked ones report absence and never add what they did not find.
+TEST(AvatarValues, CheckedReadsReportWhatIsMissing) {
+  AvatarCustomizationData source = Wardrobe({0, 13});
+  source.add_facecustomization(0.5f);
+  UnionAvatarLiveInfo unionSource;
+  unionSource.add_hostavatarliveinfos()->set_camerafov(30.0f);
+  unionSource.add_hostavatarliveinfos()->set_camerafov(40.0f);
+  // As the host hands them over: bytes read back.
+  auto data = Parse<AvatarCustomizationData>(SerializeForWire(source));
+  auto live = Parse<UnionAvatarLiveInfo>(SerializeForWire(unionSource));
+
+  struct Case {
+    const char* name;
+    std::function<bool()> found;
+    bool expected;
+  } cases[] = {
+      {"a present wearable", [&] { return Find(data.wearableitems(), 13) != nullptr; }, true},
+      {"a missing wearable", [&] { return Find(data.wearableitems(), norbrix::Hat) != nullptr; }, false},
+      {"a present colour", [&] { return Find(data.customfacemakeupcolors(), 0) != nullptr; }, true},
+      {"a missing makeup", [&] { return Find(data.facemakup(), norbrix::Lipgloss) != nullptr; }, false},
+      {"the first face value", [&] { return At(data.facecustomization(), 0) != nullptr; }, true},
+      {"a face value past the end", [&] { return At(data.facecustomization(), 1) != nullptr; }, false},
+      {"a negative index", [&] { return At(data.facecustomization(), -1) != nullptr; }, false},
+      {"the last host slot", [&] { return At(live.hostavatarliveinfos(), 1) != nullptr; }, true},
+      {"a host slot past the end", [&] { return At(live.hostavatarliveinfos(), 2) != nullptr; }, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.found(), c.expected) << c.name;
+
+  EXPECT_EQ(Find(data.wearableitems(), 13)->key(), "item_13");
+  EXPECT_EQ(*Find(data.customfacemakeupcolors(), 13), 0xFF00000Du);
+  EXPECT_EQ(*At(data.facecustomization(), 0), 0.5f);
+  EXPECT_EQ(At(live.hostavatarliveinfos(), 1)->camerafov(), 40.0f);
+  // Writable forms change the element in place and add nothing on a miss.
+  Find(*data.mutable_wearableitems(), 0)->set_key("swapped");
+  EXPECT_EQ(data.wearableitems().at(0).key(), "swapped");
+  EXPECT_EQ(Find(*data.mutable_facemakup(), 1), nullptr);
+  EXPECT_EQ(At(*live.mutable_hostavatarliveinfos(), 5), nullptr);
+  EXPECT_EQ(data.wearableitems().size(), 2u);
+  EXPECT_EQ(data.facemakup().size(), 0u);
+  EXPECT_EQ(live.hostavatarliveinfos_size(), 2);
+}
+
+}  // namespace
+}  // namespace Norbrix

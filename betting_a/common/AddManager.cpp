@@ -17,6 +17,29 @@ const char* AssetText(const Asset& asset) {
   return "null";
 }
 
+AssetKind ToAssetKind(engine::ui::ResourceKind kind) {
+  switch (kind) {
+    case engine::ui::ResourceKind::Text: return AssetKind::Text;
+    case engine::ui::ResourceKind::Texture: return AssetKind::Texture;
+    case engine::ui::ResourceKind::Sound: return AssetKind::AudioClip;
+  }
+  return AssetKind::Other;
+}
+
+// A cached asset as the UI toolkit takes it: the text, the image file as a toolkit texture of
+// the same name and size, or the sound clip itself.
+engine::ui::Resource ToUiResource(const Asset* asset) {
+  if (!asset) return {};
+  if (auto* text = std::get_if<std::string>(asset)) return *text;
+  if (auto* texture = std::get_if<std::shared_ptr<const engine::Texture>>(asset)) {
+    if (!*texture) return {};
+    return std::make_shared<engine::ui::Texture>(
+        engine::ui::Texture{(*texture)->name, (*texture)->width, (*texture)->height, nullptr});
+  }
+  if (auto* clip = std::get_if<engine::AudioClipPtr>(asset)) return *clip;
+  return {};
+}
+
 }  // namespace
 
 AddManager::AddManager(Game& game) : game_(game) {}
@@ -113,12 +136,10 @@ void AddManager::AddPackage(const std::string& pacakName) {
     if (p == pacakName) return;
   }
   packages_.push_back(pacakName);
-  engine::ui::Package::Add(pacakName, [this](const std::string& name, const std::string& extension)
-                                          -> std::optional<std::string> {
+  engine::ui::Package::Add(pacakName, [this](const std::string& name, const std::string& extension,
+                                             engine::ui::ResourceKind kind) {
     ReleaseMode mode = ReleaseMode::Unload;
-    const Asset* asset = PackageLoadFunc(name, extension, AssetKind::Text, mode);
-    if (asset && std::holds_alternative<std::string>(*asset)) return std::get<std::string>(*asset);
-    return std::nullopt;
+    return ToUiResource(PackageLoadFunc(name, extension, ToAssetKind(kind), mode));
   });
 }
 

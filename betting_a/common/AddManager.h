@@ -44,7 +44,8 @@ class AddManager {
   // The asset of the cached handle; none when the address is not cached. Never loads.
   const Asset* GetUiAsset(const std::string& key) const;
 
-  // Registers the UI package once; its resources come from PackageLoadFunc.
+  // Registers the UI package once; its description, atlases and sounds come from
+  // PackageLoadFunc, so only what is cached by then reaches the toolkit.
   void AddPackage(const std::string& pacakName);
   // The UI toolkit's resolver: the cached asset of the resource name; extension and kind are
   // not looked at.

@@ -161,19 +161,19 @@ glm::vec3 Anims::SlideOffset(glm::vec3 at, SlideDir dir) {
 
 // ----- ready-made tweens
 
-engine::Routine Anims::move(Game& game, engine::ui::Node* item, glm::vec2 start, glm::vec2 end, float animTime,
+engine::Routine Anims::move(Game& game, engine::ui::Node* item, glm::vec3 start, glm::vec3 end, float animTime,
                             float animDelay, Modes mode, Done onDone) {
   UiTarget t(item);
   return interp(
       game, animTime, animDelay, mode,
       [t, start, end](float p) {
         if (auto* n = t.get()) {
-          glm::vec2 at = Lerp(start, end, p);
-          n->SetXY(at.x, at.y);
+          glm::vec3 at = Lerp(start, end, p);
+          n->SetPosition(at.x, at.y, at.z);
         }
       },
       [t, start](float) {
-        if (auto* n = t.get()) n->SetXY(start.x, start.y);
+        if (auto* n = t.get()) n->SetPosition(start.x, start.y, start.z);
       },
       std::move(onDone));
 }

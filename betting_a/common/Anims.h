@@ -74,7 +74,8 @@ class Anims {
   static glm::vec3 toVector(SlideDir dir);
 
   // ----- ready-made tweens (UI objects, sprites, scene objects, transforms and audio sources)
-  static engine::Routine move(Game& game, engine::ui::Node* item, glm::vec2 start, glm::vec2 end, float animTime,
+  // The UI object's position, depth included.
+  static engine::Routine move(Game& game, engine::ui::Node* item, glm::vec3 start, glm::vec3 end, float animTime,
                               float animDelay = 0, Modes mode = Modes::EaseInOut, Done onDone = {});
   static engine::Routine localMove(Game& game, engine::Transform* xform, glm::vec3 start, glm::vec3 end,
                                    float animTime, float animDelay = 0, Modes mode = Modes::EaseInOut, Done onDone = {});

@@ -13,6 +13,21 @@ RequestSettings& Request::settings() {
   return s;
 }
 
+namespace {
+
+// The caller's handler runs once; whatever it throws, on any path, is logged and stays here.
+void Answer(Log& log, const Request::Handler& handler, int32_t code, const std::optional<ServerData>& envelope) {
+  try {
+    handler(code, envelope);
+  } catch (...) {
+    // The message, and where a stack trace would go, the message again (as for a bad answer).
+    const std::string what = engine::DescribeException(std::current_exception());
+    log.log("[Request]", what, what);
+  }
+}
+
+}  // namespace
+
 ServerData Request::ParseEnvelope(const std::string& text) {
   Json j = Json::parse(text);  // throws on text that is no JSON
   if (!j.is_object()) throw RecordError("the answer is not a JSON object");
@@ -56,7 +71,7 @@ void Request::PostAsync(Game& game, const std::string& path, const std::optional
                                                 handler = std::move(handler)](const engine::HttpResponse& r) {
     if (alive.expired()) return;
     if (r.outcome != engine::HttpOutcome::Completed || r.status >= 400 || r.status == 0) {
-      handler(-1, std::nullopt);
+      Answer(log, handler, -1, std::nullopt);
       return;
     }
     if (!poll) log.log("response:" + r.body);
@@ -65,14 +80,10 @@ void Request::PostAsync(Game& game, const std::string& path, const std::optional
       envelope = ParseEnvelope(r.body);
     } catch (const std::exception& e) {
       log.log("[Request]", e.what(), engine::DescribeException(std::current_exception()));
-      handler(-1, std::nullopt);
+      Answer(log, handler, -1, std::nullopt);
       return;
     }
-    try {
-      handler(envelope->error, envelope);
-    } catch (const std::exception& e) {
-      log.log("[Request]", e.what(), engine::DescribeException(std::current_exception()));
-    }
+    Answer(log, handler, envelope->error, envelope);
   });
 }
 

@@ -89,7 +89,7 @@ void CardGame::OnCupLifted() {
     if (auto* d = dice->die("n73")) d->SetResult(value(1));
     if (auto* d = dice->die("n72")) d->SetResult(value(2));
   }
-  const int32_t winner = _phaseData ? _phaseData->prizePos.first(1) : 1;
+  const int32_t winner = _phaseData ? _phaseData->prizePos.first(0) : 1;
   auto* table = view() ? view()->Get("n4") : nullptr;
   if (auto* area = table ? fa::Field<fa::CardItem>(table, "CardItem_" + std::to_string(winner)) : nullptr) {
     area->SetHighLight(true);

@@ -47,7 +47,8 @@ void CardGame::DoLogic() {
   InitCardTag(false);
 }
 
-int32_t CardGame::WinIndex() const { return _phaseData ? _phaseData->prizePos.first(1) : 1; }
+// A payload without `prizePos` names position 0, which no hand has; 1 only before any payload.
+int32_t CardGame::WinIndex() const { return _phaseData ? _phaseData->prizePos.first(0) : 1; }
 
 glm::vec2 CardGame::GetBetPoint(ui::Node* child) const {
   auto* t = table();
@@ -189,7 +190,7 @@ void CardGame::UpdateHistoryBtn(const std::any&) {
   fa::Data& data = g.Instance<fa::Data>();
   int32_t position = 1;
   if (data.hasPhaseData(2)) {
-    position = data.phaseData[2].prizePos.first(1);
+    position = data.phaseData[2].prizePos.first(0);
   } else if (auto& h = g.Instance<fa::PhaseModel>().history; h && !h->empty()) {
     position = h->front();
   }

@@ -6,7 +6,8 @@
 //   emitter.emit("onPhaseChange", Value{{"phase", 1}});
 //   emitter.off("onPhaseChange", Listener(&hud, &Hud::OnPhase));
 //
-// Arguments are JSON values. A listener takes 0 to 3 parameters, each a Value or a type that
+// Arguments are JSON values (a single Value argument reaches the listeners as it is, other
+// arguments as copies). A listener takes 0 to 3 parameters, each a Value or a type that
 // a Value converts to; it is identified by its function together with its target object (a
 // member function and its object, a plain function, or a caller's key for a lambda), so the
 // same listener added twice is kept once. Emitting calls a copy of the listener sets,
@@ -15,18 +16,19 @@
 // Not thread-safe: one emitter is used from one thread.
 
 #include <array>
-#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "betting_b/common/Callbacks.h"
 
 namespace betting_b {
 
@@ -40,11 +42,11 @@ class EmitterError : public std::runtime_error {
 class Listener {
  public:
   template <class T, class... A>
-  Listener(T* target, void (T::*method)(A...)) : Listener(Identity::Of(target, method), Bind<A...>([target, method](auto&&... a) { (target->*method)(std::forward<decltype(a)>(a)...); })) {}
+  Listener(T* target, void (T::*method)(A...)) : Listener(CallIdentity::Of(target, method), Bind<A...>([target, method](auto&&... a) { (target->*method)(std::forward<decltype(a)>(a)...); })) {}
   template <class T, class... A>
-  Listener(const T* target, void (T::*method)(A...) const) : Listener(Identity::Of(target, method), Bind<A...>([target, method](auto&&... a) { (target->*method)(std::forward<decltype(a)>(a)...); })) {}
+  Listener(const T* target, void (T::*method)(A...) const) : Listener(CallIdentity::Of(target, method), Bind<A...>([target, method](auto&&... a) { (target->*method)(std::forward<decltype(a)>(a)...); })) {}
   template <class... A>
-  Listener(void (*function)(A...)) : Listener(Identity::Of(nullptr, function), Bind<A...>([function](auto&&... a) { function(std::forward<decltype(a)>(a)...); })) {}
+  Listener(void (*function)(A...)) : Listener(CallIdentity::Of(nullptr, function), Bind<A...>([function](auto&&... a) { function(std::forward<decltype(a)>(a)...); })) {}
 
   // A lambda or other callable, identified by `key` (listeners with equal keys are one).
   template <class F>
@@ -58,28 +60,13 @@ class Listener {
   bool operator==(const Listener& other) const { return id_ == other.id_; }
 
  private:
-  struct Identity {
-    const void* target = nullptr;
-    std::type_index type = typeid(void);
-    std::array<unsigned char, 16> bytes{};
-
-    template <class P>
-    static Identity Of(const void* target, P pointer) {
-      static_assert(sizeof(P) <= 16);
-      Identity id{target, typeid(P), {}};
-      std::memcpy(id.bytes.data(), &pointer, sizeof(P));
-      return id;
-    }
-    bool operator==(const Identity&) const = default;
-  };
-
   using Call = std::function<void(std::span<const Value>)>;
   struct Bound {
     int arity;
     Call call;
   };
 
-  Listener(Identity id, Bound bound) : id_(id), arity_(bound.arity), call_(std::move(bound.call)) {}
+  Listener(CallIdentity id, Bound bound) : id_(id), arity_(bound.arity), call_(std::move(bound.call)) {}
 
   template <class A>
   static decltype(auto) As(const Value& v) {
@@ -103,14 +90,14 @@ class Listener {
 
   template <class F, class C, class... A>
   static Listener KeyedImpl(const void* key, F f, void (C::*)(A...) const) {
-    return Listener(Identity::Of(key, static_cast<void*>(nullptr)), Bind<A...>(std::move(f)));
+    return Listener(CallIdentity::Of(key, static_cast<void*>(nullptr)), Bind<A...>(std::move(f)));
   }
   template <class F, class C, class... A>
   static Listener KeyedImpl(const void* key, F f, void (C::*)(A...)) {
-    return Listener(Identity::Of(key, static_cast<void*>(nullptr)), Bind<A...>(std::move(f)));
+    return Listener(CallIdentity::Of(key, static_cast<void*>(nullptr)), Bind<A...>(std::move(f)));
   }
 
-  Identity id_;
+  CallIdentity id_;
   int arity_ = 0;
   Call call_;
 };
@@ -136,8 +123,13 @@ class Emitter {
 
   template <class... Args>
   Emitter& emit(const std::string& event, Args&&... args) {
-    const std::array<Value, sizeof...(Args)> values{Value(std::forward<Args>(args))...};
-    return emitValues(event, values);
+    if constexpr (sizeof...(Args) == 1 && (std::is_same_v<std::remove_cvref_t<Args>, Value> && ...)) {
+      // One JSON value (a message body) is passed as it is: no copy of a large tree.
+      return emitValues(event, std::span<const Value>(std::addressof(args)..., 1));
+    } else {
+      const std::array<Value, sizeof...(Args)> values{Value(std::forward<Args>(args))...};
+      return emitValues(event, values);
+    }
   }
   Emitter& emitValues(const std::string& event, std::span<const Value> args);
 

@@ -1,12 +1,19 @@
 #pragma once
 // Each family-B game's names for its copy of the shared frame: the greedy wheel
-// (qel::greedy), its carnival edition (lu::casino::greedy), the horse race (global namespace)
-// and the phoenix slot (qel::phoenix, which talks HTTP and has only the timer here).
+// (qel::greedy), its carnival edition (lu::casino::greedy), the horse race (global namespace
+// for the Pomelo layer, qel::horse for the rest) and the phoenix slot (qel::phoenix, which
+// talks HTTP and has only the timer here). Each game's `Context()` is its GameContext, which
+// holds the class-wide state of its socket facade and services.
 
+#include "betting_b/common/DynValue.h"
 #include "betting_b/common/Emitter.h"
+#include "betting_b/common/GameContext.h"
 #include "betting_b/common/GameProfile.h"
+#include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/PomeloClient.h"
 #include "betting_b/common/Protocol.h"
+#include "betting_b/common/ServiceDef.h"
+#include "betting_b/common/Socket.h"
 #include "betting_b/common/Timer.h"
 
 namespace qel::greedy::utils {
@@ -20,6 +27,21 @@ using pomelo_client = betting_b::PomeloClientInterface;
 using pomelo_client_websocket = betting_b::PomeloClientWebSocket<betting_b::GreedyGame>;
 }  // namespace qel::greedy::pomelo
 
+namespace qel::greedy {
+inline betting_b::GameContext& Context() { return betting_b::ContextOf<betting_b::GreedyGame>(); }
+}  // namespace qel::greedy
+
+namespace qel::greedy::network {
+using Socket = betting_b::Socket;
+}  // namespace qel::greedy::network
+
+namespace qel::greedy::mod {
+using IServiceDef = betting_b::IServiceDef;
+using ServiceDef = betting_b::ServiceDef;
+using IModService = betting_b::IModService;
+using ModServiceBase = betting_b::ModServiceBase;
+}  // namespace qel::greedy::mod
+
 namespace lu::casino::greedy::utils {
 using Emitter = betting_b::Emitter;
 using timer = betting_b::Timer<betting_b::CarnivalGame>;
@@ -31,12 +53,46 @@ using pomelo_client = betting_b::PomeloClientInterface;
 using pomelo_client_websocket = betting_b::PomeloClientWebSocket<betting_b::CarnivalGame>;
 }  // namespace lu::casino::greedy::pomelo
 
+namespace lu::casino::greedy {
+inline betting_b::GameContext& Context() { return betting_b::ContextOf<betting_b::CarnivalGame>(); }
+}  // namespace lu::casino::greedy
+
+namespace lu::casino::greedy::network {
+using Socket = betting_b::Socket;
+}  // namespace lu::casino::greedy::network
+
+namespace lu::casino::greedy::model {
+using IServiceDef = betting_b::IServiceDef;
+using ServiceDef = betting_b::CarnivalServiceDef;
+using IModService = betting_b::IModService;
+using ModServiceBase = betting_b::ModServiceBase;
+}  // namespace lu::casino::greedy::model
+
 // The horse race keeps these in the global namespace.
 using Protocol = betting_b::Protocol;
 using Emitter = betting_b::Emitter;
 using timer = betting_b::Timer<betting_b::HorseGame>;
 using pomelo_client = betting_b::PomeloClientInterface;
 using pomelo_client_websocket = betting_b::PomeloClientWebSocket<betting_b::HorseGame>;
+
+namespace qel::horse {
+inline betting_b::GameContext& Context() { return betting_b::ContextOf<betting_b::HorseGame>(); }
+}  // namespace qel::horse
+
+namespace qel::horse::network {
+using Socket = betting_b::Socket;
+}  // namespace qel::horse::network
+
+namespace qel::horse::mod {
+using IServiceDef = betting_b::IServiceDef;
+using ServiceDef = betting_b::ServiceDef;
+using IModService = betting_b::IModService;
+using ModServiceBase = betting_b::ModServiceBase;
+}  // namespace qel::horse::mod
+
+namespace qel::phoenix {
+inline betting_b::GameContext& Context() { return betting_b::ContextOf<betting_b::PhoenixGame>(); }
+}  // namespace qel::phoenix
 
 namespace qel::phoenix::utils {
 using timer = betting_b::Timer<betting_b::PhoenixGame>;

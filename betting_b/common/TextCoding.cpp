@@ -12,68 +12,33 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Appends a run of raw bytes read as UTF-8, each malformed sequence as U+FFFD.
-void AppendBytesAsUtf8(std::string& out, std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    char32_t cp = 0;
-    std::size_t start = i;
-    if (NextUtf8(bytes, i, cp, false)) {
-      out.append(bytes.substr(start, i - start));
-    } else {
-      AppendUtf8(out, 0xFFFD);
-      ++i;
-      while (i < bytes.size() && IsContinuation(static_cast<unsigned char>(bytes[i]))) ++i;
-    }
-  }
-}
-
 bool IsCredentialKey(std::string_view key) {
-  static constexpr std::array<std::string_view, 4> kKeys = {"authCode", "userToken", "usertoken",
-                                                            "token"};
+  static constexpr std::array<std::string_view, 6> kKeys = {
+      "authCode", "userToken", "usertoken", "token", "access_token", "refresh_token"};
   for (auto k : kKeys) {
     if (key == k) return true;
   }
   return false;
 }
 
-}  // namespace
-
-bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint, bool allowSurrogates) {
-  const std::size_t n = text.size();
-  if (pos >= n) return false;
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[pos + k]); };
-  unsigned char lead = at(0);
-  if (lead < 0x80) {
-    codePoint = lead;
-    pos += 1;
-    return true;
-  }
-  std::size_t len = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2, cp = lead & 0x1F, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3, cp = lead & 0x0F, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4, cp = lead & 0x07, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (n - pos < len) return false;
-  for (std::size_t k = 1; k < len; ++k) {
-    if (!IsContinuation(at(k))) return false;
-    cp = (cp << 6) | (at(k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF) return false;
-  if (cp >= 0xD800 && cp <= 0xDFFF && !allowSurrogates) return false;
-  codePoint = cp;
-  pos += len;
-  return true;
+bool IsCredential(const std::string& key, const Value& value) {
+  return IsCredentialKey(key) || (key == "code" && value.is_string());
 }
+
+bool HoldsCredentials(const Value& message) {
+  if (message.is_array()) {
+    for (const auto& item : message) {
+      if (HoldsCredentials(item)) return true;
+    }
+  } else if (message.is_object()) {
+    for (auto it = message.begin(); it != message.end(); ++it) {
+      if (IsCredential(it.key(), it.value()) || HoldsCredentials(it.value())) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string PercentDecode(std::string_view text) {
   auto escapeAt = [&](std::size_t i) {
@@ -90,7 +55,7 @@ std::string PercentDecode(std::string_view text) {
       for (; escapeAt(i); i += 3) {
         run.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
       }
-      AppendBytesAsUtf8(out, run);
+      engine::text::AppendUtf8Lenient(out, run);
     } else {
       out.push_back(text[i] == '+' ? ' ' : text[i]);
       ++i;
@@ -109,7 +74,7 @@ Value MaskCredentials(const Value& message) {
   Value out = Value::object();
   for (auto it = message.begin(); it != message.end(); ++it) {
     const std::string& key = it.key();
-    if (IsCredentialKey(key) || (key == "code" && it.value().is_string())) {
+    if (IsCredential(key, it.value())) {
       out[key] = "***";
     } else {
       out[key] = MaskCredentials(it.value());
@@ -120,6 +85,10 @@ Value MaskCredentials(const Value& message) {
 
 std::string LogText(const Value& value) {
   return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+}
+
+std::string MaskedLogText(const Value& message) {
+  return HoldsCredentials(message) ? LogText(MaskCredentials(message)) : LogText(message);
 }
 
 }  // namespace betting_b

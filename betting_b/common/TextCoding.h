@@ -14,12 +14,8 @@ namespace betting_b {
 
 using Value = nlohmann::ordered_json;
 
-// Reads one UTF-8 sequence of `text` at `pos` into `codePoint` and moves `pos` past it.
-// False (and `pos` unchanged) for a malformed or cut-off sequence. Three-byte forms of
-// surrogates (ED A0..BF xx) are accepted when `allowSurrogates` is set.
-bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint, bool allowSurrogates);
-
-// Appends the UTF-8 form of `codePoint` (surrogates as their three-byte forms).
+// UTF-8 reading and writing (surrogates as their three-byte forms).
+using engine::text::NextUtf8;
 using engine::text::AppendUtf8;
 
 // Form-style percent-decoding: every "%" followed by two hexadecimal digits is a byte, each run
@@ -28,11 +24,14 @@ using engine::text::AppendUtf8;
 std::string PercentDecode(std::string_view text);
 
 // A copy of `message` with the values of credential members replaced by "***", at any depth:
-// "authCode", "userToken", "usertoken" and "token" always, and "code" when it holds text (a
-// login code; a numeric "code" is a result code and stays).
+// "authCode", "userToken", "usertoken", "token", "access_token" and "refresh_token" always,
+// and "code" when it holds text (a login code; a numeric "code" is a result code and stays).
 Value MaskCredentials(const Value& message);
 
 // Compact JSON text for a log line; text that is not valid UTF-8 is replaced, never thrown on.
 std::string LogText(const Value& value);
+
+// LogText(MaskCredentials(message)), without the copy when `message` holds no credential.
+std::string MaskedLogText(const Value& message);
 
 }  // namespace betting_b

@@ -275,6 +275,14 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     return downloader->Fetch(std::move(request));
   }
 
+  // The archive of a bundle that is loaded now; nullptr when it is not.
+  std::shared_ptr<BundleArchive> LoadedArchive(const std::string& hash) const {
+    auto it = bundles.find(hash);
+    if (it == bundles.end()) return nullptr;
+    auto op = it->second.lock();
+    return op && !op->destroyed() ? op->archive : nullptr;
+  }
+
   // The bundle's download when it is not in the cache (shared with whoever needs it too).
   std::shared_ptr<PendingDownload> EnsureCached(const ResourceLocation& bundle);
 
@@ -681,22 +689,73 @@ template <>
 struct AssetKind<Texture> {
   static constexpr const char* name = "a texture";
   static std::vector<ResourceType> types() { return {ResourceType::Texture}; }
-  static Texture Make(Bytes bytes, const ResourceLocation& loc) {
-    Texture texture;
-    texture.name = loc.primaryKey;
-    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-    if (bytes.size() >= 24 && std::equal(kPng, kPng + 8, bytes.begin())) {
-      auto be32 = [&](size_t at) {
-        return static_cast<int>((uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
-                                (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]});
-      };
-      texture.width = be32(16);
-      texture.height = be32(20);
-    }
-    texture.data = std::move(bytes);
-    return texture;
-  }
+  static Texture Make(Bytes bytes, const ResourceLocation& loc) { return Texture::FromFile(loc.primaryKey, std::move(bytes)); }
 };
+
+// ---------------------------------------------------------------------------------------
+// Assets named by documents
+
+// Template and scene fields that name assets ({"asset": key}, Assets.h) read them from the
+// bundles loaded now.
+class LoadedBundleSource : public AssetSource {
+ public:
+  explicit LoadedBundleSource(std::weak_ptr<Runtime> runtime) : runtime_(std::move(runtime)) {}
+
+  Bytes Read(const std::string& key) override {
+    auto rt = runtime_.lock();
+    if (!rt) throw ContentException("the content system is not running");
+    auto locations = rt->LocateAll(key, std::nullopt);
+    if (locations.empty()) {
+      throw InvalidKeyException(key, "No content for the key '" + key + "' in the registered catalogs");
+    }
+    const ResourceLocation& location = locations.front();
+    if (location.dependencies.empty()) throw ContentException("The asset '" + key + "' is in no bundle");
+    auto archive = rt->LoadedArchive(location.dependencies.front().hash);
+    if (!archive) {
+      throw ContentException("The asset '" + key + "' is in the bundle '" + location.dependencies.front().primaryKey +
+                             "', which is not loaded");
+    }
+    return archive->Read(location.internalId);
+  }
+
+ private:
+  std::weak_ptr<Runtime> runtime_;
+};
+
+// The content keys that asset fields name anywhere in a document.
+void CollectAssetKeys(const nlohmann::json& doc, std::vector<std::string>& keys) {
+  if (doc.is_object()) {
+    if (std::string key = Assets::KeyOf(doc); !key.empty()) keys.push_back(std::move(key));
+    for (const auto& member : doc) CollectAssetKeys(member, keys);
+  } else if (doc.is_array()) {
+    for (const auto& entry : doc) CollectAssetKeys(entry, keys);
+  }
+}
+
+// Loads into `op` the bundles of the assets that a document names, and of those that the
+// named documents name in turn, so that building it finds them loaded. A key that no
+// catalog has is left to the building, which reports it.
+Task<> LoadNamedAssets(std::shared_ptr<Runtime> rt, std::shared_ptr<ContentOperation> op, const nlohmann::json& document) {
+  static const std::string kMark = "\"asset\"";
+  std::vector<std::string> pending;
+  CollectAssetKeys(document, pending);
+  std::set<std::string> seen;
+  while (!pending.empty()) {
+    std::string key = std::move(pending.back());
+    pending.pop_back();
+    if (!seen.insert(key).second) continue;
+    auto locations = rt->LocateAll(key, std::nullopt);
+    if (locations.empty() || locations.front().dependencies.empty()) continue;
+    ResourceLocation location = locations.front();
+    auto load = LoadBundlesOf(rt, op, location);
+    std::shared_ptr<BundleArchive> archive = co_await load;
+    if (location.resourceType != ResourceType::Json && location.resourceType != ResourceType::Template) continue;
+    Bytes bytes = archive->Read(location.internalId);
+    if (std::search(bytes.begin(), bytes.end(), kMark.begin(), kMark.end()) == bytes.end()) continue;
+    auto named = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!named.is_discarded()) CollectAssetKeys(named, pending);
+  }
+}
 
 template <class T>
 Task<> RunLoadAsset(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOperation<T>> op, std::string key) {
@@ -735,6 +794,10 @@ Task<> RunInstantiate(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOperatio
     if (asset.Status() != AsyncOperationStatus::Succeeded) {
       if (asset.OperationException()) std::rethrow_exception(asset.OperationException());
       throw ContentException("The template '" + key + "' was released before it loaded");
+    }
+    if (!op->destroyed()) {
+      auto named = LoadNamedAssets(rt, op, asset.Result());
+      co_await named;
     }
     if (!op->destroyed()) {
       if (hadParent && !parent) throw ContentException("The parent of '" + key + "' was destroyed before it loaded");
@@ -843,6 +906,10 @@ Task<> RunLoadScene(std::shared_ptr<Runtime> rt, std::shared_ptr<SceneOperation>
     });
     nlohmann::json document = std::move(*co_await read);
     if (!op->destroyed()) {
+      auto named = LoadNamedAssets(rt, op, document);
+      co_await named;
+    }
+    if (!op->destroyed()) {
       auto state = std::make_shared<SceneState>();
       state->name = document.value("name", key);
       state->mode = mode;
@@ -899,6 +966,7 @@ std::shared_ptr<Runtime> Start() {
   auto rt = std::make_shared<Runtime>(SettingsSlot());
   rt->unusedAssetsHook = SceneManager::unloadingUnusedAssets().Connect([] { SweepUnusedAssets(); });
   slot = rt;
+  Assets::SetSource(std::make_shared<LoadedBundleSource>(rt));
   BeginInitialize(rt);
   return rt;
 }
@@ -971,6 +1039,7 @@ void ContentSystem::Shutdown() {
   g_shuttingDown = true;
   auto rt = std::move(slot);
   slot.reset();
+  Assets::SetSource(nullptr);
   rt->Stop();
   g_shuttingDown = false;
 }

@@ -37,6 +37,7 @@
 #include "engine/content/ContentCatalog.h"
 #include "engine/content/ContentException.h"
 #include "engine/content/ResourceLocation.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Object.h"
 #include "engine/scene/SceneManager.h"
 
@@ -53,14 +54,6 @@ struct ContentSettings {
   int maxConcurrentDownloads = 4;
   long connectTimeoutMs = 15000;
   long stallTimeoutSeconds = 30;
-};
-
-// A texture asset: the image file's bytes and, for PNG files, its size.
-struct Texture {
-  std::string name;
-  int width = 0;
-  int height = 0;
-  Bytes data;
 };
 
 // A loaded bundle (LoadBundleAsync).

@@ -1,5 +1,6 @@
 #include "engine/core/ComponentRegistry.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace engine {
@@ -12,19 +13,15 @@ std::deque<ComponentRegistry::Type>& types() {
 }  // namespace
 
 ComponentRegistry::Type& ComponentRegistry::Add(std::string name, std::type_index type,
-                                                std::function<Component*(GameObject&)> add) {
-  for (auto& t : types()) {
-    if (t.name == name) {
-      t.type = type;
-      t.add = std::move(add);
-      t.fields.clear();
-      return t;
-    }
-  }
-  auto& t = types().emplace_back();
+                                                std::function<Component*(GameObject&)> add,
+                                                std::function<bool(const Component&)> is) {
+  auto existing = std::find_if(types().begin(), types().end(), [&](const Type& t) { return t.name == name; });
+  Type& t = existing != types().end() ? *existing : types().emplace_back();
   t.name = std::move(name);
   t.type = type;
   t.add = std::move(add);
+  t.is = std::move(is);
+  t.fields.clear();
   return t;
 }
 

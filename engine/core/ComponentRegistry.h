@@ -6,6 +6,9 @@
 //                             .Field("speed", &Lumo::Spinner::speed));
 //
 // A field is read from and written as JSON with nlohmann's conversions (glm types as arrays).
+// A field of a reference type (References.h: nodes, components, assets, lists of them) is a
+// reference field instead: a template resolves it once the whole tree is built, and a live
+// copy re-points it into the copied subtree.
 
 #include <functional>
 #include <string>
@@ -19,19 +22,27 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonGlm.h"
+#include "engine/core/References.h"
 
 namespace engine {
 
 class ComponentRegistry {
  public:
   struct Field {
+    // Value fields.
     std::function<void(Component&, const nlohmann::json&)> set;
     std::function<nlohmann::json(const Component&)> get;
+    // Reference fields: set from a document's value, and set on a copy from the original.
+    std::function<void(Component&, const nlohmann::json&, const ReferenceScope&)> resolve;
+    std::function<void(Component& copy, const Component& original, const ObjectMapping&)> copyReference;
+    bool isReference() const { return static_cast<bool>(resolve); }
   };
   struct Type {
     std::string name;
     std::type_index type = typeid(void);
     std::function<Component*(GameObject&)> add;
+    // True for a component of this type or of a type derived from it.
+    std::function<bool(const Component&)> is;
     std::vector<std::pair<std::string, Field>> fields;
     const Field* FindField(std::string_view field) const {
       for (auto& [n, f] : fields) {
@@ -49,24 +60,46 @@ class ComponentRegistry {
     template <class M, class B>
       requires std::is_base_of_v<B, T>
     Builder& Field(std::string name, M B::*member) {
-      type_.fields.emplace_back(
-          std::move(name),
-          ComponentRegistry::Field{
-              [member](Component& c, const nlohmann::json& j) {
-                static_cast<T&>(c).*member = j.get<M>();
-              },
-              [member](const Component& c) {
-                return nlohmann::json(static_cast<const T&>(c).*member);
-              }});
-      return *this;
+      if constexpr (ReferenceTraits<M>::kIsReference) {
+        return Reference<M>(
+            std::move(name), [member](T& c, M value) { c.*member = std::move(value); },
+            [member](const T& c) -> M { return c.*member; });
+      } else {
+        ComponentRegistry::Field f;
+        f.set = [member](Component& c, const nlohmann::json& j) { static_cast<T&>(c).*member = j.get<M>(); };
+        f.get = [member](const Component& c) { return nlohmann::json(static_cast<const T&>(c).*member); };
+        type_.fields.emplace_back(std::move(name), std::move(f));
+        return *this;
+      }
     }
     Builder& Field(std::string name, std::function<void(T&, const nlohmann::json&)> set,
                    std::function<nlohmann::json(const T&)> get) {
-      type_.fields.emplace_back(
-          std::move(name),
-          ComponentRegistry::Field{
-              [set](Component& c, const nlohmann::json& j) { set(static_cast<T&>(c), j); },
-              [get](const Component& c) { return get(static_cast<const T&>(c)); }});
+      ComponentRegistry::Field f;
+      f.set = [set](Component& c, const nlohmann::json& j) { set(static_cast<T&>(c), j); };
+      f.get = [get](const Component& c) { return get(static_cast<const T&>(c)); };
+      type_.fields.emplace_back(std::move(name), std::move(f));
+      return *this;
+    }
+
+    // A reference field (References.h) read and written through the component's own
+    // operations: set(T&, M), get(const T&) -> M.
+    template <class M, class Set, class Get>
+      requires ReferenceTraits<M>::kIsReference
+    Builder& Reference(std::string name, Set set, Get get) {
+      ComponentRegistry::Field f;
+      f.resolve = [set](Component& c, const nlohmann::json& j, const ReferenceScope& scope) {
+        set(static_cast<T&>(c), ReferenceTraits<M>::Resolve(j, scope));
+      };
+      f.copyReference = [set, get](Component& copy, const Component& original, const ObjectMapping& map) {
+        set(static_cast<T&>(copy), ReferenceTraits<M>::Copy(get(static_cast<const T&>(original)), map));
+      };
+      type_.fields.emplace_back(std::move(name), std::move(f));
+      return *this;
+    }
+    // Runs `add(builder)`: fields that several types share, registered in one place.
+    template <class F>
+    Builder& With(F&& add) {
+      add(*this);
       return *this;
     }
 
@@ -76,8 +109,9 @@ class ComponentRegistry {
 
   template <class T>
   static Builder<T> Register(std::string name) {
-    Type& t = Add(std::move(name), typeid(T),
-                  [](GameObject& go) -> Component* { return go.AddComponent<T>(); });
+    Type& t = Add(
+        std::move(name), typeid(T), [](GameObject& go) -> Component* { return go.AddComponent<T>(); },
+        [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
     return Builder<T>(t);
   }
 
@@ -85,7 +119,8 @@ class ComponentRegistry {
   static const Type* Find(std::type_index type);
 
  private:
-  static Type& Add(std::string name, std::type_index type, std::function<Component*(GameObject&)> add);
+  static Type& Add(std::string name, std::type_index type, std::function<Component*(GameObject&)> add,
+                   std::function<bool(const Component&)> is);
 };
 
 }  // namespace engine

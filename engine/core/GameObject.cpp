@@ -111,11 +111,19 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   localRotation_ = QuaternionFromEuler(degrees);
 }
 
+glm::mat4 Transform::localMatrix() const {
+  // Translation × rotation × scale, composed directly.
+  glm::mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = glm::vec4(localPosition_, 1.0f);
+  return m;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-  return local;
+  if (Transform* p = parent()) return p->localToWorldMatrix() * localMatrix();
+  return localMatrix();
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -169,6 +177,32 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   glm::vec3 dir = target - position();
   if (glm::length(dir) < 1e-6f) return;
   SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+}
+
+namespace {
+// The turn about an axis; nullopt for a zero (or not finite) axis.
+std::optional<glm::quat> Turn(const glm::vec3& axis, float degrees) {
+  float length = glm::length(axis);
+  if (!(length > 1e-12f) || !std::isfinite(length)) return std::nullopt;
+  return glm::angleAxis(glm::radians(degrees), axis / length);
+}
+}  // namespace
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+  auto turn = Turn(axis, degrees);
+  if (!turn) return;
+  if (space == Space::Self) {
+    SetLocalRotation(localRotation_ * *turn);
+  } else {
+    SetRotation(*turn * rotation());
+  }
+}
+
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+  auto turn = Turn(axis, degrees);
+  if (!turn) return;
+  SetPosition(point + *turn * (position() - point));
+  SetRotation(*turn * rotation());
 }
 
 // ---- GameObject ----------------------------------------------------------------------------
@@ -226,6 +260,7 @@ void GameObject::RefreshActive(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  World::ObjectActiveChanged(this);
   if (World::Constructing()) {
     // Lifecycle waits for the end of construction; only the flags follow.
     for (auto& child : children_) child->RefreshActive(now);
@@ -330,9 +365,10 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   return nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t phases) {
   Component* c = component.get();
   c->gameObject_ = this;
+  c->phases_ = phases;
   components_.push_back(std::move(component));
   World::RegisterComponent(c);
   if (!World::Constructing() && activeInHierarchy_) World::ComponentBecameActive(c);

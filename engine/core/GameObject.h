@@ -43,6 +43,9 @@ enum HideFlags : unsigned {
   HideAndDontSave = 3,
 };
 
+// The frame an axis is given in: the transform's own, or the world's.
+enum class Space { Self, World };
+
 class Transform {
  public:
   explicit Transform(GameObject* owner) : go_(owner) {}
@@ -76,6 +79,8 @@ class Transform {
   void SetEulerAngles(const glm::vec3& degrees);
   glm::vec3 lossyScale() const;
 
+  // From own space to the parent's (or the world's, for a root).
+  glm::mat4 localMatrix() const;
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& p) const;
@@ -86,6 +91,12 @@ class Transform {
   glm::vec3 up() const;
   void Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
   void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+  // Turns by `degrees` about `axis` (in own or world space), in place. A zero axis turns
+  // nothing.
+  void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+  // Turns by `degrees` about the world axis through the world point: position and rotation
+  // both follow.
+  void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
 
  private:
   GameObject* go_;
@@ -137,12 +148,18 @@ class GameObject : public Object {
   T* AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
-    Attach(std::move(c));
+    Attach(std::move(c), ComponentPhasesOf<T>());
     return raw;
   }
-  Component* AddComponent(std::unique_ptr<Component> component) {
-    Component* raw = component.get();
-    Attach(std::move(component));
+  // A component made elsewhere. When its class is not exactly T, every phase visits it.
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  T* AddComponent(std::unique_ptr<T> component) {
+    T* raw = component.get();
+    const std::uint8_t phases = typeid(*raw) == typeid(T)
+                                    ? ComponentPhasesOf<T>()
+                                    : static_cast<std::uint8_t>(kAllComponentPhases);
+    Attach(std::move(component), phases);
     return raw;
   }
 
@@ -202,7 +219,7 @@ class GameObject : public Object {
 
  private:
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, std::uint8_t phases);
   void RefreshActive(bool parentActive);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/PrefabReferences.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -49,6 +50,10 @@ void AddComponents(GameObject* go, const json& doc) {
         Log::Warning("component " + typeName + " has no field '" + field + "'");
         continue;
       }
+      if (f->isReference()) {
+        detail::TemplateReferences::Current()->Defer(c, *f, value, typeName + "." + field + " on '" + go->name() + "'");
+        continue;
+      }
       try {
         f->set(*c, value);
       } catch (const std::exception& e) {
@@ -82,11 +87,13 @@ GameObject* Build(const json& doc, GameObject* parent, Scene* scene, bool world,
   if (!doc.is_object()) throw std::invalid_argument("object document: expected a JSON object");
   World::BeginConstruction();
   GameObject* root = nullptr;
+  detail::TemplateReferences references;
   try {
     std::string name = doc.value("name", std::string("GameObject"));
     if (clone) name += "(Clone)";
     root = scene ? GameObject::CreateIn(*scene, name) : GameObject::Create(name, parent);
     Fill(root, doc, world);
+    references.Resolve(root);
   } catch (...) {
     World::EndConstruction(nullptr);
     if (root) World::DestroyImmediate(root);
@@ -97,7 +104,8 @@ GameObject* Build(const json& doc, GameObject* parent, Scene* scene, bool world,
   return ref.get();
 }
 
-void CopyTree(const GameObject* from, GameObject* to) {
+void CopyTree(const GameObject* from, GameObject* to, detail::CopiedTree& copied) {
+  copied.map.Add(from, to);
   to->layer = from->layer;
   to->tag = from->tag;
   to->hideFlags = from->hideFlags;
@@ -112,12 +120,16 @@ void CopyTree(const GameObject* from, GameObject* to) {
       continue;
     }
     Component* copy = type->add(*to);
+    copied.map.Add(c.get(), copy);
+    copied.components.push_back({copy, c.get(), type});
     copy->SetEnabled(c->enabled());
-    for (auto& [name, field] : type->fields) field.set(*copy, field.get(*c));
+    for (auto& [name, field] : type->fields) {
+      if (!field.isReference()) field.set(*copy, field.get(*c));
+    }
   }
   for (auto& child : from->children()) {
     GameObject* c = GameObject::Create(child->name(), to);
-    CopyTree(child.get(), c);
+    CopyTree(child.get(), c, copied);
   }
   to->SetActive(from->activeSelf());
 }
@@ -138,7 +150,9 @@ GameObject* Instantiate(GameObject* original, GameObject* parent, bool worldPosi
   GameObject* copy = nullptr;
   try {
     copy = GameObject::Create(original->name() + "(Clone)", parent);
-    CopyTree(original, copy);
+    detail::CopiedTree copied;
+    CopyTree(original, copy, copied);
+    copied.CopyReferences();
     if (worldPositionStays) {
       copy->transform().SetPosition(original->transform().position());
       copy->transform().SetRotation(original->transform().rotation());

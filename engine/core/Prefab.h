@@ -9,6 +9,14 @@
 // Every member is optional. The whole tree is built, with field values set, before any of
 // its components wakes (Awake, OnEnable). An unknown component type or field is logged and
 // skipped; a document that is not an object is an error (std::invalid_argument).
+// Reference fields (References.h) name nodes and components of the same template by path
+// from its root, and shared assets by content key:
+//     "fields": { "rootBone": { "node": "Armature/Hips" },
+//                 "colliders": [ { "node": "Armature/Head", "component": "SpringBoneCollider" } ],
+//                 "mesh": { "asset": "avatar/body.mesh" } }
+// They are resolved once the tree is built, so an Awake sees them. One that names nothing
+// (or a component of another type, or an asset that cannot be had) is logged and leaves the
+// field empty; the rest of the template is built.
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +31,8 @@ GameObject* Instantiate(const nlohmann::json& document, GameObject* parent = nul
                         bool worldSpace = false);
 
 // Copies a live object and its subtree (registered component types with their registered
-// fields) under `parent`. With worldPositionStays the copy keeps the original's world
+// fields) under `parent`. Reference fields that point into the subtree point to the copies;
+// the others keep pointing where they did. With worldPositionStays the copy keeps the original's world
 // placement, otherwise it takes the original's local placement under the new parent.
 GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr,
                         bool worldPositionStays = false);

@@ -71,6 +71,13 @@ class LogCapture {
     }
     return false;
   }
+  // Lines holding the fragment.
+  size_t CountContaining(const std::string& fragment) const {
+    std::lock_guard lock(mutex_);
+    size_t n = 0;
+    for (auto& l : lines) n += l.text.find(fragment) != std::string::npos ? 1 : 0;
+    return n;
+  }
   std::vector<Line> lines;
 
  private:

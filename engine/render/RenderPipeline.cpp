@@ -1,7 +1,6 @@
 #include "engine/render/RenderPipeline.h"
 
 #include <algorithm>
-#include <map>
 
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"
@@ -54,40 +53,42 @@ std::vector<Camera*> Cameras() {
 
 }  // namespace
 
-// ---- shaders, materials, command buffers -----------------------------------------------------
-
-const Shader* Shader::Find(const std::string& name) {
-  static std::map<std::string, std::unique_ptr<Shader>> shaders;
-  if (name.empty()) return nullptr;
-  auto& slot = shaders[name];
-  if (!slot) slot = std::make_unique<Shader>(name);
-  return slot.get();
-}
-
-void Material::SetTexture(const std::string& property, const RenderTexture* texture) {
-  for (auto& [name, value] : textures_) {
-    if (name == property) {
-      value = texture;
-      return;
-    }
-  }
-  textures_.emplace_back(property, texture);
-}
-
-const RenderTexture* Material::GetTexture(const std::string& property) const {
-  for (const auto& [name, value] : textures_) {
-    if (name == property) return value;
-  }
-  return nullptr;
-}
+// ---- command buffers -----------------------------------------------------------------------
 
 void CommandBuffer::Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination) {
-  commands_.push_back({RenderCommand::Type::Blit, source, destination, nullptr, -1});
+  Blit(source, destination, nullptr, -1);
 }
 
 void CommandBuffer::Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination,
                          const Material* material, int pass) {
-  commands_.push_back({RenderCommand::Type::Blit, source, destination, material, pass});
+  RenderCommand& c = commands_.emplace_back();
+  c.type = RenderCommand::Type::Blit;
+  c.source = source;
+  c.destination = destination;
+  c.material = material;
+  c.pass = pass;
+}
+
+void CommandBuffer::SetRenderTarget(const RenderTargetIdentifier& target) {
+  RenderCommand& c = commands_.emplace_back();
+  c.type = RenderCommand::Type::SetRenderTarget;
+  c.destination = target;
+}
+
+void CommandBuffer::ClearRenderTarget(bool clearDepth, bool clearColor, const glm::vec4& color) {
+  RenderCommand& c = commands_.emplace_back();
+  c.type = RenderCommand::Type::ClearRenderTarget;
+  c.clearDepth = clearDepth;
+  c.clearColor = clearColor;
+  c.color = color;
+}
+
+void CommandBuffer::DrawFullScreen(const Material* material, int pass, const PropertySet& properties) {
+  RenderCommand& c = commands_.emplace_back();
+  c.type = RenderCommand::Type::DrawFullScreen;
+  c.material = material;
+  c.pass = pass;
+  c.properties = properties;
 }
 
 CommandBuffer* CommandBufferPool::Get(const std::string& name) {

@@ -9,7 +9,8 @@
 //      every pass's OnCameraSetup, then every pass's Execute, then every OnCameraCleanup;
 //      the command buffers handed to setup and clean-up are executed when they hold commands;
 //   3. the context is submitted.
-// No pixels are drawn. A command buffer records its commands; the context keeps a copy of
+// No pixels are drawn. A command buffer records its commands (copies, render targets,
+// clears and full-screen draws, each with the values of its arguments when recorded); the context keeps a copy of
 // every buffer it executed, with the camera being rendered, until the next frame begins, so
 // what the passes asked for is state a test can read.
 //
@@ -20,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/Event.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 
 namespace engine {
@@ -52,47 +56,35 @@ class RenderTargetIdentifier {
   const Camera* camera_ = nullptr;
 };
 
-// Shaders belong to the content; headless, every named shader is there.
-class Shader {
- public:
-  // The shader of that name (the same object for every call); nullptr for an empty name.
-  static const Shader* Find(const std::string& name);
-  const std::string& name() const { return name_; }
-  explicit Shader(std::string name) : name_(std::move(name)) {}
-
- private:
-  std::string name_;
-};
-
-class Material {
- public:
-  explicit Material(const Shader* shader) : shader_(shader) {}
-  const Shader* shader() const { return shader_; }
-  void SetTexture(const std::string& property, const RenderTexture* texture);
-  // nullptr when the property is not set.
-  const RenderTexture* GetTexture(const std::string& property) const;
-
- private:
-  const Shader* shader_;
-  std::vector<std::pair<std::string, const RenderTexture*>> textures_;
-};
-
 struct RenderCommand {
-  enum class Type { Blit };
+  enum class Type { Blit, SetRenderTarget, ClearRenderTarget, DrawFullScreen };
   Type type = Type::Blit;
   RenderTargetIdentifier source;
+  // Blit: where it copies to. SetRenderTarget: the target the later draws go to.
   RenderTargetIdentifier destination;
-  // A full-screen pass through this material (nullptr: a plain copy), and its pass (-1: all).
+  // Blit and DrawFullScreen: a full-screen pass through this material (a Blit without one
+  // is a plain copy), and its pass (-1: all).
   const Material* material = nullptr;
   int pass = -1;
+  // ClearRenderTarget: what is cleared, and to which colour.
+  bool clearColor = false;
+  bool clearDepth = false;
+  glm::vec4 color{0.0f};
+  // DrawFullScreen: the property values it was recorded with.
+  PropertySet properties;
 };
-
 class CommandBuffer {
  public:
   std::string name;
   void Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination);
   void Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination, const Material* material,
             int pass = -1);
+  // The target of the draws that follow (no clearing).
+  void SetRenderTarget(const RenderTargetIdentifier& target);
+  void ClearRenderTarget(bool clearDepth, bool clearColor, const glm::vec4& color);
+  // A full-screen pass of the material over the current target, with these values over the
+  // material's own; the values are recorded as they are now.
+  void DrawFullScreen(const Material* material, int pass, const PropertySet& properties);
   void Clear() { commands_.clear(); }
   const std::vector<RenderCommand>& commands() const { return commands_; }
 

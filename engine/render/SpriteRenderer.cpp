@@ -3,4 +3,5 @@
 #include "engine/core/ComponentRegistry.h"
 
 TREVIK_REGISTER_COMPONENT(engine::SpriteRenderer, "SpriteRenderer",
+                          .With(engine::Renderable::Fields<engine::SpriteRenderer>)
                           .Field("color", &engine::SpriteRenderer::color));

@@ -4,11 +4,11 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/core/Component.h"
+#include "engine/render/Renderable.h"
 
 namespace engine {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Renderable {
  public:
   glm::vec4 color{1, 1, 1, 1};
 };

@@ -7,13 +7,51 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<std::int8_t, 256> MakeValues() {
-  std::array<std::int8_t, 256> values{};
-  for (auto& v : values) v = -1;
-  for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
-  return values;
+constexpr int kBad = -1;
+constexpr int kBlank = -2;
+constexpr int kPad = -3;
+
+constexpr std::array<int, 256> MakeTable() {
+  std::array<int, 256> t{};
+  for (int& v : t) v = kBad;
+  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = i;
+  t[' '] = t['\t'] = t['\n'] = t['\r'] = kBlank;
+  t['='] = kPad;
+  return t;
 }
-constexpr auto kValues = MakeValues();
+constexpr std::array<int, 256> kTable = MakeTable();
+
+// The one decoder: appends the bytes of `text` to `out` and answers "" or why the text is not
+// Base64. Blanks are skipped only when `skipBlanks` is set.
+template <class Out>
+std::string Decode(std::string_view text, bool skipBlanks, Out& out) {
+  out.reserve(text.size() / 4 * 3);
+  std::uint32_t quartet = 0;
+  int have = 0;     // characters of the current quartet, padding included
+  int padding = 0;  // "=" seen so far; only more "=" (and blanks) may follow
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int v = kTable[static_cast<unsigned char>(text[i])];
+    if (v == kBlank && skipBlanks) continue;
+    if (v == kBad || v == kBlank) return "not a Base64 character at offset " + std::to_string(i);
+    if (v == kPad) {
+      if (have < 2) return "padding at offset " + std::to_string(i);
+      ++padding;
+      v = 0;
+    } else if (padding > 0) {
+      return "data after padding at offset " + std::to_string(i);
+    }
+    quartet = (quartet << 6) | static_cast<std::uint32_t>(v);
+    if (++have == 4) {
+      out.push_back(static_cast<typename Out::value_type>(quartet >> 16));
+      if (padding < 2) out.push_back(static_cast<typename Out::value_type>(quartet >> 8));
+      if (padding < 1) out.push_back(static_cast<typename Out::value_type>(quartet));
+      quartet = 0;
+      have = 0;
+    }
+  }
+  if (have != 0) return "length is not a multiple of four";
+  return {};
+}
 
 }  // namespace
 
@@ -40,26 +78,14 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
   std::vector<std::uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    const std::size_t digits = last ? 4 - padding : 4;
-    std::uint32_t n = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      n <<= 6;
-      if (k >= digits) continue;  // a padding place
-      const std::int8_t v = kValues[static_cast<unsigned char>(text[i + k])];
-      if (v < 0) return std::nullopt;
-      n |= static_cast<std::uint32_t>(v);
-    }
-    out.push_back(static_cast<std::uint8_t>(n >> 16));
-    if (digits > 2) out.push_back(static_cast<std::uint8_t>(n >> 8));
-    if (digits > 3) out.push_back(static_cast<std::uint8_t>(n));
-  }
+  if (!Decode(text, false, out).empty()) return std::nullopt;
+  return out;
+}
+
+std::string DecodeBase64(std::string_view text) {
+  std::string out;
+  if (auto why = Decode(text, true, out); !why.empty()) throw Base64Error(why);
   return out;
 }
 

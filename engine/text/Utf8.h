@@ -1,12 +1,23 @@
 #pragma once
-// UTF-8 writing shared by the text layers.
+// UTF-8 reading and writing shared by the text layers.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine::text {
 
 // Appends the UTF-8 form of `codePoint`. A surrogate is written as its three-byte form, as the
 // code point it is; callers that must not produce one check before.
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Reads one UTF-8 sequence of `text` at `pos` into `codePoint` and moves `pos` past it.
+// False (and `pos` unchanged) for a malformed, overlong or cut-off sequence. Three-byte forms
+// of surrogates (ED A0..BF xx) are accepted when `allowSurrogates` is set.
+bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint, bool allowSurrogates);
+
+// Appends raw bytes read as UTF-8: every well-formed sequence as it is, each malformed one
+// (a bad lead byte with the continuation bytes after it) as U+FFFD.
+void AppendUtf8Lenient(std::string& out, std::string_view bytes);
 
 }  // namespace engine::text

@@ -16,7 +16,10 @@
 //                            "autoPlay": false, "autoPlayTimes": 1 } ],
 //         "children": [ { "kind": "text", "name": "n7", "x": 0, "y": 0, "width": 100,
 //                         "height": 30, "text": "hi", ... } ] },
-//       { "id": "a1", "name": "icon", "kind": "image", "width": 64, "height": 64 } ] }
+//       { "id": "a1", "name": "icon", "kind": "image", "width": 64, "height": 64,
+//         "atlas": "teenpatti_atlas0" } ],
+//     "resources": [ { "name": "teenpatti_atlas0", "kind": "texture" },      // optional
+//                    { "name": "teenpatti_click", "kind": "sound", "extension": ".mp3" } ] }
 //   A child of kind component, button or progressbar names its item in "url": an item id or
 //   name of the same package, or a "ui://" address. See ChildDesign for every child member.
 //   A child of an item (component or image) without a size keeps the item's size.
@@ -142,6 +145,7 @@ struct ItemDesign {
   std::string name;
   Kind kind = Kind::Component;  // Component, Button, ProgressBar, Image, MovieClip
   float width = 0, height = 0;
+  std::string atlas;      // image: the texture resource of the package it lies on, or empty
   bool opaque = true;
   std::string customData;
   ButtonMode buttonMode = ButtonMode::Common;
@@ -160,9 +164,19 @@ struct ItemDesign {
   bool operator==(const ItemDesign&) const = default;
 };
 
+// A file that comes with the package: an atlas of its images or a sound. The toolkit asks the
+// package's resolver for it by name and extension when the package is added.
+struct ResourceDesign {
+  std::string name;
+  ResourceKind kind = ResourceKind::Texture;  // Texture or Sound
+  std::string extension;                      // ".png" for textures, ".wav" for sounds by default
+  bool operator==(const ResourceDesign&) const = default;
+};
+
 struct PackageDesign {
   std::string id;
   std::string name;
+  std::vector<ResourceDesign> resources;
   std::vector<ItemDesign> items;
   bool operator==(const PackageDesign&) const = default;
 };

@@ -72,6 +72,21 @@ void Node::SetXY(float x, float y) {
   if (HasListeners(EventType::PositionChanged)) Emit(EventType::PositionChanged);
 }
 
+void Node::SetZ(float z) {
+  if (disposed_ || z == z_) return;
+  z_ = z;
+  if (HasListeners(EventType::PositionChanged)) Emit(EventType::PositionChanged);
+}
+
+void Node::SetPosition(float x, float y, float z) {
+  if (disposed_) return;
+  const bool depth = z != z_;
+  z_ = z;
+  const bool plane = x != x_ || y != y_;
+  SetXY(x, y);  // emits the change when x or y moved
+  if (depth && !plane && HasListeners(EventType::PositionChanged)) Emit(EventType::PositionChanged);
+}
+
 void Node::SetSize(float w, float h, bool ignorePivot) {
   if (disposed_) return;
   w = std::max(w, 0.0f);

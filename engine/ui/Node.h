@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/ui/Handlers.h"
 #include "engine/ui/Types.h"
@@ -73,6 +74,12 @@ class Node : public std::enable_shared_from_this<Node> {
   void SetX(float v) { SetXY(v, y_); }
   void SetY(float v) { SetXY(x_, v); }
   void SetXY(float x, float y);
+  // The depth of the object in front of (negative) or behind its parent's plane; layout and
+  // hit tests do not look at it.
+  float z() const { return z_; }
+  void SetZ(float z);
+  glm::vec3 position() const { return {x_, y_, z_}; }
+  void SetPosition(float x, float y, float z);
   float width() const { return width_; }
   float height() const { return height_; }
   glm::vec2 size() const { return {width_, height_}; }
@@ -220,7 +227,7 @@ class Node : public std::enable_shared_from_this<Node> {
   Component* parent_ = nullptr;
   bool disposed_ = false;
   bool stageNotified_ = false;
-  float x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+  float x_ = 0, y_ = 0, z_ = 0, width_ = 0, height_ = 0;
   float scaleX_ = 1, scaleY_ = 1, pivotX_ = 0, pivotY_ = 0;
   bool pivotAsAnchor_ = false;
   float rotation_ = 0, skewX_ = 0, skewY_ = 0;

@@ -267,7 +267,7 @@ ItemDesign ReadItem(const Json& j, const std::string& where0) {
   if (j.is_object() && j.contains("name") && j["name"].is_string()) where += " \"" + j["name"].get<std::string>() + "\"";
   CheckMembers(j, where, {"id", "name", "kind", "width", "height", "opaque", "customData", "button",
                           "controllers", "transitions", "children", "scroll", "pageMode", "frames",
-                          "interval"});
+                          "interval", "atlas"});
   ItemDesign d;
   d.id = Get<std::string>(j, "id", where, "");
   d.name = Get<std::string>(j, "name", where, "");
@@ -280,6 +280,7 @@ ItemDesign ReadItem(const Json& j, const std::string& where0) {
   d.pageMode = Get<bool>(j, "pageMode", where, false);
   d.frameCount = Get<int>(j, "frames", where, 1);
   d.frameInterval = Get<float>(j, "interval", where, 0.1f);
+  d.atlas = Get<std::string>(j, "atlas", where, "");
   if (auto b = j.find("button"); b != j.end()) {
     CheckMembers(*b, where + " button", {"mode"});
     d.buttonMode = GetEnum<ButtonMode>(*b, "mode", where, ButtonMode::Common,
@@ -306,10 +307,26 @@ ItemDesign ReadItem(const Json& j, const std::string& where0) {
   return d;
 }
 
+ResourceDesign ReadResource(const Json& j, const std::string& where) {
+  CheckMembers(j, where, {"name", "kind", "extension"});
+  ResourceDesign r;
+  r.name = Get<std::string>(j, "name", where, "");
+  r.kind = GetEnum<ResourceKind>(j, "kind", where, ResourceKind::Texture,
+                                 {{"texture", ResourceKind::Texture}, {"sound", ResourceKind::Sound}});
+  r.extension = Get<std::string>(j, "extension", where, r.kind == ResourceKind::Sound ? ".wav" : ".png");
+  return r;
+}
+
 void Validate(const PackageDesign& p) {
   const std::string where = "package \"" + p.name + "\"";
   if (p.id.empty()) Fail(where, "has no id");
   if (p.name.empty()) Fail("package " + p.id, "has no name");
+  std::map<std::string, ResourceKind> resources;
+  for (auto& r : p.resources) {
+    if (r.name.empty()) Fail(where, "has a resource without a name");
+    if (r.kind == ResourceKind::Text) Fail(where + " resource \"" + r.name + "\"", "cannot be a text");
+    if (!resources.emplace(r.name, r.kind).second) Fail(where, "repeats the resource \"" + r.name + "\"");
+  }
   std::set<std::string> ids, names;
   for (auto& item : p.items) {
     const std::string iw = where + " item \"" + item.name + "\"";
@@ -329,6 +346,13 @@ void Validate(const PackageDesign& p) {
     };
     checkScroll(item.scroll, iw);
     if (item.kind == Kind::MovieClip && item.frameCount < 1) Fail(iw, "has no frames");
+    if (!item.atlas.empty()) {
+      auto r = resources.find(item.atlas);
+      if (item.kind != Kind::Image) Fail(iw, "lies on an atlas but is no image");
+      if (r == resources.end() || r->second != ResourceKind::Texture) {
+        Fail(iw, "lies on \"" + item.atlas + "\", which is no texture of the package");
+      }
+    }
     for (auto& t : item.transitions) {
       if (t.name.empty()) Fail(iw, "has a transition without a name");
       for (auto& ti : t.items) {
@@ -609,10 +633,15 @@ PackageDesign Package::ParseJson(std::string_view json) {
   } catch (const std::exception& e) {
     throw PackageError(std::string("ui package: not JSON: ") + e.what());
   }
-  CheckMembers(j, "package", {"id", "name", "items"});
+  CheckMembers(j, "package", {"id", "name", "items", "resources"});
   PackageDesign d;
   d.id = Get<std::string>(j, "id", "package", "");
   d.name = Get<std::string>(j, "name", "package", "");
+  if (auto it = j.find("resources"); it != j.end()) {
+    if (!it->is_array()) Fail("package \"" + d.name + "\"", "\"resources\" is not a list");
+    int i = 0;
+    for (auto& e : *it) d.resources.push_back(ReadResource(e, "package \"" + d.name + "\" resource " + std::to_string(i++)));
+  }
   if (auto it = j.find("items"); it != j.end()) {
     if (!it->is_array()) Fail("package \"" + d.name + "\"", "\"items\" is not a list");
     int i = 0;
@@ -634,9 +663,43 @@ Package* Package::AddFromFile(const std::string& path) {
 Package* Package::Add(const std::string& name, ResourceResolver resolver) {
   if (Package* p = GetByName(name)) return p;
   if (!resolver) throw PackageError("ui package: no resolver for \"" + name + "\"");
-  auto text = resolver(name, ".json");
+  Resource description = resolver(name, ".json", ResourceKind::Text);
+  auto* text = std::get_if<std::string>(&description);
   if (!text) throw PackageError("ui package: no description for \"" + name + "\"");
-  return AddFromJson(*text);
+  PackageDesign design = ParseJson(*text);
+  Validate(design);
+  if (Package* p = GetById(design.id)) return p;
+  // Every atlas and sound the description names, from the same resolver. One that is missing
+  // (or of another kind) is reported and left out: its images show without their atlas.
+  std::map<std::string, Resource, std::less<>> resources;
+  for (const auto& r : design.resources) {
+    Resource got = resolver(r.name, r.extension, r.kind);
+    bool fits = r.kind == ResourceKind::Texture ? std::holds_alternative<TexturePtr>(got) && std::get<TexturePtr>(got)
+                                                : std::holds_alternative<AudioClipPtr>(got) && std::get<AudioClipPtr>(got);
+    if (!fits) {
+      Log::Warning("ui: package \"" + design.name + "\" has no " + ResourceKindName(r.kind) + " \"" + r.name +
+                   r.extension + "\"");
+      continue;
+    }
+    resources.emplace(r.name, std::move(got));
+  }
+  Package* p = Add(std::move(design));
+  p->resources_ = std::move(resources);
+  return p;
+}
+
+TexturePtr Package::GetTexture(std::string_view name) const {
+  auto it = resources_.find(name);
+  if (it == resources_.end()) return nullptr;
+  auto* t = std::get_if<TexturePtr>(&it->second);
+  return t ? *t : nullptr;
+}
+
+AudioClipPtr Package::GetSound(std::string_view name) const {
+  auto it = resources_.find(name);
+  if (it == resources_.end()) return nullptr;
+  auto* c = std::get_if<AudioClipPtr>(&it->second);
+  return c ? *c : nullptr;
 }
 
 std::shared_ptr<Package::LoadOperation> Package::AddAsync(const std::string& name, ResourceResolver resolver,

@@ -13,6 +13,7 @@
 // runs its ConstructFromDesign hook.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -32,9 +33,10 @@ class PackageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Gives the text of a package resource by name and extension; none when it is missing.
+// Gives a package resource by name, extension and kind: the description text (extension
+// ".json"), an atlas texture or a sound clip; nothing when it is missing.
 using ResourceResolver =
-    std::function<std::optional<std::string>(const std::string& name, const std::string& extension)>;
+    std::function<Resource(const std::string& name, const std::string& extension, ResourceKind kind)>;
 
 class Package {
  public:
@@ -47,6 +49,10 @@ class Package {
   std::shared_ptr<const ItemDesign> GetItemById(std::string_view id) const;
   std::shared_ptr<const ItemDesign> GetItemByName(std::string_view name) const;
   NodePtr CreateObject(std::string_view itemName) const;
+  // The package's atlases and sounds that its resolver gave when it was added; none for a
+  // name it did not give (and for packages added from a description alone).
+  TexturePtr GetTexture(std::string_view name) const;
+  AudioClipPtr GetSound(std::string_view name) const;
 
   // ----- the registry
   // Adds a package; a package of the same id or name already added is kept and returned.
@@ -54,7 +60,8 @@ class Package {
   static Package* Add(PackageDesign design);
   static Package* AddFromJson(std::string_view json);
   static Package* AddFromFile(const std::string& path);
-  // Asks the resolver for the description (resource `name`, extension ".json").
+  // Asks the resolver for the description (resource `name`, extension ".json"), then for each
+  // atlas and sound the description lists.
   static Package* Add(const std::string& name, ResourceResolver resolver);
   // The same, read in the toolkit's next frame; the operation ends with the package, or
   // fails with the reason.
@@ -99,6 +106,7 @@ class Package {
  private:
   PackageDesign design_;
   std::vector<std::shared_ptr<const ItemDesign>> items_;
+  std::map<std::string, Resource, std::less<>> resources_;
 };
 
 // Class binding: objects built from an item are made by the class registered for its address.

@@ -72,4 +72,13 @@ std::optional<Kind> KindFromName(std::string_view name) {
   return std::nullopt;
 }
 
+const char* ResourceKindName(ResourceKind kind) {
+  switch (kind) {
+    case ResourceKind::Text: return "text";
+    case ResourceKind::Texture: return "texture";
+    case ResourceKind::Sound: return "sound";
+  }
+  return "text";
+}
+
 }  // namespace engine::ui

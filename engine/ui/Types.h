@@ -1,6 +1,6 @@
 #pragma once
-// Small value types of the UI toolkit: colours, object kinds, the invalid-cast error and the
-// headless texture.
+// Small value types of the UI toolkit: colours, object kinds, the invalid-cast error, the
+// headless texture and the package resources.
 
 #include <cstdint>
 #include <memory>
@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "engine/audio/AudioSource.h"
 
 namespace engine::ui {
 
@@ -57,12 +60,21 @@ class InvalidCastError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A headless texture: a name and a size. Loaders and images hold them shared.
+// A headless texture: a name and a size. Loaders and images hold them shared. The texture of
+// a package image names the atlas it lies on, when its package has one.
 struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
+  std::shared_ptr<Texture> atlas{};
 };
 using TexturePtr = std::shared_ptr<Texture>;
+
+// What the toolkit asks a package's resolver for: the package description (a text), an atlas
+// of its images (a texture) or one of its sounds (a sound clip).
+enum class ResourceKind { Text, Texture, Sound };
+const char* ResourceKindName(ResourceKind kind);
+// What a resolver gives: nothing, a text, a texture or a sound clip.
+using Resource = std::variant<std::monostate, std::string, TexturePtr, AudioClipPtr>;
 
 }  // namespace engine::ui

@@ -246,8 +246,10 @@ void Loader::SetUrl(std::string url) {
     auto item = Package::GetItemByUrl(url_);
     if (item && item->kind == Kind::Image) {
       itemUrl_ = item->url();
+      Package* package = item->atlas.empty() ? nullptr : Package::GetByName(item->packageName);
       texture_ = std::make_shared<Texture>(Texture{item->name, static_cast<int>(item->width),
-                                                   static_cast<int>(item->height)});
+                                                   static_cast<int>(item->height),
+                                                   package ? package->GetTexture(item->atlas) : nullptr});
       if (autoSize_) SetSize(item->width, item->height);
     } else {
       failed_ = true;

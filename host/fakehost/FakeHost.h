@@ -4,7 +4,7 @@
    data the host would return is set by the test.
 
    Call log entries read "Export(arg1|arg2|...)": text as is, numbers in decimal, buffers as
-   lower-case hex.
+   lower-case hex ("(null)" for a null buffer).
 
    A program that plays the host (the host simulator) installs a sink instead: it then sees
    every call as it is made, with the same argument texts one by one, and the call log is left

@@ -1,6 +1,6 @@
 /* Recording of calls, shared by the stand-in libraries' sources. Every export hands its name
    and its arguments as texts to FakeHost_Call: text as is ("(null)" for none), numbers in
-   decimal, floats with four decimals, buffers as lower-case hex. */
+   decimal, floats with four decimals, buffers as lower-case hex ("(null)" for none). */
 #ifndef TREVIK_FAKE_RECORD_H
 #define TREVIK_FAKE_RECORD_H
 

@@ -40,14 +40,15 @@ static void blob_set(Blob* b, const unsigned char* data, int length) {
 static int slot_ok(int index) { return index >= 0 && index < 4; }
 
 /* Records a call whose first two arguments are a buffer and its length; `extra` is one more
-   argument text or NULL. */
+   argument text or NULL. A null buffer is recorded as "(null)", an empty one as "". */
 static void record_buffer(const char* name, const unsigned char* data, int length, const char* extra) {
-  char* hex = fake_hex(data, length);
+  char* hex = data ? fake_hex(data, length) : NULL;
+  const char* text = data ? (hex ? hex : "") : "(null)";
   FakeNumber n = fake_int(length);
   if (extra) {
-    FAKE_CALL(name, hex ? hex : "", n.s, extra);
+    FAKE_CALL(name, text, n.s, extra);
   } else {
-    FAKE_CALL(name, hex ? hex : "", n.s);
+    FAKE_CALL(name, text, n.s);
   }
   free(hex);
 }

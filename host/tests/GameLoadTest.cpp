@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/content/ContentSystem.h"
@@ -17,6 +18,7 @@
 #include "host/AssetPreloadingManager.h"
 #include "host/SceneLoaderManager.h"
 #include "host/SceneLoaderUtils.h"
+#include "host/UnloadSceneTaskImpl.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
 #include "module/trevik.h"
@@ -203,18 +205,72 @@ TEST_F(GameLoadTest, ASecondLoadAbortsTheFirstWhichTellsTheHostNothing) {
 }
 
 TEST_F(GameLoadTest, AGameThatFailsItsTeardownDoesNotBlockTheUnload) {
+  struct Case {
+    const char* name;
+    std::function<void()> teardown;
+    const char* logged;
+  } cases[] = {
+      {"a standard exception", [] { throw std::runtime_error("teardown broke"); }, "Game release error: teardown broke"},
+      {"a thrown int", [] { throw 42; }, "Game release error: unknown exception"},
+  };
   SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
   ASSERT_TRUE(RunUntilIdle());
-  Connection broken = Norbrix::GameCenterBridge::OnGameReleaseEvent().Connect([] {
-    throw std::runtime_error("teardown broke");
-  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost_Reset();
+    Connection broken = Norbrix::GameCenterBridge::OnGameReleaseEvent().Connect(c.teardown);
+    SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(log.Contains(c.logged));
+    auto calls = HostCalls();
+    auto unloaded = std::find(calls.begin(), calls.end(), "SceneUnloaded()");
+    EXPECT_NE(unloaded, calls.end());
+    EXPECT_NE(std::find(unloaded, calls.end(), "GameLoadCompleted()"), calls.end()) << "the next load runs";
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+  }
+}
+
+// Avatar scenes cannot be loaded yet: every way the host asks for one runs the request's
+// unload and then hears once that the scene failed; the loader takes the next request.
+TEST_F(GameLoadTest, AnAvatarSceneRequestIsReportedFailedOnce) {
+  struct Case {
+    const char* name;
+    bool fromGame;
+    std::function<void()> request;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"the scene bridge, at home", false, [] { FakeSceneBridge_FireLoadAvatarScene("AvatarLiveShow"); },
+       {"SceneLoadFailed()"}},
+      {"the scene bridge, from a game", true, [] { FakeSceneBridge_FireLoadAvatarScene("AvatarLiveShow"); },
+       {"SceneUnloaded()", "SceneLoadFailed()"}},
+      {"a string message", true, [] { trevik_send_message("NativeBridge", "LoadScene", "AvatarCustomize"); },
+       {"SceneUnloaded()", "SceneLoadFailed()"}},
+      {"an additive request", false,
+       [] { SceneLoaderManager::LoadAvatarScene("AvatarLiveShow", LoadSceneMode::Additive); }, {"SceneLoadFailed()"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fromGame) {
+      SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+      ASSERT_TRUE(RunUntilIdle());
+      ASSERT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+    }
+    FakeHost_Reset();
+    c.request();
+    ASSERT_TRUE(RunUntilIdle());
+    for (int i = 0; i < 5; ++i) trevik_frame(1.0 / 30);  // nothing more comes later
+    std::vector<std::string> scene;
+    for (auto& call : HostCalls()) {
+      if (call.rfind("Scene", 0) == 0) scene.push_back(call);
+    }
+    EXPECT_EQ(scene, c.calls);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+  }
+  // The failure stopped the queue as a failed load does; the next request starts it again.
+  FakeHost_Reset();
   SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
   ASSERT_TRUE(RunUntilIdle());
-  EXPECT_TRUE(log.Contains("Game release error: teardown broke"));
-  EXPECT_TRUE(Saw("SceneUnloaded()"));
-  auto calls = HostCalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameLoadCompleted()"), 2);
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+  EXPECT_TRUE(Saw("GameLoadCompleted()"));
 }
 
 TEST_F(GameLoadTest, SceneLoadOutcomesFollowTheirCases) {
@@ -251,6 +307,158 @@ TEST_F(GameLoadTest, SceneLoadOutcomesFollowTheirCases) {
   EXPECT_GE(SceneLoaderUtils::CachedSceneHandleCount(), 1u);  // the forced unloads released the others
   SceneLoaderUtils::ReleaseSceneHandles();
   EXPECT_EQ(SceneLoaderUtils::CachedSceneHandleCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Activation that breaks after the load, and a handle whose scene has gone: the outcomes the
+// scene-loading routine gives the task. The break is a release of the handle just as the
+// activation starts (from the line announcing it), so the scene instance is no longer valid.
+TEST_F(GameLoadTest, ActivationOutcomesFollowTheirCases) {
+  ASSERT_TRUE(ContentSystem::LoadContentCatalogAsync(server->Url() + "/games/arcade/catalog.json", "arcade")
+                  .WaitForCompletion());
+  auto frames = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) {
+      trevik_frame(1.0 / 30);
+      MainThread::WaitForWork(std::chrono::milliseconds(2));
+    }
+    return done();
+  };
+  auto loaded = [&] {
+    auto handle = SceneLoaderUtils::CreateSceneLoading("ArcadeMain", LoadSceneMode::Single);
+    EXPECT_TRUE(frames([&] { return handle.IsDone(); }));
+    return handle;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // what is shown when the routine runs
+    bool breakActivation;
+    bool closeFirst;  // the handle's scene was shown and closed before the routine runs
+    SceneLoadingResult expected;
+    const char* logged;
+  } cases[] = {
+      {"activation breaks while the same scene is shown", [&] { (void)loaded().Result().ActivateAsync(); }, true,
+       false, {true, false}, "Ctx Scene activating success with exception: the scene instance is not valid"},
+      {"activation breaks while another scene is shown", [] { SceneManager::LoadScene("Bootstrap"); }, true, false,
+       {false, false}, "Ctx Scene activating failed with exception: the scene instance is not valid"},
+      {"the loaded scene has gone", [] { SceneManager::LoadScene("Bootstrap"); }, false, true, {false, false},
+       "Ctx Invalid handle scene skip activation"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    for (int i = 0; i < 3; ++i) trevik_frame(1.0 / 30);  // the shown scene settles
+    auto handle = loaded();
+    if (c.closeFirst) {
+      auto shown = handle.Result().ActivateAsync();
+      ASSERT_TRUE(frames([&] { return shown->isDone(); }));
+      SceneManager::LoadScene("Bootstrap");
+    }
+    Connection breaker;
+    if (c.breakActivation) {
+      breaker = Log::messageReceived().Connect([handle](const std::string& text, const std::string&, LogType) {
+        if (text.find("Ctx Scene [ArcadeMain] activating") != std::string::npos && handle.IsValid()) {
+          ContentSystem::Release(handle);
+        }
+      });
+    }
+    auto task = SceneLoaderUtils::TryHandleSceneLoading(handle, [] { return false; }, "Ctx");
+    ASSERT_TRUE(frames([&] { return task.IsCompleted(); }));
+    breaker.Disconnect();
+    EXPECT_EQ(task.Result().loadSuccess, c.expected.loadSuccess);
+    EXPECT_EQ(task.Result().activated, c.expected.activated);
+    EXPECT_TRUE(log.Contains(c.logged));
+  }
+  SceneLoaderUtils::ReleaseSceneHandles();
+}
+
+// The last progress pass: when the task is still loading on the pass after its download
+// finished, the host hears 1 once more. Here the scene's activation waits behind another
+// scene load that may not activate yet.
+TEST_F(GameLoadTest, TheHostHearsTheFinishedDownloadOnceMoreWhileTheSceneWaits) {
+  SceneManager::RegisterScene("Hold", [](Scene) {});
+  struct Case {
+    const char* name;
+    bool abortOnceDownloaded;
+    size_t lastPasses;  // of the first task
+  } cases[] = {
+      {"still loading on the next pass", false, 1},
+      {"aborted before the next pass", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneManager::LoadScene("Bootstrap");
+    FakeHost_Reset();
+    log.lines.clear();
+    auto hold = SceneManager::LoadSceneAsync("Hold", LoadSceneMode::Additive);
+    hold->allowSceneActivation = false;
+    SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+    auto* first = SceneLoaderManager::scheduler()->CurrentTask().get();
+    for (int i = 0; i < 3000 && !log.Contains("Load progress complete"); ++i) {
+      trevik_frame(1.0 / 30);
+      MainThread::WaitForWork(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(log.Contains("Load progress complete"));
+    std::string seq = "seq:" + std::to_string(first ? first->Sequence() : -1) + " ";
+    if (c.abortOnceDownloaded) {
+      SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+    }
+    for (int i = 0; i < 10; ++i) trevik_frame(1.0 / 30);
+    EXPECT_EQ(log.CountContaining(seq + "GameSceneTaskImpl Reporting progress for download complete: 1"), c.lastPasses);
+    auto progress = Progress();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 1.0f), static_cast<std::ptrdiff_t>(1 + c.lastPasses));
+    EXPECT_FALSE(Saw("GameLoadCompleted()"));  // still waiting for its activation
+    hold->allowSceneActivation = true;
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Saw("GameLoadCompleted()"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+  }
+  SceneManager::UnregisterScene("Hold");
+}
+
+// The unload names every loaded scene, waits only for the home scene and releases once.
+TEST_F(GameLoadTest, TheUnloadJoinsTheLoadedScenesAndWaitsOnlyForHome) {
+  SceneManager::RegisterScene("Extra", [](Scene) {});
+  struct Case {
+    const char* name;
+    bool extraScene;
+    const char* logged;
+  } cases[] = {
+      {"one scene", false, "Unloading current scene(s): ArcadeMain, try switching to Bootstrap"},
+      {"two scenes", true, "Unloading current scene(s): ArcadeMain,Extra, try switching to Bootstrap"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+    ASSERT_TRUE(RunUntilIdle());
+    Scene extra = c.extraScene ? SceneManager::LoadScene("Extra", LoadSceneMode::Additive) : Scene();
+    ASSERT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+
+    // A notice that some other scene became active leaves a waiting unload as it was.
+    if (c.extraScene) {
+      UnloadSceneTaskImpl waiting(500);
+      int before = releases;
+      waiting.OnSceneChange(SceneManager::GetActiveScene(), extra);
+      EXPECT_EQ(waiting.State(), SceneLoadingState::StandBy);
+      EXPECT_FALSE(waiting.IsDisposed());
+      EXPECT_EQ(releases, before);
+    }
+
+    FakeHost_Reset();
+    int before = releases;
+    SceneLoaderManager::UnloadCurrentScene();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_EQ(releases, before + 1);
+    auto calls = HostCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SceneUnloaded()"), 1);
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+  }
+  SceneManager::UnregisterScene("Extra");
 }
 
 }  // namespace

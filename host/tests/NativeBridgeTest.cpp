@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "avatar/messages.h"
@@ -51,6 +52,7 @@ class NativeBridgeTest : public ::testing::Test {
     FakeHost_Reset();
     FakeAvatar_SetUserData(nullptr, 0);
     FakeAvatar_SetOthersData(nullptr, 0);
+    FakeAvatar_SetLocalLiveInfo(nullptr, 0);
     for (int i = 0; i < 4; ++i) {
       FakeAvatar_SetHostData(i, nullptr, 0);
       FakeAvatar_SetHostLiveInfo(i, nullptr, 0);
@@ -239,6 +241,94 @@ TEST_F(NativeBridgeTest, GeneralMessagesCarryFourSlotsAndHandOverPerSlot) {
   EXPECT_EQ(std::count(decoded.begin(), decoded.end(), '{'), 4);
 }
 
+// Who owns which buffer, and what goes over when there is nothing to send. ASan and LSan
+// watch the frees: the local live info stays the host's (a free here would be a double free in
+// the stand-in), a host slot's live info is the module's (not freeing it leaks).
+TEST_F(NativeBridgeTest, HostBuffersFollowTheirOwnershipAndEmptyDataTravelsAsNull) {
+  norbrix::AvatarLiveInfo live;
+  live.set_camerafov(60.0f);
+  const std::string liveBytes = Bytes(live);
+  auto setLocal = [&] {
+    FakeAvatar_SetLocalLiveInfo(reinterpret_cast<const unsigned char*>(liveBytes.data()),
+                                static_cast<int>(liveBytes.size()));
+  };
+  norbrix::AvatarCustomizationData other;
+  other.set_gender(norbrix::Male);
+  const std::string otherBytes = Bytes(other);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<void()> act;
+    std::vector<std::string> calls;
+    std::function<void()> check;
+  } cases[] = {
+      {"the local live info is read twice from the host's own buffer", setLocal,
+       [] {
+         NativeBridge::GetLocalAvatarLiveInfoFromNative();
+         NativeBridge::GetLocalAvatarLiveInfoFromNative();
+       },
+       {"GetLocalAvatarLiveInfo()", "GetLocalAvatarLiveInfo()"},
+       [] {
+         ASSERT_TRUE(NativeBridge::LocalAvatarLiveInfo());
+         EXPECT_EQ(NativeBridge::LocalAvatarLiveInfo()->camerafov(), 60.0f);
+       }},
+      {"a host slot's live info is freed by the module",
+       [&] {
+         FakeAvatar_SetHostLiveInfo(2, reinterpret_cast<const unsigned char*>(liveBytes.data()),
+                                    static_cast<int>(liveBytes.size()));
+       },
+       [] { NativeBridge::GetHostAvatarLiveInfoFromNative(2); }, {"GetHostAvatarLiveInfo(2)"},
+       [] {
+         ASSERT_TRUE(NativeBridge::HostAvatarLiveInfo(2));
+         EXPECT_EQ(NativeBridge::HostAvatarLiveInfo(2)->camerafov(), 60.0f);
+       }},
+      {"without local live info both pushes send a null buffer and length 0",
+       [] { NativeBridge::LocalAvatarLiveInfo().reset(); },
+       [] {
+         NativeBridge::SetLocalUserAvatarLiveInfoToNative();
+         NativeBridge::SetLocalUserAvatarLiveInfoSendToNative();
+       },
+       {"SetLocalAvatarLiveInfo((null)|0)", "SetLocalAvatarLiveInfoToSend((null)|0)"}, [] {}},
+      {"empty local live info is a buffer of length 0, not a null one",
+       [] { NativeBridge::LocalAvatarLiveInfo() = std::make_shared<norbrix::AvatarLiveInfo>(); },
+       [] {
+         NativeBridge::SetLocalUserAvatarLiveInfoToNative();
+         NativeBridge::SetLocalUserAvatarLiveInfoSendToNative();
+       },
+       {"SetLocalAvatarLiveInfo(|0)", "SetLocalAvatarLiveInfoToSend(|0)"}, [] {}},
+      {"local live info goes to both pushes", [] {
+         auto info = std::make_shared<norbrix::AvatarLiveInfo>();
+         info->set_camerafov(60.0f);
+         NativeBridge::LocalAvatarLiveInfo() = info;
+       },
+       [] {
+         NativeBridge::SetLocalUserAvatarLiveInfoToNative();
+         NativeBridge::SetLocalUserAvatarLiveInfoSendToNative();
+       },
+       {"SetLocalAvatarLiveInfo(3500007042|5)", "SetLocalAvatarLiveInfoToSend(3500007042|5)"}, [] {}},
+      {"the other user's data is kept when the host returns length 0",
+       [&] {
+         FakeAvatar_SetOthersData(reinterpret_cast<const unsigned char*>(otherBytes.data()),
+                                  static_cast<int>(otherBytes.size()));
+         NativeBridge::LoadOthersAvatarCustomizationFromNative();
+         FakeAvatar_SetOthersData(nullptr, 0);
+       },
+       [] { NativeBridge::LoadOthersAvatarCustomizationFromNative(); }, {"GetOthersAvatarCustomizationData()"},
+       [] {
+         ASSERT_TRUE(NativeBridge::OthersCustomizationData());
+         EXPECT_EQ(NativeBridge::OthersCustomizationData()->gender(), norbrix::Male);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    FakeHost_Reset();
+    c.act();
+    EXPECT_EQ(fakehost::CallsWithoutLog(), c.calls);
+    c.check();
+  }
+}
+
 TEST_F(NativeBridgeTest, StringMessagesFollowTheirArguments) {
   trevik_frame(1.0 / 30);
   std::vector<bool> camera;
@@ -405,6 +495,60 @@ TEST_F(NativeBridgeTest, APreloadComponentAsksForItsSceneWhenItStarts) {
   type->FindField("SceneToLoad")->set(*c, "AvatarLiveShow");
   trevik_frame(1.0 / 30);
   EXPECT_TRUE(log.Contains("LoadSceneDebug NativeBridge.LoadScene(AvatarLiveShow)"));
+}
+
+}  // namespace
+
+namespace {
+
+// The game-center load listener runs on the host's thread, which may call it while the module
+// starts or quits. A request belongs to the run it was made in: handed over while the loader
+// runs, dropped while it is off, and never carried into the next run.
+TEST(NativeBridgeHostThreadTest, LoadGameFromAHostThreadDuringStartUpAndQuit) {
+  fs::path base = fs::temp_directory_path() / ("nativebridge-race-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  test::LogCapture log;
+  auto start = [&] { ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0); };
+  auto fire = [] { FakeGameCenter_FireLoadGame("race", "http://127.0.0.1:1/race/catalog.json", "RaceMain"); };
+  auto requests = [&] { return log.CountContaining("Request load game: name=race"); };
+
+  start();  // the listener is registered from here on
+  trevik_quit();
+  std::atomic<bool> stop{false};
+  std::atomic<int> fired{0};
+  std::thread host([&] {
+    while (!stop.load()) {
+      fire();
+      fired.fetch_add(1);
+      std::this_thread::yield();
+    }
+  });
+  for (int run = 0; run < 30 || fired.load() < 200; ++run) {
+    start();
+    trevik_frame(1.0 / 30);
+    trevik_quit();
+  }
+  stop = true;
+  host.join();
+  EXPECT_TRUE(log.Contains("OnLoadGame race http://127.0.0.1:1/race/catalog.json RaceMain"));
+
+  // Whatever the host thread handed over as the last run quit stays behind.
+  start();
+  size_t before = requests();
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(requests(), before);
+  // One request in a running loader is honoured in the next frame, on the main thread.
+  std::thread([&] { fire(); }).join();
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(requests(), before + 1);
+  trevik_quit();
+  // And one while the loader is off only logs.
+  std::thread([&] { fire(); }).join();
+  start();
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(requests(), before + 1);
+  trevik_quit();
+  fs::remove_all(base);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ constexpr Form kForms[] = {
     {"load-configured-game", CommandKind::LoadConfiguredGame, 1, 1, "load-configured-game NAME"},
     {"wait", CommandKind::Wait, 1, 1, "wait SECONDS"},
     {"wait-for", CommandKind::WaitFor, 1, 2, "wait-for HOST_CALL [TIME_LIMIT_SECONDS]"},
+    {"wait-for-round", CommandKind::WaitForRound, 1, 2, "wait-for-round betting|bet|reveal|payout [TIME_LIMIT_SECONDS]"},
     {"tap", CommandKind::Tap, 2, 2, "tap X Y"},
     {"quit", CommandKind::Quit, 0, 0, "quit"},
 };
@@ -137,6 +138,13 @@ std::optional<Command> ParseCommand(std::string_view line) {
     case CommandKind::WaitFor:
       cmd.seconds = cmd.args.size() > 1 ? Seconds(cmd.args[1], *form, false) : kDefaultWaitForLimit;
       break;
+    case CommandKind::WaitForRound: {
+      auto step = RoundStepOf(cmd.args[0]);
+      if (!step) throw ScriptError(std::string(form->word) + ": \"" + cmd.args[0] + "\" is no step of a round (" + form->usage + ")");
+      cmd.step = *step;
+      cmd.seconds = cmd.args.size() > 1 ? Seconds(cmd.args[1], *form, false) : kDefaultWaitForLimit;
+      break;
+    }
     case CommandKind::Tap:
       cmd.x = Pixel(cmd.args[0], *form);
       cmd.y = Pixel(cmd.args[1], *form);
@@ -191,6 +199,10 @@ const char* CommandHelp() {
          "      request, a wait ends at once, and a wait for a load's outcome ends when no load\n"
          "      waits; the limit is wall-clock time, 60 seconds unless given, and running out of\n"
          "      it is a failure\n"
+         "  wait-for-round betting|bet|reveal|payout [TIME_LIMIT_SECONDS]\n"
+         "      run frames until the game server (--rounds) tells that a bet phase is on, that it\n"
+         "      answered the viewer's next bet (a refused bet is a failure), or the reveal or the\n"
+         "      payout of the round of the viewer's last accepted bet; the limit as for wait-for\n"
          "  tap X Y\n"
          "      a tap on the module's view at the screen point (X, Y) in pixels from the top left\n"
          "      (the screen is 1080 x 1920 pixels), between two frames\n"

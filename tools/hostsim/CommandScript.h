@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/hostsim/RoundTracker.h"
+
 namespace hostsim {
 
 class ScriptError : public std::runtime_error {
@@ -29,6 +31,7 @@ enum class CommandKind {
   LoadConfiguredGame,  // load-configured-game NAME
   Wait,                // wait SECONDS
   WaitFor,             // wait-for HOST_CALL [TIME_LIMIT_SECONDS]
+  WaitForRound,        // wait-for-round betting|bet|reveal|payout [TIME_LIMIT_SECONDS]
   Tap,                 // tap X Y
   Quit,                // quit
 };
@@ -36,7 +39,8 @@ enum class CommandKind {
 struct Command {
   CommandKind kind = CommandKind::Quit;
   std::vector<std::string> args;  // the words after the command word
-  double seconds = 0;             // Wait: frame time to run; WaitFor: wall-clock time limit
+  double seconds = 0;             // Wait: frame time to run; WaitFor, WaitForRound: wall-clock time limit
+  RoundStep step = RoundStep::Betting;  // WaitForRound
   int device = 0;                 // LoadVersionedGame
   int feature = 0;                // LoadVersionedGame
   float x = 0, y = 0;             // Tap: the screen point in pixels
@@ -44,7 +48,7 @@ struct Command {
   std::string where;              // "FILE:LINE" or "argument N", for messages
 };
 
-// The default time limit of wait-for, in seconds.
+// The default time limit of wait-for and wait-for-round, in seconds.
 inline constexpr double kDefaultWaitForLimit = 60;
 
 // Throws ScriptError on an unterminated quote.

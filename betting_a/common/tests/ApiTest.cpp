@@ -110,6 +110,44 @@ TEST_F(TransportTest, FailuresOfTheLinkOrTheStatusReachTheHandlerAsMinusOneUnrea
   EXPECT_EQ(refused.code, -1);
 }
 
+// A handler that throws, on the answer path or on either failure path, is logged and ends
+// there: it is called once and nothing escapes into the frame.
+TEST_F(TransportTest, AHandlerThatThrowsIsLoggedOnEveryPath) {
+  server.SetResponder([](const GameServer::Request& r) {
+    GameServer::Reply reply;
+    if (r.target == "/status500") reply.status = 500;
+    if (r.target == "/html") reply.body = "<html></html>";
+    return reply;
+  });
+  struct Case {
+    const char* path;
+    int32_t code;
+    std::function<void()> raise;
+    const char* logged;
+  } cases[] = {
+      {"/ok", 0, [] { throw std::runtime_error("handler broke on the answer"); }, "handler broke on the answer"},
+      {"/status500", -1, [] { throw std::runtime_error("handler broke on a status"); }, "handler broke on a status"},
+      {"/html", -1, [] { throw std::runtime_error("handler broke on a bad answer"); }, "handler broke on a bad answer"},
+      {"/status500", -1, [] { throw 7; }, "unknown exception"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    log.lines.clear();
+    auto calls = std::make_shared<std::vector<int32_t>>();
+    fa::Request::PostAsync(
+        *game, server.Url(c.path), std::nullopt,
+        [calls, raise = c.raise](int32_t code, const std::optional<fa::ServerData>&) {
+          calls->push_back(code);
+          raise();
+        },
+        {});
+    ASSERT_TRUE(RunUntil([&] { return !calls->empty(); }));
+    engine::test::RunFrames(3);
+    EXPECT_EQ(*calls, std::vector<int32_t>{c.code});
+    EXPECT_TRUE(log.Contains("[Request]   " + std::string(c.logged)));
+  }
+}
+
 TEST_F(TransportTest, ThePollWritesNoLinesAndCredentialsAreMaskedInTheOthers) {
   server.SetResponder([](const GameServer::Request& r) {
     GameServer::Reply reply;

@@ -123,6 +123,41 @@ TEST_F(AssetTest, ThePackageIsAddedOnceAndResolvedOnlyFromCachedAssets) {
   EXPECT_EQ(content->loads.size(), 2u);
 }
 
+// The toolkit asks for the package's atlases and sounds through the same loader: what the
+// cache holds reaches it (texture, clip), what it does not is missing there too.
+TEST_F(AssetTest, ThePackagesAtlasesAndSoundsComeFromTheCache) {
+  content->AddText("teenpatti", R"({"id":"egupsbva","name":"teenpatti",
+    "resources":[{"name":"teenpatti_atlas0","kind":"texture"},{"name":"drop_card","kind":"sound"},
+                 {"name":"score2","kind":"sound"}],
+    "items":[{"id":"a1","name":"chip","kind":"image","width":40,"height":40,"atlas":"teenpatti_atlas0"},
+             {"id":"qmml0","name":"Main","children":[{"kind":"loader","name":"icon","url":"chip"}]}]})");
+  content->AddTexture("teenpatti_atlas0");
+  content->AddClip("drop_card");
+  content->AddClip("score2");
+  content->labels["teenpatti_main"] = {{"teenpatti", AssetKind::Text},
+                                       {"teenpatti_atlas0", AssetKind::Texture},
+                                       {"drop_card", AssetKind::Other},
+                                       {"score2", AssetKind::Other}};
+  (void)assets().Load("teenpatti_main");
+  engine::AudioClipPtr clip = Await(assets().LoadAudiClipAsset("drop_card"));  // score2 is not asked for
+  ASSERT_NE(clip, nullptr);
+  const int loads = static_cast<int>(content->loads.size());
+  assets().AddPackage("teenpatti");
+  EXPECT_EQ(static_cast<int>(content->loads.size()), loads);  // the toolkit only reads the cache
+
+  auto* package = engine::ui::Package::GetByName("teenpatti");
+  ASSERT_NE(package, nullptr);
+  ASSERT_NE(package->GetTexture("teenpatti_atlas0"), nullptr);
+  EXPECT_EQ(package->GetTexture("teenpatti_atlas0")->name, "teenpatti_atlas0");
+  EXPECT_EQ(package->GetSound("drop_card"), clip);
+  EXPECT_EQ(package->GetSound("score2"), nullptr);
+  auto main = engine::ui::Package::CreateObject("teenpatti", "Main");
+  auto icon = main->As<engine::ui::Component>()->GetChild<engine::ui::Loader>("icon");
+  EXPECT_EQ(icon->texture()->atlas, package->GetTexture("teenpatti_atlas0"));
+  assets().Dispose();
+  EXPECT_EQ(content->released, content->handed);
+}
+
 TEST_F(AssetTest, TwoLoadsOfOneAddressReleaseEachHandleExactlyOnce) {
   content->AddText("version", "v");
   content->hold = true;

@@ -512,9 +512,12 @@ TEST_F(DiceInterpTest, DiceAndRouletteNeverRunTheBegin) {
 
 TEST_F(InterpTest, ReadyMadeTweensMoveTheirTargetsAndSkipGoneOnes) {
   auto node = std::make_shared<ui::Component>();
-  engine::StartRoutine(fa::Anims::move(*game, node.get(), {0, 0}, {100, 50}, 1.0f, 0, fa::Anims::Modes::Linear));
-  engine::test::RunFrames(3, 0.5);
-  EXPECT_EQ(node->xy(), glm::vec2(100, 50));
+  engine::StartRoutine(fa::Anims::move(*game, node.get(), {0, 0, 10}, {100, 50, -30}, 1.0f, 0, fa::Anims::Modes::Linear));
+  EXPECT_EQ(node->position(), glm::vec3(0, 0, 10));  // begin: at the start, depth included
+  engine::test::RunFrames(1, 0.5);
+  EXPECT_EQ(node->position(), glm::vec3(50, 25, -10));
+  engine::test::RunFrames(2, 0.5);
+  EXPECT_EQ(node->position(), glm::vec3(100, 50, -30));
   auto gone = std::make_shared<ui::Component>();
   engine::StartRoutine(fa::Anims::fadeOut(*game, gone.get(), nullptr));
   gone.reset();

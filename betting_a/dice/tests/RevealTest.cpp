@@ -163,6 +163,15 @@ TEST_F(DiceRevealTest, ALateViewerGetsTheDiceButNoPopupAndMissingOrOddValuesShow
   EXPECT_EQ(reveal().history, (std::vector<int32_t>{9, 4}));
 }
 
+TEST_F(DiceRevealTest, APayloadWithoutAPrizePositionLightsNoArea) {
+  fa::PhaseData d = Dices({1, 2, 3}, 2);
+  d.prizePos = fa::Positions{};  // position 0: no area has it
+  Phase(2, -500, d);
+  engine::test::RunFrames(12, 0.1);
+  EXPECT_EQ(Face("n72"), 3);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(bet().Area(k)->Ctrl("c1")->selectedIndex(), 0) << k;
+}
+
 TEST_F(DiceRevealTest, APayloadWithoutDiceStartsNothingUntilOneBringsThem) {
   Phase(2, 8000, fa::PhaseData{});
   EXPECT_FALSE(reveal()._openBox);

@@ -164,6 +164,36 @@ TEST_F(RevealTest, ThePhaseChangeToTheRevealStartsTheTurnWithoutWaitingForAPoll)
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(bet().Area(k)->Ctrl("c1")->selectedIndex(), 0);
 }
 
+// The winner is the payload's `prizePos`, 0 when the payload has none (no hand is lit and the
+// history shows position 0); only while no payload is held is it 1.
+TEST_F(RevealTest, TheWinnerIsThePrizePositionOfThePayload) {
+  fa::PhaseData withoutPrize = Hands(2);
+  withoutPrize.prizePos = fa::Positions{};
+  struct Case {
+    const char* name;
+    fa::PhaseData payload;
+    int32_t winner;
+  } cases[] = {
+      {"a winner", Hands(2), 2},
+      {"no prizePos", withoutPrize, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Phase(1, 10000);
+    engine::test::RunFrames(30, 0.05);
+    Phase(2, 9000, c.payload);
+    engine::test::RunFrames(40, 0.05);
+    EXPECT_EQ(reveal().finishedHands(), 3);
+    EXPECT_EQ(reveal().WinIndex(), c.winner);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(bet().Area(k)->Ctrl("c1")->selectedIndex(), k == c.winner ? 1 : 0) << k;
+    auto* icon = fa::Field<ui::Loader>(view->Get("n16"), "n16");
+    EXPECT_EQ(icon->url(), ui::Package::GetItemUrl("teenpatti", "pos_icon_" + std::to_string(c.winner)));
+    reveal().UpdateHistoryBtn();
+    EXPECT_EQ(icon->url(), ui::Package::GetItemUrl("teenpatti", "pos_icon_" + std::to_string(c.winner)));
+    Phase(3, 1000);
+  }
+}
+
 TEST_F(RevealTest, AViewerJoiningInTheRewardSeesNoCardsButTheLastWinner) {
   phases().history = std::vector<int32_t>{3, 1};
   Phase(3, 5000);

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "betting_b/common/Games.h"
-#include "tests/support/Peers.h"
+#include "betting_b/common/tests/PomeloPeer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/net/NetThread.h"
-#include "engine/routine/MainThread.h"
 
 namespace betting_b {
 namespace {
@@ -64,14 +63,10 @@ struct Recorder {
   }
 };
 
-json Push(const std::string& route, const std::string& body) {
-  return {{"type", 4}, {"msg", {{"type", 3}, {"route", route}, {"body", body}}}};
-}
+constexpr auto Push = &test::PomeloPeer::Push;
+constexpr auto Response = &test::PomeloPeer::Response;
 json CompressedPush(int code, const std::string& body) {
   return {{"type", 4}, {"msg", {{"type", 3}, {"compress", true}, {"route", code}, {"body", body}}}};
-}
-json Response(int id, const std::string& body) {
-  return {{"type", 4}, {"msg", {{"type", 2}, {"id", id}, {"body", body}}}};
 }
 
 class PomeloClientTest : public ::testing::Test {
@@ -83,68 +78,39 @@ class PomeloClientTest : public ::testing::Test {
     T::state().cur_time = 0;
     timerComponent = engine::GameObject::Create("timer")->AddComponent<T>();
     engine::PlayerLoop::RunFrame(0);
-    server = std::make_unique<trevik::test::PeerProcess>("pomelo_server.js");
-    auto listening = server->Next(20s);
-    ASSERT_TRUE(listening) << "the test peer did not start (is tests/peers installed with npm ci?)";
-    url = "ws://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
+    peer = std::make_unique<test::PomeloPeer>();
+    ASSERT_TRUE(peer->started()) << "the test peer did not start (is tests/peers installed with npm ci?)";
+    url = peer->url();
     client = std::make_unique<Client>();
     recorder = std::make_unique<Recorder>(*client, pushRoutes);
   }
   void TearDown() override {
     client.reset();
-    server.reset();
+    peer.reset();
     engine::World::DestroyAll();
   }
 
   // Runs frames without moving the clock until `done` holds; bounded in real time.
   bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      engine::PlayerLoop::RunFrame(0);
-      while (auto line = server->Poll()) seen.push_back({std::move(*line), false});
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::MainThread::WaitForWork(20ms);
-    }
+    return peer->Pump(done, limit);
   }
   // The first server event named `ev` not taken yet, in arrival order.
-  json NextOf(const std::string& ev) {
-    json found;
-    bool ok = Pump([&] {
-      for (auto& [line, taken] : seen) {
-        if (!taken && line.value("ev", "") == ev) {
-          taken = true;
-          found = line;
-          return true;
-        }
-      }
-      return false;
-    });
-    EXPECT_TRUE(ok) << "no server event " << ev;
-    return found;
-  }
-  json NextPacket() { return NextOf("packet"); }
+  json NextOf(const std::string& ev) { return peer->NextOf(ev); }
+  json NextPacket() { return peer->NextPacket(); }
   void Advance(double seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) engine::PlayerLoop::RunFrame(kFrame);
   }
-  void Send(int conn, json packages) {
-    server->Send({{"cmd", "send"}, {"conn", conn}, {"packages", std::move(packages)}});
-  }
+  void Send(int conn, json packages) { peer->Send(conn, std::move(packages)); }
   // init, then the handshake with `reply`; returns the server's connection number.
   int Connect(const std::string& reply, PomeloClient::IInitParams params = {}) {
     params.url = url;
     client->init(std::move(params), nullptr);
-    int conn = NextOf("connection")["conn"];
-    EXPECT_EQ(NextPacket()["type"], 1);
-    Send(conn, {{{"type", 1}, {"text", reply}}});
-    EXPECT_EQ(NextPacket()["type"], 2);
-    return conn;
+    return peer->Handshake(reply);
   }
 
   std::vector<std::string> pushRoutes = {"onPhaseChange", "connector.entryHandler.enter", "7", "onName", "A", "B", "C"};
   TimerComponent* timerComponent = nullptr;
-  std::unique_ptr<trevik::test::PeerProcess> server;
-  std::vector<std::pair<json, bool>> seen;
+  std::unique_ptr<test::PomeloPeer> peer;
   std::string url;
   std::unique_ptr<Client> client;
   std::unique_ptr<Recorder> recorder;
@@ -336,7 +302,7 @@ TEST_F(PomeloClientTest, ReconnectsEveryTwoSecondsUpToTheLimit) {
   params.reconnect = true;
   int conn = Connect(R"({"code":200,"sys":{"protos":{"version":7}}})", params);
 
-  server->Send({{"cmd", "close"}, {"conn", conn}});
+  peer->Close(conn);
   ASSERT_TRUE(Pump([&] { return recorder->Count("close") == 1; }));
   EXPECT_EQ(recorder->Count("disconnect"), 1);
   EXPECT_FALSE(client->connected());
@@ -356,9 +322,8 @@ TEST_F(PomeloClientTest, ReconnectsEveryTwoSecondsUpToTheLimit) {
   EXPECT_TRUE(client->connected());
 
   // A server that stays away: five attempts, two seconds after each close, then "closed".
-  server->Send({{"cmd", "stop"}});
-  NextOf("stopped");
-  server->Send({{"cmd", "close"}, {"conn", conn}});
+  peer->Stop();
+  peer->Close(conn);
   ASSERT_TRUE(Pump([&] { return recorder->Count("close") == 2; }));
   for (int attempt = 1; attempt <= 5; ++attempt) {
     EXPECT_EQ(client->reconnectAttempts(), attempt);
@@ -374,6 +339,59 @@ TEST_F(PomeloClientTest, ReconnectsEveryTwoSecondsUpToTheLimit) {
   EXPECT_EQ(client->socket(), last);
 }
 
+// `init` without a URL builds it from host and port (any port value, by its text), sends the
+// given user in the handshake and keeps to the given number of reconnect attempts.
+TEST_F(PomeloClientTest, InitBuildsTheUrlSendsTheUserAndKeepsToItsAttempts) {
+  const std::string port = url.substr(url.rfind(':') + 1);
+  const std::string sys = R"({"sys":{"type":"js-websocket","version":"0.0.1","rsa":{},"protoVersion":0},)";
+  struct Case {
+    const char* name;
+    Value port;
+    Value user;
+    int maxReconnectAttempts;  // with reconnection on; 0 leaves it off
+    std::string handshake;
+  } cases[] = {
+      {"a numeric port", Value(std::stoi(port)), nullptr, 0, sys + R"("user":null})"},
+      {"a port as text and a user", Value(port), Value({{"uid", 7}, {"name", "x"}}), 0,
+       sys + R"("user":{"uid":7,"name":"x"}})"},
+      {"a text user and two attempts", Value(port), Value("guest"), 2, sys + R"("user":"guest"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder->events.clear();
+    PomeloClient::IInitParams params;
+    params.host = "127.0.0.1";
+    params.port = c.port;
+    params.user = c.user;
+    params.reconnect = c.maxReconnectAttempts > 0;
+    params.maxReconnectAttempts = c.maxReconnectAttempts;
+    client->init(params, nullptr);
+    int conn = NextOf("connection")["conn"];
+    EXPECT_TRUE(log.Contains("connect to ws://127.0.0.1:" + port));
+    json handshake = NextPacket();
+    EXPECT_EQ(handshake["type"], 1);
+    EXPECT_EQ(handshake["text"], c.handshake);
+    Send(conn, {{{"type", 1}, {"text", R"({"code":200})"}}});
+    EXPECT_EQ(NextPacket()["type"], 2);
+    if (c.maxReconnectAttempts == 0) continue;
+
+    // The server goes away: the given number of attempts, two seconds apart, then "closed".
+    peer->Stop();
+    peer->Close(conn);
+    ASSERT_TRUE(Pump([&] { return recorder->Count("close") == 1; }));
+    for (int attempt = 1; attempt <= c.maxReconnectAttempts; ++attempt) {
+      EXPECT_EQ(client->reconnectAttempts(), attempt);
+      Advance(2.0);
+      ASSERT_TRUE(Pump([&] { return recorder->Count("close") == 1 + attempt; })) << attempt;
+    }
+    EXPECT_EQ(recorder->Count("closed"), 1);
+    EXPECT_TRUE(log.Contains("pomelo 2 2"));
+    auto* last = client->socket();
+    Advance(5.0);
+    EXPECT_EQ(client->socket(), last);
+  }
+}
+
 TEST_F(PomeloClientTest, WithoutReconnectACloseEndsItAndDropsPendingRequests) {
   int conn = Connect(R"({"code":200})");
   client->request("area.handler.slow", Value::object(), [](const Value&) { FAIL() << "never answered"; });
@@ -381,7 +399,7 @@ TEST_F(PomeloClientTest, WithoutReconnectACloseEndsItAndDropsPendingRequests) {
   EXPECT_EQ(client->pendingRequests(), 1u);
   recorder->events.clear();
 
-  server->Send({{"cmd", "close"}, {"conn", conn}});
+  peer->Close(conn);
   ASSERT_TRUE(Pump([&] { return recorder->Count("disconnect") == 1; }));
   EXPECT_EQ(recorder->Names(), (std::vector<std::string>{"close", "disconnect"}));
   EXPECT_EQ(client->pendingRequests(), 0u);

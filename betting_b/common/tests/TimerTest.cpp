@@ -22,7 +22,7 @@ constexpr double kFrame = 0.125;  // exact in binary, so frame clocks compare ex
 
 // A game of its own, so that its class-wide state starts as at process start.
 struct FreshGame {
-  static constexpr GameProfile profile{"test.fresh", TimerFailures::Contained, false};
+  static constexpr GameProfile profile{"test.fresh", TimerFailures::Contained, false, false};
 };
 
 template <class Game>

@@ -157,4 +157,47 @@ TEST_F(RenderPipelineTest, RenderTexturesGetANewHandleForEveryCreation) {
   EXPECT_EQ(m.GetTexture("_MainTex"), &empty);
 }
 
+TEST_F(RenderPipelineTest, AFullScreenDrawKeepsThePropertyValuesOfTheMomentItWasRecorded) {
+  MakeCamera("Main", 0);
+  RenderTexture face(16, 16);
+  Material compose(Shader::Find("Compose"));
+  PropertySet layer;
+  layer.SetColor("_BaseColor", {1, 0, 0, 1});
+  layer.SetFloat("_BaseColorMultiplier", 1);
+  // As a compositing hook does it: at the start of rendering, into its own texture.
+  Connection c = RenderPipeline::beginFrameRendering().Connect(
+      [&](ScriptableRenderContext& context, const std::vector<Camera*>&) {
+        CommandBuffer* cmd = CommandBufferPool::Get("Compose");
+        cmd->SetRenderTarget(&face);
+        cmd->ClearRenderTarget(true, true, {0, 0, 0, 0});
+        cmd->DrawFullScreen(&compose, 0, layer);
+        layer.SetColor("_BaseColor", {0, 0, 1, 1});  // after recording: not part of the draw
+        cmd->DrawFullScreen(&compose, 0, layer);
+        context.ExecuteCommandBuffer(*cmd);
+        layer.SetFloat("_BaseColorMultiplier", 5);  // after execution: changes nothing run
+        CommandBufferPool::Release(cmd);
+        context.Submit();
+      });
+  test::RunFrames(1);
+
+  const auto& executed = RenderPipeline::lastContext().executed();
+  ASSERT_EQ(executed.size(), 1u);
+  EXPECT_EQ(executed[0].name, "Compose");
+  const auto& commands = executed[0].commands;
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_EQ(commands[0].type, RenderCommand::Type::SetRenderTarget);
+  EXPECT_EQ(commands[0].destination, RenderTargetIdentifier(&face));
+  EXPECT_EQ(commands[1].type, RenderCommand::Type::ClearRenderTarget);
+  EXPECT_TRUE(commands[1].clearColor);
+  EXPECT_TRUE(commands[1].clearDepth);
+  EXPECT_EQ(commands[1].color, glm::vec4(0));
+  EXPECT_EQ(commands[2].type, RenderCommand::Type::DrawFullScreen);
+  EXPECT_EQ(commands[2].material, &compose);
+  EXPECT_EQ(commands[2].pass, 0);
+  EXPECT_EQ(commands[2].properties.GetColor("_BaseColor"), glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(commands[3].properties.GetColor("_BaseColor"), glm::vec4(0, 0, 1, 1));
+  EXPECT_FLOAT_EQ(commands[3].properties.GetFloat("_BaseColorMultiplier"), 1);
+  EXPECT_EQ(RenderPipeline::lastContext().submitCount(), 2);
+}
+
 }  // namespace

@@ -21,4 +21,23 @@ TEST(Utf8Test, EachCodePointTakesTheShortestFormAtItsBoundaries) {
   }
 }
 
+TEST(Utf8Test, LenientReadingKeepsGoodSequencesAndReplacesEachBadOne) {
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"plain \xE4\xB8\xAD\xF0\x9F\x98\x80", "plain \xE4\xB8\xAD\xF0\x9F\x98\x80"},
+      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},         // a byte that never starts a sequence
+      {"\xC0\xAF", "\xEF\xBF\xBD"},                 // overlong: one replacement for the run
+      {"\xE4\xB8", "\xEF\xBF\xBD"},                 // cut off at the end
+      {"\xED\xA0\x80x", "\xEF\xBF\xBDx"},          // a surrogate
+      {"\x80\x80", "\xEF\xBF\xBD"},                 // stray continuation bytes: one run
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    engine::text::AppendUtf8Lenient(out, c.bytes);
+    EXPECT_EQ(out, c.text);
+  }
+}
+
 }  // namespace

@@ -131,6 +131,26 @@ TEST_F(NodeTest, CentreFullScreenAndRelationsToTheRoot) {
   EXPECT_EQ(cover->size(), glm::vec2(1000, 1534));
 }
 
+TEST_F(NodeTest, DepthIsKeptBesideThePlaneAndAnnouncedAsAMove) {
+  auto panel = Box("panel", 10, 20, 100, 100);
+  auto child = Box("child", 5, 5, 10, 10);
+  panel->AddChild(child);
+  int moves = 0;
+  panel->onPositionChanged().Add([&] { ++moves; });
+  panel->SetZ(-30);
+  EXPECT_EQ(panel->position(), glm::vec3(10, 20, -30));
+  EXPECT_EQ(moves, 1);
+  panel->SetPosition(10, 20, -30);  // nothing changes
+  EXPECT_EQ(moves, 1);
+  panel->SetPosition(40, 20, 5);  // one notice for one move
+  EXPECT_EQ(panel->position(), glm::vec3(40, 20, 5));
+  EXPECT_EQ(moves, 2);
+  panel->SetPosition(40, 20, 6);
+  EXPECT_EQ(moves, 3);
+  // Depth takes no part in the plane's coordinates.
+  ExpectNear(child->LocalToGlobal({0, 0}), {45, 25});
+}
+
 TEST_F(NodeTest, ADisposedObjectIgnoresSettersAndFiresNothing) {
   auto panel = Box("panel", 0, 0, 100, 100);
   auto text = std::make_shared<ui::TextField>();

@@ -175,10 +175,10 @@ TEST_F(PackageTest, AddRemoveAndObjectsOutliveTheirPackage) {
 
 TEST_F(PackageTest, AsyncAddAndCreateCompleteInALaterFrame) {
   std::vector<std::string> asked;
-  ui::ResourceResolver resolver = [&](const std::string& name, const std::string& ext) -> std::optional<std::string> {
+  ui::ResourceResolver resolver = [&](const std::string& name, const std::string& ext, ui::ResourceKind) -> ui::Resource {
     asked.push_back(name + ext);
     if (name == "Demo") return std::string(kDemoJson);
-    return std::nullopt;
+    return {};
   };
   ui::Package* delivered = nullptr;
   auto op = ui::Package::AddAsync("Demo", resolver, [&](ui::Package* p) { delivered = p; });
@@ -206,6 +206,54 @@ TEST_F(PackageTest, AsyncAddAndCreateCompleteInALaterFrame) {
   EXPECT_EQ(calls, 1);
   ASSERT_TRUE(made);
   EXPECT_EQ(made->name(), "Main");
+}
+
+// A package's atlases and sounds come from its resolver, asked by name, extension and kind
+// once the description is read; an image on an atlas shows with that atlas.
+TEST_F(PackageTest, TheResolverGivesThePackagesAtlasesAndSounds) {
+  const std::string json = R"({ "id": "rs01", "name": "Res",
+    "resources": [ { "name": "Res_atlas0", "kind": "texture" },
+                   { "name": "Res_click", "kind": "sound", "extension": ".mp3" },
+                   { "name": "Res_gone", "kind": "sound" },
+                   { "name": "Res_odd", "kind": "texture" } ],
+    "items": [ { "id": "a", "name": "coin", "kind": "image", "width": 32, "height": 32, "atlas": "Res_atlas0" },
+               { "id": "b", "name": "loose", "kind": "image", "width": 8, "height": 8 },
+               { "id": "m", "name": "Main", "children": [ { "kind": "loader", "name": "icon", "url": "coin" } ] } ] })";
+  auto atlas = std::make_shared<ui::Texture>(ui::Texture{"Res_atlas0", 256, 256, nullptr});
+  auto click = std::make_shared<const engine::AudioClip>(engine::AudioClip{"Res_click", {}});
+  std::vector<std::string> asked;
+  ui::Package* p = ui::Package::Add("Res", [&](const std::string& name, const std::string& ext,
+                                               ui::ResourceKind kind) -> ui::Resource {
+    asked.push_back(std::string(ui::ResourceKindName(kind)) + " " + name + ext);
+    if (name == "Res") return json;
+    if (name == "Res_atlas0") return atlas;
+    if (name == "Res_click") return click;
+    if (name == "Res_odd") return std::string("a text where a texture belongs");
+    return {};
+  });
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{"text Res.json", "texture Res_atlas0.png", "sound Res_click.mp3",
+                                             "sound Res_gone.wav", "texture Res_odd.png"}));
+  EXPECT_EQ(p->GetTexture("Res_atlas0"), atlas);
+  EXPECT_EQ(p->GetSound("Res_click"), click);
+  EXPECT_EQ(p->GetSound("Res_atlas0"), nullptr);  // a texture, not a sound
+  EXPECT_EQ(p->GetSound("Res_gone"), nullptr);
+  EXPECT_EQ(p->GetTexture("Res_odd"), nullptr);
+  EXPECT_TRUE(log.Contains("ui: package \"Res\" has no sound \"Res_gone.wav\""));
+  EXPECT_TRUE(log.Contains("ui: package \"Res\" has no texture \"Res_odd.png\""));
+
+  auto main = ui::Package::CreateObject("Res", "Main");
+  auto icon = main->As<ui::Component>()->GetChild<ui::Loader>("icon");
+  ASSERT_TRUE(icon->texture());
+  EXPECT_EQ(icon->texture()->name, "coin");
+  EXPECT_EQ(icon->texture()->atlas, atlas);
+  icon->SetUrl(ui::Package::GetItemUrl("Res", "loose"));
+  EXPECT_EQ(icon->texture()->atlas, nullptr);
+
+  // An image on an atlas the package does not list is refused with the description.
+  EXPECT_THROW(ui::Package::AddFromJson(R"({ "id": "rs02", "name": "Bad",
+    "items": [ { "id": "a", "name": "coin", "kind": "image", "atlas": "nowhere" } ] })"),
+               ui::PackageError);
 }
 
 // A game class bound to an item: it records what it can see when its hook runs.

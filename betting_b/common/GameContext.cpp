@@ -1,0 +1,63 @@
+#include "betting_b/common/GameContext.h"
+
+#include "betting_b/common/ModServiceBase.h"
+#include "betting_b/common/Socket.h"
+
+namespace betting_b {
+namespace {
+
+// Until a game fills the hooks: a model that handles nothing and knows no player, and a
+// table that shows no dialog.
+class NoDataModel final : public DataModel {
+ public:
+  void handle(const DynValue&, const DynValue&, const std::string&) override {}
+  void updateUserProfile(const DynValue&) override {}
+  DynValue uid() const override { return nullptr; }
+};
+
+class NoErrorTable final : public ErrorReporter {
+ public:
+  bool notify(std::int32_t) override { return false; }
+};
+
+NoDataModel g_noDataModel;
+NoErrorTable g_noErrorTable;
+
+}  // namespace
+
+GameContext::GameContext(const GameProfile& profile, TimerState& timer, ClientFactory makeClient)
+    : profile_(profile),
+      timer_(timer),
+      makeClient_(std::move(makeClient)),
+      dataModel_(&g_noDataModel),
+      errors_(&g_noErrorTable) {}
+
+GameContext::~GameContext() = default;
+
+void GameContext::log(std::string_view text, engine::LogType type) const {
+  std::string line;
+  line.reserve(text.size() + 32);
+  line += '[';
+  line += profile_.name;
+  line += "] ";
+  line += text;
+  engine::Log::Write(type, line);
+}
+
+Socket& GameContext::socket() {
+  if (!socket_) socket_ = std::make_unique<Socket>(*this, makeClient_());
+  return *socket_;
+}
+
+ServiceRegistry& GameContext::services() {
+  if (!services_) services_ = std::make_unique<ServiceRegistry>(*this);
+  return *services_;
+}
+
+void GameContext::setDataModel(DataModel* model) { dataModel_ = model ? model : &g_noDataModel; }
+
+void GameContext::setErrorReporter(ErrorReporter* reporter) {
+  errors_ = reporter ? reporter : &g_noErrorTable;
+}
+
+}  // namespace betting_b

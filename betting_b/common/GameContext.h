@@ -1,0 +1,102 @@
+#pragma once
+// What a family-B game holds once per process: its profile, its timer, its socket facade and
+// route services, and the two hooks the game fills in (its data model and its error
+// reporter). The frame classes are plain classes that take the context; each game reaches
+// its own through its tag.
+//
+//   betting_b::GameContext& ctx = betting_b::ContextOf<betting_b::GreedyGame>();
+//   ctx.setDataModel(&Data::Ins());
+//   ctx.socket().connect("wss://gate.example.com/greedy-gate-1", [] { ... });
+//
+// A context lives for the whole process, so its state carries over from one launch of the
+// game to the next; a test that needs a fresh process uses a game tag of its own. Main
+// thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "betting_b/common/DynValue.h"
+#include "betting_b/common/GameProfile.h"
+#include "betting_b/common/PomeloClient.h"
+#include "betting_b/common/Timer.h"
+#include "engine/core/Log.h"
+
+namespace betting_b {
+
+class Socket;
+class ServiceRegistry;
+
+// The game's data model, as the transport delivers to it.
+class DataModel {
+ public:
+  virtual ~DataModel() = default;
+  // Applies a reply or push of `route`; does nothing when `error` is not null.
+  virtual void handle(const DynValue& error, const DynValue& data, const std::string& route) = 0;
+  // Applies the "user" record of a reply or push.
+  virtual void updateUserProfile(const DynValue& user) = 0;
+  // The player's id: text, or null while the game does not know it.
+  virtual DynValue uid() const = 0;
+};
+
+// The game's error table, as the transport reports to it.
+class ErrorReporter {
+ public:
+  virtual ~ErrorReporter() = default;
+  // Shows the dialog of `code` and says so; false when the table has none for it.
+  virtual bool notify(std::int32_t code) = 0;
+};
+
+class GameContext {
+ public:
+  using ClientFactory = std::function<std::unique_ptr<PomeloClient>()>;
+
+  GameContext(const GameProfile& profile, TimerState& timer, ClientFactory makeClient);
+  ~GameContext();
+  GameContext(const GameContext&) = delete;
+  GameContext& operator=(const GameContext&) = delete;
+
+  const GameProfile& profile() const { return profile_; }
+  TimerState& timer() const { return timer_; }
+
+  // Writes the game's tag ("[qel.greedy] ") and `text` as one line to the engine log, at
+  // the information level unless told otherwise.
+  void log(std::string_view text, engine::LogType type = engine::LogType::Log) const;
+
+  // The socket facade, with the game's only Pomelo client, made on first use.
+  Socket& socket();
+  // The registry of route services.
+  ServiceRegistry& services();
+
+  // The hooks. A model or reporter set here must stay until it is replaced; null restores
+  // the stand-ins (a model that handles nothing and knows no player, a table that shows no
+  // dialog).
+  DataModel& dataModel() const { return *dataModel_; }
+  void setDataModel(DataModel* model);
+  ErrorReporter& errors() const { return *errors_; }
+  void setErrorReporter(ErrorReporter* reporter);
+
+ private:
+  const GameProfile& profile_;
+  TimerState& timer_;
+  ClientFactory makeClient_;
+  DataModel* dataModel_;
+  ErrorReporter* errors_;
+  std::unique_ptr<Socket> socket_;
+  std::unique_ptr<ServiceRegistry> services_;
+};
+
+// The context of the game `Game` (a tag of GameProfile.h, or a test's own).
+template <class Game>
+GameContext& ContextOf() {
+  // Made once and never destroyed: process-wide state may be in use until the process ends,
+  // and the network layer that its sockets live on goes before static objects made earlier.
+  static GameContext& context = *std::make_unique<GameContext>(Game::profile, Timer<Game>::state(), [] {
+                                   return std::make_unique<PomeloClientWebSocket<Game>>();
+                                 }).release();
+  return context;
+}
+
+}  // namespace betting_b

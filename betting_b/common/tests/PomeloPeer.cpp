@@ -1,0 +1,74 @@
+#include "betting_b/common/tests/PomeloPeer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/PlayerLoop.h"
+#include "engine/routine/MainThread.h"
+
+namespace betting_b::test {
+
+using namespace std::chrono_literals;
+
+PomeloPeer::PomeloPeer() : process_(std::make_unique<trevik::test::PeerProcess>("pomelo_server.js")) {
+  auto listening = process_->Next(20s);
+  if (listening && listening->contains("port")) {
+    url_ = "ws://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
+  }
+}
+
+bool PomeloPeer::Pump(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    engine::PlayerLoop::RunFrame(0);
+    while (auto line = process_->Poll()) seen_.push_back({std::move(*line), false});
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    engine::MainThread::WaitForWork(20ms);
+  }
+}
+
+PomeloPeer::json PomeloPeer::NextOf(const std::string& ev, int conn) {
+  json found;
+  bool ok = Pump([&] {
+    for (auto& [line, taken] : seen_) {
+      if (!taken && line.value("ev", "") == ev && (conn < 0 || line.value("conn", -1) == conn)) {
+        taken = true;
+        found = line;
+        return true;
+      }
+    }
+    return false;
+  });
+  EXPECT_TRUE(ok) << "no server event " << ev;
+  return found;
+}
+
+int PomeloPeer::Handshake(const std::string& reply) {
+  int conn = NextOf("connection").value("conn", -1);
+  EXPECT_EQ(NextPacket(conn).value("type", 0), 1);
+  Send(conn, {HandshakeReply(reply)});
+  EXPECT_EQ(NextPacket(conn).value("type", 0), 2);
+  return conn;
+}
+
+int PomeloPeer::Live() const {
+  int live = 0;
+  for (const auto& [line, taken] : seen_) {
+    const std::string ev = line.value("ev", "");
+    live += ev == "connection" ? 1 : ev == "close" ? -1 : 0;
+  }
+  return live;
+}
+
+void PomeloPeer::Send(int conn, json packages) {
+  process_->Send({{"cmd", "send"}, {"conn", conn}, {"packages", std::move(packages)}});
+}
+
+void PomeloPeer::Close(int conn) { process_->Send({{"cmd", "close"}, {"conn", conn}}); }
+
+void PomeloPeer::Stop() {
+  process_->Send({{"cmd", "stop"}});
+  NextOf("stopped");
+}
+
+}  // namespace betting_b::test

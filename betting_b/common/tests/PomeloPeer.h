@@ -1,0 +1,64 @@
+#pragma once
+// The scripted Pomelo server of tests/peers (pomelo_server.js) seen from a test that drives
+// the frames: it runs frames without moving the clock until a server event arrives, answers
+// handshakes, and builds the packages the server sends.
+//
+//   PomeloPeer peer;
+//   client.init({.url = peer.url()}, nullptr);
+//   int conn = peer.Handshake(R"({"code":200})");
+//   peer.Send(conn, {PomeloPeer::Push("onPhaseChange", R"({"code":200})")});
+//   ASSERT_TRUE(peer.Pump([&] { return pushes == 1; }));
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/Peers.h"
+
+namespace betting_b::test {
+
+class PomeloPeer {
+ public:
+  using json = nlohmann::json;
+
+  PomeloPeer();  // starts the server; `started` tells whether it listens
+  bool started() const { return !url_.empty(); }
+  const std::string& url() const { return url_; }
+
+  // Runs frames with no delta until `done` holds; false when `limit` (real time) passed.
+  bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // The first server event named `ev` (of connection `conn`, or of any when it is below 0)
+  // not taken yet; null after 10 s, with a test failure.
+  json NextOf(const std::string& ev, int conn = -1);
+  json NextPacket(int conn = -1) { return NextOf("packet", conn); }
+  // Waits for a connection and its handshake, answers with `reply` and takes the
+  // acknowledgement; returns the connection's number.
+  int Handshake(const std::string& reply = R"({"code":200})");
+  // Connections opened and not closed, among the events received so far.
+  int Live() const;
+
+  void Send(int conn, json packages);
+  void Close(int conn);
+  void Stop();  // refuse every new connection
+
+  static json HandshakeReply(const std::string& text) { return {{"type", 1}, {"text", text}}; }
+  static json Heartbeat() { return {{"type", 3}}; }
+  static json Push(const std::string& route, const std::string& body) {
+    return {{"type", 4}, {"msg", {{"type", 3}, {"route", route}, {"body", body}}}};
+  }
+  static json Response(int id, const std::string& body) {
+    return {{"type", 4}, {"msg", {{"type", 2}, {"id", id}, {"body", body}}}};
+  }
+
+ private:
+  std::unique_ptr<trevik::test::PeerProcess> process_;
+  std::string url_;
+  std::vector<std::pair<json, bool>> seen_;  // every event received, and whether taken
+};
+
+}  // namespace betting_b::test

@@ -1,0 +1,24 @@
+#include "ludo/toolkit/Boxed.h"
+
+#include "engine/text/Format.h"
+
+namespace Tessaro::TrevikGame {
+
+std::string Boxed::toText() const {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return {};
+        } else if constexpr (std::is_same_v<T, JsonValue>) {
+          return v.toText();
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return v;
+        } else {
+          return engine::text::ToText(v);
+        }
+      },
+      value_);
+}
+
+}  // namespace Tessaro::TrevikGame

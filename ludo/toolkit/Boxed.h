@@ -1,0 +1,73 @@
+#pragma once
+// A dynamically typed value as the Ludo code passes it around in argument lists and key-value
+// tables: empty, a JSON value, a bool, a 32-bit or 64-bit integer, a 32-bit or 64-bit float, or
+// a text.
+//
+//   std::vector<Boxed> args{7, "x", JsonValue::parse("[1]")};
+//   args[0].toText();   // "7"
+//
+// A JSON value that is the empty reference boxes as empty. Texts of values follow the
+// invariant culture ("True", "0.5", 7 significant digits for a float).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+
+#include "ludo/toolkit/JsonValue.h"
+
+namespace Tessaro::TrevikGame {
+
+class Boxed {
+ public:
+  using Value = std::variant<std::monostate, JsonValue, bool, std::int32_t, std::int64_t, float, double, std::string>;
+
+  Boxed() = default;
+  Boxed(std::nullptr_t) {}
+  Boxed(JsonValue v) {
+    if (!v.isEmpty()) value_ = std::move(v);
+  }
+  Boxed(bool v) : value_(v) {}
+  // 32-bit for the types of at most 32 bits, 64-bit for the others.
+  template <class I>
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
+  Boxed(I v) {
+    if constexpr (std::is_signed_v<I> ? sizeof(I) <= 4 : sizeof(I) < 4) {
+      value_ = static_cast<std::int32_t>(v);
+    } else {
+      value_ = static_cast<std::int64_t>(v);
+    }
+  }
+  Boxed(float v) : value_(v) {}
+  Boxed(double v) : value_(v) {}
+  Boxed(std::string v) : value_(std::move(v)) {}
+  Boxed(std::string_view v) : value_(std::string(v)) {}
+  Boxed(const char* v) {
+    if (v) value_ = std::string(v);
+  }
+
+  bool isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
+  template <class T>
+  bool is() const {
+    return std::holds_alternative<T>(value_);
+  }
+  template <class T>
+  const T* getIf() const {
+    return std::get_if<T>(&value_);
+  }
+  const Value& value() const { return value_; }
+
+  // The text form: empty text for empty, a JSON value's text form, numbers and bools in the
+  // invariant culture.
+  std::string toText() const;
+
+ private:
+  Value value_;
+};
+
+// A key-value table of boxed values.
+using Hashtable = std::unordered_map<std::string, Boxed>;
+
+}  // namespace Tessaro::TrevikGame
