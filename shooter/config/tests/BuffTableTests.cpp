@@ -14,14 +14,10 @@ namespace XGame {
 namespace {
 
 using engine::LogType;
+using testing::Shared;
 using testing::Text;
 using Held = BuffTables::HeldBuffs;
 using Pair = BuffTables::BuffPair;
-
-template <class T>
-std::shared_ptr<const T> Shared(const std::string& text) {
-  return std::make_shared<const T>(Text<T>(text));
-}
 
 class BuffRules : public testing::StoreTest {
  protected:

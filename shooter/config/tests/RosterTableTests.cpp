@@ -25,19 +25,14 @@ namespace {
 using engine::LogType;
 using engine::ui::Color;
 using google::protobuf::Descriptor;
+using testing::Hex;
 using testing::JsDecode;
 using testing::JsEncode;
 using testing::ProtocEncode;
+using testing::Shared;
 using testing::Text;
 using testing::ToHex;
 using Chick = RosterTables::Chick;
-
-std::string Hex(const google::protobuf::Message& m) { return ToHex(TableContract::Write(m)); }
-
-template <class T>
-std::shared_ptr<const T> Shared(const std::string& text) {
-  return std::make_shared<const T>(Text<T>(text));
-}
 
 // "number name type" for every column of a table's row, "repeated" lists marked with "*".
 std::string Columns(const Descriptor* table) {
