@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/hostsim/TouchScript.h"
+
 namespace hostsim {
 
 class ScriptError : public std::runtime_error {
@@ -30,6 +32,9 @@ enum class CommandKind {
   Wait,                // wait SECONDS
   WaitFor,             // wait-for HOST_CALL [TIME_LIMIT_SECONDS]
   Tap,                 // tap X Y
+  Touch,               // touch ID PHASE X Y
+  Pinch,               // pinch X Y FROM_PX TO_PX STEPS
+  Drag,                // drag X Y DX DY STEPS [FINGERS]
   Quit,                // quit
 };
 
@@ -40,6 +45,7 @@ struct Command {
   int device = 0;                 // LoadVersionedGame
   int feature = 0;                // LoadVersionedGame
   float x = 0, y = 0;             // Tap: the screen point in pixels
+  std::vector<TouchStep> touches; // Touch, Pinch, Drag: the touch steps (Pinch, Drag: one frame apart)
   std::string text;               // the line as written, without surrounding blanks
   std::string where;              // "FILE:LINE" or "argument N", for messages
 };
