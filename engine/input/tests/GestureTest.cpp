@@ -11,7 +11,7 @@ using namespace engine::input;
 
 namespace {
 
-// Every notice of one recogniser: its state and its value then.
+// Every notice of one recogniser (registered by Watch): its state and its value then.
 struct Notices {
   struct Notice {
     GestureState state;
@@ -30,6 +30,7 @@ struct Notices {
       if constexpr (std::is_same_v<R, PanGestureRecognizer>) n.delta = r.delta();
       seen.push_back(n);
     });
+    GestureService::Register(r);
   }
   std::vector<GestureState> states() const {
     std::vector<GestureState> out;
@@ -46,7 +47,15 @@ struct Notices {
 using S = GestureState;
 using States = std::vector<GestureState>;
 
-class GestureTest : public InputTest {};
+class GestureTest : public InputTest {
+ protected:
+  // Two fingers 100 px apart, seen by a frame.
+  static void TwoDown() {
+    Down(0, 100, 500);
+    Down(1, 200, 500);
+    Frame();
+  }
+};
 
 TEST_F(GestureTest, APinchReportsItsMultiplierByZoomSpeedAndEndsOnceWhenAFingerLifts) {
   struct Case {
@@ -58,10 +67,7 @@ TEST_F(GestureTest, APinchReportsItsMultiplierByZoomSpeedAndEndsOnceWhenAFingerL
     pinch.zoomSpeed = c.zoomSpeed;
     Notices n;
     n.Watch(pinch);
-    GestureService::Register(pinch);
-    Down(0, 100, 500);
-    Down(1, 200, 500);
-    Frame();
+    TwoDown();
     EXPECT_TRUE(n.seen.empty());
     Move(1, 250, 500);  // 100 px apart to 150
     Frame();
@@ -88,10 +94,7 @@ TEST_F(GestureTest, AThresholdKeepsAGesturePossibleUntilTheMovementReachesIt) {
   pinch.threshold = 10;
   Notices n;
   n.Watch(pinch);
-  GestureService::Register(pinch);
-  Down(0, 100, 500);
-  Down(1, 200, 500);
-  Frame();
+  TwoDown();
   Move(1, 209, 500);  // 9 px of distance change
   Frame(2);
   EXPECT_TRUE(n.seen.empty());
@@ -106,7 +109,6 @@ TEST_F(GestureTest, AThresholdKeepsAGesturePossibleUntilTheMovementReachesIt) {
   pan.maximumTouches = 1;
   Notices p;
   p.Watch(pan);
-  GestureService::Register(pan);
   Up(0, 100, 500);
   Up(1, 218, 500);
   Down(2, 100, 100);
@@ -125,8 +127,6 @@ TEST_F(GestureTest, APanFollowsTheCentreOfItsTouchesWithinItsTouchCounts) {
   Notices n1, n2;
   n1.Watch(one);
   n2.Watch(two);
-  GestureService::Register(one);
-  GestureService::Register(two);
   two.AllowSimultaneous(one);
 
   Down(0, 100, 500);
@@ -175,16 +175,12 @@ TEST_F(GestureTest, TheFirstToBeginHoldsTheTouchesUnlessThePairMayRunTogether) {
     PanGestureRecognizer pan;
     pan.minimumTouches = 2;
     Notices np, nq;
-    np.Watch(pinch);
+    np.Watch(pinch);  // registered first, but its threshold comes later
     nq.Watch(pan);
-    GestureService::Register(pinch);  // first registered, but its threshold comes later
-    GestureService::Register(pan);
     if (together) pinch.AllowSimultaneous(pan);
     EXPECT_EQ(pan.RunsWith(pinch), together);
 
-    Down(0, 100, 500);
-    Down(1, 200, 500);
-    Frame();
+    TwoDown();
     Move(0, 110, 500);  // the centre moves 5 px; the distance changes 10
     Frame();
     EXPECT_EQ(nq.Take(), (States{S::Began, S::Executing}));
@@ -281,7 +277,6 @@ TEST_F(GestureTest, BadInputNeverLeavesARecogniserExecuting) {
   PanGestureRecognizer pan;
   Notices n;
   n.Watch(pan);
-  GestureService::Register(pan);
   Down(0, 100, 100);
   Frame();
   Move(0, 120, 100);
