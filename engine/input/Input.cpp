@@ -24,7 +24,6 @@ namespace {
 struct Live {
   Touch touch;
   glm::vec2 hostPosition{0.0f};
-  bool uiFollows = false;          // the UI toolkit's stage is told of it
   unsigned canvasGeneration = 0;   // the canvas receiver it went to
   Ref<GameObject> pressed;         // the scene object it pressed
 };
@@ -40,6 +39,7 @@ struct State {
   std::vector<Arrival> arrivals;
   std::vector<Touch> frame;
   bool driven = false;
+  std::optional<int> uiTouch;  // the touch the UI toolkit's stage is told of
   TouchReceiver* canvas = nullptr;
   unsigned canvasGeneration = 1;
   ScenePickFunction pick;
@@ -112,7 +112,7 @@ void Deliver(const Live& l, int touchCount, float distance, void (H::*method)(co
 void RouteBegin(Live& l, int count) {
   auto& stage = ui::Stage::Instance();
   if (!stage.touching()) {
-    l.uiFollows = true;
+    s().uiTouch = l.touch.fingerId;
     if (stage.TouchBeginAt(l.hostPosition)) {
       l.touch.owner = TouchOwner::UiToolkit;
       return;
@@ -140,13 +140,16 @@ TouchReceiver* CanvasOf(const Live& l) {
   return s().canvas;
 }
 
+bool UiFollows(const Live& l) { return s().uiTouch == l.touch.fingerId; }
+
 void RouteMove(const Live& l) {
-  if (l.uiFollows) ui::Stage::Instance().TouchMove(l.hostPosition);
+  if (UiFollows(l)) ui::Stage::Instance().TouchMove(l.hostPosition);
   if (TouchReceiver* canvas = CanvasOf(l)) canvas->TouchMoved(l.touch);
 }
 
 void RouteEnd(const Live& l, int count) {
-  if (l.uiFollows) {
+  if (UiFollows(l)) {
+    s().uiTouch.reset();
     auto& stage = ui::Stage::Instance();
     stage.TouchMove(l.hostPosition);
     stage.TouchEnd();
@@ -192,11 +195,10 @@ void Begin(int id, glm::vec2 host) {
   const size_t arrival = s().arrivals.size();
   Arrive(Arrival::Begin, l.touch);
   Guarded([&] { RouteBegin(l, Input::activeTouchCount()); });
-  s().arrivals[arrival].touch.owner = l.touch.owner;
+  if (arrival < s().arrivals.size()) s().arrivals[arrival].touch.owner = l.touch.owner;
   // Handlers may have injected touches of their own meanwhile; find it again.
   if (Live* mine = FindLive(id)) {
     mine->touch.owner = l.touch.owner;
-    mine->uiFollows = l.uiFollows;
     mine->canvasGeneration = l.canvasGeneration;
     mine->pressed = l.pressed;
   }
@@ -326,6 +328,7 @@ void Input::Update() {
 }
 
 void Input::Reset() {
+  s().uiTouch.reset();
   s().live.clear();
   s().arrivals.clear();
   s().frame.clear();
