@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/hostsim/RoundTracker.h"
+#include "tools/hostsim/TouchScript.h"
 
 namespace hostsim {
 
@@ -33,6 +34,9 @@ enum class CommandKind {
   WaitFor,             // wait-for HOST_CALL [TIME_LIMIT_SECONDS]
   WaitForRound,        // wait-for-round betting|bet|reveal|payout [TIME_LIMIT_SECONDS]
   Tap,                 // tap X Y
+  Touch,               // touch ID PHASE X Y
+  Pinch,               // pinch X Y FROM_PX TO_PX STEPS
+  Drag,                // drag X Y DX DY STEPS [FINGERS]
   Quit,                // quit
 };
 
@@ -44,6 +48,7 @@ struct Command {
   int device = 0;                 // LoadVersionedGame
   int feature = 0;                // LoadVersionedGame
   float x = 0, y = 0;             // Tap: the screen point in pixels
+  std::vector<TouchStep> touches; // Touch, Pinch, Drag: the touch steps (Pinch, Drag: one frame apart)
   std::string text;               // the line as written, without surrounding blanks
   std::string where;              // "FILE:LINE" or "argument N", for messages
 };

@@ -255,6 +255,14 @@ bool HostSimulator::Execute(const Command& c) {
       module_.touch(0, c.x, c.y);
       module_.touch(2, c.x, c.y);
       break;
+    case CommandKind::Touch:
+    case CommandKind::Pinch:
+    case CommandKind::Drag:
+      for (size_t i = 0; i < c.touches.size() && !Stopping(); ++i) {
+        for (const TouchPoint& p : c.touches[i]) module_.touchPoint(p.id, p.phase, p.x, p.y);
+        if (c.kind != CommandKind::Touch) RunFrame();
+      }
+      break;
     case CommandKind::Quit:
       return false;
   }

@@ -233,6 +233,38 @@ wait 0.2
   EXPECT_THAT(run.out, Not(HasSubstr("Request load game scene")));
 }
 
+TEST_F(HostSimRun, TouchCommandsPlayTheirStepsOneFrameApartAndDriveTheGestures) {
+  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "wait-for TrevikInitializeComplete",
+                            "pinch 540 960 100 150 1", "drag 100 300 50 0 1", "drag 500 500 0 -30 1 2",
+                            "touch 5 0 10 10", "touch 5 2 10 10", "wait 0.1"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {"> pinch 540 960 100 150 1",
+                      "]probe touches 0 began 490,960 1 began 590,960",
+                      "]probe pinch executing 1.5",
+                      "]probe touches 0 moved 465,960 1 moved 615,960",
+                      "]probe pinch ended",
+                      "]probe touches 0 ended 465,960 1 ended 615,960",
+                      "> drag 100 300 50 0 1",
+                      "]probe touches 0 began 100,300",
+                      "]probe pan executing 50,0",
+                      "]probe touches 0 moved 150,300",
+                      "]probe pan ended",
+                      "]probe touches 0 ended 150,300",
+                      "> drag 500 500 0 -30 1 2",
+                      "]probe touches 0 began 480,500 1 began 520,500",
+                      "]probe two-finger pan executing 0,30",  // up the screen
+                      "]probe touches 0 moved 480,470 1 moved 520,470",
+                      "]probe two-finger pan ended",
+                      "]probe touches 0 ended 480,470 1 ended 520,470",
+                      "> touch 5 2 10 10",
+                      "]probe touches 5 began 10,10",
+                      "]probe touches 5 ended 10,10"});
+  // Each finger's steps, and nothing else: one line per frame with touches.
+  size_t frames = 0;
+  for (const auto& line : run.lines) frames += line.find("]probe touches") != std::string::npos;
+  EXPECT_EQ(frames, 11u) << run.out;
+}
+
 TEST_F(HostSimRun, AFailedLoadEndsTheWaitsUntilTheNextLoadAndFailsTheRun) {
   Outcome run = RunHostSim({"--fast", "--serve", Site(), "wait-for TrevikInitializeComplete",
                             "load-game probe {content}/probe/catalog.json NoSuchScene", "wait-for GameLoadCompleted",

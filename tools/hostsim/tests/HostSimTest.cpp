@@ -84,6 +84,27 @@ TEST(CommandLine, CommandsTakeTheirArguments) {
   EXPECT_FALSE(ParseCommand("   # nothing"));
 }
 
+TEST(CommandLine, TouchCommandsExpandToTouchSteps) {
+  using Steps = std::vector<TouchStep>;
+  auto cmd = ParseCommand("touch -3 1 540 960.5");
+  EXPECT_EQ(cmd->kind, CommandKind::Touch);
+  EXPECT_EQ(cmd->touches, (Steps{{{-3, 1, 540, 960.5f}}}));
+  // Two fingers 100 apart grow to 160 in two steps, then lift.
+  cmd = ParseCommand("pinch 500 900 100 160 2");
+  EXPECT_EQ(cmd->kind, CommandKind::Pinch);
+  EXPECT_EQ(cmd->touches, (Steps{{{0, 0, 450, 900}, {1, 0, 550, 900}},
+                                 {{0, 1, 435, 900}, {1, 1, 565, 900}},
+                                 {{0, 1, 420, 900}, {1, 1, 580, 900}},
+                                 {{0, 2, 420, 900}, {1, 2, 580, 900}}}));
+  cmd = ParseCommand("drag 100 200 -50 30 1");
+  EXPECT_EQ(cmd->touches, (Steps{{{0, 0, 100, 200}}, {{0, 1, 50, 230}}, {{0, 2, 50, 230}}}));
+  // Three fingers side by side, 40 pixels apart.
+  cmd = ParseCommand("drag 100 200 10 0 1 3");
+  EXPECT_EQ(cmd->touches, (Steps{{{0, 0, 60, 200}, {1, 0, 100, 200}, {2, 0, 140, 200}},
+                                 {{0, 1, 70, 200}, {1, 1, 110, 200}, {2, 1, 150, 200}},
+                                 {{0, 2, 70, 200}, {1, 2, 110, 200}, {2, 2, 150, 200}}}));
+}
+
 TEST(CommandLine, FaultsAreNamed) {
   struct Case {
     const char* line;
@@ -102,6 +123,13 @@ TEST(CommandLine, FaultsAreNamed) {
       {"wait-for-round", "wait-for-round: 0 argument(s) given"},
       {"wait-for-round win", "wait-for-round: \"win\" is no step of a round"},
       {"wait-for-round reveal 0", "wait-for-round: \"0\" is not a number of seconds above 0"},
+      {"touch 1 3 10 10", "touch: \"3\" is not a touch phase: 0, 1 or 2 (touch ID PHASE X Y)"},
+      {"touch one 0 10 10", "touch: \"one\" is not an integer"},
+      {"pinch 10 10 100 -5 2", "pinch: \"-5\" is not a distance in pixels"},
+      {"pinch 10 10 100 150 0", "pinch: \"0\" is not a number of steps"},
+      {"drag 10 10 5 x 2", "drag: \"x\" is not a movement in pixels"},
+      {"drag 10 10 5 5 2 11", "drag: \"11\" is not a number of fingers"},
+      {"drag 10 10 5 5", "drag: 4 argument(s) given; usage: drag X Y DX DY STEPS [FINGERS]"},
   };
   for (const auto& c : cases) {
     try {
