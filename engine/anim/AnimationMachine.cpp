@@ -207,7 +207,11 @@ void AnimationMachine::Warn(const std::string& key, const std::string& message) 
 // ---- parameters ----------------------------------------------------------------------------
 
 namespace {
-std::string HashLabel(int hash) { return "#" + std::to_string(hash); }
+std::string HashLabel(int hash) {
+  std::string label = std::to_string(hash);
+  label.insert(label.begin(), '#');
+  return label;
+}
 }  // namespace
 
 int AnimationMachine::ParameterIndex(std::string_view name) const { return graph_ ? graph_->FindParameter(name) : -1; }

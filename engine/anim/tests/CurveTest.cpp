@@ -6,12 +6,21 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Curve.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/TestSupport.h"
 
-using engine::Curve;
-using engine::Keyframe;
+using namespace engine;
 using nlohmann::json;
 
 namespace {
+
+// A component with a curve field, as scenes and templates set them.
+class Lift : public Component {
+ public:
+  Curve byHeight;
+};
+TREVIK_REGISTER_COMPONENT(Lift, "Test.Lift", .Field("byHeight", &Lift::byHeight));
 
 // The cubic Hermite value between two keys, written out as the textbook has it.
 double Hermite(const Keyframe& a, const Keyframe& b, double t) {
@@ -80,6 +89,26 @@ TEST(Curve, RefusesKeysOutOfOrderOrOfAnotherShape) {
       EXPECT_THAT(e.what(), ::testing::HasSubstr(c.names)) << c.document;
     }
   }
+}
+
+TEST(Curve, TemplateFieldsHoldCurvesAndRefuseBadOnesByName) {
+  test::ResetEngine();
+  test::LogCapture log;
+  GameObject* made = Instantiate(json::parse(R"({ "name": "Camera", "components": [
+      { "type": "Test.Lift", "fields": { "byHeight": [[0.7, 0.1, 0, 0], [1.2, -0.2, 0, 0]] } },
+      { "type": "Test.Lift", "fields": { "byHeight": [[1, 0, 0, 0], [0.5, 1, 0, 0]] } } ] })"));
+  auto lifts = made->GetComponents<Lift>();
+  ASSERT_EQ(lifts.size(), 2u);
+  EXPECT_FLOAT_EQ(lifts[0]->byHeight.Evaluate(0.7f), 0.1f);
+  EXPECT_FLOAT_EQ(lifts[0]->byHeight.Evaluate(2), -0.2f);
+  EXPECT_TRUE(lifts[1]->byHeight.empty());
+  EXPECT_TRUE(log.Contains("field Test.Lift.byHeight on 'Camera(Clone)'"));
+  EXPECT_TRUE(log.Contains("curve key 1 at time 0.5"));
+
+  // A live copy copies the curve.
+  GameObject* copy = Instantiate(made);
+  EXPECT_EQ(copy->GetComponent<Lift>()->byHeight, lifts[0]->byHeight);
+  World::DestroyAll();
 }
 
 }  // namespace
