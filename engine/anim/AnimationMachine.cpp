@@ -130,10 +130,6 @@ AnimationMachine::~AnimationMachine() {
   std::erase_if(Machines(), [this](const Ref<AnimationMachine>& m) { return !m || m.get() == this; });
 }
 
-void AnimationMachine::Awake() {
-  if (!pose_) pose_ = std::make_unique<detail::PoseBlender>(gameObject(), "AnimationMachine on '" + objectName() + "'");
-}
-
 void AnimationMachine::OnEnable() {
   EnsureDriven();
   if (everEnabled_) Restart();
@@ -261,21 +257,13 @@ TREVIK_MACHINE_PARAMETER(SetInteger, GetInteger, int, i, Int)
 TREVIK_MACHINE_PARAMETER(SetBool, GetBool, bool, b, Bool)
 #undef TREVIK_MACHINE_PARAMETER
 
-void AnimationMachine::SetTrigger(std::string_view name) {
-  int i = ParameterIndex(name);
-  if (Parameter(i, ParameterType::Trigger, name, "set")) parameters_[static_cast<size_t>(i)].b = true;
-}
-void AnimationMachine::SetTrigger(int hash) {
-  int i = ParameterIndexByHash(hash);
-  if (Parameter(i, ParameterType::Trigger, HashLabel(hash), "set")) parameters_[static_cast<size_t>(i)].b = true;
-}
-void AnimationMachine::ResetTrigger(std::string_view name) {
-  int i = ParameterIndex(name);
-  if (Parameter(i, ParameterType::Trigger, name, "reset")) parameters_[static_cast<size_t>(i)].b = false;
-}
-void AnimationMachine::ResetTrigger(int hash) {
-  int i = ParameterIndexByHash(hash);
-  if (Parameter(i, ParameterType::Trigger, HashLabel(hash), "reset")) parameters_[static_cast<size_t>(i)].b = false;
+void AnimationMachine::SetTrigger(std::string_view name) { SetTriggerAt(ParameterIndex(name), name, true); }
+void AnimationMachine::SetTrigger(int hash) { SetTriggerAt(ParameterIndexByHash(hash), HashLabel(hash), true); }
+void AnimationMachine::ResetTrigger(std::string_view name) { SetTriggerAt(ParameterIndex(name), name, false); }
+void AnimationMachine::ResetTrigger(int hash) { SetTriggerAt(ParameterIndexByHash(hash), HashLabel(hash), false); }
+
+void AnimationMachine::SetTriggerAt(int index, std::string_view name, bool set) {
+  if (Parameter(index, ParameterType::Trigger, name, set ? "set" : "reset")) parameters_[static_cast<size_t>(index)].b = set;
 }
 
 // ---- states and layers ---------------------------------------------------------------------
@@ -295,7 +283,8 @@ AnimationMachine::Playing AnimationMachine::Enter(int layer, int state, double n
 double AnimationMachine::EffectiveSpeed(int layer, const Playing& p) const {
   const GraphState& s = graph_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
   double multiplier = s.speedParameter >= 0 ? parameters_[static_cast<size_t>(s.speedParameter)].f : 1.0;
-  return static_cast<double>(s.speed) * multiplier * speed;
+  double effective = static_cast<double>(s.speed) * multiplier * speed;
+  return std::isfinite(effective) ? effective : 0.0;  // a speed that is no number stands still
 }
 
 StateInfo AnimationMachine::Info(int layer, const Playing& p) const {
@@ -499,7 +488,7 @@ void AnimationMachine::Reconcile(int l, std::vector<Notice>& calls) {
 
 void AnimationMachine::Advance(double delta) {
   if (Inert()) return;
-  if (!pose_) Awake();
+  if (!pose_) pose_ = std::make_unique<detail::PoseBlender>(gameObject(), "AnimationMachine on '" + objectName() + "'");
   const double fadeDelta = std::max(0.0, delta * speed);
   std::vector<Notice> calls;
   pose_->BeginFrame();

@@ -33,7 +33,9 @@
 // The cross-fade runs on the same scaled time × machine speed. A machine that is disabled
 // does nothing; one that is enabled again (or whose object is activated again) starts every
 // layer in its default state at time 0, keeping its parameters. Without a graph the machine
-// does nothing and says so once. Main thread only.
+// does nothing and says so once. Templates set "graph" ({"asset": key} or a graph document)
+// and "speed"; a live copy takes those two, and starts with the graph's defaults and no
+// overrides. Main thread only.
 
 #include <map>
 #include <memory>
@@ -143,7 +145,6 @@ class AnimationMachine : public Component {
   // One step of every enabled machine (the player loop calls it with the frame's scaled delta).
   static void AdvanceAll(double deltaSeconds);
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -164,6 +165,7 @@ class AnimationMachine : public Component {
   const GraphParameter* Parameter(int index, ParameterType type, std::string_view name, const char* action) const;
   int ParameterIndex(std::string_view name) const;
   int ParameterIndexByHash(int hash) const;
+  void SetTriggerAt(int index, std::string_view name, bool set);
   void Warn(const std::string& key, const std::string& message) const;
   int ResolveLayer(std::string_view state, int layer, int* stateIndex) const;
   Playing Enter(int layer, int state, double normalizedTime);

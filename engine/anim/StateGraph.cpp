@@ -42,6 +42,18 @@ const json& List(const json& doc, const char* member, const std::string& where) 
   return doc[member];
 }
 
+// Reads each entry of the list `member` (objects only) with `read(entry, place)`, where the
+// place names the entry for messages: "<where>: <kind> <index>".
+template <class Read>
+void EachObject(const json& doc, const char* member, const std::string& where, const char* kind, Read&& read) {
+  const json& list = List(doc, member, where);
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string at = where + ": " + kind + " " + std::to_string(i);
+    if (!list[i].is_object()) throw std::invalid_argument(at + " is not an object");
+    read(list[i], at);
+  }
+}
+
 ParameterType ParseType(const std::string& text, const std::string& where) {
   if (text == "float") return ParameterType::Float;
   if (text == "int") return ParameterType::Int;
@@ -84,16 +96,12 @@ GraphParameter ParseParameter(const json& doc, const std::string& where) {
 }
 
 void ParseListeners(const json& doc, GraphState& state, const std::string& where) {
-  const json& list = List(doc, "listeners", where);
-  for (size_t i = 0; i < list.size(); ++i) {
-    const json& l = list[i];
-    std::string at = where + ": listener " + std::to_string(i);
-    if (!l.is_object()) throw std::invalid_argument(at + " is not an object");
+  EachObject(doc, "listeners", where, "listener", [&](const json& l, const std::string& at) {
     std::string typeName = Text(l, "type", at, true);
     const StateListenerTypes::Type* type = StateListenerTypes::Find(typeName);
     if (!type) {
       Log::Error(at + ": the listener type '" + typeName + "' is not registered; the listener is skipped");
-      continue;
+      return;
     }
     ListenerSpec spec;
     spec.type = type;
@@ -117,7 +125,7 @@ void ParseListeners(const json& doc, GraphState& state, const std::string& where
       }
     }
     state.listeners.push_back(std::move(spec));
-  }
+  });
 }
 
 struct PendingTransition {
@@ -131,11 +139,7 @@ GraphLayer ParseLayer(const json& doc, const std::string& where, std::vector<Pen
   layer.name = Text(doc, "name", where, true);
   std::string named = where + " '" + layer.name + "'";
   layer.weight = Number(doc, "weight", named, 1);
-  const json& states = List(doc, "states", named);
-  for (size_t i = 0; i < states.size(); ++i) {
-    const json& s = states[i];
-    std::string at = named + ": state " + std::to_string(i);
-    if (!s.is_object()) throw std::invalid_argument(at + " is not an object");
+  EachObject(doc, "states", named, "state", [&](const json& s, std::string at) {
     GraphState state;
     state.name = Text(s, "name", at, true);
     at = named + ": state '" + state.name + "'";
@@ -150,7 +154,7 @@ GraphLayer ParseLayer(const json& doc, const std::string& where, std::vector<Pen
     }
     ParseListeners(s, state, at);
     layer.states.push_back(std::move(state));
-  }
+  });
   if (layer.states.empty()) throw std::invalid_argument(named + " has no states");
   std::string defaultState = Text(doc, "defaultState", named, false);
   if (!defaultState.empty()) {
@@ -186,11 +190,7 @@ GraphTransition ParseTransition(const json& doc, const std::string& where, const
     t.exitTime = Number(doc, "exitTime", named, 0);
     if (*t.exitTime < 0) throw std::invalid_argument(named + ": the exit time is negative");
   }
-  const json& conditions = List(doc, "conditions", named);
-  for (size_t i = 0; i < conditions.size(); ++i) {
-    const json& c = conditions[i];
-    std::string at = named + ": condition " + std::to_string(i);
-    if (!c.is_object()) throw std::invalid_argument(at + " is not an object");
+  EachObject(doc, "conditions", named, "condition", [&](const json& c, const std::string& at) {
     std::string name = Text(c, "parameter", at, true);
     auto it = parameters.find(name);
     if (it == parameters.end()) throw std::invalid_argument(at + " names the unknown parameter '" + name + "'");
@@ -210,7 +210,7 @@ GraphTransition ParseTransition(const json& doc, const std::string& where, const
       condition.value = Number(c, "value", at, 0);
     }
     t.conditions.push_back(condition);
-  }
+  });
   return t;
 }
 

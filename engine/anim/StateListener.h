@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonGlm.h"
+#include "engine/core/NamedTable.h"
 
 namespace engine {
 
@@ -50,12 +51,7 @@ class StateListenerTypes {
     std::string name;
     std::function<std::unique_ptr<StateListener>()> make;
     std::vector<std::pair<std::string, FieldSetter>> fields;
-    const FieldSetter* FindField(std::string_view field) const {
-      for (auto& [n, f] : fields) {
-        if (n == field) return &f;
-      }
-      return nullptr;
-    }
+    const FieldSetter* FindField(std::string_view field) const { return FindNamed(fields, field); }
   };
 
   template <class T>

@@ -309,13 +309,14 @@ TEST_F(MachineTest, ExitTimesAreReachedInTheirFrameAndOnLoopingStatesInEveryLoop
   EXPECT_NEAR(Time::time(), 1.8, 1e-9);
   EXPECT_EQ(Current(m), "B");
 
+  // From A at its halfway point, once "go" holds.
+  auto halfway = [](float length, bool loop) {
+    return GraphDoc({Param("go", "bool")}, {Layer("Base", {State("A", ClipDoc("a", length, loop)), State("B")}, json::parse(R"([
+        { "from": "A", "to": "B", "exitTime": 0.5, "conditions": [ { "parameter": "go" } ] } ])"))});
+  };
   // With a condition that holds only after the first loop passed its exit time, the
   // transition waits for the same point of the next loop.
-  auto* looped = Machine(GraphDoc({Param("go", "bool")},
-                                  {Layer("Base", {State("A", ClipDoc("a", 2, true)), State("B")},
-                                         json::parse(R"([ { "from": "A", "to": "B", "exitTime": 0.5,
-                                                            "conditions": [ { "parameter": "go" } ] } ])"))}),
-                         GameObject::Create("Looped"));
+  auto* looped = Machine(halfway(2, true), GameObject::Create("Looped"));
   test::RunFrames(5, 0.25);  // 1.25 s: past the first loop's point
   looped->SetBool("go", true);
   test::RunFrames(6, 0.25);  // 2.75 s
@@ -325,11 +326,7 @@ TEST_F(MachineTest, ExitTimesAreReachedInTheirFrameAndOnLoopingStatesInEveryLoop
   EXPECT_EQ(Current(looped), "B");
 
   // On a state that does not loop, a reached exit time keeps holding.
-  auto* once = Machine(GraphDoc({Param("go", "bool")},
-                                {Layer("Base", {State("A", ClipDoc("a", 1, false)), State("B")},
-                                       json::parse(R"([ { "from": "A", "to": "B", "exitTime": 0.5,
-                                                          "conditions": [ { "parameter": "go" } ] } ])"))}),
-                       GameObject::Create("Once"));
+  auto* once = Machine(halfway(1, false), GameObject::Create("Once"));
   test::RunFrames(8, 0.25);
   once->SetBool("go", true);
   test::RunFrames(1, 0.25);
