@@ -175,8 +175,9 @@ void PoseBlender::EndLayer(float weight) {
     Channel& c = channels_[static_cast<size_t>(index)];
     if (c.kind == Kind::Rotation) {
       if (!(c.blendWeight > 0)) continue;
+      float f = std::min(c.blendWeight, 1.0f) * weight;
       glm::quat from(c.value.w, c.value.x, c.value.y, c.value.z);
-      glm::quat to = glm::slerp(from, c.blend, std::min(c.blendWeight, 1.0f) * weight);
+      glm::quat to = f >= 1 ? c.blend : glm::slerp(from, c.blend, f);
       c.value = glm::vec4(to.x, to.y, to.z, to.w);
     } else {
       for (int i = 0; i < 3; ++i) {
