@@ -375,13 +375,18 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t phase
 }
 
 bool GameObject::SendMessage(const std::string& method, const std::optional<std::string>& argument) {
+  bool handled = CallMessageHandlers(method, argument);
+  if (!handled) Log::Warning("SendMessage " + method + " has no receiver!");
+  return handled;
+}
+
+bool GameObject::CallMessageHandlers(const std::string& method, const std::optional<std::string>& argument) {
   std::vector<Ref<Component>> comps;
   for (auto& c : components_) comps.emplace_back(c.get());
   bool handled = false;
   for (auto& ref : comps) {
     if (Component* c = ref.get()) handled = c->ReceiveMessage(method, argument) || handled;
   }
-  if (!handled) Log::Warning("SendMessage " + method + " has no receiver!");
   return handled;
 }
 

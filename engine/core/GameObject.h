@@ -206,6 +206,8 @@ class GameObject : public Object {
   // warning) when none did.
   bool SendMessage(const std::string& method,
                    const std::optional<std::string>& argument = std::nullopt);
+  // The same without the warning, for callers that report a missing receiver their own way.
+  bool CallMessageHandlers(const std::string& method, const std::optional<std::string>& argument);
 
  private:
   friend class World;
