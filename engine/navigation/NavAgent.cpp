@@ -99,12 +99,6 @@ class Crowd {
   void Make(int capacity) {
     crowd_ = dtAllocCrowd();
     crowd_->init(capacity, NavAgent::kMaxRadius, mesh_->detourMesh());
-    // Medium-quality velocity sampling for avoiding the other agents.
-    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 2;
-    crowd_->setObstacleAvoidanceParams(0, &avoid);
     members_.assign(static_cast<size_t>(capacity), nullptr);
   }
 
@@ -180,6 +174,20 @@ class NavSystem {
   void Finish(NavAgent& agent, float dt);
   void Steer(NavAgent& agent, dtCrowdAgent& ag, float dt);
 
+  // Agents steer around each other (never around walls: the mesh already keeps them off
+  // those by the baked radius).
+  struct AvoidanceFree {
+    void operator()(dtObstacleAvoidanceQuery* q) const { dtFreeObstacleAvoidanceQuery(q); }
+  };
+  std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceFree> avoidance_ = [] {
+    std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceFree> q(dtAllocObstacleAvoidanceQuery());
+    q->init(DT_CROWDAGENT_MAX_NEIGHBOURS, 1);
+    return q;
+  }();
+  static constexpr dtObstacleAvoidanceParams kAvoidance = {
+      /*velBias*/ 0.4f, /*weightDesVel*/ 2.0f, /*weightCurVel*/ 0.75f, /*weightSide*/ 0.75f, /*weightToi*/ 2.5f,
+      /*horizTime*/ 2.5f, /*gridSize*/ 33, /*adaptiveDivs*/ 5, /*adaptiveRings*/ 2, /*adaptiveDepth*/ 2};
+
   bool hooked_ = false;
   bool rebinding_ = false;
   bool rebindAgain_ = false;
@@ -232,7 +240,7 @@ dtCrowdAgentParams NavSystem::ParamsOf(NavAgent& agent) {
   p.collisionQueryRange = std::max(p.radius * 8.0f, 0.5f);
   p.pathOptimizationRange = std::max(p.radius * 30.0f, 1.0f);
   p.separationWeight = 0;
-  p.updateFlags = DT_CROWD_OBSTACLE_AVOIDANCE;
+  p.updateFlags = 0;  // the crowd only integrates, pushes apart and keeps on the mesh
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;
@@ -400,7 +408,21 @@ void NavSystem::Steer(NavAgent& agent, dtCrowdAgent& ag, float dt) {
       dtVscale(desired, dir, v / length);
     }
   }
-  st.crowd->crowd().requestMoveVelocity(st.index, desired);
+  if (ag.nneis == 0) {
+    st.crowd->crowd().requestMoveVelocity(st.index, desired);
+    return;
+  }
+  dtObstacleAvoidanceQuery& avoid = *avoidance_;
+  avoid.reset();
+  dtCrowd& crowd = st.crowd->crowd();
+  for (int i = 0; i < ag.nneis; ++i) {
+    const dtCrowdAgent* other = crowd.getAgent(ag.neis[i].idx);
+    if (other && other->active) avoid.addCircle(other->npos, other->params.radius, other->vel, other->dvel);
+  }
+  float safe[3] = {0, 0, 0};
+  avoid.sampleVelocityAdaptive(ag.npos, ag.params.radius, dtVlen(desired), ag.vel, desired, safe, &kAvoidance,
+                               nullptr);
+  crowd.requestMoveVelocity(st.index, safe);
 }
 
 void NavSystem::Prepare(NavAgent& agent, float dt) {
