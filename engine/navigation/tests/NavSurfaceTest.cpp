@@ -131,5 +131,34 @@ TEST_F(NavSurfaceTest, BuildsOnlyWhenAskedOrSetToAndARefusalKeepsTheMesh) {
   EXPECT_EQ(NavMesh::ForScene(scene), mesh);
 }
 
+TEST_F(NavSurfaceTest, SceneDocumentsSetTheirFields) {
+  SceneManager::RegisterSceneDocument("Arena", nlohmann::json::parse(R"({"objects": [
+    {"name": "Ground", "components": [{"type": "NavSurface", "fields": {
+       "area": 1, "buildOnLoad": false, "cellSize": 0.3, "cellHeight": 0.2, "agentRadius": 1,
+       "agentHeight": 3, "agentClimb": 0.5, "maxSlope": 30}}]},
+    {"name": "Monster", "components": [{"type": "NavAgent", "fields": {
+       "speed": 7, "angularSpeed": 360, "acceleration": 100, "radius": 2, "height": 1.5,
+       "stoppingDistance": 0.5, "autoBraking": false, "stopped": true}}]}]})"));
+  SceneManager::LoadScene("Arena");
+  auto* surface = GameObject::Find("Ground")->GetComponent<NavSurface>();
+  EXPECT_EQ(surface->area, NavArea::NotWalkable);
+  EXPECT_FALSE(surface->buildOnLoad);
+  EXPECT_FLOAT_EQ(surface->settings.cellSize, 0.3f);
+  EXPECT_FLOAT_EQ(surface->settings.cellHeight, 0.2f);
+  EXPECT_FLOAT_EQ(surface->settings.agentRadius, 1);
+  EXPECT_FLOAT_EQ(surface->settings.agentHeight, 3);
+  EXPECT_FLOAT_EQ(surface->settings.agentClimb, 0.5f);
+  EXPECT_FLOAT_EQ(surface->settings.maxSlope, 30);
+  auto* agent = GameObject::Find("Monster")->GetComponent<NavAgent>();
+  EXPECT_FLOAT_EQ(agent->speed, 7);
+  EXPECT_FLOAT_EQ(agent->angularSpeed, 360);
+  EXPECT_FLOAT_EQ(agent->acceleration, 100);
+  EXPECT_FLOAT_EQ(agent->radius, 2);
+  EXPECT_FLOAT_EQ(agent->height, 1.5f);
+  EXPECT_FLOAT_EQ(agent->stoppingDistance, 0.5f);
+  EXPECT_FALSE(agent->autoBraking);
+  EXPECT_TRUE(agent->stopped);
+}
+
 }  // namespace
 }  // namespace engine
