@@ -133,6 +133,8 @@ class NavSystem {
   void Leave(NavAgent& agent);
   bool Replan(NavAgent& agent);
   bool MoveTo(NavAgent& agent, const glm::vec3& position);
+  // Puts the agent at rest at `point` of polygon `ref`, its object with it, and plans its path.
+  void SetOnMesh(NavAgent& agent, dtPolyRef ref, const glm::vec3& point);
   void Step(float dt);
   void Rebind();
 
@@ -269,23 +271,31 @@ bool NavSystem::Place(NavAgent& agent, const std::shared_ptr<NavMesh>& mesh, con
   st.crowd = &crowd;
   st.index = index;
   st.warnedOffMesh = false;
-  dtCrowdAgent* ag = crowd.crowd().getEditableAgent(index);
-  ag->corridor.reset(ref, &nearest.x);
-  dtVcopy(ag->npos, &nearest.x);
+  SetOnMesh(agent, ref, nearest);
+  return true;
+}
+
+void NavSystem::SetOnMesh(NavAgent& agent, dtPolyRef ref, const glm::vec3& point) {
+  AgentState& st = StateOf(agent);
+  dtCrowdAgent* ag = CrowdAgent(agent);
+  ag->corridor.reset(ref, &point.x);
+  ag->boundary.reset();
   ag->state = DT_CROWDAGENT_STATE_WALKING;
+  dtVcopy(ag->npos, &point.x);
+  dtVset(ag->vel, 0, 0, 0);
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
   const float rest[3] = {0, 0, 0};
-  crowd.crowd().requestMoveVelocity(index, rest);
-  st.corridor.reset(ref, &nearest.x);
-  agent.transform().SetPosition(nearest);
+  st.crowd->crowd().requestMoveVelocity(st.index, rest);
+  st.corridor.reset(ref, &point.x);
+  agent.transform().SetPosition(point);
   st.written = agent.transform().position();
   if (st.hasDestination) {
     Replan(agent);
   } else {
     st.status = PathStatus::Invalid;
-    st.cornerCount = 0;
-    st.remaining = 0;
+    UpdateCorners(st, point);
   }
-  return true;
 }
 
 void NavSystem::Leave(NavAgent& agent) {
@@ -349,21 +359,7 @@ bool NavSystem::MoveTo(NavAgent& agent, const glm::vec3& position) {
   glm::vec3 nearest;
   const dtPolyRef ref = mesh.NearestPolygon(position, kAllAreas, nearest);
   if (!ref) return false;
-  dtCrowdAgent* ag = CrowdAgent(agent);
-  ag->corridor.reset(ref, &nearest.x);
-  ag->boundary.reset();
-  dtVcopy(ag->npos, &nearest.x);
-  dtVset(ag->vel, 0, 0, 0);
-  dtVset(ag->dvel, 0, 0, 0);
-  dtVset(ag->nvel, 0, 0, 0);
-  st.corridor.reset(ref, &nearest.x);
-  agent.transform().SetPosition(nearest);
-  st.written = agent.transform().position();
-  if (st.hasDestination) {
-    Replan(agent);
-  } else {
-    UpdateCorners(st, nearest);
-  }
+  SetOnMesh(agent, ref, nearest);
   return true;
 }
 
@@ -479,9 +475,10 @@ void NavSystem::Finish(NavAgent& agent, float dt) {
 
 void NavSystem::Step(float dt) {
   if (agents_.empty() || !(dt > 0)) return;
-  for (NavAgent* agent : agents_) Prepare(*agent, dt);
-  for (auto& crowd : crowds_) crowd->crowd().update(dt, nullptr);
-  for (NavAgent* agent : agents_) Finish(*agent, dt);
+  // By index: a log handler that disables an agent on the way must not break the walk.
+  for (size_t i = 0; i < agents_.size(); ++i) Prepare(*agents_[i], dt);
+  for (size_t i = 0; i < crowds_.size(); ++i) crowds_[i]->crowd().update(dt, nullptr);
+  for (size_t i = 0; i < agents_.size(); ++i) Finish(*agents_[i], dt);
 }
 
 }  // namespace engine::nav_detail

@@ -7,6 +7,9 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -82,6 +85,53 @@ NavGeometry BoxGeometry(const glm::vec3& min, const glm::vec3& max, NavArea area
       g.triangles.push_back(mirrored ? tris[t + 2] : tris[t + 1]);
       g.triangles.push_back(mirrored ? tris[t + 1] : tris[t + 2]);
     }
+  }
+  return g;
+}
+
+NavGeometry CapsuleGeometry(const glm::vec3& center, float radius, float height, int axis, NavArea area,
+                            const glm::mat4& placement) {
+  constexpr int kSides = 12;
+  constexpr int kRings = 6;  // per end, pole to equator
+  const float half = std::max(0.0f, height * 0.5f - radius);
+  // Built along y, then the axis turned into place: y -> x or z.
+  auto place = [&](glm::vec3 p) {
+    if (axis == 0) p = glm::vec3(p.y, -p.x, p.z);
+    if (axis == 2) p = glm::vec3(p.x, -p.z, p.y);
+    return glm::vec3(placement * glm::vec4(center + p, 1.0f));
+  };
+  NavGeometry g;
+  g.area = area;
+  // Rows from the top pole to the bottom pole: the top end's rings, then the bottom's.
+  std::vector<std::pair<float, float>> rows;  // (height, ring radius)
+  for (int r = 0; r <= kRings; ++r) {
+    const float a = glm::half_pi<float>() * static_cast<float>(r) / kRings;
+    rows.emplace_back(half + radius * std::cos(a), radius * std::sin(a));
+  }
+  for (int r = kRings; r >= 0; --r) {
+    const float a = glm::half_pi<float>() * static_cast<float>(r) / kRings;
+    rows.emplace_back(-half - radius * std::cos(a), radius * std::sin(a));
+  }
+  for (const auto& [y, ring] : rows) {
+    for (int k = 0; k < kSides; ++k) {
+      const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
+      g.vertices.push_back(place({ring * std::cos(a), y, ring * std::sin(a)}));
+    }
+  }
+  // Quads between neighbouring rows, wound outward (going down a row and around toward +a);
+  // at a pole a triangle, and none between the two equators of a sphere.
+  const uint32_t last = static_cast<uint32_t>(rows.size()) - 1;
+  for (uint32_t row = 0; row < last; ++row) {
+    if (rows[row].first == rows[row + 1].first) continue;
+    for (uint32_t k = 0; k < kSides; ++k) {
+      const uint32_t a = row * kSides + k, b = row * kSides + (k + 1) % kSides;
+      const uint32_t c = a + kSides, d = b + kSides;
+      if (row != 0) g.triangles.insert(g.triangles.end(), {a, b, d});
+      if (row + 1 != last) g.triangles.insert(g.triangles.end(), {a, d, c});
+    }
+  }
+  if (glm::determinant(glm::mat3(placement)) < 0) {
+    for (size_t t = 0; t + 2 < g.triangles.size(); t += 3) std::swap(g.triangles[t + 1], g.triangles[t + 2]);
   }
   return g;
 }

@@ -75,6 +75,13 @@ struct NavGeometry {
 NavGeometry BoxGeometry(const glm::vec3& min, const glm::vec3& max, NavArea area = NavArea::Walkable,
                         const glm::mat4& placement = glm::mat4(1.0f));
 
+// A capsule's triangles (a sphere when `height` is at most twice `radius`): a segment along
+// its own axis `axis` (0 x, 1 y, 2 z) with round ends, `height` long ends included, around
+// `center` in its own space, placed by `placement` (rotation and translation only: sizes are
+// given as they are in the world). Twelve sides, six rings to each end.
+NavGeometry CapsuleGeometry(const glm::vec3& center, float radius, float height, int axis,
+                            NavArea area = NavArea::Walkable, const glm::mat4& placement = glm::mat4(1.0f));
+
 enum class PathStatus { Complete, Partial, Invalid };
 
 class NavPath {

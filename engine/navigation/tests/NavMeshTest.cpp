@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/TestSupport.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/tests/NavTestScenes.h"
@@ -141,6 +143,37 @@ TEST_F(NavMeshTest, RayStopsAtTheFirstWall) {
   EXPECT_NEAR(hit.position.x, 6, 1e-3);
   EXPECT_TRUE(mesh->Raycast({0, 0, 40}, {6, 0, 40}, kAllAreas, hit));  // no polygon under the start
   EXPECT_EQ(hit.distance, 0);
+}
+
+TEST_F(NavMeshTest, RoundShapesBlockWhereTheyStand) {
+  struct Case {
+    const char* what;
+    NavGeometry shape;
+    glm::vec3 from, to;
+    float around;  // some corner passes this far from the middle, across the way
+  };
+  const glm::mat4 raised = glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0));
+  Case cases[] = {
+      {"a pillar", CapsuleGeometry({0, 0.5f, 0}, 1, 3, 1, NavArea::NotWalkable), {-5, 0, 0}, {5, 0, 0}, 1.0f},
+      {"a log along x", CapsuleGeometry({}, 0.8f, 12, 0, NavArea::NotWalkable, raised), {0, 0, -5}, {0, 0, 5}, 6.0f},
+      {"a log along z", CapsuleGeometry({}, 0.8f, 12, 2, NavArea::NotWalkable, raised), {-5, 0, 0}, {5, 0, 0}, 6.0f},
+      {"a ball", CapsuleGeometry({0, 1.2f, 0}, 1.5f, 0, 1, NavArea::NotWalkable), {-5, 0, 0}, {5, 0, 0}, 1.5f},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<NavGeometry> geometry = test::OpenFloor();
+    geometry.push_back(c.shape);
+    auto mesh = NavMesh::Build({}, geometry);
+    ASSERT_TRUE(mesh);
+    NavPath path;
+    ASSERT_TRUE(mesh->FindPath(c.from, c.to, kAllAreas, path));
+    EXPECT_EQ(path.status(), PathStatus::Complete);
+    float widest = 0;
+    for (const glm::vec3& corner : path.corners()) {
+      widest = std::max(widest, c.from.x == 0 ? std::abs(corner.x) : std::abs(corner.z));
+    }
+    EXPECT_GT(widest, c.around);
+  }
 }
 
 TEST_F(NavMeshTest, LargeBoundsAreTiled) {
