@@ -262,6 +262,14 @@ TEST_F(NavAgentTest, ComputePathDoesNotMove) {
   EXPECT_GT(agent->transform().position().x, 8.5f);
   EXPECT_LT(agent->transform().position().x, 10.0f);
   EXPECT_LT(glm::length(agent->velocity()), 1e-3f);
+
+  // A destination near no polygon: no path; the agent stays at rest.
+  const glm::vec3 here = agent->transform().position();
+  EXPECT_FALSE(agent->SetDestination({40, 0, 40}));
+  EXPECT_FALSE(agent->hasPath());
+  EXPECT_EQ(agent->pathStatus(), PathStatus::Invalid);
+  test::RunFrames(10, kFrame);
+  EXPECT_LT(glm::distance(agent->transform().position(), here), 1e-3f);
 }
 
 TEST_F(NavAgentTest, BadInputChangesNothing) {
