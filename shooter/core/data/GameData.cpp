@@ -267,10 +267,9 @@ void GameData::LastPlayerId(std::string_view id) {
   if (!s.lastPlayerId.empty()) {
     // Another player on this device: the shooter's preferences start again, but for the bound
     // account, the language and the notice choice; the new-marks and seen lists are the
-    // previous player's and go with them.
-    const bool hadOpenNotice = engine::Prefs::HasKey(kOpenNotice);
+    // previous player's and go with them. The kept keys are never deleted, so nothing needs
+    // writing back; the other games' keys are not the shooter's and stay.
     ShooterPrefs::DeleteRegisteredExcept({kLastLoginId, kLastLoginName, kLanguage, kOpenNotice});
-    if (hadOpenNotice) StoreFlag(kOpenNotice, s.openNotice);
     s.newChick.reset();
     s.NewLeader.clear();
     s.HasLookedYokeChicken.clear();

@@ -19,7 +19,7 @@ class SoundHelper {
   static void SetMusicVolume(float volume);
   static void SetSoundVolume(float volume);
 
-  // The volumes applied since the start (or the last Clear), oldest first.
+  // The latest volumes applied (up to 64) since the start or the last Clear, oldest first.
   static const std::vector<Applied>& AppliedVolumes();
   static void Clear();
 };
