@@ -93,6 +93,8 @@ void Prefs::DeleteAll() {
   s().dirty = true;
 }
 
+const std::string& Prefs::Folder() { return s().folder; }
+
 std::string Prefs::FilePath() {
   if (s().folder.empty()) return {};
   return (std::filesystem::path(s().folder) / kFileName).string();
