@@ -11,6 +11,7 @@
 #include "engine/content/Downloader.h"
 #include "engine/content/WorkQueue.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/RuntimeHooks.h"
@@ -39,6 +40,10 @@ using Nothing = std::monostate;
 
 constexpr int64_t kMaxHashBytes = 1024;
 constexpr int64_t kMaxCatalogBytes = int64_t{64} << 20;
+
+std::string_view AsText(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 // A download into the cache that is under way; every operation that needs the bundle waits
 // for the same one.
@@ -652,9 +657,10 @@ struct AssetKind<nlohmann::json> {
     return {ResourceType::Json, ResourceType::Template, ResourceType::Scene};
   }
   static nlohmann::json Make(Bytes bytes, const ResourceLocation& loc) {
-    auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded()) throw ContentException("The asset '" + loc.primaryKey + "' is not valid JSON");
-    return doc;
+    std::string why;
+    auto doc = ParseJson(AsText(bytes), &why);
+    if (!doc) throw ContentException("The asset '" + loc.primaryKey + "' is not valid JSON: " + why);
+    return std::move(*doc);
   }
 };
 
@@ -834,12 +840,14 @@ Task<> RunLoadScene(std::shared_ptr<Runtime> rt, std::shared_ptr<SceneOperation>
     std::shared_ptr<BundleArchive> archive = co_await load;
     auto read = rt->io->Run<nlohmann::json>([archive, location] {
       Bytes bytes = archive->Read(location.internalId);
-      auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-      if (!doc.is_object() || (doc.contains("objects") && !doc["objects"].is_array()) ||
-          (doc.contains("name") && !doc["name"].is_string())) {
+      std::string why;
+      auto doc = ParseJson(AsText(bytes), &why);
+      if (!doc) throw ContentException("The scene '" + location.primaryKey + "' is not a scene document: " + why);
+      if (!doc->is_object() || (doc->contains("objects") && !(*doc)["objects"].is_array()) ||
+          (doc->contains("name") && !(*doc)["name"].is_string())) {
         throw ContentException("The scene '" + location.primaryKey + "' is not a scene document");
       }
-      return doc;
+      return std::move(*doc);
     });
     nlohmann::json document = std::move(*co_await read);
     if (!op->destroyed()) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -70,7 +71,11 @@ void BuildChildren(GameObject* go, const json& doc) {
 }
 
 void Fill(GameObject* go, const json& doc, bool worldPlacement) {
-  go->layer = doc.value("layer", 0);
+  if (auto layer = doc.find("layer"); layer != doc.end()) {
+    std::optional<int> value = JsonInteger<int>(*layer);
+    if (!value) throw std::invalid_argument("object document: \"layer\" is not an integer of int's range");
+    go->layer = *value;
+  }
   go->tag = doc.value("tag", std::string("Untagged"));
   ApplyPlacement(go, doc, worldPlacement);
   AddComponents(go, doc);

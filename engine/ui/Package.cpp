@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Root.h"
@@ -73,6 +74,12 @@ template <class T>
 T Get(const Json& j, const char* key, const std::string& where, T fallback) {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (it->is_number()) {
+      if (auto n = JsonInteger<T>(*it)) return *n;
+      Fail(where, std::string("member \"") + key + "\" is out of range");
+    }
+  }
   try {
     return it->get<T>();
   } catch (const std::exception&) {
@@ -603,12 +610,10 @@ Package* Package::Add(PackageDesign design) {
 }
 
 PackageDesign Package::ParseJson(std::string_view json) {
-  Json j;
-  try {
-    j = Json::parse(json);
-  } catch (const std::exception& e) {
-    throw PackageError(std::string("ui package: not JSON: ") + e.what());
-  }
+  std::string why;
+  std::optional<Json> parsed = engine::ParseJson(json, &why);
+  if (!parsed) throw PackageError("ui package: not JSON: " + why);
+  const Json& j = *parsed;
   CheckMembers(j, "package", {"id", "name", "items"});
   PackageDesign d;
   d.id = Get<std::string>(j, "id", "package", "");
