@@ -2,7 +2,15 @@
 
 set(TREVIK_WARNINGS -Wall -Wextra)
 
-if(TREVIK_TSAN)
+if(TREVIK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TREVIK_FUZZ needs clang (CC=clang CXX=clang++); scripts/fuzz sets it up")
+  endif()
+  # Everything gets libFuzzer's coverage hooks; only the fuzz targets link its main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(TREVIK_TSAN)
   # -Wno-tsan: the standard library's fences, which ThreadSanitizer does not model, warn in every
   # file that includes them.
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)

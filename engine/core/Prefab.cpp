@@ -110,7 +110,8 @@ void CopyTree(const GameObject* from, GameObject* to) {
   to->transform().SetLocalRotation(from->transform().localRotation());
   to->transform().SetLocalScale(from->transform().localScale());
   for (auto& c : from->components()) {
-    const ComponentRegistry::Type* type = ComponentRegistry::Find(std::type_index(typeid(*c)));
+    const Component& component = *c;
+    const ComponentRegistry::Type* type = ComponentRegistry::Find(std::type_index(typeid(component)));
     if (!type) {
       Log::Warning("Instantiate: component on '" + from->name() +
                    "' is of an unregistered type and is not copied");

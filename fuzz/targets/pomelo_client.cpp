@@ -1,0 +1,51 @@
+// The Pomelo client's handling of what a game server sends: each input is one received frame
+// (handshake replies, heartbeats, data and kick packages) handled as the timer handles it,
+// after which every route of the handshake's dictionary is encoded for a request.
+#include <memory>
+
+#include "betting_b/common/Games.h"
+#include "engine/core/Log.h"
+#include "engine/core/TestSupport.h"
+#include "fuzz/FuzzInput.h"
+
+using namespace betting_b;
+
+namespace {
+
+// Listens to what the client emits, so that pushes and their bodies are handed on as in a game.
+struct Listening {
+  std::size_t heard = 0;
+  void Add(Emitter& emitter, const std::string& name) {
+    emitter.on(name, Listener::Keyed(this, [this](const Value& v) { heard += v.size(); }));
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = [] {
+    engine::Log::SetStderrSink(false);
+    engine::test::ResetEngine();
+    return true;
+  }();
+  (void)ready;
+
+  auto client = std::make_unique<PomeloClientWebSocket<GreedyGame>>();
+  Listening listening;
+  for (const char* route : {"onPhaseChange", "onKick", "io-error", "A", "1"}) listening.Add(*client, route);
+  try {
+    client->ProcessFrame(Bytes(data, data + size));
+  } catch (const std::exception&) {
+    // The timer writes it to the error log; the connection is not affected.
+  }
+  if (client->dict() && client->dict()->is_object()) {
+    for (auto it = client->dict()->begin(); it != client->dict()->end(); ++it) {
+      try {
+        client->encode(1, it.key(), Value::object());
+      } catch (const ProtocolError&) {
+        // The encoder's own refusals (a route text longer than 255 bytes) reach the caller.
+      }
+    }
+  }
+  return 0;
+}
