@@ -6,9 +6,11 @@ if(TREVIK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "TREVIK_FUZZ needs clang (CC=clang CXX=clang++); scripts/fuzz sets it up")
   endif()
-  # Everything gets libFuzzer's coverage hooks; only the fuzz targets link its main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+  # Everything gets libFuzzer's coverage hooks; only the fuzz targets link its main. The
+  # "function" check is left out: clang 14 cannot emit coroutines with it (LLVM issue 49689,
+  # "Cannot represent a difference across sections").
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 elseif(TREVIK_TSAN)
   # -Wno-tsan: the standard library's fences, which ThreadSanitizer does not model, warn in every

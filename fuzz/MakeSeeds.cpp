@@ -116,8 +116,9 @@ void PomeloSeeds() {
 // ----- the main server's messages: every message of the catalogue, as the client packs it
 
 void ShooterMessageSeeds() {
+  (void)Msg::Beat::descriptor();  // links the generated messages in, so that the pool has them
   const auto* pool = google::protobuf::DescriptorPool::generated_pool();
-  const auto* factory = google::protobuf::MessageFactory::generated_factory();
+  auto* factory = google::protobuf::MessageFactory::generated_factory();
   const auto* type = Msg::MsgType_descriptor();
   for (int i = 0; i < type->value_count(); ++i) {
     const auto* value = type->value(i);

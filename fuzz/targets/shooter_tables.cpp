@@ -1,10 +1,9 @@
 // The shooter's configuration tables as the server or the cache hands them over: one table's
-// bytes registered in the store (the shipped copies of the others around it), its keyed
-// lookup, and the table rules that read it with player values from the main server.
+// bytes registered in the store, its keyed lookup, and the table rules that read it with
+// player values from the main server.
 //
 // Input: one byte choosing the table (its position in the schema, modulo the table count),
 // three 32-bit player values (little-endian), then the table's bytes.
-#include <map>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -128,38 +127,28 @@ void Rules(const Values& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::map<std::string, std::string>& shipped = *[] {
-    engine::Log::SetStderrSink(false);
-    static std::map<std::string, std::string> tables;
-    CfgMgr::AssetLoader load = CfgMgr::FolderAssetLoader(CfgMgr::ShippedAssetsFolder());
-    for (std::string_view name : ConfigSchema::TableNames()) {
-      if (auto bytes = load("Configs/" + std::string(name))) tables.emplace(name, std::move(*bytes));
-    }
-    return &tables;
-  }();
-
+  static const bool quiet = (engine::Log::SetStderrSink(false), true);
+  (void)quiet;
   fuzz::Reader in(data, size);
   const std::uint8_t choice = in.Byte();
   const Values values{in.Integer<std::int32_t>(), in.Integer<std::int32_t>(), in.Integer<std::int32_t>()};
   const std::string bytes(in.Rest());
-
   const auto& names = ConfigSchema::TableNames();
   const int position = choice % static_cast<int>(names.size());
   const std::string chosen(names[static_cast<std::size_t>(position)]);
 
+  // A store of that one table (the others are missing, as when neither the build nor the
+  // cache has them), built afresh for every input.
   CfgMgr::ResetForTesting();
   CfgMgr::SetDependencies({.persistentDataPath = fuzz::ScratchFolder("shooter_tables").string(),
                            .appVersion = "2.4.0",
                            .loadAsset = [&](const std::string& asset) -> std::optional<std::string> {
-                             const std::string name = asset.substr(asset.find('/') + 1);
-                             if (name == chosen) return bytes;
-                             auto it = shipped.find(name);
-                             if (it == shipped.end()) return std::nullopt;
-                             return it->second;
+                             if (asset.substr(asset.find('/') + 1) == chosen) return bytes;
+                             return std::nullopt;
                            },
                            .log = [](engine::LogType, const std::string&) {}});
   CfgMgr::Build();
-  Lookup(position + 1, values);
+  Try([&] { Lookup(position + 1, values); });
   Rules(values);
   return 0;
 }
