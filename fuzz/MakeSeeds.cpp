@@ -23,9 +23,8 @@
 #include "avatar/messages.h"
 #include "betting_b/common/Protocol.h"
 #include "shooter/config/ConfigSchema.h"
+#include "fuzz/MessageCatalogue.h"
 #include "shooter/messages/Packer.h"
-#include "shooter/messages/msg.pb.h"
-#include "shooter/messages/msg_type.pb.h"
 
 namespace fs = std::filesystem;
 using betting_b::Bytes;
@@ -116,17 +115,8 @@ void PomeloSeeds() {
 // ----- the main server's messages: every message of the catalogue, as the client packs it
 
 void ShooterMessageSeeds() {
-  (void)Msg::Beat::descriptor();  // links the generated messages in, so that the pool has them
-  const auto* pool = google::protobuf::DescriptorPool::generated_pool();
-  auto* factory = google::protobuf::MessageFactory::generated_factory();
-  const auto* type = Msg::MsgType_descriptor();
-  for (int i = 0; i < type->value_count(); ++i) {
-    const auto* value = type->value(i);
-    const auto* descriptor = pool->FindMessageTypeByName("Msg." + value->name().substr(3));
-    if (!descriptor) continue;
-    std::unique_ptr<google::protobuf::Message> message(factory->GetPrototype(descriptor)->New());
-    Seed("shooter_messages", value->name(),
-         Msg::Packer::PackMsg(*message, static_cast<std::uint16_t>(value->number())));
+  for (const auto& [number, prototype] : fuzz::MessagePrototypes()) {
+    Seed("shooter_messages", prototype->GetDescriptor()->name(), Msg::Packer::PackMsg(*prototype, number));
   }
 }
 

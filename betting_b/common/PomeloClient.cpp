@@ -282,7 +282,12 @@ void PomeloClient::handshakeInit(const Value& reply) {
       }
     }
     if (const Value* protos = ObjectMember(*sys, "protos")) {
-      protoVersion_ = IntMember<std::int32_t>(*protos, "version").value_or(0);
+      std::optional<std::int32_t> version = IntMember<std::int32_t>(*protos, "version");
+      const Value* given = ObjectMember(*protos, "version");
+      if (!version && given && given->is_number()) {
+        engine::Log::Warning("handshake protos version past the range of a 32-bit integer; 0 taken");
+      }
+      protoVersion_ = version.value_or(0);
     }
   }
   if (handshakeCallback_) {

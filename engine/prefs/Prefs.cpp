@@ -150,8 +150,12 @@ void Prefs::Load(const std::string& folder) {
   }
   for (auto& [key, entry] : doc->items()) {
     if (!entry.is_object() || entry.size() != 1) continue;
-    std::optional<int> number;
-    if (entry.contains("int") && entry["int"].is_number_integer() && (number = JsonInteger<int>(entry["int"]))) {
+    if (entry.contains("int") && entry["int"].is_number_integer()) {
+      std::optional<int> number = JsonInteger<int>(entry["int"]);
+      if (!number) {
+        Log::Warning("preferences: \"" + key + "\" holds an integer past the range of int; dropped");
+        continue;
+      }
       s().values.emplace(key, *number);
     } else if (entry.contains("float") && entry["float"].is_number()) {
       s().values.emplace(key, entry["float"].get<float>());

@@ -9,8 +9,7 @@
 #include "betting_a/common/Records.h"
 #include "betting_a/common/Request.h"
 #include "engine/core/Json.h"
-#include "engine/core/Log.h"
-#include "engine/core/TestSupport.h"
+#include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
 
 namespace fa = qel::betting_a;
@@ -48,12 +47,7 @@ void Answer(fa::Game& game, const std::string& text) {
 
 // Input: one byte choosing the game (teen patti, dice, roulette), then the answers, one per line.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    engine::Log::SetStderrSink(false);
-    engine::test::ResetEngine();
-    return true;
-  }();
-  (void)ready;
+  fuzz::StartEngine();
   fuzz::Reader in(data, size);
   const auto kind = static_cast<fa::GameKind>(in.Byte() % 3);
   auto game = std::make_unique<fa::Game>(fa::Profile::For(kind));

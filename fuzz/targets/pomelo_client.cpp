@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "betting_b/common/Games.h"
-#include "engine/core/Log.h"
-#include "engine/core/TestSupport.h"
+#include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
 
 using namespace betting_b;
@@ -23,12 +22,7 @@ struct Listening {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    engine::Log::SetStderrSink(false);
-    engine::test::ResetEngine();
-    return true;
-  }();
-  (void)ready;
+  fuzz::StartEngine();
 
   auto client = std::make_unique<PomeloClientWebSocket<GreedyGame>>();
   Listening listening;

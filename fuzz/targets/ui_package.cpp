@@ -1,19 +1,13 @@
 // UI package descriptions as a bundle delivers them: parsed and checked, added to the
 // registry, and every item created as an object (its children, controllers and transitions
 // built), then the package removed again.
-#include "engine/core/Log.h"
-#include "engine/core/TestSupport.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    engine::Log::SetStderrSink(false);
-    engine::test::ResetEngine();
-    return true;
-  }();
-  (void)ready;
+  fuzz::StartEngine();
 
   engine::ui::Package* package = nullptr;
   try {
