@@ -88,15 +88,8 @@ class Listener {
     using D = std::remove_cvref_t<A>;
     if constexpr (std::is_same_v<D, Value>) {
       return (v);
-    } else if constexpr (std::is_integral_v<D> && !std::is_same_v<D, bool>) {
-      // A number from a server that the parameter cannot hold fails the call, never wraps.
-      if (v.is_number()) {
-        if (auto n = engine::JsonInteger<D>(v)) return D(*n);
-        throw EmitterError("the number " + v.dump() + " does not fit the listener's parameter");
-      }
-      return v.get<D>();
     } else {
-      return v.get<D>();
+      return engine::JsonAs<D>(v);  // a number that the parameter cannot hold fails the call
     }
   }
 

@@ -8,7 +8,6 @@
 // A field is read from and written as JSON with nlohmann's conversions (glm types as arrays).
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -55,15 +54,7 @@ class ComponentRegistry {
           std::move(name),
           ComponentRegistry::Field{
               [member](Component& c, const nlohmann::json& j) {
-                if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
-                  if (j.is_number()) {
-                    auto n = JsonInteger<M>(j);
-                    if (!n) throw std::out_of_range("the number " + j.dump() + " does not fit the field");
-                    static_cast<T&>(c).*member = *n;
-                    return;
-                  }
-                }
-                static_cast<T&>(c).*member = j.get<M>();
+                static_cast<T&>(c).*member = JsonAs<M>(j);
               },
               [member](const Component& c) {
                 return nlohmann::json(static_cast<const T&>(c).*member);

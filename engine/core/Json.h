@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +54,19 @@ std::optional<T> JsonInteger(const Json& value) {
   if (value.is_number_integer()) return CheckedCast<T>(value.template get<typename Json::number_integer_t>());
   if (value.is_number_float()) return CheckedCast<T>(value.template get<typename Json::number_float_t>());
   return std::nullopt;
+}
+
+// `value` read as T the way nlohmann reads it (value.get<T>()), except that a number read
+// into an integer type must fit it: one that does not throws std::out_of_range.
+template <class T, class Json>
+T JsonAs(const Json& value) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (value.is_number()) {
+      if (std::optional<T> n = JsonInteger<T>(value)) return *n;
+      throw std::out_of_range("the number " + value.dump() + " does not fit");
+    }
+  }
+  return value.template get<T>();
 }
 
 }  // namespace engine

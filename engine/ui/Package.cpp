@@ -74,14 +74,10 @@ template <class T>
 T Get(const Json& j, const char* key, const std::string& where, T fallback) {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
-  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-    if (it->is_number()) {
-      if (auto n = JsonInteger<T>(*it)) return *n;
-      Fail(where, std::string("member \"") + key + "\" is out of range");
-    }
-  }
   try {
-    return it->get<T>();
+    return JsonAs<T>(*it);
+  } catch (const std::out_of_range&) {
+    Fail(where, std::string("member \"") + key + "\" is out of range");
   } catch (const std::exception&) {
     Fail(where, std::string("member \"") + key + "\" has the wrong type");
   }

@@ -71,6 +71,15 @@ TEST(Json, IntegersAreReadOnlyWhenTheyFit) {
   EXPECT_FALSE(JsonInteger<std::int64_t>(json(std::numeric_limits<std::uint64_t>::max())));
   EXPECT_FALSE(JsonInteger<std::uint32_t>(json(-1)));
   EXPECT_FALSE(JsonInteger<std::uint32_t>(json(-0.5 - 1)));
+
+  // JsonAs reads as nlohmann does, but an integer must fit.
+  EXPECT_EQ(JsonAs<int>(json(3.9)), 3);
+  EXPECT_EQ(JsonAs<std::string>(json("x")), "x");
+  EXPECT_FLOAT_EQ(JsonAs<float>(json(2.5)), 2.5f);
+  EXPECT_TRUE(JsonAs<bool>(json(true)));
+  EXPECT_THROW(JsonAs<int>(json(1e300)), std::out_of_range);
+  EXPECT_THROW(JsonAs<std::int16_t>(json(40000)), std::out_of_range);
+  EXPECT_THROW(JsonAs<int>(json("7")), nlohmann::json::type_error);
 }
 
 TEST(Numbers, SaturateAtTheEndsOfTheType) {
