@@ -1,6 +1,8 @@
 // The Pomelo client's handling of what a game server sends: each input is one received frame
 // (handshake replies, heartbeats, data and kick packages) handled as the timer handles it,
-// after which every route of the handshake's dictionary is encoded for a request.
+// after which every route of the handshake's dictionary is encoded for a request. The client
+// is initialised (which registers its package handlers) towards a loopback port that nothing
+// listens on; the frame never comes from that socket.
 #include <memory>
 
 #include "betting_b/common/Games.h"
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::StartEngine();
 
   auto client = std::make_unique<PomeloClientWebSocket<GreedyGame>>();
+  client->init({.url = "ws://127.0.0.1:9"}, nullptr);
   Listening listening;
   for (const char* route : {"onPhaseChange", "onKick", "io-error", "A", "1"}) listening.Add(*client, route);
   try {
@@ -41,5 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+  client.reset();
+  engine::PlayerLoop::RunFrame(0);  // what the socket posted before it went
   return 0;
 }
