@@ -1,5 +1,7 @@
 #include "engine/content/ContentSystem.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -306,10 +308,24 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   size_t pruneAt = 64;
 };
 
+// The running content system. Made when the library loads, so that it is still there while the
+// scenes of a process that ends without a quit go (their objects may call in).
 std::shared_ptr<Runtime>& RuntimeSlot() {
   static std::shared_ptr<Runtime> runtime;
   return runtime;
 }
+[[maybe_unused]] const bool g_runtimeSlotMade = (RuntimeSlot(), true);
+
+// Stops the runtime's threads when a process ends without a quit: routines waiting on a load
+// can keep the runtime alive past its slot, and its threads must not outlive the engine state
+// they post to and log through, nor OpenSSL, which cleans up at exit. Made with the first
+// runtime, after that state and after OpenSSL's start, so that it goes before both.
+struct ThreadsStopAtExit {
+  ThreadsStopAtExit() { OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr); }
+  ~ThreadsStopAtExit() {
+    if (const auto& rt = RuntimeSlot()) rt->Stop();
+  }
+};
 bool g_shuttingDown = false;
 
 template <class T>
@@ -905,6 +921,7 @@ std::shared_ptr<Runtime> Start() {
   auto& slot = RuntimeSlot();
   if (slot) return slot;
   if (g_shuttingDown) throw ContentException("the content system is shutting down");
+  static ThreadsStopAtExit stopAtExit;
   auto rt = std::make_shared<Runtime>(SettingsSlot());
   rt->unusedAssetsHook = SceneManager::unloadingUnusedAssets().Connect([] { SweepUnusedAssets(); });
   slot = rt;

@@ -6,11 +6,24 @@
 // The module is started once, with its folders in a scratch folder, and every download goes
 // to a proxy on a loopback port that nothing listens on, so that no input reaches a network.
 // "ScreenCapture" is not delivered: writing the file its argument names is its job.
+//
+// Like a host that simply exits, the target never quits the module: what is still in flight
+// when the process ends (a catalog load and the routines waiting on it) is left to the exit.
+// The leak check of the exit is therefore off; the check after each input stays on.
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "fuzz/FuzzInput.h"
 #include "module/trevik.h"
+
+namespace {
+std::atomic<bool> g_exiting{false};
+}
+
+// Asked by LeakSanitizer before its check at the process's end.
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off() { return g_exiting.load() ? 1 : 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool started = [] {
@@ -19,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     unsetenv("NO_PROXY");
     unsetenv("no_proxy");
+    engine::Log::SetStderrSink(false);
     const auto& folder = fuzz::ScratchFolder("host_messages");
     std::string persistent = (folder / "data").string(), cache = (folder / "cache").string();
     if (trevik_start(persistent.c_str(), cache.c_str()) != 0) std::abort();
+    std::atexit([] { g_exiting = true; });  // runs before the exit's leak check
     trevik_frame(1.0 / 30);
     return true;
   }();
