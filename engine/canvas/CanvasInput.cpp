@@ -214,6 +214,7 @@ bool CanvasInput::PointerDown(int id, glm::vec2 screen) {
   p.data.position = p.data.pressPosition = p.last = screen;
   p.canvas = hit.canvas;
   p.pressed = FindPointerHandler(object, PointerEventKind::Press);
+  p.releaseTarget = FindPointerHandler(object, PointerEventKind::Release);
   p.clickTarget = FindPointerHandler(object, PointerEventKind::Click);
   p.dragTarget = FindUp(object, TakesAnyDrag);
   GameObject* pressed = p.pressed.get();
@@ -297,7 +298,7 @@ void CanvasInput::Finish(int id, bool released) {
   pointers_.erase(it);
   auto data = [&](PointerEventKind kind) { return DataOf(p.data, kind, p.hovered.get(), p.pressed.get(), p.canvas.get()); };
   if (released) {
-    DeliverPointerEvent(p.pressed.get(), data(PointerEventKind::Release));
+    DeliverPointerEvent(p.releaseTarget.get(), data(PointerEventKind::Release));
     GameObject* click = p.clickTarget.get();
     if (click && !p.beyondTap && FindPointerHandler(p.hovered.get(), PointerEventKind::Click) == click) {
       DeliverPointerEvent(click, data(PointerEventKind::Click));

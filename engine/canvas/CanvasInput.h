@@ -13,7 +13,8 @@
 // (CanvasPointerHandler), to each such component on it.
 //   enter, exit   as the finger comes onto and leaves the objects (also at touch begin and end)
 //   press         at touch begin; the pressed object becomes the selected object
-//   release       at touch end, to the pressed object wherever the finger is
+//   release       at touch end, to the release handler found at the press, wherever the finger
+//                 is then
 //   click         after the release, when the finger never went further than the tap distance
 //                 and ends over the same click handler
 //   drag begin, drag, drag end
@@ -119,7 +120,7 @@ class CanvasInput : public Component {
   struct Pointer {
     PointerData data;
     glm::vec2 last{0.0f};
-    Ref<GameObject> hovered, pressed, clickTarget, dragTarget;
+    Ref<GameObject> hovered, pressed, releaseTarget, clickTarget, dragTarget;
     Ref<CanvasRoot> canvas;
     bool beyondTap = false;
   };
