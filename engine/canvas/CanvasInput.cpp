@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/TouchRouting.h"
 
 namespace engine {
 namespace {
@@ -19,18 +20,52 @@ std::vector<CanvasInput*>& Enabled() {
   return list;
 }
 
+// The canvas's place in the touch routing: a touch that begins goes to the current input, and
+// its moves and end to the input that took it.
+class CanvasTouchReceiver final : public input::TouchReceiver {
+ public:
+  bool TouchBegan(const input::Touch& touch) override {
+    takers_.erase(touch.fingerId);
+    CanvasInput* in = CanvasInput::current();
+    if (!in || !in->PointerDown(touch.fingerId, touch.position)) return false;
+    takers_[touch.fingerId] = in;
+    return true;
+  }
+  void TouchMoved(const input::Touch& touch) override {
+    if (CanvasInput* in = Taker(touch.fingerId)) in->PointerMove(touch.fingerId, touch.position);
+  }
+  void TouchEnded(const input::Touch& touch) override {
+    CanvasInput* in = Taker(touch.fingerId);
+    takers_.erase(touch.fingerId);
+    if (in) in->PointerUp(touch.fingerId, touch.position);
+  }
+
+ private:
+  CanvasInput* Taker(int id) const {
+    auto it = takers_.find(id);
+    return it == takers_.end() ? nullptr : it->second.get();
+  }
+  std::map<int, Ref<CanvasInput>> takers_;
+};
+
+CanvasTouchReceiver& Receiver() {
+  static CanvasTouchReceiver receiver;
+  return receiver;
+}
+
 // ----- hit test
 
-struct Ray {
+// A line through the touch point along the canvas's depth, in some object's space (its
+// direction is not kept at unit length: only where it meets a plane matters).
+struct DepthLine {
   glm::vec3 origin;
   glm::vec3 direction;
 };
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Where an object draws in its parent's space and in its own: the ray, taken from the parent's
-// space into the object's.
-Ray IntoLocal(const Transform& t, const Ray& r) {
+// The line, taken from the parent's space into the object's.
+DepthLine IntoLocal(const Transform& t, const DepthLine& r) {
   glm::quat back = glm::conjugate(t.localRotation());
   glm::vec3 scale = t.localScale();
   return {(back * (r.origin - t.localPosition())) / scale, (back * r.direction) / scale};
@@ -41,21 +76,21 @@ struct HitWalk {
   CanvasHit* out;
 
   // The object's subtree, topmost first: later children before earlier ones, children before
-  // the object itself. `ray` is in the object's own space.
-  bool Visit(GameObject& go, const Ray& ray, const CanvasRect& rect, bool hasRect, CanvasGraphic* graphic) {
+  // the object itself. `line` is in the object's own space.
+  bool Visit(GameObject& go, const DepthLine& line, const CanvasRect& rect, bool hasRect, CanvasGraphic* graphic) {
     const auto& children = go.children();
     for (size_t i = children.size(); i-- > 0;) {
-      if (Child(*children[i], ray, rect)) return true;
+      if (Child(*children[i], line, rect)) return true;
     }
     if (!graphic || !hasRect || !graphic->enabled() || !graphic->raycastTarget) return false;
-    if (std::abs(ray.direction.z) < 1e-6f) return false;  // edge-on
-    glm::vec3 p = ray.origin - ray.direction * (ray.origin.z / ray.direction.z);
+    if (std::abs(line.direction.z) < 1e-6f) return false;  // edge-on
+    glm::vec3 p = line.origin - line.direction * (line.origin.z / line.direction.z);
     if (!rect.Contains(glm::vec2(p))) return false;
     *out = CanvasHit{graphic, canvas, glm::vec2(p)};
     return true;
   }
 
-  bool Child(GameObject& go, const Ray& parentRay, const CanvasRect& parentRect) {
+  bool Child(GameObject& go, const DepthLine& parentLine, const CanvasRect& parentRect) {
     if (!go.activeSelf()) return false;
     CanvasPlacement* placement = nullptr;
     CanvasGraphic* graphic = nullptr;
@@ -68,9 +103,9 @@ struct HitWalk {
       placement->SyncWith(parentRect);
       rect = placement->RectWithin(parentRect);
     }
-    Ray ray = IntoLocal(go.transform(), parentRay);
-    if (!Finite(ray.origin) || !Finite(ray.direction)) return false;  // scaled to nothing
-    return Visit(go, ray, rect, placement != nullptr, graphic);
+    DepthLine line = IntoLocal(go.transform(), parentLine);
+    if (!Finite(line.origin) || !Finite(line.direction)) return false;  // scaled to nothing
+    return Visit(go, line, rect, placement != nullptr, graphic);
   }
 };
 
@@ -167,6 +202,7 @@ CanvasInput* CanvasInput::current() {
 }
 
 void CanvasInput::OnEnable() {
+  input::TouchRouting::SetCanvasReceiver(&Receiver());
   auto& list = Enabled();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   list.push_back(this);
@@ -186,8 +222,8 @@ CanvasHit CanvasInput::HitTest(glm::vec2 screen) {
     HitWalk walk{canvas, &hit};
     GameObject& root = *canvas->gameObject();
     CanvasGraphic* graphic = root.GetComponent<CanvasGraphic>();
-    Ray ray{glm::vec3(canvas->ScreenToCanvas(screen), 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)};
-    if (walk.Visit(root, ray, canvas->rect(), true, graphic)) return hit;
+    DepthLine line{glm::vec3(canvas->ScreenToCanvas(screen), 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)};
+    if (walk.Visit(root, line, canvas->rect(), true, graphic)) return hit;
   }
   return hit;
 }

@@ -22,6 +22,10 @@
 //                 at the press, wherever the finger goes; each drag carries the movement since
 //                 the last one in pixels and in canvas units
 // A touch that hits no graphic is not taken: it goes on to what lies under the canvases.
+//
+// In the engine's touch routing (engine/input/TouchRouting.h) the canvas comes after the UI
+// toolkit and before the scene: an enabled input installs the canvas there, and each touch
+// that begins goes to the current input.
 
 #include <map>
 #include <optional>
@@ -31,6 +35,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/input/TouchRouting.h"
 
 namespace engine {
 
@@ -94,7 +99,7 @@ struct CanvasHit {
 class CanvasInput : public Component {
  public:
   // Pixels a touch may move and still click; beyond it a drag begins.
-  float tapDistance = 10.0f;
+  float tapDistance = input::kTapDistance;
 
   static CanvasInput* current();
 
