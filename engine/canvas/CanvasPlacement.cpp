@@ -7,6 +7,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ray.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 namespace {
@@ -160,46 +162,70 @@ glm::vec2 CanvasPlacement::LocalToCanvas(glm::vec2 local) const {
   return glm::vec2(localToCanvasMatrix() * glm::vec4(local, 0.0f, 1.0f));
 }
 
-std::optional<glm::vec2> CanvasPlacement::CanvasToLocal(glm::vec2 canvasPoint) const {
-  // The line through the canvas point along the canvas's depth axis, met with the element's
-  // plane (z = 0 in its own space).
-  glm::mat4 inverse = glm::inverse(localToCanvasMatrix());
-  glm::vec3 origin = glm::vec3(inverse * glm::vec4(canvasPoint, 0.0f, 1.0f));
-  glm::vec3 direction = glm::vec3(inverse * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
-  if (std::abs(direction.z) < 1e-6f) return std::nullopt;
-  float t = -origin.z / direction.z;
-  glm::vec3 p = origin + direction * t;
+namespace {
+// Where the line (origin, direction), given in some space, meets the plane z = 0 of the space
+// that `toLocal` leads into; none when it runs along the plane.
+std::optional<glm::vec2> MeetPlane(const glm::mat4& toLocal, const glm::vec3& origin, const glm::vec3& direction) {
+  glm::vec3 o = glm::vec3(toLocal * glm::vec4(origin, 1.0f));
+  glm::vec3 d = glm::vec3(toLocal * glm::vec4(direction, 0.0f));
+  if (std::abs(d.z) < 1e-6f) return std::nullopt;
+  glm::vec3 p = o - d * (o.z / d.z);
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
   return glm::vec2(p);
 }
 
+bool InWorld(const CanvasRoot* root) { return root && !root->isScreenSpace(); }
+}  // namespace
+
+std::optional<glm::vec2> CanvasPlacement::CanvasToLocal(glm::vec2 canvasPoint) const {
+  // The line through the canvas point along the canvas's depth axis.
+  return MeetPlane(glm::inverse(localToCanvasMatrix()), glm::vec3(canvasPoint, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
 glm::vec2 CanvasPlacement::LocalToScreen(glm::vec2 local) const {
-  glm::vec2 c = LocalToCanvas(local);
   CanvasRoot* root = canvas();
+  if (InWorld(root)) {
+    glm::vec3 world = transform().TransformPoint(glm::vec3(local, 0.0f));
+    Camera* camera = Camera::main();
+    return camera ? glm::vec2(camera->WorldToScreenPoint(world)) : glm::vec2(world);
+  }
+  glm::vec2 c = LocalToCanvas(local);
   return root ? root->CanvasToScreen(c) : c;
 }
 
 std::optional<glm::vec2> CanvasPlacement::ScreenToLocal(glm::vec2 screen) const {
   CanvasRoot* root = canvas();
+  if (InWorld(root)) {
+    Camera* camera = Camera::main();
+    if (!camera) return std::nullopt;
+    Ray ray = camera->ScreenPointToRay(screen);
+    return MeetPlane(transform().worldToLocalMatrix(), ray.origin, ray.direction);
+  }
   return CanvasToLocal(root ? root->ScreenToCanvas(screen) : screen);
 }
 
+namespace {
+void CornersOf(const CanvasRect& r, glm::vec2 (&out)[4]) {
+  out[0] = r.position;
+  out[1] = r.position + glm::vec2(r.size.x, 0);
+  out[2] = r.position + r.size;
+  out[3] = r.position + glm::vec2(0, r.size.y);
+}
+}  // namespace
+
 CanvasRect CanvasPlacement::canvasRect() const {
-  CanvasRect r = rect();
-  glm::mat4 m = localToCanvasMatrix();
   glm::vec2 corners[4];
-  const glm::vec2 local[4] = {r.position, r.position + glm::vec2(r.size.x, 0), r.position + r.size,
-                              r.position + glm::vec2(0, r.size.y)};
-  for (int i = 0; i < 4; ++i) corners[i] = glm::vec2(m * glm::vec4(local[i], 0.0f, 1.0f));
+  CornersOf(rect(), corners);
+  glm::mat4 m = localToCanvasMatrix();
+  for (glm::vec2& c : corners) c = glm::vec2(m * glm::vec4(c, 0.0f, 1.0f));
   return CanvasRect::Around(corners, 4);
 }
 
 CanvasRect CanvasPlacement::screenRect() const {
-  CanvasRect c = canvasRect();
-  CanvasRoot* root = canvas();
-  if (!root) return c;
-  glm::vec2 corners[2] = {root->CanvasToScreen(c.min()), root->CanvasToScreen(c.max())};
-  return CanvasRect::Around(corners, 2);
+  glm::vec2 corners[4];
+  CornersOf(rect(), corners);
+  for (glm::vec2& c : corners) c = LocalToScreen(c);
+  return CanvasRect::Around(corners, 4);
 }
 
 TREVIK_REGISTER_COMPONENT(

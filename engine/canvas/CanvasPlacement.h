@@ -15,7 +15,9 @@
 //
 // Canvas space is the space of the canvas root's object (CanvasRoot.h): origin at the
 // canvas centre, y up, in canvas units. Screen points are pixels from the bottom-left corner
-// of the screen.
+// of the screen; those of a world-space canvas's elements are seen through the main camera
+// (without one, an element's screen point is its world x and y, and a screen point meets no
+// point of it).
 
 #include <optional>
 
@@ -69,7 +71,8 @@ class CanvasPlacement : public Component {
   // object of a screen-space canvas is the canvas: its rectangle is the canvas's, centred.
   CanvasRect rect() const;
   glm::vec2 size() const { return rect().size; }
-  // The rectangle around the element's corners in canvas units, and in screen pixels.
+  // The rectangle around the element's corners in canvas units, and in screen pixels (the
+  // rectangle around its corners' screen points).
   CanvasRect canvasRect() const;
   CanvasRect screenRect() const;
 

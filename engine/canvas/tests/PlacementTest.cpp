@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/canvas/tests/CanvasFixture.h"
+#include "engine/render/Camera.h"
 
 namespace canvas_test {
 namespace {
@@ -195,6 +196,33 @@ TEST_F(PlacementTest, ScalerGivesTheFactorForTheScreen) {
   EXPECT_EQ(canvas->referenceResolution(), glm::vec2(750, 1334));
   EXPECT_FLOAT_EQ(canvas->match(), 0.5f);
   EXPECT_EQ(log.CountContaining("CanvasRoot 'Canvas': refused"), 3u);
+}
+
+TEST_F(PlacementTest, WorldSpaceElementsMeetTheScreenThroughTheMainCamera) {
+  GameObject* eye = GameObject::Create("Eye");
+  eye->tag = "MainCamera";
+  auto* camera = eye->AddComponent<Camera>();  // at the origin, looking along +z
+  CanvasRoot* plate = Canvas("Plate");
+  plate->renderMode = CanvasRenderMode::WorldSpace;
+  plate->transform().SetPosition({0, 0, 10});
+  plate->transform().SetLocalScale({0.01f, 0.01f, 0.01f});  // 100 canvas units to a world unit
+  CanvasPlacement* own = plate->gameObject()->AddComponent<CanvasPlacement>();
+  own->SetSizeDelta({300, 100});
+  CanvasPlacement* bar = Element(plate->gameObject(), "Bar", {50, 0}, {100, 20});
+  EXPECT_EQ(own->rect().size, glm::vec2(300, 100));  // not the screen's: a world canvas is free
+  EXPECT_EQ(bar->canvasRect(), (CanvasRect{{0, -10}, {100, 20}}));
+
+  glm::vec2 centre = bar->LocalToScreen({0, 0});
+  glm::vec3 expected = camera->WorldToScreenPoint({0.5f, 0, 10});
+  EXPECT_NEAR(centre.x, expected.x, 1e-3);
+  EXPECT_NEAR(centre.y, expected.y, 1e-3);
+  CanvasRect screen = bar->screenRect();
+  EXPECT_NEAR(screen.center().x, expected.x, 1e-2);
+  EXPECT_NEAR(screen.height(), camera->WorldToScreenPoint({0.5f, 0.1f, 10}).y - camera->WorldToScreenPoint({0.5f, -0.1f, 10}).y, 1e-2);
+  auto back = bar->ScreenToLocal(camera->WorldToScreenPoint({0.7f, 0.05f, 10}));
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(back->x, 20, 1e-2);
+  EXPECT_NEAR(back->y, 5, 1e-2);
 }
 
 TEST_F(PlacementTest, ScreenSizeChangesPlaceTheCanvasElementsAgain) {
