@@ -26,7 +26,9 @@ float CanvasGraphic::GetMaterialFloat(std::string_view name, float fallback) con
 CanvasPlacement* CanvasGraphic::placement() const { return gameObject()->GetComponent<CanvasPlacement>(); }
 
 void CanvasGraphic::Awake() {
-  if (!placement()) gameObject()->AddComponent<CanvasPlacement>();
+  CanvasPlacement* p = placement();
+  if (!p) p = gameObject()->AddComponent<CanvasPlacement>();
+  if (!p->graphic_) p->graphic_ = this;
 }
 
 void CanvasImage::SetFillAmount(float amount) {

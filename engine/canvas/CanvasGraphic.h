@@ -4,7 +4,8 @@
 // Every graphic has a colour (RGBA floats, 1 full; the alpha is its opacity), whether it is a
 // raycast target (only targets are found by the canvas's hit test, CanvasInput.h), and
 // named float values for its material. It lies in its object's placement, which it adds when
-// the object has none.
+// the object has none. An object has one graphic: the first that woke is the one its
+// placement shows and hits.
 //
 //   CanvasImage     a sprite, by name, and how much of it is filled (0..1)
 //   CanvasRawImage  a texture (an asset or a render texture) and the part of it shown

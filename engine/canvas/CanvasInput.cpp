@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/canvas/CanvasPlacement.h"
@@ -93,15 +94,18 @@ struct HitWalk {
   bool Child(GameObject& go, const DepthLine& parentLine, const CanvasRect& parentRect) {
     if (!go.activeSelf()) return false;
     CanvasPlacement* placement = nullptr;
-    CanvasGraphic* graphic = nullptr;
     for (const auto& c : go.components()) {
-      if (!placement) placement = dynamic_cast<CanvasPlacement*>(c.get());
-      if (!graphic) graphic = dynamic_cast<CanvasGraphic*>(c.get());
+      if (typeid(*c) == typeid(CanvasPlacement)) {  // a final class: no cast needed
+        placement = static_cast<CanvasPlacement*>(c.get());
+        break;
+      }
     }
     CanvasRect rect;
+    CanvasGraphic* graphic = nullptr;
     if (placement) {
-      placement->SyncWith(parentRect);
+      placement->SyncPosition(parentRect);  // under an outermost canvas: never a canvas's own
       rect = placement->RectWithin(parentRect);
+      graphic = placement->graphic();
     }
     DepthLine line = IntoLocal(go.transform(), parentLine);
     if (!Finite(line.origin) || !Finite(line.direction)) return false;  // scaled to nothing

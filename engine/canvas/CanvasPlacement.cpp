@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/canvas/CanvasGraphic.h"
 #include "engine/canvas/CanvasRoot.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -22,7 +23,14 @@ CanvasRect RectOf(const GameObject& go) {
   return {};
 }
 
-std::string Describe(glm::vec2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+std::string Describe(glm::vec2 v) {
+  std::string text = "(";
+  text += std::to_string(v.x);
+  text += ", ";
+  text += std::to_string(v.y);
+  text += ")";
+  return text;
+}
 
 }  // namespace
 
@@ -80,7 +88,10 @@ void CanvasPlacement::Place(const CanvasRect& parent) const {
 }
 
 void CanvasPlacement::SyncWith(const CanvasRect& parent) const {
-  if (drivingCanvas()) return;  // the canvas is not placed by its own rectangle
+  if (!drivingCanvas()) SyncPosition(parent);  // the canvas is not placed by its own rectangle
+}
+
+void CanvasPlacement::SyncPosition(const CanvasRect& parent) const {
   glm::vec3 local = transform().localPosition();
   bool movedElsewhere = written_ ? (local.x != written_->x || local.y != written_->y) : !anchoredSet_;
   if (movedElsewhere) anchored_ = glm::vec2(local) - AnchorReference(parent);
@@ -143,6 +154,10 @@ void CanvasPlacement::SetAnchoredPosition(glm::vec2 position) {
   CanvasRect parent = parentRect();
   Place(parent);
   SyncChildrenOf(*gameObject(), RectWithin(parent));
+}
+
+void CanvasPlacement::Awake() {
+  if (!graphic_) graphic_ = gameObject()->GetComponent<CanvasGraphic>();
 }
 
 CanvasRoot* CanvasPlacement::canvas() const { return CanvasRoot::Of(gameObject()); }

@@ -27,6 +27,7 @@
 
 namespace engine {
 
+class CanvasGraphic;
 class CanvasRoot;
 class GameObject;
 
@@ -52,7 +53,7 @@ struct CanvasRect {
   static CanvasRect Around(const glm::vec2* points, int count);
 };
 
-class CanvasPlacement : public Component {
+class CanvasPlacement final : public Component {
  public:
   glm::vec2 anchorMin() const { return anchorMin_; }
   glm::vec2 anchorMax() const { return anchorMax_; }
@@ -100,8 +101,15 @@ class CanvasPlacement : public Component {
   void SyncWith(const CanvasRect& parent) const;
   // The same for every placement under `parent`, whose rectangle is `parentRect`.
   static void SyncChildrenOf(const GameObject& parent, const CanvasRect& parentRect);
+  // The same without asking whether the placement is a screen-space canvas's own (the hit
+  // test knows it is not).
+  void SyncPosition(const CanvasRect& parent) const;
   // Whether this placement is a screen-space canvas's own (its rectangle is the canvas).
   CanvasRoot* drivingCanvas() const;
+  // The graphic of its object, once either has woken.
+  CanvasGraphic* graphic() const { return graphic_.get(); }
+
+  void Awake() override;
 
  private:
   bool Accept(const char* what, glm::vec2 value) const;
@@ -120,6 +128,8 @@ class CanvasPlacement : public Component {
   mutable glm::vec2 anchored_{0.0f};
   bool anchoredSet_ = false;                 // set explicitly (else taken from the transform)
   mutable std::optional<glm::vec2> written_;  // the local x, y last written to the transform
+  Ref<CanvasGraphic> graphic_;
+  friend class CanvasGraphic;
 };
 
 }  // namespace engine
