@@ -3,7 +3,8 @@
 //
 // CanvasButton: a click notice and the document's click messages (CanvasMessage.h), sent
 // when a tap clicks it while it is interactable. A button that is not interactable still
-// covers what lies under it, but nothing follows from its touches.
+// takes its touches (it covers what lies under it, and a press selects it), but sends and
+// raises nothing.
 //
 // CanvasSlider: a value in a range, moved by a drag along the slider's rectangle (the finger's
 // place along the rectangle in the slider's direction picks the value) between its drag-begin
