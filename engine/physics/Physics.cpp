@@ -31,23 +31,17 @@ bool HitsTriggers(QueryTriggers triggers, const PhysicsWorld& world) {
 
 RaycastHit ToHit(const Hit& h) { return RaycastHit{h.state->owner, h.point, h.normal, h.distance}; }
 
-// The rays of Raycast and RaycastAll, nearest first.
-std::vector<RaycastHit> Cast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
-                             QueryTriggers triggers, bool all) {
-  std::vector<RaycastHit> result;
-  PhysicsWorld* world = PhysicsWorld::Get();
+// The rays of Raycast (nearest only) and RaycastAll into the world's reused list; false for
+// bad input.
+bool Cast(PhysicsWorld& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+          QueryTriggers triggers, bool all) {
+  world.hits.clear();
   auto unit = Unit(direction);
-  if (!world || !unit || !Finite(origin) || !(maxDistance >= 0)) return result;
-  float length = std::min(maxDistance, world->Reach(origin));
-  if (!(length > 0)) return result;
-  std::vector<Hit> hits;
-  world->Ray(origin, *unit, length, layerMask, HitsTriggers(triggers, *world), all, hits);
-  for (const Hit& h : hits) result.push_back(ToHit(h));
-  std::sort(result.begin(), result.end(), [](const RaycastHit& x, const RaycastHit& y) {
-    return x.distance != y.distance ? x.distance < y.distance
-                                    : x.collider->GetInstanceID() < y.collider->GetInstanceID();
-  });
-  return result;
+  if (!unit || !Finite(origin) || !(maxDistance >= 0)) return false;
+  float length = std::min(maxDistance, world.Reach(origin));
+  if (!(length > 0)) return false;
+  world.Ray(origin, *unit, length, layerMask, HitsTriggers(triggers, world), all, world.hits);
+  return true;
 }
 
 bool LayerInRange(int layer, const char* what) {
@@ -69,14 +63,24 @@ void Physics::Simulate() {
 
 std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                            int layerMask, QueryTriggers triggers) {
-  auto hits = Cast(origin, direction, maxDistance, layerMask, triggers, false);
-  if (hits.empty()) return std::nullopt;
-  return hits.front();
+  PhysicsWorld* world = PhysicsWorld::Get();
+  if (!world || !Cast(*world, origin, direction, maxDistance, layerMask, triggers, false) || world->hits.empty()) {
+    return std::nullopt;
+  }
+  return ToHit(world->hits.front());
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                             int layerMask, QueryTriggers triggers) {
-  return Cast(origin, direction, maxDistance, layerMask, triggers, true);
+  std::vector<RaycastHit> result;
+  PhysicsWorld* world = PhysicsWorld::Get();
+  if (!world || !Cast(*world, origin, direction, maxDistance, layerMask, triggers, true)) return result;
+  for (const Hit& h : world->hits) result.push_back(ToHit(h));
+  std::sort(result.begin(), result.end(), [](const RaycastHit& x, const RaycastHit& y) {
+    return x.distance != y.distance ? x.distance < y.distance
+                                    : x.collider->GetInstanceID() < y.collider->GetInstanceID();
+  });
+  return result;
 }
 
 std::optional<RaycastHit> Physics::Linecast(const glm::vec3& start, const glm::vec3& end, int layerMask,

@@ -129,6 +129,7 @@ void PhysicsWorld::SwitchedOff(Collider& collider) {
 void PhysicsWorld::BodyOn(KinematicBody& body) {
   if (body.registered_) return;
   body.registered_ = true;
+  ++bodyChanges_;
   bodies_.push_back(&body);
   bodyOf_.try_emplace(body.gameObject(), &body);
 }
@@ -136,6 +137,7 @@ void PhysicsWorld::BodyOn(KinematicBody& body) {
 void PhysicsWorld::BodyOff(KinematicBody& body) {
   if (!body.registered_) return;
   body.registered_ = false;
+  ++bodyChanges_;
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &body));
   GameObject* go = body.gameObject();
   auto it = bodyOf_.find(go);
@@ -147,6 +149,14 @@ void PhysicsWorld::BodyOff(KinematicBody& body) {
       break;
     }
   }
+}
+
+KinematicBody* PhysicsWorld::BodyOf(ColliderState& s) {
+  const GameObject* own = s.owner->gameObject();
+  if (s.bodiesSeen == bodyChanges_ && s.body && s.body->gameObject() == own) return s.body;
+  s.body = BodyOf(own);
+  s.bodiesSeen = bodyChanges_;
+  return s.body;
 }
 
 KinematicBody* PhysicsWorld::BodyOf(const GameObject* go) const {
@@ -167,7 +177,13 @@ void PhysicsWorld::SyncIfNeeded() {
 void PhysicsWorld::Sync() {
   boundsMin_ = glm::vec3(std::numeric_limits<float>::max());
   boundsMax_ = -boundsMin_;
-  for (ColliderState* s : colliders_) {
+  const size_t n = colliders_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 4 < n) {  // the colliders live apart in memory: ask for the next ones early
+      __builtin_prefetch(colliders_[i + 4]);
+      __builtin_prefetch(colliders_[i + 2]->owner);
+    }
+    ColliderState* s = colliders_[i];
     if (!Read(*s)) continue;
     const btBroadphaseProxy* proxy = s->object.getBroadphaseHandle();
     boundsMin_ = glm::min(boundsMin_, ToGlm(proxy->m_aabbMin));
@@ -291,7 +307,7 @@ bool PhysicsWorld::Read(ColliderState& s) {
   Collider& c = *s.owner;
   GameObject* go = c.gameObject();
   if (s.shapeDirty) BuildShape(s);
-  s.body = BodyOf(go);
+  BodyOf(s);
   s.layer = go->layer;
 
   auto leaveOut = [&](const char* problem) {
@@ -533,7 +549,7 @@ void PhysicsWorld::NotifySide(const Ref<Collider>& selfRef, const Ref<Collider>&
     }
   };
   collect(own);
-  KinematicBody* body = BodyOf(own);
+  KinematicBody* body = BodyOf(*self->state_);
   if (body && body->gameObject() != own) collect(body->gameObject());
   if (receivers_.empty()) return;
 

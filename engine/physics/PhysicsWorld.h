@@ -2,7 +2,11 @@
 // Inside the physics layer (not for users): Bullet's collision world, the colliders and
 // bodies it knows, the pairs of the last step, and the queries.
 
+// Bullet's box plane helper trips GCC's flow analysis where it is inlined into our code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <btBulletCollisionCommon.h>
+#pragma GCC diagnostic pop
 
 #include <cstdint>
 #include <memory>
@@ -52,37 +56,37 @@ class CapsuleShape : public btCapsuleShape {
 struct ColliderState {
   explicit ColliderState(Collider* c) : owner(c) {}
 
+  // What every read touches comes first, together.
   Collider* owner;
-  btCollisionObject object;
   ShapeKind kind = ShapeKind::None;
+  bool listed = false;       // enabled and active: in the world's list
+  bool inBullet = false;     // in Bullet's world (listed, with a shape and a usable placement)
+  bool shapeDirty = true;    // the collider's own size or geometry changed
+  bool reportedBad = false;  // the last unusable placement was logged
+  bool placed = false;       // a placement was read (the values below)
+  int layer = 0;             // as of the last read
+  int axis = 1;              // capsule
+  // The placement as last read: the shape's centre (a mesh: the object's origin), rotation,
+  // and world size.
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1, 0, 0, 0};
+  glm::vec3 halfExtents{0.0f};  // box
+  float radius = 0;             // sphere, capsule
+  float halfHeight = 0;         // capsule: half the length of its segment
+  glm::vec3 scale{1.0f};        // meshes: signed world scale
+  KinematicBody* body = nullptr;  // as of the last read
+  uint64_t bodiesSeen = 0;        // the world's body changes when `body` was found
   std::unique_ptr<btCollisionShape> shape;  // what the object carries
+  size_t listIndex = 0;
+  uint64_t activation = 0;  // fresh at every switch-on
+
+  btCollisionObject object;
   // Meshes: the storage Bullet reads, the unscaled triangle mesh, the hull's face planes.
   std::vector<glm::vec3> meshVertices;
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btBvhTriangleMeshShape> meshShape;
   std::vector<Plane> hullPlanes;
-
-  bool listed = false;      // enabled and active: in the world's list
-  size_t listIndex = 0;
-  bool inBullet = false;    // in Bullet's world (listed, with a shape and a usable placement)
-  bool shapeDirty = true;   // the collider's own size or geometry changed
-  bool reportedBad = false;  // the last unusable placement was logged
-  uint64_t activation = 0;  // fresh at every switch-on
-
-  // The placement as last read: the shape's centre (a mesh: the object's origin), rotation,
-  // and world size.
-  bool placed = false;
-  glm::vec3 position{0.0f};
-  glm::quat rotation{1, 0, 0, 0};
-  glm::vec3 halfExtents{0.0f};  // box
-  float radius = 0;             // sphere, capsule
-  float halfHeight = 0;         // capsule: half the length of its segment
-  int axis = 1;                 // capsule
-  glm::vec3 scale{1.0f};        // meshes: signed world scale
-  // As of the last step's read.
-  KinematicBody* body = nullptr;
-  int layer = 0;
 };
 
 struct Hit {
@@ -108,6 +112,8 @@ class PhysicsWorld {
   void BodyOff(KinematicBody& body);
   // The nearest enabled body on the object or above it.
   KinematicBody* BodyOf(const GameObject* go) const;
+  // The same for a collider, kept while no body comes or goes when it is on its own object.
+  KinematicBody* BodyOf(ColliderState& s);
 
   void Step();
 
@@ -120,6 +126,9 @@ class PhysicsWorld {
                std::vector<ColliderState*>& out);
   // How far a query from the point may need to go to leave the bounds of every collider.
   float Reach(const glm::vec3& from);
+
+  // The hits of the last ray query, reused.
+  std::vector<Hit> hits;
 
   // Settings.
   uint32_t collides[32];
@@ -175,6 +184,7 @@ class PhysicsWorld {
   std::vector<KinematicBody*> bodies_;
   std::unordered_map<const GameObject*, KinematicBody*> bodyOf_;
   uint64_t nextActivation_ = 1;
+  uint64_t bodyChanges_ = 1;
   bool dirty_ = true;
   uint64_t syncedChanges_ = 0;
   glm::vec3 boundsMin_{0.0f}, boundsMax_{-1.0f};  // of the colliders in Bullet, as of the last read
