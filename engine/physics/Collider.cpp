@@ -46,7 +46,7 @@ float Collider::CheckedSize(float value, const char* what) const {
 
 // ---- boxes, spheres, capsules --------------------------------------------------------------
 
-void BoxCollider::SetCenter(const glm::vec3& center) {
+void CenteredCollider::SetCenter(const glm::vec3& center) {
   center_ = center;
   ShapeChanged();
 }
@@ -56,18 +56,8 @@ void BoxCollider::SetSize(const glm::vec3& size) {
   ShapeChanged();
 }
 
-void SphereCollider::SetCenter(const glm::vec3& center) {
-  center_ = center;
-  ShapeChanged();
-}
-
 void SphereCollider::SetRadius(float radius) {
   radius_ = CheckedSize(radius, "radius");
-  ShapeChanged();
-}
-
-void CapsuleCollider::SetCenter(const glm::vec3& center) {
-  center_ = center;
   ShapeChanged();
 }
 

@@ -63,37 +63,39 @@ class Collider : public Component {
   std::unique_ptr<physics_detail::ColliderState> state_;
 };
 
-class BoxCollider : public Collider {
+// A shape around a centre given in the object's own space.
+class CenteredCollider : public Collider {
  public:
   const glm::vec3& center() const { return center_; }
   void SetCenter(const glm::vec3& center);
+
+ private:
+  glm::vec3 center_{0.0f};
+};
+
+class BoxCollider : public CenteredCollider {
+ public:
   // Edge lengths in the object's own space.
   const glm::vec3& size() const { return size_; }
   void SetSize(const glm::vec3& size);
 
  private:
-  glm::vec3 center_{0.0f};
   glm::vec3 size_{1.0f};
 };
 
-class SphereCollider : public Collider {
+class SphereCollider : public CenteredCollider {
  public:
-  const glm::vec3& center() const { return center_; }
-  void SetCenter(const glm::vec3& center);
   float radius() const { return radius_; }
   void SetRadius(float radius);
 
  private:
-  glm::vec3 center_{0.0f};
   float radius_ = 0.5f;
 };
 
 // A capsule: a segment along its direction axis with hemispherical ends; `height` is the
 // whole length, ends included (a height below twice the radius makes it a sphere).
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public CenteredCollider {
  public:
-  const glm::vec3& center() const { return center_; }
-  void SetCenter(const glm::vec3& center);
   float radius() const { return radius_; }
   void SetRadius(float radius);
   float height() const { return height_; }
@@ -103,7 +105,6 @@ class CapsuleCollider : public Collider {
   void SetDirection(int axis);
 
  private:
-  glm::vec3 center_{0.0f};
   float radius_ = 0.5f;
   float height_ = 2.0f;
   int direction_ = 1;
