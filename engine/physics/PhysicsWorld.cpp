@@ -96,6 +96,12 @@ void PhysicsWorld::ResetSettings() {
 
 // ---- colliders and bodies ------------------------------------------------------------------
 
+void PhysicsWorld::TakeOut(ColliderState& s) {
+  if (!s.inBullet) return;
+  world_.removeCollisionObject(&s.object);
+  s.inBullet = false;
+}
+
 void PhysicsWorld::SwitchedOn(Collider& collider) {
   ColliderState& s = *collider.state_;
   if (s.listed) return;
@@ -112,10 +118,7 @@ void PhysicsWorld::SwitchedOn(Collider& collider) {
 void PhysicsWorld::SwitchedOff(Collider& collider) {
   ColliderState& s = *collider.state_;
   if (!s.listed) return;
-  if (s.inBullet) {
-    world_.removeCollisionObject(&s.object);
-    s.inBullet = false;
-  }
+  TakeOut(s);
   ColliderState* last = colliders_.back();
   colliders_[s.listIndex] = last;
   last->listIndex = s.listIndex;
@@ -206,10 +209,7 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
     return;
   }
 
-  if (s.inBullet) {
-    world_.removeCollisionObject(&s.object);
-    s.inBullet = false;
-  }
+  TakeOut(s);
   s.object.setCollisionShape(nullptr);
   s.shape.reset();
   s.meshShape.reset();
@@ -311,10 +311,7 @@ bool PhysicsWorld::Read(ColliderState& s) {
   s.layer = go->layer;
 
   auto leaveOut = [&](const char* problem) {
-    if (s.inBullet) {
-      world_.removeCollisionObject(&s.object);
-      s.inBullet = false;
-    }
+    TakeOut(s);
     s.placed = false;
     if (problem && !s.reportedBad) {
       Log::Error("Physics: collider " + Quoted(c) + " " + problem + "; it is left out");

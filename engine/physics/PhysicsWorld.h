@@ -154,6 +154,8 @@ class PhysicsWorld {
   enum class Phase { Begin, Stay, End };
   static bool Before(const Pair& x, const Pair& y);
 
+  // Out of Bullet's world, when it is in.
+  void TakeOut(ColliderState& s);
   void MoveBodies(float dt);
   void Sync();
   bool Read(ColliderState& s);
