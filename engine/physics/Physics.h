@@ -17,8 +17,8 @@
 // Queries work on the placements as they are now. Each takes a layer mask (bit N: layer N;
 // kAllLayers) and a trigger policy; colliders whose layer is outside the mask, triggers when
 // the policy ignores them, and convex colliders the query starts inside of are passed by. A
-// query with an origin or direction that is not finite, a zero direction, or a negative
-// distance or radius finds nothing.
+// query with an origin or direction that is not finite, a zero direction, a negative
+// distance, size or radius (a sphere cast's radius must be above 0) finds nothing.
 //
 // A collider whose world placement or size is not finite is left out of the step and the
 // queries (one error line each time it goes bad); so is one on a layer outside 0-31.
