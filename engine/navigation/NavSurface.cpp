@@ -1,11 +1,16 @@
 #include "engine/navigation/NavSurface.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <utility>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
@@ -42,6 +47,46 @@ void AddPlaced(const std::vector<glm::vec3>& vertices, const std::vector<uint32_
   out.push_back(std::move(g));
 }
 
+// Colliders of the surface's subtree, in world space. Triggers only tell of overlaps: they
+// neither carry nor block.
+glm::mat4 Placement(const Transform& t, const glm::vec3& center) {
+  return glm::translate(glm::mat4(1.0f), t.TransformPoint(center)) * glm::mat4_cast(t.rotation());
+}
+
+void AddCollider(const Collider& c, NavArea area, std::vector<NavGeometry>& out) {
+  const Transform& t = c.transform();
+  const glm::vec3 scale = glm::abs(t.lossyScale());
+  if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    const glm::vec3 half = glm::abs(box->size()) * 0.5f;
+    out.push_back(BoxGeometry(box->center() - half, box->center() + half, area, t.localToWorldMatrix()));
+  } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+    AddPlaced(mesh->vertices(), mesh->triangles(), t.localToWorldMatrix(), area, out);
+  } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+    const float radius = sphere->radius() * std::max({scale.x, scale.y, scale.z});
+    out.push_back(CapsuleGeometry(glm::vec3(0.0f), radius, 0, 1, area, Placement(t, sphere->center())));
+  } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+    const int axis = capsule->direction();
+    const float cross = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    out.push_back(CapsuleGeometry(glm::vec3(0.0f), capsule->radius() * cross, capsule->height() * scale[axis], axis,
+                                  area, Placement(t, capsule->center())));
+  }
+}
+
+// The colliders of `go` and its subtree that belong to `surface`: down to the objects of
+// another enabled surface, which marks its own.
+void CollectColliders(const GameObject& go, const NavSurface& surface, std::vector<NavGeometry>& out) {
+  if (!go.activeInHierarchy()) return;
+  if (&go != surface.gameObject()) {
+    for (NavSurface* other : go.GetComponents<NavSurface>()) {
+      if (other->enabled()) return;
+    }
+  }
+  for (const Collider* c : go.GetComponents<Collider>()) {
+    if (c->enabled() && !c->isTrigger) AddCollider(*c, surface.area, out);
+  }
+  for (const auto& child : go.children()) CollectColliders(*child, surface, out);
+}
+
 bool BuildWith(Scene scene, const NavBuildSettings& settings) {
   std::vector<NavGeometry> geometry;
   for (NavSurface* s : EnabledSurfaces(scene)) s->CollectGeometry(geometry);
@@ -60,6 +105,7 @@ void NavSurface::AddMesh(std::shared_ptr<const MeshData> mesh, const glm::mat4& 
 }
 
 void NavSurface::CollectGeometry(std::vector<NavGeometry>& out) const {
+  CollectColliders(*gameObject(), *this, out);
   const glm::mat4 toWorld = gameObject()->transform().localToWorldMatrix();
   for (const PlacedMesh& m : meshes_) {
     AddPlaced(m.mesh->positions(), m.mesh->triangles(), toWorld * m.placement, area, out);

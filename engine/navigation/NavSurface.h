@@ -1,10 +1,13 @@
 #pragma once
 // Navigation surfaces: a component that marks geometry of its object's subtree as a source of
 // its scene's navigation mesh (NavMesh.h): walkable (floors within the slope limit) or not
-// walkable (only blocks), by `area`. Its geometry: the meshes added to it, placed in its
-// object's space.
+// walkable (only blocks), by `area`. Its geometry: the colliders (engine/physics) of enabled,
+// active objects of its subtree, triggers left out (they neither carry nor block), each with
+// the size and placement the physics world gives it (boxes and meshes exactly, spheres and
+// capsules as twelve-sided solids); and the meshes added to it, placed in its object's space.
 //
-// Surfaces nest: geometry belongs to the nearest enabled surface on its object or above it.
+// Surfaces nest: an object with an enabled surface of its own, and its subtree, belong to
+// that surface; so geometry belongs to the nearest enabled surface on its object or above it.
 //
 // The scene's navigation mesh is built from every enabled surface of the scene at once,
 // synchronously: when the scene is activated (loaded) and one of its surfaces is set to
@@ -44,7 +47,8 @@ class NavSurface : public Component {
   // load; false when it has none or the build was refused.
   static bool BuildOnLoad(Scene scene);
 
-  // The world-space geometry of this surface alone (what nested surfaces mark is theirs).
+  // The world-space geometry of this surface alone (what nested surfaces mark is theirs):
+  // its colliders, then its meshes.
   void CollectGeometry(std::vector<NavGeometry>& out) const;
 
  private:
