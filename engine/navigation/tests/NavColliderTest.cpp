@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/TestSupport.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavSurface.h"
+#include "engine/navigation/tests/NavTestScenes.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneManager.h"
 
@@ -28,15 +30,7 @@ NavPath PathOf(const glm::vec3& from, const glm::vec3& to) {
   return path;
 }
 
-class NavColliderTest : public ::testing::Test {
- protected:
-  void SetUp() override { test::ResetEngine(); }
-  void TearDown() override {
-    SceneManager::UnregisterScene("Arena");
-    test::ResetEngine();
-  }
-  test::LogCapture log;
-};
+class NavColliderTest : public test::NavSceneTest {};
 
 TEST_F(NavColliderTest, UnderAScaledRotatedParentAsBuiltAtWorldPlacement) {
   // The 20 × 20 floor with its 2 × 10 wall as box colliders at world placement...

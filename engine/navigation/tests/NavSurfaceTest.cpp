@@ -30,15 +30,7 @@ NavSurface* AddSurface(GameObject* go, std::shared_ptr<const MeshData> mesh, Nav
   return surface;
 }
 
-class NavSurfaceTest : public ::testing::Test {
- protected:
-  void SetUp() override { test::ResetEngine(); }
-  void TearDown() override {
-    SceneManager::UnregisterScene("Arena");
-    test::ResetEngine();
-  }
-  test::LogCapture log;
-};
+class NavSurfaceTest : public test::NavSceneTest {};
 
 TEST_F(NavSurfaceTest, ASceneLoadBuildsItsMeshFromItsSurfaces) {
   SceneManager::RegisterScene("Arena", [](Scene) {

@@ -1,9 +1,13 @@
 #pragma once
 // Geometry the navigation tests share.
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
+#include "engine/core/TestSupport.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine::test {
 
@@ -14,5 +18,16 @@ inline std::vector<NavGeometry> FloorWithWall(NavArea wallArea = NavArea::NotWal
 }
 
 inline std::vector<NavGeometry> OpenFloor(float half = 10) { return {BoxGeometry({-half, -1, -half}, {half, 0, half})}; }
+
+// A fresh engine for each test; the scene "Arena" a test registers is dropped after it.
+class NavSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetEngine(); }
+  void TearDown() override {
+    SceneManager::UnregisterScene("Arena");
+    ResetEngine();
+  }
+  LogCapture log;
+};
 
 }  // namespace engine::test
