@@ -6,6 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 namespace trevik::test {
 namespace {
 
@@ -41,6 +45,24 @@ std::uint16_t UnusedPort() {
   const std::uint16_t port = PortOf(fd);
   close(fd);
   return port;
+}
+
+int SocketConnectedTo(std::uint16_t port) {
+  int found = -1;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET) continue;
+    if (ntohs(peer.sin_port) == port && peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK)) found = std::max(found, fd);
+  }
+  return found;
 }
 
 StalledListener::StalledListener() {

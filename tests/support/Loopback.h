@@ -11,6 +11,10 @@ namespace trevik::test {
 // A loopback port that nothing listens on.
 std::uint16_t UnusedPort();
 
+// The descriptor of this process's socket connected to 127.0.0.1:`port` (the highest-numbered
+// when there are several), or -1: how a test reads the options of a client's socket.
+int SocketConnectedTo(std::uint16_t port);
+
 // A loopback listener whose accept queue is full, so that connecting to it hangs.
 class StalledListener {
  public:
