@@ -1,0 +1,43 @@
+#include "shooter/live/tests/LiveTestSupport.h"
+
+#include <stdlib.h>
+
+#include <thread>
+
+#include "shooter/config/CfgMgr.h"
+#include "tests/support/Peers.h"
+
+namespace XGame::testing {
+
+nlohmann::json PythonReference(const nlohmann::json& ops) {
+  return nlohmann::json::parse(trevik::test::RunTool({TREVIK_PYTHON, TREVIK_LIVE_REFERENCE}, ops.dump()));
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+ShippedTables::ShippedTables() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "trevik-live-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  folder_ = pattern;
+  CfgMgr::ResetForTesting();
+  CfgMgr::Dependencies deps;
+  deps.persistentDataPath = folder_.string();
+  deps.appVersion = "1.0.0";
+  CfgMgr::SetDependencies(std::move(deps));
+  CfgMgr::Build();
+}
+
+ShippedTables::~ShippedTables() {
+  CfgMgr::ResetForTesting();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+}  // namespace XGame::testing
