@@ -228,22 +228,22 @@ TEST_F(XNetSocketTest, BadInputIsOneErrorLineAndTheNextFrameStillArrives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    log_.lines.clear();
+    const std::size_t errors = log_.Count(engine::LogType::Error);
     owner_.events.clear();
     Do({{"cmd", "send"}, {"messages", {c.message, {{"json", {{"id", 0}, {"event", "next"}}}}}}});
     ASSERT_TRUE(PumpUntil([&] { return !owner_.events.empty() && owner_.events.back() == "next"; }));
-    EXPECT_EQ(log_.Count(engine::LogType::Error), 1u);
-    EXPECT_TRUE(log_.Contains(c.error)) << (log_.lines.empty() ? "" : log_.lines[0].text);
+    EXPECT_EQ(log_.Count(engine::LogType::Error), errors + 1);
+    EXPECT_TRUE(log_.Contains(c.error));
   }
   EXPECT_EQ(owner_.disconnects, 0);
   EXPECT_TRUE(socket_->Connected());
 
   // A header cut off by the end of the link: the link ends, with one error line for the cut frame.
-  log_.lines.clear();
+  const std::size_t errors = log_.Count(engine::LogType::Error);
   Do({{"cmd", "write"}, {"hex", "00"}});
   Do({{"cmd", "end"}});
   ASSERT_TRUE(PumpUntil([&] { return owner_.disconnects == 1; }));
-  EXPECT_EQ(log_.Count(engine::LogType::Error), 1u);
+  EXPECT_EQ(log_.Count(engine::LogType::Error), errors + 1);
   EXPECT_TRUE(log_.Contains("the link ended inside a frame: its 1 bytes received so far are dropped"));
 }
 
@@ -324,13 +324,13 @@ TEST_F(XNetSocketTest, DisconnectNotifiesTheOwnerOnceUnlessToldToIgnoreIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    log_.lines.clear();
     owner_ = Owner();
     socket_ = std::make_unique<XNetSocket>(owner_);
     Connect();
+    const std::size_t lines = log_.CountContaining("NetSocket Disconnect");
     for (bool ignoreTips : c.calls) socket_->Disconnect(ignoreTips);
     EXPECT_EQ(owner_.disconnects, c.notified);
-    EXPECT_EQ(log_.CountContaining("NetSocket Disconnect"), c.calls.size());
+    EXPECT_EQ(log_.CountContaining("NetSocket Disconnect"), lines + c.calls.size());
     EXPECT_FALSE(socket_->Connected());
     EXPECT_TRUE(peer_.Expect("close"));
     socket_->Update();
