@@ -74,16 +74,12 @@ void AppendUtf8Lenient(std::string& out, std::string_view bytes) {
   }
 }
 
-namespace {
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-}  // namespace
 
 std::string PercentDecode(std::string_view text, bool plusIsSpace) {
   auto escapeAt = [&](std::size_t i) {

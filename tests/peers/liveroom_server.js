@@ -33,10 +33,9 @@
 //           {cmd: "reset", conn}        a connection reset
 'use strict';
 const net = require('net');
-const readline = require('readline');
 const zlib = require('zlib');
 
-const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
+const { out, everyByte, writePieces, serveCommands } = require('./peer_io');
 const conns = new Map();
 let latest = 0;
 
@@ -120,23 +119,6 @@ function serverFrame(m) {
   return Buffer.concat([length, body]);
 }
 
-function writePieces(socket, bytes, cuts, done) {
-  const pieces = [];
-  let from = 0;
-  for (const at of cuts) {
-    if (at > from && at < bytes.length) {
-      pieces.push(bytes.subarray(from, at));
-      from = at;
-    }
-  }
-  pieces.push(bytes.subarray(from));
-  const next = (i) => {
-    if (i === pieces.length) return done();
-    socket.write(pieces[i], () => setTimeout(() => next(i + 1), 2));
-  };
-  next(0);
-}
-
 function command(c) {
   const conn = c.conn || latest;
   const state = conns.get(conn);
@@ -155,8 +137,7 @@ function command(c) {
       if (c.pieces === undefined) {
         s.write(bytes, done);
       } else {
-        const cuts = c.pieces === 'bytes' ? Array.from({ length: bytes.length - 1 }, (_, i) => i + 1) : c.pieces;
-        writePieces(s, bytes, cuts, done);
+        writePieces(s, bytes, c.pieces === 'bytes' ? everyByte(bytes.length) : c.pieces, done);
       }
       break;
     }
@@ -177,11 +158,4 @@ function command(c) {
 
 server.listen(0, '127.0.0.1', () => out({ ev: 'listening', port: server.address().port }));
 
-const rl = readline.createInterface({ input: process.stdin });
-rl.on('line', (line) => {
-  if (line.trim()) command(JSON.parse(line));
-});
-rl.on('close', () => {
-  for (const { socket } of conns.values()) socket.destroy();
-  process.exit(0);
-});
+serveCommands(conns, command);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,7 +48,7 @@ std::uint16_t UnusedPort() {
   return port;
 }
 
-int SocketConnectedTo(std::uint16_t port) {
+std::optional<SocketOptions> OptionsOfSocketConnectedTo(std::uint16_t port) {
   int found = -1;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
@@ -62,7 +63,15 @@ int SocketConnectedTo(std::uint16_t port) {
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET) continue;
     if (ntohs(peer.sin_port) == port && peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK)) found = std::max(found, fd);
   }
-  return found;
+  if (found < 0) return std::nullopt;
+  SocketOptions options;
+  int value = 0;
+  socklen_t length = sizeof value;
+  if (getsockopt(found, IPPROTO_TCP, TCP_NODELAY, &value, &length) != 0) return std::nullopt;
+  options.noDelay = value != 0;
+  if (getsockopt(found, SOL_SOCKET, SO_RCVBUF, &options.receiveBuffer, &length) != 0) return std::nullopt;
+  if (getsockopt(found, SOL_SOCKET, SO_SNDBUF, &options.sendBuffer, &length) != 0) return std::nullopt;
+  return options;
 }
 
 StalledListener::StalledListener() {

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -163,19 +159,12 @@ TEST_F(TcpClientTest, TheSocketIsSetUpAsTheOptionsSay) {
     client.SetOptions(c.options);
     Recorder r;
     Open(client, r);
-    const int fd = trevik::test::SocketConnectedTo(peer_->tcpPort());
-    ASSERT_GE(fd, 0);
-    int value = -1;
-    socklen_t length = sizeof value;
-    ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length), 0);
-    EXPECT_EQ(value != 0, c.options.noDelay);
-    const std::pair<int, int> buffers[] = {{SO_RCVBUF, c.options.receiveBufferBytes},
-                                           {SO_SNDBUF, c.options.sendBufferBytes}};
-    for (const auto& [option, asked] : buffers) {
-      if (asked == 0) continue;
-      ASSERT_EQ(getsockopt(fd, SOL_SOCKET, option, &value, &length), 0);
-      EXPECT_GE(value, asked);  // Linux doubles what was asked
-      EXPECT_LE(value, 2 * asked);
+    const auto socket = trevik::test::OptionsOfSocketConnectedTo(peer_->tcpPort());
+    ASSERT_TRUE(socket);
+    EXPECT_EQ(socket->noDelay, c.options.noDelay);
+    if (c.options.receiveBufferBytes > 0) {
+      EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->receiveBuffer, c.options.receiveBufferBytes)) << socket->receiveBuffer;
+      EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->sendBuffer, c.options.sendBufferBytes)) << socket->sendBuffer;
     }
   }
 }

@@ -52,9 +52,11 @@ void WriteMembers(const R& r, Json& out) {
   if constexpr (!std::is_void_v<typename R::RecordBase>) {
     WriteMembers<typename R::RecordBase>(r, out);
   }
+  // Member names are unique, so each goes on the end without a search.
+  auto& members = out.template get_ref<Json::object_t&>();
   R::VisitMembers([&](const char* name, auto member) {
     using M = std::remove_cvref_t<decltype(r.*member)>;
-    out[name] = Kind<M>::Write(r.*member);
+    members.emplace_back(name, Kind<M>::Write(r.*member));
   });
 }
 

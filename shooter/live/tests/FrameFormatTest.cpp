@@ -59,14 +59,7 @@ TEST_F(FrameFormatTest, PackedRequestsAndFramesAreByteForByteWhatPythonBuilds) {
   for (int i = 0; i < 300; ++i) many.players.push_back(100000 + i % 7);
   ReqCastBarrage unicode;
   unicode.Reset(1, "\xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x99\x82 \"quoted\"");
-  ReqFrameSync frame;
-  for (int i = 0; i < 40; ++i) {
-    FrameState::SceneData::EnemyData enemy;
-    enemy.id = 1000 + i;
-    enemy.SetPosition({i * 0.25f, 0.0f, -i * 1.5f});
-    enemy.hp = 5000000000LL + i;
-    frame.s.s.i.push_back(enemy);
-  }
+  const ReqFrameSync frame = testing::StateFrame(40);
   // A payload whose zlib stream is exactly as long as its text goes plain.
   ReqNotice even;
   for (int n = 1; n < 64 && even.lang.empty(); ++n) {

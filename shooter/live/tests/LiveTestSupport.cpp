@@ -22,6 +22,20 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
   return true;
 }
 
+ReqFrameSync StateFrame(int enemies) {
+  ReqFrameSync frame;
+  for (int i = 0; i < enemies; ++i) {
+    XServerData::FrameState::SceneData::EnemyData enemy;
+    enemy.id = 100000001 + i;
+    enemy.cid = i % 9;
+    enemy.SetPosition({i * 0.25f, 0.0f, 12.25f - i * 1.5f});
+    enemy.SetLocalScale({1.0f, 1.0f, 1.0f});
+    enemy.hp = 5000000000LL + i;
+    frame.s.s.i.push_back(enemy);
+  }
+  return frame;
+}
+
 ShippedTables::ShippedTables() {
   std::string pattern = (std::filesystem::temp_directory_path() / "trevik-live-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");

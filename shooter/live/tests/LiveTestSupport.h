@@ -12,6 +12,7 @@
 #include <string>
 
 #include "shooter/core/tests/CoreTestSupport.h"  // Hex, FromHex, Pattern
+#include "shooter/live/records/SocketPayloads.h"
 
 namespace XGame::testing {
 
@@ -20,6 +21,9 @@ nlohmann::json PythonReference(const nlohmann::json& ops);
 
 // Polls `done` against the network thread's progress, up to `limit`.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// A state frame of `enemies` enemies, each with its own id, position, scale and hit points.
+ReqFrameSync StateFrame(int enemies);
 
 // The configuration store built over the shipped tables and a fresh persistent data folder,
 // for as long as it lives.

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,16 +108,7 @@ TEST_F(XNetSocketTest, RequestsReachThePeerAsTheFrameTablesSay) {
   notice.lang = "ar";
   ReqCastBarrage barrage;
   barrage.Reset(1, "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xF0\x9F\x8E\x89");
-  ReqFrameSync frame;
-  for (int i = 0; i < 100; ++i) {
-    FrameState::SceneData::EnemyData enemy;
-    enemy.id = 100000001 + i;
-    enemy.cid = i % 9;
-    enemy.SetPosition({i * 0.5f, 0.0f, 12.25f - i});
-    enemy.SetLocalScale({1.0f, 1.0f, 1.0f});
-    enemy.hp = 1000 + i;
-    frame.s.s.i.push_back(enemy);
-  }
+  const ReqFrameSync frame = testing::StateFrame(100);
   struct Case {
     const char* event;
     std::int32_t id;
@@ -255,17 +242,11 @@ TEST_F(XNetSocketTest, TheSocketIsSetUpForManySmallFrames) {
   quick.receiveTimeout = 300ms;
   XNetSocket::SetSettings(quick);
   Connect();
-  const int fd = trevik::test::SocketConnectedTo(static_cast<std::uint16_t>(port_));
-  ASSERT_GE(fd, 0);
-  int value = 0;
-  socklen_t length = sizeof value;
-  ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length), 0);
-  EXPECT_NE(value, 0);
-  for (int option : {SO_RCVBUF, SO_SNDBUF}) {
-    ASSERT_EQ(getsockopt(fd, SOL_SOCKET, option, &value, &length), 0);
-    EXPECT_GE(value, XNetSocket::kSocketBufferBytes);  // Linux doubles what was asked
-    EXPECT_LE(value, 2 * XNetSocket::kSocketBufferBytes);
-  }
+  const auto socket = trevik::test::OptionsOfSocketConnectedTo(static_cast<std::uint16_t>(port_));
+  ASSERT_TRUE(socket);
+  EXPECT_TRUE(socket->noDelay);
+  EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->receiveBuffer, XNetSocket::kSocketBufferBytes)) << socket->receiveBuffer;
+  EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->sendBuffer, XNetSocket::kSocketBufferBytes)) << socket->sendBuffer;
   // A silent server ends the link at the receive time-out.
   ASSERT_TRUE(PumpUntil([&] { return owner_.disconnects == 1; }));
   EXPECT_TRUE(log_.Contains("nothing received for 300 ms"));
