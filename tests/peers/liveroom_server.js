@@ -35,7 +35,7 @@
 const net = require('net');
 const zlib = require('zlib');
 
-const { out, everyByte, writePieces, serveCommands } = require('./peer_io');
+const { out, everyByte, writePieces, followClose, serveCommands } = require('./peer_io');
 const conns = new Map();
 let latest = 0;
 
@@ -84,12 +84,7 @@ const server = net.createServer((socket) => {
       out({ ev: 'frame', conn, ...decoded });
     }
   });
-  socket.on('end', () => socket.end());
-  socket.on('error', () => {});
-  socket.on('close', () => {
-    conns.delete(conn);
-    out({ ev: 'close', conn, frames: state.frames });
-  });
+  followClose(conns, conn, state);
 });
 
 function payloadOf(m) {

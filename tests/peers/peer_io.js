@@ -27,6 +27,18 @@ function writePieces(socket, bytes, cuts, done) {
   next(0);
 }
 
+// Ends `state.socket` when its peer ends, ignores its errors, and when it closes forgets
+// connection `conn` of `conns` and prints {ev: "close", conn, frames: state.frames}.
+function followClose(conns, conn, state) {
+  const socket = state.socket;
+  socket.on('end', () => socket.end());
+  socket.on('error', () => {});
+  socket.on('close', () => {
+    conns.delete(conn);
+    out({ ev: 'close', conn, frames: state.frames });
+  });
+}
+
 // Runs `command` for each JSON line of standard input; when the input ends, destroys the
 // sockets of `conns` (a Map of {socket}) and exits.
 function serveCommands(conns, command) {
@@ -40,4 +52,4 @@ function serveCommands(conns, command) {
   });
 }
 
-module.exports = { out, everyByte, writePieces, serveCommands };
+module.exports = { out, everyByte, writePieces, followClose, serveCommands };

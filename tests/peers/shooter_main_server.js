@@ -38,7 +38,7 @@ if (keyAt < 0 || !/^[0-9a-fA-F]{32}$/.test(process.argv[keyAt + 1] || '')) {
 }
 const key = Buffer.from(process.argv[keyAt + 1], 'hex');
 
-const { out, everyByte, writePieces, serveCommands } = require('./peer_io');
+const { out, everyByte, writePieces, followClose, serveCommands } = require('./peer_io');
 const conns = new Map();
 let latest = 0;
 
@@ -64,12 +64,7 @@ const server = net.createServer((socket) => {
       if (state.echo && plain !== null) socket.write(frames.encode(plain, key));
     }
   });
-  socket.on('end', () => socket.end());
-  socket.on('error', () => {});
-  socket.on('close', () => {
-    conns.delete(conn);
-    out({ ev: 'close', conn, frames: state.frames });
-  });
+  followClose(conns, conn, state);
 });
 
 function command(c) {
