@@ -1,6 +1,10 @@
 #include "betting_b/common/GameContext.h"
 
+#include "betting_b/common/GameEvent.h"
+#include "betting_b/common/GameUtil.h"
+#include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/ModServiceBase.h"
+#include "betting_b/common/QEGame.h"
 #include "betting_b/common/Socket.h"
 
 namespace betting_b {
@@ -52,6 +56,26 @@ Socket& GameContext::socket() {
 ServiceRegistry& GameContext::services() {
   if (!services_) services_ = std::make_unique<ServiceRegistry>(*this);
   return *services_;
+}
+
+GameEvents& GameContext::events() {
+  if (!events_) events_ = std::make_unique<GameEvents>(profile_.gameEvents);
+  return *events_;
+}
+
+QEGame& GameContext::qeGame() {
+  if (!qeGame_) qeGame_ = std::make_unique<QEGame>(profile_, ServerSettings::Current());
+  return *qeGame_;
+}
+
+LocaleModel& GameContext::locale() {
+  if (!locale_) locale_ = std::make_unique<LocaleModel>(*this);
+  return *locale_;
+}
+
+Logger& GameContext::logger() {
+  if (!logger_) logger_ = std::make_unique<Logger>(*this);
+  return *logger_;
 }
 
 void GameContext::setDataModel(DataModel* model) { dataModel_ = model ? model : &g_noDataModel; }

@@ -1,7 +1,7 @@
 #pragma once
 // What a family-B game holds once per process: its profile, its timer, its socket facade and
-// route services, and the two hooks the game fills in (its data model and its error
-// reporter). The frame classes are plain classes that take the context; each game reaches
+// route services, its event catalogue, environment, locale and logger option, and the two
+// hooks the game fills in (its data model and its error reporter). The frame classes are plain classes that take the context; each game reaches
 // its own through its tag.
 //
 //   betting_b::GameContext& ctx = betting_b::ContextOf<betting_b::GreedyGame>();
@@ -28,6 +28,10 @@ namespace betting_b {
 
 class Socket;
 class ServiceRegistry;
+class GameEvents;
+struct QEGame;
+class LocaleModel;
+class Logger;
 
 // The game's data model, as the transport delivers to it.
 class DataModel {
@@ -69,6 +73,13 @@ class GameContext {
   Socket& socket();
   // The registry of route services.
   ServiceRegistry& services();
+  // The game event catalogue (GameEvent.h), the environment (QEGame.h, with the servers of
+  // ServerSettings::Current), the locale and texts (LocaleModel.h) and the levelled logger
+  // (GameUtil.h); each made on first use and never made again.
+  GameEvents& events();
+  QEGame& qeGame();
+  LocaleModel& locale();
+  Logger& logger();
 
   // The hooks. A model or reporter set here must stay until it is replaced; null restores
   // the stand-ins (a model that handles nothing and knows no player, a table that shows no
@@ -86,6 +97,10 @@ class GameContext {
   ErrorReporter* errors_;
   std::unique_ptr<Socket> socket_;
   std::unique_ptr<ServiceRegistry> services_;
+  std::unique_ptr<GameEvents> events_;
+  std::unique_ptr<QEGame> qeGame_;
+  std::unique_ptr<LocaleModel> locale_;
+  std::unique_ptr<Logger> logger_;
 };
 
 // The context of the game `Game` (a tag of GameProfile.h, or a test's own).

@@ -2,19 +2,30 @@
 // Each family-B game's names for its copy of the shared frame: the greedy wheel
 // (qel::greedy), its carnival edition (lu::casino::greedy), the horse race (global namespace
 // for the Pomelo layer, qel::horse for the rest) and the phoenix slot (qel::phoenix, which
-// talks HTTP and has only the timer here). Each game's `Context()` is its GameContext, which
-// holds the class-wide state of its socket facade and services.
+// talks HTTP and has no Pomelo layer). Each game's `Context()` is its GameContext, which
+// holds the class-wide state of its socket facade, services, event catalogue, environment
+// (`QEGame()`), locale and logger.
 
 #include "betting_b/common/DynValue.h"
 #include "betting_b/common/Emitter.h"
 #include "betting_b/common/GameContext.h"
+#include "betting_b/common/GameEvent.h"
 #include "betting_b/common/GameProfile.h"
+#include "betting_b/common/GameUtil.h"
+#include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/PomeloClient.h"
 #include "betting_b/common/Protocol.h"
+#include "betting_b/common/QEGame.h"
 #include "betting_b/common/ServiceDef.h"
+#include "betting_b/common/Signal.h"
 #include "betting_b/common/Socket.h"
 #include "betting_b/common/Timer.h"
+
+// The pop-up names, one class for the four games.
+namespace Assets::Scripts::ui {
+using PopUpIds = betting_b::PopUpIds;
+}  // namespace Assets::Scripts::ui
 
 namespace qel::greedy::utils {
 using Emitter = betting_b::Emitter;
@@ -96,4 +107,101 @@ inline betting_b::GameContext& Context() { return betting_b::ContextOf<betting_b
 
 namespace qel::phoenix::utils {
 using timer = betting_b::Timer<betting_b::PhoenixGame>;
+}  // namespace qel::phoenix::utils
+
+namespace qel::greedy {
+inline betting_b::QEGame& QEGame() { return Context().qeGame(); }
+using QEGameEnv = betting_b::QEGameEnv;
+}  // namespace qel::greedy
+
+namespace qel::greedy::game {
+using Signal = betting_b::Signal;
+using SignalBinding = betting_b::SignalBinding;
+using SignalListener = betting_b::SignalListener;
+using GameEvent = betting_b::GameEventOf<betting_b::GreedyGame>;
+using Tools = betting_b::ToolsOf<betting_b::GreedyGame>;
+}  // namespace qel::greedy::game
+
+namespace qel::greedy::model {
+using LocaleModel = betting_b::LocaleModelOf<betting_b::GreedyGame>;
+}  // namespace qel::greedy::model
+
+namespace qel::greedy::utils {
+using GameUtil = betting_b::GameUtilOf<betting_b::GreedyGame>;
+using TextUtil = betting_b::TextUtil;
+using LoggerOption = betting_b::LoggerOption;
+using Logger = betting_b::LoggerOf<betting_b::GreedyGame>;
+}  // namespace qel::greedy::utils
+
+namespace lu::casino::greedy {
+inline betting_b::QEGame& QEGame() { return Context().qeGame(); }
+using QEGameEnv = betting_b::QEGameEnv;
+using ScreenType = betting_b::ScreenType;
+}  // namespace lu::casino::greedy
+
+namespace lu::casino::greedy::game {
+using Signal = betting_b::Signal;
+using SignalBinding = betting_b::SignalBinding;
+using SignalListener = betting_b::SignalListener;
+using GameEvent = betting_b::GameEventOf<betting_b::CarnivalGame>;
+using Tools = betting_b::ToolsOf<betting_b::CarnivalGame>;
+}  // namespace lu::casino::greedy::game
+
+namespace lu::casino::greedy::model {
+using LocaleModel = betting_b::LocaleModelOf<betting_b::CarnivalGame>;
+}  // namespace lu::casino::greedy::model
+
+namespace lu::casino::greedy::utils {
+using GameUtil = betting_b::GameUtilOf<betting_b::CarnivalGame>;
+using TextUtil = betting_b::RankTextUtilOf<betting_b::CarnivalGame>;
+using LoggerOption = betting_b::LoggerOption;
+using Logger = betting_b::LoggerOf<betting_b::CarnivalGame>;
+}  // namespace lu::casino::greedy::utils
+
+namespace qel::horse {
+inline betting_b::QEGame& QEGame() { return Context().qeGame(); }
+using QEGameEnv = betting_b::QEGameEnv;
+}  // namespace qel::horse
+
+namespace qel::horse::game {
+using Signal = betting_b::Signal;
+using SignalBinding = betting_b::SignalBinding;
+using SignalListener = betting_b::SignalListener;
+using GameEvent = betting_b::GameEventOf<betting_b::HorseGame>;
+using Tools = betting_b::ToolsOf<betting_b::HorseGame>;
+}  // namespace qel::horse::game
+
+namespace qel::horse::model {
+using LocaleModel = betting_b::LocaleModelOf<betting_b::HorseGame>;
+}  // namespace qel::horse::model
+
+namespace qel::horse::utils {
+using GameUtil = betting_b::GameUtilOf<betting_b::HorseGame>;
+using TextUtil = betting_b::TextUtil;
+using LoggerOption = betting_b::LoggerOption;
+using Logger = betting_b::LoggerOf<betting_b::HorseGame>;
+}  // namespace qel::horse::utils
+
+namespace qel::phoenix {
+inline betting_b::QEGame& QEGame() { return Context().qeGame(); }
+using QEGameEnv = betting_b::QEGameEnv;
+}  // namespace qel::phoenix
+
+namespace qel::phoenix::game {
+using Signal = betting_b::Signal;
+using SignalBinding = betting_b::SignalBinding;
+using SignalListener = betting_b::SignalListener;
+using GameEvent = betting_b::GameEventOf<betting_b::PhoenixGame>;
+using Lang = betting_b::LangOf<betting_b::PhoenixGame>;
+}  // namespace qel::phoenix::game
+
+namespace qel::phoenix::model {
+using LocaleModel = betting_b::LocaleModelOf<betting_b::PhoenixGame>;
+}  // namespace qel::phoenix::model
+
+namespace qel::phoenix::utils {
+using GameUtil = betting_b::SlotGameUtilOf<betting_b::PhoenixGame>;
+using TextUtil = betting_b::TextUtil;
+using LoggerOption = betting_b::LoggerOption;
+using Logger = betting_b::LoggerOf<betting_b::PhoenixGame>;
 }  // namespace qel::phoenix::utils
