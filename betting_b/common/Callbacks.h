@@ -128,31 +128,27 @@ class ArgListener {
   explicit operator bool() const { return static_cast<bool>(call_); }
   int arity() const { return arity_; }
   // Calls the listener with `args`; Traits::Mismatch when their count differs from its arity.
+  // The caller keeps the callable alive while it runs (holding a copy of the listener will
+  // do), since the call may drop the listener it was reached through.
   Result operator()(std::span<const Arg> args) const {
     if (static_cast<int>(args.size()) != arity_) Traits::Mismatch(arity_, args.size());
     if (!call_) return Result();
-    // Held here, so that a listener dropped by its own call finishes that call.
-    const std::shared_ptr<const Call> call = call_;
-    return (*call)(args);
+    return (*call_)(args);
   }
   bool operator==(const ArgListener& other) const {
     return static_cast<bool>(call_) == static_cast<bool>(other.call_) && id_ == other.id_;
   }
 
  private:
-  using Call = std::function<Result(std::span<const Arg>)>;
-  struct Bound {
-    int arity;
-    std::shared_ptr<const Call> call;
+  // The callable, shared by the copies of a listener.
+  struct Call {
+    virtual ~Call() = default;
+    virtual Result operator()(std::span<const Arg> args) const = 0;
   };
-
-  ArgListener(CallIdentity id, Bound bound) : id_(id), arity_(bound.arity), call_(std::move(bound.call)) {}
-
-  template <class R, class... A, class F>
-  static Bound Bind(F f) {
-    static_assert(sizeof...(A) <= Traits::kMaxArity, "the listener takes too many parameters");
-    static_assert(Traits::template kTakes<R>, "the listener's result type is not taken here");
-    auto call = [f = std::move(f)](std::span<const Arg> args) -> Result {
+  template <class R, class F, class... A>
+  struct CallOf final : Call {
+    explicit CallOf(F callable) : f(std::move(callable)) {}
+    Result operator()(std::span<const Arg> args) const override {
       return [&]<std::size_t... I>(std::index_sequence<I...>) -> Result {
         if constexpr (std::is_void_v<R>) {
           f(Traits::template As<A>(args[I])...);
@@ -161,8 +157,21 @@ class ArgListener {
           return Result(f(Traits::template As<A>(args[I])...));
         }
       }(std::index_sequence_for<A...>{});
-    };
-    return {static_cast<int>(sizeof...(A)), std::make_shared<const Call>(std::move(call))};
+    }
+    F f;
+  };
+  struct Bound {
+    int arity;
+    std::shared_ptr<const Call> call;
+  };
+
+  ArgListener(CallIdentity id, Bound bound) : call_(std::move(bound.call)), arity_(bound.arity), id_(id) {}
+
+  template <class R, class... A, class F>
+  static Bound Bind(F f) {
+    static_assert(sizeof...(A) <= Traits::kMaxArity, "the listener takes too many parameters");
+    static_assert(Traits::template kTakes<R>, "the listener's result type is not taken here");
+    return {static_cast<int>(sizeof...(A)), std::make_shared<const CallOf<R, F, A...>>(std::move(f))};
   }
 
   template <class F, class C, class R, class... A>
@@ -174,9 +183,10 @@ class ArgListener {
     return ArgListener(CallIdentity::Of(key, static_cast<void*>(nullptr)), Bind<R, A...>(std::move(f)));
   }
 
-  CallIdentity id_;
-  int arity_ = 0;
+  // What a call reads first.
   std::shared_ptr<const Call> call_;
+  int arity_ = 0;
+  CallIdentity id_;
 };
 
 // Tells whether the owner of a kept callback is still there. A default token belongs to no

@@ -9,21 +9,20 @@
 namespace betting_b {
 namespace {
 
-// The magnitude of `value` in decimal, and its sign.
-std::string Magnitude(std::int64_t value, std::string& sign) {
-  sign = value < 0 ? "-" : "";
+// "-" for a negative value, and the value's magnitude in decimal.
+std::string Sign(std::int64_t value) { return std::string(value < 0 ? 1 : 0, '-'); }
+std::string MagnitudeDigits(std::int64_t value) {
   const std::uint64_t magnitude =
       value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   return std::to_string(magnitude);
 }
 
 std::string ShortAmount(std::int64_t value, bool allDecimals) {
-  std::string sign;
-  const std::string digits = Magnitude(value, sign);
+  const std::string digits = MagnitudeDigits(value);
   const std::size_t length = digits.size();
   const std::size_t cut = length >= 7 ? 6 : length >= 4 ? 3 : 0;
-  const char* suffix = length >= 7 ? "M" : length >= 4 ? "K" : "";
-  std::string text = sign + digits.substr(0, length - cut);
+  std::string text = Sign(value);
+  text.append(digits, 0, length - cut);
   std::string tail = digits.substr(length - cut);
   if (tail.find_first_not_of('0') != std::string::npos) {
     if (allDecimals) {
@@ -34,10 +33,15 @@ std::string ShortAmount(std::int64_t value, bool allDecimals) {
     text += '.';
     text += tail;
   }
-  return text + suffix;
+  text += length >= 7 ? "M" : length >= 4 ? "K" : "";
+  return text;
 }
 
-std::string TwoDigits(std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string TwoDigits(std::int64_t n) {
+  std::string text = std::to_string(n);
+  if (n < 10) text.insert(text.begin(), '0');
+  return text;
+}
 
 // A count held as a 32-bit float and written as a whole number.
 std::int64_t AsSingle(std::int64_t n) { return static_cast<std::int64_t>(static_cast<float>(n)); }
@@ -67,9 +71,8 @@ std::string TextUtil::getMyBetStr(std::int64_t value) { return ShortAmount(value
 std::string TextUtil::getTotalBetStr(std::int64_t value) { return ShortAmount(value, false); }
 
 std::string TextUtil::getMyRewardStr(std::int64_t value) {
-  std::string sign;
-  const std::string digits = Magnitude(value, sign);
-  std::string text = sign;
+  const std::string digits = MagnitudeDigits(value);
+  std::string text = Sign(value);
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
     text += digits[i];

@@ -20,7 +20,10 @@ std::string ReplacePercentC(std::string text, std::span<const DynValue> argument
 
 std::string FillNumbered(std::string text, std::span<const DynValue> arguments) {
   for (std::size_t i = 0; i < arguments.size() && !text.empty(); ++i) {
-    ReplaceAll(text, "{" + std::to_string(i + 1) + "}", DisplayText(arguments[i]));
+    std::string placeholder = "{";
+    placeholder += std::to_string(i + 1);
+    placeholder += '}';
+    ReplaceAll(text, placeholder, DisplayText(arguments[i]));
   }
   return text;
 }

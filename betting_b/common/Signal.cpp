@@ -7,23 +7,25 @@ namespace {
 
 const char* Flag(bool value) { return value ? "True" : "False"; }
 
-// The bindings a dispatch walks: up to 16 without touching the heap.
+// The bindings a dispatch walks: up to 16 without touching the heap. The signal keeps every
+// binding that leaves its list during a dispatch until the dispatch ends, so plain pointers
+// stay valid.
 class Snapshot {
  public:
-  explicit Snapshot(const std::vector<SignalBindingPtr>& bindings) : size_(bindings.size()) {
-    if (size_ <= kInline) {
-      std::copy(bindings.begin(), bindings.end(), inline_.begin());
-    } else {
-      heap_ = bindings;
+  explicit Snapshot(const std::vector<SignalBindingPtr>& bindings) : items_(inline_) {
+    if (bindings.size() > kInline) {
+      heap_ = std::make_unique<SignalBinding*[]>(bindings.size());
+      items_ = heap_.get();
     }
+    for (std::size_t i = 0; i < bindings.size(); ++i) items_[i] = bindings[i].get();
   }
-  SignalBinding& operator[](std::size_t i) { return size_ <= kInline ? *inline_[i] : *heap_[i]; }
+  SignalBinding& operator[](std::size_t i) const { return *items_[i]; }
 
  private:
   static constexpr std::size_t kInline = 16;
-  std::size_t size_;
-  std::array<SignalBindingPtr, kInline> inline_;
-  std::vector<SignalBindingPtr> heap_;
+  SignalBinding* inline_[kInline];
+  std::unique_ptr<SignalBinding*[]> heap_;
+  SignalBinding** items_;
 };
 
 }  // namespace
@@ -34,18 +36,40 @@ void SignalCalls::Mismatch(int arity, std::size_t given) { throw SignalError(Ari
 
 SignalBinding::SignalBinding(Signal* signal, SignalListener listener, bool isOnce, std::int32_t priority,
                              LifeToken owner)
-    : priority(priority), _listener(std::move(listener)), _isOnce(isOnce), _signal(signal), owner_(std::move(owner)) {}
+    : priority(priority), _isOnce(isOnce), _listener(std::move(listener)), owner_(std::move(owner)), _signal(signal) {}
 
-DynValue SignalBinding::execute(std::span<const DynValue> paramsArr) {
-  if (!active || !_listener) return nullptr;
-  if (!owner_.alive()) {
-    if (_signal) _signal->drop(this);
-    _destroy();
-    return nullptr;
+DynValue SignalResult::value() const {
+  switch (kind_) {
+    case Kind::Nothing: return nullptr;
+    case Kind::True: return true;
+    case Kind::False: return false;
+    case Kind::Value: return *value_;
   }
-  DynValue result = _listener(paramsArr);
+  return nullptr;
+}
+
+SignalResult SignalBinding::run(std::span<const DynValue> paramsArr) {
+  if (!active || !_listener) return {};
+  if (!owner_.alive()) [[unlikely]] {
+    dropEnded();
+    return {};
+  }
+  struct Running {
+    SignalBinding& binding;
+    explicit Running(SignalBinding& b) : binding(b) { ++binding.executing_; }
+    ~Running() {
+      if (--binding.executing_ == 0 && binding.retiring_) binding.retiring_ = {};
+    }
+  } running(*this);
+  SignalResult result = _listener(paramsArr);
   if (_isOnce && _signal && _listener) _signal->remove(_listener);
   return result;
+}
+
+void SignalBinding::dropEnded() {
+  Signal* signal = _signal;
+  _destroy();
+  if (signal) signal->drop(this);
 }
 
 SignalListener SignalBinding::detach() {
@@ -55,6 +79,7 @@ SignalListener SignalBinding::detach() {
 
 void SignalBinding::_destroy() {
   _signal = nullptr;
+  if (executing_ > 0) retiring_ = std::move(_listener);
   _listener = {};
 }
 
@@ -100,7 +125,7 @@ SignalBindingPtr Signal::_registerListener(SignalListener listener, bool isOnce,
   if (memorize && _prevParams) {
     // A copy: the listener may dispatch again and replace the remembered arguments.
     const std::vector<DynValue> params = *_prevParams;
-    binding->execute(params);
+    binding->run(params);
   }
   return binding;
 }
@@ -123,13 +148,13 @@ SignalListener Signal::remove(const SignalListener& listener) {
   validateListener(listener, "remove");
   // A copy: `listener` may be the binding's own, which goes with the binding.
   SignalListener result = listener;
-  if (int i = _indexOfListener(result); i >= 0) _bindings.erase(_bindings.begin() + i);
+  if (int i = _indexOfListener(result); i >= 0) erase(_bindings.begin() + i, _bindings.begin() + i + 1);
   return result;
 }
 
 void Signal::removeAll() {
   for (std::size_t i = _bindings.size(); i-- > 0;) _bindings[i]->_destroy();
-  _bindings.clear();
+  erase(_bindings.begin(), _bindings.end());
 }
 
 bool Signal::has(const SignalListener& listener) const { return _indexOfListener(listener) >= 0; }
@@ -145,14 +170,19 @@ void Signal::dispatch(std::span<const DynValue> paramsArr) {
     if (!_prevParams) _prevParams.emplace();
     _prevParams->assign(paramsArr.begin(), paramsArr.end());
   }
-  dropEnded();
   const std::size_t n = _bindings.size();
   if (n == 0) return;
-  Snapshot snapshot(_bindings);
+  struct Dispatching {
+    Signal& signal;
+    explicit Dispatching(Signal& s) : signal(s) { ++signal.dispatching_; }
+    ~Dispatching() {
+      if (--signal.dispatching_ == 0 && !signal.retired_.empty()) signal.retired_.clear();
+    }
+  } dispatching(*this);
+  const Snapshot snapshot(_bindings);
   _shouldPropagate = true;
   for (std::size_t i = n; i-- > 0 && _shouldPropagate;) {
-    const DynValue result = snapshot[i].execute(paramsArr);
-    if (result.Kind() == DynKind::Bool && !result.AsBool()) break;
+    if (snapshot[i].run(paramsArr).isFalse()) break;
   }
 }
 
@@ -166,15 +196,21 @@ std::string Signal::ToString() const {
 }
 
 void Signal::dropEnded() {
-  std::erase_if(_bindings, [](const SignalBindingPtr& b) {
-    if (b->owner_.alive()) return false;
-    b->_destroy();
-    return true;
-  });
+  const auto ended = std::stable_partition(_bindings.begin(), _bindings.end(),
+                                           [](const SignalBindingPtr& b) { return b->owner_.alive(); });
+  for (auto it = ended; it != _bindings.end(); ++it) (*it)->_destroy();
+  erase(ended, _bindings.end());
 }
 
 void Signal::drop(const SignalBinding* binding) {
-  std::erase_if(_bindings, [binding](const SignalBindingPtr& b) { return b.get() == binding; });
+  const auto it = std::find_if(_bindings.begin(), _bindings.end(),
+                               [binding](const SignalBindingPtr& b) { return b.get() == binding; });
+  if (it != _bindings.end()) erase(it, it + 1);
+}
+
+void Signal::erase(std::vector<SignalBindingPtr>::iterator first, std::vector<SignalBindingPtr>::iterator last) {
+  if (dispatching_ > 0) retired_.insert(retired_.end(), std::make_move_iterator(first), std::make_move_iterator(last));
+  _bindings.erase(first, last);
 }
 
 }  // namespace betting_b

@@ -47,10 +47,28 @@ class SignalError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a signal listener gave back: nothing, a flag, or a value.
+class SignalResult {
+ public:
+  SignalResult() = default;
+  SignalResult(bool flag) : kind_(flag ? Kind::True : Kind::False) {}
+  SignalResult(DynValue value) : kind_(Kind::Value), value_(std::move(value)) {}
+
+  // Whether it is the boolean false, which stops a dispatch.
+  bool isFalse() const { return kind_ == Kind::False || (kind_ == Kind::Value && value_->Kind() == DynKind::Bool && !value_->AsBool()); }
+  // Null for nothing.
+  DynValue value() const;
+
+ private:
+  enum class Kind : std::uint8_t { Nothing, True, False, Value };
+  Kind kind_ = Kind::Nothing;
+  std::optional<DynValue> value_;  // only for a value: a dispatch of flag listeners builds no DynValue
+};
+
 // How a signal's listeners take its arguments and what they give back.
 struct SignalCalls {
   using Arg = DynValue;
-  using Result = DynValue;
+  using Result = SignalResult;
   static constexpr std::size_t kMaxArity = 3;
   template <class R>
   static constexpr bool kTakes = std::is_void_v<R> || std::is_same_v<std::remove_cvref_t<R>, bool> ||
@@ -92,7 +110,7 @@ class SignalBinding {
   // Calls the listener with the arguments (nothing when inactive, unbound or its owner has
   // gone, in which case the binding is dropped); a one-shot binding then removes itself.
   // The listener's result, null for none.
-  DynValue execute(std::span<const DynValue> paramsArr);
+  DynValue execute(std::span<const DynValue> paramsArr) { return run(paramsArr).value(); }
   // Removes the listener from its signal and gives it back; none when not bound.
   SignalListener detach();
   bool isBound() const { return _signal && _listener; }
@@ -106,10 +124,17 @@ class SignalBinding {
 
  private:
   friend class Signal;
-  SignalListener _listener;
+  SignalResult run(std::span<const DynValue> paramsArr);
+  // Forgets the listener and leaves the signal, once the owner has gone.
+  [[gnu::noinline, gnu::cold]] void dropEnded();
+
+  // What a dispatch reads first.
   bool _isOnce;
-  Signal* _signal;
+  int executing_ = 0;  // calls of the listener under way
+  SignalListener _listener;
   LifeToken owner_;
+  Signal* _signal;
+  SignalListener retiring_;  // a listener forgotten during its own call, kept until it returns
 };
 
 using SignalBindingPtr = std::shared_ptr<SignalBinding>;
@@ -167,10 +192,15 @@ class Signal {
   // Drops the bindings whose owner has gone.
   void dropEnded();
   void drop(const SignalBinding* binding);
+  // Takes the bindings in [first, last) out of the list; while a dispatch runs they are kept
+  // until it ends, since its snapshot still points at them.
+  void erase(std::vector<SignalBindingPtr>::iterator first, std::vector<SignalBindingPtr>::iterator last);
 
   std::vector<SignalBindingPtr> _bindings;  // ascending priority; the last runs first
   std::optional<std::vector<DynValue>> _prevParams;
   bool _shouldPropagate = true;
+  int dispatching_ = 0;                     // dispatches under way, nested ones included
+  std::vector<SignalBindingPtr> retired_;   // taken out during a dispatch
 };
 
 }  // namespace betting_b

@@ -217,6 +217,30 @@ TEST_F(SignalTest, ADispatchWalksTheBindingsItStartedWith) {
   EXPECT_EQ(other.getNumListeners(), 0);
 }
 
+// The running listener's callable and binding outlive their removal until the call returns
+// (nothing else holds them here; AddressSanitizer would see a use after free).
+TEST_F(SignalTest, AListenerMayTakeItselfOutWhileItRuns) {
+  const std::string captured = "captured state";
+  int key1 = 0, key2 = 0, key3 = 0;
+  signal.add(SignalListener::Keyed(&key1, [this, captured] {
+    signal.removeAll();
+    journal.push_back(captured);
+  }), 2);
+  signal.add(SignalListener::Keyed(&key2, [this] { journal.push_back("skipped"); }), 1);
+  signal.dispatch();
+  EXPECT_EQ(journal, (std::vector<std::string>{"captured state"}));
+
+  signal.addOnce(SignalListener::Keyed(&key3, [this, captured, &key2] {
+    signal.dispose();
+    signal.add(SignalListener::Keyed(&key2, [this] { journal.push_back("next"); }));
+    journal.push_back(captured + " again");
+  }));
+  signal.dispatch();
+  signal.dispatch();
+  EXPECT_EQ(journal, (std::vector<std::string>{"captured state", "captured state again", "next"}));
+  EXPECT_EQ(signal.getNumListeners(), 1);
+}
+
 TEST_F(SignalTest, HaltAndFalseStopOnlyTheRunningDispatch) {
   Probe stop = Make("stop"), go = Make("go"), last = Make("last");
   signal.add(SignalListener(&go, &Probe::Go), 3);   // returns true: goes on
