@@ -14,12 +14,12 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/routine/MainThread.h"
 #include "engine/routine/Scheduler.h"
 #include "engine/routine/Unhandled.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Root.h"
 #include "module/trevik.h"
 
 namespace {
@@ -108,28 +108,17 @@ extern "C" void trevik_send_message(const char* object_name, const char* method,
   });
 }
 
-extern "C" void trevik_touch(int phase, float x, float y) {
-  if (!RequireStarted("trevik_touch") || !RequireMainThread("trevik_touch")) return;
-  Guarded("trevik_touch", [&] {
-    auto& stage = engine::ui::Stage::Instance();
-    const glm::vec2 at{x, y};
-    switch (phase) {
-      case TREVIK_TOUCH_BEGIN:
-        if (stage.touching()) stage.TouchEnd();
-        stage.TouchBeginAt(at);
-        break;
-      case TREVIK_TOUCH_MOVE:
-        stage.TouchMove(at);
-        break;
-      case TREVIK_TOUCH_END:
-        if (!stage.touching()) break;
-        stage.TouchMove(at);
-        stage.TouchEnd();
-        break;
-      default:
-        engine::Log::Error("trevik_touch: unknown phase " + std::to_string(phase));
-    }
-  });
+namespace {
+void Touch(const char* entry, int id, int phase, float x, float y) {
+  if (!RequireStarted(entry) || !RequireMainThread(entry)) return;
+  Guarded(entry, [&] { engine::input::Input::InjectTouch(id, phase, {x, y}, entry); });
+}
+}  // namespace
+
+extern "C" void trevik_touch(int phase, float x, float y) { Touch("trevik_touch", 0, phase, x, y); }
+
+extern "C" void trevik_touch_point(int id, int phase, float x, float y) {
+  Touch("trevik_touch_point", id, phase, x, y);
 }
 
 extern "C" void trevik_set_paused(int paused) {

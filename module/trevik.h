@@ -28,6 +28,13 @@ TREVIK_API void trevik_send_message(const char* object_name, const char* method,
 #define TREVIK_TOUCH_END 2
 TREVIK_API void trevik_touch(int phase, float x, float y);
 
+/* One of several simultaneous touches, told apart by `id` (any integer the host keeps for the
+   finger while it is down); phases and screen pixels as for trevik_touch, which is touch 0.
+   At most 10 touches are down at once. A bad phase, a move or end for an id that is not down,
+   a point that is not finite or an eleventh touch is logged and dropped. Call on the main
+   thread, between frames. */
+TREVIK_API void trevik_touch_point(int id, int phase, float x, float y);
+
 /* Application pause notice (non-zero: paused). */
 TREVIK_API void trevik_set_paused(int paused);
 

@@ -1,5 +1,8 @@
 // Loading a 50 MB bundle: from the content cache and from a loopback server, against reading
 // the same bytes with plain file I/O and downloading them with a plain libcurl transfer.
+//
+// Goal, as a ratio of this run: a load from the cache within 1.2x of a plain read of the
+// bundle's bytes. Each is measured five times; the fastest of each counts (see bench/Ratios.h).
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -14,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "bench/Ratios.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/content/tests/LoopbackHttpServer.h"
 #include "engine/core/TestSupport.h"
@@ -139,11 +143,18 @@ void ContentLoadFromServer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
 
-BENCHMARK(PlainFileRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(ContentLoadFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(PlainFileRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
+BENCHMARK(ContentLoadFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 BENCHMARK(PlainCurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(ContentLoadFromServer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunAndReport(argc, argv, [](const bench::Results& r) {
+    return std::vector<bench::Goal>{
+        bench::Below("load from the cache / plain read of the same bytes",
+                     r.Ratio("ContentLoadFromCache", "PlainFileRead"), 1.2),
+    };
+  });
+}

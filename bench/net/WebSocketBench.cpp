@@ -1,6 +1,10 @@
 // WebSocket round trips and throughput on loopback: the engine's client (network thread,
 // hand-over to the main thread) against a bare Beast client on the calling thread, both
 // talking to the same in-process Beast echo server.
+//
+// Goals, as ratios of this run: a 32-byte round trip within 1.3x of raw Beast's, and bulk
+// throughput (64 messages in flight) at least 0.9x of raw Beast's. Each is measured five
+// times; the fastest of each counts (see bench/Ratios.h).
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
@@ -14,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Ratios.h"
 #include "engine/net/NetThread.h"
 #include "engine/net/WebSocketClient.h"
 #include "engine/routine/MainThread.h"
@@ -177,9 +182,22 @@ void BM_Throughput_Beast(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch * state.range(0) * 2);
 }
 
-BENCHMARK(BM_RoundTrip_Engine)->Arg(32)->Arg(16 * 1024)->UseRealTime();
-BENCHMARK(BM_RoundTrip_Beast)->Arg(32)->Arg(16 * 1024)->UseRealTime();
-BENCHMARK(BM_Throughput_Engine)->Arg(1024)->Arg(64 * 1024)->UseRealTime();
-BENCHMARK(BM_Throughput_Beast)->Arg(1024)->Arg(64 * 1024)->UseRealTime();
+BENCHMARK(BM_RoundTrip_Engine)->Arg(32)->Arg(16 * 1024)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_RoundTrip_Beast)->Arg(32)->Arg(16 * 1024)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_Throughput_Engine)->Arg(1024)->Arg(64 * 1024)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_Throughput_Beast)->Arg(1024)->Arg(64 * 1024)->UseRealTime()->Repetitions(5);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunAndReport(argc, argv, [](const bench::Results& r) {
+    return std::vector<bench::Goal>{
+        bench::Below("32-byte round trip: engine / raw Beast",
+                     r.Ratio("BM_RoundTrip_Engine/32", "BM_RoundTrip_Beast/32"), 1.3),
+        bench::AtLeast("throughput of 1 KB messages: engine / raw Beast",
+                       r.Ratio("BM_Throughput_Beast/1024", "BM_Throughput_Engine/1024"), 0.9),
+        bench::AtLeast("throughput of 64 KB messages: engine / raw Beast",
+                       r.Ratio("BM_Throughput_Beast/65536", "BM_Throughput_Engine/65536"), 0.9),
+    };
+  });
+}

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/text/Base64.h"
 
 namespace qel::betting_a {
 namespace {
@@ -61,25 +62,6 @@ struct CipherCtx {
   ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
 };
 
-std::string Base64(const std::vector<uint8_t>& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
-
-bool Unbase64(const std::string& text, std::vector<uint8_t>& out) {
-  if (text.empty() || text.size() % 4 != 0) return false;
-  out.resize(text.size() / 4 * 3);
-  int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0) return false;
-  size_t pad = 0;
-  if (text.size() >= 1 && text[text.size() - 1] == '=') ++pad;
-  if (text.size() >= 2 && text[text.size() - 2] == '=') ++pad;
-  out.resize(static_cast<size_t>(n) - pad);
-  return true;
-}
-
 }  // namespace
 
 void SecureStore::Set(const std::string& name, const std::string& value) {
@@ -109,15 +91,16 @@ void SecureStore::Set(const std::string& name, const std::string& value) {
     engine::Log::Error("[SecureStore] sealing failed: the value is not stored");
     return;
   }
-  engine::Prefs::SetString(name, kPrefix + Base64(sealed));
+  engine::Prefs::SetString(name, kPrefix + engine::text::Base64Encode(sealed));
   engine::Prefs::Save();
 }
 
 std::string SecureStore::Get(const std::string& name) {
   std::string text = engine::Prefs::GetString(name);
   if (text.rfind(kPrefix, 0) != 0) return "";
-  std::vector<uint8_t> sealed;
-  if (!Unbase64(text.substr(std::string(kPrefix).size()), sealed) || sealed.size() < kIvSize + kTagSize) return "";
+  auto decoded = engine::text::Base64Decode(std::string_view(text).substr(std::string_view(kPrefix).size()));
+  if (!decoded || decoded->size() < kIvSize + kTagSize) return "";
+  std::vector<uint8_t>& sealed = *decoded;
   std::vector<uint8_t> key;
   if (!LoadKey(key, false)) return "";
   const size_t n = sealed.size() - kIvSize - kTagSize;

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <random>
 
 #include "betting_a/common/Game.h"
 #include "betting_a/common/LocaleManager.h"
+#include "engine/core/Random.h"
 
 namespace qel::betting_a {
 namespace {
@@ -153,9 +153,8 @@ int32_t Utils::randInt(int32_t start, int32_t end) {
   if (auto& f = RandomOverride()) return f(start, end);
   if (end <= start) return start;
   auto ticks = std::chrono::system_clock::now().time_since_epoch().count() / 100;  // 100 ns units
-  std::mt19937 generator(static_cast<uint32_t>(static_cast<int32_t>(ticks & 0xffffffff)));
-  std::uniform_int_distribution<int64_t> dist(start, static_cast<int64_t>(end) - 1);
-  return static_cast<int32_t>(dist(generator));
+  engine::Random generator(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(ticks & 0xffffffff))));
+  return generator.Range(start, end);
 }
 
 void Utils::SetRandomForTests(std::function<int32_t(int32_t, int32_t)> draw) { RandomOverride() = std::move(draw); }

@@ -1,5 +1,6 @@
 #include "engine/content/BundleArchive.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -18,6 +19,16 @@ std::string ZipErrorText(int code) {
   std::string text = zip_error_strerror(&error);
   zip_error_fini(&error);
   return text;
+}
+
+// Stored members larger than this are read in windows of this size (see ReadStored).
+constexpr zip_uint64_t kWindowBytes = zip_uint64_t{1} << 20;
+
+bool IsLargeStoredMember(const zip_stat_t& st) {
+  constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+  bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+  return (st.valid & kNeeded) == kNeeded && !encrypted && st.comp_method == ZIP_CM_STORE &&
+         st.comp_size == st.size && st.size > kWindowBytes;
 }
 
 // Regular files and folders only; links, devices and pipes are refused.
@@ -86,6 +97,7 @@ Bytes BundleArchive::Read(std::string_view member) const {
   if (st.size > (zip_uint64_t{1} << 31)) {
     throw ContentException("bundle " + name_ + ": member \"" + name + "\" is too large");
   }
+  if (IsLargeStoredMember(st)) return ReadStored(static_cast<zip_uint64_t>(index), st);
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0),
                                                       &zip_fclose);
   if (!f) {
@@ -104,6 +116,40 @@ Bytes BundleArchive::Read(std::string_view member) const {
   // The end of the stream is where the checksum is checked.
   char extra;
   if (zip_fread(f.get(), &extra, 1) != 0) {
+    throw ContentException("bundle " + name_ + ": member \"" + name + "\" is damaged");
+  }
+  return bytes;
+}
+
+// libzip checks a whole member's CRC-32 with zlib, which costs a large member more than reading
+// it. Read in windows, which libzip hands over as they are, the member is checked here with
+// libdeflate's CRC-32, each window while it is fresh in the cache: same check, a fraction of
+// the cost.
+Bytes BundleArchive::ReadStored(zip_uint64_t index, const zip_stat_t& st) const {
+  const std::string name = st.name ? st.name : "";
+  Bytes bytes(static_cast<size_t>(st.size));
+  std::uint32_t crc = 0;
+  for (zip_uint64_t at = 0; at < st.size;) {
+    const zip_uint64_t length = std::min(kWindowBytes, st.size - at);
+    std::unique_ptr<zip_source_t, void (*)(zip_source_t*)> window(
+        zip_source_zip(zip_, zip_, index, 0, at, static_cast<zip_int64_t>(length)), &zip_source_free);
+    if (!window || zip_source_open(window.get()) != 0) {
+      throw ContentException("bundle " + name_ + ": cannot open \"" + name + "\": " + zip_strerror(zip_));
+    }
+    zip_uint64_t done = 0;
+    while (done < length) {
+      zip_int64_t n = zip_source_read(window.get(), bytes.data() + at + done, length - done);
+      if (n <= 0) break;
+      done += static_cast<zip_uint64_t>(n);
+    }
+    zip_source_close(window.get());
+    if (done != length) {
+      throw ContentException("bundle " + name_ + ": cannot read \"" + name + "\"");
+    }
+    crc = libdeflate_crc32(crc, bytes.data() + at, static_cast<size_t>(length));
+    at += length;
+  }
+  if (crc != st.crc) {
     throw ContentException("bundle " + name_ + ": member \"" + name + "\" is damaged");
   }
   return bytes;

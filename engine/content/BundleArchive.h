@@ -15,6 +15,7 @@
 #include "engine/core/Assets.h"
 
 struct zip;
+struct zip_stat;
 
 namespace engine {
 
@@ -37,6 +38,7 @@ class BundleArchive {
 
  private:
   BundleArchive() = default;
+  Bytes ReadStored(std::uint64_t index, const struct zip_stat& st) const;
   struct zip* zip_ = nullptr;
   std::string name_;
   std::filesystem::path path_;

@@ -27,6 +27,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  World::RunsChanged(this);
   if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
   if (enabled) {
     World::ComponentBecameActive(this);

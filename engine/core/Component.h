@@ -13,10 +13,18 @@
 //
 // Routines started with StartCoroutine stop when the object becomes inactive in the hierarchy
 // or the component is destroyed. Disabling the component alone leaves them running.
+//
+// The player loop visits a component in FixedUpdate, Update and LateUpdate only when its class
+// (or a class between it and Component) overrides that function: a component that does no
+// per-frame work costs nothing per frame. The types are told apart when the component is added
+// (see ComponentPhasesOf).
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -27,6 +35,15 @@ namespace engine {
 
 class GameObject;
 class Transform;
+
+// The per-frame phases as bits of a set; bit N is the phase at index N of Component::phaseSlots_.
+enum ComponentPhase : std::uint8_t {
+  kFixedUpdatePhase = 1,
+  kUpdatePhase = 2,
+  kLateUpdatePhase = 4,
+  kAllComponentPhases = 7,
+};
+inline constexpr int kComponentPhaseCount = 3;
 
 class Component : public Object {
  public:
@@ -81,8 +98,34 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   size_t loopIndex_ = static_cast<size_t>(-1);
+  std::uint8_t phases_ = kAllComponentPhases;  // the phases the player loop visits it in
+  std::array<size_t, kComponentPhaseCount> phaseSlots_{};  // its place in each phase's list
   std::vector<RoutineHandle> routines_;
   std::vector<std::pair<std::string, MessageHandler>> messages_;
 };
+
+namespace detail {
+// A phase function named in T is Component's own when no class from Component down to T
+// declares it: then the member pointer's class is Component. Whatever cannot be told apart
+// (an overload set, an override that is not public) counts as overridden.
+template <class T>
+concept InheritsFixedUpdate =
+    requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+template <class T>
+concept InheritsUpdate =
+    requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+template <class T>
+concept InheritsLateUpdate =
+    requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+}  // namespace detail
+
+// The phases a component whose class is exactly T does work in.
+template <class T>
+  requires std::is_base_of_v<Component, T>
+constexpr std::uint8_t ComponentPhasesOf() {
+  return static_cast<std::uint8_t>((detail::InheritsFixedUpdate<T> ? 0 : kFixedUpdatePhase) |
+                                   (detail::InheritsUpdate<T> ? 0 : kUpdatePhase) |
+                                   (detail::InheritsLateUpdate<T> ? 0 : kLateUpdatePhase));
+}
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonGlm.h"
+#include "engine/core/NamedTable.h"
 #include "engine/core/References.h"
 
 namespace engine {
@@ -44,12 +45,7 @@ class ComponentRegistry {
     // True for a component of this type or of a type derived from it.
     std::function<bool(const Component&)> is;
     std::vector<std::pair<std::string, Field>> fields;
-    const Field* FindField(std::string_view field) const {
-      for (auto& [n, f] : fields) {
-        if (n == field) return &f;
-      }
-      return nullptr;
-    }
+    const Field* FindField(std::string_view field) const { return FindNamed(fields, field); }
   };
 
   template <class T>

@@ -260,6 +260,7 @@ void GameObject::RefreshActive(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  World::ObjectActiveChanged(this);
   if (World::Constructing()) {
     // Lifecycle waits for the end of construction; only the flags follow.
     for (auto& child : children_) child->RefreshActive(now);
@@ -364,22 +365,28 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   return nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t phases) {
   Component* c = component.get();
   c->gameObject_ = this;
+  c->phases_ = phases;
   components_.push_back(std::move(component));
   World::RegisterComponent(c);
   if (!World::Constructing() && activeInHierarchy_) World::ComponentBecameActive(c);
 }
 
 bool GameObject::SendMessage(const std::string& method, const std::optional<std::string>& argument) {
+  bool handled = CallMessageHandlers(method, argument);
+  if (!handled) Log::Warning("SendMessage " + method + " has no receiver!");
+  return handled;
+}
+
+bool GameObject::CallMessageHandlers(const std::string& method, const std::optional<std::string>& argument) {
   std::vector<Ref<Component>> comps;
   for (auto& c : components_) comps.emplace_back(c.get());
   bool handled = false;
   for (auto& ref : comps) {
     if (Component* c = ref.get()) handled = c->ReceiveMessage(method, argument) || handled;
   }
-  if (!handled) Log::Warning("SendMessage " + method + " has no receiver!");
   return handled;
 }
 

@@ -148,12 +148,18 @@ class GameObject : public Object {
   T* AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
-    Attach(std::move(c));
+    Attach(std::move(c), ComponentPhasesOf<T>());
     return raw;
   }
-  Component* AddComponent(std::unique_ptr<Component> component) {
-    Component* raw = component.get();
-    Attach(std::move(component));
+  // A component made elsewhere. When its class is not exactly T, every phase visits it.
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  T* AddComponent(std::unique_ptr<T> component) {
+    T* raw = component.get();
+    const std::uint8_t phases = typeid(*raw) == typeid(T)
+                                    ? ComponentPhasesOf<T>()
+                                    : static_cast<std::uint8_t>(kAllComponentPhases);
+    Attach(std::move(component), phases);
     return raw;
   }
 
@@ -200,6 +206,8 @@ class GameObject : public Object {
   // warning) when none did.
   bool SendMessage(const std::string& method,
                    const std::optional<std::string>& argument = std::nullopt);
+  // The same without the warning, for callers that report a missing receiver their own way.
+  bool CallMessageHandlers(const std::string& method, const std::optional<std::string>& argument);
 
  private:
   friend class World;
@@ -213,7 +221,7 @@ class GameObject : public Object {
 
  private:
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, std::uint8_t phases);
   void RefreshActive(bool parentActive);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -5,7 +5,8 @@
 //      stage;
 //   3. fixed steps: FixedUpdate for every fixed delta (0.02 s) of accumulated scaled time;
 //   4. Start of components enabled since the last frame;
-//   5. Update, then the AfterUpdate stage;
+//   5. Update, then the AfterUpdate stage (animation machines step and pose their objects
+//      there, engine/anim, so LateUpdate sees this frame's poses and may override them);
 //   6. routines waiting for the next frame, for a time or for a predicate resume;
 //   7. LateUpdate, then the AfterLateUpdate stage;
 //   8. end of frame: routines waiting for it resume, then the EndOfFrame stage;

@@ -1,6 +1,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -22,8 +25,20 @@ struct State {
   int active = 0;
   int nextHandle = 1;
 
-  std::vector<Component*> loop;
+  std::vector<Component*> loop;  // every component, in the order they were added
   bool loopDirty = false;
+  // Per phase, in the same order, the components whose class does that phase's work. Each
+  // entry keeps whether its component runs now (started, enabled, active, not being
+  // destroyed), updated as that changes, so a frame reads the lists and calls, nothing more.
+  struct PhaseEntry {
+    Component* component;
+    bool runs;
+  };
+  struct PhaseList {
+    std::vector<PhaseEntry> items;
+    bool dirty = false;
+  };
+  std::array<PhaseList, kComponentPhaseCount> phases;
   std::vector<Ref<Component>> pendingStart;
   std::vector<Ref<Object>> pendingDestroy;
   int constructing = 0;
@@ -34,6 +49,10 @@ struct State {
 State& s() {
   static State st;
   return st;
+}
+
+bool Runs(const Component* c) {
+  return c->started() && c->isActiveAndEnabled() && !c->IsDestroyPending();
 }
 
 template <class F>
@@ -212,6 +231,27 @@ void World::RegisterComponent(Component* c) {
   auto& st = s();
   c->loopIndex_ = st.loop.size();
   st.loop.push_back(c);
+  for (int p = 0; p < kComponentPhaseCount; ++p) {
+    if (!(c->phases_ & (1 << p))) continue;
+    auto& list = st.phases[p].items;
+    c->phaseSlots_[p] = list.size();
+    list.push_back({c, Runs(c)});
+  }
+}
+
+void World::RunsChanged(Component* c) {
+  auto& st = s();
+  for (int p = 0; p < kComponentPhaseCount; ++p) {
+    auto& list = st.phases[p].items;
+    if ((c->phases_ & (1 << p)) && c->phaseSlots_[p] < list.size() &&
+        list[c->phaseSlots_[p]].component == c) {
+      list[c->phaseSlots_[p]].runs = Runs(c);
+    }
+  }
+}
+
+void World::ObjectActiveChanged(GameObject* go) {
+  for (auto& c : go->components_) RunsChanged(c.get());
 }
 
 void World::UnregisterComponent(Component* c) {
@@ -219,6 +259,15 @@ void World::UnregisterComponent(Component* c) {
   if (c->loopIndex_ < st.loop.size() && st.loop[c->loopIndex_] == c) {
     st.loop[c->loopIndex_] = nullptr;
     st.loopDirty = true;
+    for (int p = 0; p < kComponentPhaseCount; ++p) {
+      auto& phase = st.phases[p];
+      if (!(c->phases_ & (1 << p)) || c->phaseSlots_[p] >= phase.items.size() ||
+          phase.items[c->phaseSlots_[p]].component != c) {
+        continue;
+      }
+      phase.items[c->phaseSlots_[p]] = {nullptr, false};
+      phase.dirty = true;
+    }
   }
   c->loopIndex_ = static_cast<size_t>(-1);
 }
@@ -289,18 +338,22 @@ void World::RunStarts() {
     if (c->started_ || c->destroying_) continue;
     if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
     c->started_ = true;
+    RunsChanged(c);
     Guard("Start", [&] { c->Start(); });
   }
 }
 
 namespace {
+// Visits the components of one phase's list that are started, enabled, active and not about
+// to be destroyed. Components added meanwhile wait for the next frame.
 template <class F>
-void ForEachRunning(F&& call) {
-  auto& loop = s().loop;
+void ForEachRunning(ComponentPhase phase, F&& call) {
+  auto& loop = s().phases[std::countr_zero(static_cast<unsigned>(phase))].items;
   size_t n = loop.size();
   for (size_t i = 0; i < n && i < loop.size(); ++i) {
-    Component* c = loop[i];
-    if (!c || !c->started() || !c->isActiveAndEnabled() || c->IsDestroyPending()) continue;
+    if (!loop[i].runs) continue;
+    Component* c = loop[i].component;
+    assert(Runs(c));  // every change of what Runs reads has told RunsChanged
     try {
       call(c);
     } catch (...) {
@@ -310,9 +363,13 @@ void ForEachRunning(F&& call) {
 }
 }  // namespace
 
-void World::RunUpdates() { ForEachRunning([](Component* c) { c->Update(); }); }
-void World::RunLateUpdates() { ForEachRunning([](Component* c) { c->LateUpdate(); }); }
-void World::RunFixedUpdates() { ForEachRunning([](Component* c) { c->FixedUpdate(); }); }
+void World::RunUpdates() { ForEachRunning(kUpdatePhase, [](Component* c) { c->Update(); }); }
+void World::RunLateUpdates() {
+  ForEachRunning(kLateUpdatePhase, [](Component* c) { c->LateUpdate(); });
+}
+void World::RunFixedUpdates() {
+  ForEachRunning(kFixedUpdatePhase, [](Component* c) { c->FixedUpdate(); });
+}
 
 void World::RunPause(bool paused) {
   auto& loop = s().loop;
@@ -334,6 +391,7 @@ void World::Destroy(Object* object) {
   if (!object || object->destroyPending_ || object->destroying_) return;
   object->destroyPending_ = true;
   s().pendingDestroy.emplace_back(object);
+  if (auto* c = dynamic_cast<Component*>(object)) RunsChanged(c);
 }
 
 void World::DestroyImmediate(Object* object) {
@@ -376,7 +434,10 @@ void World::DestroyNow(Object* object) {
     }
   }
   for (auto& ref : subtree) {
-    if (GameObject* g = ref.get()) g->activeInHierarchy_ = false;
+    if (GameObject* g = ref.get()) {
+      g->activeInHierarchy_ = false;
+      ObjectActiveChanged(g);
+    }
   }
   for (auto& ref : comps) {
     if (Component* c = ref.get(); c && c->awoken_) Guard("OnDestroy", [&] { c->OnDestroy(); });
@@ -410,6 +471,13 @@ void World::RunDestroys() {
     for (size_t i = 0; i < st.loop.size(); ++i) st.loop[i]->loopIndex_ = i;
     st.loopDirty = false;
   }
+  for (int p = 0; p < kComponentPhaseCount; ++p) {
+    auto& phase = st.phases[p];
+    if (!phase.dirty) continue;
+    std::erase_if(phase.items, [](const auto& e) { return !e.component; });
+    for (size_t i = 0; i < phase.items.size(); ++i) phase.items[i].component->phaseSlots_[p] = i;
+    phase.dirty = false;
+  }
 }
 
 void World::DestroyAll() {
@@ -429,6 +497,7 @@ void World::DestroyAll() {
   std::erase(st.loop, nullptr);
   st.loop.clear();
   st.loopDirty = false;
+  for (auto& phase : st.phases) phase = {};
   st.active = 0;
   st.constructing = 0;
 }

@@ -81,6 +81,10 @@ class World {
   static std::unique_ptr<GameObject> TakeRoot(GameObject* go);
   static void ComponentBecameActive(Component* c);
   static void ComponentBecameInactive(Component* c);
+  // What decides whether the player loop runs a component changed (started, enabled, destroy
+  // pending; the object's activity for each of its components).
+  static void RunsChanged(Component* c);
+  static void ObjectActiveChanged(GameObject* go);
   static void DestroyNow(Object* object);
   static std::vector<GameObject*> SceneRoots(int handle);
   struct SceneInfo;

@@ -48,18 +48,49 @@ State& state() {
 
 thread_local bool t_networkThread = false;
 thread_local asio::io_context* t_context = nullptr;
+// Main-thread events raised on the network thread while it works through what is ready; they
+// go over in one hand-over when it runs out, so that a burst of messages wakes the main
+// thread once.
+thread_local std::vector<std::function<void()>>* t_outbox = nullptr;
+
+void FlushOutbox() {
+  if (!t_outbox || t_outbox->empty()) return;
+  MainThread::Post([events = std::move(*t_outbox)] {
+    for (const auto& event : events) Guarded(event, "main-thread action");
+  });
+  t_outbox->clear();
+}
+
+// Runs the context until it runs out of work (a stop). Events wait for the end of what is
+// ready, or for this many handlers, whichever comes first.
+constexpr int kMostHandlersPerHandOver = 64;
+
+void RunUntilStopped(asio::io_context& io) {
+  for (;;) {
+    if (io.run_one() == 0) return;
+    for (int ran = 1; io.poll_one() > 0;) {
+      if (++ran % kMostHandlersPerHandOver == 0) FlushOutbox();
+    }
+    FlushOutbox();
+  }
+}
 
 void RunGeneration(Generation* generation) {
   MarkNetworkThread();
   t_context = &generation->io;
+  std::vector<std::function<void()>> outbox;
+  t_outbox = &outbox;
   for (;;) {
     try {
-      generation->io.run();
+      RunUntilStopped(generation->io);
       break;
     } catch (...) {
+      FlushOutbox();
       ReportUnhandled(std::current_exception(), "network thread");
     }
   }
+  FlushOutbox();
+  t_outbox = nullptr;
   generation->finished.set_value();
 }
 
@@ -139,7 +170,11 @@ asio::io_context& Context() { return *t_context; }
 
 void Deliver(Delivery delivery, std::function<void()> event) {
   if (delivery == Delivery::MainThread) {
-    MainThread::Post(std::move(event));
+    if (t_outbox) {
+      t_outbox->push_back(std::move(event));
+    } else {
+      MainThread::Post(std::move(event));
+    }
   } else {
     Guarded(event, "network event handler");
   }

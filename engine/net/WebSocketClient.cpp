@@ -13,8 +13,10 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "engine/net/NetCore.h"
 #include "engine/net/WebSocketUrl.h"
@@ -34,6 +36,34 @@ constexpr int kAbnormalClosure = 1006;
 constexpr int kNoStatus = 1005;
 constexpr int kTooBig = 1009;
 constexpr auto kClosingHandshakeTimeout = std::chrono::seconds(30);
+// Outgoing payloads are masked and written in pieces of this size (Beast's default is 4 KB,
+// which turns a large message into many small writes).
+constexpr std::size_t kWriteBufferBytes = 64 * 1024;
+
+// Message buffers travel between the caller's thread and the network thread and come back to
+// be used again, so that a steady exchange of messages allocates nothing. Safe from any thread.
+class BufferPool {
+ public:
+  std::string Take() {
+    std::lock_guard lock(mutex_);
+    if (free_.empty()) return {};
+    std::string buffer = std::move(free_.back());
+    free_.pop_back();
+    return buffer;
+  }
+  void Give(std::string&& buffer) {
+    if (buffer.capacity() > kLargestKept) return;  // a rare large message keeps no memory
+    buffer.clear();
+    std::lock_guard lock(mutex_);
+    if (free_.size() < kMostKept) free_.push_back(std::move(buffer));
+  }
+
+ private:
+  static constexpr std::size_t kLargestKept = 256 * 1024;
+  static constexpr std::size_t kMostKept = 64;
+  std::mutex mutex_;
+  std::vector<std::string> free_;
+};
 
 }  // namespace
 
@@ -44,6 +74,7 @@ struct WebSocketClient::Impl : net_detail::Sink {
   Handlers handlers;
   std::atomic<State> state{State::Idle};
   std::weak_ptr<WsConn> conn;
+  BufferPool buffers;
 
   void EmitError(std::string error) {
     Emit([this, error = std::move(error)] {
@@ -97,6 +128,7 @@ class WsConnOf final : public WsConn {
     }
     ws_->read_message_max(settings_.maxMessageBytes);
     ws_->auto_fragment(false);
+    ws_->write_buffer_bytes(kWriteBufferBytes);
     resolver_.emplace(io);
     timer_.emplace(io);
 
@@ -243,11 +275,14 @@ class WsConnOf final : public WsConn {
     if (ec) return Fail("connection to " + text_ + " failed: " + ec.message());
     WebSocketClient::Message message;
     message.binary = ws_->got_binary();
-    message.data = beast::buffers_to_string(buffer_.data());
+    message.data = impl_->buffers.Take();
+    message.data.append(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
     buffer_.consume(buffer_.size());
-    Emit([impl = impl_.get(), message = std::move(message)] {
-      if (impl->state != WebSocketClient::State::Open) return;
-      if (impl->handlers.onMessage) impl->handlers.onMessage(message);
+    Emit([impl = impl_.get(), message = std::move(message)]() mutable {
+      if (impl->state == WebSocketClient::State::Open && impl->handlers.onMessage) {
+        impl->handlers.onMessage(message);
+      }
+      impl->buffers.Give(std::move(message.data));
     });
     ReadNext();
   }
@@ -264,6 +299,7 @@ class WsConnOf final : public WsConn {
     ws_->async_write(asio::buffer(writes_.front().data), [self](error_code ec, std::size_t) {
       if (self->phase_ == Phase::Done) return;
       if (ec) return self->Fail("sending to " + self->text_ + " failed: " + ec.message());
+      self->impl_->buffers.Give(std::move(self->writes_.front().data));
       self->writes_.pop_front();
       self->WriteNext();
     });
@@ -389,15 +425,18 @@ bool WebSocketClient::SendText(std::string_view text) {
   if (impl_->state != State::Open) return false;
   auto conn = impl_->conn.lock();
   if (!conn) return false;
+  std::string data = impl_->buffers.Take();
+  data.assign(text);
   return net_detail::PostIfRunning(
-      [conn, data = std::string(text)]() mutable { conn->Write(false, std::move(data)); });
+      [conn, data = std::move(data)]() mutable { conn->Write(false, std::move(data)); });
 }
 
 bool WebSocketClient::SendBinary(std::span<const std::uint8_t> bytes) {
   if (impl_->state != State::Open) return false;
   auto conn = impl_->conn.lock();
   if (!conn) return false;
-  std::string data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string data = impl_->buffers.Take();
+  data.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return net_detail::PostIfRunning(
       [conn, data = std::move(data)]() mutable { conn->Write(true, std::move(data)); });
 }

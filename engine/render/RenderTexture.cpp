@@ -26,7 +26,17 @@ bool RenderTexture::Create() {
 void RenderTexture::Release() {
   if (!IsCreated()) return;
   nativeId_ = 0;
+  contents_.reset();
   --g_created;
+}
+
+void RenderTexture::Fill(const glm::vec4& color) {
+  if (Create()) contents_ = color;
+}
+
+glm::vec4 RenderTexture::GetPixel(int x, int y) const {
+  if (!contents_ || x < 0 || y < 0 || x >= width() || y >= height()) return glm::vec4(0.0f);
+  return *contents_;
 }
 
 void* RenderTexture::GetNativeTexturePtr() {

@@ -1,10 +1,15 @@
 #pragma once
 // Render textures, headless: a texture has its description and, once created, a native
-// handle that the host can be given. No pixels are kept; what rendering wrote where is told
-// by the commands the render context executed (RenderPipeline.h).
+// handle that the host can be given. What the frame's passes wrote where is told by the
+// commands the render context executed (RenderPipeline.h); a camera that renders into the
+// texture (Camera::Render) fills it with its background colour, which is what it then holds
+// at every pixel and what a Texture2D reads back.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include <glm/vec4.hpp>
 
 namespace engine {
 
@@ -53,9 +58,16 @@ class RenderTexture {
   // Device textures that exist now.
   static int CreatedCount();
 
+  // Fills every pixel with the colour (creating the texture when needed).
+  void Fill(const glm::vec4& color);
+  // The pixel at (x, y), row 0 at the bottom: transparent black outside the texture, before
+  // anything was rendered into it and after Release.
+  glm::vec4 GetPixel(int x, int y) const;
+
  private:
   RenderTextureDescriptor descriptor_;
   uintptr_t nativeId_ = 0;
+  std::optional<glm::vec4> contents_;  // headless, the texture is one colour throughout
 };
 
 }  // namespace engine

@@ -41,6 +41,12 @@ void Texture2D::ReadPixels(int x, int y, int destX, int destY) {
   }
 }
 
+void Texture2D::ReadPixels(const RenderTexture& source, int x, int y, int destX, int destY) {
+  for (int j = 0; j < height_ - destY; ++j) {
+    for (int i = 0; i < width_ - destX; ++i) SetPixel(destX + i, destY + j, source.GetPixel(x + i, y + j));
+  }
+}
+
 namespace {
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));

@@ -22,6 +22,8 @@ class Texture2D {
   glm::u8vec4 GetPixel32(int x, int y) const;
   // Copies the screen's pixels from (x, y), over this texture's size, into it at (destX, destY).
   void ReadPixels(int x, int y, int destX, int destY);
+  // The same from a render texture's pixels; what lies outside it reads as transparent black.
+  void ReadPixels(const RenderTexture& source, int x, int y, int destX, int destY);
   void Apply() {}
 
   const std::vector<uint8_t>& raw() const { return pixels_; }

@@ -31,11 +31,14 @@ bool g_mainIdSet = false;
 void MainThread::Post(Action action) {
   if (!action) return;
   auto& q = queue();
+  bool wasEmpty;
   {
     std::lock_guard lock(q.mutex);
+    wasEmpty = q.pending.empty();
     q.pending.push_back(std::move(action));
   }
-  q.cv.notify_all();
+  // A waiter only sleeps while nothing is pending: the first post wakes it, later ones need not.
+  if (wasEmpty) q.cv.notify_all();
 }
 
 size_t MainThread::Drain() {

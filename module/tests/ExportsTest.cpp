@@ -17,7 +17,8 @@ TEST(ExportsTest, TheSharedLibraryExportsTheModuleApiAndNothingElse) {
   auto pause = reinterpret_cast<void (*)(int)>(dlsym(lib, "trevik_set_paused"));
   auto quit = reinterpret_cast<void (*)()>(dlsym(lib, "trevik_quit"));
   auto touch = reinterpret_cast<void (*)(int, float, float)>(dlsym(lib, "trevik_touch"));
-  ASSERT_TRUE(start && frame && send && pause && quit && touch);
+  auto touchPoint = reinterpret_cast<void (*)(int, int, float, float)>(dlsym(lib, "trevik_touch_point"));
+  ASSERT_TRUE(start && frame && send && pause && quit && touch && touchPoint);
   // Engine internals stay hidden.
   EXPECT_EQ(dlsym(lib, "_ZN6engine10PlayerLoop8RunFrameEd"), nullptr);
 
@@ -29,6 +30,9 @@ TEST(ExportsTest, TheSharedLibraryExportsTheModuleApiAndNothingElse) {
   for (int i = 0; i < 5; ++i) frame(1.0 / 30);
   touch(0, 10, 10);
   touch(2, 10, 10);
+  touchPoint(3, 0, 10, 10);
+  frame(1.0 / 30);
+  touchPoint(3, 2, 10, 10);
   pause(1);
   pause(0);
   quit();

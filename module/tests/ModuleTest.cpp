@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/TestSupport.h"
+#include "engine/input/Gestures.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Root.h"
@@ -142,6 +144,39 @@ TEST_F(ModuleTest, TouchesReachTheUiAtScreenPointsAndAShortOneIsATap) {
   EXPECT_EQ(clicks, 1);
   root->RemoveChildren();
   trevik_quit();
+}
+
+TEST_F(ModuleTest, SeveralTouchesByIdDriveAPinchAndBadOnesAreLogged) {
+  ASSERT_EQ(trevik_start(data.c_str(), cache.c_str()), 0);
+  engine::input::PinchGestureRecognizer pinch;
+  std::vector<float> multipliers;
+  auto c = pinch.stateUpdated().Connect([&](engine::input::GestureRecognizer& g) {
+    if (g.state() == engine::input::GestureState::Executing) multipliers.push_back(pinch.scaleMultiplier());
+  });
+  engine::input::GestureService::Register(pinch);
+  trevik_touch_point(7, TREVIK_TOUCH_BEGIN, 100, 500);
+  trevik_touch_point(9, TREVIK_TOUCH_BEGIN, 200, 500);
+  trevik_frame(1.0 / 30);
+  trevik_touch_point(9, TREVIK_TOUCH_MOVE, 250, 500);
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(multipliers, (std::vector<float>{1.5f}));
+  trevik_touch_point(9, TREVIK_TOUCH_END, 250, 500);
+  trevik_touch_point(7, TREVIK_TOUCH_END, 100, 500);
+  trevik_frame(1.0 / 30);
+  EXPECT_EQ(pinch.state(), engine::input::GestureState::Possible);
+  EXPECT_EQ(engine::input::Input::activeTouchCount(), 0);
+
+  trevik_touch_point(1, 5, 0, 0);
+  trevik_touch_point(3, TREVIK_TOUCH_MOVE, 0, 0);
+  EXPECT_TRUE(log.Contains("trevik_touch_point: unknown phase 5"));
+  EXPECT_TRUE(log.Contains("trevik_touch_point: touch 3 moves but is not down; dropped"));
+  std::thread wrong([] { trevik_touch_point(1, TREVIK_TOUCH_BEGIN, 1, 1); });
+  wrong.join();
+  EXPECT_EQ(engine::input::Input::activeTouchCount(), 0);
+  // Quit forgets touches still down.
+  trevik_touch_point(4, TREVIK_TOUCH_BEGIN, 1, 1);
+  trevik_quit();
+  EXPECT_EQ(engine::input::Input::activeTouchCount(), 0);
 }
 
 }  // namespace

@@ -7,29 +7,36 @@
 // rounds start with its first sign-in, so a game that the host loads later still begins with
 // a whole bet phase. Other players' stakes grow through every bet phase.
 //
-//   node fama_server.js [--bet S] [--reveal S] [--reward S] [--GAME-reveal S]
+//   node fama_server.js [--round-clock F] [--bet S] [--reveal S] [--reward S] [--GAME-reveal S]
 //
 // The phases last S seconds each (by default 12, 9 and 6); --teenpatti-reveal, --dice-reveal and
-// --roulette-reveal give one game's reveal its own length.
+// --roulette-reveal give one game's reveal its own length. The round clock F (default 1) scales
+// every phase: 0.25 makes the rounds four times shorter.
 //
-// Prints one JSON line {"http": port} once listening, and exits when its standard input
-// closes (or on SIGTERM). What happens in the rounds (phases, bets, results, payouts) goes to
-// standard error, one line each. Every request after the sign-in must carry the sign-in's token in
+// Prints one JSON line {"http": port} once listening, then one JSON line per round event, the
+// host simulator's round feed (tools/hostsim/RoundTracker.h): {"game", "title", "round",
+// "event": "betting" | "bet" | "reveal" | "payout", ...}. Exits when its standard input closes
+// (or on SIGTERM). Every request after the sign-in must carry the sign-in's token in
 // "Authorization".
 
 const crypto = require('crypto');
 const http = require('http');
 
 const args = process.argv.slice(2);
-function seconds(name, fallback) {
+function option(name, fallback) {
   const at = args.indexOf('--' + name);
   const value = at >= 0 ? Number(args[at + 1]) : fallback;
-  if (!(value > 0)) throw new Error('--' + name + ' needs a number of seconds above 0');
-  return value * 1000;
+  if (!(value > 0) || !Number.isFinite(value)) throw new Error('--' + name + ' needs a number above 0');
+  return value;
+}
+const roundClock = option('round-clock', 1);
+// A phase's length in milliseconds on the round clock.
+function seconds(name, fallback) {
+  return option(name, fallback) * 1000 * roundClock;
 }
 const betLength = seconds('bet', 12);
 const rewardLength = seconds('reward', 6);
-const revealLength = seconds('reveal', 9);
+const revealSeconds = option('reveal', 9);
 
 // Error codes of the bet call (the games show their texts "error_code_" + code).
 const NOT_SIGNED_IN = 10;
@@ -43,17 +50,17 @@ const RED = new Set([1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 
 const games = {
   teenpatti_api: {
     name: 'teenpatti', areas: 3, prices: [100, 500, 1000, 5000, 10000, 50000], multis: [3, 3, 3],
-    lengths: [betLength, seconds('teenpatti-reveal', revealLength / 1000), rewardLength],
+    title: 'teen patti', lengths: [betLength, seconds('teenpatti-reveal', revealSeconds), rewardLength],
   },
   trevikdice_api: {
     // 1: small (4 to 10), 2: three of a kind, 3: big (11 to 17); three of a kind beats both.
     name: 'dice', areas: 3, prices: [100, 500, 1000, 5000, 10000, 50000], multis: [2, 24, 2],
-    lengths: [betLength, seconds('dice-reveal', revealLength / 1000), rewardLength],
+    title: 'dice', lengths: [betLength, seconds('dice-reveal', revealSeconds), rewardLength],
   },
   silverroulette_api: {
     // 1: the zero, 2 to 4: the dozens, 5: red, 6: black, 7: even, 8: odd.
     name: 'roulette', areas: 8, prices: [100, 500, 1000, 5000, 10000], multis: [36, 3, 3, 3, 2, 2, 2, 2],
-    lengths: [betLength, seconds('roulette-reveal', revealLength / 1000), rewardLength],
+    title: 'roulette', lengths: [betLength, seconds('roulette-reveal', revealSeconds), rewardLength],
   },
 };
 for (const g of Object.values(games)) {
@@ -66,30 +73,29 @@ for (const g of Object.values(games)) {
   g.shown = '';          // the round and phase last told
 }
 
-function tell(game, text) {
-  process.stderr.write('fama_server: ' + game.name + ' ' + text + '\n');
+// One round event on standard output.
+function tell(game, number, event, fields) {
+  process.stdout.write(JSON.stringify({ game: game.name, title: game.title, round: number, event, ...fields }) + '\n');
 }
 
-// Tells each phase once, when a request first sees it.
+// Tells the bet and the reveal phase once each, when a request first sees it (the payout is
+// told with the viewer's payout).
 function tellPhase(game, round) {
   const key = round.number + '/' + round.phase;
   if (game.shown === key) return;
   game.shown = key;
-  const left = ((round.end - Date.now()) / 1000).toFixed(1);
-  if (round.phase === 1) return tell(game, 'round ' + round.number + ': bet phase, ' + left + ' s');
+  const left = Math.round((round.end - Date.now()) / 100) / 10;
+  if (round.phase === 1) return tell(game, round.number, 'betting', { seconds: left });
+  if (round.phase !== 2) return undefined;
   const result = outcome(game, round.number);
-  if (round.phase === 2) {
-    let shown = 'number ' + result.data.rewardNumber;
-    if (game.name === 'teenpatti') {
-      shown = result.data.rewardCards.map((h) => h.cards.map((c) => c.number + '/' + c.suit).join(' ') + ' rank ' + h.rank)
-        .join(', ');
-    } else if (game.name === 'dice') {
-      shown = 'dice ' + result.data.rewardDices.join(' ');
-    }
-    return tell(game, 'round ' + round.number + ': reveal phase, ' + left + ' s: ' + shown + '; winning areas ' +
-                result.won.join(' '));
+  let shown = 'number ' + result.data.rewardNumber;
+  if (game.name === 'teenpatti') {
+    shown = result.data.rewardCards.map((h) => h.cards.map((c) => c.number + '/' + c.suit).join(' ') + ' rank ' + h.rank)
+      .join(', ');
+  } else if (game.name === 'dice') {
+    shown = 'dice ' + result.data.rewardDices.join(' ');
   }
-  tell(game, 'round ' + round.number + ': payout phase, ' + left + ' s');
+  return tell(game, round.number, 'reveal', { seconds: left, result: shown + '; winning areas ' + result.won.join(' ') });
 }
 
 // The round at a time: its number, phase (1 bet, 2 reveal, 3 payout) and the phase's end.
@@ -229,8 +235,10 @@ function payout(game, round, state) {
   }
   game.viewer.silverCoin += mySilver;
   const totalReward = mySilver + othersPaid;
-  tell(game, 'round ' + round.number + ': the viewer staked ' + myCost + ' and is paid ' + mySilver + ', the others ' +
-       othersPaid + '; balance ' + game.viewer.silverCoin);
+  tell(game, round.number, 'payout', {
+    seconds: Math.round((round.end - Date.now()) / 100) / 10, staked: myCost, paid: mySilver, others: othersPaid,
+    balance: game.viewer.silverCoin,
+  });
   state.paid = {
     top5Infos: [],
     totalReward,
@@ -271,7 +279,8 @@ function login(game, params, res) {
   const now = Date.now();
   if (game.epoch === null) game.epoch = now;
   game.token = crypto.randomBytes(16).toString('hex');
-  tell(game, 'signed in ' + game.viewer.uid + ' (balance ' + game.viewer.silverCoin + ')');
+  process.stderr.write('fama_server: ' + game.name + ' signed in ' + game.viewer.uid + ' (balance ' +
+                       game.viewer.silverCoin + ')\n');
   const round = roundAt(game, now);
   const state = roundState(game, round);
   const data = {
@@ -289,21 +298,24 @@ function login(game, params, res) {
 }
 
 function bet(game, params, round, state, res) {
-  if (round.phase !== 1) {
-    tell(game, 'round ' + round.number + ': a bet after the bet phase is refused');
-    return answer(res, null, BETTING_CLOSED, 'bet', 'betting is closed');
-  }
+  const refuse = (code, reason) => {
+    tell(game, round.number, 'bet', { accepted: false, reason });
+    return answer(res, null, code, 'bet', reason);
+  };
+  if (round.phase !== 1) return refuse(BETTING_CLOSED, 'betting is closed');
   const bets = Array.isArray(params.bets) ? params.bets : [];
   const valid = bets.length > 0 && bets.every((b) => b && game.prices.includes(b.cost) && Number.isInteger(b.pos) &&
                                                    b.pos >= 1 && b.pos <= game.areas);
-  if (!valid) return answer(res, null, BAD_PARAMS, 'bet', 'bad bets');
+  if (!valid) return refuse(BAD_PARAMS, 'bad bets');
   const cost = bets.reduce((s, b) => s + b.cost, 0);
-  if (cost > game.viewer.silverCoin) return answer(res, null, NOT_ENOUGH_COINS, 'bet', 'not enough coins');
+  if (cost > game.viewer.silverCoin) return refuse(NOT_ENOUGH_COINS, 'not enough coins');
   game.viewer.silverCoin -= cost;
   if (state.myBets.length === 0) game.betRounds++;
   const accepted = bets.map((b) => ({ cost: b.cost, pos: b.pos }));
-  tell(game, 'round ' + round.number + ': bet ' + accepted.map((b) => b.cost + ' on area ' + b.pos).join(', ') +
-       ' accepted; balance ' + game.viewer.silverCoin);
+  tell(game, round.number, 'bet', {
+    accepted: true, bets: accepted.map((b) => b.cost + ' on area ' + b.pos).join(', '), amount: cost,
+    balance: game.viewer.silverCoin,
+  });
   for (const b of accepted) {
     const p = state.posStat[String(b.pos)];
     p.my += b.cost;
@@ -315,7 +327,13 @@ function bet(game, params, round, state, res) {
 
 function handle(game, endpoint, params, headers, res) {
   if (endpoint === 'user/login') return login(game, params, res);
-  if (!game.token || headers.authorization !== game.token) return answer(res, null, NOT_SIGNED_IN, endpoint);
+  if (!game.token || headers.authorization !== game.token) {
+    if (endpoint === 'user/bet') {
+      const number = game.epoch === null ? 0 : roundAt(game, Date.now()).number;
+      tell(game, number, 'bet', { accepted: false, reason: 'not signed in' });
+    }
+    return answer(res, null, NOT_SIGNED_IN, endpoint);
+  }
   const now = Date.now();
   const round = roundAt(game, now);
   const state = roundState(game, round);

@@ -26,7 +26,11 @@ constexpr Form kForms[] = {
     {"load-configured-game", CommandKind::LoadConfiguredGame, 1, 1, "load-configured-game NAME"},
     {"wait", CommandKind::Wait, 1, 1, "wait SECONDS"},
     {"wait-for", CommandKind::WaitFor, 1, 2, "wait-for HOST_CALL [TIME_LIMIT_SECONDS]"},
+    {"wait-for-round", CommandKind::WaitForRound, 1, 2, "wait-for-round betting|bet|reveal|payout [TIME_LIMIT_SECONDS]"},
     {"tap", CommandKind::Tap, 2, 2, "tap X Y"},
+    {"touch", CommandKind::Touch, 4, 4, "touch ID PHASE X Y"},
+    {"pinch", CommandKind::Pinch, 5, 5, "pinch X Y FROM_PX TO_PX STEPS"},
+    {"drag", CommandKind::Drag, 5, 6, "drag X Y DX DY STEPS [FINGERS]"},
     {"quit", CommandKind::Quit, 0, 0, "quit"},
 };
 
@@ -50,21 +54,35 @@ double Seconds(const std::string& text, const Form& form, bool zeroAllowed) {
   return value;
 }
 
-float Pixel(const std::string& text, const Form& form) {
+// A number of pixels from `lowest` to 100000.
+float Pixels(const std::string& text, const Form& form, double lowest, const char* what) {
   char* end = nullptr;
   double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) || value < 0 || value > 100000) {
-    throw ScriptError(std::string(form.word) + ": \"" + text + "\" is not a screen coordinate in pixels (" +
-                      form.usage + ")");
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) || value < lowest || value > 100000) {
+    throw ScriptError(std::string(form.word) + ": \"" + text + "\" is not " + what + " (" + form.usage + ")");
   }
   return static_cast<float>(value);
 }
+
+float Pixel(const std::string& text, const Form& form) {
+  return Pixels(text, form, 0, "a screen coordinate in pixels");
+}
+float Distance(const std::string& text, const Form& form) { return Pixels(text, form, 0, "a distance in pixels"); }
+float Offset(const std::string& text, const Form& form) { return Pixels(text, form, -100000, "a movement in pixels"); }
 
 int Integer(const std::string& text, const Form& form) {
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
     throw ScriptError(std::string(form.word) + ": \"" + text + "\" is not an integer (" + form.usage + ")");
+  }
+  return value;
+}
+
+int Bounded(const std::string& text, const Form& form, int low, int high, const char* what) {
+  int value = Integer(text, form);
+  if (value < low || value > high) {
+    throw ScriptError(std::string(form.word) + ": \"" + text + "\" is not " + what + " (" + form.usage + ")");
   }
   return value;
 }
@@ -137,9 +155,30 @@ std::optional<Command> ParseCommand(std::string_view line) {
     case CommandKind::WaitFor:
       cmd.seconds = cmd.args.size() > 1 ? Seconds(cmd.args[1], *form, false) : kDefaultWaitForLimit;
       break;
+    case CommandKind::WaitForRound: {
+      auto step = RoundStepOf(cmd.args[0]);
+      if (!step) throw ScriptError(std::string(form->word) + ": \"" + cmd.args[0] + "\" is no step of a round (" + form->usage + ")");
+      cmd.step = *step;
+      cmd.seconds = cmd.args.size() > 1 ? Seconds(cmd.args[1], *form, false) : kDefaultWaitForLimit;
+      break;
+    }
     case CommandKind::Tap:
       cmd.x = Pixel(cmd.args[0], *form);
       cmd.y = Pixel(cmd.args[1], *form);
+      break;
+    case CommandKind::Touch:
+      cmd.touches = {{{Integer(cmd.args[0], *form), Bounded(cmd.args[1], *form, 0, 2, "a touch phase: 0, 1 or 2"),
+                       Pixel(cmd.args[2], *form), Pixel(cmd.args[3], *form)}}};
+      break;
+    case CommandKind::Pinch:
+      cmd.touches = PinchSteps(Pixel(cmd.args[0], *form), Pixel(cmd.args[1], *form), Distance(cmd.args[2], *form),
+                               Distance(cmd.args[3], *form), Bounded(cmd.args[4], *form, 1, 10000, "a number of steps"));
+      break;
+    case CommandKind::Drag:
+      cmd.touches = DragSteps(Pixel(cmd.args[0], *form), Pixel(cmd.args[1], *form), Offset(cmd.args[2], *form),
+                              Offset(cmd.args[3], *form), Bounded(cmd.args[4], *form, 1, 10000, "a number of steps"),
+                              cmd.args.size() > 5 ? Bounded(cmd.args[5], *form, 1, kMaxFingers, "a number of fingers")
+                                                  : 1);
       break;
     default:
       break;
@@ -191,9 +230,22 @@ const char* CommandHelp() {
          "      request, a wait ends at once, and a wait for a load's outcome ends when no load\n"
          "      waits; the limit is wall-clock time, 60 seconds unless given, and running out of\n"
          "      it is a failure\n"
+         "  wait-for-round betting|bet|reveal|payout [TIME_LIMIT_SECONDS]\n"
+         "      run frames until the game server (--rounds) tells that a bet phase is on, that it\n"
+         "      answered the viewer's next bet (a refused bet is a failure), or the reveal or the\n"
+         "      payout of the round of the viewer's last accepted bet; the limit as for wait-for\n"
          "  tap X Y\n"
          "      a tap on the module's view at the screen point (X, Y) in pixels from the top left\n"
          "      (the screen is 1080 x 1920 pixels), between two frames\n"
+         "  touch ID PHASE X Y\n"
+         "      one step of touch ID (any integer) between two frames: PHASE 0 begins it at (X, Y),\n"
+         "      1 moves it there, 2 moves it there and ends it; several ids make several fingers\n"
+         "  pinch X Y FROM_PX TO_PX STEPS\n"
+         "      two fingers on a line across through (X, Y), FROM_PX apart, move apart or together in\n"
+         "      STEPS equal steps until they are TO_PX apart, and lift; a frame follows every step\n"
+         "  drag X Y DX DY STEPS [FINGERS]\n"
+         "      FINGERS fingers (1 unless given, at most 10; 40 pixels apart across, around (X, Y))\n"
+         "      move by (DX, DY) in STEPS equal steps, and lift; a frame follows every step\n"
          "  quit\n"
          "      stop here\n"
          "\n"

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/hostsim/RoundTracker.h"
+#include "tools/hostsim/TouchScript.h"
+
 namespace hostsim {
 
 class ScriptError : public std::runtime_error {
@@ -29,22 +32,28 @@ enum class CommandKind {
   LoadConfiguredGame,  // load-configured-game NAME
   Wait,                // wait SECONDS
   WaitFor,             // wait-for HOST_CALL [TIME_LIMIT_SECONDS]
+  WaitForRound,        // wait-for-round betting|bet|reveal|payout [TIME_LIMIT_SECONDS]
   Tap,                 // tap X Y
+  Touch,               // touch ID PHASE X Y
+  Pinch,               // pinch X Y FROM_PX TO_PX STEPS
+  Drag,                // drag X Y DX DY STEPS [FINGERS]
   Quit,                // quit
 };
 
 struct Command {
   CommandKind kind = CommandKind::Quit;
   std::vector<std::string> args;  // the words after the command word
-  double seconds = 0;             // Wait: frame time to run; WaitFor: wall-clock time limit
+  double seconds = 0;             // Wait: frame time to run; WaitFor, WaitForRound: wall-clock time limit
+  RoundStep step = RoundStep::Betting;  // WaitForRound
   int device = 0;                 // LoadVersionedGame
   int feature = 0;                // LoadVersionedGame
   float x = 0, y = 0;             // Tap: the screen point in pixels
+  std::vector<TouchStep> touches; // Touch, Pinch, Drag: the touch steps (Pinch, Drag: one frame apart)
   std::string text;               // the line as written, without surrounding blanks
   std::string where;              // "FILE:LINE" or "argument N", for messages
 };
 
-// The default time limit of wait-for, in seconds.
+// The default time limit of wait-for and wait-for-round, in seconds.
 inline constexpr double kDefaultWaitForLimit = 60;
 
 // Throws ScriptError on an unterminated quote.

@@ -20,13 +20,28 @@ bool Console::IsTerminal(std::FILE* file) {
   return isatty(fileno(file)) == 1 && term && *term && std::strcmp(term, "dumb") != 0;
 }
 
-std::string Console::Bar(const std::string& label, double progress) {
-  double p = std::clamp(std::isfinite(progress) ? progress : 0.0, 0.0, 1.0);
-  int filled = static_cast<int>(std::floor(p * kBarWidth + 1e-9));
-  int percent = static_cast<int>(std::floor(p * 100 + 1e-9));
+namespace {
+double Clamped(double progress) { return std::clamp(std::isfinite(progress) ? progress : 0.0, 0.0, 1.0); }
+int Percent(double progress) { return static_cast<int>(std::floor(Clamped(progress) * 100 + 1e-9)); }
+}  // namespace
+
+std::string Console::Bytes(uint64_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + " bytes";
+  char text[32];
+  if (bytes < 1000 * 1000) {
+    std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1e3);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  }
+  return text;
+}
+
+std::string Console::Bar(const std::string& label, double progress, std::optional<uint64_t> bytes) {
+  int filled = static_cast<int>(std::floor(Clamped(progress) * kBarWidth + 1e-9));
   char pct[8];
-  std::snprintf(pct, sizeof pct, "%3d%%", percent);
-  return "load: " + label + " [" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " + pct;
+  std::snprintf(pct, sizeof pct, "%3d%%", Percent(progress));
+  return "load: " + label + " [" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " + pct +
+         (bytes ? ", " + Bytes(*bytes) : "");
 }
 
 void Console::ClearBarLocked() {
@@ -34,7 +49,7 @@ void Console::ClearBarLocked() {
 }
 
 void Console::DrawBarLocked() {
-  if (bar_) std::fputs(Bar(bar_->label, bar_->progress).c_str(), out_);
+  if (bar_) std::fputs(Bar(bar_->label, bar_->progress, bar_->bytes).c_str(), out_);
 }
 
 void Console::Line(std::string_view prefix, std::string_view text) {
@@ -52,11 +67,19 @@ void Console::Line(std::string_view prefix, std::string_view text) {
   std::fflush(out_);
 }
 
-void Console::ShowProgress(const std::string& label, double progress) {
-  if (!terminal_) return;
+void Console::ShowProgress(const std::string& label, double progress, std::optional<uint64_t> bytes) {
   std::lock_guard lock(mutex_);
+  if (!terminal_) {
+    int percent = Percent(progress);
+    if (plainShown_ && plainShown_->first == label && plainShown_->second == percent) return;
+    plainShown_.emplace(label, percent);
+    std::string line = "load: " + label + " " + std::to_string(percent) + "%" + (bytes ? ", " + Bytes(*bytes) : "") + "\n";
+    std::fputs(line.c_str(), out_);
+    std::fflush(out_);
+    return;
+  }
   ClearBarLocked();
-  bar_ = BarState{label, progress};
+  bar_ = BarState{label, progress, bytes};
   DrawBarLocked();
   std::fflush(out_);
 }
@@ -71,6 +94,7 @@ void Console::EndLoad(const std::string& label, std::string_view outcome) {
     bar_.reset();
   } else {
     line = "load: " + label + " " + std::string(outcome) + "\n";
+    plainShown_.reset();
   }
   std::fputs(line.c_str(), out_);
   std::fflush(out_);

@@ -1,12 +1,15 @@
 #pragma once
 // The simulator's output: whole lines from any thread, and on a terminal one progress bar
-// that stays below them while a load runs.
+// that stays below them while a load runs. Without a terminal a load's progress is a plain
+// line each time its whole percentage changes.
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hostsim {
 
@@ -22,13 +25,17 @@ class Console {
   // Each line of `text` (split at '\n') as its own output line, `prefix` in front of each.
   void Line(std::string_view prefix, std::string_view text = {});
 
-  // Terminal only: shows or moves the bar of the running load (progress 0 to 1).
-  void ShowProgress(const std::string& label, double progress);
-  // The end of a load: on a terminal the bar's last state and the outcome, else one line.
+  // The running load's progress (0 to 1) and the bytes it has fetched, where known: on a
+  // terminal the bar, else a line "load: LABEL 50%, 1.2 kB" when the percentage changed.
+  void ShowProgress(const std::string& label, double progress, std::optional<uint64_t> bytes = {});
+  // The end of a load: on a terminal the bar's last state (without the bytes) and the outcome,
+  // else one line "load: LABEL OUTCOME".
   void EndLoad(const std::string& label, std::string_view outcome);
 
-  // "load: LABEL [#####-----]  50%"
-  static std::string Bar(const std::string& label, double progress);
+  // "load: LABEL [#####-----]  50%" and, with bytes, ", 1.2 kB"
+  static std::string Bar(const std::string& label, double progress, std::optional<uint64_t> bytes = {});
+  // "812 bytes", "4.2 kB", "1.3 MB"
+  static std::string Bytes(uint64_t bytes);
 
  private:
   void ClearBarLocked();
@@ -40,8 +47,10 @@ class Console {
   struct BarState {
     std::string label;
     double progress;
+    std::optional<uint64_t> bytes;
   };
   std::optional<BarState> bar_;
+  std::optional<std::pair<std::string, int>> plainShown_;  // the label and percentage last printed
 };
 
 // Control characters of host texts as escapes (\n, \r, \t, \xNN), so one call stays one line.

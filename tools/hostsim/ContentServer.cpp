@@ -6,6 +6,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 
@@ -74,6 +75,7 @@ struct ContentServer::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io};
   unsigned short port = 0;
+  std::atomic<uint64_t> bytesServed{0};
 
   void Accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
@@ -120,6 +122,7 @@ struct ContentServer::Impl {
       } else {
         res->body() = std::move(body);
         res->prepare_payload();
+        server->bytesServed += size;
       }
       Send(res, target, size);
     }
@@ -165,6 +168,8 @@ ContentServer::~ContentServer() {
   impl_->io.stop();
   thread_.join();
 }
+
+uint64_t ContentServer::BytesServed() const { return impl_->bytesServed.load(); }
 
 std::string ContentServer::Url() const {
   return "http://127.0.0.1:" + std::to_string(impl_->port);

@@ -5,6 +5,7 @@
 // file that is not there, is answered 404. Each answer closes its connection; a request that
 // has not arrived whole within ten seconds is dropped.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ class ContentServer {
 
   // "http://127.0.0.1:<port>"
   std::string Url() const;
+
+  // The bytes of the files answered so far (bodies of GET answers), from any thread.
+  uint64_t BytesServed() const;
 
   // The file that a request target names, or an empty path when it names none.
   static std::filesystem::path FileFor(const std::filesystem::path& root, const std::string& target);

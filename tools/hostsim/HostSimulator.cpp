@@ -19,7 +19,21 @@ std::atomic<int> g_stopSignal{0};
 
 constexpr const char* kHostLibraries[] = {"SceneBridge", "GameCenterBridge", "LuAvatarBridge"};
 
-std::string Quoted(const std::string& kind, const std::string& name) { return kind + " \"" + name + "\""; }
+Load GameLoad(const std::string& kind, const std::string& name, const std::string& suffix = "") {
+  return Load{LoadKind::Game, kind + " \"" + name + "\"" + suffix, name};
+}
+
+Load SceneLoad(const std::string& scene) {
+  return Load{LoadKind::AvatarScene, "avatar scene \"" + scene + "\"", "avatar scene " + scene};
+}
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
+std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 bool IsLoadOutcome(const std::string& call) {
   return call == "GameLoadCompleted" || call == "GameLoadFailed" || call == "SceneLoadCompleted" ||
@@ -55,6 +69,26 @@ std::string FormatHostCall(const char* exportName, int argc, const char* const* 
   return line;
 }
 
+std::string Verdict(const std::vector<std::string>& failures, int loadsCompleted,
+                    const std::vector<std::string>* played) {
+  if (!failures.empty()) {
+    std::string line = "FAILED: ";
+    for (size_t i = 0; i < failures.size(); ++i) line += (i ? "; " : "") + failures[i];
+    return line;
+  }
+  std::string line = "OK: " + Plural(loadsCompleted, "load completed", "loads completed");
+  if (played) {
+    line += ", " + Plural(static_cast<int>(played->size()), "round played", "rounds played");
+    std::vector<std::string> games;
+    for (const auto& game : *played) {
+      if (std::find(games.begin(), games.end(), game) == games.end()) games.push_back(game);
+    }
+    for (size_t i = 0; i < games.size(); ++i) line += (i ? ", " : " (") + games[i];
+    if (!games.empty()) line += ")";
+  }
+  return line;
+}
+
 HostSimulator::HostSimulator(const ModuleApi& module, Console& console, GameCenterAnswers answers,
                              SimulatorOptions options)
     : module_(module), console_(console), answers_(std::move(answers)), options_(std::move(options)) {}
@@ -85,10 +119,12 @@ void HostSimulator::OnHostCall(const char* exportName, int argc, const char* con
     console_.Line("log: ", arg(0));
     return;
   }
-  if ((call == "GameLoadProgress" || call == "SceneLoadProgress") && console_.terminal()) {
+  if (call == "GameLoadProgress" || call == "SceneLoadProgress") {
     const auto& waiting = tracker_.waiting();
+    std::optional<uint64_t> bytes;
+    if (options_.bytesServed && waiting) bytes = options_.bytesServed() - loadBytesFrom_;
     console_.ShowProgress(waiting ? waiting->label : (call == "GameLoadProgress" ? "game" : "avatar scene"),
-                          std::strtod(arg(0).c_str(), nullptr));
+                          std::strtod(arg(0).c_str(), nullptr), bytes);
     return;
   }
   console_.Line("host: ", FormatHostCall(exportName, argc, argv));
@@ -97,8 +133,16 @@ void HostSimulator::OnHostCall(const char* exportName, int argc, const char* con
     LoadKind kind = call.rfind("Game", 0) == 0 ? LoadKind::Game : LoadKind::AvatarScene;
     bool completed = call.find("Completed") != std::string::npos;
     if (auto load = tracker_.Outcome(kind, completed)) {
-      console_.EndLoad(load->label, completed ? "completed" : "failed");
-      if (!completed) loadFailed_ = true;
+      std::chrono::duration<double> took = std::chrono::steady_clock::now() - loadStarted_;
+      char time[32];
+      std::snprintf(time, sizeof time, " in %.1f s", took.count());
+      std::string outcome = std::string(completed ? "completed" : "failed") + time;
+      if (options_.bytesServed) outcome += ", " + Console::Bytes(options_.bytesServed() - loadBytesFrom_);
+      console_.EndLoad(load->label, outcome);
+      if (!completed) {
+        loadFailed_ = true;
+        failures_.push_back(load->name + ": the load failed");
+      }
     } else {
       console_.Line("hostsim: ", "(the end of a load that the host simulator did not ask for)");
     }
@@ -126,6 +170,7 @@ int HostSimulator::Run(const std::vector<Command>& script) {
     return kExitModule;
   }
 
+  if (!options_.roundsPath.empty()) roundFeed_ = std::make_unique<LineFeed>(options_.roundsPath);
   nextFrame_ = std::chrono::steady_clock::now();
   for (const Command& command : script) {
     if (Stopping() || !Execute(command)) break;
@@ -135,11 +180,15 @@ int HostSimulator::Run(const std::vector<Command>& script) {
 
   {
     std::lock_guard lock(mutex_);
-    if (const auto& waiting = tracker_.waiting()) console_.EndLoad(waiting->label, "did not finish");
+    if (const auto& waiting = tracker_.waiting()) {
+      console_.EndLoad(waiting->label, "did not finish");
+      failures_.push_back(waiting->name + ": the load did not finish");
+    }
   }
   console_.Line("hostsim: ", "quitting the module");
   module_.quit();
   FakeHost_SetSink(nullptr, nullptr);
+  PollRounds();
 
   std::lock_guard lock(mutex_);
   int asked = tracker_.asked();
@@ -148,9 +197,10 @@ int HostSimulator::Run(const std::vector<Command>& script) {
                                  " completed, " + std::to_string(tracker_.failed()) + " failed, " +
                                  std::to_string(tracker_.superseded()) + " superseded, " +
                                  std::to_string(unfinished) + " did not finish");
+  if (signal != 0) failures_.push_back("stopped by signal " + std::to_string(signal));
+  console_.Line("hostsim: ", Verdict(failures_, tracker_.completed(), roundFeed_ ? &rounds_.playedTitles() : nullptr));
   if (signal != 0) return kExitSignalBase + signal;
-  if (timeouts_ > 0 || !tracker_.AllCompleted()) return kExitNotCompleted;
-  return kExitCompleted;
+  return failures_.empty() ? kExitCompleted : kExitNotCompleted;
 }
 
 bool HostSimulator::Execute(const Command& c) {
@@ -158,11 +208,11 @@ bool HostSimulator::Execute(const Command& c) {
   const auto& a = c.args;
   switch (c.kind) {
     case CommandKind::LoadGame:
-      AskLoad(Load{LoadKind::Game, Quoted("game", a[0])});
+      AskLoad(GameLoad("game", a[0]));
       host_.Run([&] { FakeSceneBridge_FireLoadGameScene(a[0].c_str(), a[1].c_str(), a[2].c_str()); });
       break;
     case CommandKind::LoadVersionedGame: {
-      AskLoad(Load{LoadKind::Game, Quoted("game", a[0]) + " version " + a[3]});
+      AskLoad(GameLoad("game", a[0], " version " + a[3]));
       std::string appVersion = a.size() > 4 ? a[4] : "";
       host_.Run([&] {
         FakeSceneBridge_FireLoadVersionedGameScene(a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(),
@@ -171,7 +221,7 @@ bool HostSimulator::Execute(const Command& c) {
       break;
     }
     case CommandKind::LoadAvatarScene:
-      AskLoad(Load{LoadKind::AvatarScene, Quoted("avatar scene", a[0])});
+      AskLoad(SceneLoad(a[0]));
       host_.Run([&] { FakeSceneBridge_FireLoadAvatarScene(a[0].c_str()); });
       break;
     case CommandKind::Unload:
@@ -188,7 +238,7 @@ bool HostSimulator::Execute(const Command& c) {
       host_.Run([&] { FakeSceneBridge_FireInitGameConfigs(a[0].c_str()); });
       break;
     case CommandKind::LoadConfiguredGame:
-      AskLoad(Load{LoadKind::Game, Quoted("configured game", a[0])});
+      AskLoad(GameLoad("configured game", a[0]));
       host_.Run([&] { FakeSceneBridge_FireLoadConfigedGame(a[0].c_str()); });
       break;
     case CommandKind::Wait:
@@ -197,10 +247,21 @@ bool HostSimulator::Execute(const Command& c) {
     case CommandKind::WaitFor:
       WaitFor(a[0], c.seconds);
       break;
+    case CommandKind::WaitForRound:
+      WaitForRound(c.step, c.seconds);
+      break;
     case CommandKind::Tap:
       // A touch that begins and ends on one point between two frames, on the main thread.
       module_.touch(0, c.x, c.y);
       module_.touch(2, c.x, c.y);
+      break;
+    case CommandKind::Touch:
+    case CommandKind::Pinch:
+    case CommandKind::Drag:
+      for (size_t i = 0; i < c.touches.size() && !Stopping(); ++i) {
+        for (const TouchPoint& p : c.touches[i]) module_.touchPoint(p.id, p.phase, p.x, p.y);
+        if (c.kind != CommandKind::Touch) RunFrame();
+      }
       break;
     case CommandKind::Quit:
       return false;
@@ -212,11 +273,22 @@ void HostSimulator::AskLoad(std::optional<Load> load) {
   std::lock_guard lock(mutex_);
   bool starts = load.has_value();
   std::string label = starts ? load->label : "";
-  if (auto dropped = tracker_.Ask(std::move(load))) console_.EndLoad(dropped->label, "superseded");
+  if (starts) subject_ = load->name;
+  if (auto dropped = tracker_.Ask(std::move(load))) {
+    console_.EndLoad(dropped->label, "superseded");
+    failures_.push_back(dropped->name + ": the load was superseded");
+  }
   if (starts) {
     loadFailed_ = false;
-    console_.ShowProgress(label, 0);
+    roundFailed_.clear();
+    loadStarted_ = std::chrono::steady_clock::now();
+    loadBytesFrom_ = options_.bytesServed ? options_.bytesServed() : 0;
+    console_.ShowProgress(label, 0, options_.bytesServed ? std::optional<uint64_t>(0) : std::nullopt);
   }
+}
+
+void HostSimulator::FailLocked(const std::string& why) {
+  failures_.push_back(subject_.empty() ? why : subject_ + ": " + why);
 }
 
 // The "NativeBridge" messages that start or end a load count as load requests too.
@@ -226,9 +298,9 @@ void HostSimulator::AskFromMessage(const std::string& object, const std::string&
     auto doc = nlohmann::json::parse(*argument, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return;  // the module refuses it
     auto name = doc.value("gameName", nlohmann::json());
-    AskLoad(Load{LoadKind::Game, Quoted("game", name.is_string() ? name.get<std::string>() : "")});
+    AskLoad(GameLoad("game", name.is_string() ? name.get<std::string>() : ""));
   } else if (method == "LoadScene") {
-    AskLoad(Load{LoadKind::AvatarScene, Quoted("avatar scene", argument ? *argument : "")});
+    AskLoad(SceneLoad(argument ? *argument : ""));
   } else if (method == "UnloadCurrentScene") {
     AskLoad(std::nullopt);
   }
@@ -237,7 +309,15 @@ void HostSimulator::AskFromMessage(const std::string& object, const std::string&
 void HostSimulator::RunFrame() {
   module_.frame(1.0 / options_.framesPerSecond);
   FireAnswers();
+  PollRounds();
   if (!options_.fast) Pace();
+}
+
+void HostSimulator::PollRounds() {
+  if (!roundFeed_) return;
+  for (const std::string& line : roundFeed_->Poll()) {
+    if (auto shown = rounds_.Take(line)) console_.Line("round: ", *shown);
+  }
 }
 
 void HostSimulator::RunFor(double seconds) {
@@ -267,10 +347,44 @@ void HostSimulator::WaitFor(const std::string& exportName, double limitSeconds) 
     if (Stopping()) return;
     if (std::chrono::steady_clock::now() >= deadline) {
       std::lock_guard lock(mutex_);
-      ++timeouts_;
-      char limit[32];
-      std::snprintf(limit, sizeof limit, "%g", limitSeconds);
-      console_.Line("hostsim: ", "gave up waiting for " + exportName + " after " + limit + " s");
+      console_.Line("hostsim: ", "gave up waiting for " + exportName + " after " + Seconds(limitSeconds) + " s");
+      FailLocked("no " + exportName + " within " + Seconds(limitSeconds) + " s");
+      return;
+    }
+    RunFrame();
+  }
+}
+
+void HostSimulator::WaitForRound(RoundStep step, double limitSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+  std::string what = RoundStepName(step);
+  for (;;) {
+    PollRounds();
+    {
+      std::lock_guard lock(mutex_);
+      if (loadFailed_) {
+        console_.Line("hostsim: ", "stopped waiting for the " + what + ": a load failed");
+        return;
+      }
+      if (!roundFailed_.empty()) {
+        console_.Line("hostsim: ", "stopped waiting for the " + what + ": " + roundFailed_);
+        return;
+      }
+    }
+    RoundCheck check = rounds_.Check(step);
+    if (check.state == RoundCheck::Done) return;
+    if (check.state == RoundCheck::Failed) {
+      std::lock_guard lock(mutex_);
+      roundFailed_ = check.why;
+      console_.Line("hostsim: ", "waiting for the " + what + ": " + check.why);
+      FailLocked(check.why);
+      return;
+    }
+    if (Stopping()) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      std::lock_guard lock(mutex_);
+      console_.Line("hostsim: ", "gave up waiting for the " + what + " after " + Seconds(limitSeconds) + " s");
+      FailLocked("no " + what + " within " + Seconds(limitSeconds) + " s");
       return;
     }
     RunFrame();

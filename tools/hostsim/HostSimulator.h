@@ -2,12 +2,15 @@
 // The host app, simulated: starts the module through its API, installs itself behind the
 // host bridge libraries, runs frames at a target rate (or as fast as it can), carries out a
 // script of host requests from its own host thread, prints every call that the module makes
-// to the host, answers the game-center method protocol from an answers file and keeps count
-// of the loads it asked for.
+// to the host, answers the game-center method protocol from an answers file, follows the
+// rounds a game server tells, keeps count of the loads it asked for and ends with a verdict.
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,12 +22,14 @@
 #include "tools/hostsim/HostThread.h"
 #include "tools/hostsim/LoadTracker.h"
 #include "tools/hostsim/ModuleApi.h"
+#include "tools/hostsim/RoundTracker.h"
 
 namespace hostsim {
 
 // Exit status of a run.
-inline constexpr int kExitCompleted = 0;       // every load asked for completed, no wait ran out of time
-inline constexpr int kExitNotCompleted = 1;    // a load failed, was superseded or did not finish; or a wait ran out
+inline constexpr int kExitCompleted = 0;       // the verdict is OK: every load asked for completed, every wait ended well
+inline constexpr int kExitNotCompleted = 1;    // the verdict is FAILED: a load failed, was superseded or did not
+                                               // finish; a wait ran out of time; a round went wrong
 inline constexpr int kExitUsage = 2;           // bad options, script or answers file
 inline constexpr int kExitModule = 3;          // the module could not be loaded or did not start
 inline constexpr int kExitSignalBase = 128;    // stopped by a signal: 128 + its number
@@ -33,6 +38,8 @@ struct SimulatorOptions {
   double framesPerSecond = 30;
   bool fast = false;     // no pause between frames; frame time still advances 1/framesPerSecond a frame
   std::string dataDir;   // the module's persistent data in dataDir/data, its cache in dataDir/cache
+  std::string roundsPath;  // the file a game server tells its rounds in (see RoundTracker), or none
+  std::function<uint64_t()> bytesServed;  // the bytes of content served so far, where known (any thread)
 };
 
 // The host library ("SceneBridge", "GameCenterBridge" or "LuAvatarBridge") whose export
@@ -41,6 +48,12 @@ std::optional<std::string> HostLibraryOf(const std::string& exportName);
 
 // One host call as printed: Export(arg|arg|...), control characters escaped.
 std::string FormatHostCall(const char* exportName, int argc, const char* const* argv);
+
+// The run's last line, for a person and a script: "OK: 2 loads completed, 1 round played
+// (teen patti)" (the rounds only when a game server's rounds were followed: `played` holds
+// the game of each round played) or "FAILED: " and every failure, "; " between them.
+std::string Verdict(const std::vector<std::string>& failures, int loadsCompleted,
+                    const std::vector<std::string>* played);
 
 class HostSimulator {
  public:
@@ -72,6 +85,9 @@ class HostSimulator {
   void RunFrame();
   void RunFor(double seconds);
   void WaitFor(const std::string& exportName, double limitSeconds);
+  void WaitForRound(RoundStep step, double limitSeconds);
+  void PollRounds();
+  void FailLocked(const std::string& why);  // prefixed with the game of the last load asked
   void FireAnswers();
   void Pace();
   static bool Stopping();
@@ -82,13 +98,21 @@ class HostSimulator {
   SimulatorOptions options_;
   HostThread host_;
 
-  std::mutex mutex_;  // guards what the sink touches: the counts, the tracker, the answers
+  std::mutex mutex_;  // guards what the sink touches: the counts, the tracker, the answers, the failures
   std::map<std::string, int> seen_;
   std::map<std::string, int> consumed_;
   LoadTracker tracker_;
   std::vector<PendingAnswer> pendingAnswers_;
-  int timeouts_ = 0;
+  std::vector<std::string> failures_;
+  std::string subject_;       // the name of the last load asked for
   bool loadFailed_ = false;  // a load failed since the last load request: waits end at once
+  uint64_t loadBytesFrom_ = 0;
+  std::chrono::steady_clock::time_point loadStarted_;
+
+  // Main thread only: the rounds.
+  std::unique_ptr<LineFeed> roundFeed_;
+  RoundTracker rounds_;
+  std::string roundFailed_;  // why a round went wrong since the last load request: round waits end at once
 
   std::chrono::steady_clock::time_point nextFrame_;
 };

@@ -14,6 +14,7 @@ enum class LoadKind { Game, AvatarScene };
 struct Load {
   LoadKind kind;
   std::string label;  // e.g. game "demo"
+  std::string name;   // e.g. demo
 };
 
 class LoadTracker {

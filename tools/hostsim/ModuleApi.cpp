@@ -34,6 +34,7 @@ std::optional<ModuleApi> ModuleApi::Load(const std::string& path, std::string* e
       !Resolve(library, "trevik_send_message", api.sendMessage, error) ||
       !Resolve(library, "trevik_set_paused", api.setPaused, error) ||
       !Resolve(library, "trevik_touch", api.touch, error) ||
+      !Resolve(library, "trevik_touch_point", api.touchPoint, error) ||
       !Resolve(library, "trevik_quit", api.quit, error)) {
     return std::nullopt;
   }

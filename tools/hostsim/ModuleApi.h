@@ -13,6 +13,7 @@ struct ModuleApi {
   void (*sendMessage)(const char* objectName, const char* method, const char* argument) = nullptr;
   void (*setPaused)(int paused) = nullptr;
   void (*touch)(int phase, float x, float y) = nullptr;
+  void (*touchPoint)(int id, int phase, float x, float y) = nullptr;
   void (*quit)() = nullptr;
 
   // Nothing, with `error` set, when the library or one of its exports is missing.

@@ -41,6 +41,9 @@ void PrintUsage(std::FILE* out) {
                "      --serve DIR      serve the files of DIR over HTTP on a free loopback port while\n"
                "                       running; {content} in a command stands for its address\n"
                "                       (http://127.0.0.1:PORT)\n"
+               "      --rounds FILE    follow the rounds a game server tells in FILE as it grows (one JSON\n"
+               "                       object a line: betting, bet, reveal, payout) for wait-for-round,\n"
+               "                       the \"round: \" lines and the rounds played in the verdict\n"
                "      --module FILE    the module library (default: %s)\n"
                "  -h, --help           this text\n"
                "\n"
@@ -48,13 +51,16 @@ void PrintUsage(std::FILE* out) {
                "\n"
                "Output: \"> \" each command, \"host: \" each call of the module to the host, \"log: \"\n"
                "each log line the module forwards, \"answer: \" and \"unanswered: \" the game-center\n"
-               "protocol, \"load: \" the loads (a progress bar on a terminal), \"content: \" each request\n"
-               "for the served content.\n"
+               "protocol, \"load: \" the loads (a progress bar on a terminal, else a line per whole\n"
+               "percentage) with the bytes served for them and their outcome, \"content: \" each request\n"
+               "for the served content, \"round: \" each round event. The last line is the verdict:\n"
+               "\"hostsim: OK: 1 load completed, 1 round played (dice)\" or \"hostsim: FAILED: \" and why.\n"
                "\n"
-               "Exit status: 0 when every load asked for completed; 1 when one failed, was superseded\n"
-               "or did not finish, or a wait-for ran out of time; 2 for bad options, script or answers;\n"
-               "3 when the module could not be loaded or started or the content not served; 128 + N\n"
-               "when stopped by signal N.\n",
+               "Exit status: 0 when the verdict is OK (every load asked for completed, no wait ran out\n"
+               "of time or went wrong); 1 when it is FAILED: a load failed, was superseded or did not\n"
+               "finish, a wait ran out of time, or a bet was refused or a round went by without its\n"
+               "reveal or payout; 2 for bad options, script or answers; 3 when the module could not be\n"
+               "loaded or started or the content not served; 128 + N when stopped by signal N.\n",
                HOSTSIM_DEFAULT_MODULE, CommandHelp());
 }
 
@@ -118,6 +124,8 @@ int main(int argc, char** argv) {
       if (!value(dataDir)) return UsageError(arg + " needs a folder");
     } else if (arg == "--serve") {
       if (!value(servePath)) return UsageError(arg + " needs a folder");
+    } else if (arg == "--rounds") {
+      if (!value(options.roundsPath)) return UsageError(arg + " needs a file");
     } else if (arg == "--module") {
       if (!value(modulePath)) return UsageError(arg + " needs a file");
     } else if (arg == "--fast") {
@@ -160,6 +168,9 @@ int main(int argc, char** argv) {
     if (command.kind == CommandKind::WaitFor && !HostLibraryOf(command.args[0])) {
       return UsageError(command.where + ": wait-for: \"" + command.args[0] +
                         "\" is no export of the host libraries SceneBridge, GameCenterBridge, LuAvatarBridge");
+    }
+    if (command.kind == CommandKind::WaitForRound && options.roundsPath.empty()) {
+      return UsageError(command.where + ": wait-for-round follows the rounds of a game server, but none are followed (--rounds)");
     }
     if (servePath.empty() && Mentions(command, kContentPlaceholder)) {
       return UsageError(command.where + ": {content} stands for the served content, but nothing is served (--serve)");
@@ -224,6 +235,7 @@ int main(int argc, char** argv) {
       ReplaceAll(command.text, kContentPlaceholder, server->Url());
     }
     console.Line("hostsim: ", "serving " + servePath + " at " + server->Url());
+    options.bytesServed = [served = server.get()] { return served->BytesServed(); };
   }
   int status;
   {

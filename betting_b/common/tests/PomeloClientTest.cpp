@@ -376,9 +376,8 @@ TEST_F(PomeloClientTest, InitBuildsTheUrlSendsTheUserAndKeepsToItsAttempts) {
     if (c.maxReconnectAttempts == 0) continue;
 
     // The server goes away: the given number of attempts, two seconds apart, then "closed".
-    server->Send({{"cmd", "stop"}});
-    NextOf("stopped");
-    server->Send({{"cmd", "close"}, {"conn", conn}});
+    peer->Stop();
+    peer->Close(conn);
     ASSERT_TRUE(Pump([&] { return recorder->Count("close") == 1; }));
     for (int attempt = 1; attempt <= c.maxReconnectAttempts; ++attempt) {
       EXPECT_EQ(client->reconnectAttempts(), attempt);

@@ -9,7 +9,7 @@ namespace betting_b::test {
 
 using namespace std::chrono_literals;
 
-PomeloPeer::PomeloPeer() : process_(std::make_unique<PeerProcess>("pomelo_server.js")) {
+PomeloPeer::PomeloPeer() : process_(std::make_unique<trevik::test::PeerProcess>("pomelo_server.js")) {
   auto listening = process_->Next(20s);
   if (listening && listening->contains("port")) {
     url_ = "ws://127.0.0.1:" + std::to_string(listening->at("port").get<int>());

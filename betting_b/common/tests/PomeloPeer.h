@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "betting_b/common/tests/PeerProcess.h"
+#include "tests/support/Peers.h"
 
 namespace betting_b::test {
 
@@ -56,7 +56,7 @@ class PomeloPeer {
   }
 
  private:
-  std::unique_ptr<PeerProcess> process_;
+  std::unique_ptr<trevik::test::PeerProcess> process_;
   std::string url_;
   std::vector<std::pair<json, bool>> seen_;  // every event received, and whether taken
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "betting_b/common/TextCoding.h"
-#include "betting_b/common/tests/PeerProcess.h"
+#include "tests/support/Peers.h"
 
 namespace betting_b {
 namespace {
@@ -164,7 +164,7 @@ TEST(ProtocolTest, PackagesMatchTheReferenceCodecBothWays) {
   for (const auto& b : ours) ops.push_back({{"op", "pkgDecode"}, {"hex", Hex(b)}});
   for (const auto& f : frames) ops.push_back({{"op", "pkgDecode"}, {"hex", Hex(f)}});
 
-  json peer = test::RunPeer("pomelo_codec.js", ops);
+  json peer = trevik::test::RunPeer("pomelo_codec.js", ops);
   ASSERT_EQ(peer.size(), ops.size());
   std::size_t n = ours.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -211,7 +211,7 @@ TEST(ProtocolTest, MessagesMatchTheReferenceCodecBothWays) {
   }
   for (const auto& b : ours) ops.push_back({{"op", "msgDecode"}, {"hex", Hex(b)}});
 
-  json peer = test::RunPeer("pomelo_codec.js", ops);
+  json peer = trevik::test::RunPeer("pomelo_codec.js", ops);
   ASSERT_EQ(peer.size(), ops.size());
   const std::size_t n = cases.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -246,7 +246,7 @@ TEST(ProtocolTest, EncoderFailuresCarryTheReferenceTexts) {
     ops.push_back({{"op", "msgEncode"}, {"id", 1}, {"type", c.type}, {"compress", c.compress},
                    {"route", RouteJson(c.route)}, {"body", "7b7d"}});
   }
-  json peer = test::RunPeer("pomelo_codec.js", ops);
+  json peer = trevik::test::RunPeer("pomelo_codec.js", ops);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     EXPECT_EQ(ErrorOf([&] { Message::encode(1, c.type, c.compress, c.route, Text("{}")); }), c.text);
@@ -283,7 +283,7 @@ TEST(ProtocolTest, TextCodingMatchesTheBrowserBranchAndTheNodeBranchInTheBasicPl
   inputs.push_back(FromHex("e0ffff41"));
   for (const auto& b : inputs) ops.push_back({{"op", "strdecode"}, {"hex", Hex(b)}, {"branch", "browser"}});
 
-  json peer = test::RunPeer("pomelo_codec.js", ops);
+  json peer = trevik::test::RunPeer("pomelo_codec.js", ops);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const auto& u = texts[i];
     SCOPED_TRACE(json(u).dump());

@@ -328,6 +328,48 @@ TEST_F(ContentTest, BundleMembersThatLeaveTheBundleAreRefused) {
   EXPECT_THAT(error->what(), HasSubstr("leaves its bundle"));
 }
 
+// A cached bundle whose member was damaged after the download (same size, one byte changed)
+// fails the load of that member: large stored members, read in windows, as small ones.
+TEST_F(ContentTest, AMemberDamagedInTheCacheFailsItsLoad) {
+  Build();
+  Serve();
+  LoadCatalog();
+  struct Case {
+    std::string address;
+    fs::path source;
+  };
+  const Case cases[] = {{"noise", assets / "big" / "noise.bin"}, {"greeting", assets / "shared" / "greeting.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::string expected = ReadText(c.source);
+    auto intact = ContentSystem::LoadAssetAsync<Bytes>(c.address);
+    ASSERT_TRUE(Finish(intact));
+    ASSERT_EQ(intact.Status(), AsyncOperationStatus::Succeeded) << Why(intact);
+    EXPECT_EQ(intact.Result(), Bytes(expected.begin(), expected.end()));
+    ContentSystem::Release(intact);
+
+    // The member is stored as it is: find its bytes in the cached bundle and change one.
+    bool damaged = false;
+    for (const auto& entry : fs::directory_iterator(cache / "bundles")) {
+      std::string bytes = ReadText(entry.path());
+      size_t at = bytes.find(expected);
+      if (at == std::string::npos) continue;
+      bytes[at + expected.size() / 2] ^= 0x20;
+      WriteText(entry.path(), bytes);
+      damaged = true;
+    }
+    ASSERT_TRUE(damaged);
+
+    auto broken = ContentSystem::LoadAssetAsync<Bytes>(c.address);
+    ASSERT_TRUE(Finish(broken));
+    EXPECT_EQ(broken.Status(), AsyncOperationStatus::Failed);
+    auto error = ErrorAs<ContentException>(broken);
+    ASSERT_NE(error, nullptr) << Why(broken);
+    EXPECT_THAT(error->what(), HasSubstr("is damaged"));
+    ContentSystem::Release(broken);
+  }
+}
+
 TEST_F(ContentTest, ReleaseCountsHandlesAndUnloadsTheLastOne) {
   Build();
   Serve();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -140,6 +143,129 @@ TEST_F(CoreTest, AComponentAddedDuringUpdateStartsInTheNextFrameBeforeItsUpdate)
   ASSERT_NE(start, trace.end());
   ASSERT_NE(update, trace.end());
   EXPECT_LT(start, update);
+}
+
+// Each phase visits only the types whose class, or a class between it and Component,
+// overrides that phase.
+class LateOnly : public Component {
+ public:
+  void LateUpdate() override { Trace("lateOnly.Late"); }
+};
+class NoFrameWork : public Component {
+ public:
+  void OnEnable() override {}
+};
+class StillNoFrameWork : public NoFrameWork {};
+class UpdatesTwoDown : public StillNoFrameWork {
+ public:
+  void Update() override { Trace("twoDown.Update"); }
+};
+class UpdatesInTheMiddle : public Component {
+ public:
+  void Update() override { Trace("middle.Update"); }
+};
+class InheritsTheMiddle : public UpdatesInTheMiddle {};
+class OverridesPrivately : public Component {
+  void FixedUpdate() override {}
+};
+
+static_assert(ComponentPhasesOf<Component>() == 0);
+static_assert(ComponentPhasesOf<StillNoFrameWork>() == 0);
+static_assert(ComponentPhasesOf<LateOnly>() == kLateUpdatePhase);
+static_assert(ComponentPhasesOf<UpdatesTwoDown>() == kUpdatePhase);
+static_assert(ComponentPhasesOf<InheritsTheMiddle>() == kUpdatePhase);
+static_assert(ComponentPhasesOf<Recorder>() == kAllComponentPhases);
+// What cannot be looked at from outside counts as overridden.
+static_assert(ComponentPhasesOf<OverridesPrivately>() == kFixedUpdatePhase);
+
+TEST_F(CoreTest, EachPhaseCallsTheTypesThatOverrideItInTheOrderTheyWereAdded) {
+  auto* go = GameObject::Create("A");
+  go->AddComponent<Recorder>()->tag = "first";
+  go->AddComponent<LateOnly>();
+  go->AddComponent<UpdatesTwoDown>();
+  GameObject::Create("B")->AddComponent<InheritsTheMiddle>();
+  // Made elsewhere and handed over as a base: every phase looks at it.
+  std::unique_ptr<Component> made = std::make_unique<UpdatesTwoDown>();
+  GameObject::Create("C")->AddComponent(std::move(made));
+  go->AddComponent<Recorder>()->tag = "last";
+  test::RunFrames(1, 0.0);
+  trace.clear();
+
+  test::RunFrames(1, 0.02);
+  EXPECT_EQ(trace, (std::vector<std::string>{
+                       "first.Fixed", "last.Fixed",                                      //
+                       "first.Update", "twoDown.Update", "middle.Update", "twoDown.Update",  //
+                       "last.Update",                                                    //
+                       "first.Routine", "last.Routine",                                  //
+                       "first.Late", "lateOnly.Late", "last.Late",                       //
+                       "first.EndOfFrame", "last.EndOfFrame"}));
+}
+
+// Traces its Start, Update and LateUpdate; duringUpdate and duringLate run once, inside the phase.
+class Tracer : public Component {
+ public:
+  std::string tag;
+  std::function<void()> duringUpdate, duringLate;
+  void Start() override { Trace(tag + ".Start"); }
+  void Update() override {
+    Trace(tag + ".Update");
+    if (auto f = std::exchange(duringUpdate, nullptr)) f();
+  }
+  void LateUpdate() override {
+    Trace(tag + ".Late");
+    if (auto f = std::exchange(duringLate, nullptr)) f();
+  }
+};
+
+TEST_F(CoreTest, ChangesMadeDuringAPhaseCountAtEachComponentsTurn) {
+  auto add = [](const std::string& tag) {
+    auto* t = GameObject::Create(tag)->AddComponent<Tracer>();
+    t->tag = tag;
+    return t;
+  };
+  Tracer* actor = add("actor");
+  Tracer* disabled = add("disabled");
+  Tracer* reenabled = add("reenabled");
+  Tracer* deactivated = add("deactivated");
+  Tracer* destroyed = add("destroyed");
+  Tracer* objectDestroyed = add("objectDestroyed");
+  test::RunFrames(1);
+  reenabled->SetEnabled(false);
+  trace.clear();
+
+  Ref<Tracer> addedInUpdate, addedInLate;
+  actor->duringUpdate = [&] {
+    disabled->SetEnabled(false);
+    reenabled->SetEnabled(true);
+    deactivated->gameObject()->SetActive(false);
+    World::Destroy(destroyed);
+    World::Destroy(objectDestroyed->gameObject());  // its components still run this frame
+    addedInUpdate = add("addedInUpdate");
+  };
+  actor->duringLate = [&] { addedInLate = add("addedInLate"); };
+  test::RunFrames(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"actor.Update", "reenabled.Update",
+                                             "objectDestroyed.Update", "actor.Late",
+                                             "reenabled.Late", "objectDestroyed.Late"}));
+  trace.clear();
+
+  // What was added waits for the next frame, and starts before its first Update.
+  test::RunFrames(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{
+                       "addedInUpdate.Start", "addedInLate.Start", "actor.Update",
+                       "reenabled.Update", "addedInUpdate.Update", "addedInLate.Update",
+                       "actor.Late", "reenabled.Late", "addedInUpdate.Late", "addedInLate.Late"}));
+  trace.clear();
+
+  // Switched back on, they run again in their old places.
+  disabled->SetEnabled(true);
+  deactivated->gameObject()->SetActive(true);
+  test::RunFrames(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{
+                       "actor.Update", "disabled.Update", "reenabled.Update", "deactivated.Update",
+                       "addedInUpdate.Update", "addedInLate.Update", "actor.Late", "disabled.Late",
+                       "reenabled.Late", "deactivated.Late", "addedInUpdate.Late",
+                       "addedInLate.Late"}));
 }
 
 TEST_F(CoreTest, DestroyTakesEffectAtEndOfFrameAndDestroyedCountsAsAbsent) {

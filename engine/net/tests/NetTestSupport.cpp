@@ -38,21 +38,6 @@ int Spawn(const std::vector<std::string>& argv, int stdinFd, int stdoutFd) {
   return pid;
 }
 
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
-}
-
-std::uint16_t PortOf(int fd) {
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 TestCertificate::TestCertificate() {
@@ -145,34 +130,6 @@ bool WaitForPosted(std::chrono::milliseconds limit) {
     MainThread::WaitForWork(left);
   }
   return true;
-}
-
-std::uint16_t UnusedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a = Loopback(0);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  std::uint16_t port = PortOf(fd);
-  close(fd);
-  return port;
-}
-
-StalledListener::StalledListener() {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a = Loopback(0);
-  bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  listen(listener_, 0);
-  port_ = PortOf(listener_);
-  // Fill the accept queue; later handshakes get no answer.
-  sockaddr_in to = Loopback(port_);
-  for (int& fd : fillers_) {
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-  }
-}
-
-StalledListener::~StalledListener() {
-  for (int fd : fillers_) close(fd);
-  close(listener_);
 }
 
 }  // namespace engine::test

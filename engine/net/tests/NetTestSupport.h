@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/Loopback.h"
+
 namespace engine::test {
 
 // A self-signed certificate for "localhost" (and only that name), made with the openssl
@@ -52,20 +54,8 @@ bool PumpUntil(const std::function<bool()>& done,
 // Waits (without running it) until main-thread work is posted, or the limit passes.
 bool WaitForPosted(std::chrono::milliseconds limit = std::chrono::seconds(15));
 
-// A loopback port that nothing listens on.
-std::uint16_t UnusedPort();
-
-// A loopback listener whose accept queue is full, so that connecting to it hangs.
-class StalledListener {
- public:
-  StalledListener();
-  ~StalledListener();
-  std::uint16_t port() const { return port_; }
-
- private:
-  int listener_ = -1;
-  int fillers_[4] = {-1, -1, -1, -1};
-  std::uint16_t port_ = 0;
-};
+// Plain loopback helpers shared with the other network tests.
+using trevik::test::StalledListener;
+using trevik::test::UnusedPort;
 
 }  // namespace engine::test

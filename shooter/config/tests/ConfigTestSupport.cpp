@@ -7,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "shooter/config/TableContract.h"
+
 namespace XGame::testing {
 namespace fs = std::filesystem;
 namespace {
@@ -134,6 +136,8 @@ std::string ToHex(std::string_view bytes) {
   }
   return out;
 }
+
+std::string Hex(const google::protobuf::Message& m) { return ToHex(TableContract::Write(m)); }
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "shooter_config_XXXXXX").string();

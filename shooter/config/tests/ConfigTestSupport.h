@@ -55,6 +55,13 @@ M Text(const std::string& text) {
   }
   return m;
 }
+// The same as a shared table, as the store hands tables to the readers.
+template <class T>
+std::shared_ptr<const T> Shared(const std::string& text) {
+  return std::make_shared<const T>(Text<T>(text));
+}
+// TableContract::Write of `m` as ToHex prints it.
+std::string Hex(const google::protobuf::Message& m);
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, const std::string& data);

@@ -18,11 +18,10 @@ namespace XGame {
 namespace {
 
 using testing::FromHex;
+using testing::Hex;
 using testing::ProtocEncode;
 using testing::Text;
 using testing::ToHex;
-
-std::string Hex(const google::protobuf::Message& m) { return ToHex(TableContract::Write(m)); }
 
 TEST(Contract, TablesEncodeRowsUnderTag10AndTheVersionUnderTag16) {
   struct Case {

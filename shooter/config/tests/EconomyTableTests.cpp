@@ -27,16 +27,11 @@ namespace {
 using engine::LogType;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
+using testing::Hex;
 using testing::ProtocEncode;
+using testing::Shared;
 using testing::Text;
 using testing::ToHex;
-
-std::string Hex(const Message& m) { return ToHex(TableContract::Write(m)); }
-
-template <class T>
-std::shared_ptr<const T> Shared(const std::string& text) {
-  return std::make_shared<const T>(Text<T>(text));
-}
 
 TEST(EconomyTables, StandAtTheirSchemaPositions) {
   const auto* file = Config::ConfigReflection::Descriptor();

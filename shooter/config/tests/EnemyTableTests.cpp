@@ -24,12 +24,11 @@ namespace {
 using engine::LogType;
 using testing::Fixture;
 using testing::FromHex;
+using testing::Hex;
 using testing::JsEncode;
 using testing::ProtocEncode;
 using testing::Text;
 using testing::ToHex;
-
-std::string Hex(const google::protobuf::Message& m) { return ToHex(TableContract::Write(m)); }
 
 TEST(EnemyTables, StandAtTheirSchemaPositions) {
   const auto* file = Config::ConfigReflection::Descriptor();

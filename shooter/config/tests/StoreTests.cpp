@@ -139,7 +139,8 @@ TEST_F(Store, VersionRuleKeepsTheCachedCopyOnlyWhenItIsNewer) {
 TEST_F(Store, ParsesEdgeCopies) {
   builtIn["settings"] = "";
   builtIn["active"] = Fixture("active.no_version");
-  builtIn["buffs"] = Fixture("scratch/active_later");  // unknown fields in the rows and table
+  // Unknown fields in the rows and the table: `level_exp` has three columns.
+  builtIn["level_exp"] = Fixture("scratch/active_later");
   Start();
   const auto settings = CfgMgr::GetTable<Config::settings>();
   EXPECT_EQ(settings->records_size(), 0);
@@ -147,13 +148,13 @@ TEST_F(Store, ParsesEdgeCopies) {
   EXPECT_EQ(CfgMgr::GetTable<Config::active>()->records_size(), 2);
   EXPECT_EQ(CfgMgr::GetTableVersion("active"), 0);
 
-  const auto buffs = CfgMgr::GetTable<Config::buffs>();
-  EXPECT_EQ(CfgMgr::GetTableVersion("buffs"), 6);
-  ASSERT_EQ(buffs->records_size(), 1);
-  EXPECT_EQ(buffs->records(0).id(), 6);
-  EXPECT_EQ(buffs->records(0).GetReflection()->GetUnknownFields(buffs->records(0)).field_count(), 1);
-  EXPECT_FALSE(buffs->GetReflection()->GetUnknownFields(*buffs).empty());
-  EXPECT_EQ(buffs->SerializeAsString(), Fixture("scratch/active_later"));  // kept, written back
+  const auto levels = CfgMgr::GetTable<Config::level_exp>();
+  EXPECT_EQ(CfgMgr::GetTableVersion("level_exp"), 6);
+  ASSERT_EQ(levels->records_size(), 1);
+  EXPECT_EQ(levels->records(0).id(), 6);
+  EXPECT_EQ(levels->records(0).GetReflection()->GetUnknownFields(levels->records(0)).field_count(), 1);
+  EXPECT_FALSE(levels->GetReflection()->GetUnknownFields(*levels).empty());
+  EXPECT_EQ(levels->SerializeAsString(), Fixture("scratch/active_later"));  // kept, written back
   EXPECT_EQ(log->Count(LogType::Error), 0u);
 }
 

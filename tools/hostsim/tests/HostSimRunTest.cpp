@@ -110,24 +110,24 @@ void ExpectInOrder(const Outcome& run, const std::vector<std::string>& texts) {
   }
 }
 
-// A game load that the host saw through: progress rising to 1, completed, then unloaded, and
-// nothing failed on the way.
+// A game load that the host saw through: progress rising to 100 %, completed, then unloaded,
+// and nothing failed on the way.
 void ExpectLoadRoundTrip(const Outcome& run) {
-  static const std::regex progress(R"(host: GameLoadProgress\(([-0-9.]+)\))");
-  std::vector<double> values;
+  static const std::regex progress(R"(^load: game "[^"]*" ([0-9]+)%)");
+  std::vector<int> values;
   size_t completed = 0, unloaded = 0;
   for (size_t i = 0; i < run.lines.size(); ++i) {
     const auto& line = run.lines[i];
     std::smatch m;
-    if (std::regex_search(line, m, progress) && !completed) values.push_back(std::stod(m[1]));
+    if (std::regex_search(line, m, progress) && !completed) values.push_back(std::stoi(m[1]));
     if (line == "host: GameLoadCompleted()" && !completed) completed = i + 1;
     if (line == "host: SceneUnloaded()" && completed && !unloaded) unloaded = i + 1;
     EXPECT_THAT(line, Not(HasSubstr("LoadFailed")));
-    EXPECT_THAT(line, ::testing::AnyOf(Not(HasSubstr("load: game")), HasSubstr("completed")));
+    EXPECT_THAT(line, Not(::testing::ContainsRegex("^load: .*(failed|superseded|did not finish)")));
   }
   ASSERT_FALSE(values.empty()) << run.out;
   EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << run.out;
-  EXPECT_EQ(values.back(), 1.0);
+  EXPECT_EQ(values.back(), 100);
   EXPECT_NE(completed, 0u) << run.out;
   EXPECT_NE(unloaded, 0u) << run.out;
 }
@@ -204,11 +204,12 @@ wait 0.2
                       "host: TrevikInitializeComplete()",
                       "> send NativeBridge SetTargetFrameRate 45",
                       "> load-game probe http://127.0.0.1:",
+                      "load: game \"probe\" 0%, 0 bytes",
                       "log: [",  // forwarded lines carry the time: "log: [yyyy/MM/dd HH:mm:ss.fff]..."
                       "content: GET /probe/catalog.json -> 200",
-                      "host: GameLoadProgress(1.0000)",
+                      "load: game \"probe\" 100%, ",
                       "host: GameLoadCompleted()",
-                      "load: game \"probe\" completed",
+                      "load: game \"probe\" completed in ",
                       "> send HostSimProbe Ask openWallet   # no answer for this one",
                       "host: NativeProtocol(getCode|probe_1|{})",
                       "host: NativeProtocol(openWallet|probe_2|{})",
@@ -220,7 +221,9 @@ wait 0.2
                       "> wait-for SceneUnloaded 30",
                       "host: SceneUnloaded()",
                       "hostsim: quitting the module",
-                      "hostsim: 1 load(s) asked: 1 completed, 0 failed, 0 superseded, 0 did not finish"});
+                      "hostsim: 1 load(s) asked: 1 completed, 0 failed, 0 superseded, 0 did not finish",
+                      "hostsim: OK: 1 load completed"});
+  EXPECT_EQ(run.lines.back(), "hostsim: OK: 1 load completed");
   ExpectLoadRoundTrip(run);
   EXPECT_THAT(run.out, HasSubstr("]SetTargetFrameRate frameRate = 45\n"));
   EXPECT_THAT(run.out, Not(HasSubstr("probe_2 ")));
@@ -228,6 +231,38 @@ wait 0.2
   // only, since the module forwards only the lines of its main thread.
   EXPECT_THAT(run.err, HasSubstr("[SceneBridgeDelegate] Request load game scene: probe, ProbeScene, http://127.0.0.1:"));
   EXPECT_THAT(run.out, Not(HasSubstr("Request load game scene")));
+}
+
+TEST_F(HostSimRun, TouchCommandsPlayTheirStepsOneFrameApartAndDriveTheGestures) {
+  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "wait-for TrevikInitializeComplete",
+                            "pinch 540 960 100 150 1", "drag 100 300 50 0 1", "drag 500 500 0 -30 1 2",
+                            "touch 5 0 10 10", "touch 5 2 10 10", "wait 0.1"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {"> pinch 540 960 100 150 1",
+                      "]probe touches 0 began 490,960 1 began 590,960",
+                      "]probe pinch executing 1.5",
+                      "]probe touches 0 moved 465,960 1 moved 615,960",
+                      "]probe pinch ended",
+                      "]probe touches 0 ended 465,960 1 ended 615,960",
+                      "> drag 100 300 50 0 1",
+                      "]probe touches 0 began 100,300",
+                      "]probe pan executing 50,0",
+                      "]probe touches 0 moved 150,300",
+                      "]probe pan ended",
+                      "]probe touches 0 ended 150,300",
+                      "> drag 500 500 0 -30 1 2",
+                      "]probe touches 0 began 480,500 1 began 520,500",
+                      "]probe two-finger pan executing 0,30",  // up the screen
+                      "]probe touches 0 moved 480,470 1 moved 520,470",
+                      "]probe two-finger pan ended",
+                      "]probe touches 0 ended 480,470 1 ended 520,470",
+                      "> touch 5 2 10 10",
+                      "]probe touches 5 began 10,10",
+                      "]probe touches 5 ended 10,10"});
+  // Each finger's steps, and nothing else: one line per frame with touches.
+  size_t frames = 0;
+  for (const auto& line : run.lines) frames += line.find("]probe touches") != std::string::npos;
+  EXPECT_EQ(frames, 11u) << run.out;
 }
 
 TEST_F(HostSimRun, AFailedLoadEndsTheWaitsUntilTheNextLoadAndFailsTheRun) {
@@ -242,6 +277,7 @@ TEST_F(HostSimRun, AFailedLoadEndsTheWaitsUntilTheNextLoadAndFailsTheRun) {
                       "ProbeScene", "host: GameLoadCompleted()", "load: game \"probe\" completed",
                       "hostsim: stopped waiting for GameLoadCompleted: no load is waiting",
                       "hostsim: 2 load(s) asked: 1 completed, 1 failed"});
+  EXPECT_EQ(run.lines.back(), "hostsim: FAILED: probe: the load failed");
   EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
 }
 
@@ -252,9 +288,80 @@ TEST_F(HostSimRun, ALoadThatIsNotAwaitedIsSupersededByTheNextRequest) {
                             "unload", "wait 0.5"});
   EXPECT_EQ(run.status, 1);
   ExpectInOrder(run, {"> unload", "load: game \"first\" superseded",
-                      "hostsim: 1 load(s) asked: 0 completed, 0 failed, 1 superseded, 0 did not finish"});
+                      "hostsim: 1 load(s) asked: 0 completed, 0 failed, 1 superseded, 0 did not finish",
+                      "hostsim: FAILED: first: the load was superseded"});
   EXPECT_THAT(run.out, Not(HasSubstr("GameLoadCompleted")));
   EXPECT_THAT(run.out, Not(HasSubstr("GameLoadFailed")));
+}
+
+TEST_F(HostSimRun, ALoadThatFailsMidWayGivesAFailedVerdict) {
+  std::string site = Site();
+  for (const auto& file : fs::directory_iterator(fs::path(site) / "probe")) {
+    if (file.path().extension() == ".bundle") fs::remove(file.path());  // the catalog stays, its bundle goes
+  }
+  Outcome run = RunHostSim({"--fast", "--serve", site, "wait-for TrevikInitializeComplete",
+                            "load-game probe {content}/probe/catalog.json ProbeScene", "wait-for GameLoadCompleted",
+                            "unload", "wait-for SceneUnloaded"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  ExpectInOrder(run, {"load: game \"probe\" 0%, 0 bytes", "content: GET /probe/catalog.json -> 200",
+                      "content: GET /probe/probe_scenes_", "host: GameLoadFailed()", "load: game \"probe\" failed in ",
+                      "hostsim: stopped waiting for SceneUnloaded: a load failed",
+                      "hostsim: 1 load(s) asked: 0 completed, 1 failed"});
+  EXPECT_EQ(run.lines.back(), "hostsim: FAILED: probe: the load failed");
+}
+
+// Round events as a game server appends them to its feed while the simulator runs.
+std::string RoundEvent(int round, const std::string& event, const std::string& fields = "") {
+  return R"({"game": "teenpatti", "title": "teen patti", "round": )" + std::to_string(round) + R"(, "event": ")" +
+         event + "\"" + (fields.empty() ? "" : ", " + fields) + "}\n";
+}
+
+TEST_F(HostSimRun, TheRoundsOfAGameServerAreFollowedAndCounted) {
+  std::string feed = File("rounds", "{\"http\": 40000}\n" + RoundEvent(0, "betting", R"("seconds": 3)"));
+  std::vector<std::pair<std::string, std::string>> later = {
+      {"> wait-for-round bet 20", RoundEvent(0, "bet", R"("accepted": true, "bets": "100 on area 1", "balance": 99900)")},
+      {"> wait-for-round reveal 20", RoundEvent(0, "reveal", R"("result": "winning areas 1")")},
+      {"> wait-for-round payout 20", RoundEvent(0, "payout", R"("staked": 100, "paid": 300, "balance": 100200)")},
+  };
+  size_t told = 0;
+  Outcome run = RunHostSim({"--fast", "--rounds", feed, "wait-for TrevikInitializeComplete", "wait-for-round betting 20",
+                            "wait-for-round bet 20", "wait-for-round reveal 20", "wait-for-round payout 20"},
+                           [&](const std::string& out, pid_t) {
+                             while (told < later.size() && out.find(later[told].first) != std::string::npos) {
+                               std::ofstream(feed, std::ios::app) << later[told++].second;
+                             }
+                           });
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {"round: teen patti round 0: bet phase (3.0 s left)", "> wait-for-round bet 20",
+                      "round: teen patti round 0: bet placed: 100 on area 1 (balance 99900)",
+                      "round: teen patti round 0: reveal: winning areas 1",
+                      "round: teen patti round 0: payout: staked 100, paid 300 (balance 100200)"});
+  EXPECT_EQ(run.lines.back(), "hostsim: OK: 0 loads completed, 1 round played (teen patti)");
+  EXPECT_THAT(run.out, Not(HasSubstr("40000")));
+}
+
+TEST_F(HostSimRun, ARefusedBetFailsTheRunAndItsRoundIsNotPlayed) {
+  std::string feed = File("rounds", RoundEvent(0, "betting") + RoundEvent(0, "bet", R"("accepted": false, "reason": "betting is closed")") +
+                                        RoundEvent(0, "reveal") + RoundEvent(0, "payout", R"("staked": 0, "paid": 0)"));
+  Outcome run = RunHostSim({"--fast", "--rounds", feed, "wait-for TrevikInitializeComplete", "wait-for-round bet 20",
+                            "wait-for-round payout 20"});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  ExpectInOrder(run, {"round: teen patti round 0: bet refused: betting is closed",
+                      "hostsim: waiting for the bet answer: the bet was refused (betting is closed)",
+                      "hostsim: stopped waiting for the payout: the bet was refused (betting is closed)"});
+  EXPECT_THAT(run.out, HasSubstr("round: teen patti round 0: payout: staked 0, paid 0 (no bet of the viewer: not a round played)"));
+  EXPECT_EQ(run.lines.back(), "hostsim: FAILED: the bet was refused (betting is closed)");
+}
+
+TEST_F(HostSimRun, ARoundStepThatDoesNotComeFailsTheRunInTheNameOfTheGame) {
+  std::string feed = File("rounds", RoundEvent(0, "betting"));
+  Outcome run = RunHostSim({"--fast", "--serve", Site(), "--rounds", feed, "wait-for TrevikInitializeComplete",
+                            "load-game probe {content}/probe/catalog.json ProbeScene", "wait-for GameLoadCompleted",
+                            "wait-for-round reveal 0.5", "unload", "wait-for SceneUnloaded"});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  ExpectInOrder(run, {"load: game \"probe\" completed", "hostsim: gave up waiting for the reveal after 0.5 s",
+                      "host: SceneUnloaded()"});
+  EXPECT_EQ(run.lines.back(), "hostsim: FAILED: probe: no reveal within 0.5 s");
 }
 
 TEST_F(HostSimRun, TheModuleStartsAndTakesMessages) {
@@ -264,7 +371,7 @@ TEST_F(HostSimRun, TheModuleStartsAndTakesMessages) {
   ExpectInOrder(run, {"hostsim: module " TREVIK_MODULE ", 30 frames per second, as fast as possible",
                       "host: RegisterNativeProtocolCallback(1)", "host: RegisterLoadGameListener(1)",
                       "host: RegisterLoadConfigedGameListener(1)", "host: TrevikInitializeComplete()",
-                      "]SetTargetFrameRate frameRate = 45", "hostsim: 0 load(s) asked"});
+                      "]SetTargetFrameRate frameRate = 45", "hostsim: 0 load(s) asked", "hostsim: OK: 0 loads completed"});
   fs::path data = DataFolder(run);
   ASSERT_FALSE(data.empty());
   EXPECT_FALSE(fs::exists(data));  // the temporary folder is gone
@@ -279,8 +386,9 @@ TEST_F(HostSimRun, ALoadFromAServerThatIsDownFailsWithinTheLoadersRetries) {
   ExpectInOrder(run, {"host: GameLoadFailed()", "load: game \"demo\" failed",
                       "hostsim: stopped waiting for GameLoadCompleted: a load failed",
                       "hostsim: stopped waiting for SceneUnloaded: a load failed",
-                      "hostsim: 1 load(s) asked: 0 completed, 1 failed"});
+                      "hostsim: 1 load(s) asked: 0 completed, 1 failed", "hostsim: FAILED: demo: the load failed"});
   EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
+  EXPECT_THAT(run.out, Not(HasSubstr("bytes")));  // nothing served: the bytes are not known
   EXPECT_THAT(run.err, HasSubstr("[SceneBridgeDelegate] Request load game scene: demo, DemoScene, " + catalog));
   EXPECT_TRUE(fs::is_directory(dir_ / "data" / "data"));  // a folder given is kept
 }
@@ -302,6 +410,8 @@ TEST_F(HostSimRun, BadInputStopsBeforeTheModuleStarts) {
       {{"--bogus", "quit"}, 2, "unknown option --bogus"},
       {{"load-game demo {content}/demo/catalog.json DemoScene"}, 2,
        "argument 1: {content} stands for the served content, but nothing is served (--serve)"},
+      {{"wait-for-round bet"}, 2, "argument 1: wait-for-round follows the rounds of a game server, but none are followed"},
+      {{"--rounds"}, 2, "--rounds needs a file"},
       {{"--module", (dir_ / "libnone.so").string(), "quit"}, 3, "cannot load the module"},
       {{"--serve", (dir_ / "none").string(), "quit"}, 3, "no content folder"},
   };
@@ -324,24 +434,26 @@ TEST_F(HostSimRun, ASignalStopsTheRunCleanly) {
   ASSERT_TRUE(sent) << run.out;
   EXPECT_EQ(run.status, 128 + SIGTERM) << run.out << run.err;
   ExpectInOrder(run, {"> wait 3600", "hostsim: stopped by signal 15", "hostsim: quitting the module",
-                      "hostsim: 0 load(s) asked"});
+                      "hostsim: 0 load(s) asked", "hostsim: FAILED: stopped by signal 15"});
   fs::path data = DataFolder(run);
   ASSERT_FALSE(data.empty());
   EXPECT_FALSE(fs::exists(data));
 }
 
 // The README's main job: scripts/demo builds the content of every demo game with mkcontent
-// and runs this script on the module with that content served.
+// and runs each game's script on the module with that content served; the demo game's needs
+// no game server.
 TEST_F(HostSimRun, TheDemoLoadsItsGameAndUnloadsIt) {
   fs::path site = dir_ / "site";
   for (const auto& game : fs::directory_iterator(DEMO_DIR "/games")) Build(game.path(), site / game.path().filename());
-  Outcome run = RunHostSim({"--fast", "--serve", site.string(), "--script", DEMO_DIR "/demo.hostsim", "--answers",
-                            DEMO_DIR "/answers.json"});
+  Outcome run = RunHostSim({"--fast", "--serve", site.string(), "--script", DEMO_DIR "/games/demo/demo.hostsim",
+                            "--answers", DEMO_DIR "/answers.json"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   ExpectInOrder(run, {"host: TrevikInitializeComplete()", "> load-game demo http://127.0.0.1:",
                       "content: GET /demo/catalog.json -> 200", "content: GET /demo/demo_scenes_",
                       "host: GameLoadCompleted()", "load: game \"demo\" completed", "> unload",
-                      "host: SceneUnloaded()", "hostsim: 1 load(s) asked: 1 completed, 0 failed"});
+                      "host: SceneUnloaded()", "hostsim: 1 load(s) asked: 1 completed, 0 failed",
+                      "hostsim: OK: 1 load completed"});
   ExpectLoadRoundTrip(run);
   EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
 }

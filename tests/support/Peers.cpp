@@ -1,4 +1,4 @@
-#include "betting_b/common/tests/PeerProcess.h"
+#include "tests/support/Peers.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,35 +7,39 @@
 #include <unistd.h>
 
 #include <stdexcept>
-#include <vector>
 
 #include "engine/routine/MainThread.h"
 
 extern char** environ;
 
-namespace betting_b::test {
+namespace trevik::test {
 namespace {
 
-int Spawn(const std::string& script, int stdinFd, int stdoutFd) {
-  std::vector<std::string> argv = {TREVIK_NODE, std::string(TREVIK_PEERS_DIR) + "/" + script};
+int Spawn(const std::vector<std::string>& argv, int stdinFd, int stdoutFd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
   posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
   std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start node for " + script);
+  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
   return pid;
+}
+
+std::vector<std::string> NodeArgs(const std::string& script, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {TREVIK_NODE, std::string(TREVIK_PEERS_DIR) + "/" + script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
 }
 
 void WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n <= 0) throw std::runtime_error("the peer stopped reading");
     done += static_cast<std::size_t>(n);
   }
@@ -43,37 +47,54 @@ void WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-nlohmann::json RunPeer(const std::string& script, const nlohmann::json& input) {
+std::string RunTool(const std::vector<std::string>& argv, const std::string& input) {
   signal(SIGPIPE, SIG_IGN);  // a peer that dies makes writes fail, not the test
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  int pid = Spawn(script, in[0], out[1]);
+  const int pid = Spawn(argv, in[0], out[1]);
   close(in[0]);
   close(out[1]);
-  // The peer reads all of its input before it writes, so writing first cannot block for good.
-  WriteAll(in[1], input.dump() + "\n");
-  close(in[1]);
+  // The input goes in on its own thread, so a tool that writes before it has read all of its
+  // input cannot block both sides.
+  std::thread writer([fd = in[1], &input] {
+    try {
+      WriteAll(fd, input);
+    } catch (const std::exception&) {
+    }
+    close(fd);
+  });
   std::string text;
   char buf[65536];
   for (;;) {
-    ssize_t n = read(out[0], buf, sizeof buf);
+    const ssize_t n = read(out[0], buf, sizeof buf);
     if (n <= 0) break;
     text.append(buf, static_cast<std::size_t>(n));
   }
   close(out[0]);
+  writer.join();
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(script + " failed (is tests/peers installed with npm ci?)");
+    throw std::runtime_error(argv[0] + " failed (status " + std::to_string(status) + ")");
+  }
+  return text;
+}
+
+nlohmann::json RunPeer(const std::string& script, const nlohmann::json& input) {
+  std::string text;
+  try {
+    text = RunTool(NodeArgs(script, {}), input.dump() + "\n");
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(script + ": " + e.what() + " (is tests/peers installed with npm ci?)");
   }
   return nlohmann::json::parse(text);
 }
 
-PeerProcess::PeerProcess(const std::string& script) {
+PeerProcess::PeerProcess(const std::string& script, const std::vector<std::string>& args) {
   signal(SIGPIPE, SIG_IGN);
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  pid_ = Spawn(script, in[0], out[1]);
+  pid_ = Spawn(NodeArgs(script, args), in[0], out[1]);
   close(in[0]);
   close(out[1]);
   in_ = in[1];
@@ -94,7 +115,7 @@ void PeerProcess::Read() {
   std::string pending;
   char buf[65536];
   for (;;) {
-    ssize_t n = read(out_, buf, sizeof buf);
+    const ssize_t n = read(out_, buf, sizeof buf);
     if (n <= 0) return;
     pending.append(buf, static_cast<std::size_t>(n));
     std::size_t eol;
@@ -129,4 +150,4 @@ std::optional<nlohmann::json> PeerProcess::Next(std::chrono::milliseconds limit)
   return line;
 }
 
-}  // namespace betting_b::test
+}  // namespace trevik::test

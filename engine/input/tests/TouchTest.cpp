@@ -1,0 +1,132 @@
+// The frame's touches: phases, movement, start time, several touches, and bad input.
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/input/tests/InputFixture.h"
+
+using namespace engine::input;
+
+namespace {
+
+using TouchTest = InputTest;
+
+TEST_F(TouchTest, AFrameShowsEachTouchWithItsPhaseAndMovementInScreenPixelsFromTheBottomLeft) {
+  Frame(3);  // some time has passed: the start time is the time of the touch
+  const double began = engine::Time::realtimeSinceStartup();
+  Down(4, 100, 200);
+  EXPECT_EQ(Input::activeTouchCount(), 1);
+  EXPECT_EQ(Input::touchCount(), 0);  // not before the next frame
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  Touch t = Input::GetTouch(0);
+  EXPECT_EQ(t.fingerId, 4);
+  EXPECT_EQ(t.phase, TouchPhase::Began);
+  EXPECT_EQ(t.position, glm::vec2(100, 1800));
+  EXPECT_EQ(t.startPosition, glm::vec2(100, 1800));
+  EXPECT_EQ(t.deltaPosition, glm::vec2(0));
+  EXPECT_DOUBLE_EQ(t.startTime, began);
+
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  // Two moves between frames add up; a second touch joins after the first.
+  Move(4, 130, 190);
+  Move(4, 150, 150);
+  Down(7, 600, 600);
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  t = Input::GetTouch(0);
+  EXPECT_EQ(t.phase, TouchPhase::Moved);
+  EXPECT_EQ(t.position, glm::vec2(150, 1850));
+  EXPECT_EQ(t.deltaPosition, glm::vec2(50, 50));
+  EXPECT_EQ(Input::GetTouch(1).fingerId, 7);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+
+  // An end moves the touch there; the frame after, it is gone.
+  Up(4, 160, 150);
+  EXPECT_EQ(Input::activeTouchCount(), 1);
+  Frame();
+  t = Input::GetTouch(0);
+  EXPECT_EQ(t.phase, TouchPhase::Ended);
+  EXPECT_EQ(t.deltaPosition, glm::vec2(10, 0));
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
+  EXPECT_THROW(Input::GetTouch(1), std::out_of_range);
+  EXPECT_THROW(Input::GetTouch(-1), std::out_of_range);
+}
+
+TEST_F(TouchTest, ATouchThatBeginsAndEndsBetweenTwoFramesIsSeenInBoth) {
+  std::vector<std::string> seen;
+  auto record = [&] {
+    std::string line;
+    for (const Touch& t : Input::touches()) {
+      line += std::to_string(t.fingerId) + ":" + std::to_string(static_cast<int>(t.phase)) + " ";
+    }
+    seen.push_back(line);
+  };
+  Down(0, 10, 10);
+  Up(0, 12, 10);
+  // The same id begins again at once: it waits for the old touch to go.
+  Down(0, 50, 50);
+  Up(0, 50, 50);
+  EXPECT_EQ(Input::activeTouchCount(), 0);
+  for (int i = 0; i < 5; ++i) {
+    Frame();
+    record();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:0 ", "0:3 ", "0:0 ", "0:3 ", ""}));
+}
+
+TEST_F(TouchTest, ABeginForATouchThatIsDownEndsItWhereItIs) {
+  Down(1, 100, 100);
+  Frame();
+  Move(1, 140, 100);
+  Down(1, 500, 500);
+  EXPECT_EQ(Input::activeTouchCount(), 1);
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(140, 1900));
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(500, 1500));
+}
+
+TEST_F(TouchTest, BadInputIsLoggedAndDropped) {
+  Down(3, 100, 100);
+  for (int id = 10; id < 19; ++id) Down(id, 10.0f * static_cast<float>(id), 50);
+  ASSERT_EQ(Input::activeTouchCount(), Input::kMaxTouches);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    int id, phase;
+    float x, y;
+    const char* logged;
+  } cases[] = {
+      {3, 3, 1, 1, "test: unknown phase 3"},
+      {3, -1, 1, 1, "test: unknown phase -1"},
+      {5, Input::kMove, 1, 1, "test: touch 5 moves but is not down; dropped"},
+      {5, Input::kEnd, 1, 1, "test: touch 5 ends but is not down; dropped"},
+      {3, Input::kMove, nan, 1, "test: touch 3 at a point that is not finite; dropped"},
+      {3, Input::kEnd, 1, inf, "test: touch 3 at a point that is not finite; dropped"},
+      {20, Input::kBegin, 1, 1, "test: touch 20 begins while 10 touches are down; dropped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    EXPECT_FALSE(Input::InjectTouch(c.id, c.phase, {c.x, c.y}, "test"));
+    EXPECT_TRUE(log.Contains(c.logged));
+  }
+  Frame();
+  EXPECT_EQ(Input::touchCount(), Input::kMaxTouches);
+  EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(100, 1900));  // untouched by the dropped steps
+  // Once one is up, another may begin; ids that were dropped are not down.
+  Up(10, 0, 0);
+  Down(20, 1, 1);
+  EXPECT_FALSE(Input::InjectTouch(21, Input::kEnd, {1, 1}));
+  EXPECT_EQ(Input::activeTouchCount(), Input::kMaxTouches);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// Rules over the talent tables (`tianfu`, `constellation`): the player's talent values from
+// the talent chart, and what buying the next node of the chart unlocks. The player's talent
+// progress is the number of chart nodes unlocked: nodes 1 to that count.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "shooter/config/config.pb.h"
+
+namespace XGame {
+
+// The talents: the ids of `tianfu`.
+enum class ETalent : std::int32_t {
+  AddHp = 1,                 // hit points added to the captain's maximum
+  AddAct = 2,                // attack bonus of the chicks
+  AddFoodRecover = 3,        // hit points added to the heal of every food pickup
+  AddDef = 4,                // damage taken off every touch of an enemy
+  AddCrit = 5,               // percentage points added to the critical-hit chance
+  AddCritDamage = 6,         // damage added to every critical hit
+  AddBattleGoldBenefit = 7,  // read nowhere
+  ReduceWorkingTime = 8,     // percent taken off the duration of every working job
+};
+
+class TalentTables {
+ public:
+  // Talent id -> value.
+  using Values = std::map<std::int32_t, double>;
+
+  // The value of talent t: `add_value`[`lv`] of the last unlocked node whose `talent_id` is
+  // t; 0 without one.
+  static double Value(const Values& values, ETalent talent);
+
+  // Unlocks nodes `from` to `to` (ids, both included) in order: each sets the value of its
+  // talent to `add_value`[`lv`] of that talent (0 when the entry is missing, logged). A node
+  // or talent without a row is skipped (logged by the store).
+  static void Unlock(Values& values, const std::shared_ptr<const Config::constellation>& chart,
+                     const std::shared_ptr<const Config::tianfu>& talents, std::int32_t from, std::int32_t to);
+  // The values of `progress` unlocked nodes: nodes 1 to progress. A progress past the chart
+  // counts as the whole chart (logged).
+  static Values Rebuild(const std::shared_ptr<const Config::constellation>& chart,
+                        const std::shared_ptr<const Config::tianfu>& talents, std::int32_t progress);
+
+  // The node for sale at `progress`: node progress + 1, or null once the chart is complete
+  // (progress at the number of nodes) and for a negative progress (logged).
+  static std::shared_ptr<const Config::constellation::Record> NodeForSale(
+      const std::shared_ptr<const Config::constellation>& chart, std::int32_t progress);
+  // The progress after the purchase of the node for sale is confirmed: that node and the run
+  // of `need_gold` 0 nodes after it are unlocked together. `progress` itself when nothing is
+  // for sale.
+  static std::int32_t ProgressAfterPurchase(const std::shared_ptr<const Config::constellation>& chart,
+                                            std::int32_t progress);
+};
+
+}  // namespace XGame

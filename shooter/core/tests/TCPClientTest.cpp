@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <new>
+#include <thread>
+
+#include "engine/core/TestSupport.h"
+#include "shooter/core/net/FrameCodec.h"
+#include "shooter/core/net/TCPClient.h"
+#include "shooter/core/net/TcpLink.h"
+#include "shooter/core/tests/CoreTestSupport.h"
+#include "tests/support/Loopback.h"
+
+// The largest single allocation made through operator new, so that a test can show that a
+// huge announced length allocated nothing of its size.
+namespace {
+std::atomic<std::size_t> g_largestAllocation{0};
+void* Allocate(std::size_t n) {
+  std::size_t seen = g_largestAllocation.load();
+  while (n > seen && !g_largestAllocation.compare_exchange_weak(seen, n)) {
+  }
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace XGame {
+
+// What the tests read of a client's insides: the records waiting, the frames waiting and the
+// socket.
+struct TCPClientProbe {
+  static std::vector<TCPClient::MsgType> Records(const TCPClient& c) {
+    std::vector<TCPClient::MsgType> kinds;
+    if (c.link_) {
+      for (const auto& m : c.link_->msgs.Snapshot()) kinds.push_back(m.t);
+    }
+    return kinds;
+  }
+  static std::size_t FramesWaiting(const TCPClient& c) { return c.link_ ? c.link_->sends.Size() : 0; }
+  static int Socket(const TCPClient& c) { return c.link_ ? c.link_->fd : -1; }
+};
+
+namespace {
+
+using namespace XGame::testing;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+using MsgType = TCPClient::MsgType;
+
+// Polls `done` against another thread's progress, up to `limit`.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// tests/peers/shooter_main_server.js under the test key.
+class MainServer {
+ public:
+  MainServer() : process_("shooter_main_server.js", {"--key", kTestKeyHex}) {
+    port_ = Expect("listening").value("port", 0);
+  }
+  int port() const { return port_; }
+
+  // The next event of kind `ev`; events of other kinds are kept for later.
+  json Expect(const std::string& ev, std::chrono::milliseconds limit = 10s) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if ((*it)["ev"] == ev) {
+        json line = *it;
+        kept_.erase(it);
+        return line;
+      }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto line = left.count() > 0 ? process_.Next(left) : std::nullopt;
+      if (!line) {
+        ADD_FAILURE() << "the peer sent no \"" << ev << "\"";
+        return json::object();
+      }
+      if ((*line)["ev"] == ev) return *line;
+      kept_.push_back(*line);
+    }
+  }
+  // Runs a command and waits until the peer has handed its bytes to the socket.
+  void Do(json command) {
+    process_.Send(command);
+    const json done = Expect("done");
+    EXPECT_FALSE(done.contains("error")) << done.dump();
+  }
+  Bytes Encode(const Bytes& plain) {
+    process_.Send({{"cmd", "encode"}, {"plain", Hex(plain)}});
+    return FromHex(Expect("encoded").value("hex", ""));
+  }
+
+ private:
+  trevik::test::PeerProcess process_;
+  int port_ = 0;
+  std::deque<json> kept_;
+};
+
+// A client with recording callbacks.
+struct Recorder {
+  Recorder() {
+    client->OnResult = [this](bool ok) { results.push_back(ok); };
+    client->OnMsgReceived = [this](const Bytes& plain) { messages.push_back(plain); };
+    client->OnDisconnected = [this] { ++disconnects; };
+  }
+  // Runs Update until `done` holds.
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    return WaitFor([&] {
+      if (client) client->Update();
+      return done();
+    }, limit);
+  }
+
+  std::unique_ptr<TCPClient> client = std::make_unique<TCPClient>();
+  std::vector<bool> results;
+  std::vector<Bytes> messages;
+  int disconnects = 0;
+};
+
+class TCPClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::test::ResetEngine();
+    TCPClient::SetSettings({});
+  }
+  void TearDown() override { TCPClient::SetSettings({}); }
+
+  // Connects `r` to the main server and waits until both sides know it.
+  void Connect(Recorder& r) {
+    r.client->BeginConnect("127.0.0.1", server_.port());
+    ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); }));
+    ASSERT_EQ(r.results, std::vector<bool>{true});
+    server_.Expect("connection");
+    ASSERT_TRUE(r.client->Connected());
+  }
+
+  // Connects, then has the peer send two frames and waits until both records wait.
+  void ConnectWithTwoMessagesWaiting(Recorder& r) {
+    Connect(r);
+    server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(3)), Hex(Pattern(4))}}});
+    ASSERT_TRUE(WaitFor([&] { return TCPClientProbe::Records(*r.client).size() == 2; }));
+  }
+
+  TestKeyScope key_;
+  engine::test::LogCapture log_;
+  MainServer server_;
+};
+
+TEST_F(TCPClientTest, FramesTravelBothWaysAsTheReferencePeerWritesThem) {
+  Recorder r;
+  Connect(r);
+  EXPECT_EQ(r.client->RemoteAddr(), "127.0.0.1");
+  const std::vector<Bytes> plains = {Bytes{0, 0}, {}, Pattern(1), Pattern(5), Pattern(300), Pattern(200000)};
+  for (const Bytes& plain : plains) {
+    r.client->Send(plain);
+    const json frame = server_.Expect("frame");
+    EXPECT_EQ(frame.value("size", -1), static_cast<int>(XXTEA::CipherSize(plain.size())));
+    EXPECT_EQ(frame.value("plain", "?"), Hex(plain));
+    EXPECT_EQ(server_.Encode(plain), FrameCodec::Build(plain, kTestKey));
+  }
+  // The echoes, enciphered by the peer, read back in order.
+  ASSERT_TRUE(r.PumpUntil([&] { return r.messages.size() == plains.size(); }));
+  EXPECT_EQ(r.messages, plains);
+  EXPECT_EQ(r.disconnects, 0);
+}
+
+TEST_F(TCPClientTest, SeveralFramesInOneWriteGiveOneRecordEachInOrder) {
+  Recorder r;
+  Connect(r);
+  server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(3)), "", Hex(Pattern(40)), "0000"}}});
+  ASSERT_TRUE(r.PumpUntil([&] { return r.messages.size() == 4; }));
+  EXPECT_EQ(r.messages, (std::vector<Bytes>{Pattern(3), {}, Pattern(40), {0, 0}}));
+}
+
+TEST_F(TCPClientTest, AFrameCutAnywhereGivesOneRecord) {
+  Recorder r;
+  Connect(r);
+  const Bytes plain = Pattern(10);  // a 24-byte frame
+  const std::vector<std::vector<int>> cuts = {{1}, {4}, {7}, {8}, {9}, {15}, {23}, {2, 6, 8, 12, 20}};
+  for (const auto& at : cuts) {
+    server_.Do({{"cmd", "split"}, {"plain", Hex(plain)}, {"at", at}});
+    ASSERT_TRUE(r.PumpUntil([&] { return !r.messages.empty(); })) << json(at).dump();
+    EXPECT_EQ(r.messages, std::vector<Bytes>{plain}) << json(at).dump();
+    r.messages.clear();
+  }
+  server_.Do({{"cmd", "split"}, {"plain", Hex(plain)}});  // byte by byte
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.messages.empty(); }));
+  EXPECT_EQ(r.messages, std::vector<Bytes>{plain});
+}
+
+TEST_F(TCPClientTest, PercentRisesWithThePayloadAndReturnsToZero) {
+  Recorder r;
+  Connect(r);
+  const Bytes plain = Pattern(296);
+  const Bytes frame = server_.Encode(plain);  // 8 + 300 bytes
+  ASSERT_EQ(frame.size(), 308u);
+  const std::vector<std::pair<std::size_t, int>> steps = {{8 + 3, 1}, {8 + 75, 25}, {8 + 151, 50}, {8 + 299, 99}};
+  std::size_t sent = 0;
+  for (const auto& [upTo, percent] : steps) {
+    server_.Do({{"cmd", "write"}, {"hex", Hex(std::span(frame).subspan(sent, upTo - sent))}});
+    sent = upTo;
+    EXPECT_TRUE(WaitFor([&, want = percent] { return r.client->Percent() == want; })) << r.client->Percent();
+  }
+  r.client->Update();
+  EXPECT_TRUE(r.messages.empty());
+  server_.Do({{"cmd", "write"}, {"hex", Hex(std::span(frame).subspan(sent))}});
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.messages.empty(); }));
+  EXPECT_EQ(r.messages, std::vector<Bytes>{plain});
+  EXPECT_EQ(r.client->Percent(), 0);
+}
+
+TEST_F(TCPClientTest, ABadHeaderEndsTheLinkWithOneDisconnectAndNoMessage) {
+  for (const char* command : {"badcheck", "huge"}) {
+    SCOPED_TRACE(command);
+    Recorder r;
+    Connect(r);
+    g_largestAllocation = 0;
+    server_.Do({{"cmd", command}, {"plain", Hex(Pattern(20))}});
+    ASSERT_TRUE(WaitFor([&] { return !r.client->ReceiveThreadAlive(); }));
+    EXPECT_LT(g_largestAllocation.load(), std::size_t{1} << 20);
+    EXPECT_EQ(TCPClientProbe::Records(*r.client), std::vector<MsgType>{MsgType::Disconnect});
+    EXPECT_FALSE(r.client->Connected());
+    r.client->Update();
+    EXPECT_EQ(r.disconnects, 1);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_FALSE(log_.Contains("msg length err"));
+    server_.Expect("close");
+  }
+}
+
+TEST_F(TCPClientTest, TheSocketIsSetUpAsTheSettingsSay) {
+  struct Case {
+    TransportSettings settings;
+    long receiveMs, sendMs;
+  };
+  TransportSettings quick;
+  quick.receiveTimeout = 200ms;
+  quick.sendTimeout = 250ms;
+  for (const Case& c : {Case{{}, 180000, 5000}, Case{quick, 200, 250}}) {
+    TCPClient::SetSettings(c.settings);
+    Recorder r;
+    Connect(r);
+    const int fd = TCPClientProbe::Socket(*r.client);
+    int value = 0;
+    socklen_t length = sizeof value;
+    ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length), 0);
+    EXPECT_NE(value, 0);
+    for (int option : {SO_RCVBUF, SO_SNDBUF}) {
+      ASSERT_EQ(getsockopt(fd, SOL_SOCKET, option, &value, &length), 0);
+      EXPECT_GE(value, TCPClient::kSocketBufferBytes);  // Linux doubles what was asked
+      EXPECT_LE(value, 2 * TCPClient::kSocketBufferBytes);
+    }
+    timeval t{};
+    length = sizeof t;
+    ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, &length), 0);
+    EXPECT_NEAR(t.tv_sec * 1000 + t.tv_usec / 1000, c.receiveMs, 10);  // kept in clock ticks
+    ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, &length), 0);
+    EXPECT_NEAR(t.tv_sec * 1000 + t.tv_usec / 1000, c.sendMs, 10);
+  }
+}
+
+TEST_F(TCPClientTest, ASilentPeerEndsTheLinkAtTheReceiveTimeOut) {
+  TransportSettings settings;
+  settings.receiveTimeout = 200ms;
+  TCPClient::SetSettings(settings);
+  Recorder r;
+  Connect(r);
+  ASSERT_TRUE(r.PumpUntil([&] { return r.disconnects > 0; }));
+  r.client->Update();
+  EXPECT_EQ(r.disconnects, 1);
+  EXPECT_FALSE(r.client->Connected());
+  EXPECT_EQ(r.client->RemoteAddr(), "");
+  server_.Expect("close");
+}
+
+TEST_F(TCPClientTest, ThePeerClosingOrResettingIsOneDisconnect) {
+  for (const char* command : {"end", "reset"}) {
+    SCOPED_TRACE(command);
+    Recorder r;
+    Connect(r);
+    server_.Do({{"cmd", command}});
+    ASSERT_TRUE(r.PumpUntil([&] { return r.disconnects > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return !r.client->SendThreadAlive() && !r.client->ReceiveThreadAlive(); }));
+    r.client->Update();
+    EXPECT_EQ(r.disconnects, 1);
+    server_.Expect("close");
+  }
+}
+
+TEST_F(TCPClientTest, ConnectingWhileConnectedFailsAndLeavesTheLinkWorking) {
+  Recorder r;
+  Connect(r);
+  r.client->BeginConnect("127.0.0.1", server_.port());
+  ASSERT_TRUE(r.PumpUntil([&] { return r.results.size() == 2; }));
+  EXPECT_EQ(r.results, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(log_.Contains("重复连接!"));
+  EXPECT_TRUE(r.client->Connected());
+  r.client->Send(Pattern(6));
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.messages.empty(); }));
+  EXPECT_EQ(r.messages, std::vector<Bytes>{Pattern(6)});
+  EXPECT_EQ(r.disconnects, 0);
+}
+
+TEST_F(TCPClientTest, FailedAttemptsReportFalse) {
+  trevik::test::StalledListener stalled;
+  TransportSettings settings;
+  settings.connectTimeout = 200ms;
+  TCPClient::SetSettings(settings);
+  const std::vector<std::pair<std::string, int>> targets = {
+      {"127.0.0.1", trevik::test::UnusedPort()},  // refused
+      {"127.0.0.1", stalled.port()},              // never answers: the time-out
+      {"localhost", server_.port()},              // not an address
+      {"127.0.0.1", 0},
+      {"127.0.0.1", 70000},
+  };
+  for (const auto& [addr, port] : targets) {
+    Recorder r;
+    r.client->BeginConnect(addr, port);
+    ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); })) << addr << ":" << port;
+    EXPECT_EQ(r.results, std::vector<bool>{false}) << addr << ":" << port;
+    EXPECT_FALSE(r.client->Connected());
+  }
+}
+
+TEST_F(TCPClientTest, ANeverConnectedClientIgnoresSendAndDisconnect) {
+  Recorder r;
+  r.client->Send(Pattern(4));
+  EXPECT_TRUE(TCPClientProbe::Records(*r.client).empty());
+  r.client->Disconnect();
+  r.client->Update();
+  EXPECT_TRUE(r.results.empty());
+  EXPECT_EQ(r.disconnects, 0);
+  EXPECT_FALSE(r.client->Connected());
+  EXPECT_EQ(r.client->Percent(), 0);
+  EXPECT_EQ(r.client->RemoteAddr(), "");
+}
+
+TEST_F(TCPClientTest, DisconnectCallsBackOnceAndMayBeCalledAgainFromTheCallback) {
+  Recorder r;
+  Connect(r);
+  r.client->OnDisconnected = [&] {
+    ++r.disconnects;
+    r.client->Disconnect();  // re-entered under its own lock
+  };
+  r.client->Disconnect();
+  r.client->Disconnect();
+  EXPECT_EQ(r.disconnects, 1);
+  EXPECT_FALSE(r.client->Connected());
+  EXPECT_FALSE(r.client->ReceiveThreadAlive());
+  EXPECT_FALSE(r.client->SendThreadAlive());
+  r.client->Update();
+  EXPECT_EQ(r.disconnects, 1);
+  server_.Expect("close");
+}
+
+TEST_F(TCPClientTest, AConnectionAttemptIsAbandonedByDisconnect) {
+  trevik::test::StalledListener stalled;
+  Recorder r;
+  r.client->BeginConnect("127.0.0.1", stalled.port());
+  r.client->Disconnect();  // joins the connect thread long before its 10 s
+  EXPECT_EQ(r.disconnects, 1);
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); }, 2s));
+  EXPECT_EQ(r.results, std::vector<bool>{false});
+}
+
+// The peer below reads nothing, so the send thread blocks in its write of a large frame.
+class StalledSendTest : public TCPClientTest {
+ protected:
+  void ConnectSilent(Recorder& r) {
+    r.client->BeginConnect("127.0.0.1", silent_.port());
+    ASSERT_TRUE(silent_.Accept());
+    ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); }));
+    ASSERT_EQ(r.results, std::vector<bool>{true});
+  }
+  trevik::test::SilentPeer silent_;
+};
+
+TEST_F(StalledSendTest, FramesWaitingAtDisconnectAreNeverWritten) {
+  Recorder r;
+  ConnectSilent(r);
+  const Bytes big = Pattern(1 << 20);
+  r.client->Send(big);
+  ASSERT_TRUE(WaitFor([&] { return TCPClientProbe::FramesWaiting(*r.client) == 0; }));  // being written
+  const Bytes later = Pattern(64, 9);
+  r.client->Send(later);
+  r.client->Send(later);
+  EXPECT_EQ(TCPClientProbe::FramesWaiting(*r.client), 2u);
+  r.client->Disconnect();
+  EXPECT_EQ(TCPClientProbe::FramesWaiting(*r.client), 0u);
+  EXPECT_EQ(r.disconnects, 1);
+
+  const std::string seen = silent_.ReadToEnd();
+  EXPECT_LT(seen.size(), FrameCodec::kHeaderSize + XXTEA::CipherSize(big.size()));
+  const Bytes laterFrame = FrameCodec::Build(later, kTestKey);
+  EXPECT_EQ(seen.find(std::string(laterFrame.begin(), laterFrame.end())), std::string::npos);
+}
+
+TEST_F(StalledSendTest, SendingAfterTheSendThreadFailedPostsDisconnectAndDropsTheFrame) {
+  TransportSettings settings;
+  settings.sendTimeout = 200ms;
+  TCPClient::SetSettings(settings);
+  Recorder r;
+  ConnectSilent(r);
+  r.client->Send(Pattern(1 << 20));
+  ASSERT_TRUE(WaitFor([&] { return !r.client->SendThreadAlive(); }));
+  EXPECT_TRUE(r.client->Connected());  // the receive side still runs
+  EXPECT_EQ(TCPClientProbe::Records(*r.client), std::vector<MsgType>{MsgType::Disconnect});
+  r.client->Send(Pattern(8));
+  EXPECT_EQ(TCPClientProbe::Records(*r.client), (std::vector<MsgType>{MsgType::Disconnect, MsgType::Disconnect}));
+  EXPECT_EQ(TCPClientProbe::FramesWaiting(*r.client), 0u);
+  r.client->Update();
+  EXPECT_EQ(r.disconnects, 1);
+  EXPECT_FALSE(r.client->Connected());
+}
+
+TEST_F(TCPClientTest, TheDrainLogsWhatFailsAndGoesOn) {
+  Recorder r;
+  Connect(r);
+  // A payload that does not decipher, one that is not whole words, then a sound frame.
+  const Bytes garbage = Pattern(8, 3);
+  ASSERT_FALSE(XXTEA::Decrypt(garbage, kTestKey).has_value());
+  Bytes raw;
+  for (const Bytes& payload : {garbage, Pattern(5)}) {
+    const auto header = FrameCodec::Header(static_cast<std::uint32_t>(payload.size()));
+    raw.insert(raw.end(), header.begin(), header.end());
+    raw.insert(raw.end(), payload.begin(), payload.end());
+  }
+  server_.Do({{"cmd", "write"}, {"hex", Hex(raw)}});
+  server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(2))}}});
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.messages.empty(); }));
+  EXPECT_EQ(r.messages, std::vector<Bytes>{Pattern(2)});
+  EXPECT_TRUE(log_.Contains("8 bytes"));
+  EXPECT_TRUE(log_.Contains("5 bytes"));
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 2u);
+
+  // A callback that throws is logged; the next record still arrives.
+  r.client->OnMsgReceived = [&](const Bytes& plain) {
+    r.messages.push_back(plain);
+    if (r.messages.size() == 2) throw std::runtime_error("the handler broke");
+  };
+  server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(3)), Hex(Pattern(4))}}});
+  ASSERT_TRUE(r.PumpUntil([&] { return r.messages.size() == 3; }));
+  EXPECT_EQ(r.messages.back(), Pattern(4));
+  EXPECT_TRUE(log_.Contains("the handler broke"));
+  EXPECT_TRUE(r.client->Connected());
+}
+
+TEST_F(TCPClientTest, ACallbackThatStartsANewConnectionMovesTheDrainToTheNewQueue) {
+  Recorder r;
+  ConnectWithTwoMessagesWaiting(r);
+  r.client->OnMsgReceived = [&](const Bytes& plain) {
+    r.messages.push_back(plain);
+    r.client->Disconnect();
+    r.client->BeginConnect("not an address", 1);  // fails at once, into the new queue
+  };
+  r.client->Update();
+  EXPECT_EQ(r.messages, std::vector<Bytes>{Pattern(3)});  // the old queue's second record is gone
+  EXPECT_EQ(r.results, (std::vector<bool>{true, false}));
+  EXPECT_EQ(r.disconnects, 1);
+}
+
+TEST_F(TCPClientTest, ACallbackMayDestroyTheClient) {
+  Recorder r;
+  ConnectWithTwoMessagesWaiting(r);
+  r.client->OnMsgReceived = [&](const Bytes& plain) {
+    r.messages.push_back(plain);
+    r.client.reset();
+  };
+  r.client->Update();
+  EXPECT_EQ(r.messages.size(), 1u);
+  server_.Expect("close");
+}
+
+}  // namespace
+}  // namespace XGame

@@ -1,0 +1,163 @@
+// The shooter's main server on loopback, for the client tests: frames of shooter_frames.js
+// under the key given as --key HEX (32 hex digits). It prints one JSON line per event and
+// takes one JSON command per line on its standard input; it exits when its input ends.
+//
+//   node shooter_main_server.js --key 00112233445566778899aabbccddeeff
+//
+// Events:   {ev: "listening", port}
+//           {ev: "connection", conn}
+//           {ev: "frame", conn, size, plain}  one per frame received, in order; plain is hex,
+//                 or null when the payload does not decipher. Frames are echoed (re-enciphered
+//                 here) unless echo is off.
+//           {ev: "bad", conn, reason}         a bad header ("check" or "length"); the
+//                 connection is dropped
+//           {ev: "close", conn, frames}       the connection ended; frames received on it
+//           {ev: "done", cmd, conn}           a command's bytes were handed to the socket
+//           {ev: "encoded", hex}              answer to "encode"
+// Commands (conn: the connection, the latest one when left out):
+//           {cmd: "send", conn, plains: [hex]}   those frames, all in one write
+//           {cmd: "split", conn, plain, at?}     one frame written in pieces, a few ms apart,
+//                 cut at the offsets of `at` (every byte when left out)
+//           {cmd: "write", conn, hex}            raw bytes in one write
+//           {cmd: "encode", plain}               the frame of a plaintext, written nowhere
+//           {cmd: "badcheck", conn, plain}       a frame whose first check byte is wrong
+//           {cmd: "huge", conn}                  a header announcing 0xFFFFFFF0 bytes
+//           {cmd: "silent", conn}                stop reading and echoing
+//           {cmd: "resume", conn}                read (and echo) again
+//           {cmd: "echo", conn, on}
+//           {cmd: "end", conn}                   an orderly close
+//           {cmd: "reset", conn}                 a connection reset
+'use strict';
+const net = require('net');
+const readline = require('readline');
+const frames = require('./shooter_frames');
+
+const keyAt = process.argv.indexOf('--key');
+if (keyAt < 0 || !/^[0-9a-fA-F]{32}$/.test(process.argv[keyAt + 1] || '')) {
+  process.stderr.write('usage: shooter_main_server.js --key HEX32\n');
+  process.exit(2);
+}
+const key = Buffer.from(process.argv[keyAt + 1], 'hex');
+
+const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
+const conns = new Map();
+let latest = 0;
+
+const server = net.createServer((socket) => {
+  const conn = ++latest;
+  const state = { socket, reader: new frames.FrameReader(), frames: 0, echo: true };
+  conns.set(conn, state);
+  socket.setNoDelay(true);
+  out({ ev: 'connection', conn });
+  socket.on('data', (chunk) => {
+    let payloads;
+    try {
+      payloads = state.reader.push(chunk);
+    } catch (e) {
+      out({ ev: 'bad', conn, reason: e.reason });
+      socket.destroy();
+      return;
+    }
+    for (const payload of payloads) {
+      state.frames++;
+      const plain = frames.decipher(payload, key);
+      out({ ev: 'frame', conn, size: payload.length, plain: plain === null ? null : plain.toString('hex') });
+      if (state.echo && plain !== null) socket.write(frames.encode(plain, key));
+    }
+  });
+  socket.on('end', () => socket.end());
+  socket.on('error', () => {});
+  socket.on('close', () => {
+    conns.delete(conn);
+    out({ ev: 'close', conn, frames: state.frames });
+  });
+});
+
+function writePieces(state, bytes, cuts, done) {
+  const pieces = [];
+  let from = 0;
+  for (const at of cuts) {
+    if (at > from && at < bytes.length) {
+      pieces.push(bytes.subarray(from, at));
+      from = at;
+    }
+  }
+  pieces.push(bytes.subarray(from));
+  const next = (i) => {
+    if (i === pieces.length) return done();
+    state.socket.write(pieces[i], () => setTimeout(() => next(i + 1), 3));
+  };
+  next(0);
+}
+
+function command(c) {
+  if (c.cmd === 'encode') {
+    out({ ev: 'encoded', hex: frames.encode(Buffer.from(c.plain, 'hex'), key).toString('hex') });
+    return;
+  }
+  const conn = c.conn || latest;
+  const state = conns.get(conn);
+  const done = () => out({ ev: 'done', cmd: c.cmd, conn });
+  if (!state) {
+    out({ ev: 'done', cmd: c.cmd, conn, error: 'no such connection' });
+    return;
+  }
+  const s = state.socket;
+  switch (c.cmd) {
+    case 'send':
+      s.write(Buffer.concat(c.plains.map((p) => frames.encode(Buffer.from(p, 'hex'), key))), done);
+      break;
+    case 'split': {
+      const bytes = frames.encode(Buffer.from(c.plain, 'hex'), key);
+      const cuts = c.at || Array.from({ length: bytes.length - 1 }, (_, i) => i + 1);
+      writePieces(state, bytes, cuts, done);
+      break;
+    }
+    case 'write':
+      s.write(Buffer.from(c.hex, 'hex'), done);
+      break;
+    case 'badcheck': {
+      const bytes = frames.encode(Buffer.from(c.plain, 'hex'), key);
+      bytes[0] ^= 0x01;
+      s.write(bytes, done);
+      break;
+    }
+    case 'huge':
+      s.write(frames.header(0xfffffff0), done);
+      break;
+    case 'silent':
+      state.echo = false;
+      s.pause();
+      done();
+      break;
+    case 'resume':
+      state.echo = true;
+      s.resume();
+      done();
+      break;
+    case 'echo':
+      state.echo = !!c.on;
+      done();
+      break;
+    case 'end':
+      s.end(done);
+      break;
+    case 'reset':
+      s.resetAndDestroy();
+      done();
+      break;
+    default:
+      out({ ev: 'done', cmd: c.cmd, conn, error: 'unknown command' });
+  }
+}
+
+server.listen(0, '127.0.0.1', () => out({ ev: 'listening', port: server.address().port }));
+
+const rl = readline.createInterface({ input: process.stdin });
+rl.on('line', (line) => {
+  if (line.trim()) command(JSON.parse(line));
+});
+rl.on('close', () => {
+  for (const { socket } of conns.values()) socket.destroy();
+  process.exit(0);
+});

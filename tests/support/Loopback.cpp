@@ -1,0 +1,91 @@
+#include "tests/support/Loopback.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace trevik::test {
+namespace {
+
+sockaddr_in Loopback(std::uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+std::uint16_t PortOf(int fd) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  return ntohs(a.sin_port);
+}
+
+// A loopback socket bound to a free port; listening when `backlog` >= 0.
+int Bound(int backlog, int receiveBuffer = 0) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  sockaddr_in a = Loopback(0);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  if (backlog >= 0) listen(fd, backlog);
+  return fd;
+}
+
+}  // namespace
+
+std::uint16_t UnusedPort() {
+  const int fd = Bound(-1);
+  const std::uint16_t port = PortOf(fd);
+  close(fd);
+  return port;
+}
+
+StalledListener::StalledListener() {
+  listener_ = Bound(0);
+  port_ = PortOf(listener_);
+  // Fill the accept queue; later handshakes get no answer.
+  sockaddr_in to = Loopback(port_);
+  for (int& fd : fillers_) {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+}
+
+StalledListener::~StalledListener() {
+  for (int fd : fillers_) close(fd);
+  close(listener_);
+}
+
+SilentPeer::SilentPeer() {
+  listener_ = Bound(1, 4096);  // accepted sockets inherit the small buffer
+  port_ = PortOf(listener_);
+}
+
+SilentPeer::~SilentPeer() {
+  if (conn_ >= 0) close(conn_);
+  close(listener_);
+}
+
+bool SilentPeer::Accept() {
+  pollfd p{listener_, POLLIN, 0};
+  if (poll(&p, 1, 10000) <= 0) return false;
+  conn_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+  return conn_ >= 0;
+}
+
+std::string SilentPeer::ReadToEnd() {
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    pollfd p{conn_, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) return out;
+    const ssize_t n = read(conn_, buf, sizeof buf);
+    if (n <= 0) return out;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace trevik::test

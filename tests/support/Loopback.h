@@ -1,0 +1,48 @@
+#pragma once
+// Plain loopback sockets for network tests: a port nothing listens on, a listener whose
+// accept queue is full (connecting to it hangs), and a peer that accepts one connection and
+// reads nothing until asked, with a small receive buffer so that a sender blocks soon.
+
+#include <cstdint>
+#include <string>
+
+namespace trevik::test {
+
+// A loopback port that nothing listens on.
+std::uint16_t UnusedPort();
+
+// A loopback listener whose accept queue is full, so that connecting to it hangs.
+class StalledListener {
+ public:
+  StalledListener();
+  ~StalledListener();
+  StalledListener(const StalledListener&) = delete;
+  StalledListener& operator=(const StalledListener&) = delete;
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int fillers_[4] = {-1, -1, -1, -1};
+  std::uint16_t port_ = 0;
+};
+
+class SilentPeer {
+ public:
+  SilentPeer();
+  ~SilentPeer();
+  SilentPeer(const SilentPeer&) = delete;
+  SilentPeer& operator=(const SilentPeer&) = delete;
+  std::uint16_t port() const { return port_; }
+
+  // Waits up to 10 s for the connection; false when none came.
+  bool Accept();
+  // Reads what the connection still brings until the other side closes it (up to 10 s).
+  std::string ReadToEnd();
+
+ private:
+  int listener_ = -1;
+  int conn_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace trevik::test

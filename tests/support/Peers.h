@@ -1,0 +1,54 @@
+#pragma once
+// Test peers run as child processes: a tool run once over its standard input and output, and
+// the Node scripts of tests/peers, either run once over one JSON value or kept running and
+// driven one JSON value a line.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace trevik::test {
+
+// Runs argv (argv[0] a path) with `input` as its standard input and returns its standard
+// output; throws with the exit status when it fails.
+std::string RunTool(const std::vector<std::string>& argv, const std::string& input);
+
+// Runs tests/peers/<script> with Node once, `input` as its standard input, and returns its
+// standard output read as one JSON value.
+nlohmann::json RunPeer(const std::string& script, const nlohmann::json& input);
+
+// A long-running Node peer (tests/peers/<script> with `args`): lines sent to its input, lines
+// read from its output as they come. Each line received also posts an empty action to the
+// main thread, so that a frame loop waiting for main-thread work wakes up. The peer is
+// stopped when the object goes (its input closes, then SIGTERM).
+class PeerProcess {
+ public:
+  explicit PeerProcess(const std::string& script, const std::vector<std::string>& args = {});
+  ~PeerProcess();
+  PeerProcess(const PeerProcess&) = delete;
+  PeerProcess& operator=(const PeerProcess&) = delete;
+
+  void Send(const nlohmann::json& line);
+  std::optional<nlohmann::json> Poll();  // the next line received, if one is there
+  std::optional<nlohmann::json> Next(std::chrono::milliseconds limit);  // waits for it
+
+ private:
+  void Read();
+
+  int pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<nlohmann::json> lines_;
+};
+
+}  // namespace trevik::test
