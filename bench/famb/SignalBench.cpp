@@ -5,22 +5,24 @@
 // (std::bind_front, what a plain callback list of these listeners holds). `Ratio` reports
 // dispatch / loop and dispatch / bound for 1 and 10 listeners (aim: below 3) and the heap
 // allocations per dispatch (aim: none up to 16 listeners), counted by this program's own
-// operator new.
+// operator new. Each is measured five times; the fastest of each counts (see bench/Ratios.h).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "betting_b/common/Signal.h"
+#include "bench/Ratios.h"
 
 namespace {
 
@@ -72,9 +74,15 @@ struct Setup {
   std::vector<std::function<void()>> bound;
 };
 
+// Heap allocations per dispatch, by listener count, from DispatchBench's timed loop.
+std::map<std::int64_t, double> g_allocationsPerDispatch;
+
 void DispatchBench(benchmark::State& state) {
   Setup setup(static_cast<int>(state.range(0)));
+  const std::int64_t before = g_allocations.load();
   for (auto _ : state) setup.signal.dispatch();
+  g_allocationsPerDispatch[state.range(0)] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -90,48 +98,24 @@ void BoundBench(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Both in turns; each side's fastest turn counts, so that other work on the machine weighs
-// on neither.
-void RatioBench(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  constexpr int kTurns = 40;
-  constexpr int kRuns = 20000;
-  for (auto _ : state) {
-    for (int n : {1, 10, 16}) {
-      Setup setup(n);
-      double dispatchBest = 1e9, loopBest = 1e9, boundBest = 1e9;
-      std::int64_t allocations = 0;
-      for (int turn = 0; turn < kTurns; ++turn) {
-        const std::int64_t allocationsBefore = g_allocations.load();
-        auto t0 = Clock::now();
-        for (int i = 0; i < kRuns; ++i) setup.signal.dispatch();
-        auto t1 = Clock::now();
-        allocations += g_allocations.load() - allocationsBefore;
-        for (int i = 0; i < kRuns; ++i) setup.Loop();
-        auto t2 = Clock::now();
-        for (int i = 0; i < kRuns; ++i) setup.Bound();
-        auto t3 = Clock::now();
-        dispatchBest = std::min(dispatchBest, std::chrono::duration<double>(t1 - t0).count() / kRuns);
-        loopBest = std::min(loopBest, std::chrono::duration<double>(t2 - t1).count() / kRuns);
-        boundBest = std::min(boundBest, std::chrono::duration<double>(t3 - t2).count() / kRuns);
-      }
-      const std::string tag = std::to_string(n);
-      state.counters["dispatch" + tag + "_ns"] = dispatchBest * 1e9;
-      state.counters["loop" + tag + "_ns"] = loopBest * 1e9;
-      state.counters["bound" + tag + "_ns"] = boundBest * 1e9;
-      state.counters["allocs_per_dispatch" + tag] =
-          static_cast<double>(allocations) / (static_cast<double>(kTurns) * kRuns);
-      if (n != 16) {
-        state.counters["ratio_loop" + tag] = dispatchBest / loopBest;
-        state.counters["ratio_bound" + tag] = dispatchBest / boundBest;
-      }
-    }
-  }
-}
-
-BENCHMARK(DispatchBench)->Name("FambSignal/dispatch")->Arg(1)->Arg(10)->Arg(16);
-BENCHMARK(LoopBench)->Name("FambSignal/loop")->Arg(1)->Arg(10)->Arg(16);
-BENCHMARK(BoundBench)->Name("FambSignal/bound")->Arg(1)->Arg(10)->Arg(16);
-BENCHMARK(RatioBench)->Name("FambSignal/ratio")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DispatchBench)->Name("FambSignal/dispatch")->Arg(1)->Arg(10)->Arg(16)->Repetitions(5);
+BENCHMARK(LoopBench)->Name("FambSignal/loop")->Arg(1)->Arg(10)->Arg(16)->Repetitions(5);
+BENCHMARK(BoundBench)->Name("FambSignal/bound")->Arg(1)->Arg(10)->Arg(16)->Repetitions(5);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunAndReport(argc, argv, [](const bench::Results& r) {
+    std::optional<double> allocations;
+    for (const auto& [listeners, perDispatch] : g_allocationsPerDispatch) {
+      allocations = std::max(allocations.value_or(0.0), perDispatch);
+    }
+    return std::vector<bench::Goal>{
+        bench::Below("dispatch / loop, 1 listener", r.Ratio("FambSignal/dispatch/1", "FambSignal/loop/1"), 3.0),
+        bench::Below("dispatch / loop, 10 listeners", r.Ratio("FambSignal/dispatch/10", "FambSignal/loop/10"), 3.0),
+        bench::Below("dispatch / bound, 1 listener", r.Ratio("FambSignal/dispatch/1", "FambSignal/bound/1"), 3.0),
+        bench::Below("dispatch / bound, 10 listeners", r.Ratio("FambSignal/dispatch/10", "FambSignal/bound/10"), 3.0),
+        bench::Below("heap allocations per dispatch, up to 16 listeners", allocations, 1e-6),
+    };
+  });
+}

@@ -24,6 +24,13 @@ class NoErrorTable final : public ErrorReporter {
   bool notify(std::int32_t) override { return false; }
 };
 
+// A seed drawn from the engine's shared random source.
+std::uint64_t FreshSeed() {
+  engine::Random& shared = engine::Random::Shared();
+  const std::uint64_t high = shared.NextUInt();
+  return high << 32 | shared.NextUInt();
+}
+
 NoDataModel g_noDataModel;
 NoErrorTable g_noErrorTable;
 
@@ -34,7 +41,9 @@ GameContext::GameContext(const GameProfile& profile, TimerState& timer, ClientFa
       timer_(timer),
       makeClient_(std::move(makeClient)),
       dataModel_(&g_noDataModel),
-      errors_(&g_noErrorTable) {}
+      errors_(&g_noErrorTable),
+      randomSeed_(FreshSeed()),
+      random_(randomSeed_) {}
 
 GameContext::~GameContext() = default;
 
@@ -76,6 +85,11 @@ LocaleModel& GameContext::locale() {
 Logger& GameContext::logger() {
   if (!logger_) logger_ = std::make_unique<Logger>(*this);
   return *logger_;
+}
+
+void GameContext::seedRandom(std::uint64_t seed) {
+  randomSeed_ = seed;
+  random_.Seed(seed);
 }
 
 void GameContext::setDataModel(DataModel* model) { dataModel_ = model ? model : &g_noDataModel; }

@@ -4,7 +4,7 @@
 // for the Pomelo layer, qel::horse for the rest) and the phoenix slot (qel::phoenix, which
 // talks HTTP and has no Pomelo layer). Each game's `Context()` is its GameContext, which
 // holds the class-wide state of its socket facade, services, event catalogue, environment
-// (`QEGame()`), locale and logger.
+// (`QEGame()`), locale, logger and random numbers (`Context().random()`).
 
 #include "betting_b/common/DynValue.h"
 #include "betting_b/common/Emitter.h"

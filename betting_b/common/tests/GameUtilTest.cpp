@@ -123,6 +123,39 @@ TEST(GameUtil, LogWritesTheGameTagAndMasksCredentials) {
   EXPECT_EQ(log.lines.back().text, "spin      3   phonix");
 }
 
+TEST(GameRandom, EachContextReplaysItsSeededSequence) {
+  GameContext& greedy = ContextOf<test::Fresh<__LINE__, GreedyGame>>();
+  GameContext& horse = ContextOf<test::Fresh<__LINE__, HorseGame>>();
+  EXPECT_NE(greedy.randomSeed(), horse.randomSeed());  // fresh contexts draw fresh seeds
+
+  const auto draw = [](GameContext& context) {
+    std::vector<double> values;
+    for (int i = 0; i < 400; ++i) {
+      values.push_back(context.random().Range(3, 9));
+      values.push_back(context.random().Range(0.5f, 1.5f));
+    }
+    return values;
+  };
+  greedy.seedRandom(20240501);
+  const std::vector<double> first = draw(greedy);
+  horse.seedRandom(20240501);
+  horse.random().Range(0, 2);  // another context's draws leave this one alone
+  greedy.seedRandom(20240501);
+  EXPECT_EQ(draw(greedy), first);
+  EXPECT_EQ(greedy.randomSeed(), 20240501u);
+
+  bool sawLow = false, sawHigh = false;
+  for (std::size_t i = 0; i < first.size(); i += 2) {
+    EXPECT_GE(first[i], 3);
+    EXPECT_LT(first[i], 9);  // the upper bound of the integer form is never drawn
+    sawLow |= first[i] == 3;
+    sawHigh |= first[i] == 8;
+    EXPECT_GE(first[i + 1], 0.5);
+    EXPECT_LE(first[i + 1], 1.5);
+  }
+  EXPECT_TRUE(sawLow && sawHigh);
+}
+
 TEST(Logger, WritesOnlyWhatItsOptionEnables) {
   using Game = test::Fresh<__LINE__, HorseGame>;
   using Log = LoggerOf<Game>;
