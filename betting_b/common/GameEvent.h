@@ -51,37 +51,23 @@ class GameEventOf {
  public:
   GameEventOf() = delete;
 
-  static Signal& COMPLETE_WHEEL_REWARD() requires(Has(GameEventId::COMPLETE_WHEEL_REWARD)) {
-    return Get(GameEventId::COMPLETE_WHEEL_REWARD);
-  }
-  static Signal& SHOW_RECHARGE() requires(Has(GameEventId::SHOW_RECHARGE)) { return Get(GameEventId::SHOW_RECHARGE); }
-  static Signal& HIDE_LOADING() requires(Has(GameEventId::HIDE_LOADING)) { return Get(GameEventId::HIDE_LOADING); }
-  static Signal& SHOW_LOADING() requires(Has(GameEventId::SHOW_LOADING)) { return Get(GameEventId::SHOW_LOADING); }
-  static Signal& TEST_RELEASE_GAME() requires(Has(GameEventId::TEST_RELEASE_GAME)) {
-    return Get(GameEventId::TEST_RELEASE_GAME);
-  }
-  static Signal& UPDATE_RANK() requires(Has(GameEventId::UPDATE_RANK)) { return Get(GameEventId::UPDATE_RANK); }
-  static Signal& SCREENSIZE_CHANGE() requires(Has(GameEventId::SCREENSIZE_CHANGE)) {
-    return Get(GameEventId::SCREENSIZE_CHANGE);
-  }
-  static Signal& UPDATE_HUD_DIAMOND() requires(Has(GameEventId::UPDATE_HUD_DIAMOND)) {
-    return Get(GameEventId::UPDATE_HUD_DIAMOND);
-  }
-  static Signal& UPDATE_COLLECT() requires(Has(GameEventId::UPDATE_COLLECT)) {
-    return Get(GameEventId::UPDATE_COLLECT);
-  }
-  static Signal& COLLECT_EFFECT() requires(Has(GameEventId::COLLECT_EFFECT)) {
-    return Get(GameEventId::COLLECT_EFFECT);
-  }
-  static Signal& SHOW_COLLECT_EFFECT_END() requires(Has(GameEventId::SHOW_COLLECT_EFFECT_END)) {
-    return Get(GameEventId::SHOW_COLLECT_EFFECT_END);
-  }
-  static Signal& SHOW_MONSTER_END() requires(Has(GameEventId::SHOW_MONSTER_END)) {
-    return Get(GameEventId::SHOW_MONSTER_END);
-  }
-  static Signal& MULTI_RATE_STOP() requires(Has(GameEventId::MULTI_RATE_STOP)) {
-    return Get(GameEventId::MULTI_RATE_STOP);
-  }
+// One accessor per member, present only in the games that have the member.
+#define TREVIK_FAMB_GAME_EVENT(NAME) \
+  static Signal& NAME() requires(Has(GameEventId::NAME)) { return Get(GameEventId::NAME); }
+  TREVIK_FAMB_GAME_EVENT(COMPLETE_WHEEL_REWARD)
+  TREVIK_FAMB_GAME_EVENT(SHOW_RECHARGE)
+  TREVIK_FAMB_GAME_EVENT(HIDE_LOADING)
+  TREVIK_FAMB_GAME_EVENT(SHOW_LOADING)
+  TREVIK_FAMB_GAME_EVENT(TEST_RELEASE_GAME)
+  TREVIK_FAMB_GAME_EVENT(UPDATE_RANK)
+  TREVIK_FAMB_GAME_EVENT(SCREENSIZE_CHANGE)
+  TREVIK_FAMB_GAME_EVENT(UPDATE_HUD_DIAMOND)
+  TREVIK_FAMB_GAME_EVENT(UPDATE_COLLECT)
+  TREVIK_FAMB_GAME_EVENT(COLLECT_EFFECT)
+  TREVIK_FAMB_GAME_EVENT(SHOW_COLLECT_EFFECT_END)
+  TREVIK_FAMB_GAME_EVENT(SHOW_MONSTER_END)
+  TREVIK_FAMB_GAME_EVENT(MULTI_RATE_STOP)
+#undef TREVIK_FAMB_GAME_EVENT
 };
 
 }  // namespace betting_b

@@ -109,99 +109,67 @@ namespace qel::phoenix::utils {
 using timer = betting_b::Timer<betting_b::PhoenixGame>;
 }  // namespace qel::phoenix::utils
 
-namespace qel::greedy {
-inline betting_b::QEGame& QEGame() { return Context().qeGame(); }
-using QEGameEnv = betting_b::QEGameEnv;
-}  // namespace qel::greedy
+// The frame pieces every game names alike: `QEGame()` and `QEGameEnv` in the game's
+// namespace, the signals and the event catalogue in `game`, the locale model in `model`, the
+// logger in `utils`.
+#define TREVIK_FAMB_GAME_NAMES(NS, GAME)                                         \
+  namespace NS {                                                                  \
+  inline betting_b::QEGame& QEGame() { return Context().qeGame(); }               \
+  using QEGameEnv = betting_b::QEGameEnv;                                         \
+  }                                                                               \
+  namespace NS::game {                                                            \
+  using Signal = betting_b::Signal;                                               \
+  using SignalBinding = betting_b::SignalBinding;                                 \
+  using SignalListener = betting_b::SignalListener;                               \
+  using GameEvent = betting_b::GameEventOf<betting_b::GAME>;                      \
+  }                                                                               \
+  namespace NS::model {                                                           \
+  using LocaleModel = betting_b::LocaleModelOf<betting_b::GAME>;                  \
+  }                                                                               \
+  namespace NS::utils {                                                           \
+  using LoggerOption = betting_b::LoggerOption;                                   \
+  using Logger = betting_b::LoggerOf<betting_b::GAME>;                            \
+  }
 
+TREVIK_FAMB_GAME_NAMES(qel::greedy, GreedyGame)
+TREVIK_FAMB_GAME_NAMES(lu::casino::greedy, CarnivalGame)
+TREVIK_FAMB_GAME_NAMES(qel::horse, HorseGame)
+TREVIK_FAMB_GAME_NAMES(qel::phoenix, PhoenixGame)
+#undef TREVIK_FAMB_GAME_NAMES
+
+// What differs: the text lookup (`Tools`, the phoenix slot's `Lang`), the phoenix slot's two
+// extra utilities, the carnival edition's rank countdown and screen layout.
 namespace qel::greedy::game {
-using Signal = betting_b::Signal;
-using SignalBinding = betting_b::SignalBinding;
-using SignalListener = betting_b::SignalListener;
-using GameEvent = betting_b::GameEventOf<betting_b::GreedyGame>;
 using Tools = betting_b::ToolsOf<betting_b::GreedyGame>;
 }  // namespace qel::greedy::game
-
-namespace qel::greedy::model {
-using LocaleModel = betting_b::LocaleModelOf<betting_b::GreedyGame>;
-}  // namespace qel::greedy::model
-
 namespace qel::greedy::utils {
 using GameUtil = betting_b::GameUtilOf<betting_b::GreedyGame>;
 using TextUtil = betting_b::TextUtil;
-using LoggerOption = betting_b::LoggerOption;
-using Logger = betting_b::LoggerOf<betting_b::GreedyGame>;
 }  // namespace qel::greedy::utils
 
 namespace lu::casino::greedy {
-inline betting_b::QEGame& QEGame() { return Context().qeGame(); }
-using QEGameEnv = betting_b::QEGameEnv;
 using ScreenType = betting_b::ScreenType;
 }  // namespace lu::casino::greedy
-
 namespace lu::casino::greedy::game {
-using Signal = betting_b::Signal;
-using SignalBinding = betting_b::SignalBinding;
-using SignalListener = betting_b::SignalListener;
-using GameEvent = betting_b::GameEventOf<betting_b::CarnivalGame>;
 using Tools = betting_b::ToolsOf<betting_b::CarnivalGame>;
 }  // namespace lu::casino::greedy::game
-
-namespace lu::casino::greedy::model {
-using LocaleModel = betting_b::LocaleModelOf<betting_b::CarnivalGame>;
-}  // namespace lu::casino::greedy::model
-
 namespace lu::casino::greedy::utils {
 using GameUtil = betting_b::GameUtilOf<betting_b::CarnivalGame>;
 using TextUtil = betting_b::RankTextUtilOf<betting_b::CarnivalGame>;
-using LoggerOption = betting_b::LoggerOption;
-using Logger = betting_b::LoggerOf<betting_b::CarnivalGame>;
 }  // namespace lu::casino::greedy::utils
 
-namespace qel::horse {
-inline betting_b::QEGame& QEGame() { return Context().qeGame(); }
-using QEGameEnv = betting_b::QEGameEnv;
-}  // namespace qel::horse
-
 namespace qel::horse::game {
-using Signal = betting_b::Signal;
-using SignalBinding = betting_b::SignalBinding;
-using SignalListener = betting_b::SignalListener;
-using GameEvent = betting_b::GameEventOf<betting_b::HorseGame>;
 using Tools = betting_b::ToolsOf<betting_b::HorseGame>;
 }  // namespace qel::horse::game
-
-namespace qel::horse::model {
-using LocaleModel = betting_b::LocaleModelOf<betting_b::HorseGame>;
-}  // namespace qel::horse::model
-
 namespace qel::horse::utils {
 using GameUtil = betting_b::GameUtilOf<betting_b::HorseGame>;
 using TextUtil = betting_b::TextUtil;
-using LoggerOption = betting_b::LoggerOption;
-using Logger = betting_b::LoggerOf<betting_b::HorseGame>;
 }  // namespace qel::horse::utils
 
-namespace qel::phoenix {
-inline betting_b::QEGame& QEGame() { return Context().qeGame(); }
-using QEGameEnv = betting_b::QEGameEnv;
-}  // namespace qel::phoenix
-
 namespace qel::phoenix::game {
-using Signal = betting_b::Signal;
-using SignalBinding = betting_b::SignalBinding;
-using SignalListener = betting_b::SignalListener;
-using GameEvent = betting_b::GameEventOf<betting_b::PhoenixGame>;
 using Lang = betting_b::LangOf<betting_b::PhoenixGame>;
 }  // namespace qel::phoenix::game
-
-namespace qel::phoenix::model {
-using LocaleModel = betting_b::LocaleModelOf<betting_b::PhoenixGame>;
-}  // namespace qel::phoenix::model
-
 namespace qel::phoenix::utils {
 using GameUtil = betting_b::SlotGameUtilOf<betting_b::PhoenixGame>;
 using TextUtil = betting_b::TextUtil;
-using LoggerOption = betting_b::LoggerOption;
-using Logger = betting_b::LoggerOf<betting_b::PhoenixGame>;
 }  // namespace qel::phoenix::utils
