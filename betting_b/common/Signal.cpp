@@ -1,6 +1,8 @@
 #include "betting_b/common/Signal.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace betting_b {
 namespace {
@@ -31,6 +33,14 @@ class Snapshot {
 }  // namespace
 
 void SignalCalls::Mismatch(int arity, std::size_t given) { throw SignalError(ArityMismatchText(arity, given)); }
+
+float SignalCalls::AsFloat(const DynValue& v) {
+  const double real = v.AsReal();
+  if (std::isfinite(real) && std::fabs(real) > std::numeric_limits<float>::max()) {
+    throw DynValueError("float wanted, real found (out of range)");
+  }
+  return static_cast<float>(real);
+}
 
 // --- SignalBinding ---
 

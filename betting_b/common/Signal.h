@@ -84,14 +84,18 @@ struct SignalCalls {
       return v.AsInt32();
     } else if constexpr (std::is_same_v<D, std::int64_t>) {
       return v.AsInt64();
-    } else if constexpr (std::is_floating_point_v<D>) {
-      return static_cast<D>(v.AsReal());
+    } else if constexpr (std::is_same_v<D, float>) {
+      return AsFloat(v);
+    } else if constexpr (std::is_same_v<D, double>) {
+      return v.AsReal();
     } else {
       static_assert(std::is_same_v<D, std::string>, "a signal listener's parameter type is not supported");
       return v.AsText();
     }
   }
   [[noreturn]] static void Mismatch(int arity, std::size_t given);
+  // A number within the range of float; DynValueError for one beyond it.
+  static float AsFloat(const DynValue& v);
 };
 
 using SignalListener = ArgListener<SignalCalls>;

@@ -357,6 +357,9 @@ TEST_F(SignalTest, AFailingListenerLeavesTheDispatchAndTheSignalStaysUsable) {
 
   signal.remove(SignalListener(&p, &Probe::Cells));
   EXPECT_THROW(signal.dispatch("seven"), DynValueError);  // text that is no integer
+  Signal speed;
+  speed.add(SignalListener(&p, &Probe::Speed));
+  EXPECT_THROW(speed.dispatch(1, 1e300), DynValueError);  // beyond a float
   signal.dispatch(7);
   EXPECT_EQ(journal, (std::vector<std::string>{"q:7"}));
 
