@@ -1,6 +1,10 @@
 #include "betting_b/common/GameContext.h"
 
+#include "betting_b/common/GameEvent.h"
+#include "betting_b/common/GameUtil.h"
+#include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/ModServiceBase.h"
+#include "betting_b/common/QEGame.h"
 #include "betting_b/common/Socket.h"
 
 namespace betting_b {
@@ -20,6 +24,13 @@ class NoErrorTable final : public ErrorReporter {
   bool notify(std::int32_t) override { return false; }
 };
 
+// A seed drawn from the engine's shared random source.
+std::uint64_t FreshSeed() {
+  engine::Random& shared = engine::Random::Shared();
+  const std::uint64_t high = shared.NextUInt();
+  return high << 32 | shared.NextUInt();
+}
+
 NoDataModel g_noDataModel;
 NoErrorTable g_noErrorTable;
 
@@ -30,7 +41,9 @@ GameContext::GameContext(const GameProfile& profile, TimerState& timer, ClientFa
       timer_(timer),
       makeClient_(std::move(makeClient)),
       dataModel_(&g_noDataModel),
-      errors_(&g_noErrorTable) {}
+      errors_(&g_noErrorTable),
+      randomSeed_(FreshSeed()),
+      random_(randomSeed_) {}
 
 GameContext::~GameContext() = default;
 
@@ -52,6 +65,31 @@ Socket& GameContext::socket() {
 ServiceRegistry& GameContext::services() {
   if (!services_) services_ = std::make_unique<ServiceRegistry>(*this);
   return *services_;
+}
+
+GameEvents& GameContext::events() {
+  if (!events_) events_ = std::make_unique<GameEvents>(profile_.gameEvents);
+  return *events_;
+}
+
+QEGame& GameContext::qeGame() {
+  if (!qeGame_) qeGame_ = std::make_unique<QEGame>(profile_, ServerSettings::Current());
+  return *qeGame_;
+}
+
+LocaleModel& GameContext::locale() {
+  if (!locale_) locale_ = std::make_unique<LocaleModel>(*this);
+  return *locale_;
+}
+
+Logger& GameContext::logger() {
+  if (!logger_) logger_ = std::make_unique<Logger>(*this);
+  return *logger_;
+}
+
+void GameContext::seedRandom(std::uint64_t seed) {
+  randomSeed_ = seed;
+  random_.Seed(seed);
 }
 
 void GameContext::setDataModel(DataModel* model) { dataModel_ = model ? model : &g_noDataModel; }
