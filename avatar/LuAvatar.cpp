@@ -14,6 +14,7 @@
 namespace Lumo {
 
 LuAvatar::LuAvatar() {
+  ImplementationTypeName = "LuAvatarHotfix.LuAvatarImplementation";
   // Host messages: the operations that take one text.
   RegisterMessage("Use", [this](const std::string& address) { (void)Use(address); });
   RegisterMessage("UseAvatarItem", [this](const std::string& json) { UseAvatarItem(json); });

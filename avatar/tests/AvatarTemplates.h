@@ -1,5 +1,5 @@
 #pragma once
-// Template documents the avatar tests build: meshes skinned to named bones, a small avatar
+// Template documents the avatar tests build, and finding their nodes: meshes skinned to named bones, a small avatar
 // with its skeleton, eyes, meshes, materials and state machine, and the default configuration.
 
 #include <string>
@@ -7,9 +7,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
+
 namespace avatar_test {
 
 using nlohmann::json;
+
+// The node at a path of child names below `root`, or null.
+inline engine::GameObject* At(engine::GameObject* root, const std::string& path) {
+  engine::Transform* t = root->transform().Find(path);
+  return t ? t->gameObject() : nullptr;
+}
 
 // A mesh of one vertex per bone, each weighing on its own bone, with `blendShapes` shapes and
 // `materialSlots` material slots.

@@ -20,12 +20,8 @@ using namespace engine;
 using namespace Lumo;
 using avatar_test::AvatarDocument;
 using avatar_test::kHead;
+using avatar_test::At;
 using nlohmann::json;
-
-GameObject* At(GameObject* root, const std::string& path) {
-  Transform* t = root->transform().Find(path);
-  return t ? t->gameObject() : nullptr;
-}
 
 json& Fields(json& avatar) { return avatar["components"][1]["fields"]; }
 

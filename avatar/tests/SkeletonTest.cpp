@@ -18,6 +18,7 @@ namespace {
 
 using namespace engine;
 using namespace Lumo;
+using avatar_test::At;
 using avatar_test::Node;
 using nlohmann::json;
 
@@ -51,11 +52,6 @@ std::vector<GameObject*> Bones(const SkinnedModel* mesh) {
   std::vector<GameObject*> out;
   for (const auto& b : mesh->bones) out.push_back(b.get());
   return out;
-}
-
-GameObject* At(GameObject* root, const std::string& path) {
-  Transform* t = root->transform().Find(path);
-  return t ? t->gameObject() : nullptr;
 }
 
 bool Under(const GameObject* node, const GameObject* ancestor) {
@@ -128,69 +124,76 @@ TEST_F(SkeletonTest, TheEarlierSubtreeWinsAndTheStartIsNotTested) {
 
 // ---- rebinding --------------------------------------------------------------------------------
 
+// A random avatar skeleton and a random item whose mesh takes random bones of the item's.
+struct RandomRig {
+  GameObject* avatar = nullptr;
+  GameObject* item = nullptr;
+  std::vector<GameObject*> avatarNodes, itemNodes;
+
+  explicit RandomRig(Random& random) {
+    avatar = GameObject::Create("Armature");
+    Grow(random, avatar, 0, avatarNodes);
+    item = GameObject::Create("ItemRoot");
+    Grow(random, item, 0, itemNodes);
+  }
+  ~RandomRig() {
+    World::DestroyImmediate(avatar);
+    World::DestroyImmediate(item);
+  }
+  SkinnedModel* Mesh(Random& random) const {
+    auto* mesh = item->AddComponent<SkinnedModel>();
+    for (int b = random.Range(1, 12); b > 0; --b) {
+      mesh->bones.emplace_back(itemNodes[static_cast<size_t>(random.Range(0, static_cast<int>(itemNodes.size())))]);
+    }
+    return mesh;
+  }
+};
+
+size_t Descendants(const GameObject* node) {
+  size_t n = 0;
+  for (const auto& child : node->children()) n += 1 + Descendants(child.get());
+  return n;
+}
+
 TEST_F(SkeletonTest, RandomMeshesBindToTheFirstNodeOfTheSameNameOrToNothing) {
   Random random(2104);
   for (int round = 0; round < 100; ++round) {
-    std::vector<GameObject*> avatarNodes, itemNodes;
-    GameObject* avatar = GameObject::Create("Armature");
-    Grow(random, avatar, 0, avatarNodes);
-    GameObject* item = GameObject::Create("ItemRoot");
-    Grow(random, item, 0, itemNodes);
-    if (itemNodes.empty()) continue;
-    const size_t avatarSize = avatarNodes.size();
+    RandomRig rig(random);
+    if (rig.itemNodes.empty()) continue;
     for (int form = 0; form < 2; ++form) {
-      auto* mesh = item->AddComponent<SkinnedModel>();
-      int count = random.Range(1, 12);
-      for (int b = 0; b < count; ++b) {
-        mesh->bones.emplace_back(itemNodes[static_cast<size_t>(random.Range(0, static_cast<int>(itemNodes.size())))]);
-      }
+      SkinnedModel* mesh = rig.Mesh(random);
       std::vector<GameObject*> expected;
-      for (const auto& b : mesh->bones) expected.push_back(FirstNamed(avatar, b->name()));
+      for (const auto& b : mesh->bones) expected.push_back(FirstNamed(rig.avatar, b->name()));
       if (form == 0) {
-        Utils::ShareSkeletonInstanceWith(mesh, avatar);
+        Utils::ShareSkeletonInstanceWith(mesh, rig.avatar);
       } else {
-        CombineSkinMesh::ShareSkeletonInstanceWith(mesh, avatar, false);
+        CombineSkinMesh::ShareSkeletonInstanceWith(mesh, rig.avatar, false);
       }
       ASSERT_EQ(Bones(mesh), expected) << "round " << round << " form " << form;
     }
-    // Nothing was copied.
-    size_t nodes = 0;
-    std::function<void(GameObject*)> count = [&](GameObject* n) {
-      for (auto& c : n->children()) {
-        ++nodes;
-        count(c.get());
-      }
-    };
-    count(avatar);
-    ASSERT_EQ(nodes, avatarSize);
-    World::DestroyImmediate(avatar);
-    World::DestroyImmediate(item);
+    ASSERT_EQ(Descendants(rig.avatar), rig.avatarNodes.size());  // nothing was copied
   }
 }
 
 TEST_F(SkeletonTest, RandomMeshesWithAListBindWhateverHasANamesakeAncestor) {
   Random random(2105);
   for (int round = 0; round < 100; ++round) {
-    std::vector<GameObject*> avatarNodes, itemNodes;
-    GameObject* avatar = GameObject::Create("Armature");
-    Grow(random, avatar, 0, avatarNodes);
-    GameObject* item = GameObject::Create("ItemRoot");
-    Grow(random, item, 0, itemNodes);
-    if (itemNodes.empty()) continue;
-    auto* mesh = item->AddComponent<SkinnedModel>();
-    int count = random.Range(1, 12);
+    RandomRig rig(random);
+    if (rig.itemNodes.empty()) continue;
+    SkinnedModel* mesh = rig.Mesh(random);
     std::vector<std::string> names;
     std::vector<bool> placeable;
-    for (int b = 0; b < count; ++b) {
-      GameObject* bone = itemNodes[static_cast<size_t>(random.Range(0, static_cast<int>(itemNodes.size())))];
-      mesh->bones.emplace_back(bone);
+    for (const auto& ref : mesh->bones) {
+      GameObject* bone = ref.get();
       names.push_back(bone->name());
-      bool can = FirstNamed(avatar, bone->name()) != nullptr;
-      for (GameObject* n = bone; n->parent() && !can; n = n->parent()) can = FirstNamed(avatar, n->parent()->name()) != nullptr;
+      bool can = FirstNamed(rig.avatar, bone->name()) != nullptr;
+      for (GameObject* n = bone; n->parent() && !can; n = n->parent()) {
+        can = FirstNamed(rig.avatar, n->parent()->name()) != nullptr;
+      }
       placeable.push_back(can);
     }
     std::vector<Ref<GameObject>> copies;
-    Utils::ShareSkeletonInstanceWith(mesh, avatar, copies);
+    Utils::ShareSkeletonInstanceWith(mesh, rig.avatar, copies);
     for (size_t i = 0; i < names.size(); ++i) {
       GameObject* bound = mesh->bones[i].get();
       if (placeable[i]) {
@@ -198,16 +201,14 @@ TEST_F(SkeletonTest, RandomMeshesWithAListBindWhateverHasANamesakeAncestor) {
       }
       if (bound) {
         EXPECT_EQ(bound->name(), names[i]);
-        EXPECT_TRUE(Under(bound, avatar));
+        EXPECT_TRUE(Under(bound, rig.avatar));
       }
     }
     for (const auto& copy : copies) {
       ASSERT_TRUE(copy);
-      EXPECT_TRUE(Under(copy.get(), avatar));
+      EXPECT_TRUE(Under(copy.get(), rig.avatar));
       EXPECT_EQ(copy->name().find("(Clone)"), std::string::npos);
     }
-    World::DestroyImmediate(avatar);
-    World::DestroyImmediate(item);
   }
 }
 

@@ -17,12 +17,8 @@ using namespace Lumo;
 using avatar_test::Collider;
 using avatar_test::Node;
 using avatar_test::SkinnedModel;
+using avatar_test::At;
 using nlohmann::json;
-
-GameObject* At(GameObject* root, const std::string& path) {
-  Transform* t = root->transform().Find(path);
-  return t ? t->gameObject() : nullptr;
-}
 
 json NodeRef(const std::string& node, const char* component = nullptr) {
   json r = {{"node", node}};
