@@ -5,7 +5,7 @@
 #include "betting_a/common/Game.h"
 #include "betting_a/common/GameEvent.h"
 #include "betting_a/common/Notification.h"
-#include "betting_a/common/SecureStore.h"
+#include "engine/prefs/SecureStore.h"
 #include "betting_a/common/Utils.h"
 
 namespace qel::betting_a {
@@ -41,13 +41,13 @@ void Global::setUniversalUserId(const std::string& id) {
 std::string Global::universalUserToken() const {
   if (!platform || !platform->userInfo) return "";
   if (platform->userInfo->code && !platform->userInfo->code->empty()) return *platform->userInfo->code;
-  return SecureStore::Get(CacheKey::userToken);
+  return engine::SecureStore::Get(CacheKey::userToken);
 }
 
 void Global::setUniversalUserToken(const std::string& code) {
   if (!platform) platform = std::make_unique<LuSdk>(game_);
   if (!platform->userInfo) platform->userInfo = PlatformUserInfo{};
-  SecureStore::Set(CacheKey::userToken, code);
+  engine::SecureStore::Set(CacheKey::userToken, code);
   platform->userInfo->code = code;
 }
 

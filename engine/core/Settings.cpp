@@ -1,6 +1,12 @@
 #include "engine/core/Settings.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include "engine/core/Log.h"
 
@@ -17,7 +23,44 @@ State& s() {
   static State st;
   return st;
 }
+
+// What names this machine: its machine id, else its host name; empty when neither is known.
+std::string MachineIdentity() {
+  for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::ifstream in(file);
+    std::string id;
+    if (in && std::getline(in, id) && !id.empty()) return id;
+  }
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) == 0 && host[0] != '\0') return host;
+  return {};
+}
+
 }  // namespace
+
+std::string DeviceInfo::DefaultDeviceUniqueIdentifier() {
+  // The machine id must not leave the machine as it is: what is shown is a hash of it under
+  // a key of this module's own, 32 hexadecimal digits.
+  static const std::string id = [] {
+    static constexpr char kKey[] = "trevik device identifier";
+    const std::string identity = MachineIdentity();
+    if (identity.empty()) return std::string("headless");
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!HMAC(EVP_sha256(), kKey, static_cast<int>(sizeof kKey - 1),
+              reinterpret_cast<const unsigned char*>(identity.data()), identity.size(), digest, &size)) {
+      return std::string("headless");
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < std::min(size, 16u); ++i) {
+      out += kDigits[digest[i] >> 4];
+      out += kDigits[digest[i] & 15];
+    }
+    return out;
+  }();
+  return id;
+}
 
 ApplicationSettings& Settings::application() { return s().app; }
 ScreenSettings& Settings::screen() { return s().screen; }

@@ -52,6 +52,14 @@ struct DeviceInfo {
   std::string deviceName = "headless";
   std::string deviceModel = "headless";
   std::string operatingSystem = "Linux";
+  // A text that names this device and stays the same across starts. By default a keyed hash
+  // of the machine's identity (/etc/machine-id, else the host name), never that identity
+  // itself; the host may set its own.
+  std::string deviceUniqueIdentifier = DefaultDeviceUniqueIdentifier();
+  // The name of the device's system language ("English", "ChineseSimplified", ...).
+  std::string systemLanguage = "English";
+
+  static std::string DefaultDeviceUniqueIdentifier();
 };
 
 class Settings {

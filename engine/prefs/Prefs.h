@@ -27,6 +27,8 @@ class Prefs {
   // persistent data folder.
   static void Load(const std::string& folder);
   static std::string FilePath();
+  // The folder given to Load; empty before.
+  static const std::string& Folder();
   static constexpr const char* kFileName = "prefs.json";
 };
 

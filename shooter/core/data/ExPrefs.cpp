@@ -2,26 +2,35 @@
 
 #include <optional>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/text/Base64.h"
 #include "shooter/core/data/ExValues.h"
 #include "shooter/core/data/ProgramKey.h"
+#include "shooter/core/data/ShooterPrefs.h"
 
 namespace XGame {
 namespace {
 
 void Store(std::string_view key, const Bytes& plain) {
+  ShooterPrefs::Register(key);
   engine::Prefs::SetString(key, engine::text::Base64Encode(XXTEA::Encrypt(plain, ProgramKey::Get())));
 }
 
 // What a protected key holds: nothing when the default applies (no text, or text that is not
-// base64), else the deciphered bytes, or nothing inside when they do not decipher.
+// base64), else the deciphered bytes, or nothing inside when they do not decipher. Stored
+// text that is not base64 or does not decipher is damaged: it is reported.
 std::optional<std::optional<Bytes>> Load(std::string_view key) {
   const std::string text = engine::Prefs::GetString(key);
   if (text.empty()) return std::nullopt;
   const auto cipher = engine::text::Base64Decode(text);
-  if (!cipher) return std::nullopt;
-  return XXTEA::Decrypt(*cipher, ProgramKey::Get());
+  if (!cipher) {
+    engine::Log::Warning("ExPrefs: \"" + std::string(key) + "\" does not hold base64 text; it reads as the default");
+    return std::nullopt;
+  }
+  auto plain = XXTEA::Decrypt(*cipher, ProgramKey::Get());
+  if (!plain) engine::Log::Warning("ExPrefs: \"" + std::string(key) + "\" does not decipher; it reads as zero");
+  return plain;
 }
 
 template <class T>

@@ -9,6 +9,9 @@
 // with SetInt as that int; GetInt of a key written with SetLong gives its low 32 bits.
 // SetString("") stores empty text, which reads back as the caller's default.
 //
+// Stored text that is not base64 or does not decipher is reported with a warning. Every key
+// written is recorded in the shooter's key register (ShooterPrefs.h).
+//
 // There is no protected bool or double: store a flag as SetInt with 1 or 0 and read a value
 // above 0 as true. Main thread only.
 
