@@ -83,6 +83,8 @@ void PrepareResources::NativeBridge_OnContentCatalogUpdateStart() {
 }
 
 void PrepareResources::NativeBridge_OnContentCatalogDownloaded() {
+  // The templates are not loaded here: they reach memory when an avatar is instantiated, so
+  // the release at the next update start finds nothing of ours to let go of.
   try {
     // Runs on by itself; nothing waits for it.
     (void)DownloadDefaultResources();
