@@ -58,39 +58,35 @@ class CaptainChangeCommand : public UserCommand {
 
 // The pack-key commands: the key count and, unless `nextFreeTime` is -1, the pack's next free
 // time.
-class ChickPackKeyChangeCommand : public UserCommand {
+class PackKeyChangeCommand : public UserCommand {
  public:
   int newValue = 0;
   int nextFreeTime = -1;
+};
+
+class ChickPackKeyChangeCommand : public PackKeyChangeCommand {
+ public:
   void Execute() override;
 };
 
 // Sets only the key: `nextFreeTime` is not used.
-class SeniorChickPackKeyChangeCommand : public UserCommand {
+class SeniorChickPackKeyChangeCommand : public PackKeyChangeCommand {
  public:
-  int newValue = 0;
-  int nextFreeTime = -1;
   void Execute() override;
 };
 
-class EquipmentPackKeyChangeCommand : public UserCommand {
+class EquipmentPackKeyChangeCommand : public PackKeyChangeCommand {
  public:
-  int newValue = 0;
-  int nextFreeTime = -1;
   void Execute() override;
 };
 
-class SeniorEquipmentPackKeyChangeCommand : public UserCommand {
+class SeniorEquipmentPackKeyChangeCommand : public PackKeyChangeCommand {
  public:
-  int newValue = 0;
-  int nextFreeTime = -1;
   void Execute() override;
 };
 
-class SkinPackKeyChangeCommand : public UserCommand {
+class SkinPackKeyChangeCommand : public PackKeyChangeCommand {
  public:
-  int newValue = 0;
-  int nextFreeTime = -1;
   void Execute() override;
 };
 

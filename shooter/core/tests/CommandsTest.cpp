@@ -34,6 +34,13 @@ class CommandsTest : public testing::DataTest {
   static EventBus& Bus() { return Container().Bus(); }
   static UserDataModel& User() { return *Container().Resolve<UserDataModel>(); }
   static void Send(CommandBase& command) { Bus().Publish<CommandBase>(command); }
+  // Sends a command of type C with the parameters `set` gives it.
+  template <class C, class Set>
+  static void Send(Set set) {
+    C command;
+    set(command);
+    Send(command);
+  }
 
   // Notes every publication of E under `name` in `heard`.
   template <class E>
@@ -124,25 +131,15 @@ TEST_F(CommandsTest, ValueCommandsWriteTheModelBeforeTheirListenersRun) {
   // A sender that adds reads the model again right after the send.
   goldCommand.newValue = User().gold + 1;
   Send(goldCommand);
-  GemChangeCommand gemCommand;
-  gemCommand.newValue = 30;
-  Send(gemCommand);
-  EnergyChangeCommand energyCommand;
-  energyCommand.newValue = 12;
-  Send(energyCommand);
-  PowerChangeCommand powerCommand;
-  powerCommand.newValue = 77;
-  Send(powerCommand);
-  ExpChangeCommand expCommand;
-  expCommand.exp = 40;
-  expCommand.lv = 3;
-  Send(expCommand);
-  CaptainChangeCommand captainCommand;
-  captainCommand.curId = 4;
-  Send(captainCommand);
-  OnHookGoldChangeCommand onHookGold;
-  onHookGold.gold = 9;
-  Send(onHookGold);
+  Send<GemChangeCommand>([](auto& c) { c.newValue = 30; });
+  Send<EnergyChangeCommand>([](auto& c) { c.newValue = 12; });
+  Send<PowerChangeCommand>([](auto& c) { c.newValue = 77; });
+  Send<ExpChangeCommand>([](auto& c) {
+    c.exp = 40;
+    c.lv = 3;
+  });
+  Send<CaptainChangeCommand>([](auto& c) { c.curId = 4; });
+  Send<OnHookGoldChangeCommand>([](auto& c) { c.gold = 9; });
   RewardLvChangeCommand rewardLv;
   Send(rewardLv);
   Send(rewardLv);
@@ -195,17 +192,15 @@ TEST_F(CommandsTest, KeyAndTimeCommands) {
   EXPECT_EQ(user.superChickenPackKey, 4);
   EXPECT_EQ(user.nextFreeChickPackTime, ServerTime::Now() + seconds(30));
 
-  EquipmentPackKeyChangeCommand equipment;
-  equipment.newValue = 5;
-  equipment.nextFreeTime = 40;
-  Send(equipment);
-  SeniorEquipmentPackKeyChangeCommand seniorEquipment;
-  seniorEquipment.newValue = 6;
-  Send(seniorEquipment);
-  SkinPackKeyChangeCommand skin;
-  skin.newValue = 7;
-  skin.nextFreeTime = 0;
-  Send(skin);
+  Send<EquipmentPackKeyChangeCommand>([](auto& c) {
+    c.newValue = 5;
+    c.nextFreeTime = 40;
+  });
+  Send<SeniorEquipmentPackKeyChangeCommand>([](auto& c) { c.newValue = 6; });
+  Send<SkinPackKeyChangeCommand>([](auto& c) {
+    c.newValue = 7;
+    c.nextFreeTime = 0;
+  });
   EXPECT_EQ(user.equipmentPackKey, 5);
   EXPECT_EQ(user.nextFreeEquipmentPackTime, ServerTime::Now() + seconds(40));
   EXPECT_EQ(user.superEquipmentPackKey, 6);
@@ -226,17 +221,15 @@ TEST_F(CommandsTest, KeyAndTimeCommands) {
   EXPECT_EQ(user.newSignIndex, 5);
   EXPECT_EQ(user.nextNewSignTime, ServerTime::Now() + seconds(60));
 
-  GiftRemainingChangeCommand gift;
-  gift.curGiftIndex = 2;
-  gift.nextGiftTime = 90;
-  Send(gift);
-  OnHookChangeCommand onHook;
-  onHook.onHookStartTime = -120;
-  Send(onHook);
-  AdEnergyChangeCommand adEnergy;
-  adEnergy.newValue = 1;
-  adEnergy.nextAdTime = 300;
-  Send(adEnergy);
+  Send<GiftRemainingChangeCommand>([](auto& c) {
+    c.curGiftIndex = 2;
+    c.nextGiftTime = 90;
+  });
+  Send<OnHookChangeCommand>([](auto& c) { c.onHookStartTime = -120; });
+  Send<AdEnergyChangeCommand>([](auto& c) {
+    c.newValue = 1;
+    c.nextAdTime = 300;
+  });
   EXPECT_EQ(user.curGiftIndex, 2);
   EXPECT_EQ(user.nextGiftTime, ServerTime::Now() + seconds(90));
   EXPECT_EQ(user.onHookStartTime, ServerTime::Now() - seconds(120));
