@@ -2,15 +2,27 @@
 
 set(TREVIK_WARNINGS -Wall -Wextra)
 
-if(TREVIK_TSAN)
+if(TREVIK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TREVIK_FUZZ needs clang (CC=clang CXX=clang++); scripts/fuzz sets it up")
+  endif()
+  # Everything gets libFuzzer's coverage hooks; only the fuzz targets link its main. The
+  # "function" check is left out: clang 14 cannot emit coroutines with it (LLVM issue 49689,
+  # "Cannot represent a difference across sections").
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(TREVIK_TSAN)
   # -Wno-tsan: the standard library's fences, which ThreadSanitizer does not model, warn in every
   # file that includes them.
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 elseif(TREVIK_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC leaves float-to-integer conversions out of "undefined"; a number from outside too
+  # large for its integer is among the faults these builds are to find.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # trevik_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])

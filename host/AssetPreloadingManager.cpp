@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentSystem.h"
+#include "engine/core/Json.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/text/Format.h"
@@ -76,7 +77,7 @@ void AssetPreloadingManager::Initialize() {
 }
 
 std::optional<Manager::OriginalConfigs> AssetPreloadingManager::ParseConfigs(const std::string& text) {
-  nlohmann::json doc = nlohmann::json::parse(text);
+  nlohmann::json doc = engine::ParseJsonOrThrow(text);
   if (doc.is_null()) return std::nullopt;
   if (!doc.is_object()) throw std::invalid_argument("the configuration is not a JSON object");
   OriginalConfigs out;

@@ -11,6 +11,7 @@
 #include "engine/content/ContentSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
@@ -665,13 +666,13 @@ void NativeBridge_Handle::Awake() {
     TrevikThread::executeInUpdate([name] { NativeBridge::LoadScene(name); });
   });
   RegisterMessage("LoadGame", [](const std::string& json) {
-    auto doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    auto doc = engine::ParseJson(json);
+    if (!doc || !doc->is_object()) {
       Log::Error("LoadGame: the argument is not a JSON object: " + json);
       return;
     }
-    NativeBridge::LoadGameFromMessage(doc.value("gameName", ""), doc.value("gameContentCatalog", ""),
-                                      doc.value("gameEntryScene", ""));
+    NativeBridge::LoadGameFromMessage(doc->value("gameName", ""), doc->value("gameContentCatalog", ""),
+                                      doc->value("gameEntryScene", ""));
   });
   RegisterMessage("UnloadCurrentScene", [] { NativeBridge::UnloadCurrentScene(); });
   RegisterMessage("SetContentCatalogUrl", [](const std::string& a) { NativeBridge::SetContentCatalogUrl(a); });
@@ -679,13 +680,21 @@ void NativeBridge_Handle::Awake() {
   RegisterMessage("SetQualityLevel", [](const std::string& a) { NativeBridge::SetQualityLevel(a); });
   RegisterMessage("SetTargetFrameRate", [](const std::string& a) { NativeBridge::SetTargetFrameRate(a); });
   RegisterMessage("SetRenderingResolution", [](const std::string& json) {
-    auto doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.value("width", nlohmann::json()).is_number_integer() ||
-        !doc.value("height", nlohmann::json()).is_number_integer()) {
+    auto doc = engine::ParseJson(json);
+    std::optional<int> width, height;
+    if (doc && doc->is_object()) {
+      auto integer = [&](const char* key) {
+        auto it = doc->find(key);
+        return it != doc->end() && it->is_number_integer() ? engine::JsonInteger<int>(*it) : std::nullopt;
+      };
+      width = integer("width");
+      height = integer("height");
+    }
+    if (!width || !height) {
       Log::Error("SetRenderingResolution: expected {\"width\", \"height\"}: " + json);
       return;
     }
-    NativeBridge::SetRenderingResolution(doc["width"].get<int>(), doc["height"].get<int>());
+    NativeBridge::SetRenderingResolution(*width, *height);
   });
 }
 

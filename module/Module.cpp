@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 #include "engine/core/PlayerLoop.h"
@@ -73,6 +74,7 @@ extern "C" int trevik_start(const char* persistent_data_dir, const char* tempora
       Log::Write(LogType::Exception, std::string(where) + ": " + DescribeException(error));
     });
     Settings::Reset();
+    Layers::Reset();
     Time::Reset();
     PlayerLoop::Reset();
     auto& app = Settings::application();

@@ -8,6 +8,7 @@
 #include "betting_a/common/Game.h"
 #include "betting_a/common/GameEvent.h"
 #include "betting_a/common/Service.h"
+#include "engine/core/Numbers.h"
 
 namespace qel::betting_a {
 namespace {
@@ -95,7 +96,7 @@ void Data::updatePingBets(PhaseData& payload, std::vector<BetData>& queue) {
     int64_t growth = stat.other;
     if (auto it = posStat.find(key); it != posStat.end()) {
       if (it->second.other >= stat.other) continue;
-      growth = stat.other - it->second.other;
+      growth = engine::SaturatingSub(stat.other, it->second.other);
     }
     if (growth < 1) continue;
     for (const UserBet& chip : bet.GetBetDataByCoin(static_cast<double>(growth), AreaNumber(key))) {

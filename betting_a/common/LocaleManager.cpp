@@ -6,6 +6,7 @@
 #include "betting_a/common/Game.h"
 #include "betting_a/common/Global.h"
 #include "betting_a/common/Record.h"
+#include "engine/core/Json.h"
 
 namespace qel::betting_a {
 
@@ -28,8 +29,8 @@ engine::Task<std::string> LocaleManager::LoadDataFromJson() {
   engine::Task<std::optional<std::string>> load = game_.assets().LoadUiTextAsset(address);
   std::optional<std::string> text = co_await load;
   if (!text) throw std::runtime_error("[LocaleManager] no translation table " + address);
-  Json table = Json::parse(*text, nullptr, false);
-  if (table.is_discarded() || !table.is_object()) {
+  Json table = engine::ParseJson<Json>(*text).value_or(Json());
+  if (!table.is_object()) {
     throw std::runtime_error("[LocaleManager] the translation table " + address + " is not a JSON object");
   }
   std::map<std::string, std::string> loaded;

@@ -1,6 +1,7 @@
 #include "betting_a/common/LuSdk.h"
 
 #include "betting_a/common/Game.h"
+#include "engine/core/Json.h"
 #include "host/gamecenter/GameCenterBridge.h"
 
 namespace qel::betting_a {
@@ -52,11 +53,11 @@ void LuSdk::GetCallBack(const std::string& method, const std::string& result) {
   if (it == actionList_.end()) return;
   std::optional<Json> obj;
   if (!result.empty()) {
-    Json parsed = Json::parse(result, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    std::optional<Json> parsed = engine::ParseJson<Json>(result);
+    if (!parsed || !parsed->is_object()) {
       game_.log().log("[LuSdk]", "JSON parse failed", method);
     } else {
-      obj = std::move(parsed);
+      obj = std::move(*parsed);
     }
   }
   AnswerHandler handler = it->second;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Json.h"
+
 namespace qel::betting_a::detail {
 namespace {
 
@@ -61,18 +63,11 @@ std::string TextOf(const Json& j, const std::string& path) {
 
 int64_t IntegerOf(const Json& j, int64_t min, int64_t max, const std::string& path) {
   int64_t v = 0;
-  if (j.is_number_integer()) {
-    v = j.get<int64_t>();
-  } else if (j.is_number_unsigned()) {
-    uint64_t u = j.get<uint64_t>();
-    if (u > static_cast<uint64_t>(max)) Mismatch(j, "a whole number in range", path);
-    v = static_cast<int64_t>(u);
-  } else if (j.is_number_float()) {
-    double d = j.get<double>();
-    if (!std::isfinite(d) || std::floor(d) != d || d < static_cast<double>(min) || d > static_cast<double>(max)) {
-      Mismatch(j, "a whole number in range", path);
-    }
-    v = static_cast<int64_t>(d);
+  if (j.is_number()) {
+    if (j.is_number_float() && std::floor(j.get<double>()) != j.get<double>()) Mismatch(j, "a whole number", path);
+    std::optional<int64_t> n = engine::JsonInteger<int64_t>(j);
+    if (!n) Mismatch(j, "a whole number in range", path);
+    v = *n;
   } else if (j.is_string()) {
     std::string s = Trim(j.get<std::string>());
     const char* b = s.data();

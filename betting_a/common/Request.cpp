@@ -2,6 +2,7 @@
 
 #include "betting_a/common/Game.h"
 #include "betting_a/common/Persistent.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/routine/Unhandled.h"
@@ -29,7 +30,7 @@ void Answer(Log& log, const Request::Handler& handler, int32_t code, const std::
 }  // namespace
 
 ServerData Request::ParseEnvelope(const std::string& text) {
-  Json j = Json::parse(text);  // throws on text that is no JSON
+  Json j = engine::ParseJsonOrThrow<Json>(text);  // throws on text that is no JSON
   if (!j.is_object()) throw RecordError("the answer is not a JSON object");
   auto error = j.find("error");
   if (error == j.end() || !error->is_number_integer()) throw RecordError("the answer has no numeric \"error\"");

@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "betting_b/common/Callbacks.h"
+#include "engine/core/Json.h"
 
 namespace betting_b {
 
@@ -74,7 +75,7 @@ class Listener {
     if constexpr (std::is_same_v<D, Value>) {
       return (v);
     } else {
-      return v.get<D>();
+      return engine::JsonAs<D>(v);  // a number that the parameter cannot hold fails the call
     }
   }
 

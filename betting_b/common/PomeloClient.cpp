@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "betting_b/common/TextCoding.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -19,11 +20,20 @@ std::int64_t MonotonicNow() {
   return std::llround(engine::Time::realtimeSinceStartup() * 1000.0);
 }
 
-std::optional<std::int64_t> IntMember(const Value& object, const char* key) {
+// A number that does not fit reads as no value.
+template <class T = std::int64_t>
+std::optional<T> IntMember(const Value& object, const char* key) {
   if (!object.is_object()) return std::nullopt;
   auto it = object.find(key);
-  if (it == object.end() || !it->is_number()) return std::nullopt;
-  return it->get<std::int64_t>();
+  if (it == object.end()) return std::nullopt;
+  return engine::JsonInteger<T>(*it);
+}
+
+// The code of a route in the handshake's dictionary, when it is one that a message can carry.
+std::optional<std::int64_t> RouteCode(const Value& code) {
+  std::optional<std::int64_t> n = code.is_number_integer() ? engine::JsonInteger<std::int64_t>(code) : std::nullopt;
+  if (!n || *n < 0 || *n > Protocol::MSG_ROUTE_CODE_MAX) return std::nullopt;
+  return n;
 }
 
 const Value* ObjectMember(const Value& object, const char* key) {
@@ -222,7 +232,10 @@ void PomeloClient::ProcessFrame(const Bytes& frame) {
 }
 
 void PomeloClient::handshake(const Bytes& body) {
-  Value reply = Value::parse(Protocol::strdecode(body));
+  std::string why;
+  std::optional<Value> parsed = engine::ParseJson<Value>(Protocol::strdecode(body), &why);
+  if (!parsed) throw ProtocolError("handshake reply refused: " + why);
+  const Value& reply = *parsed;
   std::optional<std::int64_t> code = IntMember(reply, "code");
   if (code == RES_OLD_CLIENT) {
     emit("error", RES_OLD_CLIENT, "client version not fullfill");
@@ -244,8 +257,8 @@ void PomeloClient::handshakeInit(const Value& reply) {
   const Value* sys = ObjectMember(reply, "sys");
   std::optional<std::int64_t> beat = sys ? IntMember(*sys, "heartbeat") : std::nullopt;
   if (beat && *beat > 0) {
-    heartbeatInterval_ = ClampMs(*beat * 1000);
-    heartbeatTimeout_ = ClampMs(*beat * 2000);
+    heartbeatInterval_ = ClampMs(engine::SaturatingMul<std::int64_t>(*beat, 1000));
+    heartbeatTimeout_ = ClampMs(engine::SaturatingMul<std::int64_t>(*beat, 2000));
   } else {
     heartbeatInterval_ = 0;
     heartbeatTimeout_ = 0;
@@ -257,11 +270,24 @@ void PomeloClient::handshakeInit(const Value& reply) {
     if (dict_) {
       abbrs_ = Value::object();
       if (dict_->is_object()) {
-        for (auto it = dict_->begin(); it != dict_->end(); ++it) abbrs_[NumberText(it.value())] = it.key();
+        std::string unusable;
+        for (auto it = dict_->begin(); it != dict_->end(); ++it) {
+          abbrs_[NumberText(it.value())] = it.key();
+          if (!RouteCode(it.value())) unusable += (unusable.empty() ? "" : ", ") + it.key();
+        }
+        if (!unusable.empty()) {
+          engine::Log::Warning("handshake dict: no route code of 0 to 65535 for " + unusable +
+                               "; these routes go out uncompressed");
+        }
       }
     }
     if (const Value* protos = ObjectMember(*sys, "protos")) {
-      protoVersion_ = static_cast<std::int32_t>(IntMember(*protos, "version").value_or(0));
+      std::optional<std::int32_t> version = IntMember<std::int32_t>(*protos, "version");
+      const Value* given = ObjectMember(*protos, "version");
+      if (!version && given && given->is_number()) {
+        engine::Log::Warning("handshake protos version past the range of a 32-bit integer; 0 taken");
+      }
+      protoVersion_ = version.value_or(0);
     }
   }
   if (handshakeCallback_) {
@@ -347,23 +373,18 @@ std::optional<Value> PomeloClient::deCompose(MessageRecord& record) {
   }
   std::string text = PercentDecode(Protocol::strdecode(record.body));
   if (text.empty()) return Value();
-  Value body;
-  bool parsed = true;
-  try {
-    body = Value::parse(text);
-  } catch (const Value::parse_error&) {
-    parsed = false;
-  }
-  if (!parsed) {
+  std::string why;
+  std::optional<Value> body = engine::ParseJson<Value>(text, &why);
+  if (!body) {
+    engine::Log::Warning("message body refused: " + why);
     emit("json-parse-error");
-    return std::nullopt;
   }
   return body;
 }
 
 void PomeloClient::processMessage(const Value& message) {
   std::int64_t id = 0;
-  if (auto it = message.find("id"); it != message.end() && it->is_number()) id = it->get<std::int64_t>();
+  if (auto it = message.find("id"); it != message.end()) id = engine::JsonInteger<std::int64_t>(*it).value_or(0);
   Value body;
   if (auto it = message.find("body"); it != message.end()) body = *it;
   if (id == 0) {
@@ -385,7 +406,7 @@ Bytes PomeloClient::encode(std::int64_t id, const std::string& route, const Valu
   auto id64 = static_cast<std::uint64_t>(std::max<std::int64_t>(id, 0));
   if (dict_ && dict_->is_object()) {
     if (auto it = dict_->find(route); it != dict_->end()) {
-      return Message::encode(id64, type, true, Route(it->get<std::int64_t>()), body);
+      if (std::optional<std::int64_t> code = RouteCode(*it)) return Message::encode(id64, type, true, Route(*code), body);
     }
   }
   return Message::encode(id64, type, false, Route(route), body);

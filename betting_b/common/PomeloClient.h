@@ -90,6 +90,9 @@ class PomeloClient : public PomeloClientInterface {
   // The own coder of data message bodies.
   Bytes encode(std::int64_t id, const std::string& route, const Value& message) const;
   std::optional<Value> decode(ByteView bytes);
+  // One received frame, handled as the timer handles each socket message (also driven
+  // without a socket, by the fuzz target of the frame handling).
+  void ProcessFrame(const Bytes& frame);
 
   // State, for the socket facade and for tests.
   engine::WebSocketClient* socket() const { return socket_.get(); }
@@ -114,7 +117,6 @@ class PomeloClient : public PomeloClientInterface {
   void OnMessage(Socket* socket, const Socket::Message& message);
   void OnError(Socket* socket, const std::string& error);
   void OnClose(Socket* socket, int code, const std::string& reason);
-  void ProcessFrame(const Bytes& frame);
   void handshake(const Bytes& body);
   void handshakeInit(const Value& reply);
   void heartbeat(const Bytes& body);

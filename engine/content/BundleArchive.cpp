@@ -13,6 +13,25 @@
 namespace engine {
 namespace {
 
+// No asset of ours comes near this; a member claiming more is refused before anything is
+// allocated for it.
+constexpr zip_uint64_t kMaxMemberBytes = zip_uint64_t{256} << 20;
+// Deflate cannot expand its input by more than this (a 258-byte match costs at least two
+// bits, and every block has a header): a member claiming more than this many times its
+// compressed size lies about its size.
+constexpr zip_uint64_t kMaxDeflateRatio = 1032;
+
+// Why the size a member claims cannot be true, or nullptr when it can.
+const char* ImplausibleSize(const zip_stat_t& st) {
+  if (st.size > kMaxMemberBytes) return "is larger than 256 MiB";
+  if (!(st.valid & ZIP_STAT_COMP_SIZE) || !(st.valid & ZIP_STAT_COMP_METHOD)) return nullptr;
+  if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size) return "claims a size other than its stored bytes";
+  if (st.comp_method != ZIP_CM_STORE && st.comp_size < st.size / kMaxDeflateRatio) {
+    return "claims more bytes than its compressed data can hold";
+  }
+  return nullptr;
+}
+
 std::string ZipErrorText(int code) {
   zip_error_t error;
   zip_error_init_with_code(&error, code);
@@ -94,8 +113,8 @@ Bytes BundleArchive::Read(std::string_view member) const {
   if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
     throw ContentException("bundle " + name_ + ": cannot read \"" + name + "\"");
   }
-  if (st.size > (zip_uint64_t{1} << 31)) {
-    throw ContentException("bundle " + name_ + ": member \"" + name + "\" is too large");
+  if (const char* why = ImplausibleSize(st)) {
+    throw ContentException("bundle " + name_ + ": member \"" + name + "\" refused: it " + why);
   }
   if (IsLargeStoredMember(st)) return ReadStored(static_cast<zip_uint64_t>(index), st);
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0),

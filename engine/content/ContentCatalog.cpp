@@ -9,6 +9,7 @@
 
 #include "engine/content/ContentException.h"
 #include "engine/content/ContentHash.h"
+#include "engine/core/Json.h"
 
 namespace engine {
 namespace {
@@ -133,11 +134,13 @@ std::string CatalogHashUrl(const std::string& catalogUrl) {
 }
 
 ContentCatalog ContentCatalog::Parse(std::string_view text) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) Invalid("not JSON");
+  std::string why;
+  std::optional<nlohmann::json> parsed = ParseJson(text, &why);
+  if (!parsed) Invalid("not JSON: " + why);
+  const nlohmann::json& doc = *parsed;
   if (!doc.is_object()) Invalid("not a JSON object");
   const auto& format = Member(doc, "format", "catalog");
-  if (!format.is_number_integer() || format.get<int>() != kFormat) {
+  if (!format.is_number_integer() || JsonInteger<int>(format) != kFormat) {
     Invalid("unsupported format " + format.dump() + " (expected " + std::to_string(kFormat) + ")");
   }
   ContentCatalog catalog;
@@ -157,8 +160,9 @@ ContentCatalog ContentCatalog::Parse(std::string_view text) {
     bundle.url = StringMember(b, "url", where);
     if (bundle.url.empty()) Invalid(where + " has an empty url");
     const auto& size = Member(b, "size", where);
-    if (!size.is_number_integer() || size.get<int64_t>() < 0) Invalid(where + ": bad size");
-    bundle.size = size.get<int64_t>();
+    std::optional<int64_t> bytes = size.is_number_integer() ? JsonInteger<int64_t>(size) : std::nullopt;
+    if (!bytes || *bytes < 0) Invalid(where + ": bad size");
+    bundle.size = *bytes;
     bundle.hash = StringMember(b, "hash", where);
     std::transform(bundle.hash.begin(), bundle.hash.end(), bundle.hash.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -1,5 +1,7 @@
 #include "engine/content/ContentSystem.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -11,6 +13,7 @@
 #include "engine/content/Downloader.h"
 #include "engine/content/WorkQueue.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/RuntimeHooks.h"
@@ -39,6 +42,10 @@ using Nothing = std::monostate;
 
 constexpr int64_t kMaxHashBytes = 1024;
 constexpr int64_t kMaxCatalogBytes = int64_t{64} << 20;
+
+std::string_view AsText(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 // A download into the cache that is under way; every operation that needs the bundle waits
 // for the same one.
@@ -309,10 +316,24 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   size_t pruneAt = 64;
 };
 
+// The running content system. Made when the library loads, so that it is still there while the
+// scenes of a process that ends without a quit go (their objects may call in).
 std::shared_ptr<Runtime>& RuntimeSlot() {
   static std::shared_ptr<Runtime> runtime;
   return runtime;
 }
+[[maybe_unused]] const bool g_runtimeSlotMade = (RuntimeSlot(), true);
+
+// Stops the runtime's threads when a process ends without a quit: routines waiting on a load
+// can keep the runtime alive past its slot, and its threads must not outlive the engine state
+// they post to and log through, nor OpenSSL, which cleans up at exit. Made with the first
+// runtime, after that state and after OpenSSL's start, so that it goes before both.
+struct ThreadsStopAtExit {
+  ThreadsStopAtExit() { OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr); }
+  ~ThreadsStopAtExit() {
+    if (const auto& rt = RuntimeSlot()) rt->Stop();
+  }
+};
 bool g_shuttingDown = false;
 
 template <class T>
@@ -660,9 +681,10 @@ struct AssetKind<nlohmann::json> {
     return {ResourceType::Json, ResourceType::Template, ResourceType::Scene};
   }
   static nlohmann::json Make(Bytes bytes, const ResourceLocation& loc) {
-    auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded()) throw ContentException("The asset '" + loc.primaryKey + "' is not valid JSON");
-    return doc;
+    std::string why;
+    auto doc = ParseJson(AsText(bytes), &why);
+    if (!doc) throw ContentException("The asset '" + loc.primaryKey + "' is not valid JSON: " + why);
+    return std::move(*doc);
   }
 };
 
@@ -897,12 +919,14 @@ Task<> RunLoadScene(std::shared_ptr<Runtime> rt, std::shared_ptr<SceneOperation>
     std::shared_ptr<BundleArchive> archive = co_await load;
     auto read = rt->io->Run<nlohmann::json>([archive, location] {
       Bytes bytes = archive->Read(location.internalId);
-      auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-      if (!doc.is_object() || (doc.contains("objects") && !doc["objects"].is_array()) ||
-          (doc.contains("name") && !doc["name"].is_string())) {
+      std::string why;
+      auto doc = ParseJson(AsText(bytes), &why);
+      if (!doc) throw ContentException("The scene '" + location.primaryKey + "' is not a scene document: " + why);
+      if (!doc->is_object() || (doc->contains("objects") && !(*doc)["objects"].is_array()) ||
+          (doc->contains("name") && !(*doc)["name"].is_string())) {
         throw ContentException("The scene '" + location.primaryKey + "' is not a scene document");
       }
-      return doc;
+      return std::move(*doc);
     });
     nlohmann::json document = std::move(*co_await read);
     if (!op->destroyed()) {
@@ -963,6 +987,7 @@ std::shared_ptr<Runtime> Start() {
   auto& slot = RuntimeSlot();
   if (slot) return slot;
   if (g_shuttingDown) throw ContentException("the content system is shutting down");
+  static ThreadsStopAtExit stopAtExit;
   auto rt = std::make_shared<Runtime>(SettingsSlot());
   rt->unusedAssetsHook = SceneManager::unloadingUnusedAssets().Connect([] { SweepUnusedAssets(); });
   slot = rt;

@@ -1,5 +1,7 @@
 #include "engine/core/Assets.h"
 
+#include "engine/core/Numbers.h"
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -42,9 +44,10 @@ Texture Texture::FromFile(std::string name, Bytes bytes) {
   texture.name = std::move(name);
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
   if (bytes.size() >= 24 && std::equal(kPng, kPng + 8, bytes.begin())) {
-    auto be32 = [&](size_t at) {
-      return static_cast<int>((uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
-                              (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]});
+    auto be32 = [&](size_t at) {  // past 2^31 - 1 no PNG size is valid: none
+      return CheckedCast<int>((uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                              (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]})
+          .value_or(0);
     };
     texture.width = be32(16);
     texture.height = be32(20);

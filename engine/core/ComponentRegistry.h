@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/JsonGlm.h"
 #include "engine/core/NamedTable.h"
 #include "engine/core/References.h"
@@ -62,7 +63,7 @@ class ComponentRegistry {
             [member](const T& c) -> M { return c.*member; });
       } else {
         ComponentRegistry::Field f;
-        f.set = [member](Component& c, const nlohmann::json& j) { static_cast<T&>(c).*member = j.get<M>(); };
+        f.set = [member](Component& c, const nlohmann::json& j) { static_cast<T&>(c).*member = JsonAs<M>(j); };
         f.get = [member](const Component& c) { return nlohmann::json(static_cast<const T&>(c).*member); };
         type_.fields.emplace_back(std::move(name), std::move(f));
         return *this;

@@ -109,6 +109,7 @@ void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuaternion(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   localRotation_ = QuaternionFromEuler(degrees);
+  ++changes_;
 }
 
 glm::mat4 Transform::localMatrix() const {
@@ -139,6 +140,7 @@ void Transform::SetPosition(const glm::vec3& pos) {
   } else {
     localPosition_ = pos;
   }
+  ++changes_;
 }
 
 glm::quat Transform::rotation() const {
@@ -152,6 +154,7 @@ void Transform::SetRotation(const glm::quat& q) {
   } else {
     localRotation_ = glm::normalize(q);
   }
+  ++changes_;
 }
 
 glm::vec3 Transform::eulerAngles() const { return EulerFromQuaternion(rotation()); }
@@ -319,6 +322,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     parent_ = nullptr;
     World::AddRoot(oldScene, std::move(self));
   }
+  ++Transform::changes_;
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);

@@ -2,6 +2,7 @@
 // Scene objects: name, active flag, layer, tag, flags, parent and ordered children, a
 // transform, and components.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,11 +64,20 @@ class Transform {
   void SetAsFirstSibling();
 
   const glm::vec3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    ++changes_;
+  }
   const glm::quat& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    ++changes_;
+  }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    ++changes_;
+  }
   glm::vec3 localEulerAngles() const;  // degrees
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -98,7 +108,13 @@ class Transform {
   // both follow.
   void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
 
+  // Grows with every change of any transform's local placement or of any object's parent:
+  // whoever caches world placements tells by it whether anything may have moved since.
+  static uint64_t ChangeCount() { return changes_; }
+
  private:
+  friend class GameObject;
+  inline static uint64_t changes_ = 0;
   GameObject* go_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

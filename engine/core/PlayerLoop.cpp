@@ -12,7 +12,7 @@ bool g_paused = false;
 }  // namespace
 
 Event<>& PlayerLoop::stage(Stage s) {
-  static Event<> stages[4];
+  static Event<> stages[static_cast<int>(Stage::EndOfFrame) + 1];
   return stages[static_cast<int>(s)];
 }
 
@@ -33,6 +33,7 @@ void PlayerLoop::RunFrame(double deltaSeconds) {
       break;
     }
     World::RunFixedUpdates();
+    stage(Stage::AfterFixedUpdate).Raise();
   }
 
   World::RunStarts();

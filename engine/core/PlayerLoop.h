@@ -3,7 +3,8 @@
 //   1. time advances by the frame's delta (scaled by the time scale);
 //   2. main-thread work handed in by other threads runs (MainThread::Post), then the Early
 //      stage;
-//   3. fixed steps: FixedUpdate for every fixed delta (0.02 s) of accumulated scaled time;
+//   3. fixed steps: FixedUpdate for every fixed delta (0.02 s) of accumulated scaled time,
+//      each followed by the AfterFixedUpdate stage (the physics step);
 //   4. Start of components enabled since the last frame;
 //   5. Update, then the AfterUpdate stage (animation machines step and pose their objects
 //      there, engine/anim, so LateUpdate sees this frame's poses and may override them);
@@ -19,7 +20,7 @@ namespace engine {
 
 class PlayerLoop {
  public:
-  enum class Stage { Early, AfterUpdate, AfterLateUpdate, EndOfFrame };
+  enum class Stage { Early, AfterFixedUpdate, AfterUpdate, AfterLateUpdate, EndOfFrame };
 
   static Event<>& stage(Stage s);
   static void RunFrame(double deltaSeconds);

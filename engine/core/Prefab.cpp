@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/PrefabReferences.h"
 #include "engine/core/World.h"
@@ -75,7 +76,11 @@ void BuildChildren(GameObject* go, const json& doc) {
 }
 
 void Fill(GameObject* go, const json& doc, bool worldPlacement) {
-  go->layer = doc.value("layer", 0);
+  if (auto layer = doc.find("layer"); layer != doc.end()) {
+    std::optional<int> value = JsonInteger<int>(*layer);
+    if (!value) throw std::invalid_argument("object document: \"layer\" is not an integer of int's range");
+    go->layer = *value;
+  }
   go->tag = doc.value("tag", std::string("Untagged"));
   ApplyPlacement(go, doc, worldPlacement);
   AddComponents(go, doc);
@@ -113,7 +118,8 @@ void CopyTree(const GameObject* from, GameObject* to, detail::CopiedTree& copied
   to->transform().SetLocalRotation(from->transform().localRotation());
   to->transform().SetLocalScale(from->transform().localScale());
   for (auto& c : from->components()) {
-    const ComponentRegistry::Type* type = ComponentRegistry::Find(std::type_index(typeid(*c)));
+    const Component& component = *c;
+    const ComponentRegistry::Type* type = ComponentRegistry::Find(std::type_index(typeid(component)));
     if (!type) {
       Log::Warning("Instantiate: component on '" + from->name() +
                    "' is of an unregistered type and is not copied");

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Settings.h"
@@ -31,6 +32,7 @@ inline void ResetEngine() {
   Time::SetTimeScale(1.0);
   PlayerLoop::Reset();
   Settings::Reset();
+  Layers::Reset();
   SetUnhandledHandler([](std::exception_ptr e, std::string_view where) {
     Log::Write(LogType::Exception, std::string(where) + ": " + DescribeException(e));
   });

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/routine/Scheduler.h"
 
 namespace engine {
 
@@ -44,6 +45,19 @@ struct State {
   int constructing = 0;
   // Names of closed scenes, so that a Scene kept past its unload still tells what it was.
   std::map<int, std::pair<std::string, std::string>> closed;
+
+  // The routine scheduler is made first so that it outlives the objects, whose components
+  // stop their routines as they go.
+  State() { (void)Scheduler::Frame(); }
+  // What is left when the process ends without a quit goes while the lists that its
+  // components unregister from still stand; silently, since the rest of the module may be
+  // gone by now.
+  ~State() {
+    pendingStart.clear();
+    pendingDestroy.clear();
+    for (auto& scene : scenes) scene->roots.clear();
+    if (ddol) ddol->roots.clear();
+  }
 };
 
 State& s() {

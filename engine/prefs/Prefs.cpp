@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -144,15 +145,20 @@ void Prefs::Load(const std::string& folder) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  std::optional<nlohmann::json> doc = ParseJson(buffer.str());
+  if (!doc || !doc->is_object()) {
     Log::Error("preferences: " + path + " is corrupt; starting with no preferences");
     return;
   }
-  for (auto& [key, entry] : doc.items()) {
+  for (auto& [key, entry] : doc->items()) {
     if (!entry.is_object() || entry.size() != 1) continue;
     if (entry.contains("int") && entry["int"].is_number_integer()) {
-      s().values.emplace(key, entry["int"].get<int>());
+      std::optional<int> number = JsonInteger<int>(entry["int"]);
+      if (!number) {
+        Log::Warning("preferences: \"" + key + "\" holds an integer past the range of int; dropped");
+        continue;
+      }
+      s().values.emplace(key, *number);
     } else if (entry.contains("float") && entry["float"].is_number()) {
       s().values.emplace(key, entry["float"].get<float>());
     } else if (entry.contains("string") && entry["string"].is_string()) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Root.h"
@@ -74,7 +75,9 @@ T Get(const Json& j, const char* key, const std::string& where, T fallback) {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
   try {
-    return it->get<T>();
+    return JsonAs<T>(*it);
+  } catch (const std::out_of_range&) {
+    Fail(where, std::string("member \"") + key + "\" is out of range");
   } catch (const std::exception&) {
     Fail(where, std::string("member \"") + key + "\" has the wrong type");
   }
@@ -627,12 +630,10 @@ Package* Package::Add(PackageDesign design) {
 }
 
 PackageDesign Package::ParseJson(std::string_view json) {
-  Json j;
-  try {
-    j = Json::parse(json);
-  } catch (const std::exception& e) {
-    throw PackageError(std::string("ui package: not JSON: ") + e.what());
-  }
+  std::string why;
+  std::optional<Json> parsed = engine::ParseJson(json, &why);
+  if (!parsed) throw PackageError("ui package: not JSON: " + why);
+  const Json& j = *parsed;
   CheckMembers(j, "package", {"id", "name", "items", "resources"});
   PackageDesign d;
   d.id = Get<std::string>(j, "id", "package", "");

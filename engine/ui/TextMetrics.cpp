@@ -238,9 +238,11 @@ struct Glyph {
   char32_t ch;
   float advance;
   float size;
+  size_t index;  // among all characters of the input
 };
 struct Line {
   std::vector<Glyph> glyphs;
+  size_t start = 0;
   float width = 0;
   float height = 0;
 };
@@ -257,31 +259,36 @@ LayoutResult Layout(const LayoutInput& in) {
   Line current;
   float lastSize = in.spans.empty() ? 0 : in.spans.front().size;
   bool any = false;
+  size_t index = 0;
 
-  auto endLine = [&] {
+  // The next line starts at `next`, unless glyphs carried over to it say otherwise.
+  auto endLine = [&](size_t next) {
     current.width = LineWidth(current.glyphs, in.letterSpacing);
     float h = 0;
     for (auto& g : current.glyphs) h = std::max(h, g.size);
     current.height = h > 0 ? h : lastSize;
+    if (!current.glyphs.empty()) current.start = current.glyphs.front().index;
     lines.push_back(std::move(current));
     current = Line{};
+    current.start = next;
   };
 
   for (auto& span : in.spans) {
     lastSize = span.size;
     for (char32_t ch : DecodeUtf8(span.text)) {
       any = true;
+      const size_t at = index++;
       if (ch == '\n') {
-        endLine();
+        endLine(at + 1);
         continue;
       }
       if (ch == '\r') continue;
-      Glyph g{ch, TextMetrics::Advance(in.font, ch, span.size), span.size};
+      Glyph g{ch, TextMetrics::Advance(in.font, ch, span.size), span.size, at};
       if (in.wrap && in.maxWidth > 0 && !current.glyphs.empty()) {
         float w = LineWidth(current.glyphs, in.letterSpacing) + in.letterSpacing + g.advance;
         if (w > in.maxWidth) {
           if (ch == ' ') {
-            endLine();  // the space is where the line breaks
+            endLine(at + 1);  // the space is where the line breaks
             continue;
           }
           // Break after the last space, or before the last wide character, of the line.
@@ -300,20 +307,22 @@ LayoutResult Layout(const LayoutInput& in) {
           std::vector<Glyph> rest(current.glyphs.begin() + static_cast<long>(cut), current.glyphs.end());
           current.glyphs.resize(cut);
           while (!current.glyphs.empty() && current.glyphs.back().ch == ' ') current.glyphs.pop_back();
-          endLine();
+          endLine(rest.empty() ? at : rest.front().index);
           current.glyphs = std::move(rest);
         }
       }
       current.glyphs.push_back(g);
     }
   }
-  if (any) endLine();
+  if (any) endLine(index);
 
   LayoutResult r;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::u32string chars;
     for (auto& g : lines[i].glyphs) chars.push_back(g.ch);
     r.lines.push_back(EncodeUtf8(chars));
+    r.lineStarts.push_back(lines[i].start);
+    r.lineWidths.push_back(lines[i].width);
     r.width = std::max(r.width, lines[i].width);
     r.height += lines[i].height + (i > 0 ? in.lineSpacing : 0);
   }

@@ -62,6 +62,10 @@ struct LayoutInput {
 
 struct LayoutResult {
   std::vector<std::string> lines;
+  // For each line, the index of its first character among the characters (code points) of
+  // the spans' texts taken together. A line that holds nothing starts where its text would.
+  std::vector<size_t> lineStarts;
+  std::vector<float> lineWidths;
   float width = 0;   // the widest line
   float height = 0;  // lines and the spacing between them
 };

@@ -339,6 +339,8 @@ TEST_F(NativeBridgeTest, StringMessagesFollowTheirArguments) {
   trevik_send_message("NativeBridge", "SetTargetFrameRate", "45");
   trevik_send_message("NativeBridge", "SetRenderingResolution", R"({"width":720,"height":1280})");
   trevik_send_message("NativeBridge", "SetRenderingResolution", "not json");
+  // Cut down to an int, the width would be 1: refused instead.
+  trevik_send_message("NativeBridge", "SetRenderingResolution", R"({"width":4294967297,"height":720})");
   trevik_send_message("NativeBridge", "LoadGame", "{broken");
   trevik_send_message("NativeBridge", "AddResoucesDomain", "https://cdn-b.test");
   trevik_frame(1.0 / 30);

@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/canvas/CanvasInput.h"
+#include "engine/canvas/CanvasPointerTrigger.h"
+#include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/TestSupport.h"
 #include "engine/input/Gestures.h"
@@ -177,6 +181,55 @@ TEST_F(ModuleTest, SeveralTouchesByIdDriveAPinchAndBadOnesAreLogged) {
   trevik_touch_point(4, TREVIK_TOUCH_BEGIN, 1, 1);
   trevik_quit();
   EXPECT_EQ(engine::input::Input::activeTouchCount(), 0);
+}
+
+TEST_F(ModuleTest, TouchesReachTheCanvasAndItsDocumentBindings) {
+  ASSERT_EQ(trevik_start(data.c_str(), cache.c_str()), 0);
+  // On the 1080 x 1920 screen: the canvas's origin is the host point (540, 960), y down.
+  GameObject* hud = Instantiate(nlohmann::json::parse(R"({
+    "name": "Hud",
+    "children": [
+      { "name": "Input", "components": [ { "type": "engine.CanvasInput" } ] },
+      { "name": "Canvas", "components": [ { "type": "engine.CanvasRoot" } ],
+        "children": [
+          { "name": "Badge", "components": [
+              { "type": "engine.CanvasPlacement", "fields": { "anchoredPosition": [-300, 0], "sizeDelta": [100, 100] } },
+              { "type": "engine.CanvasImage" },
+              { "type": "engine.CanvasPointerTrigger", "fields": { "entries": [ { "event": 4 }, { "event": 2 }, { "event": 3 } ] } } ] },
+          { "name": "Play", "components": [
+              { "type": "engine.CanvasPlacement", "fields": { "anchoredPosition": [300, 0], "sizeDelta": [200, 80] } },
+              { "type": "engine.CanvasImage" },
+              { "type": "engine.CanvasButton",
+                "fields": { "onClick": [ { "method": "Hello", "argument": "play pressed", "target": "Listener" } ] } } ] } ] } ]
+  })"));
+  trevik_frame(1.0 / 30);
+  GameObject* badge = hud->transform().Find("Canvas/Badge")->gameObject();
+  GameObject* play = hud->transform().Find("Canvas/Play")->gameObject();
+  std::vector<int> entries;
+  for (const auto& e : badge->GetComponent<CanvasPointerTrigger>()->entries()) {
+    e->listeners.Connect([&entries](const PointerData& d) { entries.push_back(static_cast<int>(d.kind)); }).Release();
+  }
+  auto* button = play->GetComponent<CanvasButton>();
+  int clicks = 0;
+  Connection c = button->onClick.Connect([&] { ++clicks; });
+
+  trevik_touch(TREVIK_TOUCH_BEGIN, 240, 970);
+  trevik_touch(TREVIK_TOUCH_END, 242, 970);
+  EXPECT_EQ(entries, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(CanvasInput::current()->selectedObject(), badge);
+
+  trevik_touch(TREVIK_TOUCH_BEGIN, 840, 950);
+  trevik_touch(TREVIK_TOUCH_END, 840, 950);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(g_seen.messages, (std::vector<std::string>{"play pressed"}));  // sent at once
+  EXPECT_EQ(CanvasInput::current()->selectedObject(), play);
+
+  button->interactable = false;
+  trevik_touch(TREVIK_TOUCH_BEGIN, 840, 950);
+  trevik_touch(TREVIK_TOUCH_END, 840, 950);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(g_seen.messages.size(), 1u);
+  trevik_quit();
 }
 
 }  // namespace

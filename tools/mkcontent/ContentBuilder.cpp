@@ -15,6 +15,7 @@
 
 #include "engine/content/ContentCatalog.h"
 #include "engine/content/ContentHash.h"
+#include "engine/core/Json.h"
 
 namespace mkcontent {
 namespace fs = std::filesystem;
@@ -130,8 +131,11 @@ void CheckDocument(const Asset& asset, const std::string& where) {
   if (asset.type != ResourceType::Json && asset.type != ResourceType::Scene && asset.type != ResourceType::Template) {
     return;
   }
-  json doc = json::parse(asset.bytes, nullptr, false);
-  if (doc.is_discarded()) Fail(where + " is not valid JSON");
+  // Parsed as the runtime parses it, so that content the module would refuse is never built.
+  std::string why;
+  std::optional<json> parsed = engine::ParseJson(asset.bytes, &why);
+  if (!parsed) Fail(where + " is not valid JSON: " + why);
+  const json& doc = *parsed;
   if (asset.type == ResourceType::Scene) {
     if (!doc.is_object() || (doc.contains("objects") && !doc["objects"].is_array()) ||
         (doc.contains("name") && !doc["name"].is_string())) {

@@ -121,7 +121,9 @@ TEST(RecordTest, ReadsKeysExactlyOrWithoutCaseAndTakesValuesLeniently) {
   EXPECT_EQ(fa::FromJson<Outer>(Json::parse(R"({"Text":"a","text":"b"})")).text, "b");
 
   for (const char* bad : {R"({"big":"abc"})", R"({"big":1.5})", R"({"list":{}})", R"({"text":{}})",
-                          R"({"list":[{"n":3000000000}]})", R"({"flag":"yes"})"}) {
+                          R"({"list":[{"n":3000000000}]})", R"({"flag":"yes"})",
+                          // Past the range of int64: once converted blindly (undefined for the float).
+                          R"({"big":9223372036854775808.0})", R"({"big":18446744073709551615})", R"({"big":1e300})"}) {
     std::string error;
     EXPECT_FALSE(fa::TryFromJson<Outer>(Json::parse(bad), &error)) << bad;
     EXPECT_FALSE(error.empty());

@@ -269,6 +269,28 @@ TEST_F(RoundStateTest, ARecordedRoundReplayedThroughThePoll) {
   EXPECT_EQ(sent, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6}));
 }
 
+// An "other" that leaps from the bottom to the top of its range: the growth saturates instead
+// of overflowing, and at most the chip cap is queued for it.
+TEST_F(RoundStateTest, OthersTotalLeapingAcrossTheWholeRangeSaturates) {
+  const char* answers[] = {
+      R"({"phase":1,"nextTime":5000,"reqTime":1,"phaseData":{"posStat":{"2":{"total":0,"my":0,"other":-9223372036854775808}}}})",
+      R"({"phase":1,"nextTime":5000,"reqTime":2,"phaseData":{"posStat":{"2":{"total":0,"my":0,"other":9223372036854775807}}}})"};
+  std::mutex mutex;
+  size_t next = 0;
+  server.SetResponder([&](const GameServer::Request&) {
+    std::lock_guard lock(mutex);
+    GameServer::Reply r;
+    r.body = Envelope(answers[std::min<size_t>(next++, 1)]);
+    return r;
+  });
+  for (int64_t reqTime : {1, 2}) {
+    phases().RequestPing();
+    ASSERT_TRUE(RunUntil([&] { return data().reqTime == reqTime; }));
+  }
+  EXPECT_EQ(data().posStat["2"].other, INT64_MAX);
+  EXPECT_EQ(data().currentPhaseData().betList.size(), fa::CardBet::kMaxChipsPerAmount);
+}
+
 TEST_F(RoundStateTest, OthersChipsComeFromTheGrowthOfTheirTotal) {
   data().handleSeverData(Answer(1, 5000, Stats({{"2", {300, 0, 300}}})));
   auto& queue1 = data().currentPhaseData().betList;  // teen patti: the payload's own list

@@ -103,6 +103,11 @@ TEST_F(EmitterTest, AFailingListenerEndsTheEmission) {
   emitter.emit("two", 501, "client version not fullfill");
   EXPECT_EQ(calls, (std::vector<std::string>{"a:501,client version not fullfill"}));
   EXPECT_ANY_THROW(emitter.emit("two", "x", "y"));
+  // A number that the integer parameter cannot hold fails, never wraps or converts undefined.
+  calls.clear();
+  EXPECT_THROW(emitter.emit("two", 1e300, "x"), std::out_of_range);
+  EXPECT_THROW(emitter.emit("two", 4294967297, "x"), std::out_of_range);
+  EXPECT_TRUE(calls.empty());
 
   // A one-shot listener that fails stays registered.
   calls.clear();

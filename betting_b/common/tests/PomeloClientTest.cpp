@@ -238,6 +238,46 @@ TEST_F(PomeloClientTest, BodiesArePercentDecodedAndBadBodiesStillArrive) {
   EXPECT_EQ(*recorder->Last("onKick"), Value::array({R"("bye \"now\"")"}));
 }
 
+// Values a hostile or broken server may send: refused or saturated, and the connection goes on.
+TEST_F(PomeloClientTest, OutOfRangeHandshakeValuesAreRefusedAndTheConnectionGoesOn) {
+  // A heartbeat whose milliseconds overflow: the longest timer instead.
+  Connect(R"({"code":200,"sys":{"heartbeat":9223372036854775807}})");
+  EXPECT_EQ(client->heartbeatInterval(), INT32_MAX);
+  EXPECT_EQ(client->heartbeatTimeout(), INT32_MAX);
+
+  // A code too large for any integer is no code.
+  client->init({.url = url}, nullptr);
+  int conn = NextOf("connection")["conn"];
+  EXPECT_EQ(NextPacket()["type"], 1);
+  Send(conn, {{{"type", 1}, {"text", R"({"code":1e300})"}}});
+  ASSERT_TRUE(Pump([&] { return recorder->Count("error") == 1; }));
+  EXPECT_EQ(*recorder->Last("error"), Value::array({nullptr, "handshake fail"}));
+  EXPECT_TRUE(client->socket()->IsOpen());
+
+  // Dictionary codes that are no route code leave their routes uncompressed; every request
+  // still goes out.
+  Connect(R"({"code":200,"sys":{"dict":{"a.b.text":"12","a.b.big":70000,"a.b.float":1e300,"a.b.ok":3}}})");
+  EXPECT_TRUE(log.Contains("a.b.text, a.b.big, a.b.float; these routes go out uncompressed"));
+  for (const char* route : {"a.b.text", "a.b.big", "a.b.float"}) {
+    ASSERT_NO_THROW(client->request(route, Value::object(), nullptr)) << route;
+    EXPECT_EQ(NextPacket()["msg"]["route"], route);
+  }
+  client->request("a.b.ok", Value::object(), nullptr);
+  EXPECT_EQ(NextPacket()["msg"]["route"], 3);
+}
+
+TEST_F(PomeloClientTest, APushNestedTooDeepArrivesWithoutABody) {
+  int conn = Connect(R"({"code":200})");
+  std::string deep(30000, '[');
+  deep += std::string(30000, ']');
+  Send(conn, {Push("A", deep), Push("B", R"({"after":1})")});
+  ASSERT_TRUE(Pump([&] { return recorder->Count("B") == 1; }));
+  EXPECT_EQ(recorder->Count("json-parse-error"), 1);
+  EXPECT_EQ(*recorder->Last("A"), Value::array({nullptr}));
+  EXPECT_EQ(*recorder->Last("B"), Value::array({{{"after", 1}}}));
+  EXPECT_TRUE(log.Contains("message body refused: nested deeper than 512 levels"));
+}
+
 TEST_F(PomeloClientTest, FramesAreProcessedInTheTimerInArrivalOrder) {
   int conn = Connect(R"({"code":200,"sys":{"heartbeat":10}})");
   std::vector<std::pair<std::string, std::int64_t>> order;  // push, heartbeat timer pending then

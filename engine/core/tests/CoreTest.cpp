@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Messages.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/RuntimeHooks.h"
@@ -435,6 +436,69 @@ TEST_F(CoreTest, StartUpHooksRunInOrderAndAFailingOneDoesNotStopTheRest) {
   RuntimeHooks::Run(RuntimeHooks::Phase::BeforeSceneLoad);
   EXPECT_EQ(g_hookRuns, 1);
   EXPECT_TRUE(log.Contains("ThrowingHook"));
+}
+
+TEST_F(CoreTest, TheAfterFixedUpdateStageFollowsEveryFixedStep) {
+  GameObject::Create("A")->AddComponent<Recorder>();
+  test::RunFrames(1, 0.0);  // Start
+  trace.clear();
+  Connection stage = PlayerLoop::stage(PlayerLoop::Stage::AfterFixedUpdate).Connect([] { Trace("stage"); });
+  test::RunFrames(1, 0.045);  // two fixed steps
+  std::vector<std::string> fixedPart(trace.begin(), trace.begin() + 4);
+  EXPECT_EQ(fixedPart, (std::vector<std::string>{"r.Fixed", "stage", "r.Fixed", "stage"}));
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "stage"), 2);
+}
+
+TEST_F(CoreTest, LayerNamesGoBothWaysAndUnknownNamesAreMinusOne) {
+  EXPECT_EQ(Layers::NameToLayer("Default"), 0);
+  EXPECT_EQ(Layers::NameToLayer("UI"), 5);
+  EXPECT_EQ(Layers::NameToLayer("Enemy"), -1);
+  Layers::SetName(13, "Enemy");
+  Layers::SetName(12, "Leader");
+  EXPECT_EQ(Layers::NameToLayer("Enemy"), 13);
+  EXPECT_EQ(Layers::NameToLayer("enemy"), -1);  // exact names
+  EXPECT_EQ(Layers::NameToLayer(""), -1);
+  EXPECT_EQ(Layers::LayerToName(12), "Leader");
+  EXPECT_EQ(Layers::LayerToName(3), "");
+  EXPECT_EQ(Layers::LayerToName(32), "");
+  EXPECT_EQ(Layers::GetMask({"Enemy", "Nowhere"}), 1 << 13);
+  EXPECT_EQ(Layers::GetMask({"Enemy", "Leader"}), (1 << 13) | (1 << 12));
+  EXPECT_EQ(Layers::GetMask({}), 0);
+
+  Layers::SetName(31, "Enemy");  // a name lives on one layer
+  EXPECT_EQ(Layers::NameToLayer("Enemy"), 31);
+  EXPECT_EQ(Layers::LayerToName(13), "");
+  EXPECT_EQ(Layers::GetMask({"Enemy"}), static_cast<int>(1u << 31));
+
+  Layers::SetName(32, "Far");
+  EXPECT_EQ(Layers::NameToLayer("Far"), -1);
+  EXPECT_TRUE(log.Contains("outside 0-31"));
+
+  Layers::Reset();
+  EXPECT_EQ(Layers::NameToLayer("Leader"), -1);
+  EXPECT_EQ(Layers::NameToLayer("Ignore Raycast"), 2);
+}
+
+TEST_F(CoreTest, TheTransformChangeCountGrowsWithEveryPlacementChange) {
+  auto* a = GameObject::Create("A");
+  auto* b = GameObject::Create("B");
+  std::vector<std::function<void()>> changes = {
+      [&] { a->transform().SetLocalPosition({1, 0, 0}); },
+      [&] { a->transform().SetPosition({2, 0, 0}); },
+      [&] { a->transform().SetLocalRotation(glm::quat(1, 0, 0, 0)); },
+      [&] { a->transform().SetRotation(glm::quat(1, 0, 0, 0)); },
+      [&] { a->transform().SetLocalEulerAngles({0, 90, 0}); },
+      [&] { a->transform().SetLocalScale({2, 2, 2}); },
+      [&] { b->SetParent(a, false); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    uint64_t before = Transform::ChangeCount();
+    changes[i]();
+    EXPECT_GT(Transform::ChangeCount(), before) << "change " << i;
+  }
+  uint64_t before = Transform::ChangeCount();
+  (void)a->transform().position();
+  EXPECT_EQ(Transform::ChangeCount(), before);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/TestSupport.h"
 
@@ -110,6 +111,39 @@ TEST_F(PrefabTest, BadDocumentsAreClearErrors) {
   EXPECT_FLOAT_EQ(go->GetComponent<Spinner>()->speed, 1);  // default kept
   EXPECT_TRUE(log.Contains("speed"));
   EXPECT_TRUE(log.Contains("nope"));
+}
+
+std::string ChildrenNested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name":"n","children":[)";
+  text += R"({"name":"leaf"})";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
+TEST_F(PrefabTest, DocumentsFromOutsideAreBoundedInDepthAndTheirNumbersMustFit) {
+  // The deepest tree of children the parser lets through builds; a deeper one never reaches
+  // the builder.
+  const int deepest = (kMaxJsonDepth - 1) / 2;
+  auto tall = ParseJson(ChildrenNested(deepest));
+  ASSERT_TRUE(tall);
+  GameObject* go = Instantiate(*tall);
+  ASSERT_NE(go, nullptr);
+  EXPECT_NE(GameObject::Find("leaf"), nullptr);
+  World::DestroyImmediate(go);
+  std::string why;
+  EXPECT_FALSE(ParseJson(ChildrenNested(20000), &why));
+  EXPECT_EQ(why, "nested deeper than 512 levels");
+
+  // Numbers that do not fit are refused, never converted.
+  EXPECT_THROW(Instantiate(json::parse(R"({"name":"L","layer":1e300})")), std::invalid_argument);
+  EXPECT_EQ(GameObject::Find("L(Clone)"), nullptr);
+  GameObject* geared = Instantiate(json::parse(
+      R"({"name":"G","components":[{"type":"Test.GearedSpinner","fields":{"gears":1e300,"speed":2}}]})"));
+  ASSERT_NE(geared, nullptr);
+  EXPECT_EQ(geared->GetComponent<GearedSpinner>()->gears, 0);
+  EXPECT_FLOAT_EQ(geared->GetComponent<GearedSpinner>()->speed, 2);
+  EXPECT_TRUE(log.Contains("field Test.GearedSpinner.gears"));
 }
 
 }  // namespace

@@ -74,4 +74,12 @@ TEST_F(PrefsTest, ACorruptFileIsLoggedAndReadAsEmpty) {
   EXPECT_TRUE(Prefs::Save());
 }
 
+TEST_F(PrefsTest, AnIntegerThatDoesNotFitAnIntIsDroppedAndTheRestRead) {
+  Write(Prefs::kFileName, R"({"big": {"int": 4294967297}, "coins": {"int": 7}})");
+  Prefs::Load(dir.string());
+  EXPECT_FALSE(Prefs::HasKey("big"));  // never cut down to 1
+  EXPECT_TRUE(log.Contains("preferences: \"big\" holds an integer past the range of int; dropped"));
+  EXPECT_EQ(Prefs::GetInt("coins"), 7);
+}
+
 }  // namespace

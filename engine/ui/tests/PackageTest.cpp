@@ -131,6 +131,9 @@ TEST_F(PackageTest, UnsoundDescriptionsAreRejectedWithTheReason) {
       {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","children":[{"kind":"text","textColor":"red"}]}]})",
        "not a colour"},
       {R"({"name":"P"})", "has no id"},
+      // A number that no int holds: refused, never converted.
+      {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","children":[{"kind":"text","sortingOrder":1e300}]}]})",
+       "\"sortingOrder\" is out of range"},
   };
   for (const Case& c : cases) {
     try {

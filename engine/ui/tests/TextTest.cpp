@@ -93,3 +93,29 @@ TEST_F(TextTest, ProgressBarSizesItsBarAndTitle) {
 }
 
 }  // namespace
+
+TEST_F(TextTest, LayoutTellsWhereEachLineStarts) {
+  struct Case {
+    const char* text;
+    float maxWidth;  // 0: no wrapping
+    std::vector<std::string> lines;
+    std::vector<size_t> starts;
+  };
+  const Case cases[] = {
+      {"aaaa bbbb cccccccccccccc", 60, {"aaaa bbbb", "cccccccccccc", "cc"}, {0, 10, 22}},
+      {"ab\n\ncd", 0, {"ab", "", "cd"}, {0, 3, 4}},
+      {"ab\n", 0, {"ab", ""}, {0, 3}},
+      {"中文字符中文", 45, {"中文字符", "中文"}, {0, 4}},
+      {"aa bb", 20, {"aa", "bb"}, {0, 3}},
+  };
+  for (const Case& c : cases) {
+    ui::text::LayoutInput in;
+    in.spans = ui::text::ParseRich(c.text, ui::Color::White(), 10);
+    in.wrap = c.maxWidth > 0;
+    in.maxWidth = c.maxWidth;
+    ui::text::LayoutResult r = ui::text::Layout(in);
+    EXPECT_EQ(r.lines, c.lines) << c.text;
+    EXPECT_EQ(r.lineStarts, c.starts) << c.text;
+    ASSERT_EQ(r.lineWidths.size(), r.lines.size());
+  }
+}

@@ -39,7 +39,7 @@ std::optional<EquipmentTables::Cost> Costs(const std::shared_ptr<const Config::e
                            std::to_string(quality) + " needs two entries for level " + std::to_string(level));
         return std::nullopt;
       }
-      value = level + 1 < n ? static_cast<std::int64_t>(list.Get(level + 1)) - list.Get(level)
+      value = level < n - 1 ? static_cast<std::int64_t>(list.Get(level + 1)) - list.Get(level)
                             : static_cast<std::int64_t>(list.Get(n - 1)) - list.Get(n - 2);
     }
     (gold ? cost.gold : cost.tokens) = value;

@@ -1,6 +1,8 @@
 #include "shooter/config/economy/TextTables.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -87,8 +89,11 @@ std::string TextTables::Format(std::string_view pattern, const std::vector<std::
     }
     if (at >= pattern.size() || pattern[at] != '}') return invalid("an unclosed placeholder");
     if (static_cast<std::size_t>(index) >= args.size()) return invalid("a placeholder past the arguments");
+    // A width pads to at most the pattern's own length: patterns come from tables that the
+    // server or the cache supplies, and a width must not make a short text claim gigabytes.
+    const auto pad = static_cast<std::size_t>(std::abs(static_cast<std::int64_t>(width)));
+    if (pad > pattern.size()) return invalid("a placeholder width past the pattern's length");
     const std::string& arg = args[static_cast<std::size_t>(index)];
-    const std::size_t pad = static_cast<std::size_t>(width < 0 ? -width : width);
     if (width > 0 && arg.size() < pad) out.append(pad - arg.size(), ' ');
     out += arg;
     if (width < 0 && arg.size() < pad) out.append(pad - arg.size(), ' ');

@@ -1,6 +1,7 @@
 #include "shooter/config/economy/UnlockRules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "shooter/config/CfgMgr.h"
 
@@ -50,10 +51,13 @@ bool UnlockRules::GuidePausesAfter(std::int32_t step) {
 
 std::optional<std::int32_t> UnlockRules::NextGuideStep(const std::shared_ptr<const Config::guide>& table,
                                                        std::int32_t guideIndex) {
-  for (std::int32_t step = guideIndex + 1; step <= guideIndex + 1 + table->records_size(); ++step) {
-    const auto row = CfgMgr::GetRecordById(table, step);
+  // Counted in 64 bits: the guide index is a player value from the server and may be the
+  // largest 32-bit integer, past which there is no step.
+  const std::int64_t last = std::int64_t{guideIndex} + 1 + table->records_size();
+  for (std::int64_t step = std::int64_t{guideIndex} + 1; step <= last && step <= INT32_MAX; ++step) {
+    const auto row = CfgMgr::GetRecordById(table, static_cast<std::int32_t>(step));
     if (!row) return std::nullopt;
-    if (row->active() != 0) return step;
+    if (row->active() != 0) return static_cast<std::int32_t>(step);
   }
   return std::nullopt;
 }

@@ -200,6 +200,9 @@ TEST_F(EconomyInStore, EquipmentLevelsCostsAndRefunds) {
   EXPECT_EQ(EquipmentTables::Refund(costs, 1, 2, 3), (Cost{1200, 12}));
   EXPECT_EQ(EquipmentTables::Refund(costs, 1, 2, 10), (Cost{11000, 110}));
   EXPECT_EQ(EquipmentTables::Refund(costs, 1, 2, 25), (Cost{11000, 110}));
+  // A level from the server at the top of its range is past the end, not an overflow.
+  EXPECT_EQ(EquipmentTables::LevelUpCost(costs, 1, 2, INT32_MAX), (Cost{2000, 20}));
+  EXPECT_EQ(EquipmentTables::Refund(costs, 1, 2, INT32_MAX), (Cost{11000, 110}));
 
   log->lines.clear();
   const auto shortList = Shared<Config::equipment_cost>("records { part_type: 1 cost_token1: [0] cost_gold1: [0] }");
@@ -264,6 +267,21 @@ TEST(TextTables, FormatPatterns) {
     EXPECT_EQ(TextTables::Format(bad, {"a"}), bad);
   }
   EXPECT_EQ(log.Count(LogType::Error), 7u);
+}
+
+// A text table from the server or the cache: a width may pad a placeholder to no more than
+// the pattern's own length.
+TEST_F(EconomyInStore, TextPatternWidthsAreBoundedByThePatternsLength) {
+  Start();
+  ASSERT_TRUE(CfgMgr::SaveTable("languages_English", testing::Fixture("languages_English.wide_widths")));
+  log->lines.clear();
+  for (const char* key : {"min", "max", "long"}) {
+    const std::string pattern = TextTables::GetString("English", key);
+    EXPECT_EQ(TextTables::GetString("English", key, {"a"}), pattern) << key;
+  }
+  EXPECT_EQ(log->Count(LogType::Error), 3u);
+  EXPECT_TRUE(log->Contains("a placeholder width past the pattern's length in \"{0,-2147483648}\""));
+  EXPECT_EQ(TextTables::GetString("English", "fits", {"a"}), "a     |");
 }
 
 TEST_F(EconomyInStore, LanguageValidationHostCodesAndSync) {
@@ -523,6 +541,10 @@ TEST_F(EconomyInStore, UnlockRules) {
   EXPECT_EQ(UnlockRules::NextGuideStep(guide, 1), 3);
   EXPECT_EQ(UnlockRules::NextGuideStep(guide, 3), std::nullopt);
   EXPECT_EQ(UnlockRules::NextGuideStep(CfgMgr::GetTable<Config::guide>(), 33), 34);
+  // A guide index from the server at the top of its range has no next step.
+  EXPECT_EQ(UnlockRules::NextGuideStep(guide, INT32_MAX), std::nullopt);
+  EXPECT_EQ(UnlockRules::NextGuideStep(Shared<Config::guide>("records { id: 2147483647 active: 1 }"), INT32_MAX - 1),
+            INT32_MAX);
   EXPECT_FALSE(UnlockRules::VoicePlays("null"));
   EXPECT_FALSE(UnlockRules::VoicePlays(""));
   EXPECT_TRUE(UnlockRules::VoicePlays("guide_voice_1"));

@@ -167,9 +167,19 @@ class HostSimRun : public ::testing::Test {
     fs::path assets = dir_ / "assets";
     fs::create_directories(assets / "probe_scenes");
     std::ofstream(assets / "content.json") << R"({ "id": "probe", "bundles": [ { "name": "probe_scenes",
-        "assets": [ { "address": "ProbeScene", "file": "ProbeScene.json", "type": "scene" } ] } ] })";
+        "assets": [ { "address": "ProbeScene", "file": "ProbeScene.json", "type": "scene" },
+                    { "address": "CanvasScene", "file": "CanvasScene.json", "type": "scene" } ] } ] })";
     std::ofstream(assets / "probe_scenes" / "ProbeScene.json")
         << R"({ "name": "ProbeScene", "objects": [ { "name": "Board" }, { "name": "Dice" } ] })";
+    // A button in the middle of the screen whose click asks the host through the probe.
+    std::ofstream(assets / "probe_scenes" / "CanvasScene.json") << R"({ "name": "CanvasScene", "objects": [
+        { "name": "Input", "components": [ { "type": "engine.CanvasInput" } ] },
+        { "name": "Canvas", "components": [ { "type": "engine.CanvasRoot" } ], "children": [
+            { "name": "Ask", "components": [
+                { "type": "engine.CanvasPlacement", "fields": { "sizeDelta": [300, 120] } },
+                { "type": "engine.CanvasImage" },
+                { "type": "engine.CanvasButton",
+                  "fields": { "onClick": [ { "method": "Ask", "argument": "canvasTapped", "target": "HostSimProbe" } ] } } ] } ] } ] })";
     Build(assets, dir_ / "site" / "probe");
     return (dir_ / "site").string();
   }
@@ -263,6 +273,16 @@ TEST_F(HostSimRun, TouchCommandsPlayTheirStepsOneFrameApartAndDriveTheGestures) 
   size_t frames = 0;
   for (const auto& line : run.lines) frames += line.find("]probe touches") != std::string::npos;
   EXPECT_EQ(frames, 11u) << run.out;
+}
+
+TEST_F(HostSimRun, ATapReachesAButtonOnTheCanvasOfTheLoadedScene) {
+  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "--serve", Site(),
+                            "load-game probe {content}/probe/catalog.json CanvasScene", "wait-for GameLoadCompleted 30",
+                            "tap 540 960", "tap 10 10", "tap 600 1000", "wait 0.2"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {"host: GameLoadCompleted()", "> tap 540 960", "host: NativeProtocol(canvasTapped|probe_1|{})",
+                      "host: NativeProtocol(canvasTapped|probe_2|{})"});
+  EXPECT_THAT(run.out, Not(HasSubstr("probe_3")));  // the tap beside the button asked nothing
 }
 
 TEST_F(HostSimRun, AFailedLoadEndsTheWaitsUntilTheNextLoadAndFailsTheRun) {

@@ -1,0 +1,72 @@
+#pragma once
+// What a canvas element shows. Nothing is drawn: a graphic is state that code and tests read.
+//
+// Every graphic has a colour (RGBA floats, 1 full; the alpha is its opacity), whether it is a
+// raycast target (only targets are found by the canvas's hit test, CanvasInput.h), and
+// named float values for its material. It lies in its object's placement, which it adds when
+// the object has none. An object has one graphic: the first that woke is the one its
+// placement shows and hits.
+//
+//   CanvasImage     a sprite, by name, and how much of it is filled (0..1)
+//   CanvasRawImage  a texture (an asset or a render texture) and the part of it shown
+//   CanvasText      CanvasText.h
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class CanvasPlacement;
+
+class CanvasGraphic : public Component {
+ public:
+  glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+  bool raycastTarget = true;
+  std::map<std::string, float, std::less<>> materialFloats;
+
+  void SetMaterialFloat(std::string_view name, float value);
+  // The value, or `fallback` when the material has none of that name.
+  float GetMaterialFloat(std::string_view name, float fallback = 0.0f) const;
+  bool HasMaterialFloat(std::string_view name) const { return materialFloats.find(name) != materialFloats.end(); }
+
+  CanvasPlacement* placement() const;
+
+  void Awake() override;
+
+  // The fields every graphic registers: "color", "raycastTarget", "materialFloats".
+  template <class T>
+  static void Fields(ComponentRegistry::Builder<T>& builder) {
+    builder.Field("color", &T::color).Field("raycastTarget", &T::raycastTarget).Field("materialFloats", &T::materialFloats);
+  }
+
+ protected:
+  CanvasGraphic() = default;
+};
+
+class CanvasImage : public CanvasGraphic {
+ public:
+  std::string sprite;
+
+  float fillAmount() const { return fill_; }
+  // Clamped to 0..1; a value that is not a number is refused (logged).
+  void SetFillAmount(float amount);
+
+ private:
+  float fill_ = 1.0f;
+};
+
+class CanvasRawImage : public CanvasGraphic {
+ public:
+  TextureBinding texture;
+  // The part of the texture shown: x, y, width, height in parts of its size.
+  glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+};
+
+}  // namespace engine

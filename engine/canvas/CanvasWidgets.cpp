@@ -1,0 +1,132 @@
+#include "engine/canvas/CanvasWidgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/canvas/CanvasFields.h"
+#include "engine/canvas/CanvasPlacement.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+// ----- button
+
+bool CanvasButton::TakesPointer(PointerEventKind kind) const {
+  return kind == PointerEventKind::Press || kind == PointerEventKind::Release || kind == PointerEventKind::Click;
+}
+
+void CanvasButton::OnPointerClick(const PointerData&) {
+  if (!interactable) return;
+  SendAll(clickMessages, *gameObject());
+  onClick.Raise();
+}
+
+// ----- slider
+
+bool CanvasSlider::shown() const { return gameObject()->activeSelf(); }
+void CanvasSlider::SetShown(bool shown) { gameObject()->SetActive(shown); }
+
+void CanvasSlider::SetRange(float min, float max) {
+  if (std::isnan(min) || std::isnan(max)) {
+    Log::Error("CanvasSlider '" + objectName() + "': refused a range that is not a number");
+    return;
+  }
+  min_ = min;
+  max_ = max;
+  value_ = std::clamp(value_, std::min(min_, max_), std::max(min_, max_));
+}
+
+void CanvasSlider::Set(float value, bool notify) {
+  if (std::isnan(value)) {
+    Log::Error("CanvasSlider '" + objectName() + "': refused a value that is not a number");
+    return;
+  }
+  value = std::clamp(value, std::min(min_, max_), std::max(min_, max_));
+  if (value == value_) return;
+  value_ = value;
+  if (notify) onValueChanged.Raise(value_);
+}
+
+void CanvasSlider::SetValue(float value) { Set(value, true); }
+void CanvasSlider::SetValueWithoutNotify(float value) { Set(value, false); }
+
+bool CanvasSlider::TakesPointer(PointerEventKind kind) const {
+  switch (kind) {
+    case PointerEventKind::Press:
+    case PointerEventKind::Release:
+    case PointerEventKind::DragBegin:
+    case PointerEventKind::Drag:
+    case PointerEventKind::DragEnd: return true;
+    default: return false;
+  }
+}
+
+void CanvasSlider::Follow(const PointerData& data) {
+  auto* placement = gameObject()->GetComponent<CanvasPlacement>();
+  if (!placement) return;
+  std::optional<glm::vec2> local = placement->ScreenToLocal(data.position);
+  if (!local) return;
+  CanvasRect r = placement->rect();
+  bool horizontal = direction == CanvasSliderDirection::LeftToRight || direction == CanvasSliderDirection::RightToLeft;
+  float length = horizontal ? r.width() : r.height();
+  if (length == 0) return;
+  float along = horizontal ? (local->x - r.x()) / r.width() : (local->y - r.y()) / r.height();
+  along = std::clamp(along, 0.0f, 1.0f);
+  if (direction == CanvasSliderDirection::RightToLeft || direction == CanvasSliderDirection::TopToBottom) along = 1 - along;
+  SetValue(min_ + (max_ - min_) * along);
+}
+
+void CanvasSlider::OnDragBegin(const PointerData& data) {
+  onDragBegin.Raise();
+  Follow(data);
+}
+
+void CanvasSlider::OnDrag(const PointerData& data) { Follow(data); }
+
+void CanvasSlider::OnDragEnd(const PointerData&) { onDragEnd.Raise(); }
+
+// ----- colour picker
+
+bool CanvasColourPicker::shown() const { return gameObject()->activeSelf(); }
+void CanvasColourPicker::SetShown(bool shown) { gameObject()->SetActive(shown); }
+
+// ----- documents
+
+namespace {
+
+void SetClickMessages(CanvasButton& b, const nlohmann::json& j) {
+  if (!j.is_array()) throw std::invalid_argument("onClick must be a list of messages");
+  std::vector<CanvasMessage> read;
+  for (const auto& m : j) read.push_back(CanvasMessage::FromJson(m));
+  b.clickMessages = std::move(read);
+}
+
+nlohmann::json GetClickMessages(const CanvasButton& b) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& m : b.clickMessages) list.push_back(m.ToJson());
+  return list;
+}
+
+}  // namespace
+
+TREVIK_REGISTER_COMPONENT(CanvasButton, "engine.CanvasButton",
+                          .Field("interactable", &CanvasButton::interactable)
+                          .Field("onClick", SetClickMessages, GetClickMessages));
+
+TREVIK_REGISTER_COMPONENT(
+    CanvasSlider, "engine.CanvasSlider",
+    .Field("direction",
+           [](CanvasSlider& s, const nlohmann::json& j) { s.direction = canvas_fields::Enum<CanvasSliderDirection>(j, 3, "direction"); },
+           [](const CanvasSlider& s) { return nlohmann::json(static_cast<int>(s.direction)); })
+    .Field("minValue", [](CanvasSlider& s, const nlohmann::json& j) { s.SetMinValue(j.get<float>()); },
+           [](const CanvasSlider& s) { return nlohmann::json(s.minValue()); })
+    .Field("maxValue", [](CanvasSlider& s, const nlohmann::json& j) { s.SetMaxValue(j.get<float>()); },
+           [](const CanvasSlider& s) { return nlohmann::json(s.maxValue()); })
+    .Field("value", [](CanvasSlider& s, const nlohmann::json& j) { s.SetValueWithoutNotify(j.get<float>()); },
+           [](const CanvasSlider& s) { return nlohmann::json(s.value()); }));
+
+TREVIK_REGISTER_COMPONENT(CanvasColourPicker, "engine.CanvasColourPicker", .Field("colour", &CanvasColourPicker::colour));
+
+}  // namespace engine

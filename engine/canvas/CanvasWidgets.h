@@ -1,0 +1,86 @@
+#pragma once
+// The canvas's controls.
+//
+// CanvasButton: a click notice and the document's click messages (CanvasMessage.h), sent
+// when a tap clicks it while it is interactable. A button that is not interactable still
+// takes its touches (it covers what lies under it, and a press selects it), but sends and
+// raises nothing.
+//
+// CanvasSlider: a value in a range, moved by a drag along the slider's rectangle (the finger's
+// place along the rectangle in the slider's direction picks the value) between its drag-begin
+// and drag-end notices. Setting the value raises the value-changed notice when the value
+// changes; SetValueWithoutNotify does not. Values are kept inside the range (a minimum above
+// the maximum makes a range from the maximum up to the minimum, run the other way along the
+// slider); a new range that cuts the value moves it silently.
+// Shown is its object's active state: a hidden slider takes no touches.
+//
+// CanvasColourPicker: a colour (RGBA floats) and whether it is shown (its object's active
+// state).
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/canvas/CanvasInput.h"
+#include "engine/canvas/CanvasMessage.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+
+class CanvasButton : public Component, public CanvasPointerHandler {
+ public:
+  bool interactable = true;
+  Event<> onClick;
+  std::vector<CanvasMessage> clickMessages;
+
+  bool TakesPointer(PointerEventKind kind) const override;
+  void OnPointerClick(const PointerData& data) override;
+};
+
+enum class CanvasSliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+
+class CanvasSlider : public Component, public CanvasPointerHandler {
+ public:
+  CanvasSliderDirection direction = CanvasSliderDirection::LeftToRight;
+
+  bool shown() const;
+  void SetShown(bool shown);
+
+  float minValue() const { return min_; }
+  float maxValue() const { return max_; }
+  // A bound that is not a number is refused (logged).
+  void SetRange(float min, float max);
+  void SetMinValue(float min) { SetRange(min, max_); }
+  void SetMaxValue(float max) { SetRange(min_, max); }
+  float value() const { return value_; }
+  // A value that is not a number is refused (logged).
+  void SetValue(float value);
+  void SetValueWithoutNotify(float value);
+
+  Event<float> onValueChanged;
+  Event<> onDragBegin;
+  Event<> onDragEnd;
+
+  bool TakesPointer(PointerEventKind kind) const override;
+  void OnDragBegin(const PointerData& data) override;
+  void OnDrag(const PointerData& data) override;
+  void OnDragEnd(const PointerData& data) override;
+
+ private:
+  void Set(float value, bool notify);
+  // The value at the finger's place along the slider.
+  void Follow(const PointerData& data);
+
+  float min_ = 0.0f, max_ = 1.0f, value_ = 0.0f;
+};
+
+class CanvasColourPicker : public Component {
+ public:
+  glm::vec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+
+  bool shown() const;
+  void SetShown(bool shown);
+};
+
+}  // namespace engine

@@ -1,0 +1,309 @@
+// The hit test, pointer events with their handlers, buttons, sliders and document bindings,
+// driven through the input's own touch calls.
+
+#include <string>
+#include <vector>
+
+#include "engine/canvas/CanvasPointerTrigger.h"
+#include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/tests/CanvasFixture.h"
+
+namespace canvas_test {
+namespace {
+
+class InputTest : public CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    input = GameObject::Create("Input")->AddComponent<CanvasInput>();
+    canvas = Canvas("Canvas");
+  }
+
+  // Records every event of every kind that reaches the object.
+  CanvasPointerTrigger* Record(GameObject* go) {
+    auto* t = go->AddComponent<CanvasPointerTrigger>();
+    for (int k = 0; k < kPointerEventKinds; ++k) {
+      t->AddEntry(static_cast<PointerEventKind>(k), [this, go](const PointerData& d) {
+        events.push_back(go->name() + ":" + kNames[static_cast<int>(d.kind)]);
+        data.push_back(d);
+      });
+    }
+    return t;
+  }
+
+  static std::string Hit(glm::vec2 canvasPoint) {
+    GameObject* go = CanvasInput::HitTest(Screen(canvasPoint)).object();
+    return go ? go->name() : "-";
+  }
+
+  void Tap(glm::vec2 canvasPoint) {
+    input->PointerDown(0, Screen(canvasPoint));
+    input->PointerUp(0, Screen(canvasPoint));
+  }
+
+  static constexpr const char* kNames[] = {"enter", "exit", "press", "release", "click", "begin", "drag", "end"};
+  CanvasInput* input = nullptr;
+  CanvasRoot* canvas = nullptr;
+  std::vector<std::string> events;
+  std::vector<PointerData> data;
+};
+
+TEST_F(InputTest, HitTestFindsTheTopmostRaycastTarget) {
+  GameObject* back = Graphic(canvas->gameObject(), "Back", {0, 0}, {400, 400})->gameObject();
+  Graphic(back, "Child", {0, 0}, {100, 100});
+  Graphic(back, "Clear", {0, 0}, {50, 50})->raycastTarget = false;  // later sibling, not a target
+  Graphic(canvas->gameObject(), "Left", {-50, 300}, {200, 100});
+  Graphic(canvas->gameObject(), "Right", {50, 300}, {200, 100});
+  Graphic(canvas->gameObject(), "Hidden", {-300, -300}, {100, 100})->SetEnabled(false);
+  Graphic(canvas->gameObject(), "Inactive", {300, -300}, {100, 100})->gameObject()->SetActive(false);
+  GameObject* off = GameObject::Create("Off", canvas->gameObject());  // children of an inactive object
+  Graphic(off, "UnderOff", {300, 300}, {100, 100});
+  off->SetActive(false);
+
+  EXPECT_EQ(Hit({0, 0}), "Child");      // a child above its parent, past a non-target
+  EXPECT_EQ(Hit({150, 0}), "Back");     // the parent where the child is not
+  EXPECT_EQ(Hit({0, 300}), "Right");    // the later of two overlapping siblings
+  EXPECT_EQ(Hit({-120, 300}), "Left");
+  EXPECT_EQ(Hit({-300, -300}), "-");    // a disabled graphic
+  EXPECT_EQ(Hit({300, -300}), "-");     // an inactive object
+  EXPECT_EQ(Hit({300, 300}), "-");
+  EXPECT_EQ(Hit({200, 200}), "Back");   // edges belong to the rectangle
+  EXPECT_EQ(Hit({201, 0}), "-");
+
+  // Canvases: the higher sorting order above, whatever the hierarchy says; of equal orders the
+  // later one.
+  CanvasRoot* earlier = Canvas("Earlier");
+  CanvasRoot* later = Canvas("Later");
+  Graphic(earlier->gameObject(), "OnEarlier", {0, 0}, {10, 10});
+  Graphic(later->gameObject(), "OnLater", {0, 0}, {10, 10});
+  EXPECT_EQ(Hit({0, 0}), "OnLater");
+  earlier->sortingOrder = 5;
+  EXPECT_EQ(Hit({0, 0}), "OnEarlier");
+  canvas->sortingOrder = 9;
+  EXPECT_EQ(Hit({0, 0}), "Child");
+  // World-space and disabled canvases take no hits.
+  canvas->renderMode = CanvasRenderMode::WorldSpace;
+  earlier->SetEnabled(false);
+  EXPECT_EQ(Hit({0, 0}), "OnLater");
+  later->gameObject()->SetActive(false);
+  EXPECT_EQ(Hit({0, 0}), "-");
+}
+
+TEST_F(InputTest, HitTestFollowsTurnedScaledAndScaledCanvases) {
+  canvas->SetConstantScaleFactor(2);
+  CanvasPlacement* panel = Element(canvas->gameObject(), "Panel", {100, 0}, {200, 20});
+  panel->gameObject()->AddComponent<CanvasImage>();
+  panel->transform().SetLocalEulerAngles({0, 0, 90});  // now 20 wide, 200 high
+  // Canvas point (100, 90) lies on the turned panel; screen = canvas × 2 + centre.
+  EXPECT_EQ(CanvasInput::HitTest({540 + 200, 960 + 180}).object(), panel->gameObject());
+  EXPECT_FALSE(CanvasInput::HitTest({540 + 400, 960}));
+  CanvasHit hit = CanvasInput::HitTest({540 + 200, 960 + 180});
+  EXPECT_NEAR(hit.localPoint.x, 90, 1e-3);
+  EXPECT_NEAR(hit.localPoint.y, 0, 1e-3);
+  EXPECT_EQ(hit.canvas, canvas);
+  panel->transform().SetLocalScale({0, 0, 0});  // scaled to nothing
+  EXPECT_FALSE(CanvasInput::HitTest({540 + 200, 960 + 180}));
+}
+
+TEST_F(InputTest, TapGoesEnterPressReleaseClickExitAndSelects) {
+  GameObject* panel = Graphic(canvas->gameObject(), "Panel", {0, 0}, {300, 300})->gameObject();
+  GameObject* icon = Graphic(panel, "Icon", {0, 0}, {50, 50})->gameObject();
+  Record(panel);
+
+  Tap({0, 0});  // on the icon: its parent is the nearest handler
+  EXPECT_EQ(events, (std::vector<std::string>{"Panel:enter", "Panel:press", "Panel:release", "Panel:click", "Panel:exit"}));
+  EXPECT_EQ(input->selectedObject(), panel);
+  EXPECT_EQ(data[1].hit, icon);
+  EXPECT_EQ(data[1].pressed, panel);
+  EXPECT_EQ(data[1].canvas, canvas);
+
+  // Only the kinds a trigger has entries for stop the search: press on the icon, the rest on
+  // the panel.
+  events.clear();
+  auto* own = icon->AddComponent<CanvasPointerTrigger>();
+  own->AddEntry(PointerEventKind::Press, [this](const PointerData&) { events.push_back("Icon:press"); });
+  Tap({0, 0});
+  EXPECT_EQ(events, (std::vector<std::string>{"Panel:enter", "Icon:press", "Panel:release", "Panel:click", "Panel:exit"}));
+  EXPECT_EQ(input->selectedObject(), icon);
+
+  // Nothing hit: the touch is not taken and nothing is delivered.
+  events.clear();
+  EXPECT_FALSE(input->PointerDown(0, Screen({400, 400})));
+  EXPECT_FALSE(input->HasPointer(0));
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(InputTest, EntriesCanBeRemovedByKindAndWhileTheyRun) {
+  GameObject* icon = Graphic(canvas->gameObject(), "Icon", {0, 0}, {50, 50})->gameObject();
+  auto* t = icon->AddComponent<CanvasPointerTrigger>();
+  std::vector<std::string> seen;
+  t->AddEntry(PointerEventKind::Release, [&](const PointerData&) { seen.push_back("up 1"); });
+  t->AddEntry(PointerEventKind::Release, [&](const PointerData&) {
+    seen.push_back("up 2");
+    t->RemoveFirstEntry(PointerEventKind::Release);  // removes "up 1" while the entries run
+  });
+  t->AddEntry(PointerEventKind::Release, [&](const PointerData&) { seen.push_back("up 3"); });
+  Tap({0, 0});
+  EXPECT_EQ(seen, (std::vector<std::string>{"up 1", "up 2", "up 3"}));
+  EXPECT_EQ(t->EntryCount(PointerEventKind::Release), 2u);
+  seen.clear();
+  Tap({0, 0});
+  EXPECT_EQ(seen, (std::vector<std::string>{"up 2", "up 3"}));
+  EXPECT_FALSE(t->RemoveFirstEntry(PointerEventKind::Drag));
+}
+
+// A component that answers string messages, for document bindings.
+class Receiver : public Component {
+ public:
+  void Awake() override {
+    RegisterMessage("OnPlay", [this](const std::string& a) { got.push_back(objectName() + " OnPlay " + a); });
+    RegisterMessage("OnClose", [this]() { got.push_back(objectName() + " OnClose"); });
+  }
+  std::vector<std::string> got;
+};
+
+TEST_F(InputTest, ButtonsClickTheirListenersAndDocumentMessages) {
+  auto* menu = GameObject::Create("Menu")->AddComponent<Receiver>();
+  GameObject* go = Graphic(canvas->gameObject(), "Play", {0, 0}, {100, 50})->gameObject();
+  auto* own = go->AddComponent<Receiver>();
+  auto* button = go->AddComponent<CanvasButton>();
+  button->clickMessages = {CanvasMessage{"OnPlay", "level-2", "Menu"}, CanvasMessage{"OnClose", std::nullopt, ""}};
+  int clicks = 0;
+  Connection c = button->onClick.Connect([&] { ++clicks; });
+
+  Tap({10, 10});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(menu->got, (std::vector<std::string>{"Menu OnPlay level-2"}));
+  EXPECT_EQ(own->got, (std::vector<std::string>{"Play OnClose"}));
+  EXPECT_EQ(input->selectedObject(), go);
+
+  // Not interactable: nothing follows, and the panel under it gets nothing either.
+  GameObject* under = Graphic(canvas->gameObject(), "Under", {0, 0}, {400, 400})->gameObject();
+  go->transform().SetAsLastSibling();
+  Record(under);
+  button->interactable = false;
+  Tap({10, 10});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(menu->got.size(), 1u);
+  EXPECT_TRUE(events.empty());
+
+  // A finger that moves beyond the tap distance does not click.
+  button->interactable = true;
+  input->PointerDown(0, Screen({0, 0}));
+  input->PointerMove(0, Screen({11, 0}));
+  input->PointerUp(0, Screen({0, 0}));
+  EXPECT_EQ(clicks, 1);
+  // Nor one released over something else.
+  input->PointerDown(0, Screen({0, 0}));
+  input->PointerUp(0, Screen({0, 150}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputTest, DragsReportTheirMovementAndKeepTheirElement) {
+  canvas->SetConstantScaleFactor(2);
+  GameObject* knob = Graphic(canvas->gameObject(), "Knob", {0, 0}, {50, 50})->gameObject();  // 100 px wide
+  GameObject* other = Graphic(canvas->gameObject(), "Other", {100, 0}, {50, 50})->gameObject();
+  Record(knob);
+  Record(other);
+  auto at = [](float x) { return glm::vec2(540 + x, 960); };
+
+  input->PointerDown(3, at(0));
+  input->PointerMove(3, at(6));    // within the tap distance: no drag yet
+  input->PointerMove(3, at(30));   // beyond it: the drag begins
+  input->PointerMove(3, at(30));   // no movement, no drag event
+  input->PointerMove(3, at(200));  // onto the other element: the drag stays with the knob
+  input->PointerUp(3, at(200));
+  EXPECT_EQ(events, (std::vector<std::string>{"Knob:enter", "Knob:press", "Knob:begin", "Knob:drag", "Knob:exit",
+                                              "Other:enter", "Knob:drag", "Knob:release", "Knob:end", "Other:exit"}));
+  ASSERT_EQ(data.size(), 10u);
+  EXPECT_EQ(data[2].delta, glm::vec2(24, 0));
+  EXPECT_EQ(data[3].delta, glm::vec2(24, 0));
+  EXPECT_EQ(data[3].canvasDelta, glm::vec2(12, 0));
+  EXPECT_EQ(data[6].delta, glm::vec2(170, 0));
+  EXPECT_EQ(data[6].canvasDelta, glm::vec2(85, 0));
+  EXPECT_EQ(data[6].position, at(200));
+  EXPECT_EQ(data[6].pressPosition, at(0));
+  EXPECT_EQ(data[6].hit, other);
+  EXPECT_TRUE(data[6].dragging);
+  EXPECT_EQ(data[0].pointerId, 3);
+  EXPECT_FALSE(input->HasPointer(3));
+
+  // A touch ended by the input being switched off still ends its drag.
+  events.clear();
+  input->PointerDown(1, at(0));
+  input->PointerMove(1, at(40));
+  input->SetEnabled(false);
+  EXPECT_EQ(events, (std::vector<std::string>{"Knob:enter", "Knob:press", "Knob:begin", "Knob:drag", "Knob:end", "Knob:exit"}));
+  EXPECT_EQ(CanvasInput::current(), nullptr);
+}
+
+TEST_F(InputTest, SlidersMoveWithTheirDragInsideTheirRange) {
+  GameObject* go = Graphic(canvas->gameObject(), "Slider", {0, 0}, {200, 20})->gameObject();
+  auto* slider = go->AddComponent<CanvasSlider>();
+  slider->SetRange(0, 10);
+  std::vector<std::string> notices;
+  Connection a = slider->onValueChanged.Connect([&](float v) { notices.push_back("value " + std::to_string(static_cast<int>(v))); });
+  Connection b = slider->onDragBegin.Connect([&] { notices.push_back("begin"); });
+  Connection c = slider->onDragEnd.Connect([&] { notices.push_back("end"); });
+
+  slider->SetValueWithoutNotify(3);
+  EXPECT_FLOAT_EQ(slider->value(), 3);
+  EXPECT_TRUE(notices.empty());
+  slider->SetValue(4);
+  slider->SetValue(4);   // unchanged: no notice
+  slider->SetValue(25);  // kept in the range
+  EXPECT_FLOAT_EQ(slider->value(), 10);
+  EXPECT_EQ(notices, (std::vector<std::string>{"value 4", "value 10"}));
+
+  notices.clear();
+  slider->SetValueWithoutNotify(3);
+  input->PointerDown(0, Screen({-50, 0}));  // a press alone moves nothing
+  EXPECT_FLOAT_EQ(slider->value(), 3);
+  input->PointerMove(0, Screen({0, 5}));     // halfway along
+  EXPECT_FLOAT_EQ(slider->value(), 5);
+  input->PointerMove(0, Screen({60, 300}));  // off the slider, still dragging it
+  EXPECT_FLOAT_EQ(slider->value(), 8);
+  input->PointerMove(0, Screen({900, 0}));
+  EXPECT_FLOAT_EQ(slider->value(), 10);
+  input->PointerUp(0, Screen({900, 0}));
+  EXPECT_EQ(notices, (std::vector<std::string>{"begin", "value 5", "value 8", "value 10", "end"}));
+
+  // Run the other way, and upright.
+  slider->direction = CanvasSliderDirection::RightToLeft;
+  input->PointerDown(0, Screen({0, 0}));
+  input->PointerMove(0, Screen({50, 0}));
+  input->PointerUp(0, Screen({50, 0}));
+  EXPECT_FLOAT_EQ(slider->value(), 2.5f);
+  slider->direction = CanvasSliderDirection::BottomToTop;
+  input->PointerDown(0, Screen({0, 0}));
+  input->PointerMove(0, Screen({0, -15}));
+  input->PointerUp(0, Screen({0, -15}));
+  EXPECT_FLOAT_EQ(slider->value(), 0);
+
+  // A new range that cuts the value moves it without a notice.
+  notices.clear();
+  slider->SetValueWithoutNotify(6);
+  slider->SetRange(-2, 4);
+  EXPECT_FLOAT_EQ(slider->value(), 4);
+  EXPECT_TRUE(notices.empty());
+
+  // Hidden, it takes no touches.
+  slider->SetShown(false);
+  EXPECT_FALSE(slider->shown());
+  EXPECT_FALSE(input->PointerDown(0, Screen({0, 0})));
+}
+
+TEST_F(InputTest, CurrentInputIsTheOneEnabledLast) {
+  EXPECT_EQ(CanvasInput::current(), input);
+  auto* second = GameObject::Create("Second")->AddComponent<CanvasInput>();
+  EXPECT_EQ(CanvasInput::current(), second);
+  second->gameObject()->SetActive(false);
+  EXPECT_EQ(CanvasInput::current(), input);
+  second->gameObject()->SetActive(true);
+  EXPECT_EQ(CanvasInput::current(), second);
+  World::DestroyImmediate(second->gameObject());
+  EXPECT_EQ(CanvasInput::current(), input);
+}
+
+}  // namespace
+}  // namespace canvas_test

@@ -1,0 +1,63 @@
+#pragma once
+// Numbers that came from outside the module (servers, the cache, content, the host): converted
+// only when they fit, and combined without overflow.
+//
+//   std::optional<std::int32_t> level = engine::CheckedCast<std::int32_t>(value);  // none: no fit
+//   std::int64_t growth = engine::SaturatingSub(now, before);  // clamps at the type's ends
+
+#include <cmath>
+#include <concepts>
+#include <limits>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+// The integer `value` converted to `To` when it lies in `To`'s range; none otherwise.
+template <std::integral To, std::integral From>
+constexpr std::optional<To> CheckedCast(From value) {
+  if (!std::in_range<To>(value)) return std::nullopt;
+  return static_cast<To>(value);
+}
+
+// A floating-point `value` taken toward zero, when it is finite and the result lies in `To`'s
+// range; none otherwise (converting such a value would be undefined).
+template <std::integral To, std::floating_point From>
+std::optional<To> CheckedCast(From value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const From whole = std::trunc(value);
+  // 2^digits is the first value past the top of the range, and exactly representable.
+  const From past = std::ldexp(From(1), std::numeric_limits<To>::digits);
+  const From lowest = std::is_signed_v<To> ? -past : From(0);
+  if (whole < lowest || whole >= past) return std::nullopt;
+  return static_cast<To>(whole);
+}
+
+template <std::integral T>
+constexpr T SaturatingAdd(T a, T b) {
+  T out{};
+  if (!__builtin_add_overflow(a, b, &out)) return out;
+  if constexpr (std::is_signed_v<T>) return b < 0 ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+  return std::numeric_limits<T>::max();
+}
+
+template <std::integral T>
+constexpr T SaturatingSub(T a, T b) {
+  T out{};
+  if (!__builtin_sub_overflow(a, b, &out)) return out;
+  if constexpr (std::is_signed_v<T>) return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+  return std::numeric_limits<T>::min();
+}
+
+template <std::integral T>
+constexpr T SaturatingMul(T a, T b) {
+  T out{};
+  if (!__builtin_mul_overflow(a, b, &out)) return out;
+  if constexpr (std::is_signed_v<T>) {
+    return (a < 0) != (b < 0) ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+  }
+  return std::numeric_limits<T>::max();
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/core/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+std::string Nested(int depth, const char* open = "[", const char* close = "]") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  text += "0";
+  for (int i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+TEST(Json, ParsesAsNlohmannDoesWithinTheLimit) {
+  auto doc = ParseJson(R"({"a":[1,2.5,"x",null,true],"b":{"c":-3}})");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(*doc, nlohmann::json::parse(R"({"a":[1,2.5,"x",null,true],"b":{"c":-3}})"));
+  // Member order kept for the ordered form.
+  auto ordered = ParseJson<nlohmann::ordered_json>(R"({"z":1,"a":2})");
+  ASSERT_TRUE(ordered);
+  EXPECT_EQ(ordered->begin().key(), "z");
+  EXPECT_TRUE(ParseJson(Nested(kMaxJsonDepth)));
+  EXPECT_TRUE(ParseJson(Nested(kMaxJsonDepth / 2, "{\"k\":[", "]}")));
+}
+
+TEST(Json, RefusesTooDeepAndBrokenDocumentsWithTheReason) {
+  struct Case {
+    std::string text;
+    std::string why;
+  } cases[] = {
+      {Nested(kMaxJsonDepth + 1), "nested deeper than 512 levels"},
+      {Nested(200000), "nested deeper than 512 levels"},
+      {Nested(kMaxJsonDepth / 2 + 1, "{\"k\":[", "]}"), "nested deeper than 512 levels"},
+      {"{\"a\":", "parse error"},
+      {"[1] 2", "parse error"},
+      {"", "parse error"},
+      {"\"\xff\"", "parse error"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(ParseJson(c.text, &why)) << c.text.substr(0, 40);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_FALSE(ParseJson<nlohmann::ordered_json>(c.text));
+    EXPECT_THROW(ParseJsonOrThrow(c.text), JsonError);
+  }
+}
+
+TEST(Json, IntegersAreReadOnlyWhenTheyFit) {
+  using nlohmann::json;
+  EXPECT_EQ(JsonInteger<int>(json(7)), 7);
+  EXPECT_EQ(JsonInteger<int>(json(-7)), -7);
+  EXPECT_EQ(JsonInteger<int>(json(2.9)), 2);  // toward zero, as nlohmann's own reading
+  EXPECT_EQ(JsonInteger<int>(json(-2.9)), -2);
+  EXPECT_EQ(JsonInteger<std::int64_t>(json(std::numeric_limits<std::int64_t>::min())),
+            std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(JsonInteger<std::uint64_t>(json(std::numeric_limits<std::uint64_t>::max())),
+            std::numeric_limits<std::uint64_t>::max());
+  for (const json& refused : {json(1e300), json(-1e300), json(9.3e18), json(2147483648),
+                              json(std::numeric_limits<std::uint64_t>::max()), json(std::nan("")),
+                              json("12"), json(true), json(nullptr), json::array()}) {
+    EXPECT_FALSE(JsonInteger<int>(refused)) << refused.dump();
+  }
+  EXPECT_FALSE(JsonInteger<std::int64_t>(json(9.3e18)));
+  EXPECT_FALSE(JsonInteger<std::int64_t>(json(std::numeric_limits<std::uint64_t>::max())));
+  EXPECT_FALSE(JsonInteger<std::uint32_t>(json(-1)));
+  EXPECT_FALSE(JsonInteger<std::uint32_t>(json(-0.5 - 1)));
+
+  // JsonAs reads as nlohmann does, but an integer must fit.
+  EXPECT_EQ(JsonAs<int>(json(3.9)), 3);
+  EXPECT_EQ(JsonAs<std::string>(json("x")), "x");
+  EXPECT_FLOAT_EQ(JsonAs<float>(json(2.5)), 2.5f);
+  EXPECT_TRUE(JsonAs<bool>(json(true)));
+  EXPECT_THROW(JsonAs<int>(json(1e300)), std::out_of_range);
+  EXPECT_THROW(JsonAs<std::int16_t>(json(40000)), std::out_of_range);
+  EXPECT_THROW(JsonAs<int>(json("7")), nlohmann::json::type_error);
+}
+
+TEST(Numbers, SaturateAtTheEndsOfTheType) {
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(SaturatingSub(kMax, kMin), kMax);
+  EXPECT_EQ(SaturatingSub(kMin, kMax), kMin);
+  EXPECT_EQ(SaturatingSub<std::int64_t>(5, 7), -2);
+  EXPECT_EQ(SaturatingAdd(kMax, std::int64_t{1}), kMax);
+  EXPECT_EQ(SaturatingAdd(kMin, std::int64_t{-1}), kMin);
+  EXPECT_EQ(SaturatingAdd(std::int32_t{2147483647}, 1), 2147483647);
+  EXPECT_EQ(SaturatingMul(std::int64_t{1} << 40, std::int64_t{1} << 40), kMax);
+  EXPECT_EQ(SaturatingMul(std::int64_t{-1} << 40, std::int64_t{1} << 40), kMin);
+  EXPECT_EQ(SaturatingMul<std::int64_t>(-3, 4), -12);
+  EXPECT_EQ(SaturatingSub(0u, 1u), 0u);
+  EXPECT_EQ(CheckedCast<std::int32_t>(std::int64_t{1} << 31), std::nullopt);
+  EXPECT_EQ(CheckedCast<std::int32_t>(-(std::int64_t{1} << 31)), std::numeric_limits<std::int32_t>::min());
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// Writes the seed corpus of every fuzz target from the project's own fixtures: the shipped
+// and test tables (encoded by protoc at build time), the demo content built by mkcontent,
+// the scene documents and UI packages of the games, the host simulator's scripts, the
+// formatting cases, and, for the wire formats whose fixtures live in test code, messages of
+// the same shapes written with the project's own encoders.
+//
+//   fuzz_make_seeds OUT SOURCE_DIR TABLES_DIR FIXTURE_TABLES_DIR CONTENT_DIR
+//
+// OUT/<target>/ receives one file per seed.
+#include <google/protobuf/text_format.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "avatar/messages.h"
+#include "betting_b/common/Protocol.h"
+#include "shooter/config/ConfigSchema.h"
+#include "fuzz/MessageCatalogue.h"
+#include "shooter/messages/Packer.h"
+
+namespace fs = std::filesystem;
+using betting_b::Bytes;
+using betting_b::Protocol;
+
+namespace {
+
+fs::path out;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Seed(const std::string& target, const std::string& name, std::string_view bytes) {
+  fs::create_directories(out / target);
+  std::ofstream file(out / target / name, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+void Seed(const std::string& target, const std::string& name, const Bytes& bytes) {
+  Seed(target, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<fs::path> Files(const fs::path& folder, const std::string& extension) {
+  std::vector<fs::path> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() == extension) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+Bytes Concat(const std::vector<Bytes>& parts) {
+  Bytes all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// ----- Pomelo: the shapes of the client tests' server traffic
+
+const char* const kHandshakes[] = {
+    R"({"code":200,"sys":{"heartbeat":10,"dict":{"connector.entryHandler.enter":1,"area.handler.bet":2},"protos":{"version":3}},"user":{"name":"x"}})",
+    R"({"code":200})",
+    R"({"code":501})",
+    R"({"code":500,"sys":{}})",
+};
+const char* const kBodies[] = {R"({"phase":1})", R"({"name":"%E7%B3%BB","s":"a+b"})", R"({"code":200,"n":2})",
+                               "not json", "{}"};
+
+Bytes Text(std::string_view text) { return Protocol::strencode(text); }
+
+void PomeloSeeds() {
+  using Package = Protocol::Package;
+  using Message = Protocol::Message;
+  std::vector<Bytes> messages = {
+      Message::encode(0, Message::TYPE_PUSH, false, std::string("onPhaseChange"), Text(kBodies[0])),
+      Message::encode(0, Message::TYPE_PUSH, true, std::int64_t{1}, Text(kBodies[1])),
+      Message::encode(0, Message::TYPE_PUSH, true, std::int64_t{7}, Text(kBodies[4])),
+      Message::encode(2, Message::TYPE_RESPONSE, false, std::monostate{}, Text(kBodies[2])),
+      Message::encode(1, Message::TYPE_RESPONSE, false, std::monostate{}, Text(kBodies[3])),
+      Message::encode(300, Message::TYPE_REQUEST, false, std::string("area.handler.bet"), Text(kBodies[4])),
+      Message::encode(0, Message::TYPE_NOTIFY, false, std::string("chat.handler.say"), Text(R"({"t":"hi"})")),
+  };
+  int n = 0;
+  for (const auto& m : messages) {
+    Seed("pomelo_message", "message-" + std::to_string(++n), m);
+    Seed("pomelo_package", "data-" + std::to_string(n), Package::encode(Package::TYPE_DATA, m));
+  }
+  n = 0;
+  for (const char* reply : kHandshakes) {
+    Bytes handshake = Package::encode(Package::TYPE_HANDSHAKE, Text(reply));
+    ++n;
+    Seed("pomelo_package", "handshake-" + std::to_string(n), handshake);
+    Seed("pomelo_client", "handshake-" + std::to_string(n), handshake);
+    // A handshake, then a heartbeat, pushes and responses in one frame.
+    std::vector<Bytes> frame = {handshake, Package::encode(Package::TYPE_HEARTBEAT)};
+    for (const auto& m : messages) frame.push_back(Package::encode(Package::TYPE_DATA, m));
+    Seed("pomelo_client", "session-" + std::to_string(n), Concat(frame));
+  }
+  Bytes kick = Package::encode(Package::TYPE_KICK, Text("bye \"now\""));
+  Seed("pomelo_package", "kick", kick);
+  Seed("pomelo_client", "kick", kick);
+  Seed("pomelo_package", "heartbeat", Package::encode(Package::TYPE_HEARTBEAT));
+  Seed("pomelo_package", "two", Concat({Package::encode(Package::TYPE_HEARTBEAT), kick}));
+}
+
+// ----- the main server's messages: every message of the catalogue, as the client packs it
+
+void ShooterMessageSeeds() {
+  for (const auto& [number, prototype] : fuzz::MessagePrototypes()) {
+    Seed("shooter_messages", prototype->GetDescriptor()->name(), Msg::Packer::PackMsg(*prototype, number));
+  }
+}
+
+// ----- tables: position byte, three small player values, the table's bytes
+
+void TableSeed(const fs::path& file) {
+  std::string stem = file.stem().string();
+  std::string table = stem.substr(0, stem.find('.'));
+  auto position = XGame::ConfigSchema::PositionOf(table);
+  if (!position) return;
+  std::string seed(1, static_cast<char>(*position - 1));
+  for (std::int32_t v : {1, 2, 3}) seed.append(reinterpret_cast<const char*>(&v), sizeof v);
+  seed += ReadFile(file);
+  Seed("shooter_tables", stem, seed);
+}
+
+// ----- avatar messages: the filled customisation of the wire tests, and each type empty
+
+void AvatarSeeds() {
+  Norbrix::AvatarCustomizationData data;
+  google::protobuf::TextFormat::ParseFromString(
+      R"(faceCustomization: 0.5
+         wearableItems { key: 1 value { key: "shirt_01" type: UpperCloth expiredTime: 1700000000000 } }
+         facemakup { key: 5 value { key: "lip_02" type: Lipgloss } }
+         gender: Male skinColor: 0xFFAABBCC customFacemakeupColors { key: 5 value: 0xFF112233 }
+         height: 1.125 sceneItems { key: 2 value { key: "scene_03" } }
+         hairColor: 0x80FF0000 resourceVersionCode: 167 eyeColor: 0xFF0000FF liveScene: "live_04")",
+      &data);
+  Norbrix::AvatarLiveInfo live;
+  google::protobuf::TextFormat::ParseFromString(
+      R"(faceExpressions: [0.1, 0.5, 1] headPose { x: 1 y: 2 z: 3 w: 1 } cameraFov: 60)", &live);
+  auto both = [](int index, const std::string& name, const google::protobuf::Message& m) {
+    Bytes wire = Norbrix::SerializeForWire(m);
+    Seed("avatar_messages", name + ".bytes", std::string(1, static_cast<char>(index * 2)) +
+                                                 std::string(wire.begin(), wire.end()));
+    Seed("avatar_messages", name + ".json", std::string(1, static_cast<char>(index * 2 + 1)) + Norbrix::ToText(m));
+  };
+  both(0, "customization", data);
+  both(1, "live", live);
+  Norbrix::UnionAvatarLiveInfo hosts;
+  *hosts.add_hostavatarliveinfos() = live;
+  both(2, "hosts", hosts);
+}
+
+// ----- family A: the envelopes of the round tests' recorded round and a login
+
+void FamilyASeeds() {
+  auto envelope = [](const std::string& data) { return R"({"error":0,"serverTime":1000,"data":)" + data + "}"; };
+  const std::string login = envelope(
+      R"({"betPrices":[100,1000,10000],"posStat":{"2":{"total":300,"my":0,"other":300}},"top5Infos":[{"uid":"u1","username":"A"}],"history":[5,0,36]})");
+  const std::string pings[] = {
+      envelope(R"({"phase":1,"nextTime":5000,"reqTime":1,"phaseData":{"posStat":{"2":{"total":300,"my":0,"other":300}}}})"),
+      envelope(R"({"phase":1,"nextTime":4000,"reqTime":2,"phaseData":{"posStat":{"2":{"total":1000,"my":0,"other":1000}}}})"),
+      envelope(R"({"phase":2,"nextTime":3000,"reqTime":4})"),
+      envelope(R"({"phase":3,"nextTime":9000,"reqTime":6,"phaseData":{"posStat":{"2":{"total":1200,"my":100,"other":1100}}}})"),
+  };
+  for (int game = 0; game < 3; ++game) {
+    std::string round(1, static_cast<char>(game));
+    round += login;
+    for (const auto& p : pings) round += "\n" + p;
+    Seed("family_a_answers", "round-" + std::to_string(game), round);
+  }
+  Seed("family_a_answers", "refused", std::string(1, '\1') + R"({"error":501,"errorMsg":"expired","data":null})");
+}
+
+// ----- host messages: the host simulator's scripts, as lines of object, method, argument
+
+void HostMessageSeeds(const fs::path& source) {
+  int n = 0;
+  for (const auto& script : Files(source / "tools/hostsim/demo", ".hostsim")) {
+    std::istringstream lines(ReadFile(script));
+    std::string seed, line;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string command, a, b, c;
+      words >> command >> a >> b >> c;
+      if (command == "send") {
+        seed += a + "\t" + b + (c.empty() ? "" : "\t" + c) + "\n";
+      } else if (command == "load-game") {
+        b = std::regex_replace(b, std::regex("\\{content\\}"), "http://127.0.0.1:9");
+        seed += "NativeBridge\tLoadGame\t{\"gameName\":\"" + a + "\",\"gameContentCatalog\":\"" + b +
+                "\",\"gameEntryScene\":\"" + c + "\"}\n";
+      } else if (command == "unload") {
+        seed += "NativeBridge\tUnloadCurrentScene\n";
+      }
+    }
+    Seed("host_messages", "script-" + std::to_string(++n), seed);
+  }
+  Seed("host_messages", "resolution", "NativeBridge\tSetRenderingResolution\t{\"width\":720,\"height\":1280}\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: fuzz_make_seeds OUT SOURCE_DIR TABLES_DIR FIXTURE_TABLES_DIR CONTENT_DIR\n");
+    return 2;
+  }
+  out = argv[1];
+  const fs::path source = argv[2], tables = argv[3], fixtureTables = argv[4], content = argv[5];
+  fs::remove_all(out);
+
+  PomeloSeeds();
+  ShooterMessageSeeds();
+  for (const auto& file : Files(tables, ".bytes")) TableSeed(file);
+  for (const auto& file : Files(fixtureTables, ".bytes")) TableSeed(file);
+  AvatarSeeds();
+  FamilyASeeds();
+  HostMessageSeeds(source);
+
+  int n = 0;
+  for (const auto& file : Files(content, ".json")) Seed("content_catalog", "catalog-" + std::to_string(++n), ReadFile(file));
+  n = 0;
+  for (const auto& file : Files(content, ".bundle")) Seed("content_bundle", file.filename().string(), ReadFile(file));
+  for (const auto& file : Files(source / "tools/hostsim/demo/games", ".json")) {
+    const std::string name = file.filename().string();
+    if (file.parent_path().filename().string().ends_with("_scenes")) Seed("scene_document", name, ReadFile(file));
+    else if (name != "content.json" && !name.starts_with("translate.")) Seed("ui_package", name, ReadFile(file));
+  }
+  for (const auto& file : Files(source / "betting_a", ".json")) Seed("ui_package", file.filename().string(), ReadFile(file));
+
+  std::istringstream cases(ReadFile(source / "engine/text/tests/reference/format_cases.tsv"));
+  std::string line;
+  n = 0;
+  while (std::getline(cases, line)) {
+    if (!line.empty() && line[0] != '#') Seed("text_format", "case-" + std::to_string(++n), line);
+  }
+  for (const auto& entry : fs::directory_iterator(out)) {
+    std::printf("%s: %zu seeds\n", entry.path().filename().c_str(),
+                static_cast<std::size_t>(std::distance(fs::directory_iterator(entry), fs::directory_iterator())));
+  }
+  return 0;
+}
