@@ -1,5 +1,6 @@
 #pragma once
-// Small records that travel with events and windows.
+// Small records that travel with events and windows. The black-box window's entries
+// (BlackBoxRewardData) come with the box's tables.
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "shooter/config/config.pb.h"
+#include "shooter/config/economy/MysteryBox.h"  // BlackBoxRewardData, the black-box window's entries
 
 namespace XGame {
 
@@ -31,16 +33,6 @@ struct ChouJiangEventData {
 struct ActiveTianShiEventData {
   std::vector<int> BuffIds;
   std::function<void(bool)> Callback;
-};
-
-// One entry of the black-box window, from a `black_box` row (quality = its `lv`, rate = its
-// `rate`).
-struct BlackBoxRewardData {
-  int type = 0;
-  int num = 0;
-  int chickenId = 0;
-  int quality = 0;
-  float rate = 0;
 };
 
 // An account the bind answer reports as linked to another player, kept until a tip has

@@ -10,6 +10,7 @@
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/EventBus.h"
+#include "shooter/core/data/EventData.h"  // the records that travel with events compile here
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
