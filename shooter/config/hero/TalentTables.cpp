@@ -21,8 +21,9 @@ void TalentTables::Unlock(Values& values, const std::shared_ptr<const Config::co
     if (!node) continue;
     const auto talent = CfgMgr::GetRecordById(talents, node->talent_id());
     if (!talent) continue;
-    values[node->talent_id()] =
-        ListEntry(talent->add_value(), node->lv(), "tianfu", talent->id(), "add_value").value_or(0.0);
+    if (const auto value = ListEntry(talent->add_value(), node->lv(), "tianfu", talent->id(), "add_value")) {
+      values[node->talent_id()] = *value;
+    }
   }
 }
 

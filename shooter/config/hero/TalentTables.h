@@ -33,8 +33,9 @@ class TalentTables {
   static double Value(const Values& values, ETalent talent);
 
   // Unlocks nodes `from` to `to` (ids, both included) in order: each sets the value of its
-  // talent to `add_value`[`lv`] of that talent (0 when the entry is missing, logged). A node
-  // or talent without a row is skipped (logged by the store).
+  // talent to `add_value`[`lv`] of that talent. A node without a row, a talent without a row
+  // and a level past the talent's values are skipped (logged), so the talent keeps the value
+  // of its earlier node.
   static void Unlock(Values& values, const std::shared_ptr<const Config::constellation>& chart,
                      const std::shared_ptr<const Config::tianfu>& talents, std::int32_t from, std::int32_t to);
   // The values of `progress` unlocked nodes: nodes 1 to progress. A progress past the chart

@@ -171,9 +171,11 @@ TEST_F(BuffRules, TalentValuesFromTheChart) {
   EXPECT_EQ(values, (Values{{1, 20.0}, {2, 3.0}}));
   EXPECT_EQ(log->Count(LogType::Error), 0u);
 
-  // A node past its talent's values reads 0; progress past the chart stops at its end.
-  const auto high = Shared<Config::constellation>("records { id: 1 talent_id: 2 lv: 3 need_gold: 5 }");
-  EXPECT_EQ(TalentTables::Rebuild(high, talents, 1), (Values{{2, 0.0}}));
+  // A node past its talent's values is skipped: the talent keeps its earlier node's value.
+  // Progress past the chart stops at its end.
+  const auto high = Shared<Config::constellation>(
+      "records { id: 1 talent_id: 2 lv: 1 need_gold: 5 } records { id: 2 talent_id: 2 lv: 3 need_gold: 5 }");
+  EXPECT_EQ(TalentTables::Rebuild(high, talents, 2), (Values{{2, 1.5}}));
   EXPECT_EQ(Lines(LogType::Error, "tianfu 2: add_value has no entry 3 (3 entries)"), 1u);
   EXPECT_EQ(TalentTables::Rebuild(chart, talents, 9), TalentTables::Rebuild(chart, talents, 6));
   EXPECT_EQ(Lines(LogType::Error, "constellation: talent progress 9 is past the last node 6"), 1u);

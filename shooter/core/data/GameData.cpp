@@ -1,7 +1,6 @@
 #include "shooter/core/data/GameData.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -10,6 +9,7 @@
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/Masking.h"
 #include "shooter/core/data/ShooterPrefs.h"
+#include "shooter/core/data/TextLists.h"
 #include "shooter/core/services/SoundHelper.h"
 
 namespace XGame {
@@ -160,24 +160,6 @@ void StoreFlag(std::string_view key, bool value) { ShooterPrefs::SetInt(key, val
 bool ProtectedFlag(std::string_view key) { return ExPrefs::GetInt(key) > 0; }
 void StoreProtectedFlag(std::string_view key, bool value) { ExPrefs::SetInt(key, value ? 1 : 0); }
 
-std::optional<int> ParseInt(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
-// The parts of `text` between ",".
-std::vector<std::string_view> Parts(std::string_view text) {
-  std::vector<std::string_view> parts;
-  for (std::size_t at = 0;;) {
-    const std::size_t comma = text.find(',', at);
-    parts.push_back(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
-    if (comma == std::string_view::npos) return parts;
-    at = comma + 1;
-  }
-}
-
 void SkipPart(std::string_view key, std::string_view part) {
   engine::Log::Warning("GameData: \"" + std::string(key) + "\" holds \"" + std::string(part) +
                        "\", which is not an entry; it is skipped");
@@ -185,29 +167,10 @@ void SkipPart(std::string_view key, std::string_view part) {
 
 // The ids stored under `key` (decimal, joined by ","); a part that is not a number is skipped.
 std::vector<int> LoadIds(std::string_view key) {
-  std::vector<int> ids;
-  const std::string text = engine::Prefs::GetString(key);
-  if (text.empty()) return ids;
-  for (std::string_view part : Parts(text)) {
-    if (const auto id = ParseInt(part)) {
-      ids.push_back(*id);
-    } else {
-      SkipPart(key, part);
-    }
-  }
-  return ids;
+  return ParseList<int>(engine::Prefs::GetString(key), [key](std::string_view part) { SkipPart(key, part); });
 }
 
-std::string JoinIds(const std::vector<int>& ids) {
-  std::string text;
-  for (int id : ids) {
-    if (!text.empty()) text += ',';
-    text += std::to_string(id);
-  }
-  return text;
-}
-
-void SaveIds(std::string_view key, const std::vector<int>& ids) { ShooterPrefs::SetString(key, JoinIds(ids)); }
+void SaveIds(std::string_view key, const std::vector<int>& ids) { ShooterPrefs::SetString(key, JoinList(ids)); }
 
 // Appends each stored id the list lacks.
 void MergeIds(std::vector<int>& list, std::string_view key) {
@@ -421,7 +384,7 @@ const std::vector<int>& GameData::LastRoles() {
 
 void GameData::LastRoles(const std::vector<int>& ids) {
   S();
-  const std::string text = JoinIds(ids);
+  const std::string text = JoinList(ids);
   engine::Log::Info(text);
   ShooterPrefs::SetString(kLastRoles, text);
 }
@@ -575,11 +538,11 @@ void GameData::LoadNewChick() {
   s.newChick.emplace();
   const std::string text = engine::Prefs::GetString(kNewChick);
   if (text.empty()) return;
-  for (std::string_view part : Parts(text)) {
+  for (std::string_view part : SplitList(text)) {
     if (part.empty()) continue;
     const std::size_t colon = part.find(':');
-    const auto id = colon == std::string_view::npos ? std::nullopt : ParseInt(part.substr(0, colon));
-    const auto count = colon == std::string_view::npos ? std::nullopt : ParseInt(part.substr(colon + 1));
+    const auto id = colon == std::string_view::npos ? std::nullopt : ParseDecimal<int>(part.substr(0, colon));
+    const auto count = colon == std::string_view::npos ? std::nullopt : ParseDecimal<int>(part.substr(colon + 1));
     if (!id || !count || !s.newChick->Add(*id, *count)) SkipPart(kNewChick, part);
   }
 }

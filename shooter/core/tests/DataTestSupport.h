@@ -1,23 +1,24 @@
 #pragma once
 // The player-data tests' surroundings: a fresh engine with its preference file in a temporary
 // folder, the engine's clock held at a fixed moment, the table store built over the shipped
-// tables (some of which a test replaces), the test key, and the player store set up anew.
+// tables (some of which a test replaces with tables that protoc encodes), the test key, and
+// the player store, the usage statistics and the command container set up anew.
 
 #include <gtest/gtest.h>
 
-#include <google/protobuf/text_format.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "engine/core/TestSupport.h"
 #include "engine/prefs/Prefs.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/MainContainer.h"
+#include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/tests/CoreTestSupport.h"
 
@@ -40,23 +41,26 @@ class DataTest : public ::testing::Test {
     CfgMgr::ResetForTesting();
     GameData::ResetForTesting();
     SoundHelper::Clear();
+    StatisticalHelper::ResetForTesting();
+    MainContainer::ResetForTesting();
   }
 
   void TearDown() override {
+    MainContainer::ResetForTesting();
+    StatisticalHelper::ResetForTesting();
     GameData::ResetForTesting();
     CfgMgr::ResetForTesting();
     engine::Time::SetUtcClock({});
     std::filesystem::remove_all(dir_);
   }
 
-  // Replaces the built-in copy of table T by the rows of `text` (protobuf text format).
+  // Replaces the built-in copy of table T by the rows of `text` (protobuf text format),
+  // encoded by protoc.
   template <ConfigTable T>
   void Table(const std::string& text) {
-    T table;
-    if (!google::protobuf::TextFormat::ParseFromString(text, &table)) {
-      throw std::invalid_argument("bad rows for " + std::string(TableTraits<T>::name));
-    }
-    tables_[std::string(TableTraits<T>::name)] = table.SerializeAsString();
+    const std::string name(TableTraits<T>::name);
+    tables_[name] = trevik::test::RunTool(
+        {TREVIK_PROTOC, "--encode=Config." + name, "-I", TREVIK_CONFIG_SCHEMA_DIR, "config.proto"}, text);
   }
 
   // Builds the table store over the shipped tables and those of Table().
