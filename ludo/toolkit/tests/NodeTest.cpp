@@ -289,17 +289,19 @@ TEST_F(NodeTest, DrawOrderPutsChildrenWithoutZIndexFirstThenByZIndex) {
   EXPECT_EQ(Names(parent).front(), "Y");
 }
 
-TEST_F(NodeTest, AZIndexFromATemplateTakesEffectWhenTheParentFirstChecks) {
+TEST_F(NodeTest, AZIndexFromATemplateTakesEffectWhenTheParentFirstChecksAndUnknownFieldsAreSkipped) {
   GameObject* list = engine::Instantiate(nlohmann::json::parse(R"({
     "name": "list",
     "components": [ { "type": "Tessaro.TrevikGame.ZIndexParent" } ],
     "children": [
-      { "name": "top", "components": [ { "type": "Tessaro.TrevikGame.ZIndex", "fields": { "zindex": 2 } } ] },
+      { "name": "top", "components": [ { "type": "Tessaro.TrevikGame.ZIndex", "fields": { "zindex": 2, "depth": 1 } } ] },
       { "name": "plain" } ]
   })"));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"top", "plain"}));
+  EXPECT_TRUE(log.Contains("component Tessaro.TrevikGame.ZIndex has no field 'depth'"));  // skipped
   RunFrames(1);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"plain", "top"}));
+  EXPECT_EQ(list->transform().Find("top")->gameObject()->GetComponent<ZIndex>()->zindex, 2);
 }
 
 TEST_F(NodeTest, TheNodeAdapterReportsItsScaleOnceWhenFirstActive) {
