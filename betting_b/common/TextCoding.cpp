@@ -5,13 +5,6 @@
 namespace betting_b {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool IsCredentialKey(std::string_view key) {
   static constexpr std::array<std::string_view, 6> kKeys = {
       "authCode", "userToken", "usertoken", "token", "access_token", "refresh_token"};
@@ -40,29 +33,7 @@ bool HoldsCredentials(const Value& message) {
 
 }  // namespace
 
-std::string PercentDecode(std::string_view text) {
-  auto escapeAt = [&](std::size_t i) {
-    return i + 2 < text.size() && text[i] == '%' && HexDigit(text[i + 1]) >= 0 &&
-           HexDigit(text[i + 2]) >= 0;
-  };
-  std::string out;
-  out.reserve(text.size());
-  std::string run;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (escapeAt(i)) {
-      run.clear();
-      for (; escapeAt(i); i += 3) {
-        run.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
-      }
-      engine::text::AppendUtf8Lenient(out, run);
-    } else {
-      out.push_back(text[i] == '+' ? ' ' : text[i]);
-      ++i;
-    }
-  }
-  return out;
-}
+std::string PercentDecode(std::string_view text) { return engine::text::PercentDecode(text, true); }
 
 Value MaskCredentials(const Value& message) {
   if (message.is_array()) {

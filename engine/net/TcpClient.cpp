@@ -1,7 +1,6 @@
 #include "engine/net/TcpClient.h"
 
 #include <atomic>
-#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
@@ -26,6 +25,7 @@ class TcpConn;
 struct TcpClient::Impl : net_detail::Sink {
   using Sink::Sink;
   Handlers handlers;
+  Options options;
   std::atomic<State> state{State::Idle};
   // Delivery side only.
   bool sawOpen = false;
@@ -36,10 +36,11 @@ struct TcpClient::Impl : net_detail::Sink {
 // One connection attempt and the connection it makes; network thread only.
 class TcpConn : public net_detail::Link, public std::enable_shared_from_this<TcpConn> {
  public:
-  TcpConn(std::shared_ptr<TcpClient::Impl> impl, TcpClient::Handlers handlers, std::string host,
-          std::uint16_t port, std::chrono::milliseconds timeout)
+  TcpConn(std::shared_ptr<TcpClient::Impl> impl, TcpClient::Handlers handlers, TcpClient::Options options,
+          std::string host, std::uint16_t port, std::chrono::milliseconds timeout)
       : impl_(std::move(impl)),
         handlers_(std::move(handlers)),
+        options_(options),
         host_(std::move(host)),
         port_(port),
         timeout_(timeout) {}
@@ -49,6 +50,8 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
     resolver_.emplace(io);
     socket_.emplace(io);
     timer_.emplace(io);
+    receiveTimer_.emplace(io);
+    writeTimer_.emplace(io);
     auto self = shared_from_this();
     timer_->expires_after(timeout_);
     timer_->async_wait([self](error_code ec) {
@@ -60,10 +63,9 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
         host_, std::to_string(port_), [self](error_code ec, tcp::resolver::results_type results) {
           if (self->phase_ != Phase::Connecting) return;
           if (ec) return self->FailConnect("cannot resolve " + self->host_ + ": " + ec.message());
-          asio::async_connect(*self->socket_, results,
-                              [self](error_code ec, const tcp::endpoint& endpoint) {
-                                self->OnConnected(ec, endpoint);
-                              });
+          self->endpoints_ = std::move(results);
+          self->lastError_ = "no address";
+          self->ConnectTo(self->endpoints_.begin());
         });
   }
 
@@ -86,6 +88,8 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
   void ReleaseIo() override {
     resolver_.reset();
     timer_.reset();
+    receiveTimer_.reset();
+    writeTimer_.reset();
     socket_.reset();
     impl_->state = TcpClient::State::Closed;
   }
@@ -95,13 +99,38 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
 
   std::string Where() const { return host_ + ":" + std::to_string(port_); }
 
-  void OnConnected(error_code ec, const tcp::endpoint& endpoint) {
-    if (phase_ != Phase::Connecting) return;
-    if (ec) return FailConnect("cannot connect to " + Where() + ": " + ec.message());
+  // Tries the resolved addresses in turn, each on a fresh socket set up before it connects.
+  void ConnectTo(tcp::resolver::results_type::const_iterator at) {
+    if (at == endpoints_.end()) return FailConnect("cannot connect to " + Where() + ": " + lastError_);
+    const tcp::endpoint endpoint = *at;
+    error_code ec;
+    socket_->close(ec);
+    socket_->open(endpoint.protocol(), ec);
+    if (!ec) socket_->set_option(tcp::no_delay(options_.noDelay), ec);
+    if (!ec && options_.receiveBufferBytes > 0) {
+      socket_->set_option(asio::socket_base::receive_buffer_size(options_.receiveBufferBytes), ec);
+    }
+    if (!ec && options_.sendBufferBytes > 0) {
+      socket_->set_option(asio::socket_base::send_buffer_size(options_.sendBufferBytes), ec);
+    }
+    if (ec) {
+      lastError_ = ec.message();
+      return ConnectTo(std::next(at));
+    }
+    auto self = shared_from_this();
+    socket_->async_connect(endpoint, [self, at](error_code ec) {
+      if (self->phase_ != Phase::Connecting) return;
+      if (ec) {
+        self->lastError_ = ec.message();
+        return self->ConnectTo(std::next(at));
+      }
+      self->OnConnected(*at);
+    });
+  }
+
+  void OnConnected(const tcp::endpoint& endpoint) {
     phase_ = Phase::Open;
     timer_->cancel();
-    error_code ignored;
-    socket_->set_option(tcp::no_delay(true), ignored);
     std::string address = endpoint.address().to_string();
     Emit([impl = impl_.get(), h = &handlers_, address] {
       if (impl->state != TcpClient::State::Connecting) return;  // Close came first
@@ -111,7 +140,26 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
       if (h->onConnected) h->onConnected();
     });
     buffer_.resize(kReadChunk);
+    ArmReceiveTimer();
     ReadNext();
+  }
+
+  // A time-out timer's wait belongs to one arming; a later arming or a disarm makes the waits
+  // before it stale, whether they were cancelled in time or had already fired.
+  void Arm(asio::steady_timer& timer, std::uint64_t& arming, std::chrono::milliseconds after,
+           std::string error) {
+    if (after.count() <= 0) return;
+    const std::uint64_t mine = ++arming;
+    timer.expires_after(after);
+    auto self = shared_from_this();
+    timer.async_wait([self, &arming, mine, error = std::move(error)](error_code ec) {
+      if (ec || mine != arming || self->phase_ != Phase::Open) return;
+      self->Finish(TcpClient::CloseKind::Error, error);
+    });
+  }
+  void ArmReceiveTimer() {
+    Arm(*receiveTimer_, receiveArming_, options_.receiveTimeout,
+        "nothing received for " + std::to_string(options_.receiveTimeout.count()) + " ms");
   }
 
   void ReadNext() {
@@ -120,6 +168,7 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
       if (self->phase_ != Phase::Open) return;
       if (ec == asio::error::eof) return self->Finish(TcpClient::CloseKind::Peer, "");
       if (ec) return self->Finish(TcpClient::CloseKind::Error, ec.message());
+      self->ArmReceiveTimer();
       std::vector<std::uint8_t> bytes(self->buffer_.begin(), self->buffer_.begin() + n);
       self->Emit([impl = self->impl_.get(), h = &self->handlers_, bytes = std::move(bytes)] {
         if (impl->state != TcpClient::State::Open) return;
@@ -130,15 +179,20 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
   }
 
   void WriteNext() {
+    if (impl_->state == TcpClient::State::Closing) writes_.clear();  // Close was called
     if (writes_.empty()) {
       writing_ = false;
       return;
     }
     writing_ = true;
+    Arm(*writeTimer_, writeArming_, options_.writeTimeout,
+        "a write did not finish within " + std::to_string(options_.writeTimeout.count()) + " ms");
     auto self = shared_from_this();
     asio::async_write(*socket_, asio::buffer(writes_.front()), [self](error_code ec, std::size_t) {
       if (self->phase_ != Phase::Open) return;
       if (ec) return self->Finish(TcpClient::CloseKind::Error, ec.message());
+      ++self->writeArming_;
+      self->writeTimer_->cancel();
       self->writes_.pop_front();
       self->WriteNext();
     });
@@ -170,6 +224,8 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
     writes_.clear();
     error_code ignored;
     if (timer_) timer_->cancel();
+    if (receiveTimer_) receiveTimer_->cancel();
+    if (writeTimer_) writeTimer_->cancel();
     if (resolver_) resolver_->cancel();
     if (socket_ && socket_->is_open()) {
       socket_->shutdown(tcp::socket::shutdown_both, ignored);
@@ -185,6 +241,7 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
 
   std::shared_ptr<TcpClient::Impl> impl_;
   const TcpClient::Handlers handlers_;
+  const TcpClient::Options options_;
   const std::string host_;
   const std::uint16_t port_;
   const std::chrono::milliseconds timeout_;
@@ -193,7 +250,11 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
   bool aborted_ = false;
   std::optional<tcp::resolver> resolver_;
   std::optional<tcp::socket> socket_;
-  std::optional<asio::steady_timer> timer_;
+  std::optional<asio::steady_timer> timer_;  // the connect time-out
+  std::optional<asio::steady_timer> receiveTimer_, writeTimer_;
+  std::uint64_t receiveArming_ = 0, writeArming_ = 0;
+  tcp::resolver::results_type endpoints_;
+  std::string lastError_;
   std::deque<std::vector<std::uint8_t>> writes_;
   bool writing_ = false;
   std::vector<std::uint8_t> buffer_;
@@ -214,18 +275,25 @@ void TcpClient::SetHandlers(Handlers handlers) {
   impl_->handlers = std::move(handlers);
 }
 
+void TcpClient::SetOptions(Options options) {
+  std::lock_guard lock(impl_->mutex());
+  impl_->options = options;
+}
+
 bool TcpClient::Connect(std::string host, std::uint16_t port, std::chrono::milliseconds timeout) {
   State s = impl_->state;
   if (s != State::Idle && s != State::Closed) return false;
   Handlers handlers;
+  Options options;
   {
     std::lock_guard lock(impl_->mutex());
     handlers = impl_->handlers;
+    options = impl_->options;
     impl_->sawOpen = false;
     impl_->remote.clear();
   }
   impl_->state = State::Connecting;
-  auto conn = std::make_shared<TcpConn>(impl_, std::move(handlers), std::move(host), port, timeout);
+  auto conn = std::make_shared<TcpConn>(impl_, std::move(handlers), options, std::move(host), port, timeout);
   impl_->conn = conn;
   if (!net_detail::Start(conn, [conn] { conn->Start(); })) {
     impl_->Emit([impl = impl_.get()] {

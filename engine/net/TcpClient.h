@@ -9,6 +9,7 @@
 //       .onData = [&](std::span<const std::uint8_t> bytes) { reader.Feed(bytes); },
 //       .onClosed = [](engine::TcpClient::CloseKind kind, const std::string& error) { ... },
 //   });
+//   client.SetOptions({.receiveBufferBytes = 65535, .receiveTimeout = std::chrono::minutes(3)});
 //   client.Connect("game.example.com", 7000, std::chrono::seconds(10));
 //
 // Every Connect ends in exactly one final event: onConnectFailed (it never opened, or Close
@@ -45,13 +46,26 @@ class TcpClient {
     std::function<void(CloseKind kind, const std::string& error)> onClosed{};
   };
 
+  // How the socket is set up. Buffer sizes are asked of the socket before it connects (the
+  // system may round them; Linux reports twice the size asked). A time-out of zero is none.
+  struct Options {
+    bool noDelay = true;  // small writes go out at once
+    int receiveBufferBytes = 0;  // 0 keeps the system's size
+    int sendBufferBytes = 0;
+    // Nothing received for this long ends the connection (onClosed with CloseKind::Error).
+    std::chrono::milliseconds receiveTimeout{0};
+    // A write that has not finished this long after it began ends the connection the same way.
+    std::chrono::milliseconds writeTimeout{0};
+  };
+
   explicit TcpClient(Delivery delivery = Delivery::MainThread);
   ~TcpClient();
   TcpClient(const TcpClient&) = delete;
   TcpClient& operator=(const TcpClient&) = delete;
 
-  // Takes effect for the next Connect.
+  // Each takes effect for the next Connect.
   void SetHandlers(Handlers handlers);
+  void SetOptions(Options options);
 
   // Starts connecting; the time-out covers name resolution and the connection. False (and
   // nothing happens) unless the client is Idle or Closed.
@@ -61,8 +75,8 @@ class TcpClient {
   bool Send(std::span<const std::uint8_t> bytes);
   bool Send(std::string_view bytes);
 
-  // Closes the connection (or abandons the attempt); unsent bytes are dropped. The final
-  // event follows.
+  // Closes the connection (or abandons the attempt); unsent bytes are dropped: no write begins
+  // after this returns. The final event follows.
   void Close();
 
   // As the caller has seen it: Open from onConnected on, Closed from the final event on.

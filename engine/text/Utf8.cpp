@@ -74,4 +74,32 @@ void AppendUtf8Lenient(std::string& out, std::string_view bytes) {
   }
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view text, bool plusIsSpace) {
+  auto escapeAt = [&](std::size_t i) {
+    return i + 2 < text.size() && text[i] == '%' && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0;
+  };
+  std::string out;
+  out.reserve(text.size());
+  std::string run;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (escapeAt(i)) {
+      run.clear();
+      for (; escapeAt(i); i += 3) run.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+      AppendUtf8Lenient(out, run);
+    } else {
+      out.push_back(plusIsSpace && text[i] == '+' ? ' ' : text[i]);
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace engine::text

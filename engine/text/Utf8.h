@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 reading and writing shared by the text layers.
+// UTF-8 reading and writing shared by the text layers, and the percent-decoding of URL texts.
 
 #include <cstddef>
 #include <string>
@@ -19,5 +19,13 @@ bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint, bool
 // Appends raw bytes read as UTF-8: every well-formed sequence as it is, each malformed one
 // (a bad lead byte with the continuation bytes after it) as U+FFFD.
 void AppendUtf8Lenient(std::string& out, std::string_view bytes);
+
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int HexDigit(char c);
+
+// Percent-decoding: every "%" followed by two hexadecimal digits is a byte, and each run of such
+// bytes is read as UTF-8 (leniently, as above); with `plusIsSpace` (form encoding) "+" becomes a
+// space. Everything else stays as it is.
+std::string PercentDecode(std::string_view text, bool plusIsSpace);
 
 }  // namespace engine::text

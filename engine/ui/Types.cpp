@@ -2,14 +2,11 @@
 
 #include <cstdio>
 
+#include "engine/text/Utf8.h"
+
 namespace engine::ui {
 namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using engine::text::HexDigit;
 
 struct KindEntry {
   Kind kind;

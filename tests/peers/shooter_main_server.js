@@ -29,7 +29,6 @@
 //           {cmd: "reset", conn}                 a connection reset
 'use strict';
 const net = require('net');
-const readline = require('readline');
 const frames = require('./shooter_frames');
 
 const keyAt = process.argv.indexOf('--key');
@@ -39,7 +38,7 @@ if (keyAt < 0 || !/^[0-9a-fA-F]{32}$/.test(process.argv[keyAt + 1] || '')) {
 }
 const key = Buffer.from(process.argv[keyAt + 1], 'hex');
 
-const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
+const { out, everyByte, writePieces, followClose, serveCommands } = require('./peer_io');
 const conns = new Map();
 let latest = 0;
 
@@ -65,30 +64,8 @@ const server = net.createServer((socket) => {
       if (state.echo && plain !== null) socket.write(frames.encode(plain, key));
     }
   });
-  socket.on('end', () => socket.end());
-  socket.on('error', () => {});
-  socket.on('close', () => {
-    conns.delete(conn);
-    out({ ev: 'close', conn, frames: state.frames });
-  });
+  followClose(conns, conn, state);
 });
-
-function writePieces(state, bytes, cuts, done) {
-  const pieces = [];
-  let from = 0;
-  for (const at of cuts) {
-    if (at > from && at < bytes.length) {
-      pieces.push(bytes.subarray(from, at));
-      from = at;
-    }
-  }
-  pieces.push(bytes.subarray(from));
-  const next = (i) => {
-    if (i === pieces.length) return done();
-    state.socket.write(pieces[i], () => setTimeout(() => next(i + 1), 3));
-  };
-  next(0);
-}
 
 function command(c) {
   if (c.cmd === 'encode') {
@@ -109,8 +86,7 @@ function command(c) {
       break;
     case 'split': {
       const bytes = frames.encode(Buffer.from(c.plain, 'hex'), key);
-      const cuts = c.at || Array.from({ length: bytes.length - 1 }, (_, i) => i + 1);
-      writePieces(state, bytes, cuts, done);
+      writePieces(state.socket, bytes, c.at || everyByte(bytes.length), done);
       break;
     }
     case 'write':
@@ -153,11 +129,4 @@ function command(c) {
 
 server.listen(0, '127.0.0.1', () => out({ ev: 'listening', port: server.address().port }));
 
-const rl = readline.createInterface({ input: process.stdin });
-rl.on('line', (line) => {
-  if (line.trim()) command(JSON.parse(line));
-});
-rl.on('close', () => {
-  for (const { socket } of conns.values()) socket.destroy();
-  process.exit(0);
-});
+serveCommands(conns, command);

@@ -2,9 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
 
 namespace trevik::test {
 namespace {
@@ -41,6 +46,32 @@ std::uint16_t UnusedPort() {
   const std::uint16_t port = PortOf(fd);
   close(fd);
   return port;
+}
+
+std::optional<SocketOptions> OptionsOfSocketConnectedTo(std::uint16_t port) {
+  int found = -1;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET) continue;
+    if (ntohs(peer.sin_port) == port && peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK)) found = std::max(found, fd);
+  }
+  if (found < 0) return std::nullopt;
+  SocketOptions options;
+  int value = 0;
+  socklen_t length = sizeof value;
+  if (getsockopt(found, IPPROTO_TCP, TCP_NODELAY, &value, &length) != 0) return std::nullopt;
+  options.noDelay = value != 0;
+  if (getsockopt(found, SOL_SOCKET, SO_RCVBUF, &options.receiveBuffer, &length) != 0) return std::nullopt;
+  if (getsockopt(found, SOL_SOCKET, SO_SNDBUF, &options.sendBuffer, &length) != 0) return std::nullopt;
+  return options;
 }
 
 StalledListener::StalledListener() {

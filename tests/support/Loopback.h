@@ -4,12 +4,25 @@
 // reads nothing until asked, with a small receive buffer so that a sender blocks soon.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace trevik::test {
 
 // A loopback port that nothing listens on.
 std::uint16_t UnusedPort();
+
+// The options of this process's socket connected to 127.0.0.1:`port` (the highest-numbered
+// one when there are several) as the system reports them: how a test sees how a client set up
+// its socket. Nothing without such a socket.
+struct SocketOptions {
+  bool noDelay = false;
+  int receiveBuffer = 0;
+  int sendBuffer = 0;
+};
+std::optional<SocketOptions> OptionsOfSocketConnectedTo(std::uint16_t port);
+// Whether a buffer size the system reports is the size asked (Linux keeps twice the size).
+inline bool IsBufferAsAsked(int reported, int asked) { return reported >= asked && reported <= 2 * asked; }
 
 // A loopback listener whose accept queue is full, so that connecting to it hangs.
 class StalledListener {

@@ -150,4 +150,29 @@ std::optional<nlohmann::json> PeerProcess::Next(std::chrono::milliseconds limit)
   return line;
 }
 
+EventPeer::EventPeer(const std::string& script, const std::vector<std::string>& args) : process_(script, args) {}
+
+std::optional<nlohmann::json> EventPeer::Expect(const std::string& ev, std::chrono::milliseconds limit) {
+  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    if ((*it)["ev"] == ev) {
+      nlohmann::json line = std::move(*it);
+      kept_.erase(it);
+      return line;
+    }
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto line = left.count() > 0 ? process_.Next(left) : std::nullopt;
+    if (!line) return std::nullopt;
+    if ((*line)["ev"] == ev) return line;
+    kept_.push_back(std::move(*line));
+  }
+}
+
+std::optional<nlohmann::json> EventPeer::Do(const nlohmann::json& command) {
+  process_.Send(command);
+  return Expect("done");
+}
+
 }  // namespace trevik::test

@@ -51,4 +51,22 @@ class PeerProcess {
   std::deque<nlohmann::json> lines_;
 };
 
+// A PeerProcess that speaks in events: every line it prints is {"ev": kind, ...}, and every
+// command it takes ({"cmd": ...}) ends in an event "done" (carrying "error" when it failed).
+class EventPeer {
+ public:
+  explicit EventPeer(const std::string& script, const std::vector<std::string>& args = {});
+
+  // The next event of kind `ev`; events of other kinds are kept for later calls. Nothing when
+  // none came within the limit.
+  std::optional<nlohmann::json> Expect(const std::string& ev,
+                                       std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Sends a command and waits for its "done" event; nothing when none came.
+  std::optional<nlohmann::json> Do(const nlohmann::json& command);
+
+ private:
+  PeerProcess process_;
+  std::deque<nlohmann::json> kept_;
+};
+
 }  // namespace trevik::test

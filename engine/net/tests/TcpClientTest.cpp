@@ -145,6 +145,66 @@ TEST_F(TcpClientTest, FailedAttemptsEndInOneConnectFailed) {
   }
 }
 
+TEST_F(TcpClientTest, TheSocketIsSetUpAsTheOptionsSay) {
+  struct Case {
+    const char* name;
+    TcpClient::Options options;
+  } cases[] = {
+      {"defaults", {}},
+      {"asked", {.noDelay = false, .receiveBufferBytes = 20000, .sendBufferBytes = 30000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcpClient client;
+    client.SetOptions(c.options);
+    Recorder r;
+    Open(client, r);
+    const auto socket = trevik::test::OptionsOfSocketConnectedTo(peer_->tcpPort());
+    ASSERT_TRUE(socket);
+    EXPECT_EQ(socket->noDelay, c.options.noDelay);
+    if (c.options.receiveBufferBytes > 0) {
+      EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->receiveBuffer, c.options.receiveBufferBytes)) << socket->receiveBuffer;
+      EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->sendBuffer, c.options.sendBufferBytes)) << socket->sendBuffer;
+    }
+  }
+}
+
+TEST_F(TcpClientTest, TheReceiveTimeOutCountsFromTheLastBytesReceived) {
+  TcpClient client;
+  client.SetOptions({.receiveTimeout = 300ms});
+  Recorder r;
+  Open(client, r);
+  // Echoes keep coming for three time-outs' worth: the connection stays.
+  const auto until = std::chrono::steady_clock::now() + 900ms;
+  std::string sent;
+  while (std::chrono::steady_clock::now() < until) {
+    sent += "x";
+    ASSERT_TRUE(client.Send(std::string_view("x")));
+    ASSERT_TRUE(PumpUntil([&] { return r.data.size() == sent.size(); }));
+  }
+  EXPECT_EQ(r.finals, 0);
+  // Then silence ends it.
+  ASSERT_TRUE(PumpUntil([&] { return r.finals > 0; }));
+  EXPECT_EQ(r.closeKind, TcpClient::CloseKind::Error);
+  EXPECT_EQ(r.error, "nothing received for 300 ms");
+}
+
+TEST_F(TcpClientTest, AWriteThatDoesNotFinishInTimeEndsTheConnection) {
+  trevik::test::SilentPeer silent;  // reads nothing
+  TcpClient client;
+  client.SetOptions({.sendBufferBytes = 8192, .writeTimeout = 200ms});
+  Recorder r;
+  client.SetHandlers(r.Handlers());
+  ASSERT_TRUE(client.Connect("127.0.0.1", silent.port(), 5s));
+  ASSERT_TRUE(silent.Accept());
+  ASSERT_TRUE(PumpUntil([&] { return !r.events.empty(); }));
+  ASSERT_TRUE(client.Send(std::string(8 << 20, 'w')));
+  ASSERT_TRUE(PumpUntil([&] { return r.finals > 0; }));
+  EXPECT_EQ(r.events, (std::vector<std::string>{"connected", "closed"}));
+  EXPECT_EQ(r.closeKind, TcpClient::CloseKind::Error);
+  EXPECT_EQ(r.error, "a write did not finish within 200 ms");
+}
+
 TEST_F(TcpClientTest, EventsWaitForTheNextFrameUnlessAskedOnTheNetworkThread) {
   {
     TcpClient client;

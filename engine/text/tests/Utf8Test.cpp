@@ -40,4 +40,22 @@ TEST(Utf8Test, LenientReadingKeepsGoodSequencesAndReplacesEachBadOne) {
   }
 }
 
+TEST(Utf8Test, PercentDecodingReadsEscapedRunsAsUtf8) {
+  struct Case {
+    std::string text, decoded, formDecoded;
+  };
+  const Case cases[] = {
+      {"https%3A%2F%2Fcdn.example.com%2Fa%20b.png", "https://cdn.example.com/a b.png", "https://cdn.example.com/a b.png"},
+      {"%E4%B8%AD+1", "\xE4\xB8\xAD+1", "\xE4\xB8\xAD 1"},  // a run of escapes is one UTF-8 text
+      {"%E4%B8", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},               // a cut-off sequence is replaced
+      {"100%", "100%", "100%"},                                     // not an escape: kept
+      {"%4g%%41", "%4g%A", "%4g%A"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::text::PercentDecode(c.text, false), c.decoded) << c.text;
+    EXPECT_EQ(engine::text::PercentDecode(c.text, true), c.formDecoded) << c.text;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,33 @@
+#include "shooter/live/records/Data.h"
+
+#include "engine/core/Log.h"
+#include "shooter/live/LogMask.h"
+
+namespace XGame::XServerData {
+namespace {
+
+constexpr std::int32_t kFirstNotifyId = 501;
+std::atomic<std::int32_t> g_nextNotifyId{kFirstNotifyId};
+
+}  // namespace
+
+std::string Data::ToJson() const { return records::Dump(ToValue()); }
+
+bool Data::Unpack(std::string_view text) {
+  const records::Value value = records::Value::parse(text, nullptr, false);
+  if (!value.is_object()) {  // a parse error is a discarded value, which is no object either
+    engine::Log::Error("json parse err " + MaskCredentials(text));
+    return false;
+  }
+  ReadValue(value);
+  return true;
+}
+
+std::int32_t NotifyID::Id() {
+  if (id == 0) id = g_nextNotifyId++;
+  return id;
+}
+
+void NotifyID::ResetCounterForTesting() { g_nextNotifyId = kFirstNotifyId; }
+
+}  // namespace XGame::XServerData

@@ -1,0 +1,234 @@
+#pragma once
+// The live room's record layer. A record is a plain struct whose JSON members are declared once:
+// each member's kind is its C++ type, its default its initializer, and its name the one listed
+// in XGAME_RECORD (or XGAME_VALUE_RECORD for records without the `Data` root), in declaration
+// order. Writing, reading, ToHash and IsDefault all come from that list.
+//
+//   struct Prop : XServerData::Data {
+//     std::int32_t itemid = 0;
+//     std::int32_t itemn = 0;
+//     XGAME_RECORD(Prop, XServerData::Data, itemid, itemn)
+//   };
+//
+// Kinds: 8-, 32- and 64-bit integers, 32-bit floats, booleans, texts, lists of any kind, and
+// nested records. Writing puts the base record's members first; a float is written with the
+// shortest text that reads back as the same float. Reading sets each member the text holds,
+// merging nested records over their current values and replacing lists; members the text
+// lacks keep their values and members without a field are ignored. A member of the wrong JSON
+// type keeps its value, with one error line that names the record and the member; JSON null
+// empties a text, a list or a nested record. Nothing here throws on outside input.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace XGame::records {
+
+// Written texts keep the declaration order; read texts are looked up by name.
+using Json = nlohmann::ordered_json;
+using Value = nlohmann::json;
+
+template <class T>
+concept Record = requires { T::kRecordName; };
+
+template <class T>
+struct Kind;
+
+namespace detail {
+// One error line for a member whose JSON value is of the wrong type.
+void WrongType(const char* record, const char* member, std::string_view expected, const Value& got);
+Json FloatJson(float value);
+bool ReadFloat(float& out, const Value& value);
+}  // namespace detail
+
+// Members of `r` (base records first) written into the JSON object `out`.
+template <Record R>
+void WriteMembers(const R& r, Json& out) {
+  if constexpr (!std::is_void_v<typename R::RecordBase>) {
+    WriteMembers<typename R::RecordBase>(r, out);
+  }
+  // Member names are unique, so each goes on the end without a search.
+  auto& members = out.template get_ref<Json::object_t&>();
+  R::VisitMembers([&](const char* name, auto member) {
+    using M = std::remove_cvref_t<decltype(r.*member)>;
+    members.emplace_back(name, Kind<M>::Write(r.*member));
+  });
+}
+
+// The members of `r` that the JSON object `in` holds, read over their current values.
+template <Record R>
+void ReadMembers(R& r, const Value& in) {
+  if constexpr (!std::is_void_v<typename R::RecordBase>) {
+    ReadMembers<typename R::RecordBase>(r, in);
+  }
+  R::VisitMembers([&](const char* name, auto member) {
+    const auto it = in.find(name);
+    if (it == in.end()) return;
+    using M = std::remove_cvref_t<decltype(r.*member)>;
+    if (!Kind<M>::Read(r.*member, *it)) detail::WrongType(R::kRecordName, name, Kind<M>::Name(), *it);
+  });
+}
+
+template <Record R>
+Json WriteRecord(const R& r) {
+  Json out = Json::object();
+  WriteMembers(r, out);
+  return out;
+}
+
+// Reads a JSON object into `r`; a record with the `check` marker is filled from then on.
+template <Record R>
+void ReadRecord(R& r, const Value& in) {
+  if constexpr (requires { r.check.emplace(); }) r.check.emplace();
+  ReadMembers(r, in);
+}
+
+// The compact JSON text of a value; text that is not valid UTF-8 is replaced, never thrown on.
+std::string Dump(const Json& value);
+
+template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct Kind<T> {
+  static std::string_view Name() {
+    if constexpr (std::is_same_v<T, std::uint8_t>) return "an unsigned 8-bit integer";
+    if constexpr (sizeof(T) == 8) return "a 64-bit integer";
+    return "a 32-bit integer";
+  }
+  static Json Write(T v) { return v; }
+  static bool Read(T& out, const Value& v) {
+    if (v.is_number_unsigned()) {
+      const auto n = v.get<std::uint64_t>();
+      if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+      out = static_cast<T>(n);
+      return true;
+    }
+    if (v.is_number_integer()) {
+      const auto n = v.get<std::int64_t>();
+      if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+          (n > 0 && static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+        return false;
+      }
+      out = static_cast<T>(n);
+      return true;
+    }
+    return false;
+  }
+};
+
+template <>
+struct Kind<bool> {
+  static std::string_view Name() { return "a boolean"; }
+  static Json Write(bool v) { return v; }
+  static bool Read(bool& out, const Value& v) {
+    if (!v.is_boolean()) return false;
+    out = v.get<bool>();
+    return true;
+  }
+};
+
+template <>
+struct Kind<float> {
+  static std::string_view Name() { return "a 32-bit float"; }
+  static Json Write(float v) { return detail::FloatJson(v); }
+  static bool Read(float& out, const Value& v) { return detail::ReadFloat(out, v); }
+};
+
+template <>
+struct Kind<std::string> {
+  static std::string_view Name() { return "a text"; }
+  static Json Write(const std::string& v) { return v; }
+  static bool Read(std::string& out, const Value& v) {
+    if (v.is_null()) {
+      out.clear();
+    } else if (v.is_string()) {
+      out = v.get_ref<const std::string&>();
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
+template <class E>
+struct Kind<std::vector<E>> {
+  static std::string_view Name() { return "a list"; }
+  static Json Write(const std::vector<E>& v) {
+    Json out = Json::array();
+    for (const E& e : v) out.push_back(Kind<E>::Write(e));
+    return out;
+  }
+  // A list with an element of the wrong kind is refused whole.
+  static bool Read(std::vector<E>& out, const Value& v) {
+    if (v.is_null()) {
+      out.clear();
+      return true;
+    }
+    if (!v.is_array()) return false;
+    std::vector<E> read;
+    read.reserve(v.size());
+    for (const Value& element : v) {
+      E e{};
+      if (!Kind<E>::Read(e, element)) return false;
+      read.push_back(std::move(e));
+    }
+    out = std::move(read);
+    return true;
+  }
+};
+
+template <Record R>
+struct Kind<R> {
+  static std::string_view Name() { return "an object"; }
+  static Json Write(const R& r) { return WriteRecord(r); }
+  static bool Read(R& out, const Value& v) {
+    if (v.is_null()) {
+      out = R{};
+    } else if (v.is_object()) {
+      ReadRecord(out, v);
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace XGame::records
+
+// The member list of a record: XGAME_RECORD(Type, Base, member...) for records under the `Data`
+// root (Base is `Data` or a record derived from it), XGAME_VALUE_RECORD(Type, member...) for
+// records that stand alone, and XGAME_VALUE_RECORD_FROM(Type, Base, member...) for those
+// derived from one. Put it inside the struct after the members; it leaves the struct in public
+// access.
+#define XGAME_RECORD_PARENS ()
+#define XGAME_RECORD_EXPAND(...) XGAME_RECORD_EXPAND3(XGAME_RECORD_EXPAND3(XGAME_RECORD_EXPAND3(__VA_ARGS__)))
+#define XGAME_RECORD_EXPAND3(...) XGAME_RECORD_EXPAND2(XGAME_RECORD_EXPAND2(XGAME_RECORD_EXPAND2(__VA_ARGS__)))
+#define XGAME_RECORD_EXPAND2(...) XGAME_RECORD_EXPAND1(XGAME_RECORD_EXPAND1(XGAME_RECORD_EXPAND1(__VA_ARGS__)))
+#define XGAME_RECORD_EXPAND1(...) __VA_ARGS__
+#define XGAME_RECORD_EACH(Type, ...) __VA_OPT__(XGAME_RECORD_EXPAND(XGAME_RECORD_EACH_STEP(Type, __VA_ARGS__)))
+#define XGAME_RECORD_EACH_STEP(Type, member, ...) \
+  visit(#member, &Type::member);                  \
+  __VA_OPT__(XGAME_RECORD_EACH_AGAIN XGAME_RECORD_PARENS(Type, __VA_ARGS__))
+#define XGAME_RECORD_EACH_AGAIN() XGAME_RECORD_EACH_STEP
+
+#define XGAME_RECORD_MEMBERS(Type, Base, ...)                                     \
+ public:                                                                          \
+  static constexpr const char* kRecordName = #Type;                              \
+  using RecordBase = Base;                                                       \
+  template <class Visit>                                                         \
+  static void VisitMembers([[maybe_unused]] Visit&& visit) {                     \
+    XGAME_RECORD_EACH(Type, __VA_ARGS__)                                         \
+  }
+
+#define XGAME_VALUE_RECORD(Type, ...) XGAME_RECORD_MEMBERS(Type, void, __VA_ARGS__)
+#define XGAME_VALUE_RECORD_FROM(Type, Base, ...) XGAME_RECORD_MEMBERS(Type, Base, __VA_ARGS__)
+
+#define XGAME_RECORD(Type, Base, ...)                                                          \
+  XGAME_RECORD_MEMBERS(Type, Base, __VA_ARGS__)                                                \
+  ::XGame::records::Json ToValue() const override { return ::XGame::records::WriteRecord(*this); } \
+  void ReadValue(const ::XGame::records::Value& in) override { ::XGame::records::ReadRecord(*this, in); } \
+  const char* RecordName() const override { return kRecordName; }

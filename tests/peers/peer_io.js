@@ -1,0 +1,55 @@
+// What the scripted socket servers of the tests share: printing events, writing bytes in
+// pieces, and the command loop on standard input.
+'use strict';
+const readline = require('readline');
+
+// One JSON event a line on standard output.
+const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
+
+// The cut offsets that write every byte alone.
+const everyByte = (length) => Array.from({ length: Math.max(length - 1, 0) }, (_, i) => i + 1);
+
+// Writes `bytes` cut at the offsets of `cuts`, a few ms apart, then calls `done`.
+function writePieces(socket, bytes, cuts, done) {
+  const pieces = [];
+  let from = 0;
+  for (const at of cuts) {
+    if (at > from && at < bytes.length) {
+      pieces.push(bytes.subarray(from, at));
+      from = at;
+    }
+  }
+  pieces.push(bytes.subarray(from));
+  const next = (i) => {
+    if (i === pieces.length) return done();
+    socket.write(pieces[i], () => setTimeout(() => next(i + 1), 3));
+  };
+  next(0);
+}
+
+// Ends `state.socket` when its peer ends, ignores its errors, and when it closes forgets
+// connection `conn` of `conns` and prints {ev: "close", conn, frames: state.frames}.
+function followClose(conns, conn, state) {
+  const socket = state.socket;
+  socket.on('end', () => socket.end());
+  socket.on('error', () => {});
+  socket.on('close', () => {
+    conns.delete(conn);
+    out({ ev: 'close', conn, frames: state.frames });
+  });
+}
+
+// Runs `command` for each JSON line of standard input; when the input ends, destroys the
+// sockets of `conns` (a Map of {socket}) and exits.
+function serveCommands(conns, command) {
+  const rl = readline.createInterface({ input: process.stdin });
+  rl.on('line', (line) => {
+    if (line.trim()) command(JSON.parse(line));
+  });
+  rl.on('close', () => {
+    for (const { socket } of conns.values()) socket.destroy();
+    process.exit(0);
+  });
+}
+
+module.exports = { out, everyByte, writePieces, followClose, serveCommands };
