@@ -5,40 +5,22 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/HeapAllocations.h"
 #include "bench/Ratios.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "ludo/toolkit/ZIndex.h"
 
-// Every heap allocation of the program is counted, so the checks' can be told. (The
-// replacements pair malloc with free; GCC takes the free in a delete for a mismatch.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
-std::atomic<long> g_allocations{0};
-std::optional<double> g_checkAllocations;
-}  // namespace
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace {
+std::optional<double> g_checkAllocations;
 
 using Tessaro::TrevikGame::ZIndex;
 using Tessaro::TrevikGame::ZIndexParent;
@@ -75,11 +57,11 @@ Parents& TheParents() {
 
 void BM_ZIndexParentChecks(benchmark::State& state) {
   Parents& p = TheParents();
-  long before = g_allocations.load();
+  long before = bench::HeapAllocations();
   for (auto _ : state) {
     for (ZIndexParent* check : p.checks) check->Update();
   }
-  long allocations = g_allocations.load() - before;
+  long allocations = bench::HeapAllocations() - before;
   g_checkAllocations = std::max(g_checkAllocations.value_or(0), static_cast<double>(allocations));
   state.counters["allocations"] = static_cast<double>(allocations);
 }
