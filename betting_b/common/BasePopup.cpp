@@ -164,10 +164,6 @@ PopupPtr BasePopup::chain(std::string identity, PopupArgs& args) {
   return std::dynamic_pointer_cast<IPopup>(shared_from_this());
 }
 
-void BasePopup::requestFocus() {
-  if (needFocusWhenShow_) BringToFront();
-}
-
 void BasePopup::setBackgrooundAlpha(float alpha) {
   if (!graph_) return;
   const UILayer& layer = ctx_.uiLayer();

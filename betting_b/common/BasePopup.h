@@ -94,9 +94,6 @@ class BasePopup : public engine::ui::Window, public IPopup {
   engine::ui::Component* backgroundHolder() const { return graphComp_.get(); }
   engine::ui::Graph* backgroundGraph() const { return graph_.get(); }
 
-  // Further operations for subclasses.
-  void setNeedFocusWhenShow(bool value) { needFocusWhenShow_ = value; }
-  void requestFocus();
 
  protected:
   // For Panel: the content is made in code.
@@ -139,7 +136,6 @@ class BasePopup : public engine::ui::Window, public IPopup {
   float backgroundAlpha_ = 0.7f;
   engine::ui::Ptr<engine::ui::Graph> graph_;
   engine::ui::Ptr<engine::ui::Component> graphComp_;
-  bool needFocusWhenShow_ = false;
   bool destroying_ = false;  // hide or dispose has begun: the pop-up will not come back
 };
 
