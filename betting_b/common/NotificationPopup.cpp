@@ -41,9 +41,13 @@ void NotificationPopup::onUpdate(const std::optional<PopupArgs>& args) {
       extra = second.options();
     }
   }
-  for (const char* flag : {"showConfirm", "showCancel"}) {
+  for (const char* flag : {"showConfirm", "showCancel", "showClose"}) {
     if (extra.Has(flag)) extra.Get(flag).asBool();
   }
+  for (const char* callback : {"confirmCallback", "cancelCallback"}) {
+    if (extra.Has(callback) && !extra.Get(callback).isNull()) extra.Get(callback).action();
+  }
+  if (extra.Has("selectIndex")) extra.Get("selectIndex").asInt32();
   std::string content = (*args)[0].text();
   if (extra.Has("content")) content = extra.Get("content").text();
   ui::Ptr<ui::TextField> message = view() ? view()->GetChild<ui::TextField>("n3") : nullptr;

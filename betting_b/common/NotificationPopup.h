@@ -12,8 +12,9 @@
 // "btn_confirm" and "btn_cancel"), "selectIndex" (stored), "confirmCallback",
 // "cancelCallback". A button runs its callback, then closes the dialog through `hide`. A lone
 // button is centred. Touches outside the dialog's own pictures and controls reach the views
-// below. A missing first argument, a second one that is not a record, or a flag that is not a
-// bool fails the update before anything changes (the layer then opens nothing).
+// below. A missing first argument, a second one that is not a record, a flag that is not a
+// bool, a callback that is not an action or an index that is not a number fails the update
+// before anything changes (the layer then opens nothing).
 
 #include <memory>
 #include <optional>

@@ -130,6 +130,8 @@ TEST_F(FambUiTest, ABadNotificationOpensNothingAndSaysSo) {
       {"a second argument that is not a record", PopupArgs{"m", 5}},
       {"a flag that is not a bool", PopupArgs{"m", PopupOptions{{"showCancel", "yes"}}}},
       {"a message that is an action", PopupArgs{PopupArg([] {})}},
+      {"a callback that is not an action", PopupArgs{"m", PopupOptions{{"confirmCallback", 5}}}},
+      {"an index that is not a number", PopupArgs{"m", PopupOptions{{"selectIndex", PopupOptions{}}}}},
   };
   const int children = root()->numChildren();
   for (const Case& c : cases) {
