@@ -94,7 +94,6 @@ class BasePopup : public engine::ui::Window, public IPopup {
   engine::ui::Component* backgroundHolder() const { return graphComp_.get(); }
   engine::ui::Graph* backgroundGraph() const { return graph_.get(); }
 
-
  protected:
   // For Panel: the content is made in code.
   BasePopup(GameContext& ctx, engine::ui::Ptr<engine::ui::Component> content, float backgroundAlpha,
