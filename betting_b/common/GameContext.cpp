@@ -6,6 +6,8 @@
 #include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/QEGame.h"
 #include "betting_b/common/Socket.h"
+#include "betting_b/common/Toaster.h"
+#include "betting_b/common/UILayer.h"
 
 namespace betting_b {
 namespace {
@@ -65,6 +67,16 @@ Socket& GameContext::socket() {
 ServiceRegistry& GameContext::services() {
   if (!services_) services_ = std::make_unique<ServiceRegistry>(*this);
   return *services_;
+}
+
+UILayer& GameContext::uiLayer() {
+  if (!uiLayer_) uiLayer_ = std::make_unique<UILayer>(*this);
+  return *uiLayer_;
+}
+
+ToastPool& GameContext::toasts() {
+  if (!toasts_) toasts_ = std::make_unique<ToastPool>();
+  return *toasts_;
 }
 
 GameEvents& GameContext::events() {

@@ -1,6 +1,6 @@
 #pragma once
 // What a family-B game holds once per process: its profile, its timer, its socket facade and
-// route services, its event catalogue, environment, locale, logger and random numbers, and
+// route services, its event catalogue, environment, locale, logger, UI layers, toasts and random numbers, and
 // the two hooks the game fills in (its data model and its error reporter). The frame classes are plain classes that take the context; each game reaches
 // its own through its tag.
 //
@@ -33,6 +33,8 @@ class GameEvents;
 struct QEGame;
 class LocaleModel;
 class Logger;
+class UILayer;
+struct ToastPool;
 
 // The game's data model, as the transport delivers to it.
 class DataModel {
@@ -81,6 +83,9 @@ class GameContext {
   QEGame& qeGame();
   LocaleModel& locale();
   Logger& logger();
+  // The UI layers (UILayer.h, `UILayer.Ins`) and the toasts (Toaster.h); made on first use.
+  UILayer& uiLayer();
+  ToastPool& toasts();
 
   // The game's random numbers: an engine Random of its own (Range(a, b): an int from a up to,
   // not including, b; a float from a to b, both included). Seeded when the context is made
@@ -110,6 +115,8 @@ class GameContext {
   std::unique_ptr<QEGame> qeGame_;
   std::unique_ptr<LocaleModel> locale_;
   std::unique_ptr<Logger> logger_;
+  std::unique_ptr<UILayer> uiLayer_;
+  std::unique_ptr<ToastPool> toasts_;
   std::uint64_t randomSeed_;
   engine::Random random_;
 };

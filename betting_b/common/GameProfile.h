@@ -59,6 +59,7 @@ struct GameProfile {
   const char* productionServerPath = "";  // and on the production server ("prod")
   bool textLiveModelType = false;         // `LiveModelType` is text, none at first (else 0)
   bool hasScreenType = false;             // the carnival edition's screen layout
+  const char* uiPackage = "Greedy";       // the UI package of the frame's pop-ups
 };
 
 struct GreedyGame {
@@ -81,7 +82,7 @@ struct HorseGame {
       "qel.horse", TimerFailures::Contained, true, false,
       GameEventBits({GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING, GameEventId::SHOW_LOADING,
                      GameEventId::TEST_RELEASE_GAME, GameEventId::SCREENSIZE_CHANGE}),
-      ServerKind::PomeloGate, "/horse-race-silver-coin-gate-2", "/silver-horse-gate-1"};
+      ServerKind::PomeloGate, "/horse-race-silver-coin-gate-2", "/silver-horse-gate-1", false, false, "wheel"};
 };
 struct PhoenixGame {
   static constexpr GameProfile profile{
@@ -90,7 +91,7 @@ struct PhoenixGame {
                      GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::UPDATE_HUD_DIAMOND,
                      GameEventId::UPDATE_COLLECT, GameEventId::COLLECT_EFFECT, GameEventId::SHOW_COLLECT_EFFECT_END,
                      GameEventId::SHOW_MONSTER_END, GameEventId::MULTI_RATE_STOP}),
-      ServerKind::HttpApi, "/lu_silver_phoenix_api/", "/lu_silver_phoenix_api/", true};
+      ServerKind::HttpApi, "/lu_silver_phoenix_api/", "/lu_silver_phoenix_api/", true, false, "Phoenix"};
 };
 
 }  // namespace betting_b
