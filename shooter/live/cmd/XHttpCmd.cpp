@@ -10,7 +10,8 @@ namespace XGame {
 
 engine::HttpFields XHttpCmdBase::FormOf(const XServerData::Data& req) {
   engine::HttpFields fields;
-  for (const auto& [name, value] : req.ToHash().items()) {
+  const auto hash = req.ToHash();
+  for (const auto& [name, value] : hash.items()) {
     fields.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
   }
   return fields;
@@ -24,7 +25,7 @@ IHttpCmd& XHttpCmdBase::Send(ReqPtr req) {
                                             req ? MaskCredentials(req->ToJson()) : std::string()));
   auto request = engine::HttpRequest::PostForm(XConfig::HostURL() + Path(),
                                                req ? FormOf(*req) : engine::HttpFields{});
-  request.timeout = kTimeout;
+  request.timeout = Timeout;
   // The command lives until its outcome.
   engine::HttpClient::Send(std::move(request), [self = shared_from_this()](const engine::HttpResponse& response) {
     static_cast<XHttpCmdBase&>(*self).Complete(response);

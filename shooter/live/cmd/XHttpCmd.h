@@ -48,7 +48,8 @@ class HttpCmdWaitForCompletion {
 // What every HTTP command shares.
 class XHttpCmdBase : public IHttpCmd {
  public:
-  static constexpr std::chrono::milliseconds kTimeout{30000};
+  // No response within this is -1 "net error" too; a setting for tests.
+  static inline std::chrono::milliseconds Timeout{30000};
 
   bool HasResp() const override { return m_hasResp; }
   IHttpCmd& Send(ReqPtr req = nullptr) override;

@@ -13,11 +13,13 @@
 namespace XGame {
 
 // `Ptr` is how the pool hands instances out: unique for records, shared for socket commands.
+// TCmd implements IPoolCmd<TCmd>.
 template <class TCmd, class Ptr = std::unique_ptr<TCmd>>
-  requires std::derived_from<TCmd, IPoolCmd<TCmd>>
 class XPoolCmd {
  public:
-  explicit XPoolCmd(std::unique_ptr<TCmd> prototype) : m_cmd(std::move(prototype)) {}
+  explicit XPoolCmd(std::unique_ptr<TCmd> prototype) : m_cmd(std::move(prototype)) {
+    static_assert(std::derived_from<TCmd, IPoolCmd<TCmd>>);
+  }
 
   // The oldest spare instance, else a clone of the prototype.
   Ptr New() {

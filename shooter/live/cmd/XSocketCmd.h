@@ -115,9 +115,8 @@ class XMustReqSocketCmd : public XSocketCmd<TReq, TResp> {
 template <class TReq, class TResp, class TCmd>
 class XPoolSocketCmd : public XSocketCmd<TReq, TResp>, public IPoolCmd<TCmd> {
  public:
-  using Pool = XPoolCmd<TCmd, std::shared_ptr<TCmd>>;
-  static Pool& m_pool() {
-    static Pool pool(std::make_unique<TCmd>());
+  static auto& m_pool() {
+    static XPoolCmd<TCmd, std::shared_ptr<TCmd>> pool(std::make_unique<TCmd>());
     return pool;
   }
   static std::shared_ptr<TCmd> New() { return m_pool().New(); }
