@@ -150,6 +150,12 @@ void XNetSocketMgr::Send(ISocketCmd& cmd) {
 
 void XNetSocketMgr::Disconnect(bool ignoreTips) {
   engine::Log::Warning("NetSocketMgr Disconnect");
+  if (ignoreTips && m_socket && !m_hasRlt) {
+    // A connect under way would end in a failure and its tip: it is dropped instead, and the
+    // connect routine ends.
+    m_socket.reset();
+    m_hasRlt = true;
+  }
   if (m_socket) m_socket->Disconnect(ignoreTips);  // without ignoreTips: OnDisconnected
   if (ignoreTips) EndPending(false);
 }

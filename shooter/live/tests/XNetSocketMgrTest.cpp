@@ -293,6 +293,20 @@ TEST_F(XNetSocketMgrTest, ADeliberateCloseEndsThePendingRequestsWithoutATipAndId
   EXPECT_EQ(next->values, std::vector<std::int32_t>{1});
 }
 
+TEST_F(XNetSocketMgrTest, ADeliberateCloseDuringTheConnectShowsNoTip) {
+  trevik::test::StalledListener stalled;
+  PointAt(stalled.port());
+  connect_ = mgr_->StartCoroutine(mgr_->IConnect());
+  engine::test::RunFrames(3);
+  ASSERT_FALSE(connect_.IsFinished());
+  mgr_->Disconnect(true);
+  engine::test::RunFrames(2);
+  EXPECT_TRUE(connect_.IsFinished());
+  EXPECT_FALSE(mgr_->Connected());
+  EXPECT_FALSE(log_.Contains("socket connect："));
+  EXPECT_TRUE(hooks_.ui.tips.empty());
+}
+
 TEST_F(XNetSocketMgrTest, PooledCommandsGoBackWhenAnsweredOrWhenTheirWaiterSeesIt) {
   Connect();
   Script({{"ok", {{"payload", {{"value", 2}}}}}});
