@@ -201,6 +201,44 @@ TEST_F(XNetSocketMgrTest, PingsOncePerSecondOfRealTimeAndEndsALinkSilentForMoreT
   EXPECT_EQ(middleware_.pings, 3);  // the ping routine ended with the link
 }
 
+// The world's middleware sends a ping on each OnPing; the peer answers until it falls silent.
+TEST_F(XNetSocketMgrTest, AnsweredPingsKeepTheLinkUntilTheServerFallsSilent) {
+  struct PingingMiddleware : ISocketMiddleware {
+    void OnPing() override {
+      auto cmd = std::make_shared<PlainCmd>();
+      cmd->path = "ping";
+      cmd->Send();
+      sent.push_back(cmd);
+    }
+    void OnDisconnected() override {}
+    void OnReconnected() override {}
+    std::vector<std::shared_ptr<PlainCmd>> sent;
+  } pinging;
+  mgr_->Middleware = &pinging;
+  Script({{"ping", {{"payload", {{"value", 1}}}}}});
+  Connect();
+  const double t0 = now_;
+  for (int second = 1; second <= 90; ++second) {
+    now_ = t0 + second;
+    ASSERT_TRUE(FramesUntil([&] { return pinging.sent.size() == static_cast<std::size_t>(second) && pinging.sent.back()->HasResp(); }));
+  }
+  EXPECT_TRUE(mgr_->Connected());
+  EXPECT_EQ(log_.CountContaining("[ping-"), 0u);  // ping traffic is never logged
+  Do({{"cmd", "silent"}, {"on", true}});
+  const double quiet = now_;  // the last answer came at this time
+  now_ = quiet + 60.0;
+  engine::test::RunFrames(5);
+  EXPECT_TRUE(mgr_->Connected());
+  EXPECT_FALSE(pinging.sent.back()->HasResp());
+  now_ = quiet + 60.5;
+  engine::test::RunFrames(1);
+  EXPECT_FALSE(mgr_->Connected());
+  ASSERT_EQ(hooks_.ui.tips.size(), 1u);
+  EXPECT_EQ(hooks_.ui.tips[0].text, "<dating_pub_tip_29>");
+  EXPECT_TRUE(pinging.sent.back()->HasResp());  // the pending ping got -1 without a second tip
+  EXPECT_EQ(pinging.sent.back()->errors.size(), 1u);
+}
+
 TEST_F(XNetSocketMgrTest, AMessageRefreshesTheLink) {
   Connect();
   const double t0 = now_;
