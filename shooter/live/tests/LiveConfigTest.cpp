@@ -173,9 +173,10 @@ TEST(LiveConfigTest, WithoutAManagerASendGetsMinusOne) {
   hooks.random.rangeValues = {50100};
   XConfig::SocketID = 0;
   auto cmd = std::make_shared<PlainCmd>();
-  cmd->path = "signin";
+  cmd->path = "pkgame.ready";
   cmd->Send();
   EXPECT_EQ(cmd->ID(), 50100);
+  EXPECT_TRUE(log.Contains(R"(<socket> [pkgame.ready-50100] send {"n":0,"token":"***"})"));
   EXPECT_EQ(cmd->errors, (std::vector<std::pair<std::int32_t, std::string>>{{-1, "the socket.connect = false"}}));
   EXPECT_FALSE(cmd->WaitForCompletion());
 }
