@@ -388,10 +388,12 @@ engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& c
           AvatarCustomizationData* user = UserData();
           if (!user || !Norbrix::Find(user->wearableitems(), static_cast<int32_t>(WearableItemType::LowerCloth))) {
             engine::Log::Info("not have");
-            co_await UseDefault(defaultKey(WearableItemType::LowerCloth));
+            const std::string lower = defaultKey(WearableItemType::LowerCloth);
+            if (!lower.empty()) co_await UseDefault(lower);
           }
         } else {
-          co_await UseDefault(defaultKey(WearableItemType::UpperCloth));
+          const std::string upper = defaultKey(WearableItemType::UpperCloth);
+          if (!upper.empty()) co_await UseDefault(upper);
         }
       }
       if (IsLocalUser() && !isDefaultItem) RemoveUserWearable(WearableItemType::Suit);

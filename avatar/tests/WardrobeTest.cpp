@@ -519,6 +519,17 @@ TEST_F(WardrobeTest, UsingTheWornKeyOrAnExpiredItemReportsSuccessAndChangesNothi
                                                  "OnAvatarItemUsed(top_a|1)", "OnAvatarItemUsed(no_such_key|0)",
                                                  "OnAvatarItemUsed(not_an_item|1)"}));
   EXPECT_EQ(Worn(), (std::map<W, std::string>{{W::Hat, "hat_key"}}));
+
+  // A wear that fails once the item is placed (hair without data to take its colour from)
+  // ends quietly; the use still reports success.
+  FakeHost_Reset();
+  recorder->currentAvatarCustomizationData = nullptr;
+  EXPECT_TRUE(Await(recorder->Use("hair_x")));
+  EXPECT_EQ(Worn()[W::Hair], "hair_x");
+  EXPECT_EQ(Reports(), std::vector<std::string>{"OnAvatarItemUsed(hair_x|1)"});
+  auto* hair = dynamic_cast<SkinnedItem*>(recorder->m_currentWearings.Find(W::Hair)->wearableItem.get());
+  ASSERT_NE(hair, nullptr);
+  EXPECT_FALSE(hair->skinMeshes[0]->HasPropertySet());
 }
 
 TEST_F(WardrobeTest, StripReturnsASlotToItsDefaultOrEmptiesIt) {
@@ -654,6 +665,13 @@ TEST_F(WardrobeTest, TheLocalUsersAvatarWritesWhatItWearsBackIntoTheUsersData) {
        [](WardrobeTest& t) {
          t.Await(t.recorder->Use("hat_key"));
          t.recorder->Strip("hat_key");
+         t.Settle();
+       },
+       {}},
+      {"a suit strip without a default suit removes the suit entry", {{W::Suit, "suit_a"}},
+       [](WardrobeTest& t) {
+         t.Await(t.recorder->Use("suit_a"));
+         t.recorder->Strip("suit_a");
          t.Settle();
        },
        {}},
