@@ -415,6 +415,27 @@ TEST_F(WardrobeTest, HeightAndColoursFallBackToTheDefaultsAroundTheItems) {
                                       "SetHairColor" + Recorder::Text({2 / 255.0f, 3 / 255.0f, 4 / 255.0f, 1 / 255.0f})}));
 }
 
+TEST_F(WardrobeTest, TheSourcesDataIsShownAgainOnEveryUpdateNotice) {
+  MakeAvatar(CustomizationSource::LocalUser);
+  NativeBridge::UserCustomizationData() = Data({{W::Hat, "hat_key"}});
+  NativeBridge::OnCustomizationDataUpdate().Raise();
+  ASSERT_TRUE(RunUntil([&] { return Worn().contains(W::Hat); }));
+  EXPECT_EQ(recorder->currentAvatarCustomizationData, NativeBridge::UserCustomizationData());
+  World::DestroyImmediate(object);
+
+  // A host slot's snapshot is shown through a copy of the avatar's own: the snapshot that host
+  // threads share is never amended.
+  MakeAvatar(CustomizationSource::Host1);
+  auto snapshot = Data({{W::Hat, "hat_key"}});
+  snapshot->set_height(0.2f);
+  NativeBridge::SetHostCustomizationData(1, snapshot);
+  Await(recorder->ApplyCustomizationData());
+  EXPECT_EQ(Worn()[W::Hat], "hat_key");
+  EXPECT_FLOAT_EQ(recorder->currentAvatarCustomizationData->height(), 1);
+  EXPECT_FLOAT_EQ(snapshot->height(), 0.2f);
+  NativeBridge::SetHostCustomizationData(1, nullptr);
+}
+
 // ---- suits and cloths ------------------------------------------------------------------------
 
 TEST_F(WardrobeTest, ASuitInTheDataAsksForNoDefaultClothsEvenWhenItHasExpired) {
