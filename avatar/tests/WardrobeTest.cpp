@@ -360,14 +360,17 @@ TEST_F(WardrobeTest, SlotsGoInTypeOrderAndEveryLoadIsInFlightBeforeTheFirstIsAwa
                                              "DefaultWearables  LowerCloth", "set  Hat", "handles.Add  hat_key"}));
   EXPECT_EQ(Worn(), (std::map<W, std::string>{{W::Hair, "hair_x"}, {W::UpperCloth, "f_top"},
                                               {W::LowerCloth, "f_bottom"}, {W::Hat, "hat_key"}}));
-  // Makeups in type order: Eyebrow's default, Cheek's item; the others stripped.
-  std::vector<std::string> makeups;
+  // Makeups in type order: the strips at once, in order; Eyebrow's default and Cheek's item
+  // as their loads end.
+  std::vector<std::string> strips, makeups;
   for (const auto& call : recorder->calls) {
-    if (call.rfind("MakeupFace", 0) == 0 || call.rfind("StripFaceMakeup", 0) == 0) makeups.push_back(call);
+    if (call.rfind("StripFaceMakeup", 0) == 0) strips.push_back(call);
+    if (call.rfind("MakeupFace", 0) == 0) makeups.push_back(call);
   }
-  EXPECT_EQ(makeups, (std::vector<std::string>{"StripFaceMakeup(0)", "StripFaceMakeup(2)", "StripFaceMakeup(3)",
-                                               "StripFaceMakeup(4)", "StripFaceMakeup(5)",
-                                               "MakeupFace(f_brow,-1,default)", "MakeupFace(cheek_x,0,item)"}));
+  EXPECT_EQ(strips, (std::vector<std::string>{"StripFaceMakeup(0)", "StripFaceMakeup(2)", "StripFaceMakeup(3)",
+                                              "StripFaceMakeup(4)", "StripFaceMakeup(5)"}));
+  std::sort(makeups.begin(), makeups.end());
+  EXPECT_EQ(makeups, (std::vector<std::string>{"MakeupFace(cheek_x,0,item)", "MakeupFace(f_brow,-1,default)"}));
   // Only the items of the data are reported, each as its load ends.
   auto reports = Reports();
   std::sort(reports.begin(), reports.end());
