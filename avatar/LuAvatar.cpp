@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 #include "avatar/LuAvatarImplementation.h"
@@ -13,18 +14,34 @@
 
 namespace Lumo {
 
+namespace {
+
+// A host message's handler: what goes wrong is logged here, never thrown into the dispatch.
+template <class F>
+std::function<void(const std::string&)> Guarded(F handler) {
+  return [handler = std::move(handler)](const std::string& text) {
+    try {
+      handler(text);
+    } catch (const std::exception& e) {
+      engine::Log::Exception(e);
+    }
+  };
+}
+
+}  // namespace
+
 LuAvatar::LuAvatar() {
   ImplementationTypeName = "LuAvatarHotfix.LuAvatarImplementation";
   // Host messages: the operations that take one text.
-  RegisterMessage("Use", [this](const std::string& address) { (void)Use(address); });
-  RegisterMessage("UseAvatarItem", [this](const std::string& json) { UseAvatarItem(json); });
-  RegisterMessage("Strip", [this](const std::string& address) { Strip(address); });
-  RegisterMessage("PlayAnimation", [this](const std::string& address) { (void)PlayAnimation(address); });
-  RegisterMessage("SetSkinColor", [this](const std::string& text) { SetSkinColor(text); });
-  RegisterMessage("SetEyeColor", [this](const std::string& text) { SetEyeColor(text); });
-  RegisterMessage("SetHairColor", [this](const std::string& text) { SetHairColor(text); });
-  RegisterMessage("SetHeight", [this](const std::string& text) { SetHeight(text); });
-  RegisterMessage("SetFaceMakeupColor", [this](const std::string& json) { SetFaceMakeupColor(json); });
+  RegisterMessage("Use", Guarded([this](const std::string& address) { (void)Use(address); }));
+  RegisterMessage("UseAvatarItem", Guarded([this](const std::string& json) { UseAvatarItem(json); }));
+  RegisterMessage("Strip", Guarded([this](const std::string& address) { Strip(address); }));
+  RegisterMessage("PlayAnimation", Guarded([this](const std::string& address) { (void)PlayAnimation(address); }));
+  RegisterMessage("SetSkinColor", Guarded([this](const std::string& text) { SetSkinColor(text); }));
+  RegisterMessage("SetEyeColor", Guarded([this](const std::string& text) { SetEyeColor(text); }));
+  RegisterMessage("SetHairColor", Guarded([this](const std::string& text) { SetHairColor(text); }));
+  RegisterMessage("SetHeight", Guarded([this](const std::string& text) { SetHeight(text); }));
+  RegisterMessage("SetFaceMakeupColor", Guarded([this](const std::string& json) { SetFaceMakeupColor(json); }));
 }
 
 std::shared_ptr<ILuAvatar> LuAvatar::CreateImplementation() { return std::make_shared<LuAvatarImplementation>(this); }

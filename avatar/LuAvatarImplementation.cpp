@@ -220,25 +220,23 @@ engine::PropertySet LuAvatarImplementation::FaceMakeupProperty(const glm::vec2& 
 
 // ---- operations not built yet --------------------------------------------------------------
 
-engine::Task<bool> LuAvatarImplementation::Use(std::string address) {
-  NotBuiltYet("Use(" + address + ")");
-  return engine::Task<bool>::FromResult(false);
+engine::Task<> LuAvatarImplementation::MakeupFace(std::shared_ptr<const FaceMakeup>, std::string address,
+                                                  DataAssetHandle<FaceMakeup>, int64_t, bool) {
+  NotBuiltYet("MakeupFace(" + address + ")");
+  return engine::Task<>::FromResult();
 }
 
-void LuAvatarImplementation::UseAvatarItem(const std::string& json) { NotBuiltYet("UseAvatarItem(" + json + ")"); }
-void LuAvatarImplementation::Strip(const std::string& address) { NotBuiltYet("Strip(" + address + ")"); }
+void LuAvatarImplementation::StripFaceMakeup(FaceMakeup::FaceMakeupType type) {
+  NotBuiltYet("StripFaceMakeup(" + std::to_string(static_cast<int>(type)) + ")");
+}
+
+void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset>, DataAssetHandle<>) {
+  NotBuiltYet("UseFacePreset");
+}
+
+void LuAvatarImplementation::UpdateBodyMask() { NotBuiltYet("UpdateBodyMask"); }
+void LuAvatarImplementation::AdjustAvatar() { NotBuiltYet("AdjustAvatar"); }
 void LuAvatarImplementation::ClearExpression() { NotBuiltYet("ClearExpression"); }
-
-engine::Task<> LuAvatarImplementation::ApplyCustomizationData() {
-  NotBuiltYet("ApplyCustomizationData");
-  return engine::Task<>::FromResult();
-}
-
-engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_ptr<Norbrix::AvatarCustomizationData>,
-                                                                  bool) {
-  NotBuiltYet("SetAvatarCustomizationData");
-  return engine::Task<>::FromResult();
-}
 
 engine::Routine LuAvatarImplementation::PlayAnimation(std::string address) {
   NotBuiltYet("PlayAnimation(" + address + ")");
@@ -253,18 +251,12 @@ engine::Routine LuAvatarImplementation::PlayConver() {
 void LuAvatarImplementation::SetSkinColor(const glm::vec4&) { NotBuiltYet("SetSkinColor"); }
 void LuAvatarImplementation::SetEyeColor(const glm::vec4&) { NotBuiltYet("SetEyeColor"); }
 void LuAvatarImplementation::SetHairColor(const glm::vec4&) { NotBuiltYet("SetHairColor"); }
-void LuAvatarImplementation::SetHeight(float) { NotBuiltYet("SetHeight"); }
+void LuAvatarImplementation::SetSkinColor(uint32_t color) { SetSkinColor(Utils::ParseColor(color)); }
+void LuAvatarImplementation::SetEyeColor(uint32_t color) { SetEyeColor(Utils::ParseColor(color)); }
+void LuAvatarImplementation::SetHairColor(uint32_t color) { SetHairColor(Utils::ParseColor(color)); }
 void LuAvatarImplementation::SetFaceMakeupColor(const std::string& json) { NotBuiltYet("SetFaceMakeupColor(" + json + ")"); }
-void LuAvatarImplementation::MarkCustomizeDirtyFlag() { NotBuiltYet("MarkCustomizeDirtyFlag"); }
-
-bool LuAvatarImplementation::IsHighHeel() {
-  NotBuiltYet("IsHighHeel");
-  return false;
-}
-
 void LuAvatarImplementation::OnPress(const engine::input::PointerEvent&) { NotBuiltYet("OnPress"); }
 void LuAvatarImplementation::OnTap(const engine::input::PointerEvent&) { NotBuiltYet("OnTap"); }
-void LuAvatarImplementation::OnCustomizationDataUpdate() { NotBuiltYet("OnCustomizationDataUpdate"); }
 
 // Runs every frame while registered: silent until the compositing is built.
 void LuAvatarImplementation::ComposeFaceTexture(engine::ScriptableRenderContext&, const std::vector<engine::Camera*>&) {}

@@ -1,8 +1,8 @@
 #pragma once
-// One avatar's logic and run-time state, behind its LuAvatar shell (`host`). This file holds
-// the state, the life cycle (wake, begin, destroy) and the host slot; the wardrobe, the face
-// makeup and colours, and the live drive fill in the operations that are not built yet (they
-// log that they were called and do nothing).
+// One avatar's logic and run-time state, behind its LuAvatar shell (`host`): the state, the
+// life cycle (wake, begin, destroy) and the host slot (LuAvatarImplementation.cpp), and the
+// wardrobe (Wardrobe.cpp). The face makeup and colours and the live drive fill in the
+// operations that are not built yet (they log that they were called and do nothing).
 
 #include <map>
 #include <memory>
@@ -21,6 +21,7 @@
 #include "engine/core/Event.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/routine/Cancellation.h"
 
 namespace Lumo {
 
@@ -118,32 +119,86 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   // A layer's property block with "scale" (sx, sy, 0, 0) and "offset" (ox, oy, 0, 0).
   static engine::PropertySet FaceMakeupProperty(const glm::vec2& scale, const glm::vec2& offset);
 
-  // ---- operations (not built yet) -----------------------------------------------------------
+  // ---- the wardrobe -------------------------------------------------------------------------
+  // Puts on the avatar asset under a content key, whatever its kind (a wearable, a makeup, a
+  // face preset); true when the asset was handled. The short forms use async true, expiry -1
+  // (none), not a default item, no wear animation. Reports OnAvatarItemUsed unless it is a
+  // default item.
   engine::Task<bool> Use(std::string address) override;
+  engine::Task<bool> Use(std::string address, bool async);
+  virtual engine::Task<bool> Use(std::string address, bool async, int64_t expiredTimeStamp, bool isDefaultItem,
+                                 bool playAnimation);
+  // An ItemInfo in its JSON form: used with its expiry and the wear animation. Text that does
+  // not parse raises Norbrix::ParseError and changes nothing.
   void UseAvatarItem(const std::string& json) override;
+  // Puts a default wearable into its slot when the slot is empty.
+  engine::Task<> UseDefault(std::string address);
+  // Puts a loaded wearable on; fails only with engine::OperationCanceledException, when the
+  // avatar is gone.
+  engine::Task<> Wear(std::shared_ptr<const WearableItemConfig> wearableItemConfig, std::string address,
+                      DataAssetHandle<WearableItemConfig> handle, int64_t expiredTimeStamp, bool isDefaultItem,
+                      bool playAnimation);
+  // Takes off what was put on under the key; runs on by itself (StripAsync is the same, awaitable).
   void Strip(const std::string& address) override;
-  void ClearExpression() override;
-  engine::Task<> ApplyCustomizationData() override;
+  engine::Task<> StripAsync(std::string address);
+  // Empties one slot or returns it to its default; runs on by itself.
+  void StripWearable(WearableItemType type);
+  engine::Task<> StripWearableAsync(WearableItemType type);
+  // Shows a whole customisation (the object itself becomes currentAvatarCustomizationData).
   engine::Task<> SetAvatarCustomizationData(std::shared_ptr<Norbrix::AvatarCustomizationData> data,
                                             bool async) override;
-  engine::Routine PlayAnimation(std::string address) override;
-  engine::Routine PlayConver() override;
+  // Shows the customisation of the avatar's source.
+  engine::Task<> ApplyCustomizationData() override;
+  engine::Task<> ApplyCustomizationData(bool async);
+  // NativeBridge.OnCustomizationDataUpdate: shows the source's data again, not waited for.
+  void OnCustomizationDataUpdate();
+  // True when the worn shoes are high heels.
+  bool IsHighHeel() override;
+  // The high-heel state and blend shapes from the worn shoes.
+  void AdjustHighHeel();
+  void SetHeight(float value) override;
+  void MarkCustomizeDirtyFlag() override;
+  // Lets go of a cancellation source 3000 ms later.
+  static engine::Task<> DisposeCancellationTokenSource(std::shared_ptr<engine::CancellationTokenSource> source);
+
+  // ---- face makeup, colours and body mask (not built yet) -------------------------------
+  virtual engine::Task<> MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address,
+                                    DataAssetHandle<FaceMakeup> handle, int64_t expiredTimeStamp, bool isDefaultItem);
+  // Runs on by itself.
+  virtual void StripFaceMakeup(FaceMakeup::FaceMakeupType type);
+  virtual void UseFacePreset(std::shared_ptr<const AvatarDataAsset> preset, DataAssetHandle<> handle);
+  virtual void UpdateBodyMask();
   void SetSkinColor(const glm::vec4& color) override;
   void SetEyeColor(const glm::vec4& color) override;
   void SetHairColor(const glm::vec4& color) override;
-  void SetHeight(float value) override;
+  // 32-bit ARGB colours.
+  void SetSkinColor(uint32_t color);
+  void SetEyeColor(uint32_t color);
+  void SetHairColor(uint32_t color);
   void SetFaceMakeupColor(const std::string& json) override;
-  void MarkCustomizeDirtyFlag() override;
-  bool IsHighHeel() override;
-  void OnPress(const engine::input::PointerEvent& event) override;
-  void OnTap(const engine::input::PointerEvent& event) override;
-  // NativeBridge.OnCustomizationDataUpdate: shows the source's data again.
-  void OnCustomizationDataUpdate();
   // The render pipeline's begin-of-rendering notice, while FaceMakeupMaterial is set.
   void ComposeFaceTexture(engine::ScriptableRenderContext& context, const std::vector<engine::Camera*>& cameras);
 
+  // ---- live drive and animation (not built yet) ----------------------------------------------
+  virtual void AdjustAvatar();
+  void ClearExpression() override;
+  engine::Routine PlayAnimation(std::string address) override;
+  engine::Routine PlayConver() override;
+  void OnPress(const engine::input::PointerEvent& event) override;
+  void OnTap(const engine::input::PointerEvent& event) override;
+
  private:
   void WakeSteps();
+  // The avatar's defaults (of its template's gender), or null.
+  const DefaultAvatarConfig::AvatarConfig* AvatarDefaults() const;
+  engine::Task<const DefaultAvatarConfig::AvatarConfig*> LoadAvatarDefaults();
+  bool IsLocalUser() const;
+  // The wardrobe step of Wear that follows placing the item, by its type.
+  engine::Task<> ApplyTypeRule(const WearableItemConfig& config, WearableItem* item, bool isDefaultItem);
+  // Takes the item out of its slot: its Strip, its object destroyed, its handle released.
+  void RemoveWorn(WearableItemType type);
+  // Places a new item of the configuration under WearableItemRoot, calls its Init and Wear.
+  engine::Task<WearableItem*> PlaceItem(const WearableItemConfig& config);
 
   engine::Connection faceCompositing_;
   engine::Connection customizationUpdate_;

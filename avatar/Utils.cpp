@@ -1,10 +1,14 @@
 #include "avatar/Utils.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 
+#include "avatar/DefaultAvatarConfig.h"
+#include "avatar/PrepareResources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "host/GameUtils.h"
 
 namespace Lumo::Utils {
 
@@ -24,6 +28,47 @@ void ShareSkeletonInstanceWith(engine::SkinnedModel* selfSkin, engine::GameObjec
 engine::GameObject* CopyTransformRecursive(engine::GameObject* transform, engine::GameObject* target,
                                            std::vector<engine::Ref<engine::GameObject>>& boneCopyed) {
   return detail::CopyBranch(transform, target, &boneCopyed);
+}
+
+glm::vec4 ParseColor(uint32_t colorValue) { return GameUtils::ParseColor(colorValue); }
+
+std::vector<std::string> ParseResourcesFromCustomization(const Norbrix::AvatarCustomizationData* data,
+                                                         const DefaultAvatarConfig& config) {
+  std::vector<std::string> keys;
+  if (!data) {
+    engine::Log::Error("ParseResourcesFromCustomization avatarCustomizationData == null");
+    return keys;
+  }
+  const DefaultAvatarConfig::AvatarConfig& defaults = config.GetGenderConfig(data->gender());
+  if (data->gender() == Norbrix::Gender::Male) {
+    keys.push_back(PrepareResources::MaleTemplate().AssetGUID());
+  } else if (data->gender() == Norbrix::Gender::Female) {
+    keys.push_back(PrepareResources::FemaleTemplate().AssetGUID());
+  }
+  try {
+    for (int type = 0; type < WearableItemConfig::kTypeCount; ++type) {
+      if (const auto* worn = Norbrix::Find(data->wearableitems(), type)) {
+        keys.push_back(worn->key());
+      } else if (const std::string* key = defaults.DefaultWearables.Find(static_cast<WearableItemType>(type))) {
+        keys.push_back(*key);
+      }
+    }
+    for (int type = 0; type < FaceMakeup::kTypeCount; ++type) {
+      if (const auto* applied = Norbrix::Find(data->facemakup(), type)) {
+        keys.push_back(applied->key());
+      } else if (const std::string* key = defaults.DefaultFaceMakeups.Find(static_cast<FaceMakeup::FaceMakeupType>(type))) {
+        keys.push_back(*key);
+      }
+    }
+    // By kind: the message's map keeps no order of its own.
+    std::map<int32_t, std::string> sceneItems;
+    for (const auto& [kind, item] : data->sceneitems()) sceneItems.emplace(kind, item.key());
+    for (const auto& [kind, key] : sceneItems) keys.push_back(key);
+    keys.push_back(data->livescene().empty() ? config.DefaultLiveScene : data->livescene());
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+  return keys;
 }
 
 namespace detail {

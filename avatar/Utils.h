@@ -3,11 +3,19 @@
 // avatar's is rebound to the avatar's own bones, by name, so that it follows the avatar's
 // animation. Bones the avatar lacks can be copied into its skeleton from the mesh's own.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
+#include "avatar/messages.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshModel.h"
+
+namespace Lumo {
+class DefaultAvatarConfig;
+}
 
 namespace Lumo::Utils {
 
@@ -33,6 +41,18 @@ void ShareSkeletonInstanceWith(engine::SkinnedModel* selfSkin, engine::GameObjec
 // copy to `boneCopyed`. Null (nothing copied) when no ancestor is found.
 engine::GameObject* CopyTransformRecursive(engine::GameObject* transform, engine::GameObject* target,
                                            std::vector<engine::Ref<engine::GameObject>>& boneCopyed);
+
+// A 32-bit ARGB colour as r, g, b, a in 0..1.
+glm::vec4 ParseColor(uint32_t colorValue);
+
+// The content keys a customisation needs, for downloading them before the avatar shows: the
+// template of the data's gender (none for a gender other than Female and Male), per wearable
+// type in order the data's key or else the default, the same for the makeup types, the scene
+// items' keys, then the live scene (the configuration's default when the data names none).
+// Keys may repeat. No data: an error line and an empty list; an error on the way: logged,
+// and the list so far.
+std::vector<std::string> ParseResourcesFromCustomization(const Norbrix::AvatarCustomizationData* avatarCustomizationData,
+                                                         const DefaultAvatarConfig& defaultAvatarConfig);
 
 namespace detail {
 // The one rebinding both callers use: with `copyMissing`, missing bones are copied in, and
