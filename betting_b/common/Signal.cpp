@@ -9,27 +9,6 @@ namespace {
 
 const char* Flag(bool value) { return value ? "True" : "False"; }
 
-// The bindings a dispatch walks: up to 16 without touching the heap. The signal keeps every
-// binding that leaves its list during a dispatch until the dispatch ends, so plain pointers
-// stay valid.
-class Snapshot {
- public:
-  explicit Snapshot(const std::vector<SignalBindingPtr>& bindings) : items_(inline_) {
-    if (bindings.size() > kInline) {
-      heap_ = std::make_unique<SignalBinding*[]>(bindings.size());
-      items_ = heap_.get();
-    }
-    for (std::size_t i = 0; i < bindings.size(); ++i) items_[i] = bindings[i].get();
-  }
-  SignalBinding& operator[](std::size_t i) const { return *items_[i]; }
-
- private:
-  static constexpr std::size_t kInline = 16;
-  SignalBinding* inline_[kInline];
-  std::unique_ptr<SignalBinding*[]> heap_;
-  SignalBinding** items_;
-};
-
 }  // namespace
 
 void SignalCalls::Mismatch(int arity, std::size_t given) { throw SignalError(ArityMismatchText(arity, given)); }
@@ -58,23 +37,34 @@ DynValue SignalResult::value() const {
   return nullptr;
 }
 
-SignalResult SignalBinding::run(std::span<const DynValue> paramsArr) {
-  if (!active || !_listener) return {};
+template <class Use>
+auto SignalBinding::call(std::span<const DynValue> paramsArr, Use use) {
+  if (!active || !_listener) return use(SignalResult());
   if (!owner_.alive()) [[unlikely]] {
     dropEnded();
-    return {};
+    return use(SignalResult());
   }
   struct Running {
     SignalBinding& binding;
     explicit Running(SignalBinding& b) : binding(b) { ++binding.executing_; }
     ~Running() {
-      if (--binding.executing_ == 0 && binding.retiring_) binding.retiring_ = {};
+      if (--binding.executing_ == 0 && binding.retiring_) [[unlikely]] binding.releaseRetiring();
     }
   } running(*this);
-  SignalResult result = _listener(paramsArr);
-  if (_isOnce && _signal && _listener) _signal->remove(_listener);
-  return result;
+  auto used = use(_listener(paramsArr));
+  if (_isOnce && _signal && _listener) [[unlikely]] _signal->remove(_listener);
+  return used;
 }
+
+SignalResult SignalBinding::run(std::span<const DynValue> paramsArr) {
+  return call(paramsArr, [](SignalResult&& result) { return std::move(result); });
+}
+
+bool SignalBinding::runStops(std::span<const DynValue> paramsArr) {
+  return call(paramsArr, [](SignalResult&& result) { return result.isFalse(); });
+}
+
+void SignalBinding::releaseRetiring() { retiring_ = {}; }
 
 void SignalBinding::dropEnded() {
   Signal* signal = _signal;
@@ -176,23 +166,40 @@ std::int32_t Signal::getNumListeners() const {
 
 void Signal::dispatch(std::span<const DynValue> paramsArr) {
   if (!active) return;
-  if (memorize) {
-    if (!_prevParams) _prevParams.emplace();
-    _prevParams->assign(paramsArr.begin(), paramsArr.end());
-  }
+  if (memorize) [[unlikely]] remember(paramsArr);
   const std::size_t n = _bindings.size();
   if (n == 0) return;
+  if (n > kInlineSnapshot) [[unlikely]] return dispatchMany(paramsArr);
+  // The bindings this dispatch walks, up to 16 without touching the heap. Every binding that
+  // leaves the list during the dispatch is kept until it ends, so plain pointers stay valid.
+  SignalBinding* snapshot[kInlineSnapshot];
+  for (std::size_t i = 0; i < n; ++i) snapshot[i] = _bindings[i].get();
+  walk(snapshot, n, paramsArr);
+}
+
+void Signal::dispatchMany(std::span<const DynValue> paramsArr) {
+  const std::size_t n = _bindings.size();
+  const auto snapshot = std::make_unique_for_overwrite<SignalBinding*[]>(n);
+  for (std::size_t i = 0; i < n; ++i) snapshot[i] = _bindings[i].get();
+  walk(snapshot.get(), n, paramsArr);
+}
+
+void Signal::remember(std::span<const DynValue> paramsArr) {
+  if (!_prevParams) _prevParams.emplace();
+  _prevParams->assign(paramsArr.begin(), paramsArr.end());
+}
+
+void Signal::walk(SignalBinding* const* snapshot, std::size_t n, std::span<const DynValue> paramsArr) {
   struct Dispatching {
     Signal& signal;
     explicit Dispatching(Signal& s) : signal(s) { ++signal.dispatching_; }
     ~Dispatching() {
-      if (--signal.dispatching_ == 0 && !signal.retired_.empty()) signal.retired_.clear();
+      if (--signal.dispatching_ == 0 && !signal.retired_.empty()) [[unlikely]] signal.retired_.clear();
     }
   } dispatching(*this);
-  const Snapshot snapshot(_bindings);
   _shouldPropagate = true;
-  for (std::size_t i = n; i-- > 0 && _shouldPropagate;) {
-    if (snapshot[i].run(paramsArr).isFalse()) break;
+  for (std::size_t i = n; i-- > 0;) {
+    if (snapshot[i]->runStops(paramsArr) || !_shouldPropagate) break;
   }
 }
 

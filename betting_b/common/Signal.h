@@ -50,7 +50,7 @@ class SignalError : public std::runtime_error {
 // What a signal listener gave back: nothing, a flag, or a value.
 class SignalResult {
  public:
-  SignalResult() = default;
+  SignalResult() {}  // not `= default`: a value-initialized result would clear the whole value
   SignalResult(bool flag) : kind_(flag ? Kind::True : Kind::False) {}
   SignalResult(DynValue value) : kind_(Kind::Value), value_(std::move(value)) {}
 
@@ -129,6 +129,12 @@ class SignalBinding {
  private:
   friend class Signal;
   SignalResult run(std::span<const DynValue> paramsArr);
+  // `run` for a dispatch: whether the listener's result stops it.
+  bool runStops(std::span<const DynValue> paramsArr);
+  // Runs the listener and gives what `use` makes of its result.
+  template <class Use>
+  auto call(std::span<const DynValue> paramsArr, Use use);
+  [[gnu::noinline, gnu::cold]] void releaseRetiring();
   // Forgets the listener and leaves the signal, once the owner has gone.
   [[gnu::noinline, gnu::cold]] void dropEnded();
 
@@ -191,6 +197,12 @@ class Signal {
   static void validateListener(const SignalListener& listener, const char* fnName);
   SignalBindingPtr _registerListener(SignalListener listener, bool isOnce, std::int32_t priority, LifeToken owner);
   void _addBinding(SignalBindingPtr binding);
+  static constexpr std::size_t kInlineSnapshot = 16;
+  // More bindings than a dispatch keeps on the stack.
+  [[gnu::noinline]] void dispatchMany(std::span<const DynValue> paramsArr);
+  [[gnu::noinline]] void remember(std::span<const DynValue> paramsArr);
+  // Runs the bindings of `snapshot`, the last first, until one stops the dispatch.
+  [[gnu::always_inline]] inline void walk(SignalBinding* const* snapshot, std::size_t n, std::span<const DynValue> paramsArr);
   // Position of the live binding of an equal listener, searched from the last; -1 for none.
   int _indexOfListener(const SignalListener& listener) const;
   // Drops the bindings whose owner has gone.
