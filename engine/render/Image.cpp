@@ -305,17 +305,20 @@ Texture TextureFromFile(std::string name, Bytes bytes) {
   return texture;
 }
 
-// Texture assets are images: from their file's bytes only.
-[[maybe_unused]] static const bool kTextureKind = (Assets::RegisterKind<const Texture>(
-                                                       "texture",
-                                                       [](const std::string& key, const Bytes& bytes) {
-                                                         return std::make_shared<const Texture>(
-                                                             TextureFromFile(key, bytes));
-                                                       },
-                                                       [](const nlohmann::json&) -> std::shared_ptr<const Texture> {
-                                                         throw std::invalid_argument(
-                                                             "a texture is an image file, named by its key");
-                                                       }),
-                                                   true);
+bool RegisterTextureKind() {
+  // Texture assets are images: from their file's bytes only.
+  static const bool registered = (Assets::RegisterKind<const Texture>(
+                                      "texture",
+                                      [](const std::string& key, const Bytes& bytes) {
+                                        return std::make_shared<const Texture>(TextureFromFile(key, bytes));
+                                      },
+                                      [](const nlohmann::json&) -> std::shared_ptr<const Texture> {
+                                        throw std::invalid_argument("a texture is an image file, named by its key");
+                                      }),
+                                  true);
+  return registered;
+}
+
+[[maybe_unused]] static const bool kTextureKind = RegisterTextureKind();
 
 }  // namespace engine

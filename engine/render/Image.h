@@ -55,4 +55,8 @@ std::unique_ptr<Texture2D> DecodeImage(std::span<const std::uint8_t> bytes, std:
 // Content texture assets are made by this.
 Texture TextureFromFile(std::string name, Bytes bytes);
 
+// Registers the "texture" asset kind (made by TextureFromFile); true. It runs at start-up; the
+// files that read texture assets call it too, so that linking them links the kind.
+bool RegisterTextureKind();
+
 }  // namespace engine

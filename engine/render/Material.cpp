@@ -6,8 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
 
 namespace engine {
+
+// Texture assets are read here.
+[[maybe_unused]] static const bool kTextureKindLinked = RegisterTextureKind();
+
 namespace {
 
 template <class Map, class V>

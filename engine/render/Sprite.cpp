@@ -6,8 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonGlm.h"
+#include "engine/render/Image.h"
 
 namespace engine {
+
+// Texture assets are read here.
+[[maybe_unused]] static const bool kTextureKindLinked = RegisterTextureKind();
+
 namespace {
 
 bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
