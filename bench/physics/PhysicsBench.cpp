@@ -10,38 +10,20 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 #include <random>
 #include <vector>
 
+#include "bench/HeapCount.h"
 #include "bench/Ratios.h"
 #include "engine/core/TestSupport.h"
 #include "engine/physics/Physics.h"
 
-// Every heap allocation of the program is counted, so a step's can be told. (The replacements
-// pair malloc with free; GCC takes the free in a delete for a mismatch.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
-std::atomic<long> g_allocations{0};
-std::optional<double> g_stepAllocations;  // over all the measured steady-state steps
-}
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace {
+std::optional<double> g_stepAllocations;  // over all the measured steady-state steps
 
 constexpr int kUnits = 300;
 constexpr int kShots = 1000;
@@ -212,14 +194,14 @@ BulletScene& TheBulletScene() {
 void BM_EngineStep(benchmark::State& state) {
   EngineScene& s = TheEngineScene();
   for (int i = 0; i < 2 * kTurnEvery; ++i) EngineStep(s);  // warm: pairs and pools in use
-  long before = g_allocations.load();
+  long before = bench::HeapAllocations();
   long notices = g_notices;
   long steps = 0;
   for (auto _ : state) {
     EngineStep(s);
     ++steps;
   }
-  long allocations = g_allocations.load() - before;  // before the counters below allocate
+  long allocations = bench::HeapAllocations() - before;  // before the counters below allocate
   g_stepAllocations = std::max(g_stepAllocations.value_or(0), static_cast<double>(allocations));  // the worst run
   state.counters["notices/step"] = static_cast<double>(g_notices - notices) / static_cast<double>(std::max(1L, steps));
   state.counters["allocations/step"] = static_cast<double>(allocations) / static_cast<double>(std::max(1L, steps));
@@ -240,11 +222,11 @@ void BM_EngineLinecasts(benchmark::State& state) {
   TheEngineScene();
   const Layout& l = TheLayout();
   long blocked = 0;
-  long before = g_allocations.load();
+  long before = bench::HeapAllocations();
   for (auto _ : state) {
     for (const auto& [from, to] : l.lines) blocked += engine::Physics::Linecast(from, to) ? 1 : 0;
   }
-  long allocations = g_allocations.load() - before;
+  long allocations = bench::HeapAllocations() - before;
   benchmark::DoNotOptimize(blocked);
   state.counters["allocations/line"] = static_cast<double>(allocations) /
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()) * kLines);
