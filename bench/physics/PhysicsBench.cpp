@@ -16,7 +16,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/HeapCount.h"
+#include "bench/HeapAllocations.h"
 #include "bench/Ratios.h"
 #include "engine/core/TestSupport.h"
 #include "engine/physics/Physics.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "bench/HeapCount.h"
+#include "bench/HeapAllocations.h"
 #include "bench/Ratios.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/TestSupport.h"

@@ -7,6 +7,10 @@
 
 namespace betting_b {
 
+std::string ArityMismatchText(int arity, std::size_t given) {
+  return "listener takes " + std::to_string(arity) + " arguments, " + std::to_string(given) + " given";
+}
+
 std::string TypeName(const std::type_info& type) {
   int status = 0;
   // The demangler allocates with malloc.

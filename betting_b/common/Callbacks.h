@@ -1,7 +1,7 @@
 #pragma once
 // Callbacks of the family-B frame that are kept and compared: a call's identity (its function
-// together with its target object), `Delegate` (a callable with that identity), and the
-// lifetime token that tells a list of callbacks whether the owner of one is still there.
+// together with its target object), `Delegate` (a callable with that identity), `ArgListener`
+// (one with that identity over a list of dynamic arguments), and the lifetime token that tells a list of callbacks whether the owner of one is still there.
 //
 //   struct Model { Lifetime life; void handle(const DynValue& e, const DynValue& d, const std::string& r); };
 //   Delegate<void(const DynValue&, const DynValue&, const std::string&)> cb(&model, &Model::handle);
@@ -17,9 +17,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <type_traits>
 #include <utility>
 
 namespace betting_b {
@@ -78,6 +80,113 @@ class Delegate<void(A...)> {
  private:
   CallIdentity id_;
   std::function<void(A...)> call_;
+};
+
+// The text of a call with the wrong number of arguments.
+std::string ArityMismatchText(int arity, std::size_t given);
+
+// A kept callback over an argument list of one value type, identified like a Delegate: a
+// member function on its object, a plain function, or a callable with its maker's key. It
+// takes as many parameters as the call has arguments; `Traits` says how:
+//   Arg          the argument type; a call passes std::span<const Arg>
+//   Result       what a call gives back (void, or a type made from the listener's result)
+//   kMaxArity    the most parameters a listener may take
+//   kTakes<R>    whether a listener may return R (a void listener gives Result{})
+//   As<P>(arg)   the argument read as parameter type P (may throw)
+//   Mismatch     throws for a call whose argument count differs from the listener's
+// A default-made listener is none: false, equal only to another none, and a call to it does
+// nothing. Copies share the callable.
+template <class Traits>
+class ArgListener {
+ public:
+  using Arg = typename Traits::Arg;
+  using Result = typename Traits::Result;
+
+  ArgListener() = default;
+  template <class T, class R, class... A>
+  ArgListener(T* target, R (T::*method)(A...))
+      : ArgListener(CallIdentity::Of(target, method), Bind<R, A...>([target, method](auto&&... a) -> R {
+          return (target->*method)(std::forward<decltype(a)>(a)...);
+        })) {}
+  template <class T, class R, class... A>
+  ArgListener(const T* target, R (T::*method)(A...) const)
+      : ArgListener(CallIdentity::Of(target, method), Bind<R, A...>([target, method](auto&&... a) -> R {
+          return (target->*method)(std::forward<decltype(a)>(a)...);
+        })) {}
+  template <class R, class... A>
+  ArgListener(R (*function)(A...))
+      : ArgListener(CallIdentity::Of(nullptr, function), Bind<R, A...>([function](auto&&... a) -> R {
+          return function(std::forward<decltype(a)>(a)...);
+        })) {}
+
+  // A lambda or other callable, identified by `key` (listeners with equal keys are one).
+  template <class F>
+  static ArgListener Keyed(const void* key, F callable) {
+    return KeyedImpl(key, std::move(callable), &F::operator());
+  }
+
+  explicit operator bool() const { return static_cast<bool>(call_); }
+  int arity() const { return arity_; }
+  // Calls the listener with `args`; Traits::Mismatch when their count differs from its arity.
+  // The caller keeps the callable alive while it runs (holding a copy of the listener will
+  // do), since the call may drop the listener it was reached through.
+  Result operator()(std::span<const Arg> args) const {
+    if (static_cast<int>(args.size()) != arity_) Traits::Mismatch(arity_, args.size());
+    if (!call_) return Result();
+    return (*call_)(args);
+  }
+  bool operator==(const ArgListener& other) const {
+    return static_cast<bool>(call_) == static_cast<bool>(other.call_) && id_ == other.id_;
+  }
+
+ private:
+  // The callable, shared by the copies of a listener.
+  struct Call {
+    virtual ~Call() = default;
+    virtual Result operator()(std::span<const Arg> args) const = 0;
+  };
+  template <class R, class F, class... A>
+  struct CallOf final : Call {
+    explicit CallOf(F callable) : f(std::move(callable)) {}
+    Result operator()(std::span<const Arg> args) const override {
+      return [&]<std::size_t... I>(std::index_sequence<I...>) -> Result {
+        if constexpr (std::is_void_v<R>) {
+          f(Traits::template As<A>(args[I])...);
+          return Result();
+        } else {
+          return Result(f(Traits::template As<A>(args[I])...));
+        }
+      }(std::index_sequence_for<A...>{});
+    }
+    F f;
+  };
+  struct Bound {
+    int arity;
+    std::shared_ptr<const Call> call;
+  };
+
+  ArgListener(CallIdentity id, Bound bound) : call_(std::move(bound.call)), arity_(bound.arity), id_(id) {}
+
+  template <class R, class... A, class F>
+  static Bound Bind(F f) {
+    static_assert(sizeof...(A) <= Traits::kMaxArity, "the listener takes too many parameters");
+    static_assert(Traits::template kTakes<R>, "the listener's result type is not taken here");
+    return {static_cast<int>(sizeof...(A)), std::make_shared<const CallOf<R, F, A...>>(std::move(f))};
+  }
+
+  template <class F, class C, class R, class... A>
+  static ArgListener KeyedImpl(const void* key, F f, R (C::*)(A...) const) {
+    return ArgListener(CallIdentity::Of(key, static_cast<void*>(nullptr)), Bind<R, A...>(std::move(f)));
+  }
+  template <class F, class C, class R, class... A>
+  static ArgListener KeyedImpl(const void* key, F f, R (C::*)(A...)) {
+    return ArgListener(CallIdentity::Of(key, static_cast<void*>(nullptr)), Bind<R, A...>(std::move(f)));
+  }
+
+  // What a call reads first.
+  std::shared_ptr<const Call> call_;
+  int arity_ = 0;
+  CallIdentity id_;
 };
 
 // Tells whether the owner of a kept callback is still there. A default token belongs to no

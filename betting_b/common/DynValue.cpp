@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/text/Format.h"
+
 namespace betting_b {
 namespace {
 
@@ -244,6 +246,15 @@ std::string DynValue::AsText() const {
   }
 }
 
+double DynValue::AsReal() const {
+  switch (Kind()) {
+    case DynKind::Int32: return std::get<std::int32_t>(v_);
+    case DynKind::Int64: return static_cast<double>(std::get<std::int64_t>(v_));
+    case DynKind::Real: return std::get<double>(v_);
+    default: Fail("real");
+  }
+}
+
 bool DynValue::AsBool() const {
   if (Kind() != DynKind::Bool) Fail("bool");
   return std::get<bool>(v_);
@@ -357,6 +368,20 @@ void DynValue::Truncate(std::size_t size) {
   }
   auto& items = ArrayItems("Truncate");
   if (size < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(size), items.end());
+}
+
+std::string DisplayText(const DynValue& value) {
+  switch (value.Kind()) {
+    case DynKind::Null: return {};
+    case DynKind::Bool: return value.AsBool() ? "True" : "False";
+    case DynKind::Int32:
+    case DynKind::Int64:
+    case DynKind::Text: return value.AsText();
+    case DynKind::Real: return engine::text::ToText(value.AsReal());
+    case DynKind::Array:
+    case DynKind::Object: return value.Write();
+  }
+  return {};
 }
 
 }  // namespace betting_b

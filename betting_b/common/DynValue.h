@@ -23,7 +23,8 @@
 // The conversions follow the games' JSON rules: `AsInt32` takes a 32-bit int, the low 32 bits
 // of a 64-bit int, a real truncated toward zero (one that does not fit fails) or text holding
 // a decimal integer (an optional sign and digits); `AsInt64` takes integers only; `AsText`
-// takes text or an integer (its decimal form); `AsBool` takes only a bool. Anything else,
+// takes text or an integer (its decimal form); `AsReal` takes any number; `AsBool` takes only
+// a bool. Anything else,
 // null included, throws DynValueError naming the kind wanted and the kind found (never the
 // value, which may be a credential). A game that reads a message with them ends the handling
 // of that message on the error.
@@ -123,6 +124,7 @@ class DynValue {
   std::int32_t AsInt32() const;
   std::int64_t AsInt64() const;
   std::string AsText() const;
+  double AsReal() const;
   bool AsBool() const;
 
   // Members of an object, elements of an array; 0 for any other kind.
@@ -177,5 +179,10 @@ class DynValue {
 
   Variant v_;
 };
+
+// The text of a value as the scripts write one into a line or a label: nothing for null, text
+// as it is, "True" or "False", numbers in the invariant form ("2.5"), arrays and objects as
+// compact JSON. Never throws on a kind.
+std::string DisplayText(const DynValue& value);
 
 }  // namespace betting_b

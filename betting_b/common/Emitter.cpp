@@ -4,12 +4,8 @@
 
 namespace betting_b {
 
-void Listener::operator()(std::span<const Value> args) const {
-  if (static_cast<int>(args.size()) != arity_) {
-    throw EmitterError("listener takes " + std::to_string(arity_) + " arguments, " +
-                       std::to_string(args.size()) + " given");
-  }
-  call_(args);
+void EmitterCalls::Mismatch(int arity, std::size_t given) {
+  throw EmitterError(ArityMismatchText(arity, given));
 }
 
 void Emitter::Add(Map& map, const std::string& event, Listener listener) {

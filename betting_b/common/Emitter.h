@@ -40,68 +40,27 @@ class EmitterError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class Listener {
- public:
-  template <class T, class... A>
-  Listener(T* target, void (T::*method)(A...)) : Listener(CallIdentity::Of(target, method), Bind<A...>([target, method](auto&&... a) { (target->*method)(std::forward<decltype(a)>(a)...); })) {}
-  template <class T, class... A>
-  Listener(const T* target, void (T::*method)(A...) const) : Listener(CallIdentity::Of(target, method), Bind<A...>([target, method](auto&&... a) { (target->*method)(std::forward<decltype(a)>(a)...); })) {}
-  template <class... A>
-  Listener(void (*function)(A...)) : Listener(CallIdentity::Of(nullptr, function), Bind<A...>([function](auto&&... a) { function(std::forward<decltype(a)>(a)...); })) {}
-
-  // A lambda or other callable, identified by `key` (listeners with equal keys are one).
-  template <class F>
-  static Listener Keyed(const void* key, F callable) {
-    return KeyedImpl(key, std::move(callable), &F::operator());
-  }
-
-  int arity() const { return arity_; }
-  // Calls the listener; throws EmitterError when the argument count differs from its arity.
-  void operator()(std::span<const Value> args) const;
-  bool operator==(const Listener& other) const { return id_ == other.id_; }
-
- private:
-  using Call = std::function<void(std::span<const Value>)>;
-  struct Bound {
-    int arity;
-    Call call;
-  };
-
-  Listener(CallIdentity id, Bound bound) : id_(id), arity_(bound.arity), call_(std::move(bound.call)) {}
-
-  template <class A>
+// How an emitter's listeners take its arguments: each parameter a Value or a type that a Value
+// converts to; they return nothing.
+struct EmitterCalls {
+  using Arg = Value;
+  using Result = void;
+  static constexpr std::size_t kMaxArity = 3;
+  template <class R>
+  static constexpr bool kTakes = std::is_void_v<R>;
+  template <class P>
   static decltype(auto) As(const Value& v) {
-    using D = std::remove_cvref_t<A>;
+    using D = std::remove_cvref_t<P>;
     if constexpr (std::is_same_v<D, Value>) {
       return (v);
     } else {
       return engine::JsonAs<D>(v);  // a number that the parameter cannot hold fails the call
     }
   }
-
-  template <class... A, class F>
-  static Bound Bind(F f) {
-    static_assert(sizeof...(A) <= 3, "a listener takes at most 3 arguments");
-    return {static_cast<int>(sizeof...(A)), [f = std::move(f)](std::span<const Value> args) {
-              [&]<std::size_t... I>(std::index_sequence<I...>) {
-                f(As<A>(args[I])...);
-              }(std::index_sequence_for<A...>{});
-            }};
-  }
-
-  template <class F, class C, class... A>
-  static Listener KeyedImpl(const void* key, F f, void (C::*)(A...) const) {
-    return Listener(CallIdentity::Of(key, static_cast<void*>(nullptr)), Bind<A...>(std::move(f)));
-  }
-  template <class F, class C, class... A>
-  static Listener KeyedImpl(const void* key, F f, void (C::*)(A...)) {
-    return Listener(CallIdentity::Of(key, static_cast<void*>(nullptr)), Bind<A...>(std::move(f)));
-  }
-
-  CallIdentity id_;
-  int arity_ = 0;
-  Call call_;
+  [[noreturn]] static void Mismatch(int arity, std::size_t given);
 };
+
+using Listener = ArgListener<EmitterCalls>;
 
 class Emitter {
  public:

@@ -1,7 +1,13 @@
 #include "betting_b/common/GameContext.h"
 
+#include "betting_b/common/GameEvent.h"
+#include "betting_b/common/GameUtil.h"
+#include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/ModServiceBase.h"
+#include "betting_b/common/QEGame.h"
 #include "betting_b/common/Socket.h"
+#include "betting_b/common/Toaster.h"
+#include "betting_b/common/UILayer.h"
 
 namespace betting_b {
 namespace {
@@ -20,6 +26,13 @@ class NoErrorTable final : public ErrorReporter {
   bool notify(std::int32_t) override { return false; }
 };
 
+// A seed drawn from the engine's shared random source.
+std::uint64_t FreshSeed() {
+  engine::Random& shared = engine::Random::Shared();
+  const std::uint64_t high = shared.NextUInt();
+  return high << 32 | shared.NextUInt();
+}
+
 NoDataModel g_noDataModel;
 NoErrorTable g_noErrorTable;
 
@@ -30,7 +43,9 @@ GameContext::GameContext(const GameProfile& profile, TimerState& timer, ClientFa
       timer_(timer),
       makeClient_(std::move(makeClient)),
       dataModel_(&g_noDataModel),
-      errors_(&g_noErrorTable) {}
+      errors_(&g_noErrorTable),
+      randomSeed_(FreshSeed()),
+      random_(randomSeed_) {}
 
 GameContext::~GameContext() = default;
 
@@ -52,6 +67,41 @@ Socket& GameContext::socket() {
 ServiceRegistry& GameContext::services() {
   if (!services_) services_ = std::make_unique<ServiceRegistry>(*this);
   return *services_;
+}
+
+UILayer& GameContext::uiLayer() {
+  if (!uiLayer_) uiLayer_ = std::make_unique<UILayer>(*this);
+  return *uiLayer_;
+}
+
+ToastPool& GameContext::toasts() {
+  if (!toasts_) toasts_ = std::make_unique<ToastPool>();
+  return *toasts_;
+}
+
+GameEvents& GameContext::events() {
+  if (!events_) events_ = std::make_unique<GameEvents>(profile_.gameEvents);
+  return *events_;
+}
+
+QEGame& GameContext::qeGame() {
+  if (!qeGame_) qeGame_ = std::make_unique<QEGame>(profile_, ServerSettings::Current());
+  return *qeGame_;
+}
+
+LocaleModel& GameContext::locale() {
+  if (!locale_) locale_ = std::make_unique<LocaleModel>(*this);
+  return *locale_;
+}
+
+Logger& GameContext::logger() {
+  if (!logger_) logger_ = std::make_unique<Logger>(*this);
+  return *logger_;
+}
+
+void GameContext::seedRandom(std::uint64_t seed) {
+  randomSeed_ = seed;
+  random_.Seed(seed);
 }
 
 void GameContext::setDataModel(DataModel* model) { dataModel_ = model ? model : &g_noDataModel; }

@@ -1,7 +1,7 @@
 #pragma once
 // What a family-B game holds once per process: its profile, its timer, its socket facade and
-// route services, and the two hooks the game fills in (its data model and its error
-// reporter). The frame classes are plain classes that take the context; each game reaches
+// route services, its event catalogue, environment, locale, logger, UI layers, toasts and random numbers, and
+// the two hooks the game fills in (its data model and its error reporter). The frame classes are plain classes that take the context; each game reaches
 // its own through its tag.
 //
 //   betting_b::GameContext& ctx = betting_b::ContextOf<betting_b::GreedyGame>();
@@ -23,11 +23,18 @@
 #include "betting_b/common/PomeloClient.h"
 #include "betting_b/common/Timer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 namespace betting_b {
 
 class Socket;
 class ServiceRegistry;
+class GameEvents;
+struct QEGame;
+class LocaleModel;
+class Logger;
+class UILayer;
+struct ToastPool;
 
 // The game's data model, as the transport delivers to it.
 class DataModel {
@@ -69,6 +76,24 @@ class GameContext {
   Socket& socket();
   // The registry of route services.
   ServiceRegistry& services();
+  // The game event catalogue (GameEvent.h), the environment (QEGame.h, with the servers of
+  // ServerSettings::Current), the locale and texts (LocaleModel.h) and the levelled logger
+  // (GameUtil.h); each made on first use and never made again.
+  GameEvents& events();
+  QEGame& qeGame();
+  LocaleModel& locale();
+  Logger& logger();
+  // The UI layers (UILayer.h, `UILayer.Ins`) and the toasts (Toaster.h); made on first use.
+  UILayer& uiLayer();
+  ToastPool& toasts();
+
+  // The game's random numbers: an engine Random of its own (Range(a, b): an int from a up to,
+  // not including, b; a float from a to b, both included). Seeded when the context is made
+  // from the engine's shared random source; a test seeds it with `seedRandom` to replay a
+  // sequence.
+  engine::Random& random() { return random_; }
+  void seedRandom(std::uint64_t seed);
+  std::uint64_t randomSeed() const { return randomSeed_; }
 
   // The hooks. A model or reporter set here must stay until it is replaced; null restores
   // the stand-ins (a model that handles nothing and knows no player, a table that shows no
@@ -86,6 +111,14 @@ class GameContext {
   ErrorReporter* errors_;
   std::unique_ptr<Socket> socket_;
   std::unique_ptr<ServiceRegistry> services_;
+  std::unique_ptr<GameEvents> events_;
+  std::unique_ptr<QEGame> qeGame_;
+  std::unique_ptr<LocaleModel> locale_;
+  std::unique_ptr<Logger> logger_;
+  std::unique_ptr<UILayer> uiLayer_;
+  std::unique_ptr<ToastPool> toasts_;
+  std::uint64_t randomSeed_;
+  engine::Random random_;
 };
 
 // The context of the game `Game` (a tag of GameProfile.h, or a test's own).

@@ -4,6 +4,9 @@
 // class-wide state (timer handles, live timer, the context of GameContext.h) as its own copy
 // would.
 
+#include <cstdint>
+#include <initializer_list>
+
 namespace betting_b {
 
 // How the timer contains a callback that throws.
@@ -13,25 +16,82 @@ enum class TimerFailures {
   Propagated,  // the failure leaves the frame update; what is still due runs next frame
 };
 
+// The signals of the game event catalogues, in the one order in which every game declares
+// those it has (GameEvent.h).
+enum class GameEventId : std::uint8_t {
+  COMPLETE_WHEEL_REWARD,
+  SHOW_RECHARGE,
+  HIDE_LOADING,
+  SHOW_LOADING,
+  TEST_RELEASE_GAME,
+  UPDATE_RANK,
+  SCREENSIZE_CHANGE,
+  UPDATE_HUD_DIAMOND,
+  UPDATE_COLLECT,
+  COLLECT_EFFECT,
+  SHOW_COLLECT_EFFECT_END,
+  SHOW_MONSTER_END,
+  MULTI_RATE_STOP,
+};
+inline constexpr int kGameEventCount = 13;
+
+constexpr std::uint32_t GameEventBits(std::initializer_list<GameEventId> ids) {
+  std::uint32_t bits = 0;
+  for (GameEventId id : ids) bits |= 1u << static_cast<unsigned>(id);
+  return bits;
+}
+
+// What the game's servers are (QEGame.h).
+enum class ServerKind {
+  PomeloGate,  // "BASE_URL" is the gate, scheme-relative; the lobby address is the test server's
+  HttpApi,     // "BASE_URL" is the base of an HTTPS API; the lobby is on the environment's server
+};
+
 struct GameProfile {
   const char* name;              // the game's namespace, as in its log tag
   TimerFailures timerFailures;
   bool traceOutgoing;            // the Pomelo client writes a "test:" line per data message
   bool heartbeatReconnect;       // the socket facade answers a heartbeat time-out by
                                  // reconnecting (else the Pomelo client is left to it)
+  std::uint32_t gameEvents = 0;  // the members of its event catalogue (GameEventBits)
+  ServerKind server = ServerKind::PomeloGate;
+  const char* testServerPath = "";        // path of "BASE_URL" on the test server ("dev", "alpha")
+  const char* productionServerPath = "";  // and on the production server ("prod")
+  bool textLiveModelType = false;         // `LiveModelType` is text, none at first (else 0)
+  bool hasScreenType = false;             // the carnival edition's screen layout
+  const char* uiPackage = "Greedy";       // the UI package of the frame's pop-ups
 };
 
 struct GreedyGame {
-  static constexpr GameProfile profile{"qel.greedy", TimerFailures::Contained, false, true};
+  static constexpr GameProfile profile{
+      "qel.greedy", TimerFailures::Contained, false, true,
+      GameEventBits({GameEventId::COMPLETE_WHEEL_REWARD, GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING,
+                     GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::SCREENSIZE_CHANGE}),
+      ServerKind::PomeloGate, "/greedy-gate-1", "/greedy-gate-1"};
 };
 struct CarnivalGame {
-  static constexpr GameProfile profile{"lu.casino.greedy", TimerFailures::Contained, false, false};
+  static constexpr GameProfile profile{
+      "lu.casino.greedy", TimerFailures::Contained, false, false,
+      GameEventBits({GameEventId::COMPLETE_WHEEL_REWARD, GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING,
+                     GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::UPDATE_RANK,
+                     GameEventId::SCREENSIZE_CHANGE}),
+      ServerKind::PomeloGate, "/lu-casino-greedy-gate-1", "/lu-casino-greedy-gate-1", false, true};
 };
 struct HorseGame {
-  static constexpr GameProfile profile{"qel.horse", TimerFailures::Contained, true, false};
+  static constexpr GameProfile profile{
+      "qel.horse", TimerFailures::Contained, true, false,
+      GameEventBits({GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING, GameEventId::SHOW_LOADING,
+                     GameEventId::TEST_RELEASE_GAME, GameEventId::SCREENSIZE_CHANGE}),
+      ServerKind::PomeloGate, "/horse-race-silver-coin-gate-2", "/silver-horse-gate-1", false, false, "wheel"};
 };
 struct PhoenixGame {
-  static constexpr GameProfile profile{"qel.phoenix", TimerFailures::Propagated, false, false};
+  static constexpr GameProfile profile{
+      "qel.phoenix", TimerFailures::Propagated, false, false,
+      GameEventBits({GameEventId::COMPLETE_WHEEL_REWARD, GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING,
+                     GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::UPDATE_HUD_DIAMOND,
+                     GameEventId::UPDATE_COLLECT, GameEventId::COLLECT_EFFECT, GameEventId::SHOW_COLLECT_EFFECT_END,
+                     GameEventId::SHOW_MONSTER_END, GameEventId::MULTI_RATE_STOP}),
+      ServerKind::HttpApi, "/lu_silver_phoenix_api/", "/lu_silver_phoenix_api/", true, false, "Phoenix"};
 };
 
 }  // namespace betting_b

@@ -2,19 +2,30 @@
 // Each family-B game's names for its copy of the shared frame: the greedy wheel
 // (qel::greedy), its carnival edition (lu::casino::greedy), the horse race (global namespace
 // for the Pomelo layer, qel::horse for the rest) and the phoenix slot (qel::phoenix, which
-// talks HTTP and has only the timer here). Each game's `Context()` is its GameContext, which
-// holds the class-wide state of its socket facade and services.
+// talks HTTP and has no Pomelo layer). Each game's `Context()` is its GameContext, which
+// holds the class-wide state of its socket facade, services, event catalogue, environment
+// (`QEGame()`), locale, logger and random numbers (`Context().random()`).
 
 #include "betting_b/common/DynValue.h"
 #include "betting_b/common/Emitter.h"
 #include "betting_b/common/GameContext.h"
+#include "betting_b/common/GameEvent.h"
 #include "betting_b/common/GameProfile.h"
+#include "betting_b/common/GameUtil.h"
+#include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/PomeloClient.h"
 #include "betting_b/common/Protocol.h"
+#include "betting_b/common/QEGame.h"
 #include "betting_b/common/ServiceDef.h"
+#include "betting_b/common/Signal.h"
 #include "betting_b/common/Socket.h"
 #include "betting_b/common/Timer.h"
+
+// The pop-up names, one class for the four games.
+namespace Assets::Scripts::ui {
+using PopUpIds = betting_b::PopUpIds;
+}  // namespace Assets::Scripts::ui
 
 namespace qel::greedy::utils {
 using Emitter = betting_b::Emitter;
@@ -96,4 +107,69 @@ inline betting_b::GameContext& Context() { return betting_b::ContextOf<betting_b
 
 namespace qel::phoenix::utils {
 using timer = betting_b::Timer<betting_b::PhoenixGame>;
+}  // namespace qel::phoenix::utils
+
+// The frame pieces every game names alike: `QEGame()` and `QEGameEnv` in the game's
+// namespace, the signals and the event catalogue in `game`, the locale model in `model`, the
+// logger in `utils`.
+#define TREVIK_FAMB_GAME_NAMES(NS, GAME)                                         \
+  namespace NS {                                                                  \
+  inline betting_b::QEGame& QEGame() { return Context().qeGame(); }               \
+  using QEGameEnv = betting_b::QEGameEnv;                                         \
+  }                                                                               \
+  namespace NS::game {                                                            \
+  using Signal = betting_b::Signal;                                               \
+  using SignalBinding = betting_b::SignalBinding;                                 \
+  using SignalListener = betting_b::SignalListener;                               \
+  using GameEvent = betting_b::GameEventOf<betting_b::GAME>;                      \
+  }                                                                               \
+  namespace NS::model {                                                           \
+  using LocaleModel = betting_b::LocaleModelOf<betting_b::GAME>;                  \
+  }                                                                               \
+  namespace NS::utils {                                                           \
+  using LoggerOption = betting_b::LoggerOption;                                   \
+  using Logger = betting_b::LoggerOf<betting_b::GAME>;                            \
+  }
+
+TREVIK_FAMB_GAME_NAMES(qel::greedy, GreedyGame)
+TREVIK_FAMB_GAME_NAMES(lu::casino::greedy, CarnivalGame)
+TREVIK_FAMB_GAME_NAMES(qel::horse, HorseGame)
+TREVIK_FAMB_GAME_NAMES(qel::phoenix, PhoenixGame)
+#undef TREVIK_FAMB_GAME_NAMES
+
+// What differs: the text lookup (`Tools`, the phoenix slot's `Lang`), the phoenix slot's two
+// extra utilities, the carnival edition's rank countdown and screen layout.
+namespace qel::greedy::game {
+using Tools = betting_b::ToolsOf<betting_b::GreedyGame>;
+}  // namespace qel::greedy::game
+namespace qel::greedy::utils {
+using GameUtil = betting_b::GameUtilOf<betting_b::GreedyGame>;
+using TextUtil = betting_b::TextUtil;
+}  // namespace qel::greedy::utils
+
+namespace lu::casino::greedy {
+using ScreenType = betting_b::ScreenType;
+}  // namespace lu::casino::greedy
+namespace lu::casino::greedy::game {
+using Tools = betting_b::ToolsOf<betting_b::CarnivalGame>;
+}  // namespace lu::casino::greedy::game
+namespace lu::casino::greedy::utils {
+using GameUtil = betting_b::GameUtilOf<betting_b::CarnivalGame>;
+using TextUtil = betting_b::RankTextUtilOf<betting_b::CarnivalGame>;
+}  // namespace lu::casino::greedy::utils
+
+namespace qel::horse::game {
+using Tools = betting_b::ToolsOf<betting_b::HorseGame>;
+}  // namespace qel::horse::game
+namespace qel::horse::utils {
+using GameUtil = betting_b::GameUtilOf<betting_b::HorseGame>;
+using TextUtil = betting_b::TextUtil;
+}  // namespace qel::horse::utils
+
+namespace qel::phoenix::game {
+using Lang = betting_b::LangOf<betting_b::PhoenixGame>;
+}  // namespace qel::phoenix::game
+namespace qel::phoenix::utils {
+using GameUtil = betting_b::SlotGameUtilOf<betting_b::PhoenixGame>;
+using TextUtil = betting_b::TextUtil;
 }  // namespace qel::phoenix::utils

@@ -31,6 +31,11 @@ void CanvasGraphic::Awake() {
   if (!p->graphic_) p->graphic_ = this;
 }
 
+const std::string& CanvasImage::spriteName() const {
+  static const std::string kNone;
+  return sprite ? sprite->name() : kNone;
+}
+
 void CanvasImage::SetFillAmount(float amount) {
   if (std::isnan(amount)) {
     Log::Error("CanvasImage '" + objectName() + "': refused a fill amount that is not a number");
@@ -50,7 +55,7 @@ TREVIK_REGISTER_COMPONENT(
     .With(CanvasGraphic::Fields<CanvasRawImage>)
     .Field("uvRect", &CanvasRawImage::uvRect)
     .Reference<std::shared_ptr<const Texture>>(
-        "texture", [](CanvasRawImage& r, std::shared_ptr<const Texture> t) { r.texture = TextureBinding{std::move(t), nullptr}; },
+        "texture", [](CanvasRawImage& r, std::shared_ptr<const Texture> t) { r.texture = TextureBinding{std::move(t), nullptr, nullptr}; },
         [](const CanvasRawImage& r) { return r.texture.asset; }));
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 // the object has none. An object has one graphic: the first that woke is the one its
 // placement shows and hits.
 //
-//   CanvasImage     a sprite, by name, and how much of it is filled (0..1)
+//   CanvasImage     a sprite (Sprite.h) and how much of it is filled (0..1)
 //   CanvasRawImage  a texture (an asset or a render texture) and the part of it shown
 //   CanvasText      CanvasText.h
 
@@ -20,6 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
@@ -52,7 +53,11 @@ class CanvasGraphic : public Component {
 
 class CanvasImage : public CanvasGraphic {
  public:
-  std::string sprite;
+  // The sprite shown, or none. In a document: {"asset": key} of a sprite asset, or the sprite
+  // document inline; a copy of the image shows the same sprite.
+  std::shared_ptr<const Sprite> sprite;
+  // The name of the sprite shown; empty without one.
+  const std::string& spriteName() const;
 
   float fillAmount() const { return fill_; }
   // Clamped to 0..1; a value that is not a number is refused (logged).

@@ -3,7 +3,9 @@
 // safe handles (Ref<T>) watch. Once an object is destroyed, every Ref to it tests false.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -62,5 +64,22 @@ class Ref {
   T* ptr_ = nullptr;
   std::weak_ptr<void> alive_;
 };
+
+// Raised by an operation asked to act on an object that is not there: a null handle, or an
+// object that has been destroyed.
+class MissingObjectError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Raises MissingObjectError for the operation `what`, whose message begins with it.
+[[noreturn]] void ThrowMissingObject(std::string_view what);
+
+// The object of the handle; MissingObjectError for `what` when it is null or destroyed.
+template <class T>
+T& RequireObject(const Ref<T>& ref, std::string_view what) {
+  if (T* object = ref.get()) return *object;
+  ThrowMissingObject(what);
+}
 
 }  // namespace engine

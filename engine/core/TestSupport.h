@@ -1,13 +1,16 @@
 #pragma once
 // Helpers for tests that drive the engine without the module API: reset the engine to a
-// fresh state with one empty active scene, run frames with a fixed delta, and collect log
-// lines.
+// fresh state with one empty active scene, run frames with a fixed delta, collect log lines,
+// and serve asset bytes from memory.
 
+#include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
@@ -86,6 +89,19 @@ class LogCapture {
   bool wasOn_;
   mutable std::mutex mutex_;
   Connection conn_;
+};
+
+// Asset bytes by key, from memory (install with Assets::SetSource); counts its reads.
+class MemorySource : public AssetSource {
+ public:
+  std::map<std::string, std::string> files;
+  int reads = 0;
+  Bytes Read(const std::string& key) override {
+    ++reads;
+    auto it = files.find(key);
+    if (it == files.end()) throw std::runtime_error("no asset '" + key + "' in the test source");
+    return Bytes(it->second.begin(), it->second.end());
+  }
 };
 
 }  // namespace engine::test

@@ -67,6 +67,7 @@ struct Transfer {
   std::string partPath;
   char errorText[CURL_ERROR_SIZE] = {};
   std::string body;
+  std::string statusMessage;  // of the last status line (redirects and 100 Continue have their own)
   std::size_t received = 0;
   bool tooLarge = false;
   bool writeFailed = false;
@@ -100,6 +101,21 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   }
   t->received += n;
   t->state->received = static_cast<std::int64_t>(t->received);
+  return n;
+}
+
+// Keeps the reason phrase of each status line ("HTTP/1.1 500 Internal Server Error").
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  std::string_view line(data, n);
+  if (line.starts_with("HTTP/")) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    // "HTTP/x SP code [SP reason]"
+    const std::size_t code = line.find(' ');
+    const std::size_t reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
+    t->statusMessage = reason == std::string_view::npos ? std::string() : std::string(line.substr(reason + 1));
+  }
   return n;
 }
 
@@ -138,6 +154,8 @@ std::string SetUp(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
@@ -211,6 +229,7 @@ HttpResponse Outcome(Transfer& t, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
+  if (status != 0) response.statusMessage = std::move(t.statusMessage);
   if (code == CURLE_OK) {
     response.outcome = HttpOutcome::Completed;
     response.body = std::move(t.body);

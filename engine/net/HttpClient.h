@@ -69,6 +69,7 @@ enum class HttpOutcome {
 struct HttpResponse {
   HttpOutcome outcome = HttpOutcome::Failed;
   int status = 0;     // HTTP status code, 0 without a response
+  std::string statusMessage;  // the status line's reason phrase ("Not Found"); may be empty
   std::string body;   // empty for downloads
   std::string error;  // empty when Completed
 

@@ -60,10 +60,10 @@ void PropertySet::SetFloat(std::string_view name, float value) { Put(floats_, na
 void PropertySet::SetVector(std::string_view name, const glm::vec4& value) { Put(vectors_, name, value); }
 void PropertySet::SetTexture(std::string_view name, TextureBinding texture) { Put(textures_, name, std::move(texture)); }
 void PropertySet::SetTexture(std::string_view name, std::shared_ptr<const Texture> texture) {
-  SetTexture(name, TextureBinding{std::move(texture), nullptr});
+  SetTexture(name, TextureBinding{std::move(texture), nullptr, nullptr});
 }
 void PropertySet::SetTexture(std::string_view name, const RenderTexture* texture) {
-  SetTexture(name, TextureBinding{nullptr, texture});
+  SetTexture(name, TextureBinding{nullptr, texture, nullptr});
 }
 
 glm::vec4 PropertySet::GetColor(std::string_view name) const { return Get(colors_, name); }

@@ -26,6 +26,7 @@
 namespace engine {
 
 class RenderTexture;
+class Texture2D;
 
 // Shaders belong to the content; headless, every named shader is there.
 class Shader {
@@ -39,14 +40,16 @@ class Shader {
   std::string name_;
 };
 
-// What a texture property holds: a texture asset from the content, or a render texture.
+// What a texture property holds: a texture asset from the content, a render texture, or a
+// texture made in code (its pixels, Texture2D.h). One of them at most.
 struct TextureBinding {
   std::shared_ptr<const Texture> asset;
   const RenderTexture* renderTexture = nullptr;
+  std::shared_ptr<const Texture2D> pixels;
 
-  bool empty() const { return !asset && !renderTexture; }
+  bool empty() const { return !asset && !renderTexture && !pixels; }
   bool operator==(const TextureBinding&) const = default;
-  bool operator==(const RenderTexture* texture) const { return !asset && renderTexture == texture; }
+  bool operator==(const RenderTexture* texture) const { return !asset && !pixels && renderTexture == texture; }
 };
 
 class PropertySet {

@@ -2,6 +2,9 @@
 
 #include "engine/core/ComponentRegistry.h"
 
+engine::SpringBoneCollider::~SpringBoneCollider() = default;
+engine::SpringBoneChain::~SpringBoneChain() = default;
+
 TREVIK_REGISTER_COMPONENT(engine::SpringBoneCollider, "SpringBoneCollider",
                           .Field("radius", &engine::SpringBoneCollider::radius)
                           .Field("offset", &engine::SpringBoneCollider::offset));

@@ -16,12 +16,15 @@ namespace engine {
 // own space).
 class SpringBoneCollider : public Component {
  public:
+  // Defined with the type's registration, so that a program that uses the type links that too.
+  ~SpringBoneCollider() override;
   float radius = 0.1f;
   glm::vec3 offset{0.0f};
 };
 
 class SpringBoneChain : public Component {
  public:
+  ~SpringBoneChain() override;
   Ref<GameObject> root;
   std::vector<Ref<SpringBoneCollider>> colliders;
   std::vector<Ref<GameObject>> exclusions;

@@ -14,6 +14,8 @@ std::string Boxed::toText() const {
           return v.toText();
         } else if constexpr (std::is_same_v<T, std::string>) {
           return v;
+        } else if constexpr (std::is_same_v<T, ObjectRef>) {
+          return v ? v->name() : std::string();
         } else {
           return engine::text::ToText(v);
         }

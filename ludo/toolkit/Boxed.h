@@ -1,13 +1,16 @@
 #pragma once
 // A dynamically typed value as the Ludo code passes it around in argument lists and key-value
-// tables: empty, a JSON value, a bool, a 32-bit or 64-bit integer, a 32-bit or 64-bit float, or
-// a text.
+// tables: empty, a JSON value, a bool, a 32-bit or 64-bit integer, a 32-bit or 64-bit float, a
+// text, or an engine object (a scene object or a component).
 //
-//   std::vector<Boxed> args{7, "x", JsonValue::parse("[1]")};
-//   args[0].toText();   // "7"
+//   std::vector<Boxed> args{7, "x", JsonValue::parse("[1]"), seat};
+//   args[0].toText();                          // "7"
+//   args[3].object<engine::GameObject>();      // the seat's scene object
 //
-// A JSON value that is the empty reference boxes as empty. Texts of values follow the
-// invariant culture ("True", "0.5", 7 significant digits for a float).
+// A JSON value that is the empty reference, and a null object, box as empty. A boxed object is
+// held by a safe handle: once the object is destroyed the box gives no object. Texts of values
+// follow the invariant culture ("True", "0.5", 7 significant digits for a float); an object's
+// text is its name (empty once it is gone).
 
 #include <cstdint>
 #include <string>
@@ -16,13 +19,16 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/core/Object.h"
 #include "ludo/toolkit/JsonValue.h"
 
 namespace Tessaro::TrevikGame {
 
 class Boxed {
  public:
-  using Value = std::variant<std::monostate, JsonValue, bool, std::int32_t, std::int64_t, float, double, std::string>;
+  using ObjectRef = engine::Ref<engine::Object>;
+  using Value = std::variant<std::monostate, JsonValue, bool, std::int32_t, std::int64_t, float, double, std::string,
+                             ObjectRef>;
 
   Boxed() = default;
   Boxed(std::nullptr_t) {}
@@ -47,6 +53,11 @@ class Boxed {
   Boxed(const char* v) {
     if (v) value_ = std::string(v);
   }
+  template <class O>
+    requires std::is_base_of_v<engine::Object, O>
+  Boxed(O* object) {
+    if (object) value_ = ObjectRef(object);
+  }
 
   bool isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
   template <class T>
@@ -58,6 +69,12 @@ class Boxed {
     return std::get_if<T>(&value_);
   }
   const Value& value() const { return value_; }
+  // The boxed object when it is still there and is an O; otherwise none.
+  template <class O = engine::Object>
+  O* object() const {
+    auto* ref = std::get_if<ObjectRef>(&value_);
+    return ref ? dynamic_cast<O*>(ref->get()) : nullptr;
+  }
 
   // The text form: empty text for empty, a JSON value's text form, numbers and bools in the
   // invariant culture.

@@ -28,11 +28,26 @@
 //                    flag?: 0x80, zip?: flag == 2, seq?: 0}
 //                 (the payload; zip deflates it, at level 9 unless `level` says otherwise), or
 //                   {body: "hex"}   a whole body as given
+//           {cmd: "script", answers: {event: A}, clear?}   answers each later client frame of
+//                 that event (clear: forget the earlier table first) with the JSON message
+//                   {id, event, payload: {...A.payload, error: A.payloadError}, error: A.error}
+//                 (members left out when A lacks them), A.times copies of it (duplicates)
+//           {cmd: "silent", on}        while on, no client frame is answered (a silent server)
 //           {cmd: "write", conn, hex}   raw bytes in one write
 //           {cmd: "end", conn}          an orderly close
 //           {cmd: "reset", conn}        a connection reset
+//
+// With --http it also serves the live-room HTTP API on a second loopback port:
+//           {ev: "http-listening", port}
+//           {ev: "http", method, path, contentType, body, form}   one per request, the form as
+//                 Node's querystring reads the body
+//           {cmd: "http", path, status?, message?, body?, bare?, hang?}   how later requests to
+//                 that path are answered (default 404): bare writes a status line without a
+//                 reason phrase, hang never answers
 'use strict';
+const http = require('http');
 const net = require('net');
+const querystring = require('querystring');
 const zlib = require('zlib');
 
 const { out, everyByte, writePieces, followClose, serveCommands } = require('./peer_io');
@@ -82,6 +97,7 @@ const server = net.createServer((socket) => {
       }
       state.frames++;
       out({ ev: 'frame', conn, ...decoded });
+      answer(socket, decoded);
     }
   });
   followClose(conns, conn, state);
@@ -114,7 +130,67 @@ function serverFrame(m) {
   return Buffer.concat([length, body]);
 }
 
+// The scripted answers.
+let answers = {};
+let silent = false;
+
+function answer(socket, frame) {
+  const a = answers[frame.event];
+  if (silent || !a) return;
+  const msg = { id: frame.id, event: frame.event };
+  if (a.payload !== undefined || a.payloadError !== undefined) {
+    msg.payload = { ...(a.payload || {}) };
+    if (a.payloadError !== undefined) msg.payload.error = a.payloadError;
+  }
+  if (a.error !== undefined) msg.error = a.error;
+  const frames = [];
+  for (let i = 0; i < (a.times || 1); i++) frames.push(serverFrame({ json: msg }));
+  socket.write(Buffer.concat(frames));
+}
+
+// The HTTP API.
+const routes = {};
+
+function serveHttp(req, res) {
+  const chunks = [];
+  req.on('data', (c) => chunks.push(c));
+  req.on('end', () => {
+    const body = Buffer.concat(chunks).toString('utf8');
+    const path = req.url;
+    out({ ev: 'http', method: req.method, path, contentType: req.headers['content-type'] || '', body,
+          form: querystring.parse(body) });
+    const r = routes[path] || { status: 404, body: '{}' };
+    if (r.hang) return;
+    const text = r.body === undefined ? '{}' : r.body;
+    if (r.bare) {
+      req.socket.end('HTTP/1.1 ' + r.status + '\r\nContent-Length: ' + Buffer.byteLength(text) +
+                     '\r\nConnection: close\r\n\r\n' + text);
+      return;
+    }
+    res.writeHead(r.status || 200, r.message, { 'Content-Type': 'application/json' });
+    res.end(text);
+  });
+}
+
+if (process.argv.includes('--http')) {
+  const api = http.createServer(serveHttp);
+  api.listen(0, '127.0.0.1', () => out({ ev: 'http-listening', port: api.address().port }));
+}
+
 function command(c) {
+  if (c.cmd === 'script') {
+    if (c.clear) answers = {};
+    Object.assign(answers, c.answers || {});
+    return out({ ev: 'done', cmd: c.cmd });
+  }
+  if (c.cmd === 'silent') {
+    silent = !!c.on;
+    return out({ ev: 'done', cmd: c.cmd });
+  }
+  if (c.cmd === 'http') {
+    routes[c.path] = c;
+    return out({ ev: 'done', cmd: c.cmd });
+  }
   const conn = c.conn || latest;
   const state = conns.get(conn);
   const done = () => out({ ev: 'done', cmd: c.cmd, conn });

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace betting_b {
@@ -56,6 +57,11 @@ TEST(DynValueConversions, FollowTheGamesRules) {
       {"a real as text", 1.5, "text", std::nullopt},
       {"true as text", true, "text", std::nullopt},
       {"null as text", nullptr, "text", std::nullopt},
+      {"7 as real", 7, "real", 7.0},
+      {"a 64-bit int as real", big, "real", 4294967301.0},
+      {"1.5 as real", 1.5, "real", 1.5},
+      {"decimal text as real", "1.5", "real", std::nullopt},
+      {"null as real", nullptr, "real", std::nullopt},
       {"true as bool", true, "bool", true},
       {"1 as bool", 1, "bool", std::nullopt},
       {"\"true\" as bool", "true", "bool", std::nullopt},
@@ -68,6 +74,7 @@ TEST(DynValueConversions, FollowTheGamesRules) {
       if (to == "int32") return c.value.AsInt32();
       if (to == "int64") return c.value.AsInt64();
       if (to == "text") return c.value.AsText();
+      if (to == "real") return c.value.AsReal();
       return c.value.AsBool();
     });
     if (c.expected) {
@@ -90,6 +97,16 @@ TEST(DynValueConversions, ErrorsNeverShowTheValue) {
   } catch (const DynValueError& e) {
     EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
   }
+}
+
+TEST(DynValueConversions, DisplayTextWritesEveryKind) {
+  const std::pair<DynValue, std::string> cases[] = {
+      {nullptr, ""},         {true, "True"},    {false, "False"},
+      {-12, "-12"},          {std::int64_t{4294967301}, "4294967301"},
+      {2.5, "2.5"},          {0.1 + 0.2, "0.3"},
+      {"a b", "a b"},        {DynValue::Parse(R"([1,"a",{"k":null}])"), R"([1,"a",{"k":null}])"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(DisplayText(value), text) << value.Write();
 }
 
 TEST(DynValueParse, ChoosesIntegerKindsByRangeAndKeepsOrder) {

@@ -24,6 +24,7 @@
 #include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/Socket.h"
 #include "betting_b/common/Timer.h"
+#include "betting_b/common/tests/FreshGame.h"
 #include "betting_b/common/tests/PomeloPeer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TestSupport.h"
@@ -31,12 +32,6 @@
 #include "engine/net/NetThread.h"
 
 namespace betting_b::test {
-
-// A game of its own (one per test: pass __LINE__), behaving as `Base`.
-template <int N, class Base = GreedyGame>
-struct Fresh {
-  static constexpr GameProfile profile = Base::profile;
-};
 
 // "-" for null, else the JSON text.
 inline std::string Show(const DynValue& v) { return v.IsNull() ? "-" : v.Write(); }

@@ -7,6 +7,7 @@
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/canvas/tests/CanvasFixture.h"
 #include "engine/core/Prefab.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/TextMetrics.h"
 
 namespace canvas_test {
@@ -62,7 +63,20 @@ TEST_F(TextTest, WrappedParagraphsGiveTheirSizeAndLines) {
   EXPECT_FLOAT_EQ(text->lines()[0].height, 20);
 }
 
-class DocumentTest : public CanvasTest {};
+class DocumentTest : public CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    std::vector<uint8_t> png = Texture2D(256, 128).EncodeToPNG();
+    source->files["hud/atlas.png"] = std::string(png.begin(), png.end());
+    Assets::SetSource(source);
+  }
+  void TearDown() override {
+    Assets::SetSource(nullptr);
+    CanvasTest::TearDown();
+  }
+  std::shared_ptr<test::MemorySource> source = std::make_shared<test::MemorySource>();
+};
 
 TEST_F(DocumentTest, ScenesMakeCanvasesWithTheirFields) {
   GameObject* root = Instantiate(nlohmann::json::parse(R"({
@@ -75,7 +89,8 @@ TEST_F(DocumentTest, ScenesMakeCanvasesWithTheirFields) {
             "fields": { "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 80],
                         "anchoredPosition": [0, -10], "glow": 1 } },
           { "type": "engine.CanvasImage",
-            "fields": { "sprite": "hud/bar", "fillAmount": 0.25, "color": [1, 0, 0, 0.5], "raycastTarget": false,
+            "fields": { "sprite": { "name": "hud/bar", "texture": { "asset": "hud/atlas.png" }, "rect": [64, 0, 64, 64] },
+                        "fillAmount": 0.25, "color": [1, 0, 0, 0.5], "raycastTarget": false,
                         "materialFloats": { "_Glow": 0.75 } } } ],
         "children": [
           { "name": "Title", "components": [
@@ -92,6 +107,8 @@ TEST_F(DocumentTest, ScenesMakeCanvasesWithTheirFields) {
               { "type": "engine.CanvasSlider", "fields": { "minValue": 5, "maxValue": 10, "value": 7, "direction": 2 } },
               { "type": "engine.CanvasColourPicker", "fields": { "colour": [1, 0.65, 0.5, 1] } } ] },
           { "name": "Bad", "components": [
+              { "type": "engine.CanvasImage",
+                "fields": { "sprite": { "texture": { "asset": "hud/atlas.png" }, "rect": [200, 0, 64, 64] } } },
               { "type": "engine.CanvasText", "fields": { "alignment": 9 } },
               { "type": "engine.CanvasPointerTrigger", "fields": { "entries": [ { "event": 8 } ] } },
               { "type": "engine.CanvasButton", "fields": { "onClick": [ { "argument": "no method" } ] } } ] } ] } ]
@@ -108,7 +125,11 @@ TEST_F(DocumentTest, ScenesMakeCanvasesWithTheirFields) {
   EXPECT_NEAR(placement->rect().width(), canvas->size().x, 1e-3);
   EXPECT_NEAR(bar->transform().localPosition().y, canvas->size().y / 2 - 10, 1e-3);
   auto* image = bar->GetComponent<CanvasImage>();
-  EXPECT_EQ(image->sprite, "hud/bar");
+  ASSERT_NE(image->sprite, nullptr);
+  EXPECT_EQ(image->spriteName(), "hud/bar");
+  EXPECT_EQ(image->sprite->uvMin(), glm::vec2(0.25f, 0));
+  EXPECT_EQ(image->sprite->uvMax(), glm::vec2(0.5f, 0.5f));
+  EXPECT_EQ(image->sprite->texture().asset->name, "hud/atlas.png");
   EXPECT_FLOAT_EQ(image->fillAmount(), 0.25f);
   EXPECT_EQ(image->color, glm::vec4(1, 0, 0, 0.5f));
   EXPECT_FALSE(image->raycastTarget);
@@ -144,7 +165,10 @@ TEST_F(DocumentTest, ScenesMakeCanvasesWithTheirFields) {
   EXPECT_TRUE(log.Contains("alignment 9 is none of 0..8"));
   EXPECT_TRUE(log.Contains("event 8 is none of 0..7"));
   EXPECT_TRUE(log.Contains("a control's message needs a method name"));
+  EXPECT_TRUE(log.Contains("its rectangle (200.0, 0.0, 64.0, 64.0) leaves its 256 x 128 texture"));
   GameObject* bad = root->transform().Find("Bar/Bad")->gameObject();
+  EXPECT_EQ(bad->GetComponent<CanvasImage>()->sprite, nullptr);
+  EXPECT_EQ(bad->GetComponent<CanvasImage>()->spriteName(), "");
   EXPECT_EQ(bad->GetComponent<CanvasText>()->alignment, CanvasTextAlignment::UpperLeft);
   EXPECT_TRUE(bad->GetComponent<CanvasPointerTrigger>()->entries().empty());
   EXPECT_TRUE(bad->GetComponent<CanvasButton>()->clickMessages.empty());
@@ -155,6 +179,12 @@ TEST_F(DocumentTest, ScenesMakeCanvasesWithTheirFields) {
   GameObject* copy = Instantiate(root);
   EXPECT_FLOAT_EQ(copy->transform().Find("Bar/Volume")->gameObject()->GetComponent<CanvasSlider>()->value(), 9);
   EXPECT_EQ(copy->transform().Find("Bar")->gameObject()->GetComponent<CanvasPlacement>()->anchoredPosition(), glm::vec2(0, -30));
+  // The copied image shows the same sprite, filled as far.
+  auto* copiedImage = copy->transform().Find("Bar")->gameObject()->GetComponent<CanvasImage>();
+  EXPECT_EQ(copiedImage->sprite, image->sprite);
+  EXPECT_EQ(copiedImage->spriteName(), "hud/bar");
+  EXPECT_EQ(copiedImage->sprite->texture(), image->sprite->texture());
+  EXPECT_FLOAT_EQ(copiedImage->fillAmount(), 0.25f);
   auto* copiedTrigger = copy->transform().Find("Bar/Play")->gameObject()->GetComponent<CanvasPointerTrigger>();
   EXPECT_EQ(copiedTrigger->entries().size(), 2u);
   EXPECT_EQ(copiedTrigger->entries()[0]->message->method, "OnDown");

@@ -287,8 +287,17 @@ TEST_F(CoreTest, DestroyTakesEffectAtEndOfFrameAndDestroyedCountsAsAbsent) {
   EXPECT_EQ(GameObject::Find("Root"), nullptr);
   EXPECT_EQ(World::FindObjectOfType<Recorder>(true), nullptr);
   EXPECT_EQ(World::ComponentCount(), 0u);
+  // Operations that require the object raise the missing-object error, naming themselves.
+  try {
+    RequireObject(childRef, "setPosition");
+    ADD_FAILURE() << "no error";
+  } catch (const MissingObjectError& e) {
+    EXPECT_EQ(std::string(e.what()), "setPosition: the object is missing (null or destroyed)");
+  }
+  EXPECT_THROW(RequireObject(Ref<GameObject>(), "find"), MissingObjectError);
 
   auto* other = GameObject::Create("Other");
+  EXPECT_EQ(&RequireObject(Ref<GameObject>(other), "find"), other);
   auto* c = other->AddComponent<Recorder>();
   Ref<Recorder> cRef(c);
   World::DestroyImmediate(c);

@@ -30,18 +30,6 @@ struct Note {
                                              }),
                                          true);
 
-class MapSource : public AssetSource {
- public:
-  std::map<std::string, std::string> files;
-  int reads = 0;
-  Bytes Read(const std::string& key) override {
-    ++reads;
-    auto it = files.find(key);
-    if (it == files.end()) throw std::runtime_error("no asset '" + key + "' in the test source");
-    return Bytes(it->second.begin(), it->second.end());
-  }
-};
-
 class Probe : public Component {
  public:
   int id = 0;
@@ -84,7 +72,7 @@ class ReferenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ResetEngine();
-    source = std::make_shared<MapSource>();
+    source = std::make_shared<test::MemorySource>();
     Assets::SetSource(source);
   }
   void TearDown() override {
@@ -94,7 +82,7 @@ class ReferenceTest : public ::testing::Test {
 
   static GameObject* At(GameObject* root, const char* path) { return root->transform().Find(path)->gameObject(); }
 
-  std::shared_ptr<MapSource> source;
+  std::shared_ptr<test::MemorySource> source;
   test::LogCapture log;
 };
 

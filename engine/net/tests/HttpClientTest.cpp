@@ -97,6 +97,7 @@ TEST_F(HttpClientTest, StatusCodesAndRedirectsAreTheCallersToRead) {
   EXPECT_EQ(error.outcome, HttpOutcome::Completed);
   EXPECT_EQ(error.status, 500);
   EXPECT_EQ(error.body, "status 500");
+  EXPECT_EQ(error.statusMessage, "Internal Server Error");  // Node's reason phrase
   EXPECT_FALSE(error.Succeeded());
 
   HttpResponse redirect = Fetch(HttpRequest::Get(peer_->Http("/redirect")));
@@ -106,6 +107,7 @@ TEST_F(HttpClientTest, StatusCodesAndRedirectsAreTheCallersToRead) {
   follow.followRedirects = true;
   HttpResponse followed = Fetch(follow);
   EXPECT_EQ(followed.status, 200);
+  EXPECT_EQ(followed.statusMessage, "OK");  // the last status line's
   EXPECT_EQ(json::parse(followed.body)["url"], "/echo");
 }
 

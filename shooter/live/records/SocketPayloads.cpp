@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/live/LiveHooks.h"
 
 namespace XGame {
 
@@ -26,6 +27,13 @@ std::int32_t QueryItem::CfgId() const {
     return 0;
   }
   return row->table_id();
+}
+
+ReqPing::ReqPing() : t(LiveHooks::Random().Next()) {}
+
+ReqPing& ReqPing::Reset() {
+  t = LiveHooks::Random().Next();
+  return *this;
 }
 
 void ReqGameKaca::Reset(std::string newAction, std::vector<std::string> newInfos) {

@@ -136,8 +136,11 @@ struct RespNotice : XServerData::Resp {
   XGAME_RECORD(RespNotice, XServerData::Resp, content)
 };
 
+// `t` is drawn from the world's generator when the request is made and at each Reset.
 struct ReqPing : XServerData::Req {
+  ReqPing();
   std::int32_t t = 0;
+  ReqPing& Reset();
   XGAME_RECORD(ReqPing, XServerData::Req, t)
 };
 

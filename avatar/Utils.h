@@ -1,0 +1,46 @@
+#pragma once
+// Skeleton sharing: a skinned mesh modelled on a skeleton with the same bone names as an
+// avatar's is rebound to the avatar's own bones, by name, so that it follows the avatar's
+// animation. Bones the avatar lacks can be copied into its skeleton from the mesh's own.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshModel.h"
+
+namespace Lumo::Utils {
+
+// The first descendant of `t` named exactly `name`: depth first, children in their order,
+// each child before its own children; `t` itself is not tested. Null when none (or for a
+// null `t`).
+engine::GameObject* FindChildRecursion(const engine::GameObject* t, std::string_view name);
+
+// Gives `selfSkin` a new bone list: each bone replaced by the node of the same name under
+// `target`; a bone that `target` lacks becomes an empty entry. std::invalid_argument for a
+// null mesh or target.
+void ShareSkeletonInstanceWith(engine::SkinnedModel* selfSkin, engine::GameObject* target);
+
+// The same, but a bone that `target` lacks is first copied into it (CopyTransformRecursive),
+// the copies recorded in `boneCopyed`. A bone that cannot be placed logs "parent == null" (no
+// ancestor of it is in `target`) or its name followed by " boneOfTarget == null" and stays
+// empty; the other bones are bound.
+void ShareSkeletonInstanceWith(engine::SkinnedModel* selfSkin, engine::GameObject* target,
+                               std::vector<engine::Ref<engine::GameObject>>& boneCopyed);
+
+// Copies the branch of `transform`'s skeleton below its deepest ancestor that `target` has (by
+// name) under that ancestor's namesake in `target`, named as the original, and appends the
+// copy to `boneCopyed`. Null (nothing copied) when no ancestor is found.
+engine::GameObject* CopyTransformRecursive(engine::GameObject* transform, engine::GameObject* target,
+                                           std::vector<engine::Ref<engine::GameObject>>& boneCopyed);
+
+namespace detail {
+// The one rebinding both callers use: with `copyMissing`, missing bones are copied in, and
+// recorded in `record` when it is given.
+void ShareSkeleton(engine::SkinnedModel* selfSkin, engine::GameObject* target, bool copyMissing,
+                   std::vector<engine::Ref<engine::GameObject>>* record);
+engine::GameObject* CopyBranch(engine::GameObject* transform, engine::GameObject* target,
+                               std::vector<engine::Ref<engine::GameObject>>* record);
+}  // namespace detail
+
+}  // namespace Lumo::Utils

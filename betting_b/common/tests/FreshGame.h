@@ -1,0 +1,17 @@
+#pragma once
+// A family-B game of a test's own, so that its context starts as at process start.
+//
+//   using Game = betting_b::test::Fresh<__LINE__, betting_b::HorseGame>;
+//   betting_b::ContextOf<Game>();   // a context no other test has touched
+
+#include "betting_b/common/GameProfile.h"
+
+namespace betting_b::test {
+
+// A game of its own (one per test: pass __LINE__), behaving as `Base`.
+template <int N, class Base = GreedyGame>
+struct Fresh {
+  static constexpr GameProfile profile = Base::profile;
+};
+
+}  // namespace betting_b::test

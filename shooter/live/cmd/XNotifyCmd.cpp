@@ -1,0 +1,23 @@
+#include "shooter/live/cmd/XNotifyCmd.h"
+
+#include "engine/core/Log.h"
+#include "engine/text/Format.h"
+#include "shooter/live/LogMask.h"
+#include "shooter/live/net/SocketMsg.h"
+
+namespace XGame {
+
+bool ReadNotice(const std::string& path, const std::string& text, XServerData::Data& msg,
+                const XServerData::Data& payload) {
+  const bool debug = XServerData::SocketMsg::CanDebug(path);
+  if (debug) engine::Log::Info(engine::text::Format("<notify> {0} raw json {1}", path, MaskCredentials(text)));
+  if (!msg.Unpack(text)) return false;
+  if (debug) {
+    // A notice without a payload logs none.
+    const std::string data = payload.IsDefault() ? std::string() : MaskCredentials(payload.ToJson());
+    engine::Log::Warning(engine::text::Format("<notify> {0} data {1}", path, data));
+  }
+  return true;
+}
+
+}  // namespace XGame
