@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -22,8 +24,20 @@ struct AudioClip {
   std::vector<uint8_t> data;
   // The bytes look like a sound file (RIFF/WAVE, Ogg, FLAC, MP3).
   static bool LooksLikeAudio(const std::vector<uint8_t>& bytes);
+  // Seconds of sound: read from a WAV file's format and data chunks; 0 for other files and
+  // for headers that do not add up.
+  double length() const;
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+// Where the listener stands: positioned sources are heard from here. (Its volume and pause
+// are Settings::audio().)
+struct AudioListener {
+  static glm::vec3& position();
+};
+
+// How a positioned source fades with its distance from the listener.
+enum class AudioRolloffMode { Logarithmic, Linear };
 
 class AudioSource : public Component {
  public:
@@ -31,6 +45,16 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool mute = false;
+  // 0: flat (heard alike everywhere); 1: fully positioned; between: a blend of the two.
+  float spatialBlend = 0.0f;
+  AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+  // Full volume up to minDistance; silent from maxDistance (linear roll-off).
+  float minDistance = 1.0f;
+  float maxDistance = 500.0f;
+
+  // The volume heard at the listener (AudioListener::position()), before the
+  // listener's own volume: 0 when muted; the positioned part fades with the distance.
+  float EffectiveVolume() const;
 
   // Starts the clip (from the beginning; a source that plays starts again).
   void Play();
