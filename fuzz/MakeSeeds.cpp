@@ -1,10 +1,10 @@
 // Writes the seed corpus of every fuzz target from the project's own fixtures: the shipped
 // and test tables (encoded by protoc at build time), the demo content built by mkcontent,
 // the scene documents and UI packages of the games, the host simulator's scripts, the
-// formatting cases, and, for the wire formats whose fixtures live in test code, messages of
+// formatting cases, the image decoder's test pictures, and, for the wire formats whose fixtures live in test code, messages of
 // the same shapes written with the project's own encoders.
 //
-//   fuzz_make_seeds OUT SOURCE_DIR TABLES_DIR FIXTURE_TABLES_DIR CONTENT_DIR
+//   fuzz_make_seeds OUT SOURCE_DIR TABLES_DIR FIXTURE_TABLES_DIR CONTENT_DIR IMAGES_DIR
 //
 // OUT/<target>/ receives one file per seed.
 #include <google/protobuf/text_format.h>
@@ -211,12 +211,12 @@ void HostMessageSeeds(const fs::path& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: fuzz_make_seeds OUT SOURCE_DIR TABLES_DIR FIXTURE_TABLES_DIR CONTENT_DIR\n");
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: fuzz_make_seeds OUT SOURCE_DIR TABLES_DIR FIXTURE_TABLES_DIR CONTENT_DIR IMAGES_DIR\n");
     return 2;
   }
   out = argv[1];
-  const fs::path source = argv[2], tables = argv[3], fixtureTables = argv[4], content = argv[5];
+  const fs::path source = argv[2], tables = argv[3], fixtureTables = argv[4], content = argv[5], images = argv[6];
   fs::remove_all(out);
 
   PomeloSeeds();
@@ -237,6 +237,9 @@ int main(int argc, char** argv) {
     else if (name != "content.json" && !name.starts_with("translate.")) Seed("ui_package", name, ReadFile(file));
   }
   for (const auto& file : Files(source / "betting_a", ".json")) Seed("ui_package", file.filename().string(), ReadFile(file));
+  for (const char* extension : {".png", ".jpg"}) {
+    for (const auto& file : Files(images, extension)) Seed("image_decode", file.filename().string(), ReadFile(file));
+  }
 
   std::istringstream cases(ReadFile(source / "engine/text/tests/reference/format_cases.tsv"));
   std::string line;

@@ -19,6 +19,7 @@
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/render/Image.h"
 #include "engine/routine/Task.h"
 #include "engine/routine/Unhandled.h"
 
@@ -711,7 +712,7 @@ template <>
 struct AssetKind<Texture> {
   static constexpr const char* name = "a texture";
   static std::vector<ResourceType> types() { return {ResourceType::Texture}; }
-  static Texture Make(Bytes bytes, const ResourceLocation& loc) { return Texture::FromFile(loc.primaryKey, std::move(bytes)); }
+  static Texture Make(Bytes bytes, const ResourceLocation& loc) { return TextureFromFile(loc.primaryKey, std::move(bytes)); }
 };
 
 // ---------------------------------------------------------------------------------------

@@ -1,7 +1,5 @@
 #include "engine/core/Assets.h"
 
-#include "engine/core/Numbers.h"
-
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -38,23 +36,6 @@ const Kind& KindOf(std::type_index type, bool asConst) {
 }
 
 }  // namespace
-
-Texture Texture::FromFile(std::string name, Bytes bytes) {
-  Texture texture;
-  texture.name = std::move(name);
-  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-  if (bytes.size() >= 24 && std::equal(kPng, kPng + 8, bytes.begin())) {
-    auto be32 = [&](size_t at) {  // past 2^31 - 1 no PNG size is valid: none
-      return CheckedCast<int>((uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
-                              (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]})
-          .value_or(0);
-    };
-    texture.width = be32(16);
-    texture.height = be32(20);
-  }
-  texture.data = std::move(bytes);
-  return texture;
-}
 
 void Assets::AddKind(std::type_index type, std::string name, bool constOnly, ErasedBytes fromBytes,
                      ErasedDocument fromDocument) {
@@ -125,18 +106,5 @@ size_t Assets::SharedCount() {
   return static_cast<size_t>(
       std::count_if(s().shared.begin(), s().shared.end(), [](const auto& entry) { return !entry.second.expired(); }));
 }
-
-// Texture assets are images: from their file's bytes only.
-[[maybe_unused]] static const bool kTextureKind = (Assets::RegisterKind<const Texture>(
-                                                       "texture",
-                                                       [](const std::string& key, const Bytes& bytes) {
-                                                         return std::make_shared<const Texture>(
-                                                             Texture::FromFile(key, bytes));
-                                                       },
-                                                       [](const nlohmann::json&) -> std::shared_ptr<const Texture> {
-                                                         throw std::invalid_argument(
-                                                             "a texture is an image file, named by its key");
-                                                       }),
-                                                   true);
 
 }  // namespace engine

@@ -23,15 +23,13 @@ namespace engine {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A texture asset: the image file's bytes and, for PNG files, its size.
+// A texture asset: the image file's bytes and, for PNG and JPEG files, its size (the asset
+// kind and engine::TextureFromFile, which read it, are in engine/render/Image.h).
 struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
   Bytes data;
-
-  // The texture of an image file's bytes; a PNG's size is read from its header.
-  static Texture FromFile(std::string name, Bytes bytes);
 };
 
 // Where asset bytes come from.

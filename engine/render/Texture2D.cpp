@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+#include <utility>
 
 #include "engine/render/Camera.h"
 
@@ -13,6 +15,14 @@ namespace engine {
 Texture2D::Texture2D(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
+
+Texture2D::Texture2D(int width, int height, std::vector<uint8_t> pixels)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::move(pixels)) {
+  if (pixels_.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
+    throw std::invalid_argument("texture pixels do not match its size " + std::to_string(width) + " x " +
+                                std::to_string(height));
+  }
+}
 
 void Texture2D::SetPixel(int x, int y, const glm::vec4& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

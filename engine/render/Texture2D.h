@@ -1,6 +1,6 @@
 #pragma once
 // Textures as plain RGBA8 pixel data (rows bottom-up, as the screen is read), with PNG
-// encoding.
+// encoding (decoding: Image.h).
 
 #include <cstdint>
 #include <string>
@@ -15,6 +15,9 @@ namespace engine {
 class Texture2D {
  public:
   Texture2D(int width, int height);
+  // A texture over RGBA8 pixels, row 0 at the bottom; std::invalid_argument unless there are
+  // exactly width x height of them.
+  Texture2D(int width, int height, std::vector<uint8_t> pixels);
   int width() const { return width_; }
   int height() const { return height_; }
 

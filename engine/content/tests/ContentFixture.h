@@ -74,7 +74,7 @@ inline size_t Count(const fs::path& folder) {
 //   scenes: Level (scene, label "levels"), needs shared and big
 //   shared: greeting (text), config (json, label "settings"), Box (template)
 //   big:    noise (1.5 MB of bytes)
-//   extra:  logo (texture)
+//   extra:  logo, photo (textures)
 class ContentFixture : public ::testing::Test {
  protected:
   static constexpr size_t kNoiseBytes = 1536 * 1024;
@@ -115,7 +115,8 @@ class ContentFixture : public ::testing::Test {
                       { "address": "config", "file": "config.json", "labels": ["settings"] },
                       { "address": "Box", "file": "Box.prefab.json" } ] },
         { "name": "big", "assets": [ { "address": "noise", "file": "noise.bin" } ] },
-        { "name": "extra", "assets": [ { "address": "logo", "file": "logo.png" } ] }
+        { "name": "extra", "assets": [ { "address": "logo", "file": "logo.png" },
+                                       { "address": "photo", "file": "photo.jpg" } ] }
       ] })");
     WriteText(assets / "scenes" / "Level.json",
               R"({ "name": "Level", "objects": [ { "name": "Hero" }, { "name": "Ground" } ] })");
@@ -130,6 +131,9 @@ class ContentFixture : public ::testing::Test {
     const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                  0,    0,   0,   4,   0,    0,    0,    2,    8, 6, 0, 0,  0,   0,   0,   0};
     WriteText(assets / "extra" / "logo.png", std::string(reinterpret_cast<const char*>(png), sizeof(png)));
+    // A JPEG start and frame header: 5 x 3 pixels.
+    const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0, 3, 0, 5, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    WriteText(assets / "extra" / "photo.jpg", std::string(reinterpret_cast<const char*>(jpeg), sizeof(jpeg)));
   }
 
   // Builds the assets into site/<folder> with mkcontent.

@@ -607,6 +607,11 @@ TEST_F(ContentTest, HandlesAreAwaitableNotifyOnceAndWaitWithoutFrames) {
   EXPECT_EQ(logo.Result().name, "logo");
   EXPECT_EQ(logo.Result().width, 4);
   EXPECT_EQ(logo.Result().height, 2);
+  auto photo = ContentSystem::LoadAssetAsync<Texture>("photo");
+  ASSERT_TRUE(photo.WaitForCompletion());
+  ASSERT_EQ(photo.Status(), AsyncOperationStatus::Succeeded) << Why(photo);
+  EXPECT_EQ(photo.Result().width, 5);
+  EXPECT_EQ(photo.Result().height, 3);
 
   // A key whose asset is of another kind.
   auto wrongKind = ContentSystem::LoadAssetAsync<Texture>("greeting");
