@@ -2,6 +2,7 @@
 
 #include "betting_b/common/GameEvent.h"
 #include "betting_b/common/GameUtil.h"
+#include "betting_b/common/HostBridge.h"
 #include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/QEGame.h"
@@ -72,6 +73,16 @@ ServiceRegistry& GameContext::services() {
 UILayer& GameContext::uiLayer() {
   if (!uiLayer_) uiLayer_ = std::make_unique<UILayer>(*this);
   return *uiLayer_;
+}
+
+GameCenterWrapper& GameContext::gameCenter() {
+  if (!gameCenter_) gameCenter_ = std::make_unique<GameCenterWrapper>(*this);
+  return *gameCenter_;
+}
+
+SdkManager& GameContext::sdk() {
+  if (!sdk_) sdk_ = std::make_unique<SdkManager>(*this);
+  return *sdk_;
 }
 
 ToastPool& GameContext::toasts() {

@@ -35,6 +35,8 @@ class LocaleModel;
 class Logger;
 class UILayer;
 struct ToastPool;
+class GameCenterWrapper;
+class SdkManager;
 
 // The game's data model, as the transport delivers to it.
 class DataModel {
@@ -86,6 +88,9 @@ class GameContext {
   // The UI layers (UILayer.h, `UILayer.Ins`) and the toasts (Toaster.h); made on first use.
   UILayer& uiLayer();
   ToastPool& toasts();
+  // The host bridge (HostBridge.h): the callback table and the entry point; made on first use.
+  GameCenterWrapper& gameCenter();
+  SdkManager& sdk();
 
   // The game's random numbers: an engine Random of its own (Range(a, b): an int from a up to,
   // not including, b; a float from a to b, both included). Seeded when the context is made
@@ -117,6 +122,8 @@ class GameContext {
   std::unique_ptr<Logger> logger_;
   std::unique_ptr<UILayer> uiLayer_;
   std::unique_ptr<ToastPool> toasts_;
+  std::unique_ptr<GameCenterWrapper> gameCenter_;
+  std::unique_ptr<SdkManager> sdk_;
   std::uint64_t randomSeed_;
   engine::Random random_;
 };

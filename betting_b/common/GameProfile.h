@@ -60,6 +60,9 @@ struct GameProfile {
   bool textLiveModelType = false;         // `LiveModelType` is text, none at first (else 0)
   bool hasScreenType = false;             // the carnival edition's screen layout
   const char* uiPackage = "Greedy";       // the UI package of the frame's pop-ups
+  bool methodCallbackNames = false;       // host callback names carry the method ("getCode_Callback_3")
+  bool hostAnswersAtOnce = false;         // host answers reach their handler inside the bridge's
+                                          // callback (else at the next timer update)
 };
 
 struct GreedyGame {
@@ -75,7 +78,7 @@ struct CarnivalGame {
       GameEventBits({GameEventId::COMPLETE_WHEEL_REWARD, GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING,
                      GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::UPDATE_RANK,
                      GameEventId::SCREENSIZE_CHANGE}),
-      ServerKind::PomeloGate, "/lu-casino-greedy-gate-1", "/lu-casino-greedy-gate-1", false, true};
+      ServerKind::PomeloGate, "/lu-casino-greedy-gate-1", "/lu-casino-greedy-gate-1", false, true, "Greedy", true, true};
 };
 struct HorseGame {
   static constexpr GameProfile profile{
