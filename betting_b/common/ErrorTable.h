@@ -65,11 +65,11 @@ class Error final : public ErrorReporter {
   static constexpr std::int32_t TOKEN_ERROR = 400003;
   static constexpr std::int32_t CODE_ERROR = 400004;
 
-  using Action = void (ErrorHandler::*)();
+  using Action = std::function<void()>;
   struct Entry {
     std::string msg;
-    Action onConfirm = nullptr;
-    Action onCancel = nullptr;  // also decides whether the cancel button shows
+    Action onConfirm;
+    Action onCancel;  // also decides whether the cancel button shows
   };
 
   explicit Error(GameContext& context) : context_(context), handler_(context) {}

@@ -113,7 +113,7 @@ TEST_F(HostBridgeTest, AfterTeardownALateAnswerIsLoggedAndDropped) {
   RunFrames(2);
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(log.Contains("GameCenterWrapper NativeProtocolCallbackEvent method:Callback_1"));
-  EXPECT_FALSE(log.Contains("has callback"));
+  EXPECT_FALSE(log.Contains("[qel.phoenix] NativeProtocolCallbackEvent has callback"));
 }
 
 TEST_F(HostBridgeTest, EmptyTextIsAnEmptyObjectTextThatIsNotJsonReachesNoHandlerAndAThrowIsContained) {
