@@ -227,6 +227,21 @@ TEST_F(LoginServiceTest, CarnivalRoadHostConfigurationGateConnectorLoginAndRecon
   EXPECT_EQ(Requests(kLogin).size(), 2u);
 }
 
+TEST_F(LoginServiceTest, AGateAnswerWithoutHostEndsTheRoadWithALineAndTheLoginCanStartAgain) {
+  using G = test::Fresh<__LINE__, GreedyGame>;
+  GameContext& ctx = Start<G>("/greedy-gate-1");
+  Command({{"cmd", "answer"}, {"route", kGate}, {"body", {{"code", 200}}}});
+  ctx.loginService().init();
+  ASSERT_TRUE(Pump([&] { return log.Contains("the gate named no connector"); }));
+  EXPECT_TRUE(Requests(kLogin).empty());
+  ctx.loginService().reconnect();  // what the error dialog's retry does
+  ASSERT_TRUE(WaitHost("getCode", 1));
+  Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
+  ASSERT_TRUE(Pump([&] { return ctx.socket().listenerCount("connect") == 1; }));
+  EXPECT_EQ(Requests(kGate).size(), 2u);
+  EXPECT_EQ(Requests(kLogin).size(), 1u);
+}
+
 TEST_F(LoginServiceTest, UrlWithProtocolIsWssButForAPlainLoopbackOrigin) {
   using G = test::Fresh<__LINE__, GreedyGame>;
   LoginService& login = ContextOf<G>().loginService();
