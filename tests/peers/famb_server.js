@@ -70,7 +70,9 @@ function answer(c, route, body) {
     const ok = c.game === 'C' ? typeof body.id === 'string' && body.id !== '' : body.authCode === opt.access;
     if (!ok) return { code: 400004 };
     const port = server.address().port;
-    return { code: 200, host: '//127.0.0.1:' + port + connectorPath(c.game), port, rid: String(++rid) };
+    // Over TLS the connector is named as the test certificate names it.
+    const name = tls ? 'localhost' : '127.0.0.1';
+    return { code: 200, host: '//' + name + ':' + port + connectorPath(c.game), port, rid: String(++rid) };
   }
   if (route === 'connector.entryHandler.enter') {
     const ok = c.game === 'C' ? body.userToken === opt.token : body.authCode === opt.code;

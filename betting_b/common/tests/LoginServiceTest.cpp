@@ -24,6 +24,7 @@
 #include "engine/routine/MainThread.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
+#include "tests/support/Certificate.h"
 #include "tests/support/Peers.h"
 
 namespace betting_b {
@@ -240,6 +241,39 @@ TEST_F(LoginServiceTest, AGateAnswerWithoutHostEndsTheRoadWithALineAndTheLoginCa
   ASSERT_TRUE(Pump([&] { return ctx.socket().listenerCount("connect") == 1; }));
   EXPECT_EQ(Requests(kGate).size(), 2u);
   EXPECT_EQ(Requests(kLogin).size(), 1u);
+}
+
+TEST_F(LoginServiceTest, ASignInRunsOverWssWithTheTestCertificateTrusted) {
+  using G = test::Fresh<__LINE__, GreedyGame>;
+  trevik::test::TestCertificate cert;
+  server = std::make_unique<trevik::test::PeerProcess>("famb_server.js",
+                                                       std::vector<std::string>{"--tls", cert.certFile(), cert.keyFile()});
+  auto listening = server->Next(20s);
+  ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start over TLS";
+  port = listening->at("port").get<int>();
+  const engine::NetSettings before = engine::NetThread::Settings();
+  engine::NetSettings trusted = before;
+  trusted.extraCaFile = cert.certFile();
+  engine::NetThread::SetSettings(trusted);
+
+  GameContext& ctx = Start<G>("/greedy-gate-1");
+  ctx.loginService().servers = ServerSettings{};  // not a plain origin: every address gets wss
+  ctx.qeGame().ENV.Set("BASE_URL", DynValue("//localhost:" + std::to_string(port) + "/greedy-gate-1"));
+  ctx.loginService().init();
+  const bool gate = WaitRequests(kGate, 1);
+  const bool asked = gate && WaitHost("getCode", 1);
+  if (asked) Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
+  const bool signedIn = asked && Pump([&] { return ctx.socket().listenerCount("connect") == 1; });
+  engine::NetThread::SetSettings(before);
+  ASSERT_TRUE(gate);
+  EXPECT_TRUE(log.Contains("gateURL : wss://localhost:" + std::to_string(port) + "/greedy-gate-1"));
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(signedIn);
+  ASSERT_EQ(Requests(kLogin).size(), 1u);
+  EXPECT_EQ(Requests(kLogin)[0], json::parse(R"({"authCode":"host-code","roomId":"room-7","id":null})"));
+  int connectorConnections = 0;
+  for (const auto& e : events) connectorConnections += e.value("role", "") == "connector" && e.value("ev", "") == "connection";
+  EXPECT_EQ(connectorConnections, 1);
 }
 
 TEST_F(LoginServiceTest, UrlWithProtocolIsWssButForAPlainLoopbackOrigin) {
