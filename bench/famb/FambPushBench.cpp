@@ -72,6 +72,7 @@ struct CountingModel final : DataModel {
   void handle(const DynValue&, const DynValue&, const std::string&) override { ++handled; }
   void updateUserProfile(const DynValue&) override {}
   DynValue uid() const override { return nullptr; }
+  void setUid(const std::string&) override {}
 };
 
 struct Receiver {

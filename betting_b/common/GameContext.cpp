@@ -2,6 +2,9 @@
 
 #include "betting_b/common/GameEvent.h"
 #include "betting_b/common/GameUtil.h"
+#include "betting_b/common/ErrorTable.h"
+#include "betting_b/common/HostBridge.h"
+#include "betting_b/common/LoginService.h"
 #include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/QEGame.h"
@@ -18,7 +21,11 @@ class NoDataModel final : public DataModel {
  public:
   void handle(const DynValue&, const DynValue&, const std::string&) override {}
   void updateUserProfile(const DynValue&) override {}
-  DynValue uid() const override { return nullptr; }
+  DynValue uid() const override { return uid_; }
+  void setUid(const std::string& uid) override { uid_ = DynValue(uid); }
+
+ private:
+  DynValue uid_;
 };
 
 class NoErrorTable final : public ErrorReporter {
@@ -72,6 +79,26 @@ ServiceRegistry& GameContext::services() {
 UILayer& GameContext::uiLayer() {
   if (!uiLayer_) uiLayer_ = std::make_unique<UILayer>(*this);
   return *uiLayer_;
+}
+
+GameCenterWrapper& GameContext::gameCenter() {
+  if (!gameCenter_) gameCenter_ = std::make_unique<GameCenterWrapper>(*this);
+  return *gameCenter_;
+}
+
+SdkManager& GameContext::sdk() {
+  if (!sdk_) sdk_ = std::make_unique<SdkManager>(*this);
+  return *sdk_;
+}
+
+LoginService& GameContext::loginService() {
+  if (!loginService_) loginService_ = std::make_unique<LoginService>(*this);
+  return *loginService_;
+}
+
+Error& GameContext::errorTable() {
+  if (!errorTable_) errorTable_ = std::make_unique<Error>(*this);
+  return *errorTable_;
 }
 
 ToastPool& GameContext::toasts() {

@@ -35,6 +35,10 @@ class LocaleModel;
 class Logger;
 class UILayer;
 struct ToastPool;
+class GameCenterWrapper;
+class SdkManager;
+class LoginService;
+class Error;
 
 // The game's data model, as the transport delivers to it.
 class DataModel {
@@ -46,6 +50,14 @@ class DataModel {
   virtual void updateUserProfile(const DynValue& user) = 0;
   // The player's id: text, or null while the game does not know it.
   virtual DynValue uid() const = 0;
+  // The login sets the player's id in the carnival edition (from the host's configuration).
+  virtual void setUid(const std::string& uid) = 0;
+
+  // The login fields: the user token, the host's login code and the connector address
+  // ("//host:port/path", set from the gate answer's "host" while the model handles it).
+  std::string userToken;
+  std::string code;
+  std::string host;
 };
 
 // The game's error table, as the transport reports to it.
@@ -86,6 +98,13 @@ class GameContext {
   // The UI layers (UILayer.h, `UILayer.Ins`) and the toasts (Toaster.h); made on first use.
   UILayer& uiLayer();
   ToastPool& toasts();
+  // The host bridge (HostBridge.h): the callback table and the entry point; made on first use.
+  GameCenterWrapper& gameCenter();
+  SdkManager& sdk();
+  // The login service (LoginService.h) and the error table (ErrorTable.h), made on first use.
+  // The game installs the table as its error reporter (setErrorReporter(&errorTable())).
+  LoginService& loginService();
+  Error& errorTable();
 
   // The game's random numbers: an engine Random of its own (Range(a, b): an int from a up to,
   // not including, b; a float from a to b, both included). Seeded when the context is made
@@ -117,6 +136,10 @@ class GameContext {
   std::unique_ptr<Logger> logger_;
   std::unique_ptr<UILayer> uiLayer_;
   std::unique_ptr<ToastPool> toasts_;
+  std::unique_ptr<GameCenterWrapper> gameCenter_;
+  std::unique_ptr<SdkManager> sdk_;
+  std::unique_ptr<LoginService> loginService_;
+  std::unique_ptr<Error> errorTable_;
   std::uint64_t randomSeed_;
   engine::Random random_;
 };

@@ -60,6 +60,15 @@ struct GameProfile {
   bool textLiveModelType = false;         // `LiveModelType` is text, none at first (else 0)
   bool hasScreenType = false;             // the carnival edition's screen layout
   const char* uiPackage = "Greedy";       // the UI package of the frame's pop-ups
+  bool methodCallbackNames = false;       // host callback names carry the method ("getCode_Callback_3")
+  bool hostAnswersAtOnce = false;         // host answers reach their handler inside the bridge's
+                                          // callback (else at the next timer update)
+  bool loginWithHostConfigs = false;      // signs in with the host configuration's user id and
+                                          // token (else with the host's login code)
+  bool loginShowsLoading = true;          // the login shows the loading overlay and logs the gate
+  const char* refreshKey = "greedy_refresh_game";  // text of the dialogs of codes 1, 400003, 400004
+  bool clientNotEnoughMoney = true;       // the error table has code -2002
+  bool internalErrorReenters = false;     // confirming code 500 enters the game again
 };
 
 struct GreedyGame {
@@ -67,7 +76,8 @@ struct GreedyGame {
       "qel.greedy", TimerFailures::Contained, false, true,
       GameEventBits({GameEventId::COMPLETE_WHEEL_REWARD, GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING,
                      GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::SCREENSIZE_CHANGE}),
-      ServerKind::PomeloGate, "/greedy-gate-1", "/greedy-gate-1"};
+      ServerKind::PomeloGate, "/greedy-gate-1", "/greedy-gate-1", false, false, "Greedy", false, false, false, true,
+      "greedy_refresh_game", true, true};
 };
 struct CarnivalGame {
   static constexpr GameProfile profile{
@@ -75,14 +85,16 @@ struct CarnivalGame {
       GameEventBits({GameEventId::COMPLETE_WHEEL_REWARD, GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING,
                      GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::UPDATE_RANK,
                      GameEventId::SCREENSIZE_CHANGE}),
-      ServerKind::PomeloGate, "/lu-casino-greedy-gate-1", "/lu-casino-greedy-gate-1", false, true};
+      ServerKind::PomeloGate, "/lu-casino-greedy-gate-1", "/lu-casino-greedy-gate-1", false, true, "Greedy", true, true, true, true,
+      "carnival_refresh_game"};
 };
 struct HorseGame {
   static constexpr GameProfile profile{
       "qel.horse", TimerFailures::Contained, true, false,
       GameEventBits({GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING, GameEventId::SHOW_LOADING,
                      GameEventId::TEST_RELEASE_GAME, GameEventId::SCREENSIZE_CHANGE}),
-      ServerKind::PomeloGate, "/horse-race-silver-coin-gate-2", "/silver-horse-gate-1", false, false, "wheel"};
+      ServerKind::PomeloGate, "/horse-race-silver-coin-gate-2", "/silver-horse-gate-1", false, false, "wheel", false, false, false, false,
+      "horse_refresh_game", false};
 };
 struct PhoenixGame {
   static constexpr GameProfile profile{
@@ -91,7 +103,8 @@ struct PhoenixGame {
                      GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::UPDATE_HUD_DIAMOND,
                      GameEventId::UPDATE_COLLECT, GameEventId::COLLECT_EFFECT, GameEventId::SHOW_COLLECT_EFFECT_END,
                      GameEventId::SHOW_MONSTER_END, GameEventId::MULTI_RATE_STOP}),
-      ServerKind::HttpApi, "/lu_silver_phoenix_api/", "/lu_silver_phoenix_api/", true, false, "Phoenix"};
+      ServerKind::HttpApi, "/lu_silver_phoenix_api/", "/lu_silver_phoenix_api/", true, false, "Phoenix", false, false, false, true,
+      "phoenix_refresh_game"};
 };
 
 }  // namespace betting_b

@@ -55,6 +55,15 @@ bool IsLoopback(std::string_view host) {
 
 }  // namespace
 
+bool ServerSettings::plainFor(std::string_view address) const {
+  if (!plain || !address.starts_with("//")) return false;
+  std::string_view authority = address.substr(2);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (authority.find('@') != std::string_view::npos) return false;
+  const std::string_view host = HostOf(authority);
+  return !host.empty() && IsLoopback(host);
+}
+
 ServerSettings ServerSettings::FromOrigin(std::string_view origin) {
   ServerSettings settings;
   if (origin.empty()) return settings;

@@ -37,6 +37,10 @@ struct ServerSettings {
   static ServerSettings FromEnvironment();
   // The settings in force: FromEnvironment, read once per process.
   static const ServerSettings& Current();
+
+  // Whether a scheme-relative address ("//host[:port]/path", as a gate names its connector)
+  // is spoken plain: only when these servers are plain and it names a loopback host.
+  bool plainFor(std::string_view address) const;
 };
 
 // The screen layout of the carnival edition.

@@ -12,6 +12,10 @@
 
 #include "engine/audio/AudioSource.h"
 
+namespace engine {
+class Texture2D;
+}
+
 namespace engine::ui {
 
 struct Color {
@@ -67,6 +71,9 @@ struct Texture {
   int width = 0;
   int height = 0;
   std::shared_ptr<Texture> atlas{};
+  // The readable pixels of a texture made from a decoded picture (a download); none for
+  // package images.
+  std::shared_ptr<const Texture2D> pixels{};
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

@@ -7,7 +7,9 @@
 // standard input closes. The HTTP(S) server also accepts WebSocket upgrades (npm "ws").
 //
 // HTTP: /echo answers {method, url, headers, body} as JSON; /status/N answers status N;
-// /redirect sends 302 to /echo; /bytes?n=N[&chunked=1] answers N bytes; /hang never answers.
+// /redirect sends 302 to /echo; /bytes?n=N[&chunked=1] answers N bytes; /hang never answers;
+// /png?w=W&h=H[&seed=S] answers an RGBA PNG with pixel (x, y) = (x, y, S, 255); /hits?url=U
+// answers how many requests came for U (path and query).
 // WebSocket: /echo echoes every message with its type; /script takes text commands:
 //   "burst N"           N text messages "m0".."m{N-1}", then one binary message 0..255
 //   "big N"             one binary message of N bytes
@@ -22,6 +24,7 @@ const fs = require('fs');
 const http = require('http');
 const https = require('https');
 const net = require('net');
+const zlib = require('zlib');
 const { WebSocketServer } = require('ws');
 
 const args = process.argv.slice(2);
@@ -40,8 +43,45 @@ function bytes(n) {
   return b;
 }
 
+// An RGBA PNG of w x h whose pixel (x, y) is (x, y, seed, 255), written with node's zlib.
+function png(w, h, seed) {
+  const crcTable = [];
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    crcTable.push(c >>> 0);
+  }
+  const crc = (buf) => {
+    let c = 0xffffffff;
+    for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const len = Buffer.alloc(4);
+    len.writeUInt32BE(data.length);
+    const td = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+    const c = Buffer.alloc(4);
+    c.writeUInt32BE(crc(td));
+    return Buffer.concat([len, td, c]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 6;
+  const raw = Buffer.alloc(h * (1 + 4 * w));
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) raw.set([x, y, seed, 255], y * (1 + 4 * w) + 1 + 4 * x);
+  }
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
+    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+const hits = new Map();  // request path and query -> how many requests came for it
+
 function onRequest(req, res) {
   const url = new URL(req.url, 'http://peer');
+  if (url.pathname !== '/hits') hits.set(req.url, (hits.get(req.url) || 0) + 1);
   const chunks = [];
   req.on('data', (c) => chunks.push(c));
   req.on('end', () => {
@@ -67,6 +107,13 @@ function onRequest(req, res) {
         res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
         res.end(data);
       }
+    } else if (url.pathname === '/png') {
+      const p = png(Number(url.searchParams.get('w')), Number(url.searchParams.get('h')), Number(url.searchParams.get('seed') || 0));
+      res.writeHead(200, { 'Content-Type': 'image/png', 'Content-Length': p.length });
+      res.end(p);
+    } else if (url.pathname === '/hits') {
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      res.end(String(hits.get(url.searchParams.get('url')) || 0));
     } else if (url.pathname === '/hang') {
       // never answered
     } else {

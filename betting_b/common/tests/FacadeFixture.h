@@ -45,6 +45,7 @@ struct RecordingModel final : DataModel {
   }
   void updateUserProfile(const DynValue& user) override { events->push_back("user " + user.Write()); }
   DynValue uid() const override { return id; }
+  void setUid(const std::string& uid) override { id = DynValue(uid); }
 };
 
 struct RecordingErrors final : ErrorReporter {

@@ -40,30 +40,6 @@ int Spawn(const std::vector<std::string>& argv, int stdinFd, int stdoutFd) {
 
 }  // namespace
 
-TestCertificate::TestCertificate() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "trevik-cert-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  dir_ = pattern;
-  cert_ = dir_ + "/cert.pem";
-  key_ = dir_ + "/key.pem";
-  int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  int pid = Spawn({TREVIK_OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                   "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key_, "-out", cert_,
-                   "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"},
-                  -1, devnull);
-  close(devnull);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !std::filesystem::exists(cert_)) {
-    throw std::runtime_error("openssl could not make a test certificate");
-  }
-}
-
-TestCertificate::~TestCertificate() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
-
 NetPeer::NetPeer(const TestCertificate* tls) {
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");

@@ -7,23 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/Certificate.h"
 #include "tests/support/Loopback.h"
 
 namespace engine::test {
 
-// A self-signed certificate for "localhost" (and only that name), made with the openssl
-// command in a fresh temporary folder that goes away with it.
-class TestCertificate {
- public:
-  TestCertificate();
-  ~TestCertificate();
-  const std::string& certFile() const { return cert_; }
-  const std::string& keyFile() const { return key_; }
-  const std::string& folder() const { return dir_; }
-
- private:
-  std::string dir_, cert_, key_;
-};
+// A self-signed certificate for "localhost"; see tests/support/Certificate.h.
+using trevik::test::TestCertificate;
 
 // tests/peers/net_server.js run by Node on loopback; see that file for what it serves.
 class NetPeer {

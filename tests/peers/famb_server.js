@@ -1,0 +1,149 @@
+// The family-B game server for tests and the demo: one WebSocket server on 127.0.0.1 (port 0)
+// speaking Pomelo (npm ws and the reference codec pomelo-protocol), with the gates of the four
+// games and a connector per game. It prints one JSON line per event and takes one JSON
+// command per line on its standard input; it exits when its input ends.
+//
+// Usage: node famb_server.js [--tls CERT KEY] [--access CODE] [--code HOSTCODE] [--token TOKEN]
+//   --access: the gate access code of G and H (default "318"); --code: the host login code the
+//   connector takes (default "host-code"); --token: the user token of C (default "user-token").
+//
+// Events:   {ev: "listening", port}                        always the first line
+//           {ev: "connection", conn, game, role}           role "gate" or "connector"
+//           {ev: "request", conn, game, role, route, body} every request and notify (body parsed)
+//           {ev: "close", conn, game}
+// Commands: {cmd: "push", game, route, body}    a push to every connector connection of the game
+//           {cmd: "answer", route, body}        the next answer of the route (replaces the built one)
+//           {cmd: "close", game}                closes every connection of the game
+//           {cmd: "refuse", n}                  refuses the next n connections
+//           {cmd: "heartbeats", on}             answer heartbeats (default) or not
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const https = require('https');
+const readline = require('readline');
+const { WebSocketServer } = require('ws');
+const P = require('pomelo-protocol');
+
+const args = process.argv.slice(2);
+const opt = { access: '318', code: 'host-code', token: 'user-token' };
+let tls = null;
+for (let i = 0; i < args.length; ++i) {
+  if (args[i] === '--tls') { tls = { cert: fs.readFileSync(args[++i]), key: fs.readFileSync(args[++i]) }; }
+  else if (args[i] === '--access') opt.access = args[++i];
+  else if (args[i] === '--code') opt.code = args[++i];
+  else if (args[i] === '--token') opt.token = args[++i];
+}
+
+// Gate path to game, and each game's connector path.
+const GAMES = {
+  '/greedy-gate-1': 'G', '/lu-casino-greedy-gate-1': 'C',
+  '/horse-race-silver-coin-gate-2': 'H', '/silver-horse-gate-1': 'H',
+};
+const connectorPath = (game) => '/connector-' + game;
+
+const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
+const conns = new Map();  // conn -> {ws, game, role}
+const nextAnswer = new Map();
+let next = 0;
+let refuse = 0;
+let heartbeats = true;
+let rid = 0;
+
+const server = tls ? https.createServer(tls) : http.createServer();
+const wss = new WebSocketServer({ server });
+server.listen(0, '127.0.0.1', () => out({ ev: 'listening', port: server.address().port }));
+
+const sendPackage = (ws, type, body) => ws.send(Buffer.from(P.Package.encode(type, body)));
+const respond = (ws, id, body) => sendPackage(ws, P.Package.TYPE_DATA,
+  P.Message.encode(id, P.Message.TYPE_RESPONSE, 0, null, P.strencode(JSON.stringify(body)), 0));
+const push = (ws, route, body) => sendPackage(ws, P.Package.TYPE_DATA,
+  P.Message.encode(0, P.Message.TYPE_PUSH, 0, route, P.strencode(JSON.stringify(body)), 0));
+
+function answer(c, route, body) {
+  if (nextAnswer.has(route)) {
+    const a = nextAnswer.get(route);
+    nextAnswer.delete(route);
+    return a;
+  }
+  if (c.role === 'gate') {
+    if (route !== 'gate.gateHandler.queryEntry') return { code: 404 };
+    const ok = c.game === 'C' ? typeof body.id === 'string' && body.id !== '' : body.authCode === opt.access;
+    if (!ok) return { code: 400004 };
+    const port = server.address().port;
+    // Over TLS the connector is named as the test certificate names it.
+    const name = tls ? 'localhost' : '127.0.0.1';
+    return { code: 200, host: '//' + name + ':' + port + connectorPath(c.game), port, rid: String(++rid) };
+  }
+  if (route === 'connector.entryHandler.enter') {
+    const ok = c.game === 'C' ? body.userToken === opt.token : body.authCode === opt.code;
+    if (!ok) return { code: 400003 };
+    c.loggedIn = true;
+    return { code: 200, user: { uid: c.game === 'C' ? body.id : 'u-' + c.conn } };
+  }
+  if (route === 'connector.entryHandler.syncData') return c.loggedIn ? { code: 200 } : { code: 500 };
+  return { code: 404 };
+}
+
+wss.on('connection', (ws, req) => {
+  const path = (req.url || '/').split('?')[0];
+  let game = GAMES[path];
+  let role = 'gate';
+  if (!game) {
+    game = Object.values(GAMES).find((g) => connectorPath(g) === path);
+    role = 'connector';
+  }
+  if (refuse > 0 || !game) {
+    if (refuse > 0) --refuse;
+    ws.terminate();
+    return;
+  }
+  const conn = ++next;
+  const c = { ws, game, role, conn, loggedIn: false };
+  conns.set(conn, c);
+  out({ ev: 'connection', conn, game, role });
+  ws.on('message', (data) => {
+    let packages;
+    try {
+      packages = P.Package.decode(Buffer.from(data));
+    } catch (e) {
+      out({ ev: 'garbage', conn });
+      return;
+    }
+    if (!Array.isArray(packages)) packages = [packages];
+    for (const p of packages) {
+      if (p.type === P.Package.TYPE_HANDSHAKE) {
+        sendPackage(ws, P.Package.TYPE_HANDSHAKE, P.strencode(JSON.stringify({ code: 200 })));
+      } else if (p.type === P.Package.TYPE_HEARTBEAT) {
+        if (heartbeats) sendPackage(ws, P.Package.TYPE_HEARTBEAT);
+      } else if (p.type === P.Package.TYPE_DATA) {
+        const m = P.Message.decode(p.body);
+        let body = null;
+        try { body = JSON.parse(P.strdecode(m.body)); } catch (e) { body = null; }
+        out({ ev: 'request', conn, game, role, route: m.route, body });
+        if (m.type === P.Message.TYPE_REQUEST) respond(ws, m.id, answer(c, m.route, body || {}));
+      }
+    }
+  });
+  ws.on('close', () => {
+    conns.delete(conn);
+    out({ ev: 'close', conn, game });
+  });
+});
+
+const rl = readline.createInterface({ input: process.stdin });
+rl.on('line', (line) => {
+  if (!line.trim()) return;
+  const c = JSON.parse(line);
+  if (c.cmd === 'push') {
+    for (const x of conns.values()) if (x.game === c.game && x.role === 'connector') push(x.ws, c.route, c.body);
+  } else if (c.cmd === 'answer') {
+    nextAnswer.set(c.route, c.body);
+  } else if (c.cmd === 'close') {
+    for (const x of conns.values()) if (x.game === c.game) x.ws.close(1000);
+  } else if (c.cmd === 'refuse') {
+    refuse = c.n;
+  } else if (c.cmd === 'heartbeats') {
+    heartbeats = !!c.on;
+  }
+});
+rl.on('close', () => process.exit(0));
