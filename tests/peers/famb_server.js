@@ -13,6 +13,7 @@
 //           {ev: "close", conn, game}
 // Commands: {cmd: "push", game, route, body}    a push to every connector connection of the game
 //           {cmd: "answer", route, body}        the next answer of the route (replaces the built one)
+//           {cmd: "hold", route}                the next request of the route gets no answer
 //           {cmd: "close", game}                closes every connection of the game
 //           {cmd: "refuse", n}                  refuses the next n connections
 //           {cmd: "heartbeats", on}             answer heartbeats (default) or not
@@ -44,6 +45,7 @@ const connectorPath = (game) => '/connector-' + game;
 const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
 const conns = new Map();  // conn -> {ws, game, role}
 const nextAnswer = new Map();
+const held = new Set();
 let next = 0;
 let refuse = 0;
 let heartbeats = true;
@@ -120,7 +122,9 @@ wss.on('connection', (ws, req) => {
         let body = null;
         try { body = JSON.parse(P.strdecode(m.body)); } catch (e) { body = null; }
         out({ ev: 'request', conn, game, role, route: m.route, body });
-        if (m.type === P.Message.TYPE_REQUEST) respond(ws, m.id, answer(c, m.route, body || {}));
+        if (m.type !== P.Message.TYPE_REQUEST) continue;
+        if (held.delete(m.route)) continue;
+        respond(ws, m.id, answer(c, m.route, body || {}));
       }
     }
   });
@@ -138,6 +142,8 @@ rl.on('line', (line) => {
     for (const x of conns.values()) if (x.game === c.game && x.role === 'connector') push(x.ws, c.route, c.body);
   } else if (c.cmd === 'answer') {
     nextAnswer.set(c.route, c.body);
+  } else if (c.cmd === 'hold') {
+    held.add(c.route);
   } else if (c.cmd === 'close') {
     for (const x of conns.values()) if (x.game === c.game) x.ws.close(1000);
   } else if (c.cmd === 'refuse') {

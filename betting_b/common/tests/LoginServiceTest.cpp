@@ -243,6 +243,29 @@ TEST_F(LoginServiceTest, AGateAnswerWithoutHostEndsTheRoadWithALineAndTheLoginCa
   EXPECT_EQ(Requests(kLogin).size(), 1u);
 }
 
+TEST_F(LoginServiceTest, AConnectionReEstablishedBeforeTheFirstLoginAnswerDoesNotSignInAgain) {
+  using G = test::Fresh<__LINE__, GreedyGame>;
+  GameContext& ctx = Start<G>("/greedy-gate-1");
+  Command({{"cmd", "hold"}, {"route", kLogin}});
+  ctx.loginService().init();
+  ASSERT_TRUE(WaitHost("getCode", 1));
+  Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
+  ASSERT_TRUE(WaitRequests(kLogin, 1));
+  // The connector goes before it answers the login; the client connects again.
+  Command({{"cmd", "close"}, {"game", "G"}});
+  const auto connectorConnections = [&] {
+    int n = 0;
+    for (const auto& e : events) n += e.value("role", "") == "connector" && e.value("ev", "") == "connection";
+    return n;
+  };
+  ASSERT_TRUE(Pump([&] { return connectorConnections() == 2; }, 0.1));
+  int frames = 0;
+  Pump([&] { return ++frames == 50 || HostRequests("getCode").size() > 1 || Requests(kLogin).size() > 1; }, 0.1);
+  EXPECT_EQ(HostRequests("getCode").size(), 1u);
+  EXPECT_EQ(Requests(kLogin).size(), 1u);
+  EXPECT_EQ(ctx.socket().listenerCount("connect"), 0u);
+}
+
 TEST_F(LoginServiceTest, ASignInRunsOverWssWithTheTestCertificateTrusted) {
   using G = test::Fresh<__LINE__, GreedyGame>;
   trevik::test::TestCertificate cert;
