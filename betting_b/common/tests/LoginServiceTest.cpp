@@ -266,6 +266,25 @@ TEST_F(LoginServiceTest, AConnectionReEstablishedBeforeTheFirstLoginAnswerDoesNo
   EXPECT_EQ(ctx.socket().listenerCount("connect"), 0u);
 }
 
+TEST_F(LoginServiceTest, AConnectorThatNeverAnswersTheLoginLeavesTheRoadOpenToAStartAgain) {
+  using G = test::Fresh<__LINE__, GreedyGame>;
+  GameContext& ctx = Start<G>("/greedy-gate-1");
+  Command({{"cmd", "hold"}, {"route", kLogin}});
+  ctx.loginService().init();
+  ASSERT_TRUE(WaitHost("getCode", 1));
+  Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
+  ASSERT_TRUE(WaitRequests(kLogin, 1));
+  int frames = 0;
+  Pump([&] { return ++frames == 50; });
+  EXPECT_EQ(ctx.socket().listenerCount("connect"), 0u);  // no answer, no sign-in
+  ctx.loginService().reconnect();  // what the error dialog's retry does
+  ASSERT_TRUE(WaitHost("getCode", 2));
+  Answer(HostRequests("getCode")[1].first, R"({"code":"host-code"})");
+  ASSERT_TRUE(Pump([&] { return ctx.socket().listenerCount("connect") == 1; }));
+  EXPECT_EQ(Requests(kGate).size(), 2u);
+  EXPECT_EQ(Requests(kLogin).size(), 2u);
+}
+
 TEST_F(LoginServiceTest, ASignInRunsOverWssWithTheTestCertificateTrusted) {
   using G = test::Fresh<__LINE__, GreedyGame>;
   trevik::test::TestCertificate cert;
