@@ -1,0 +1,180 @@
+#include "shooter/battle/BattleResources.h"
+
+#include <cctype>
+#include <exception>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/World.h"
+#include "shooter/core/CoreHooks.h"
+#include "shooter/core/data/GameData.h"
+#include "shooter/core/services/XResources.h"
+
+namespace XGame {
+namespace {
+
+engine::Ref<BattleResources>& Current() {
+  static engine::Ref<BattleResources> current;
+  return current;
+}
+
+constexpr std::string_view kUnpooledEffect = "关斩";
+
+}  // namespace
+
+BattleResources* BattleResources::Ins() { return Current().get(); }
+
+void BattleResources::Awake() {
+  if (Current()) engine::Log::Error("BattleResources 单例已经存在");
+  Current() = this;
+  engine::GameObject* templates = engine::GameObject::Create("Templates", gameObject());
+  templates->SetActive(false);
+  holder = templates;
+}
+
+void BattleResources::OnDestroy() {
+  if (Current().get() == this) Current() = nullptr;
+}
+
+bool BattleResources::IsSafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  std::size_t begin = 0;
+  while (begin <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", begin);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(begin, end - begin) == "..") return false;
+    begin = end + 1;
+  }
+  return true;
+}
+
+engine::GameObject* BattleResources::Load(const std::string& path) {
+  ++loads;
+  const auto document = XResources::LoadMould(path);
+  if (!document || !holder) return nullptr;
+  try {
+    engine::GameObject* templ = engine::Instantiate(*document, holder.get());
+    // Copies are named after the template, as the document names it.
+    if (templ->name().ends_with("(Clone)")) templ->SetName(templ->name().substr(0, templ->name().size() - 7));
+    return templ;
+  } catch (const std::exception& error) {
+    engine::Log::Error("BattleResources: template " + path + " is not an object document: " + error.what());
+    return nullptr;
+  }
+}
+
+engine::GameObject* BattleResources::Template(const std::string& path, bool pool) {
+  auto it = loadedAssets.find(path);
+  if (it == loadedAssets.end()) {
+    engine::GameObject* templ = Load(path);
+    it = loadedAssets.emplace(path, engine::Ref<engine::GameObject>(templ)).first;
+    if (templ && pool) PoolInit(it->second, kPoolCapacity);
+  }
+  return it->second.get();
+}
+
+engine::GameObject* BattleResources::Make(engine::GameObject* templ, Copy copy) {
+  if (copy == Copy::Pooled) return GameBehaviour::Instantiate(engine::Ref<engine::GameObject>(templ));
+  return templ ? engine::Instantiate(templ) : nullptr;
+}
+
+engine::GameObject* BattleResources::Common(const std::string& path, bool pool, Copy copy) {
+  return Make(Template(path, pool), copy);
+}
+
+std::optional<std::string> BattleResources::Checked(std::string_view prefix, std::string_view name) {
+  if (!IsSafeName(name)) {
+    engine::Log::Error("BattleResources: refused template name \"" + std::string(name) + "\" under " +
+                       std::string(prefix));
+    return std::nullopt;
+  }
+  return std::string(prefix) + std::string(name);
+}
+
+engine::GameObject* BattleResources::Named(std::string_view prefix, std::string_view name, bool pool, Copy copy) {
+  const auto path = Checked(prefix, name);
+  return path ? Common(*path, pool, copy) : nullptr;
+}
+
+engine::GameObject* BattleResources::LeaderIns(std::int32_t cfgID) {
+  return Common("Leaders/" + std::to_string(cfgID), false, Copy::Pooled);
+}
+
+engine::GameObject* BattleResources::RoleIns(std::int32_t cfgID) {
+  const std::string path = "Roles/" + std::to_string(cfgID) + "-" + std::to_string(CoreHooks::SkinIndex(cfgID));
+  engine::Log::Info(path);
+  return Common(path, false, Copy::Pooled);
+}
+
+engine::GameObject* BattleResources::MonsterIns(std::int32_t cfgID) {
+  return Common("Monsters/" + std::to_string(cfgID), false, Copy::Pooled);
+}
+
+engine::GameObject* BattleResources::MiniBossIns(std::int32_t cfgID) {
+  return Common("MiniBoss/" + std::to_string(cfgID), false, Copy::Pooled);
+}
+
+engine::GameObject* BattleResources::BossIns(std::int32_t cfgID) {
+  engine::GameObject* templ = Template("Bosses/" + std::to_string(cfgID), false);
+  return templ ? Make(templ, Copy::Pooled) : nullptr;
+}
+
+engine::GameObject* BattleResources::BulletInsRole(std::int32_t id) {
+  const std::string path = "Bullets/Role/" + std::to_string(id) + "-" + std::to_string(GameData::GetRoleRank(id)) +
+                           "-" + std::to_string(CoreHooks::SkinIndex(id));
+  auto it = loadedAssets.find(path);
+  if (it == loadedAssets.end()) {
+    engine::Log::Info("load bullet " + path);
+    engine::GameObject* templ = Load(path);
+    if (!templ) {
+      engine::Log::Error(path + " 加载的子弹为空");
+      return nullptr;
+    }
+    it = loadedAssets.emplace(path, engine::Ref<engine::GameObject>(templ)).first;
+    PoolInit(it->second, kPoolCapacity);
+  }
+  return Make(it->second.get(), Copy::Pooled);
+}
+
+engine::GameObject* BattleResources::BulletInsMonster(std::int32_t id) {
+  return Common("Bullets/Monster/" + std::to_string(id), true, Copy::Pooled);
+}
+
+engine::GameObject* BattleResources::BulletInsBoss(std::int32_t id, std::int32_t skill) {
+  return Common("Bullets/Boss/" + std::to_string(id) + "_" + std::to_string(skill), true, Copy::Pooled);
+}
+
+engine::GameObject* BattleResources::BulletInsBuff(std::string_view n) {
+  return Named("Bullets/Buff/", n, false, Copy::Pooled);
+}
+
+engine::GameObject* BattleResources::CircleIns() { return Common("Common/circle", false, Copy::Pooled); }
+engine::GameObject* BattleResources::LineIns() { return Common("Common/line", false, Copy::Pooled); }
+engine::GameObject* BattleResources::UIIns(std::string_view ui) { return Named("UIS/", ui, false, Copy::Pooled); }
+engine::GameObject* BattleResources::PropIns(std::string_view prop) {
+  return Named("Props/", prop, false, Copy::Pooled);
+}
+engine::GameObject* BattleResources::DropIns(std::string_view prop) {
+  return Named("Props/", prop, false, Copy::Pooled);
+}
+
+void BattleResources::LoadEffect(std::string_view prop) {
+  if (const auto path = Checked("Effects/", prop)) Template(*path, prop.find(kUnpooledEffect) == std::string_view::npos);
+}
+
+engine::GameObject* BattleResources::EffectIns(std::string_view prop) {
+  return Named("Effects/", prop, prop.find(kUnpooledEffect) == std::string_view::npos, Copy::Pooled);
+}
+
+engine::GameObject* BattleResources::XianJingIns(std::string_view prop) {
+  return Named("Props/", prop, false, Copy::Plain);
+}
+engine::GameObject* BattleResources::ObtIns(std::string_view prop) { return Named("Obts/", prop, false, Copy::Plain); }
+engine::GameObject* BattleResources::NPCIns(std::string_view prop) { return Named("NPC/", prop, false, Copy::Plain); }
+engine::GameObject* BattleResources::GrassIns(std::string_view prop) {
+  return Named("Grass/", prop, false, Copy::Plain);
+}
+
+}  // namespace XGame

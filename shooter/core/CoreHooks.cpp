@@ -1,0 +1,18 @@
+#include "shooter/core/CoreHooks.h"
+
+#include "shooter/config/CfgMgr.h"
+#include "shooter/config/hero/RosterTables.h"
+#include "shooter/core/data/GameData.h"
+
+namespace XGame {
+
+std::int32_t CoreHooks::SkinIndex(std::int32_t roleId) {
+  if (skinIndex) return skinIndex(roleId);
+  const auto& members = GameData::AllMember();
+  const auto it = members.find(roleId);
+  if (it == members.end() || !static_cast<bool>(it->second.Owned)) return 0;
+  const auto skin = RosterTables::WornSkin(CfgMgr::GetTable<Config::skin>(), it->second.SkinId);
+  return skin ? skin->skin_index() : 0;
+}
+
+}  // namespace XGame
