@@ -123,6 +123,20 @@ class LoginServiceTest : public ::testing::Test {
     FakeGameCenter_FireNativeProtocolCallback(name.c_str(), text.c_str());
   }
   void Command(const json& c) { server->Send(c); }
+  // Connections the server saw on a connector path.
+  int ConnectorConnections() const {
+    int n = 0;
+    for (const auto& e : events) n += e.value("role", "") == "connector" && e.value("ev", "") == "connection";
+    return n;
+  }
+  // Starts the road with the server holding its login answer; true once the login was sent.
+  bool SignInUpToAHeldLogin(GameContext& ctx) {
+    Command({{"cmd", "hold"}, {"route", kLogin}});
+    ctx.loginService().init();
+    if (!WaitHost("getCode", 1)) return false;
+    Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
+    return WaitRequests(kLogin, 1);
+  }
 
   static constexpr const char* kGate = "gate.gateHandler.queryEntry";
   static constexpr const char* kLogin = "connector.entryHandler.enter";
@@ -246,19 +260,10 @@ TEST_F(LoginServiceTest, AGateAnswerWithoutHostEndsTheRoadWithALineAndTheLoginCa
 TEST_F(LoginServiceTest, AConnectionReEstablishedBeforeTheFirstLoginAnswerDoesNotSignInAgain) {
   using G = test::Fresh<__LINE__, GreedyGame>;
   GameContext& ctx = Start<G>("/greedy-gate-1");
-  Command({{"cmd", "hold"}, {"route", kLogin}});
-  ctx.loginService().init();
-  ASSERT_TRUE(WaitHost("getCode", 1));
-  Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
-  ASSERT_TRUE(WaitRequests(kLogin, 1));
+  ASSERT_TRUE(SignInUpToAHeldLogin(ctx));
   // The connector goes before it answers the login; the client connects again.
   Command({{"cmd", "close"}, {"game", "G"}});
-  const auto connectorConnections = [&] {
-    int n = 0;
-    for (const auto& e : events) n += e.value("role", "") == "connector" && e.value("ev", "") == "connection";
-    return n;
-  };
-  ASSERT_TRUE(Pump([&] { return connectorConnections() == 2; }, 0.1));
+  ASSERT_TRUE(Pump([&] { return ConnectorConnections() == 2; }, 0.1));
   int frames = 0;
   Pump([&] { return ++frames == 50 || HostRequests("getCode").size() > 1 || Requests(kLogin).size() > 1; }, 0.1);
   EXPECT_EQ(HostRequests("getCode").size(), 1u);
@@ -269,11 +274,7 @@ TEST_F(LoginServiceTest, AConnectionReEstablishedBeforeTheFirstLoginAnswerDoesNo
 TEST_F(LoginServiceTest, AConnectorThatNeverAnswersTheLoginLeavesTheRoadOpenToAStartAgain) {
   using G = test::Fresh<__LINE__, GreedyGame>;
   GameContext& ctx = Start<G>("/greedy-gate-1");
-  Command({{"cmd", "hold"}, {"route", kLogin}});
-  ctx.loginService().init();
-  ASSERT_TRUE(WaitHost("getCode", 1));
-  Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
-  ASSERT_TRUE(WaitRequests(kLogin, 1));
+  ASSERT_TRUE(SignInUpToAHeldLogin(ctx));
   int frames = 0;
   Pump([&] { return ++frames == 50; });
   EXPECT_EQ(ctx.socket().listenerCount("connect"), 0u);  // no answer, no sign-in
@@ -313,9 +314,7 @@ TEST_F(LoginServiceTest, ASignInRunsOverWssWithTheTestCertificateTrusted) {
   ASSERT_TRUE(signedIn);
   ASSERT_EQ(Requests(kLogin).size(), 1u);
   EXPECT_EQ(Requests(kLogin)[0], json::parse(R"({"authCode":"host-code","roomId":"room-7","id":null})"));
-  int connectorConnections = 0;
-  for (const auto& e : events) connectorConnections += e.value("role", "") == "connector" && e.value("ev", "") == "connection";
-  EXPECT_EQ(connectorConnections, 1);
+  EXPECT_EQ(ConnectorConnections(), 1);
 }
 
 TEST_F(LoginServiceTest, UrlWithProtocolIsWssButForAPlainLoopbackOrigin) {
