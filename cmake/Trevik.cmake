@@ -2,6 +2,11 @@
 
 set(TREVIK_WARNINGS -Wall -Wextra)
 
+# The sanitizer builds keep line tables only: their reports still name every frame's file and
+# line, while full debug information (every test program links most of the module) made the
+# test build about 17 GB. Set TREVIK_SANITIZER_DEBUG_INFO=-g for a build to step through.
+set(TREVIK_SANITIZER_DEBUG_INFO -g1 CACHE STRING "Debug information of the sanitizer builds")
+
 if(TREVIK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "TREVIK_FUZZ needs clang (CC=clang CXX=clang++); scripts/fuzz sets it up")
@@ -15,13 +20,13 @@ if(TREVIK_FUZZ)
 elseif(TREVIK_TSAN)
   # -Wno-tsan: the standard library's fences, which ThreadSanitizer does not model, warn in every
   # file that includes them.
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan ${TREVIK_SANITIZER_DEBUG_INFO})
   add_link_options(-fsanitize=thread)
 elseif(TREVIK_SANITIZE)
   # GCC leaves float-to-integer conversions out of "undefined"; a number from outside too
   # large for its integer is among the faults these builds are to find.
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined,float-cast-overflow)
+                      -fno-sanitize-recover=undefined,float-cast-overflow ${TREVIK_SANITIZER_DEBUG_INFO})
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
