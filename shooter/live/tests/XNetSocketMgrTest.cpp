@@ -262,8 +262,10 @@ TEST_F(XNetSocketMgrTest, ALostLinkShowsOneTipAnswersThePendingRequestsAndNeverR
   ASSERT_TRUE(wait);
   ASSERT_TRUE(peer_.Expect("frame"));
   Do({{"cmd", "reset"}});
-  ASSERT_TRUE(FramesUntil([&] { return !mgr_->Connected(); }));
-  EXPECT_TRUE(log_.Contains("与主服务器断开连接"));
+  // The socket reports itself closed as soon as the network thread sees the reset; the manager
+  // hears of it in a later frame, so wait for what the manager does.
+  ASSERT_TRUE(FramesUntil([&] { return log_.Contains("与主服务器断开连接"); }));
+  EXPECT_FALSE(mgr_->Connected());
   EXPECT_TRUE(hooks_.room.tipIsOn);
   EXPECT_EQ(mgr_->RequestCnt, 0);
   // The lost-connection tip, and for each pending request -1 without a second tip.
