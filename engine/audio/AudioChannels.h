@@ -13,10 +13,11 @@
 //
 // A player plays on an AudioSource of the channel's own object (kept across scene loads), so
 // what it plays is the engine's recorded audio state. A player that does not loop ends once
-// its clip's length (AudioClip::length) has played, in real time, counted from the frame
-// after its start; while the listener (Settings::audio().pause) or its source is paused its
-// time stands. A player ends once: its clip is over, it is stopped, its channel is stopped,
-// an exclusive channel starts another, or its source is destroyed; its end callback runs then.
+// its clip's length (AudioClip::length) has played, in real time, counting the frames after
+// the one it starts in; while the listener (Settings::audio().pause) or its source is paused
+// its time stands. A player ends once: its clip is over, it is stopped, its channel is
+// stopped, an exclusive channel starts another, or its source is destroyed; its end callback
+// runs then.
 // A switched-off channel plays nothing new and mutes its players until it is switched on.
 // Main thread only.
 
