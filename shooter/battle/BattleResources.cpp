@@ -1,6 +1,7 @@
 #include "shooter/battle/BattleResources.h"
 
 #include <cctype>
+#include <charconv>
 #include <exception>
 #include <optional>
 
@@ -20,6 +21,14 @@ engine::Ref<BattleResources>& Current() {
 }
 
 constexpr std::string_view kUnpooledEffect = "关斩";
+
+void Append(std::string& to, std::string_view text) { to.append(text); }
+void Append(std::string& to, char c) { to.push_back(c); }
+void Append(std::string& to, std::int32_t number) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  to.append(digits, end);
+}
 
 }  // namespace
 
@@ -65,85 +74,94 @@ engine::GameObject* BattleResources::Load(const std::string& path) {
   }
 }
 
-engine::GameObject* BattleResources::Template(const std::string& path, bool pool) {
-  auto it = loadedAssets.find(path);
+template <class... Parts>
+const std::string& BattleResources::PathOf(const Parts&... parts) {
+  pathBuffer.clear();
+  (Append(pathBuffer, parts), ...);
+  return pathBuffer;
+}
+
+const BattleResources::TemplateRef& BattleResources::Template(const std::string& at, bool pool) {
+  auto it = loadedAssets.find(at);
   if (it == loadedAssets.end()) {
-    engine::GameObject* templ = Load(path);
-    it = loadedAssets.emplace(path, engine::Ref<engine::GameObject>(templ)).first;
+    // `at` may be the path buffer, which a template's own components may use while it loads.
+    std::string key = at;
+    engine::GameObject* templ = Load(key);
+    it = loadedAssets.emplace(std::move(key), TemplateRef(templ)).first;
     if (templ && pool) PoolInit(it->second, kPoolCapacity);
   }
-  return it->second.get();
+  return it->second;
 }
 
-engine::GameObject* BattleResources::Make(engine::GameObject* templ, Copy copy) {
-  if (copy == Copy::Pooled) return GameBehaviour::Instantiate(engine::Ref<engine::GameObject>(templ));
-  return templ ? engine::Instantiate(templ) : nullptr;
+engine::GameObject* BattleResources::Make(const TemplateRef& templ, Copy copy) {
+  if (copy == Copy::Pooled) return GameBehaviour::Instantiate(templ);
+  return templ ? engine::Instantiate(templ.get()) : nullptr;
 }
 
-engine::GameObject* BattleResources::Common(const std::string& path, bool pool, Copy copy) {
-  return Make(Template(path, pool), copy);
+engine::GameObject* BattleResources::Common(const std::string& at, bool pool, Copy copy) {
+  return Make(Template(at, pool), copy);
 }
 
-std::optional<std::string> BattleResources::Checked(std::string_view prefix, std::string_view name) {
+bool BattleResources::Checked(std::string_view prefix, std::string_view name) {
   if (!IsSafeName(name)) {
     engine::Log::Error("BattleResources: refused template name \"" + std::string(name) + "\" under " +
                        std::string(prefix));
-    return std::nullopt;
+    return false;
   }
-  return std::string(prefix) + std::string(name);
+  PathOf(prefix, name);
+  return true;
 }
 
 engine::GameObject* BattleResources::Named(std::string_view prefix, std::string_view name, bool pool, Copy copy) {
-  const auto path = Checked(prefix, name);
-  return path ? Common(*path, pool, copy) : nullptr;
+  return Checked(prefix, name) ? Common(pathBuffer, pool, copy) : nullptr;
 }
 
 engine::GameObject* BattleResources::LeaderIns(std::int32_t cfgID) {
-  return Common("Leaders/" + std::to_string(cfgID), false, Copy::Pooled);
+  return Common(PathOf(std::string_view("Leaders/"), cfgID), false, Copy::Pooled);
 }
 
 engine::GameObject* BattleResources::RoleIns(std::int32_t cfgID) {
-  const std::string path = "Roles/" + std::to_string(cfgID) + "-" + std::to_string(CoreHooks::SkinIndex(cfgID));
-  engine::Log::Info(path);
-  return Common(path, false, Copy::Pooled);
+  PathOf(std::string_view("Roles/"), cfgID, '-', CoreHooks::SkinIndex(cfgID));
+  engine::Log::Info(pathBuffer);
+  return Common(pathBuffer, false, Copy::Pooled);
 }
 
 engine::GameObject* BattleResources::MonsterIns(std::int32_t cfgID) {
-  return Common("Monsters/" + std::to_string(cfgID), false, Copy::Pooled);
+  return Common(PathOf(std::string_view("Monsters/"), cfgID), false, Copy::Pooled);
 }
 
 engine::GameObject* BattleResources::MiniBossIns(std::int32_t cfgID) {
-  return Common("MiniBoss/" + std::to_string(cfgID), false, Copy::Pooled);
+  return Common(PathOf(std::string_view("MiniBoss/"), cfgID), false, Copy::Pooled);
 }
 
 engine::GameObject* BattleResources::BossIns(std::int32_t cfgID) {
-  engine::GameObject* templ = Template("Bosses/" + std::to_string(cfgID), false);
+  const TemplateRef& templ = Template(PathOf(std::string_view("Bosses/"), cfgID), false);
   return templ ? Make(templ, Copy::Pooled) : nullptr;
 }
 
 engine::GameObject* BattleResources::BulletInsRole(std::int32_t id) {
-  const std::string path = "Bullets/Role/" + std::to_string(id) + "-" + std::to_string(GameData::GetRoleRank(id)) +
-                           "-" + std::to_string(CoreHooks::SkinIndex(id));
-  auto it = loadedAssets.find(path);
+  PathOf(std::string_view("Bullets/Role/"), id, '-', GameData::GetRoleRank(id), '-', CoreHooks::SkinIndex(id));
+  auto it = loadedAssets.find(pathBuffer);
   if (it == loadedAssets.end()) {
-    engine::Log::Info("load bullet " + path);
-    engine::GameObject* templ = Load(path);
+    std::string key = pathBuffer;
+    engine::Log::Info("load bullet " + key);
+    engine::GameObject* templ = Load(key);
     if (!templ) {
-      engine::Log::Error(path + " 加载的子弹为空");
+      engine::Log::Error(key + " 加载的子弹为空");
       return nullptr;
     }
-    it = loadedAssets.emplace(path, engine::Ref<engine::GameObject>(templ)).first;
+    it = loadedAssets.emplace(std::move(key), TemplateRef(templ)).first;
     PoolInit(it->second, kPoolCapacity);
   }
-  return Make(it->second.get(), Copy::Pooled);
+  return Make(it->second, Copy::Pooled);
 }
 
 engine::GameObject* BattleResources::BulletInsMonster(std::int32_t id) {
-  return Common("Bullets/Monster/" + std::to_string(id), true, Copy::Pooled);
+  return Common(PathOf(std::string_view("Bullets/Monster/"), id), true, Copy::Pooled);
 }
 
 engine::GameObject* BattleResources::BulletInsBoss(std::int32_t id, std::int32_t skill) {
-  return Common("Bullets/Boss/" + std::to_string(id) + "_" + std::to_string(skill), true, Copy::Pooled);
+  return Common(PathOf(std::string_view("Bullets/Boss/"), id, '_', skill), true, Copy::Pooled);
 }
 
 engine::GameObject* BattleResources::BulletInsBuff(std::string_view n) {
@@ -161,7 +179,7 @@ engine::GameObject* BattleResources::DropIns(std::string_view prop) {
 }
 
 void BattleResources::LoadEffect(std::string_view prop) {
-  if (const auto path = Checked("Effects/", prop)) Template(*path, prop.find(kUnpooledEffect) == std::string_view::npos);
+  if (Checked("Effects/", prop)) Template(pathBuffer, prop.find(kUnpooledEffect) == std::string_view::npos);
 }
 
 engine::GameObject* BattleResources::EffectIns(std::string_view prop) {

@@ -62,13 +62,18 @@ class BattleResources : public GameBehaviour {
 
  private:
   enum class Copy { Pooled, Plain };
+  using TemplateRef = engine::Ref<engine::GameObject>;
   // The stored template of `path`, loaded on first use; registered with a pool of 100 on that
   // first load when `pool` is set and it loaded.
-  engine::GameObject* Template(const std::string& path, bool pool);
+  const TemplateRef& Template(const std::string& path, bool pool);
   engine::GameObject* Load(const std::string& path);
-  static engine::GameObject* Make(engine::GameObject* templ, Copy copy);
-  // prefix + name, or none (logged) when the name is not safe.
-  static std::optional<std::string> Checked(std::string_view prefix, std::string_view name);
+  static engine::GameObject* Make(const TemplateRef& templ, Copy copy);
+  // The path of the parts (texts and numbers) joined, in the reused buffer `pathBuffer`: shots
+  // build their path without allocating.
+  template <class... Parts>
+  const std::string& PathOf(const Parts&... parts);
+  // prefix + name in `pathBuffer`, or false (logged) when the name is not safe.
+  bool Checked(std::string_view prefix, std::string_view name);
   engine::GameObject* Named(std::string_view prefix, std::string_view name, bool pool, Copy copy);
   engine::GameObject* Common(const std::string& path, bool pool, Copy copy);
 
@@ -76,6 +81,7 @@ class BattleResources : public GameBehaviour {
   // Loaded templates wait, asleep, under this inactive child of the component's object.
   engine::Ref<engine::GameObject> holder;
   std::size_t loads = 0;
+  std::string pathBuffer;
 };
 
 }  // namespace XGame

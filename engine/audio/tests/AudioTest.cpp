@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/audio/AudioChannels.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -129,4 +132,144 @@ TEST(AudioTest, PositionedSourcesFadeWithDistanceFromTheListener) {
   EXPECT_EQ(src->EffectiveVolume(), 0.0f);
   AudioListener::position() = {0, 0, 0};
   World::DestroyAll();
+}
+
+// --- Channels
+
+namespace {
+
+class AudioChannelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetEngine();
+    AudioChannels::Reset();
+    // Clips of a quarter and of a whole second; anything else is not there.
+    AudioChannels::SetClipLoader([this](const std::string& address) -> AudioClipPtr {
+      ++loads[address];
+      if (address == "short") return std::make_shared<AudioClip>(AudioClip{address, Wav(1000, 250)});
+      if (address == "long") return std::make_shared<AudioClip>(AudioClip{address, Wav(1000, 1000)});
+      return nullptr;
+    });
+  }
+  void TearDown() override {
+    AudioChannels::Reset();
+    World::DestroyAll();
+  }
+  // Play options that write "begin <tag>" and "end <tag>" into `calls`.
+  AudioPlayOptions Noted(std::string tag, bool loop = false, float volume = 1.0f) {
+    AudioPlayOptions o;
+    o.loop = loop;
+    o.volume = volume;
+    o.onBegin = [this, tag] { calls.push_back("begin " + tag); };
+    o.onEnd = [this, tag] { calls.push_back("end " + tag); };
+    return o;
+  }
+  std::map<std::string, int> loads;
+  std::vector<std::string> calls;
+};
+
+}  // namespace
+
+// A player sounds at the channel's volume × its own; a switched-off channel mutes what plays
+// and refuses new plays.
+TEST_F(AudioChannelsTest, PlayersFollowTheirChannelsVolumeAndSwitch) {
+  AudioChannel& music = AudioChannels::Get("music");
+  EXPECT_EQ(&AudioChannels::Get("music"), &music);
+  music.SetVolume(0.5f);
+  AudioPlayerPtr player = music.Play("long", Noted("a", true, 0.8f));
+  ASSERT_NE(player, nullptr);
+  AudioSource* source = player->source();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->gameObject()->name(), "AudioChannel music");
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->loop);
+  EXPECT_EQ(source->clip, player->clip());
+  EXPECT_FLOAT_EQ(source->volume, 0.4f);
+  player->SetVolume(0.2f);
+  EXPECT_FLOAT_EQ(source->volume, 0.1f);
+  music.SetVolume(1);
+  EXPECT_FLOAT_EQ(source->volume, 0.2f);
+
+  music.SetOn(false);
+  EXPECT_TRUE(source->mute);
+  EXPECT_EQ(music.Play("short", Noted("b")), nullptr);
+  EXPECT_EQ(music.players().size(), 1u);
+  music.SetOn(true);
+  EXPECT_FALSE(source->mute);
+  EXPECT_EQ(calls, (std::vector<std::string>{"begin a"}));
+  // Channels are apart.
+  AudioChannels::Get("sound").SetOn(false);
+  EXPECT_FALSE(source->mute);
+}
+
+// A clip that does not loop ends once its length has played;
+// time stands while the listener or the source is paused; each player ends once.
+TEST_F(AudioChannelsTest, PlayersEndOnceWhenTheirClipIsOverOrTheyAreStopped) {
+  AudioChannel& sound = AudioChannels::Get("sound");
+  AudioPlayerPtr once = sound.Play("short", Noted("once"));
+  AudioPlayerPtr looped = sound.Play("short", Noted("loop", true));
+  AudioPlayerPtr stopped = sound.Play("long", Noted("stopped"));
+  ASSERT_TRUE(once && looped && stopped);
+  Ref<AudioSource> onceSource = once->source();
+  test::RunFrames(2, 0.1);
+  EXPECT_TRUE(once->isPlaying());
+  Settings::audio().pause = true;
+  test::RunFrames(5, 0.1);
+  Settings::audio().pause = false;
+  EXPECT_TRUE(once->isPlaying());
+  EXPECT_NEAR(once->played(), 0.2, 1e-9);
+  test::RunFrames(1, 0.1);
+  EXPECT_FALSE(once->isPlaying());
+  EXPECT_EQ(once->source(), nullptr);
+  EXPECT_FALSE(onceSource);  // its source is gone with it
+  stopped->Stop();
+  stopped->Stop();
+  once->Stop();
+  test::RunFrames(20, 0.1);
+  EXPECT_TRUE(looped->isPlaying());
+  EXPECT_EQ(sound.players(), (std::vector<AudioPlayerPtr>{looped}));
+  sound.Stop();
+  EXPECT_FALSE(looped->isPlaying());
+  EXPECT_EQ(calls, (std::vector<std::string>{"begin once", "begin loop", "begin stopped", "end once", "end stopped",
+                                             "end loop"}));
+}
+
+// On an exclusive channel a play ends the one before it (its end callback first); a player
+// whose source is destroyed by others ends at the next frame.
+TEST_F(AudioChannelsTest, AnExclusiveChannelKeepsOnePlayer) {
+  AudioChannel& voice = AudioChannels::Get("voice");
+  voice.SetExclusive(true);
+  AudioPlayerPtr first = voice.Play("long", Noted("first"));
+  AudioPlayerPtr second = voice.Play("long", Noted("second"));
+  EXPECT_FALSE(first->isPlaying());
+  EXPECT_EQ(voice.players(), (std::vector<AudioPlayerPtr>{second}));
+  World::Destroy(second->source());
+  test::RunFrames(2, 0.01);
+  EXPECT_FALSE(second->isPlaying());
+  EXPECT_EQ(calls, (std::vector<std::string>{"begin first", "end first", "begin second", "end second"}));
+  // Its object is made again when the channel's one was destroyed.
+  World::DestroyAll();
+  ASSERT_NE(voice.Play("short"), nullptr);
+  EXPECT_TRUE(voice.players().front()->source()->isPlaying());
+}
+
+// Retained clips are loaded once and kept; others are loaded at every play; a missing clip
+// plays nothing, with a warning.
+TEST_F(AudioChannelsTest, RetainedClipsAreLoadedOnce) {
+  test::LogCapture log;
+  EXPECT_TRUE(AudioChannels::Retain("short"));
+  EXPECT_TRUE(AudioChannels::Retain("short"));
+  EXPECT_TRUE(AudioChannels::IsRetained("short"));
+  EXPECT_FALSE(AudioChannels::Retain("missing"));
+  EXPECT_FALSE(AudioChannels::IsRetained("missing"));
+  AudioChannel& sound = AudioChannels::Get("sound");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(sound.Play("short"), nullptr);
+    ASSERT_NE(sound.Play("long"), nullptr);
+  }
+  EXPECT_EQ(sound.Play("missing", Noted("missing")), nullptr);
+  EXPECT_EQ(loads, (std::map<std::string, int>{{"short", 1}, {"long", 3}, {"missing", 2}}));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(log.Count(LogType::Warning), 2u);
+  EXPECT_TRUE(log.Contains("AudioChannel sound: no clip at missing"));
 }

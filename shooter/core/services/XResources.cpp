@@ -101,8 +101,10 @@ engine::AudioClipPtr XResources::ClipOf(const engine::AsyncOperationHandle<engin
   return ClipFrom(handle.DebugName(), handle.Result());
 }
 
-engine::AudioClipPtr XResources::LoadAudio(std::string_view path) {
-  std::string address = Address(Kind::Audio, path);
+engine::AudioClipPtr XResources::LoadAudio(std::string_view path) { return LoadAudioByFullPath(Address(Kind::Audio, path)); }
+
+engine::AudioClipPtr XResources::LoadAudioByFullPath(std::string_view path) {
+  std::string address(path);
   auto bytes = Wait(engine::ContentSystem::LoadAssetAsync<engine::Bytes>(address));
   return bytes ? ClipFrom(address, *bytes) : nullptr;
 }

@@ -33,6 +33,8 @@ class XResources {
   static std::optional<std::string> LoadText(std::string_view path);
   // None when nothing is found, and (with one warning) when the asset is not a sound file.
   static engine::AudioClipPtr LoadAudio(std::string_view path);
+  // The same at an address taken as it is (the cues of the UI's sound player).
+  static engine::AudioClipPtr LoadAudioByFullPath(std::string_view address);
   static engine::AsyncOperationHandle<engine::Bytes> LoadAudioAsync(std::string_view path);
   // The clip of a finished audio load (LoadAudioAsync); none as for LoadAudio.
   static engine::AudioClipPtr ClipOf(const engine::AsyncOperationHandle<engine::Bytes>& handle);

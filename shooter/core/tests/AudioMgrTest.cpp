@@ -12,24 +12,14 @@
 #include "engine/prefs/Prefs.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/AudioMgr.h"
+#include "shooter/core/tests/CoreTestSupport.h"
 
 namespace {
 
 using engine::test::WriteText;
 using XGame::AudioMgr;
 using XGame::GameData;
-
-// A mono WAV file of `seconds` at 1,000 bytes a second.
-std::string Wav(double seconds) {
-  auto u32 = [](uint32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
-    return s;
-  };
-  uint32_t bytes = static_cast<uint32_t>(seconds * 1000);
-  return "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16) + std::string("\x01\x00\x01\x00", 4) + u32(500) + u32(1000) +
-         std::string("\x02\x00\x10\x00", 4) + "data" + u32(bytes) + std::string(bytes, '\0');
-}
+using XGame::testing::Wav;
 
 class AudioMgrTest : public engine::test::ContentFixture {
  protected:

@@ -40,6 +40,18 @@ inline Bytes Pattern(std::size_t n, std::uint8_t seed = 0) {
   return out;
 }
 
+// A mono WAV file of `seconds` at 1,000 bytes a second, as text.
+inline std::string Wav(double seconds) {
+  auto u32 = [](std::uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+    return s;
+  };
+  const auto bytes = static_cast<std::uint32_t>(seconds * 1000);
+  return "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16) + std::string("\x01\x00\x01\x00", 4) + u32(500) + u32(1000) +
+         std::string("\x02\x00\x10\x00", 4) + "data" + u32(bytes) + std::string(bytes, '\0');
+}
+
 // Runs a batch of operations through tests/peers/shooter_cipher.js (see there); "key"
 // defaults to the test key.
 inline nlohmann::json ReferenceCipher(nlohmann::json ops) {

@@ -40,7 +40,7 @@ class DataTest : public ::testing::Test {
     engine::Time::SetUtcClock([this] { return now; });
     CfgMgr::ResetForTesting();
     GameData::ResetForTesting();
-    SoundHelper::Clear();
+    SoundHelper::ResetForTesting();
     StatisticalHelper::ResetForTesting();
     MainContainer::ResetForTesting();
   }

@@ -20,8 +20,6 @@ namespace {
 
 using engine::LogType;
 using engine::Prefs;
-using Applied = SoundHelper::Applied;
-using Channel = SoundHelper::Channel;
 
 class GameDataTest : public testing::DataTest {
  protected:
@@ -409,22 +407,27 @@ TEST_F(GameDataTest, DamagedStoredDataIsSkippedWithOneWarningEach) {
   EXPECT_EQ(log.Count(LogType::Error), 0u);
 }
 
+// The sound player's side of the setters (its music volume: SoundHelperTest).
 TEST_F(GameDataTest, VolumesReachTheSoundPlayer) {
-  SoundHelper::Clear();
+  auto soundOn = [] { return engine::AudioChannels::Get(SoundHelper::kSoundChannel).on(); };
   GameData::MusicVolume(0.5f);
   GameData::UIVolume(0);
-  EXPECT_EQ(SoundHelper::AppliedVolumes(), (std::vector<Applied>{{Channel::Music, 0.5f}, {Channel::Sound, 0.0f}}));
+  EXPECT_FALSE(soundOn());
+  EXPECT_FALSE(engine::AudioChannels::Get(SoundHelper::kVoiceChannel).on());
   EXPECT_EQ(GameData::EffectVolume(), 0.0f);
   EXPECT_EQ(Prefs::GetFloat("effect_volume", -1), 0.0f);
   EXPECT_EQ(GameData::MainVolume(), 1.0f);
   GameData::MusicVolume(0);
   EXPECT_EQ(GameData::MainVolume(), 0.0f);
+  GameData::UIVolume(1);
+  EXPECT_TRUE(soundOn());
+  GameData::UIVolume(0);
 
-  // For this run only: nothing stored, the main volume untouched.
-  SoundHelper::Clear();
+  // For this run only: nothing stored, the main volume and the sound switch untouched.
   GameData::SetMusicVolume(0.01f);
+  GameData::SetSoundVolume(1);
+  EXPECT_FALSE(soundOn());
   GameData::SetSoundVolume(0.3f);
-  EXPECT_EQ(SoundHelper::AppliedVolumes(), (std::vector<Applied>{{Channel::Music, 0.01f}}));
   EXPECT_EQ(GameData::MusicVolume(), 0.01f);
   EXPECT_EQ(GameData::UIVolume(), 0.3f);
   EXPECT_EQ(GameData::EffectVolume(), 0.3f);
