@@ -10,6 +10,8 @@
 //   OnDisable    each time it stops being enabled and active (also before destruction)
 //   OnDestroy    once, when it is destroyed (only if it was awoken)
 //   OnApplicationPause(bool) when the host pauses or resumes the application
+//   OnApplicationFocus(bool) when the application loses focus (before the pause notice) or
+//                regains it (after the resume notice)
 //
 // Routines started with StartCoroutine stop when the object becomes inactive in the hierarchy
 // or the component is destroyed. Disabling the component alone leaves them running.
@@ -85,6 +87,7 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
 
  private:
   friend class GameObject;

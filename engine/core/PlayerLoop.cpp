@@ -49,7 +49,9 @@ void PlayerLoop::RunFrame(double deltaSeconds) {
 
 void PlayerLoop::SetPaused(bool paused) {
   g_paused = paused;
+  if (paused) World::RunFocus(false);
   World::RunPause(paused);
+  if (!paused) World::RunFocus(true);
 }
 
 bool PlayerLoop::paused() { return g_paused; }

@@ -25,7 +25,8 @@ class PlayerLoop {
   static Event<>& stage(Stage s);
   static void RunFrame(double deltaSeconds);
 
-  // Application pause notice: OnApplicationPause on every active component.
+  // Application pause notice: OnApplicationPause on every active component; a pause is
+  // preceded by the loss of focus (OnApplicationFocus(false)), a resume followed by its gain.
   static void SetPaused(bool paused);
   static bool paused();
 

@@ -18,6 +18,8 @@ struct ApplicationSettings {
   std::string version = "1.0";
   bool isPlaying = false;
   bool runInBackground = false;
+  // The process's command-line arguments, the program first (empty inside the host app).
+  std::vector<std::string> arguments;
 };
 
 struct ScreenSettings {

@@ -385,14 +385,26 @@ void World::RunFixedUpdates() {
   ForEachRunning(kFixedUpdatePhase, [](Component* c) { c->FixedUpdate(); });
 }
 
-void World::RunPause(bool paused) {
+namespace {
+// Calls `notice` on every active, enabled, awoken component present when the pass starts.
+template <class F>
+void NotifyRunning(const char* what, F notice) {
   auto& loop = s().loop;
   size_t n = loop.size();
   for (size_t i = 0; i < n && i < loop.size(); ++i) {
     Component* c = loop[i];
     if (!c || !c->isActiveAndEnabled() || !c->awoken()) continue;
-    Guard("OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    Guard(what, [&] { notice(c); });
   }
+}
+}  // namespace
+
+void World::RunPause(bool paused) {
+  NotifyRunning("OnApplicationPause", [paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void World::RunFocus(bool focused) {
+  NotifyRunning("OnApplicationFocus", [focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 
 size_t World::ComponentCount() {

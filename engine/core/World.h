@@ -66,6 +66,7 @@ class World {
   static void RunLateUpdates();
   static void RunFixedUpdates();
   static void RunPause(bool paused);
+  static void RunFocus(bool focused);
   static void RunDestroys();
   static size_t ComponentCount();
 

@@ -436,6 +436,22 @@ TEST_F(CoreTest, PauseReachesActiveComponents) {
   EXPECT_EQ(p->seen, (std::vector<bool>{true, false}));
 }
 
+TEST_F(CoreTest, FocusIsLostBeforeThePauseAndRegainedAfterTheResume) {
+  class Watcher : public Component {
+   public:
+    std::vector<std::string> seen;
+    void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+    void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  };
+  auto* w = GameObject::Create("W")->AddComponent<Watcher>();
+  auto* off = GameObject::Create("Off")->AddComponent<Watcher>();
+  off->gameObject()->SetActive(false);
+  PlayerLoop::SetPaused(true);
+  PlayerLoop::SetPaused(false);
+  EXPECT_EQ(w->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  EXPECT_TRUE(off->seen.empty());
+}
+
 int g_hookRuns = 0;
 TREVIK_BEFORE_SCENE_LOAD(CountingHook, 5) { ++g_hookRuns; }
 TREVIK_BEFORE_SCENE_LOAD(ThrowingHook, 1) { throw std::runtime_error("hook failed"); }

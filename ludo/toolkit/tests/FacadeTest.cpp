@@ -226,7 +226,13 @@ TEST_F(FacadeTest, FindInstantiateImportAndLog) {
     EXPECT_EQ(app, nullptr);
   });
   EXPECT_EQ(calls, 1);
-  struct LudoApp : IApp {} ludo;
+  struct LudoApp : IApp {
+    void clearData() override {}
+    void initGame(const Hashtable&) override {}
+    Boxed getMsgType(const std::string&) override { return 0; }
+    std::vector<std::string> getCacheEvents() override { return {}; }
+    std::string getBundleName() override { return "Ludo"; }
+  } ludo;
   cc::ShellHooks::appFactory = [&](std::string_view name) -> IApp* { return name == "Ludo" ? &ludo : nullptr; };
   IApp* got = nullptr;
   cc::import("Ludo").then([&](IApp* app) { got = app; });

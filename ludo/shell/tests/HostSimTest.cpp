@@ -1,0 +1,65 @@
+// The entry scene through the module API: the host simulator loads "GameLaunch" from the
+// content that mkcontent builds of ludo/assets, the launch runs its first commands, and the
+// host's unload releases the run.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/content/tests/ContentFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> LinesOf(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(LudoHostSim, TheHostLoadsTheEntrySceneAndItsUnloadReleasesTheRun) {
+  fs::path dir = engine::test::FreshFolder("ludo-hostsim");
+  std::string build = std::string(MKCONTENT_EXE) + " " + LUDO_ASSETS + " " + (dir / "site" / "ludo").string() + " > /dev/null";
+  ASSERT_EQ(std::system(build.c_str()), 0) << build;
+  fs::path out = dir / "out.txt";
+  std::string run = std::string(HOSTSIM) + " --module " + TREVIK_MODULE + " --fast --data " + (dir / "data").string() +
+                    " --serve " + (dir / "site").string() +
+                    " 'wait-for TrevikInitializeComplete' 'load-game ludo {content}/ludo/catalog.json GameLaunch'"
+                    " 'wait-for GameLoadCompleted 20' 'wait 1.5' 'unload' 'wait-for SceneUnloaded 20' 'wait 0.5' > " +
+                    out.string() + " 2>&1";
+  int status = std::system(run.c_str());
+  std::vector<std::string> lines = LinesOf(out);
+  std::ostringstream all;
+  for (const auto& l : lines) all << l << "\n";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << all.str();
+
+  size_t at = 0;
+  for (const char* text :
+       {"host: TrevikInitializeComplete()", "content: GET /ludo/catalog.json -> 200",
+        "LogTrevikLudo Launch cfg.Version=======1.4.4,cfg.PLATFORM_ARGS====", "LogTrevikLudo Launch EnterGame start",
+        "LogTrevikLudo this.GameConfig====", "host: GameLoadCompleted()", "> unload",
+        "LogTrevikLudo GameCenterWrapper OnGameReleaseEvent", "LogTrevikLudo GameCenterWrapper UnInit"}) {
+    while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
+    ASSERT_LT(at, lines.size()) << "missing, or out of order: " << text << "\n" << all.str();
+    ++at;
+  }
+  // After the teardown: the launch object's end (at the end of the frame) and the host's notice.
+  for (const char* text : {"LogTrevikLudo Launch OnDestroy", "host: SceneUnloaded()"}) {
+    bool found = false;
+    for (size_t i = at; i < lines.size(); ++i) found = found || lines[i].find(text) != std::string::npos;
+    EXPECT_TRUE(found) << text << "\n" << all.str();
+  }
+  // No host request was left waiting, and nothing failed.
+  EXPECT_EQ(all.str().find("NativeProtocol("), std::string::npos) << all.str();
+  EXPECT_EQ(all.str().find("Exception"), std::string::npos) << all.str();
+  fs::remove_all(dir);
+}
+
+}  // namespace
