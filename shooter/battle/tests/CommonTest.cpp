@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/TestSupport.h"
@@ -115,6 +117,24 @@ TEST_F(CommonTest, IdsCountWithinTheirSlotAndWaitWhenItIsUsedUp) {
   EXPECT_EQ(Common::Getid(), 13 * Common::cnt + 2);
   now += seconds(6);
   EXPECT_EQ(Common::Getid(), 23 * Common::cnt);
+}
+
+TEST_F(CommonTest, IdsFromSeveralThreadsNeverRepeat) {
+  TimeZone utc("UTC0");
+  constexpr int kThreads = 4, kEach = 2000;
+  std::vector<std::vector<std::int64_t>> ids(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&ids, t] {
+      for (int i = 0; i < kEach; ++i) ids[t].push_back(Common::Getid());
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::set<std::int64_t> all;
+  for (const auto& list : ids) all.insert(list.begin(), list.end());
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kEach));
+  EXPECT_EQ(*all.begin(), 12 * Common::cnt);
+  EXPECT_EQ(*all.rbegin(), 12 * Common::cnt + kThreads * kEach - 1);
 }
 
 TEST_F(CommonTest, IdsCountLocalMillisecondsSince2019) {

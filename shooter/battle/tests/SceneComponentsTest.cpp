@@ -333,6 +333,21 @@ TEST_F(SceneComponentsTest, SortingBindingRelaysAndTheBossBeam) {
   EXPECT_EQ(Boss14AnimControl::Ins(), nullptr);
 }
 
+TEST_F(SceneComponentsTest, DelayReactiveRunsTheEnableStepsAgainAfterItsFirstFrame) {
+  auto* go = GameObject::Create("Panel");
+  std::vector<std::string> moments;
+  auto* life = go->AddComponent<LifeEvent>();
+  life->OnEnabled = [&] { moments.push_back("enable"); };
+  life->OnDisabled = [&] { moments.push_back("disable"); };
+  go->AddComponent<DelayReactive>();
+  EXPECT_EQ(moments, (std::vector<std::string>{"enable"}));
+  Frames(1);  // its start: the end of this frame
+  EXPECT_EQ(moments, (std::vector<std::string>{"enable", "disable", "enable"}));
+  EXPECT_TRUE(go->activeSelf());
+  Frames(3);
+  EXPECT_EQ(moments.size(), 3u);
+}
+
 TEST_F(SceneComponentsTest, TemplatesMakeTheComponentsByName) {
   for (const char* name : {"XGame.FlyTo", "XGame.FxFollow", "XGame.Flicker", "XGame.Lighting", "XGame.DamageText",
                            "XGame.MoveDown", "XGame.AutoDestroy", "XGame.BindDestroy", "XGame.DelayReactive",
