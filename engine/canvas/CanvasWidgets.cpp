@@ -87,6 +87,28 @@ void CanvasSlider::OnDrag(const PointerData& data) { Follow(data); }
 
 void CanvasSlider::OnDragEnd(const PointerData&) { onDragEnd.Raise(); }
 
+// ----- drop-down list
+
+void CanvasDropdown::SetOptions(std::vector<std::string> options) {
+  options_ = std::move(options);
+  Set(value_, false);
+}
+
+void CanvasDropdown::Set(int index, bool notify) {
+  const int last = options_.empty() ? 0 : static_cast<int>(options_.size()) - 1;
+  index = std::clamp(index, 0, last);
+  if (index == value_) return;
+  value_ = index;
+  if (notify) onValueChanged.Raise(value_);
+}
+
+void CanvasDropdown::SetValue(int index) { Set(index, true); }
+void CanvasDropdown::SetValueWithoutNotify(int index) { Set(index, false); }
+
+std::string CanvasDropdown::captionText() const {
+  return options_.empty() ? std::string() : options_[static_cast<std::size_t>(value_)];
+}
+
 // ----- colour picker
 
 bool CanvasColourPicker::shown() const { return gameObject()->activeSelf(); }
@@ -126,6 +148,13 @@ TREVIK_REGISTER_COMPONENT(
            [](const CanvasSlider& s) { return nlohmann::json(s.maxValue()); })
     .Field("value", [](CanvasSlider& s, const nlohmann::json& j) { s.SetValueWithoutNotify(j.get<float>()); },
            [](const CanvasSlider& s) { return nlohmann::json(s.value()); }));
+
+TREVIK_REGISTER_COMPONENT(
+    CanvasDropdown, "engine.CanvasDropdown",
+    .Field("options", [](CanvasDropdown& d, const nlohmann::json& j) { d.SetOptions(j.get<std::vector<std::string>>()); },
+           [](const CanvasDropdown& d) { return nlohmann::json(d.options()); })
+    .Field("value", [](CanvasDropdown& d, const nlohmann::json& j) { d.SetValueWithoutNotify(j.get<int>()); },
+           [](const CanvasDropdown& d) { return nlohmann::json(d.value()); }));
 
 TREVIK_REGISTER_COMPONENT(CanvasColourPicker, "engine.CanvasColourPicker", .Field("colour", &CanvasColourPicker::colour));
 

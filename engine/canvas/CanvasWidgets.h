@@ -17,6 +17,7 @@
 // CanvasColourPicker: a colour (RGBA floats) and whether it is shown (its object's active
 // state).
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -73,6 +74,28 @@ class CanvasSlider : public Component, public CanvasPointerHandler {
   void Follow(const PointerData& data);
 
   float min_ = 0.0f, max_ = 1.0f, value_ = 0.0f;
+};
+
+// CanvasDropdown: a list of option texts and the index of the chosen one. Choosing (SetValue)
+// raises the value-changed notice when the index changes;
+// SetValueWithoutNotify does not. The index is kept inside the options (0 without any); a
+// new list of options that cuts it moves it silently.
+class CanvasDropdown : public Component {
+ public:
+  const std::vector<std::string>& options() const { return options_; }
+  void SetOptions(std::vector<std::string> options);
+  int value() const { return value_; }
+  void SetValue(int index);
+  void SetValueWithoutNotify(int index);
+  // The chosen option's text; empty without options.
+  std::string captionText() const;
+
+  Event<int> onValueChanged;
+
+ private:
+  void Set(int index, bool notify);
+  std::vector<std::string> options_;
+  int value_ = 0;
 };
 
 class CanvasColourPicker : public Component {

@@ -101,4 +101,25 @@ bool Component::ReceiveMessage(const std::string& method,
   return false;
 }
 
+void Component::RegisterObjectMessage(std::string method, ObjectMessageHandler handler) {
+  for (auto& [name, h] : objectMessages_) {
+    if (name == method) {
+      h = std::move(handler);
+      return;
+    }
+  }
+  objectMessages_.emplace_back(std::move(method), std::move(handler));
+}
+
+bool Component::ReceiveObjectMessage(const std::string& method, GameObject* argument) {
+  for (auto& [name, h] : objectMessages_) {
+    if (name == method) {
+      auto handler = h;  // the handler may re-register itself
+      handler(argument);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace engine

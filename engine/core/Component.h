@@ -74,6 +74,10 @@ class Component : public Object {
   void RegisterMessageRaw(std::string method, MessageHandler handler);
   // Runs the handler for `method`; false when this component has none.
   bool ReceiveMessage(const std::string& method, const std::optional<std::string>& argument);
+  // Messages whose argument is a scene object (none allowed), with handlers of their own.
+  using ObjectMessageHandler = std::function<void(GameObject*)>;
+  void RegisterObjectMessage(std::string method, ObjectMessageHandler handler);
+  bool ReceiveObjectMessage(const std::string& method, GameObject* argument);
 
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
@@ -105,6 +109,7 @@ class Component : public Object {
   std::array<size_t, kComponentPhaseCount> phaseSlots_{};  // its place in each phase's list
   std::vector<RoutineHandle> routines_;
   std::vector<std::pair<std::string, MessageHandler>> messages_;
+  std::vector<std::pair<std::string, ObjectMessageHandler>> objectMessages_;
 };
 
 namespace detail {

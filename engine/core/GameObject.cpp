@@ -394,4 +394,15 @@ bool GameObject::CallMessageHandlers(const std::string& method, const std::optio
   return handled;
 }
 
+bool GameObject::SendObjectMessage(const std::string& method, GameObject* argument) {
+  std::vector<Ref<Component>> comps;
+  for (auto& c : components_) comps.emplace_back(c.get());
+  bool handled = false;
+  for (auto& ref : comps) {
+    if (Component* c = ref.get()) handled = c->ReceiveObjectMessage(method, argument) || handled;
+  }
+  if (!handled) Log::Warning("SendMessage " + method + " has no receiver!");
+  return handled;
+}
+
 }  // namespace engine

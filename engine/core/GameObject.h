@@ -224,6 +224,9 @@ class GameObject : public Object {
                    const std::optional<std::string>& argument = std::nullopt);
   // The same without the warning, for callers that report a missing receiver their own way.
   bool CallMessageHandlers(const std::string& method, const std::optional<std::string>& argument);
+  // A message with a scene object as its argument, to the object-message handlers; the same
+  // warning when none took it.
+  bool SendObjectMessage(const std::string& method, GameObject* argument);
 
  private:
   friend class World;

@@ -1,10 +1,13 @@
 // The hit test, pointer events with their handlers, buttons, sliders and document bindings,
 // driven through the input's own touch calls.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/canvas/CanvasPointerTrigger.h"
+#include "engine/canvas/CanvasScrollView.h"
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/canvas/tests/CanvasFixture.h"
 
@@ -303,6 +306,67 @@ TEST_F(InputTest, CurrentInputIsTheOneEnabledLast) {
   EXPECT_EQ(CanvasInput::current(), second);
   World::DestroyImmediate(second->gameObject());
   EXPECT_EQ(CanvasInput::current(), input);
+}
+
+}  // namespace
+}  // namespace canvas_test
+
+namespace canvas_test {
+namespace {
+
+TEST_F(InputTest, ScrollViewMovesItsContentWithADragAndSharesTheDragNotices) {
+  auto* view = Graphic(canvas->gameObject(), "View", {0, 0}, {200, 100});
+  auto* scroll = view->gameObject()->AddComponent<CanvasScrollView>();
+  auto* content = Element(view->gameObject(), "Content", {0, 0}, {800, 100});
+  content->SetAnchors({0, 0.5f}, {0, 0.5f});
+  content->SetPivot({0, 0.5f});
+  content->SetAnchoredPosition({0, 0});
+  scroll->content = content;
+  Record(view->gameObject());  // another drag taker on the same object
+  int begins = 0, ends = 0;
+  std::vector<float> moved;
+  auto b = scroll->onDragBegin.Connect([&](const PointerData&) { ++begins; });
+  auto e = scroll->onDragEnd.Connect([&](const PointerData&) { ++ends; });
+  auto v = scroll->onValueChanged.Connect([&](float p) { moved.push_back(p); });
+
+  EXPECT_FLOAT_EQ(scroll->scrollableWidth(), 600);
+  input->PointerDown(0, Screen({50, 0}));
+  input->PointerMove(0, Screen({-100, 0}));  // 150 to the left
+  input->PointerMove(0, Screen({-250, 0}));  // 150 more
+  input->PointerUp(0, Screen({-250, 0}));
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "View:begin"), 1);
+  EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.5f);
+  EXPECT_FLOAT_EQ(content->anchoredPosition().x, -300);
+  ASSERT_FALSE(moved.empty());
+
+  scroll->SetHorizontalNormalizedPosition(7);
+  EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 1);
+  EXPECT_FLOAT_EQ(content->anchoredPosition().x, -600);
+  scroll->SetHorizontalNormalizedPosition(std::nanf(""));
+  EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 1);
+  EXPECT_EQ(log.Count(LogType::Error), 1u);
+}
+
+TEST_F(InputTest, DropdownKeepsItsValueAmongItsOptions) {
+  auto* dd = GameObject::Create("DD", canvas->gameObject())->AddComponent<CanvasDropdown>();
+  std::vector<int> changes;
+  auto c = dd->onValueChanged.Connect([&](int i) { changes.push_back(i); });
+  dd->SetValue(3);  // no options: stays 0
+  EXPECT_EQ(dd->value(), 0);
+  EXPECT_EQ(dd->captionText(), "");
+  dd->SetOptions({"1", "2", "3"});
+  dd->SetValue(2);
+  dd->SetValue(2);
+  dd->SetValue(9);
+  EXPECT_EQ(dd->captionText(), "3");
+  dd->SetValueWithoutNotify(0);
+  dd->SetOptions({"only"});
+  EXPECT_EQ(changes, (std::vector<int>{2}));
+  dd->SetValue(1);
+  EXPECT_EQ(dd->value(), 0);
+  EXPECT_EQ(dd->captionText(), "only");
 }
 
 }  // namespace

@@ -396,6 +396,27 @@ TEST_F(CoreTest, StringMessagesArriveNextFrameAndUnknownTargetsOnlyWarn) {
   EXPECT_EQ(log.Count(LogType::Error) + log.Count(LogType::Exception), 0u);
 }
 
+TEST_F(CoreTest, ObjectMessagesReachTheirOwnHandlersOnly) {
+  auto* go = GameObject::Create("Target");
+  auto* r = go->AddComponent<Receiver>();
+  auto* other = go->AddComponent<Receiver>();
+  GameObject* seen = nullptr;
+  int calls = 0;
+  r->RegisterObjectMessage("Say", [&](GameObject* arg) {
+    seen = arg;
+    ++calls;
+  });
+  auto* argument = GameObject::Create("Argument");
+  EXPECT_TRUE(go->SendObjectMessage("Say", argument));
+  EXPECT_EQ(seen, argument);
+  EXPECT_TRUE(go->SendObjectMessage("Say", nullptr));
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(r->got.empty() && other->got.empty());  // the text handler of the name is not called
+  EXPECT_FALSE(go->SendObjectMessage("Ping", argument));
+  EXPECT_EQ(log.CountContaining("SendMessage Ping has no receiver!"), 1u);
+}
+
 class Thrower : public Component {
  public:
   int updates = 0;

@@ -24,25 +24,15 @@ std::optional<EquipmentTables::Cost> Costs(const std::shared_ptr<const Config::e
   for (const bool gold : {true, false}) {
     const auto& list = gold ? *EquipmentTables::CostGold(*row, quality)
                             : *EquipmentTables::CostTokens(*row, quality);
-    const int n = list.size();
-    std::int64_t value = 0;
-    if (refund) {
-      if (n == 0 || level < 0) {
-        engine::Log::Error("equipment_cost " + std::to_string(partType) + ": no refund entry for quality " +
-                           std::to_string(quality) + " level " + std::to_string(level));
-        return std::nullopt;
-      }
-      value = list.Get(std::min(level, n - 1));
-    } else {
-      if (n < 2 || level < 0) {
-        engine::Log::Error("equipment_cost " + std::to_string(partType) + ": quality " +
-                           std::to_string(quality) + " needs two entries for level " + std::to_string(level));
-        return std::nullopt;
-      }
-      value = level < n - 1 ? static_cast<std::int64_t>(list.Get(level + 1)) - list.Get(level)
-                            : static_cast<std::int64_t>(list.Get(n - 1)) - list.Get(n - 2);
+    const auto value = refund ? EquipmentTables::Total(list, level) : EquipmentTables::Step(list, level);
+    if (!value) {
+      engine::Log::Error(refund ? "equipment_cost " + std::to_string(partType) + ": no refund entry for quality " +
+                                      std::to_string(quality) + " level " + std::to_string(level)
+                                : "equipment_cost " + std::to_string(partType) + ": quality " +
+                                      std::to_string(quality) + " needs two entries for level " + std::to_string(level));
+      return std::nullopt;
     }
-    (gold ? cost.gold : cost.tokens) = value;
+    (gold ? cost.gold : cost.tokens) = *value;
   }
   return cost;
 }
@@ -90,6 +80,21 @@ const google::protobuf::RepeatedField<std::int32_t>* EquipmentTables::CostGold(
     case 7: return &row.cost_gold7();
     default: return nullptr;
   }
+}
+
+std::optional<std::int64_t> EquipmentTables::Step(const google::protobuf::RepeatedField<std::int32_t>& list,
+                                                  std::int32_t level) {
+  const int n = list.size();
+  if (n < 2 || level < 0) return std::nullopt;
+  return level < n - 1 ? static_cast<std::int64_t>(list.Get(level + 1)) - list.Get(level)
+                       : static_cast<std::int64_t>(list.Get(n - 1)) - list.Get(n - 2);
+}
+
+std::optional<std::int64_t> EquipmentTables::Total(const google::protobuf::RepeatedField<std::int32_t>& list,
+                                                   std::int32_t level) {
+  const int n = list.size();
+  if (n == 0 || level < 0) return std::nullopt;
+  return list.Get(std::min(level, n - 1));
 }
 
 std::int32_t EquipmentTables::MaxLevel(const std::shared_ptr<const Config::equipment_add_value>& table,

@@ -31,6 +31,15 @@ class EquipmentTables {
   static std::int32_t MaxLevel(const std::shared_ptr<const Config::equipment_add_value>& table,
                                int quality);
 
+  // One cumulative list L of n entries read at `level`: the step to the next level, L[lv + 1]
+  // - L[lv], or L[n - 1] - L[n - 2] at or past its end; nothing for fewer than 2 entries or a
+  // negative level. The running total up to the level, L[min(lv, n - 1)]; nothing for an
+  // empty list or a negative level.
+  static std::optional<std::int64_t> Step(const google::protobuf::RepeatedField<std::int32_t>& list,
+                                          std::int32_t level);
+  static std::optional<std::int64_t> Total(const google::protobuf::RepeatedField<std::int32_t>& list,
+                                           std::int32_t level);
+
   struct Cost {
     std::int64_t gold = 0;
     std::int64_t tokens = 0;

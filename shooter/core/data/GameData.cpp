@@ -286,6 +286,14 @@ std::map<int, ExWorkingInfo>& GameData::AllWorkingInfo() { return S().AllWorking
 std::map<int, ExActiveInfo>& GameData::AllActiveInfo() { return S().AllActiveInfo; }
 std::map<int, ExSkin>& GameData::AllSkin() { return S().AllSkin; }
 std::map<std::int64_t, ExEquipment>& GameData::AllEquipment() { return S().AllEquipment; }
+
+namespace {
+// Process-wide, so that a store set up again never repeats a generation seen before.
+std::uint64_t equipmentGeneration = 0;
+}  // namespace
+
+void GameData::EquipmentChanged() { ++equipmentGeneration; }
+std::uint64_t GameData::EquipmentGeneration() { return equipmentGeneration; }
 std::optional<MyBpInfo>& GameData::BPInfo() { return S().BPInfo; }
 std::optional<Msg::ActiveQuestInfosA>& GameData::ActiveQuestInfo() { return S().ActiveQuestInfo; }
 std::optional<Moment>& GameData::ActiveQuestEndTime() { return S().ActiveQuestEndTime; }
@@ -595,6 +603,7 @@ TextTables::LanguageState& GameData::Language() { return LanguageHolder(); }
 
 void GameData::InitInfo() {
   if (!Holder()) Holder() = std::make_unique<State>();
+  EquipmentChanged();
   State& s = *Holder();
   // 1. The device id.
   s.DeviceID = std::string(kDevicePrefix) + engine::Settings::device().deviceUniqueIdentifier + std::string(kDeviceSuffix);
@@ -650,6 +659,7 @@ void GameData::InitInfo() {
 
 void GameData::ResetForTesting() {
   Holder().reset();
+  EquipmentChanged();
   LanguageHolder() = {};
 }
 

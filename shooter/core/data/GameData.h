@@ -108,6 +108,11 @@ class GameData {
   static std::map<int, ExActiveInfo>& AllActiveInfo();
   static std::map<int, ExSkin>& AllSkin();
   static std::map<std::int64_t, ExEquipment>& AllEquipment();
+  // The one invalidation entry of the equipment data: whoever loads or changes AllEquipment
+  // or the worn pieces (UserDataModel::curEquipment) calls it. Readers that cache sums over
+  // them compare the generation, which grows with every call (and with a new store).
+  static void EquipmentChanged();
+  static std::uint64_t EquipmentGeneration();
   static std::optional<MyBpInfo>& BPInfo();
   static std::optional<Msg::ActiveQuestInfosA>& ActiveQuestInfo();
   static std::optional<Moment>& ActiveQuestEndTime();

@@ -185,6 +185,7 @@ void UserDataModel::Parse(const Msg::Player& record) {
 
   // 13.
   curEquipment = ParseEquipment(record.curequipment());
+  GameData::EquipmentChanged();
 }
 
 namespace {
