@@ -393,10 +393,12 @@ TEST_F(GameStartupTest, TheCarnivalEditionFollowsTheScreenShape) {
   EXPECT_EQ(seen.started[2].first, full);
   EXPECT_EQ(engine::Settings::screen().height, 2000);
 
-  // An answer without numbers stops the resize.
-  AnswerAgain("screenChange", R"({"width":"wide","height":2400})");
-  EXPECT_EQ(engine::Settings::screen().height, 2000);
-  EXPECT_EQ(seen.started.size(), 3u);
+  // An answer without numbers, or without a screen, stops the resize.
+  for (const char* bad : {R"({"width":"wide","height":2400})", R"({"height":2400})", R"({"width":0,"height":2400})"}) {
+    AnswerAgain("screenChange", bad);
+    EXPECT_EQ(engine::Settings::screen().height, 2000) << bad;
+    EXPECT_EQ(seen.started.size(), 3u) << bad;
+  }
   Quit();
   EXPECT_TRUE(HasLine("lu.casino.greedy", "[horse,game,removeLocatorId] : qel_casino_greedy_game"));
 }
