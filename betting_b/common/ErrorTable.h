@@ -84,6 +84,9 @@ class Error final : public ErrorReporter {
 
   ErrorHandler& handler() { return handler_; }
   const std::shared_ptr<RetryableRequest>& retryHttpRequest() const { return retryHttpRequest_; }
+  // Builds the table again, with the texts of the locale model now (after a texts table
+  // was loaded).
+  void initActionMap() { build(); }
   // The table (built on first use).
   const std::map<std::int32_t, Entry>& actionMap();
 

@@ -1,6 +1,9 @@
 #include "betting_b/common/GameContext.h"
 
+#include "betting_b/common/Game.h"
 #include "betting_b/common/GameEvent.h"
+#include "betting_b/common/Heartbeat.h"
+#include "betting_b/common/ResourceManager.h"
 #include "betting_b/common/GameUtil.h"
 #include "betting_b/common/ErrorTable.h"
 #include "betting_b/common/HostBridge.h"
@@ -99,6 +102,21 @@ LoginService& GameContext::loginService() {
 Error& GameContext::errorTable() {
   if (!errorTable_) errorTable_ = std::make_unique<Error>(*this);
   return *errorTable_;
+}
+
+ResourceManager& GameContext::resources() {
+  if (!resources_) resources_ = std::make_unique<ResourceManager>(*this);
+  return *resources_;
+}
+
+Heartbeat& GameContext::heartbeat() {
+  if (!heartbeat_) heartbeat_ = std::make_unique<Heartbeat>();
+  return *heartbeat_;
+}
+
+GameHooks& GameContext::hooks() {
+  if (!hooks_) hooks_ = std::make_unique<GameHooks>();
+  return *hooks_;
 }
 
 ToastPool& GameContext::toasts() {

@@ -39,6 +39,17 @@ class GameCenterWrapper;
 class SdkManager;
 class LoginService;
 class Error;
+class ResourceManager;
+class Heartbeat;
+struct GameHooks;
+
+// What a game keeps of its launches for the whole process (Game.h).
+struct GameCounters {
+  std::int32_t game_counter_start = 0;
+  std::int32_t game_counter_release = 0;
+  std::int32_t game_counter_destory = 0;
+  std::string resVersion;  // the text of "version.txt" (the games that keep it)
+};
 
 // The game's data model, as the transport delivers to it.
 class DataModel {
@@ -105,6 +116,13 @@ class GameContext {
   // The game installs the table as its error reporter (setErrorReporter(&errorTable())).
   LoginService& loginService();
   Error& errorTable();
+  // The game component's counters, the resource manager (ResourceManager.h), the horse
+  // race's scheduler (Heartbeat.h) and what the game's own code adds to the game component
+  // (Game.h); made on first use.
+  GameCounters& counters() { return counters_; }
+  ResourceManager& resources();
+  Heartbeat& heartbeat();
+  GameHooks& hooks();
 
   // The game's random numbers: an engine Random of its own (Range(a, b): an int from a up to,
   // not including, b; a float from a to b, both included). Seeded when the context is made
@@ -140,6 +158,10 @@ class GameContext {
   std::unique_ptr<SdkManager> sdk_;
   std::unique_ptr<LoginService> loginService_;
   std::unique_ptr<Error> errorTable_;
+  GameCounters counters_;
+  std::unique_ptr<ResourceManager> resources_;
+  std::unique_ptr<Heartbeat> heartbeat_;
+  std::unique_ptr<GameHooks> hooks_;
   std::uint64_t randomSeed_;
   engine::Random random_;
 };

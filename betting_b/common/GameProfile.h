@@ -47,6 +47,32 @@ enum class ServerKind {
   HttpApi,     // "BASE_URL" is the base of an HTTPS API; the lobby is on the environment's server
 };
 
+// What differs in the game component, its init steps, resource and sound managers (Game.h).
+struct StartupProfile {
+  const char* codeVersion = "";
+  const char* assetPrefix = "";            // before "version.txt", "ui/", "lang/" and "music/"
+  const char* textsKey = "lang/translate.";  // texts table: prefix, this, locale, ".json"
+  const char* locatorText = "";            // the content locator the tear-down removes
+  const char* locatorLogTag = "horse";     // "[<tag>,game,LocatorId] : "
+  bool packageAfterLastSlash = false;      // package names from the part after the last "/"
+  bool preloadSpine = true;                // the assets of the label "spine-ui" come first
+  bool addressablesFirst = false;          // the swf asset manager starts before the packages
+  bool listenerVolume = true;              // listener volume 0.4 while the game runs
+  int frameRate = 0;                       // target frame rate set at start-up (0: left alone)
+  bool openWalletFirst = false;            // "openWallet" {"type": 4} before "clearScreen"
+  bool storesResVersion = false;           // keeps the text of "version.txt" (resVersion)
+  bool followsResize = true;               // follows the stage's resizes
+  bool playsMusic = true;                  // music "01" when the main view shows
+  bool placesActualSize = false;           // sets the UI layer's actual size to the main view's
+  bool logsAddresses = false;              // "address : " before each package asset load
+  bool textsEachCall = false;              // the texts callback acts on every call
+  bool fullTeardown = true;                // tear-down disconnects, cleans modules, resets volume
+  bool heartbeat = false;                  // the game's own scheduler (Heartbeat.h)
+  bool clearsShowLoading = true;           // the tear-down empties SHOW_LOADING
+  bool terseLoadErrors = false;            // a failing load logs "[SequenceInit]:" and the message
+                                           // (a failing start is not logged)
+};
+
 struct GameProfile {
   const char* name;              // the game's namespace, as in its log tag
   TimerFailures timerFailures;
@@ -69,6 +95,7 @@ struct GameProfile {
   const char* refreshKey = "greedy_refresh_game";  // text of the dialogs of codes 1, 400003, 400004
   bool clientNotEnoughMoney = true;       // the error table has code -2002
   bool internalErrorReenters = false;     // confirming code 500 enters the game again
+  StartupProfile startup = {};
 };
 
 struct GreedyGame {
@@ -77,7 +104,8 @@ struct GreedyGame {
       GameEventBits({GameEventId::COMPLETE_WHEEL_REWARD, GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING,
                      GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::SCREENSIZE_CHANGE}),
       ServerKind::PomeloGate, "/greedy-gate-1", "/greedy-gate-1", false, false, "Greedy", false, false, false, true,
-      "greedy_refresh_game", true, true};
+      "greedy_refresh_game", true, true,
+      {.codeVersion = "1.0.8", .locatorText = "qel_greedy"}};
 };
 struct CarnivalGame {
   static constexpr GameProfile profile{
@@ -86,7 +114,9 @@ struct CarnivalGame {
                      GameEventId::SHOW_LOADING, GameEventId::TEST_RELEASE_GAME, GameEventId::UPDATE_RANK,
                      GameEventId::SCREENSIZE_CHANGE}),
       ServerKind::PomeloGate, "/lu-casino-greedy-gate-1", "/lu-casino-greedy-gate-1", false, true, "Greedy", true, true, true, true,
-      "carnival_refresh_game"};
+      "carnival_refresh_game", true, false,
+      {.codeVersion = "0.0.9", .assetPrefix = "Assets/resources_moved/", .locatorText = "qel_casino_greedy",
+       .packageAfterLastSlash = true}};
 };
 struct HorseGame {
   static constexpr GameProfile profile{
@@ -94,7 +124,10 @@ struct HorseGame {
       GameEventBits({GameEventId::SHOW_RECHARGE, GameEventId::HIDE_LOADING, GameEventId::SHOW_LOADING,
                      GameEventId::TEST_RELEASE_GAME, GameEventId::SCREENSIZE_CHANGE}),
       ServerKind::PomeloGate, "/horse-race-silver-coin-gate-2", "/silver-horse-gate-1", false, false, "wheel", false, false, false, false,
-      "horse_refresh_game", false};
+      "horse_refresh_game", false, false,
+      {.codeVersion = "1.1.10", .locatorText = "qel_horse", .preloadSpine = false, .addressablesFirst = true,
+       .storesResVersion = true, .playsMusic = false, .textsEachCall = true, .heartbeat = true,
+       .clearsShowLoading = false, .terseLoadErrors = true}};
 };
 struct PhoenixGame {
   static constexpr GameProfile profile{
@@ -104,7 +137,11 @@ struct PhoenixGame {
                      GameEventId::UPDATE_COLLECT, GameEventId::COLLECT_EFFECT, GameEventId::SHOW_COLLECT_EFFECT_END,
                      GameEventId::SHOW_MONSTER_END, GameEventId::MULTI_RATE_STOP}),
       ServerKind::HttpApi, "/lu_silver_phoenix_api/", "/lu_silver_phoenix_api/", true, false, "Phoenix", false, false, false, true,
-      "phoenix_refresh_game"};
+      "phoenix_refresh_game", true, false,
+      {.codeVersion = "0.0.6", .textsKey = "lang/translation.", .locatorText = "qel_phoenix",
+       .locatorLogTag = "phoenix", .addressablesFirst = true, .listenerVolume = false, .frameRate = 30,
+       .openWalletFirst = true, .storesResVersion = true, .followsResize = false, .placesActualSize = true,
+       .logsAddresses = true, .fullTeardown = false}};
 };
 
 }  // namespace betting_b

@@ -8,15 +8,20 @@
 
 #include "betting_b/common/DynValue.h"
 #include "betting_b/common/Emitter.h"
+#include "betting_b/common/Game.h"
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/GameEvent.h"
 #include "betting_b/common/GameProfile.h"
+#include "betting_b/common/GameSoundManager.h"
 #include "betting_b/common/GameUtil.h"
+#include "betting_b/common/Heartbeat.h"
+#include "betting_b/common/InitSequence.h"
 #include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/PomeloClient.h"
 #include "betting_b/common/Protocol.h"
 #include "betting_b/common/QEGame.h"
+#include "betting_b/common/ResourceManager.h"
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Signal.h"
 #include "betting_b/common/Socket.h"
@@ -136,6 +141,29 @@ TREVIK_FAMB_GAME_NAMES(lu::casino::greedy, CarnivalGame)
 TREVIK_FAMB_GAME_NAMES(qel::horse, HorseGame)
 TREVIK_FAMB_GAME_NAMES(qel::phoenix, PhoenixGame)
 #undef TREVIK_FAMB_GAME_NAMES
+
+// The game component, the init chain and the two managers, named alike in every game.
+#define TREVIK_FAMB_STARTUP_NAMES(NS, GAME)                                   \
+  namespace NS {                                                              \
+  using Game = betting_b::GameOf<betting_b::GAME>;                            \
+  }                                                                           \
+  namespace NS::init {                                                        \
+  using SequenceInit = betting_b::SequenceInit;                               \
+  using BaseInit = betting_b::BaseInit;                                       \
+  using DetermineLocale = betting_b::DetermineLocale;                         \
+  using AddedToStage = betting_b::AddedToStage;                               \
+  using LoadGameResource = betting_b::LoadGameResource;                       \
+  }                                                                           \
+  namespace NS::manager {                                                     \
+  using ResourceManager = betting_b::ResourceManagerOf<betting_b::GAME>;      \
+  using GameSoundManager = betting_b::GameSoundManager<betting_b::GAME>;      \
+  }
+
+TREVIK_FAMB_STARTUP_NAMES(qel::greedy, GreedyGame)
+TREVIK_FAMB_STARTUP_NAMES(lu::casino::greedy, CarnivalGame)
+TREVIK_FAMB_STARTUP_NAMES(qel::horse, HorseGame)
+TREVIK_FAMB_STARTUP_NAMES(qel::phoenix, PhoenixGame)
+#undef TREVIK_FAMB_STARTUP_NAMES
 
 // What differs: the text lookup (`Tools`, the phoenix slot's `Lang`), the phoenix slot's two
 // extra utilities, the carnival edition's rank countdown and screen layout.

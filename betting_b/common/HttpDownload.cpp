@@ -55,39 +55,48 @@ void HttpDownload::DownloadNTexture(const std::string& url, TextureCallback call
   if (cache._task) cache._task->push_back(std::move(callback));
 }
 
-engine::Routine HttpDownload::download(std::shared_ptr<HttpCache<engine::ui::TexturePtr>> cache) {
-  if (!IsHttpUrl(cache->url)) {
-    Refuse("not an http or https address");
+engine::Routine FetchPicture(std::string url, std::shared_ptr<PictureFetch> out) {
+  if (!IsHttpUrl(url)) {
+    out->error = "not an http or https address";
     co_return;
   }
   auto response = std::make_shared<std::optional<engine::HttpResponse>>();
-  engine::HttpRequest request = engine::HttpRequest::Get(cache->url);
-  request.maxBodyBytes = kMaxBytes;
+  engine::HttpRequest request = engine::HttpRequest::Get(url);
+  request.maxBodyBytes = HttpDownload::kMaxBytes;
   engine::HttpClient::Send(std::move(request), [response](const engine::HttpResponse& r) { *response = r; });
   engine::WaitUntil arrived([response] { return response->has_value(); });  // named: see engine/routine
   co_await arrived;
   const engine::HttpResponse& r = **response;
   if (!r.Succeeded()) {
-    Refuse(r.outcome == engine::HttpOutcome::Completed ? "status " + std::to_string(r.status) : r.error);
+    out->error = r.outcome == engine::HttpOutcome::Completed ? "status " + std::to_string(r.status) : r.error;
     co_return;
   }
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(r.body.data()), r.body.size());
   const engine::ImageInfo info = engine::ReadImageInfo(bytes);
   if (info.kind == engine::ImageKind::Unknown) {
-    Refuse("not a PNG or JPEG picture");
+    out->error = "not a PNG or JPEG picture";
     co_return;
   }
-  if (info.width > kMaxSide || info.height > kMaxSide) {
-    Refuse("larger than 4096 x 4096");
+  if (info.width > HttpDownload::kMaxSide || info.height > HttpDownload::kMaxSide) {
+    out->error = "larger than 4096 x 4096";
     co_return;
   }
-  std::shared_ptr<const engine::Texture2D> pixels;
   try {
-    pixels = engine::DecodeImage(bytes, static_cast<std::int64_t>(kMaxSide) * kMaxSide);
+    out->pixels = engine::DecodeImage(bytes, static_cast<std::int64_t>(HttpDownload::kMaxSide) * HttpDownload::kMaxSide);
   } catch (const engine::ImageError& e) {
-    Refuse(e.what());
+    out->error = e.what();
+  }
+}
+
+engine::Routine HttpDownload::download(std::shared_ptr<HttpCache<engine::ui::TexturePtr>> cache) {
+  auto fetched = std::make_shared<PictureFetch>();
+  engine::Routine fetch = FetchPicture(cache->url, fetched);
+  co_await std::move(fetch);
+  if (!fetched->pixels) {
+    Refuse(fetched->error);
     co_return;
   }
+  std::shared_ptr<const engine::Texture2D> pixels = std::move(fetched->pixels);
   auto texture = std::make_shared<engine::ui::Texture>();
   texture->name = cache->url;
   texture->width = pixels->width();

@@ -24,12 +24,21 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/render/Texture2D.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Types.h"
 
 namespace betting_b {
 
 using TextureCallback = std::function<void(const engine::ui::TexturePtr& texture)>;
+
+// What one picture download gave: the decoded pixels, or why there are none.
+struct PictureFetch {
+  std::shared_ptr<const engine::Texture2D> pixels;
+  std::string error;  // empty once it succeeded
+};
+// Downloads and decodes the picture at `url` by the rules above into `out`; ends when done.
+engine::Routine FetchPicture(std::string url, std::shared_ptr<PictureFetch> out);
 
 template <class T>
 struct HttpCache {
