@@ -143,7 +143,7 @@ TEST_F(RenderPipelineTest, OverlayCamerasRenderOnlyThroughTheStackOfABaseCamera)
   // Bases by depth, each followed by its stack in stack order; the overlay in no stack is not drawn.
   EXPECT_EQ(order, std::vector<std::string>({"Back", "World", "UI", "Hud"}));
 
-  World::Destroy(ui->gameObject());
+  World::DestroyImmediate(ui->gameObject());
   hud->SetEnabled(false);
   test::RunFrames(1);
   EXPECT_EQ(order, std::vector<std::string>({"Back", "World"}));

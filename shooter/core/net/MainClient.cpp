@@ -195,7 +195,9 @@ void MainClient::OnDisconnectDo() {
   engine::Log::Error("与主服务器断开连接");
   OnDisconnected.Raise();
   RequestCnt = 0;
-  if (!gameObject() || !gameObject()->activeInHierarchy()) return;
+  // No reaction while the client's own object is being deactivated or destroyed.
+  engine::GameObject* self = gameObject();
+  if (!self || !self->activeInHierarchy() || self->IsDestroyPending() || IsDestroyPending()) return;
   const std::string scene = ActiveSceneName();
   if (scene == kLobbyScene) {
     ShowDisconnectTipWindow();

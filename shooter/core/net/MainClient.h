@@ -123,6 +123,7 @@ class MainClient : public GameBehaviour {
   void OnDestroy() override;
 
  private:
+  friend struct MainClientProbe;  // benchmarks look at the transport
   struct Waiter;
 
   void OnMsgReceiveDo(const Bytes& plain);

@@ -153,6 +153,16 @@ TEST_F(MainClientTest, DeactivatingTheClientWhileConnectedRaisesNothingAndShowsN
   EXPECT_TRUE(server->Expect("close"));
 }
 
+TEST_F(MainClientTest, DestroyingTheClientWhileConnectedShowsNoWindow) {
+  Connect();
+  SetScene("main");
+  engine::World::Destroy(clientObject);
+  engine::test::RunFrames(1, 0.0);
+  EXPECT_EQ(MainClient::Ins(), nullptr);
+  EXPECT_EQ(windows, 0);
+  EXPECT_TRUE(server->Expect("close"));
+}
+
 TEST_F(MainClientTest, TheDisconnectTipSendsThePlayerToLoginWhenAsked) {
   client->ReconnectedCount = 3;
   client->ShowDisconnectTipWindow();

@@ -150,6 +150,21 @@ TEST_F(MockMgrTest, CreationFillsThePlayerDataAsASignInAndTheListRequestsWould) 
   EXPECT_EQ(client->RequestCnt, 1);
 }
 
+TEST_F(MockMgrTest, WhileAManagerLivesTheAccountIsNeitherSwitchedNorWritten) {
+  GameData::LastPlayerId("1001");
+  GameData::BattleGold(77);
+  MockMgr* mock = Create();
+  GameData::LastPlayerId("69054157200000");  // as a player-info request in the live room would
+  EXPECT_EQ(GameData::LastPlayerId(), "1001");
+  EXPECT_EQ(GameData::BattleGold(), 77);  // the real player's local state is kept
+  EXPECT_EQ(engine::Prefs::GetString(GameData::kLastPlayerId), "1001");
+  engine::World::Destroy(mock->gameObject());
+  engine::test::RunFrames(1, 0.0);
+  GameData::LastPlayerId("1002");
+  EXPECT_EQ(GameData::LastPlayerId(), "1002");
+  EXPECT_EQ(GameData::BattleGold(), 0);
+}
+
 TEST_F(MockMgrTest, ACannedAnswerCompletesInTheSameStepAndSendsNothing) {
   Connect();
   Create();
