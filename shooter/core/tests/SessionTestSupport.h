@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/Scheduler.h"
 #include "engine/routine/ValueRoutine.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/GameConfig.h"
@@ -56,6 +57,7 @@ class SessionTest : public DataTest {
   }
   void TearDown() override {
     engine::World::DestroyAll();
+    engine::Scheduler::DestroyAllFrames();  // requests a test left waiting
     server.reset();
     CoreHooks::showDisconnectWindow = nullptr;
     CoreHooks::updateSceneSetting = nullptr;
