@@ -14,6 +14,7 @@
 #include "shooter/core/requests/Requests.h"
 #include "shooter/core/tests/SessionTestSupport.h"
 #include "shooter/messages/Packer.h"
+#include "shooter/messages/TypeParser.h"
 
 namespace XGame::testing {
 namespace {
@@ -85,6 +86,53 @@ TEST_F(MockMgrTest, TheCannedAnswersReadAsProtocReadsThem) {
   EXPECT_FALSE(ServerTime::FromNow(info.info().newsignrefreshtime()));  // not set
   EXPECT_FALSE(ServerTime::FromNow(info.info().subscriptionendtime()));
   EXPECT_TRUE(ServerTime::FromNow(info.info().restorepowerstarttime()));
+}
+
+// The lists of the other entries, as protoc reads them: (answer, text, times it occurs).
+TEST_F(MockMgrTest, TheCannedListsHoldTheirRecords) {
+  MockMgr* mock = Create();
+  const std::string zeros33 = [] {
+    std::string z = "0";
+    for (int i = 1; i < 33; ++i) z += ",0";
+    return z;
+  }();
+  struct Case {
+    Msg::MsgType type;
+    std::string message, text;
+    std::size_t times;
+  };
+  const std::vector<Case> cases = {
+      {Msg::TheAllLeadersA, "AllLeadersA", "leaders {", 3},
+      {Msg::TheAllLeadersA, "AllLeadersA", "  id: 600\n  cfgId: 3\n  lv: 1\n}", 1},
+      {Msg::TheAllLeadersA, "AllLeadersA", "owned: true", 1},
+      {Msg::TheAllMembersA, "AllMembersA", "members {", 10},
+      {Msg::TheAllMembersA, "AllMembersA", "  id: 1883\n  cfgId: 3\n  lv: 1\n  owned: true\n  quality: 1\n  EnhanceNeedPice: 102\n", 1},
+      {Msg::TheAllMembersA, "AllMembersA", "  id: 1890\n  cfgId: 10\n  quality: 1\n  EnhanceNeedPice: 103\n", 1},
+      {Msg::TheAllMembersA, "AllMembersA", "EnhanceNeedPice: 103", 7},
+      {Msg::TheAllWorkingInfosA, "AllWorkingInfosA", "  playerId: 69054157200000\n", 5},
+      {Msg::TheAllWorkingInfosA, "AllWorkingInfosA", "  offWorkTime: -86400\n  leftTimes: 999\n", 5},
+      {Msg::TheAllWorkingInfosA, "AllWorkingInfosA", "jobCfgId: 5\n", 1},
+      {Msg::TheAllActiveInfosA, "AllActiveInfosA",
+       "activeInfos {\n  activeId: 1\n  refreshTime: 37041\n  powerLeftTimes: 2\n  curLv: 1\n}\n", 1},
+      {Msg::TheQuestInfosA, "QuestInfosA",
+       "isNew: true\nrewardType: 13\nrewardNum: 1\nrewardId: 3\n", 1},
+      {Msg::TheQuestInfosA, "QuestInfosA", "questInfos {", 10},
+      {Msg::TheQuestInfosA, "QuestInfosA", "  cfgId: 16\n  lv: 4\n}", 1},
+      {Msg::TheQuestInfosA, "QuestInfosA", "refreshTime: 37041\nisRefresh: true\n", 1},
+      {Msg::TheBattlePassInfoA, "BattlePassInfoA", "season: 2\nreceiveState: \"" + zeros33 + "\"\nreceiveVipState: \"" + zeros33 + "\"\nseasonEndTime: 1707441\n", 1},
+      {Msg::TheAllSkinA, "AllSkinA", "skins {", 20},
+      {Msg::TheAllSkinA, "AllSkinA", "  cfgId: 20\n}", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ProtocDecode(c.message, *mock->GetData(c.type));
+    std::size_t times = 0;
+    for (auto at = text.find(c.text); at != std::string::npos; at = text.find(c.text, at + 1)) ++times;
+    EXPECT_EQ(times, c.times) << c.message << ": " << c.text;
+  }
+  for (const char* empty : {"LoginA", "ActiveQuestInfosA", "GetAdPromotionA"}) {
+    const auto type = static_cast<Msg::MsgType>(Msg::TypeParser::GetMsgTypeShort(std::string("The") + empty));
+    EXPECT_EQ(ProtocDecode(empty, *mock->GetData(type)), "");
+  }
 }
 
 TEST_F(MockMgrTest, EveryCallGivesAFreshCopy) {
