@@ -4,7 +4,12 @@
 // - an ExInt read against a plain int read; ExPrefs::GetInt against engine Prefs::GetInt;
 // - 10,000 ExPrefs::SetInt calls, which must write no file;
 // - 1 MiB frames through TCPClient to an in-process loopback echo against a raw blocking
-//   socket echoing the same bytes through the same server.
+//   socket echoing the same bytes through the same server;
+// - the main client's drain step (one engine frame) that receives a 5 MiB TableA of 130
+//   tables (deciphered, dispatched and merged into the waiting request's answer), with
+//   memcpy of the same bytes plus protobuf ParseFromArray of the same message timed in the
+//   same run: counters drain_ms, copy_parse_ms, ratio (drain over copy and parse) and
+//   hitch_frames (drain over the 33 ms frame).
 
 #include <benchmark/benchmark.h>
 
@@ -20,13 +25,30 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TestSupport.h"
+#include "engine/routine/Routine.h"
 #include "engine/prefs/Prefs.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/ExValues.h"
 #include "shooter/core/data/ProgramKey.h"
 #include "shooter/core/net/FrameCodec.h"
+#include "shooter/core/GameConfig.h"
+#include "shooter/core/net/MainClient.h"
 #include "shooter/core/net/TCPClient.h"
+#include "shooter/core/net/TcpLink.h"
+#include "shooter/messages/Packer.h"
+
+namespace XGame {
+// What the drain benchmark looks at: the event records waiting in the main client's transport.
+struct TCPClientProbe {
+  static std::size_t Records(const TCPClient& c) { return c.link_ ? c.link_->msgs.Size() : 0; }
+};
+struct MainClientProbe {
+  static std::size_t Records(const MainClient& c) { return c.client_ ? TCPClientProbe::Records(*c.client_) : 0; }
+};
+}  // namespace XGame
 
 namespace {
 
@@ -247,5 +269,75 @@ void BM_RawEcho1MiB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (1u << 20)));
 }
 BENCHMARK(BM_RawEcho1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// Waits for `r` and keeps its result readable.
+engine::Routine Await(engine::ValueRoutine<bool>& r) { co_await r; }
+
+void BM_MainClientDrainTableA5MiB(benchmark::State& state) {
+  engine::Log::SetStderrSink(false);
+  engine::test::ResetEngine();
+  XGame::ProgramKey::Set({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  Msg::TableA table;
+  constexpr int kTables = 130;
+  const Bytes data = Data(kCipherBytes / kTables);
+  for (int i = 0; i < kTables; ++i) {
+    table.add_rlts(Msg::TableA::NeedUpdate);
+    table.add_names("table_" + std::to_string(i));
+    table.add_datas(std::string(data.begin(), data.end()));
+  }
+  const std::string body = table.SerializeAsString();
+
+  auto* client = engine::GameObject::Create("MainClient")->AddComponent<XGame::MainClient>();
+  engine::test::RunFrames(1, 0.0);
+  XGame::GameConfig::MainHost = "127.0.0.1";
+  XGame::GameConfig::MainPort = Server().port();
+  auto connect = engine::StartRoutine(client->IConnect());
+  while (!connect.IsFinished()) {
+    engine::test::RunFrames(1, 0.0);
+    std::this_thread::yield();
+  }
+  double drain = 0, copyParse = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The echo server sends the TableA back: the answer of the request waiting for it.
+    Msg::TableA answer;
+    auto request = client->IDoRequest(table, answer);
+    auto waiting = engine::StartRoutine(Await(request));
+    while (XGame::MainClientProbe::Records(*client) == 0) std::this_thread::yield();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    engine::test::RunFrames(1, 0.0);
+    const auto drained = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    if (!request.IsFinished() || !request.Result() || answer.datas_size() != kTables) {
+      state.SkipWithError("the answer did not arrive in the drain step");
+      break;
+    }
+    const auto copyStart = std::chrono::steady_clock::now();
+    std::string copy(body.size(), '\0');
+    std::memcpy(copy.data(), body.data(), body.size());
+    Msg::TableA parsed;
+    const bool ok = parsed.ParseFromArray(copy.data(), static_cast<int>(copy.size()));
+    const auto copyEnd = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ok);
+    drain += std::chrono::duration<double, std::milli>(drained - start).count();
+    copyParse += std::chrono::duration<double, std::milli>(copyEnd - copyStart).count();
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  if (n > 0 && copyParse > 0) {
+    state.counters["drain_ms"] = drain / n;
+    state.counters["copy_parse_ms"] = copyParse / n;
+    state.counters["ratio"] = drain / copyParse;
+    state.counters["hitch_frames"] = drain / n / (1000.0 / 30.0);
+  }
+  engine::World::DestroyAll();
+  XGame::ProgramKey::Reset();
+}
+BENCHMARK(BM_MainClientDrainTableA5MiB)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

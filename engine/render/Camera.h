@@ -18,6 +18,7 @@
 // records passes and commands and leaves target pixels alone.
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -42,6 +43,12 @@ class Camera : public Component {
   uint32_t cullingMask = 0xFFFFFFFFu;
   float depth = -1.0f;
   RenderTexture* targetTexture = nullptr;
+
+  // Camera stacking: a base camera renders, then the overlay cameras of its stack over it, in
+  // stack order. An overlay camera renders only through a base camera's stack.
+  enum class RenderType { Base, Overlay };
+  RenderType renderType = RenderType::Base;
+  std::vector<Ref<Camera>> cameraStack;
 
   int pixelWidth() const;
   int pixelHeight() const;

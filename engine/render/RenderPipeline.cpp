@@ -42,12 +42,22 @@ void EnsureDriven() {
   PlayerLoop::stage(PlayerLoop::Stage::AfterLateUpdate).Connect([] { RenderPipeline::Render(); }).Release();
 }
 
+// The base cameras by depth, each followed by the overlay cameras of its stack.
 std::vector<Camera*> Cameras() {
-  std::vector<Camera*> out;
+  std::vector<Camera*> bases;
   for (Camera* c : World::FindObjectsOfType<Camera>()) {
-    if (c->isActiveAndEnabled()) out.push_back(c);
+    if (c->isActiveAndEnabled() && c->renderType == Camera::RenderType::Base) bases.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(bases.begin(), bases.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::vector<Camera*> out;
+  for (Camera* base : bases) {
+    out.push_back(base);
+    for (const Ref<Camera>& overlay : base->cameraStack) {
+      if (overlay && overlay->isActiveAndEnabled() && overlay->renderType == Camera::RenderType::Overlay) {
+        out.push_back(overlay.get());
+      }
+    }
+  }
   return out;
 }
 

@@ -1,13 +1,17 @@
 // The shooter's main server on loopback, for the client tests: frames of shooter_frames.js
 // under the key given as --key HEX (32 hex digits). It prints one JSON line per event and
 // takes one JSON command per line on its standard input; it exits when its input ends.
+// With --schema DIR it loads DIR/msg.proto and DIR/msg_type.proto (npm protobufjs) and can
+// play a main server's part: answers and pushes by message name, heartbeats on a timer.
+// With --no-echo, new connections start with echo off.
 //
-//   node shooter_main_server.js --key 00112233445566778899aabbccddeeff
+//   node shooter_main_server.js --key 00112233445566778899aabbccddeeff [--schema DIR] [--no-echo]
 //
 // Events:   {ev: "listening", port}
 //           {ev: "connection", conn}
-//           {ev: "frame", conn, size, plain}  one per frame received, in order; plain is hex,
-//                 or null when the payload does not decipher. Frames are echoed (re-enciphered
+//           {ev: "frame", conn, size, plain, type}  one per frame received, in order; plain is
+//                 hex, or null when the payload does not decipher; type (with --schema) is the
+//                 MsgType name of the first two bytes. Frames are echoed (re-enciphered
 //                 here) unless echo is off.
 //           {ev: "bad", conn, reason}         a bad header ("check" or "length"); the
 //                 connection is dropped
@@ -25,6 +29,10 @@
 //           {cmd: "silent", conn}                stop reading and echoing
 //           {cmd: "resume", conn}                read (and echo) again
 //           {cmd: "echo", conn, on}
+//           {cmd: "push", conn, type, fields}    (--schema) the message Msg.<type> made from
+//                 fields (protobufjs fromObject; 64-bit numbers may be texts) after the two
+//                 bytes of MsgType "The" + type
+//           {cmd: "beats", conn, ms}             (--schema) a Beat frame every ms; 0 stops
 //           {cmd: "end", conn}                   an orderly close
 //           {cmd: "reset", conn}                 a connection reset
 'use strict';
@@ -37,6 +45,34 @@ if (keyAt < 0 || !/^[0-9a-fA-F]{32}$/.test(process.argv[keyAt + 1] || '')) {
   process.exit(2);
 }
 const key = Buffer.from(process.argv[keyAt + 1], 'hex');
+const echoDefault = !process.argv.includes('--no-echo');
+
+// The message schema, when given: message types by name and MsgType numbers both ways.
+let schema = null;
+const schemaAt = process.argv.indexOf('--schema');
+if (schemaAt >= 0) {
+  const path = require('path');
+  const protobuf = require('protobufjs');
+  const dir = process.argv[schemaAt + 1];
+  const root = new protobuf.Root().loadSync([path.join(dir, 'msg_type.proto'), path.join(dir, 'msg.proto')], { keepCase: true });
+  const types = root.lookupEnum('Msg.MsgType');
+  schema = { root, numbers: types.values, names: types.valuesById };
+}
+
+// The plaintext of Msg.<type> made from `fields`.
+function plainOf(type, fields) {
+  const number = schema.numbers['The' + type];
+  if (number === undefined) throw new Error('no MsgType The' + type);
+  const messageType = schema.root.lookupType('Msg.' + type);
+  const body = messageType.encode(messageType.fromObject(fields || {})).finish();
+  const head = Buffer.alloc(2);
+  head.writeUInt16LE(number, 0);
+  return Buffer.concat([head, Buffer.from(body)]);
+}
+function typeName(plain) {
+  if (!schema || plain === null || plain.length < 2) return undefined;
+  return schema.names[plain.readUInt16LE(0)];
+}
 
 const { out, everyByte, writePieces, followClose, serveCommands } = require('./peer_io');
 const conns = new Map();
@@ -44,7 +80,7 @@ let latest = 0;
 
 const server = net.createServer((socket) => {
   const conn = ++latest;
-  const state = { socket, reader: new frames.FrameReader(), frames: 0, echo: true };
+  const state = { socket, reader: new frames.FrameReader(), frames: 0, echo: echoDefault, beats: null };
   conns.set(conn, state);
   socket.setNoDelay(true);
   out({ ev: 'connection', conn });
@@ -60,9 +96,12 @@ const server = net.createServer((socket) => {
     for (const payload of payloads) {
       state.frames++;
       const plain = frames.decipher(payload, key);
-      out({ ev: 'frame', conn, size: payload.length, plain: plain === null ? null : plain.toString('hex') });
+      out({ ev: 'frame', conn, size: payload.length, plain: plain === null ? null : plain.toString('hex'), type: typeName(plain) });
       if (state.echo && plain !== null) socket.write(frames.encode(plain, key));
     }
+  });
+  socket.on('close', () => {
+    if (state.beats) clearInterval(state.beats);
   });
   followClose(conns, conn, state);
 });
@@ -113,6 +152,26 @@ function command(c) {
       break;
     case 'echo':
       state.echo = !!c.on;
+      done();
+      break;
+    case 'push': {
+      let plain;
+      try {
+        plain = plainOf(c.type, c.fields);
+      } catch (e) {
+        out({ ev: 'done', cmd: c.cmd, conn, error: String(e.message || e) });
+        break;
+      }
+      s.write(frames.encode(plain, key), done);
+      break;
+    }
+    case 'beats':
+      if (state.beats) clearInterval(state.beats);
+      state.beats = null;
+      if (c.ms > 0) {
+        const beat = frames.encode(plainOf('Beat', {}), key);
+        state.beats = setInterval(() => s.write(beat), c.ms);
+      }
       done();
       break;
     case 'end':

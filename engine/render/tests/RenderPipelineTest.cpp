@@ -124,6 +124,31 @@ TEST_F(RenderPipelineTest, EachFrameRendersTheEnabledCamerasByDepthWithTheirPass
   EXPECT_EQ(notices.size(), 4u);
 }
 
+TEST_F(RenderPipelineTest, OverlayCamerasRenderOnlyThroughTheStackOfABaseCamera) {
+  Camera* world = MakeCamera("World", 0);
+  Camera* ui = MakeCamera("UI", 9);
+  Camera* stray = MakeCamera("Stray", -5);
+  Camera* hud = MakeCamera("Hud", -9);
+  MakeCamera("Back", -1);
+  for (Camera* c : {ui, stray, hud}) c->renderType = Camera::RenderType::Overlay;
+  world->cameraStack = {ui, hud};
+
+  std::vector<std::string> order;
+  Connection c = RenderPipeline::beginFrameRendering().Connect(
+      [&](ScriptableRenderContext&, const std::vector<Camera*>& cameras) {
+        order.clear();
+        for (Camera* cam : cameras) order.push_back(cam->gameObject()->name());
+      });
+  test::RunFrames(1);
+  // Bases by depth, each followed by its stack in stack order; the overlay in no stack is not drawn.
+  EXPECT_EQ(order, std::vector<std::string>({"Back", "World", "UI", "Hud"}));
+
+  World::DestroyImmediate(ui->gameObject());
+  hud->SetEnabled(false);
+  test::RunFrames(1);
+  EXPECT_EQ(order, std::vector<std::string>({"Back", "World"}));
+}
+
 TEST_F(RenderPipelineTest, RenderTexturesGetANewHandleForEveryCreation) {
   int before = RenderTexture::CreatedCount();
   void* firstHandle;

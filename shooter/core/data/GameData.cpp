@@ -10,6 +10,7 @@
 #include "shooter/core/data/Masking.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/data/TextLists.h"
+#include "shooter/core/services/MockMgr.h"
 #include "shooter/core/services/SoundHelper.h"
 
 namespace XGame {
@@ -227,6 +228,9 @@ const std::string& GameData::LastPlayerId() { return S().lastPlayerId; }
 void GameData::LastPlayerId(std::string_view id) {
   State& s = S();
   if (s.lastPlayerId == id) return;
+  // The live room's canned player is not the device's player: while the mock manager lives
+  // nothing is switched or written.
+  if (MockMgr::Ins()) return;
   if (!s.lastPlayerId.empty()) {
     // Another player on this device: the shooter's preferences start again, but for the bound
     // account, the language and the notice choice; the new-marks and seen lists are the

@@ -84,7 +84,8 @@ class GameData {
   static const std::string& LastLoginName();
   static void LastLoginName(std::string_view name);
   // The player id of the last player-info answer; a different one after another is an
-  // account switch.
+  // account switch. While the live room's mock manager lives (MockMgr.h) the setter does
+  // nothing.
   static const std::string& LastPlayerId();
   static void LastPlayerId(std::string_view id);
   static bool OpenNotice();

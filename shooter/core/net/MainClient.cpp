@@ -1,0 +1,304 @@
+#include "shooter/core/net/MainClient.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+#include <arpa/inet.h>
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/routine/Awaitables.h"
+#include "shooter/core/CoreHooks.h"
+#include "shooter/core/GameConfig.h"
+#include "shooter/core/data/GameData.h"
+#include "shooter/core/services/MockMgr.h"
+#include "shooter/core/services/XResources.h"
+#include "shooter/messages/Packer.h"
+#include "shooter/messages/TypeParser.h"
+
+namespace XGame {
+
+namespace {
+
+engine::Ref<MainClient>& Live() {
+  static engine::Ref<MainClient> live;
+  return live;
+}
+
+std::chrono::system_clock::time_point Now() { return engine::Time::UtcNow(); }
+
+// The first address of `host`, as text; throws std::runtime_error when it does not resolve.
+std::string FirstAddress(const std::string& host) {
+  if (host.empty()) throw std::runtime_error("no main-server host");
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found); rc != 0 || !found) {
+    throw std::runtime_error("cannot resolve " + host + ": " + ::gai_strerror(rc));
+  }
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* where = found->ai_family == AF_INET6
+                          ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
+                          : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
+  const int family = found->ai_family;
+  const bool ok = ::inet_ntop(family, where, text, sizeof text) != nullptr;
+  ::freeaddrinfo(found);
+  if (!ok) throw std::runtime_error("no address for " + host);
+  return text;
+}
+
+std::string TypeName(std::uint16_t t) {
+  return Msg::MsgType_IsValid(t) ? Msg::MsgType_Name(static_cast<Msg::MsgType>(t)) : std::to_string(t);
+}
+
+}  // namespace
+
+// One request waiting for its answer type.
+struct MainClient::Waiter {
+  bool answered = false;    // the answer was merged
+  bool failed = false;      // its body did not decode
+  bool superseded = false;  // a later request of the same answer type took over
+  bool ended = false;       // the request routine has ended
+};
+
+MainClient* MainClient::Ins() { return Live().get(); }
+
+void MainClient::Awake() {
+  if (Live() && Live().get() != this) {
+    engine::World::Destroy(gameObject());
+    return;
+  }
+  Live() = this;
+}
+
+void MainClient::Start() {
+  if (Ins() != this) return;
+  MainFuncs[Msg::TheOtherLogin] = [this](const Bytes& plain) { OnMsgOtherLogin(plain); };
+  MainFuncs[Msg::TheBeat] = [](const Bytes&) {};
+  MainFuncs[Msg::TheMaintainSoon] = [this](const Bytes& plain) { OnMsgMaintainSoon(plain); };
+}
+
+bool MainClient::Connected() const { return client_ && client_->Connected(); }
+
+int MainClient::Percent() const { return client_ ? client_->Percent() : 0; }
+
+engine::Routine MainClient::IConnect() {
+  auto arrived = std::make_shared<bool>(false);
+  if (Connected()) co_return;
+  const auto alive = alive_;
+  bool failed = false;
+  try {
+    client_ = std::make_unique<TCPClient>();
+    RequestCnt = 0;
+    const std::string addr = FirstAddress(GameConfig::MainHost);
+    client_->OnResult = [this, arrived](bool connected) { OnConnectResult(connected, arrived); };
+    client_->OnDisconnected = [this] { OnDisconnectDo(); };
+    client_->OnMsgReceived = [this](const Bytes& plain) { OnMsgReceiveDo(plain); };
+    lrt = Now();
+    client_->BeginConnect(addr, GameConfig::MainPort);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("连接主服务器失败：") + e.what());
+    failed = true;
+  }
+  if (failed) {
+    OnDisconnectDo();
+  } else {
+    while (!*arrived) {
+      co_await engine::NextFrame{};
+      if (!*alive) co_return;
+    }
+  }
+  ReconnectedCount = 0;
+  WaitReconnect = false;
+}
+
+void MainClient::OnConnectResult(bool connected, const std::shared_ptr<bool>& arrived) {
+  engine::Log::Info(std::string("收到连接结果：") + (connected ? "True" : "False"));
+  if (connected) {
+    StopCoroutine(beat_);
+    beat_ = StartCoroutine(ILoopBeat());
+  } else {
+    OnDisconnectDo();
+  }
+  lrt = Now();
+  *arrived = true;
+}
+
+void MainClient::Send(std::span<const std::uint8_t> bmsg) {
+  if (Connected()) client_->Send(bmsg);
+}
+
+void MainClient::Disconnect() {
+  if (client_) client_->Disconnect();
+}
+
+void MainClient::Update() {
+  retired_.clear();
+  if (!client_) return;
+  client_->Update();
+  if (Connected()) {
+    const std::chrono::duration<double> silence = Now() - lrt;
+    if (silence.count() > MsgTimeOut) client_->Disconnect();
+  }
+}
+
+void MainClient::OnDisable() {
+  if (!Connected()) return;
+  OnDisconnected.Clear();
+  client_->Disconnect();
+}
+
+void MainClient::OnDestroy() { *alive_ = false; }
+
+void MainClient::OnApplicationPause(bool paused) {
+  if (!paused) lrt = Now();
+}
+
+engine::Routine MainClient::ILoopBeat() {
+  double noted = engine::Time::realtimeSinceStartup();
+  const Bytes beat = Msg::Packer::PackMsg(Msg::Beat());
+  while (Connected()) {
+    const double now = engine::Time::realtimeSinceStartup();
+    if (now - noted >= 1.0) {
+      noted = now;
+      Send(beat);
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+void MainClient::OnMsgReceiveDo(const Bytes& plain) {
+  lrt = Now();
+  if (plain.size() < 2) {
+    engine::Log::Error("主服务器消息过短，丢弃：" + std::to_string(plain.size()) + " 字节");
+    return;
+  }
+  const std::uint16_t t = Msg::Packer::GetMsgType(plain);
+  const auto it = Msg::MsgType_IsValid(t) ? MainFuncs.find(static_cast<Msg::MsgType>(t)) : MainFuncs.end();
+  if (it == MainFuncs.end()) {
+    engine::Log::Info("无法处理操作码  " + TypeName(t));
+    return;
+  }
+  const Handler handler = it->second;  // a handler may replace or remove itself
+  try {
+    handler(plain);
+  } catch (const std::exception& e) {
+    engine::Log::Error("处理消息出错  " + TypeName(t) + ": " + e.what());
+  }
+}
+
+void MainClient::OnDisconnectDo() {
+  if (client_) retired_.push_back(std::move(client_));
+  engine::Log::Error("与主服务器断开连接");
+  OnDisconnected.Raise();
+  RequestCnt = 0;
+  // No reaction while the client's own object is being deactivated or destroyed.
+  engine::GameObject* self = gameObject();
+  if (!self || !self->activeInHierarchy() || self->IsDestroyPending() || IsDestroyPending()) return;
+  const std::string scene = ActiveSceneName();
+  if (scene == kLobbyScene) {
+    ShowDisconnectTipWindow();
+  } else if (scene == kBootScene || scene == kLoginScene) {
+    // the login flow reacts through OnDisconnected
+  } else if (ReconnectedCount == 0 && QuickReconnect) {
+    QuickReconnect();
+  }
+}
+
+void MainClient::OnMsgOtherLogin(const Bytes&) {
+  engine::Log::Error("帐号在其他设备登录");
+  GameData::OtherLogin() = true;
+  Disconnect();
+}
+
+void MainClient::OnMsgMaintainSoon(const Bytes& plain) {
+  Msg::MaintainSoon notice;
+  Msg::Packer::UnpackMsg(plain, notice);
+  GameData::SetMaintain(notice.remain());
+}
+
+void MainClient::ShowDisconnectTipWindow() {
+  if (NeedToLogin) {
+    ChangeToLogin();
+    return;
+  }
+  WaitReconnect = true;
+  ReconnectedCount = 0;
+  if (CoreHooks::showDisconnectWindow) CoreHooks::showDisconnectWindow();
+}
+
+void MainClient::ChangeToLogin() {
+  ReconnectedCount = 0;
+  (void)XResources::LoadSceneAsync(kLoginScenePath, engine::LoadSceneMode::Single);
+  NeedToLogin = false;
+}
+
+std::string MainClient::ActiveSceneName() { return engine::World::ActiveScene().name(); }
+
+bool MainClient::InBattleScene() const {
+  const std::string scene = ActiveSceneName();
+  return scene != kLobbyScene && scene != kBootScene && scene != kLoginScene;
+}
+
+engine::ValueRoutine<bool> MainClient::IDoRequest(const google::protobuf::Message& r, google::protobuf::Message& a) {
+  const auto alive = alive_;
+  const auto type = static_cast<Msg::MsgType>(Msg::TypeParser::GetMsgTypeShort("The" + a.GetDescriptor()->name()));
+  auto waiter = std::make_shared<Waiter>();
+  if (const auto it = waiting_.find(type); it != waiting_.end() && !it->second->ended) {
+    engine::Log::Warning("上一个同类请求尚未收到回复，已结束：" + TypeName(type));
+    it->second->superseded = true;
+  }
+  waiting_[type] = waiter;
+  MainFuncs[type] = [waiter, &a, type](const Bytes& plain) {
+    if (waiter->ended || waiter->answered || waiter->failed) return;
+    try {
+      Msg::Packer::UnpackMsg(plain, a);
+      waiter->answered = true;
+    } catch (const Msg::DecodeError& e) {
+      a.Clear();
+      waiter->failed = true;
+      engine::Log::Error("无法解析回复  " + TypeName(type) + ": " + e.what());
+    }
+  };
+  // Whatever ends the routine (its end, or its frame destroyed with its caller) releases
+  // the handler, unless a later request took the type over.
+  struct Release {
+    MainClient* client;
+    std::shared_ptr<bool> alive;
+    std::shared_ptr<Waiter> waiter;
+    Msg::MsgType type;
+    ~Release() {
+      waiter->ended = true;
+      if (!*alive) return;
+      const auto it = client->waiting_.find(type);
+      if (it == client->waiting_.end() || it->second != waiter) return;
+      client->waiting_.erase(it);
+      client->MainFuncs.erase(type);
+    }
+  } release{this, alive, waiter, type};
+
+  if (MockMgr* mock = MockMgr::Ins(); mock && mock->ContainsData(type)) {
+    const auto canned = mock->GetData(type);
+    MainFuncs[type](*canned);
+    if (waiter->answered) RequestCnt += 1;
+    co_return waiter->answered;
+  }
+  Send(Msg::Packer::PackMsg(r));
+  for (;;) {
+    if (waiter->answered) {
+      RequestCnt += 1;
+      co_return true;
+    }
+    if (waiter->failed || waiter->superseded) co_return false;
+    if (!Connected()) break;
+    co_await engine::NextFrame{};
+    if (!*alive) co_return false;
+  }
+  if (InBattleScene()) ShowDisconnectTipWindow();
+  co_return false;
+}
+
+}  // namespace XGame

@@ -1,0 +1,68 @@
+#pragma once
+// The shared shape of the main-server request routines (MainClient's I... methods):
+//
+//   engine::ValueRoutine<RequestResult<bool>> MainClient::IUseSkin(std::int32_t id, std::int32_t chick) {
+//     return Requests::Ask<Msg::UseSkinA>(*this, [=] { Msg::UseSkinR r; ...; return r; },
+//                                         Requests::Flag(&Msg::UseSkinA::ok));
+//   }
+//
+// A routine made by Ask stores the client and its callables and runs nothing until it is
+// first awaited; then it (with Start::NextFrame, one frame later) builds the request, so
+// values read from the player data are those of that moment, makes the empty answer, waits
+// through IDoRequest, and ends with the result that `take` makes of the answer. `take` also
+// runs the routine's own updates; it is told whether the answer arrived, and updates that
+// would change a store or an amount run only when it did. A routine runs once: awaiting it
+// again raises engine::NotSupportedError.
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/routine/Awaitables.h"
+#include "engine/routine/ValueRoutine.h"
+#include "shooter/core/net/MainClient.h"
+#include "shooter/core/requests/RequestResult.h"
+
+namespace XGame::Requests {
+
+enum class Start {
+  Now,        // the request is built and sent at the first resumption
+  NextFrame,  // one frame after it
+};
+
+template <class Answer, class Build, class Take>
+auto Ask(MainClient& client, Build build, Take take, Start start = Start::Now)
+    -> engine::ValueRoutine<RequestResult<decltype(take(std::declval<Answer&>(), true))>> {
+  using Value = decltype(take(std::declval<Answer&>(), true));
+  if (start == Start::NextFrame) co_await engine::NextFrame{};
+  const auto request = build();
+  Answer answer;
+  const bool answered = co_await client.IDoRequest(request, answer);
+  co_return RequestResult<Value>{take(answer, answered), answered};
+}
+
+// The result kinds.
+// The answer message itself.
+inline auto AnswerItself() {
+  return [](auto& answer, bool) { return std::move(answer); };
+}
+// One flag of it (`ok`, `NeedRelogin`).
+template <class A>
+auto Flag(bool (A::*field)() const) {
+  return [field](const A& answer, bool) { return (answer.*field)(); };
+}
+// Its result code, in the answer's own Rlt enumeration.
+template <class A>
+auto Code() {
+  return [](const A& answer, bool) { return answer.rlt(); };
+}
+// One number of it.
+template <class A, class N>
+auto Number(N (A::*field)() const) {
+  return [field](const A& answer, bool) { return (answer.*field)(); };
+}
+// Nothing.
+inline auto None() {
+  return [](const auto&, bool) { return NoValue{}; };
+}
+
+}  // namespace XGame::Requests

@@ -1,0 +1,138 @@
+#pragma once
+// The session tests' surroundings: the player-data fixture, the loopback main server of
+// tests/peers (shooter_main_server.js with the message schema, echo off), a main client on
+// its own object, recording stand-ins for the windows and the battle's scene manager, and
+// protoc to read what the server received.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/Scheduler.h"
+#include "engine/routine/ValueRoutine.h"
+#include "shooter/core/CoreHooks.h"
+#include "shooter/core/GameConfig.h"
+#include "shooter/core/net/MainClient.h"
+#include "shooter/core/services/MockMgr.h"
+#include "shooter/core/tests/DataTestSupport.h"
+
+namespace XGame::testing {
+
+using json = nlohmann::json;
+
+// Awaits `r` (kept by the caller, so that its result can be read afterwards).
+template <class T>
+engine::Routine Await(engine::ValueRoutine<T>& r) {
+  co_await r;
+}
+
+// The hex body of a plaintext of hex `plain`, decoded by protoc as Msg.<type>.
+inline std::string ProtocDecode(const std::string& type, const std::string& plainHex) {
+  const Bytes body = FromHex(plainHex.substr(4));
+  return trevik::test::RunTool({TREVIK_PROTOC, "--decode=Msg." + type, "-I", TREVIK_MESSAGES_DIR, "msg.proto"},
+                               std::string(body.begin(), body.end()));
+}
+inline std::string ProtocDecode(const std::string& type, const Bytes& plain) { return ProtocDecode(type, Hex(plain)); }
+
+class SessionTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    CoreHooks::showDisconnectWindow = [this] { ++windows; };
+    CoreHooks::updateSceneSetting = [this](const std::string& name, std::int64_t version, const std::string& datas) {
+      settings.push_back(name + "|" + std::to_string(version) + "|" + datas);
+    };
+    clientObject = engine::GameObject::Create("MainClient");
+    client = clientObject->AddComponent<MainClient>();
+    client->QuickReconnect = [this] { ++quickReconnects; };
+    engine::test::RunFrames(1, 0.0);
+  }
+  void TearDown() override {
+    engine::World::DestroyAll();
+    engine::Scheduler::DestroyAllFrames();  // requests a test left waiting
+    server.reset();
+    CoreHooks::showDisconnectWindow = nullptr;
+    CoreHooks::updateSceneSetting = nullptr;
+    GameConfig::MainHost.clear();
+    DataTest::TearDown();
+  }
+
+  // Starts the loopback main server and points the client's settings at it.
+  void StartServer() {
+    server = std::make_unique<trevik::test::EventPeer>(
+        "shooter_main_server.js",
+        std::vector<std::string>{"--key", kTestKeyHex, "--schema", TREVIK_MESSAGES_DIR, "--no-echo"});
+    const auto listening = server->Expect("listening");
+    ASSERT_TRUE(listening);
+    GameConfig::MainHost = "127.0.0.1";
+    GameConfig::MainPort = listening->value("port", 0);
+  }
+  // Starts the server when needed and connects the client.
+  void Connect() {
+    if (!server) StartServer();
+    const auto attempt = engine::StartRoutine(client->IConnect());
+    ASSERT_TRUE(Pump([&] { return attempt.IsFinished() && client->Connected(); }));
+    ASSERT_TRUE(server->Expect("connection"));
+  }
+
+  // Runs frames of no time until `done` holds (the link's threads take real time).
+  bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      engine::test::RunFrames(1, 0.0);
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // A message pushed by the server, and pumped until the client has taken it in.
+  void Push(const std::string& type, const json& fields = json::object()) {
+    ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", type}, {"fields", fields}}));
+    now += std::chrono::milliseconds(1);
+    ASSERT_TRUE(Pump([this] { return client->lrt == now; }));
+  }
+  void PushRaw(const std::string& plainHex) {
+    ASSERT_TRUE(server->Do({{"cmd", "send"}, {"plains", {plainHex}}}));
+    now += std::chrono::milliseconds(1);
+    ASSERT_TRUE(Pump([this] { return client->lrt == now; }));
+  }
+
+  // The frames the server got, up to and including the first of type `last`, heartbeats
+  // left out; `beats` counts those.
+  std::vector<json> FramesUntil(const std::string& last, int* beats = nullptr) {
+    std::vector<json> frames;
+    for (;;) {
+      const auto frame = server->Expect("frame");
+      if (!frame) {
+        ADD_FAILURE() << "no frame " << last;
+        return frames;
+      }
+      if ((*frame)["type"] == "TheBeat") {
+        if (beats) ++*beats;
+        continue;
+      }
+      frames.push_back(*frame);
+      if ((*frame)["type"] == "The" + last) return frames;
+    }
+  }
+
+  void SetScene(const std::string& name) { engine::World::SetActiveScene(engine::World::CreateScene(name)); }
+
+  std::unique_ptr<trevik::test::EventPeer> server;
+  engine::GameObject* clientObject = nullptr;
+  MainClient* client = nullptr;
+  int windows = 0;
+  int quickReconnects = 0;
+  std::vector<std::string> settings;
+};
+
+}  // namespace XGame::testing
