@@ -167,6 +167,7 @@ void MockMgr::LoadData() {
   IDoRequest(Msg::AllEquipmentR(), equipment);
   GameData::AllEquipment().clear();
   for (const Msg::Equipment& piece : equipment.equipments()) GameData::AllEquipment()[piece.id()] = ExEquipment(piece);
+  GameData::EquipmentChanged();  // bonuses worked out from the list before are stale
 }
 
 void MockMgr::Update() {

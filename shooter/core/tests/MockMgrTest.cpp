@@ -147,7 +147,9 @@ TEST_F(MockMgrTest, EveryCallGivesAFreshCopy) {
 TEST_F(MockMgrTest, CreationFillsThePlayerDataAsASignInAndTheListRequestsWould) {
   GameData::DeviceID();  // the store set up (it writes its device id)
   const std::string before = PrefsText();
+  const auto generation = GameData::EquipmentGeneration();
   Create();
+  EXPECT_NE(GameData::EquipmentGeneration(), generation);  // the equipment list is new
 
   // Leaders: the live room's two, not the canned list.
   ASSERT_EQ(GameData::AllLeader().size(), 2u);
