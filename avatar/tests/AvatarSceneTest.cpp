@@ -42,6 +42,7 @@ TEST_F(AvatarSceneTest, AFirstLoadRegistersTheAvatarCatalogAndShowsTheDressedAva
   // Progress: a first value, then only moves above 0.001, ending with 1.
   auto progress = Progress();
   ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress.front(), 0.0f);  // the first pass sends whatever it finds
   EXPECT_EQ(progress.back(), 1.0f);
   for (size_t i = 1; i + 1 < progress.size(); ++i) EXPECT_GT(std::fabs(progress[i] - progress[i - 1]), 0.001f);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -131,20 +132,51 @@ TEST_F(AvatarSceneTest, AnAnnouncedVersionIsCheckedOnEachBaseInTurnAndTheMainCat
   EXPECT_EQ(SceneCalls(), (std::vector<std::string>{"SceneUnloaded()", "SceneLoadCompleted()"}));
 }
 
-TEST_F(AvatarSceneTest, AnUnchangedCatalogEndsTheUpdateWithNothingToDo) {
+// The update flag is set, but the avatar catalog has not changed: with nothing changed, or
+// with only another catalog changed, the update ends at the check.
+TEST_F(AvatarSceneTest, AnUpdateThatFindsTheAvatarCatalogUnchangedEndsAtTheCheck) {
   LoadDressed("AvatarLiveShow");
-  // The version announced is the one in use: its hash has not changed.
-  LuAvatarResources::update() = true;
-  int completions = 0;
-  Connection b = AvatarSceneTaskImpl::UpdateCompleted().Connect([&] { ++completions; });
-  FakeHost_Reset();
-  Request("AvatarCustomize");
-  ASSERT_TRUE(RunUntilIdle());
-  EXPECT_TRUE(log.Contains("No catalog to update, completed"));
-  EXPECT_FALSE(log.Contains("Catalog update start for"));
-  EXPECT_FALSE(LuAvatarResources::update());
-  EXPECT_EQ(completions, 1);
-  EXPECT_EQ(SceneCalls(), (std::vector<std::string>{"SceneUnloaded()", "SceneLoadCompleted()"}));
+  const fs::path extras = root / "extras";
+  auto publishExtras = [&](const std::string& text, const std::string& folder) {
+    WriteText(extras / "content.json",
+              R"({ "id": "extras", "bundles": [ { "name": "notes", "assets": [ { "address": "note", "file": "note.txt" } ] } ] })");
+    WriteText(extras / "notes" / "note.txt", text);
+    ASSERT_EQ(test::RunMkcontent(extras.string() + " " + (root / "site" / folder).string()), 0);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<std::string> logged;
+  } cases[] = {
+      // The update's transform puts the avatar version (in decimal) into other catalogs' paths.
+      {"another catalog changed",
+       [&] {
+         publishExtras("first", "games/extras");
+         auto loaded = ContentSystem::LoadContentCatalogAsync(server->Url("/games/extras/catalog.json"), "extras");
+         ASSERT_TRUE(RunUntil([&] { return loaded.IsDone(); }));
+         ASSERT_EQ(loaded.Status(), AsyncOperationStatus::Succeeded);
+         ContentSystem::Release(loaded);
+         publishExtras("second", "games/extras/167");
+       },
+       {"Catalog update results: extras", "Main catalog no need to update, completed"}},
+      {"nothing changed", [] { ContentSystem::RemoveResourceLocator("extras"); }, {"No catalog to update, completed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    LuAvatarResources::update() = true;  // the version in use announced again
+    int completions = 0;
+    Connection b = AvatarSceneTaskImpl::UpdateCompleted().Connect([&] { ++completions; });
+    FakeHost_Reset();
+    log.lines.clear();
+    Request("AvatarCustomize");
+    ASSERT_TRUE(RunUntilIdle());
+    for (const auto& line : c.logged) EXPECT_TRUE(log.Contains(line)) << line;
+    EXPECT_FALSE(log.Contains("Catalog update start for"));
+    EXPECT_FALSE(LuAvatarResources::update());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(SceneCalls(), (std::vector<std::string>{"SceneUnloaded()", "SceneLoadCompleted()"}));
+  }
 }
 
 TEST_F(AvatarSceneTest, ACheckThatFailsOnEveryBaseFailsTheTaskTellsTheHostFirstAndKeepsTheFlag) {
@@ -248,13 +280,22 @@ TEST_F(AvatarSceneTest, WithoutDataOrContentTheTaskFailsAndTheHostIsTold) {
     EXPECT_EQ(FakeHost_CallCount("SceneLoadCompleted"), 0);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
   }
-  // Host data that parses after all: the audience loads.
+  // Host data that parses: the audience loads and its initializer shows the main host.
   FakeHost_Reset();
   SetHost(0, Data(kMale));
-  Request("AvatarLiveAudience");
-  ASSERT_TRUE(RunUntilIdle());
+  LoadDressed("AvatarLiveAudience");
   EXPECT_EQ(FakeHost_CallCount("SceneLoadCompleted"), 1);
   ASSERT_NE(GameObject::Find("AvatarRoot/Avatar_Host0"), nullptr);
+  // Then data that does not parse: what was held serves the task and the initializer alike.
+  FakeHost_Reset();
+  FakeAvatar_SetHostData(0, reinterpret_cast<const unsigned char*>("\xff\xff\xff"), 3);
+  LoadDressed("AvatarLiveAudience");
+  EXPECT_TRUE(log.Contains("GetHostAvatarCustomizationFromNative Error"));
+  EXPECT_EQ(FakeHost_CallCount("SceneLoadCompleted"), 1);
+  EXPECT_EQ(fakehost::ArgumentsOf("OnAvatarCustomizationDataUpdate"), std::vector<std::string>{"1"});
+  GameObject* shown = GameObject::Find("AvatarRoot/Avatar_Host0");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetComponent<LuAvatar>()->Gender, kMale);
 }
 
 // ---- refused names, aborts, newer tasks, broken steps ------------------------------------------
