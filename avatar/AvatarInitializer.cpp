@@ -91,7 +91,9 @@ void AvatarInitializer::Start() {
   try {
     data = TakeSourceData();
   } catch (const std::exception& e) {
+    // Host data that does not parse: the slot keeps what it held, and that is shown.
     Log::Exception(e);
+    if (auto slot = HostSlotOf(customizationSource)) data = OwnCopy(NativeBridge::HostCustomizationData(*slot));
   }
   subscription_ = NativeBridge::HostCustomizationDataUpdateEvent().Connect(
       [this](const std::shared_ptr<const Norbrix::AvatarCustomizationData>& update, int slot) {

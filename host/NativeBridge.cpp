@@ -328,18 +328,11 @@ NativeBridge::CustomizationPtr NativeBridge::GetHostAvatarCustomizationFromNativ
     SetHostCustomizationData(slot, nullptr);
     return nullptr;
   }
-  try {
-    CustomizationPtr parsed = Parse<norbrix::AvatarCustomizationData>(bytes.data(), static_cast<int>(bytes.size()));
-    SetHostCustomizationData(slot, parsed);
-    Log::Info("GetHostAvatarCustomizationFromNative index = " + std::to_string(slot) +
-              " HostCustomizationData = " + Text(*parsed));
-    return parsed;
-  } catch (const std::exception& e) {
-    // Data that does not parse keeps what the slot held.
-    Log::Info(std::string("GetHostAvatarCustomizationFromNative Error = ") + e.what() + ". data = " +
-              Hex(bytes.data(), static_cast<int>(bytes.size())));
-    return HostCustomizationData(slot);
-  }
+  CustomizationPtr parsed = Parse<norbrix::AvatarCustomizationData>(bytes.data(), static_cast<int>(bytes.size()));
+  SetHostCustomizationData(slot, parsed);
+  Log::Info("GetHostAvatarCustomizationFromNative index = " + std::to_string(slot) +
+            " HostCustomizationData = " + Text(*parsed));
+  return parsed;
 }
 
 void NativeBridge::ReadHostAvatarCustomizationFromNative() {

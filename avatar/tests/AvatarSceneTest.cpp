@@ -290,7 +290,8 @@ TEST_F(AvatarSceneTest, WithoutDataOrContentTheTaskFailsAndTheHostIsTold) {
   FakeHost_Reset();
   FakeAvatar_SetHostData(0, reinterpret_cast<const unsigned char*>("\xff\xff\xff"), 3);
   LoadDressed("AvatarLiveAudience");
-  EXPECT_TRUE(log.Contains("GetHostAvatarCustomizationFromNative Error"));
+  EXPECT_TRUE(log.Contains("LoadCurrentHostAvatarCustomizationFromNative Error"));
+  EXPECT_GE(log.Count(LogType::Exception), 1u);  // the initializer's own fetch of the slot
   EXPECT_EQ(FakeHost_CallCount("SceneLoadCompleted"), 1);
   EXPECT_EQ(fakehost::ArgumentsOf("OnAvatarCustomizationDataUpdate"), std::vector<std::string>{"1"});
   GameObject* shown = GameObject::Find("AvatarRoot/Avatar_Host0");
