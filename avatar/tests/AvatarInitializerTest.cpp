@@ -96,7 +96,9 @@ TEST_F(AvatarInitializerTest, EachSourceShowsItsDataUnderItsNameAndOnlyTheMainHo
     EXPECT_EQ(avatar->customizationSource, c.source);
     EXPECT_TRUE(avatar->Handle.IsValid());
     EXPECT_FALSE(avatar->IsLiving);
-    if (auto* pick = avatarObject->GetComponent<BoxCollider>()) EXPECT_FALSE(pick->enabled());  // not a live scene
+    if (auto* pick = avatarObject->GetComponent<BoxCollider>()) {
+      EXPECT_FALSE(pick->enabled());  // not a live scene
+    }
     if (c.source == CustomizationSource::Host) {
       // A male host: body height 1.7 at height 0.9.
       const float n = 1.7f * 0.9f / 1.53f;
