@@ -38,40 +38,6 @@ bool IsExactly(const SceneTaskFactory::TaskPtr& task, const std::optional<std::t
   return task && type && std::type_index(typeid(*task)) == *type;
 }
 
-// The avatar scene kind while no avatar scene task is built in: the request runs its unload
-// like any other, then this task tells the host once that the scene failed to load and fails,
-// so the host never waits for a scene that cannot come.
-class AvatarSceneUnavailableTask : public SceneLoadTaskBase {
- public:
-  AvatarSceneUnavailableTask(int32_t sequence, std::string sceneName)
-      : SceneLoadTaskBase(sequence), sceneName_(std::move(sceneName)) {
-    SetContext("AvatarSceneUnavailableTask");
-  }
-  SceneTaskKind Kind() const override { return SceneTaskKind::AvatarScene; }
-  void Start() override {
-    SceneLoadTaskBase::Start();
-    logger_.Error("Avatar scenes cannot be loaded yet, failing: " + sceneName_);
-    try {
-      LuAvatarBridgeDelegate::SceneLoadFailed();
-    } catch (...) {
-      logger_.Error(std::current_exception());
-    }
-    Fail();
-  }
-
- private:
-  std::string sceneName_;
-};
-
-SceneTaskFactory DefaultFactory() {
-  SceneTaskFactory f;
-  f.avatarScene = [](int32_t seq, const std::string& scene, engine::LoadSceneMode) {
-    return std::make_shared<AvatarSceneUnavailableTask>(seq, scene);
-  };
-  f.avatarSceneType = std::type_index(typeid(AvatarSceneUnavailableTask));
-  return f;
-}
-
 }  // namespace
 
 Logger& SceneLoaderManager::logger() {
@@ -80,7 +46,7 @@ Logger& SceneLoaderManager::logger() {
 }
 
 SceneTaskFactory& SceneLoaderManager::factory() {
-  static SceneTaskFactory f = DefaultFactory();
+  static SceneTaskFactory f;
   return f;
 }
 

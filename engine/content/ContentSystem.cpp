@@ -464,14 +464,15 @@ void BeginInitialize(const std::shared_ptr<Runtime>& rt) {
   Detach(RunInitialize(rt, rt->initOp));
 }
 
+// A catalog loaded by itself; `locatorId` empty: registered under the catalog's own id.
 Task<> RunLoadCatalog(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOperation<std::shared_ptr<ResourceLocator>>> op,
-                      std::string url, std::string suffix) {
+                      std::string url, std::string suffix, std::string locatorId) {
   std::shared_ptr<AsyncOperation> init = PendingInit(*rt);
   co_await init;
   std::shared_ptr<ResourceLocator> locator;
   std::exception_ptr error;
   try {
-    auto fetch = FetchCatalog(rt, url, suffix, {});
+    auto fetch = FetchCatalog(rt, url, suffix, locatorId);
     locator = co_await fetch;
   } catch (...) {
     error = std::current_exception();
@@ -1079,7 +1080,22 @@ AsyncOperationHandle<std::shared_ptr<ResourceLocator>> ContentSystem::LoadConten
     auto op = rt->Make<TypedOperation<std::shared_ptr<ResourceLocator>>>(name);
     op->autoRelease = autoReleaseHandle;
     AsyncOperationHandle<std::shared_ptr<ResourceLocator>> handle(op);
-    Detach(RunLoadCatalog(rt, op, std::move(url), std::move(providerSuffix)));
+    Detach(RunLoadCatalog(rt, op, std::move(url), std::move(providerSuffix), {}));
+    return handle;
+  } catch (...) {
+    return FailedHandle<std::shared_ptr<ResourceLocator>>(name, std::current_exception());
+  }
+}
+
+AsyncOperationHandle<std::shared_ptr<ResourceLocator>> ContentSystem::LoadMainCatalogAsync(std::string url,
+                                                                                          bool autoReleaseHandle) {
+  std::string name = "LoadMainCatalog " + url;
+  try {
+    auto rt = Start();
+    auto op = rt->Make<TypedOperation<std::shared_ptr<ResourceLocator>>>(name);
+    op->autoRelease = autoReleaseHandle;
+    AsyncOperationHandle<std::shared_ptr<ResourceLocator>> handle(op);
+    Detach(RunLoadCatalog(rt, op, std::move(url), {}, kMainCatalogId));
     return handle;
   } catch (...) {
     return FailedHandle<std::shared_ptr<ResourceLocator>>(name, std::current_exception());

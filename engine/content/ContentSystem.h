@@ -119,6 +119,11 @@ class ContentSystem {
   // fetched again. Without a reachable server a cached copy is used.
   static AsyncOperationHandle<std::shared_ptr<ResourceLocator>> LoadContentCatalogAsync(
       std::string url, std::string providerSuffix = {}, bool autoReleaseHandle = false);
+  // Loads a catalog as the main catalog, also after the start: registered under
+  // kMainCatalogId (replacing the main catalog there is), its hash fetched with the primary
+  // key kMainCatalogHashKey, its data with the primary key kMainCatalogId, as at the start.
+  static AsyncOperationHandle<std::shared_ptr<ResourceLocator>> LoadMainCatalogAsync(std::string url,
+                                                                                     bool autoReleaseHandle = false);
   static std::vector<std::shared_ptr<const ResourceLocator>> ResourceLocators();
   static bool RemoveResourceLocator(std::string_view locatorId);
   // The ids of the registered catalogs whose hash file changed since they were loaded.

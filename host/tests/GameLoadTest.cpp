@@ -230,49 +230,6 @@ TEST_F(GameLoadTest, AGameThatFailsItsTeardownDoesNotBlockTheUnload) {
   }
 }
 
-// Avatar scenes cannot be loaded yet: every way the host asks for one runs the request's
-// unload and then hears once that the scene failed; the loader takes the next request.
-TEST_F(GameLoadTest, AnAvatarSceneRequestIsReportedFailedOnce) {
-  struct Case {
-    const char* name;
-    bool fromGame;
-    std::function<void()> request;
-    std::vector<std::string> calls;
-  } cases[] = {
-      {"the scene bridge, at home", false, [] { FakeSceneBridge_FireLoadAvatarScene("AvatarLiveShow"); },
-       {"SceneLoadFailed()"}},
-      {"the scene bridge, from a game", true, [] { FakeSceneBridge_FireLoadAvatarScene("AvatarLiveShow"); },
-       {"SceneUnloaded()", "SceneLoadFailed()"}},
-      {"a string message", true, [] { trevik_send_message("NativeBridge", "LoadScene", "AvatarCustomize"); },
-       {"SceneUnloaded()", "SceneLoadFailed()"}},
-      {"an additive request", false,
-       [] { SceneLoaderManager::LoadAvatarScene("AvatarLiveShow", LoadSceneMode::Additive); }, {"SceneLoadFailed()"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.fromGame) {
-      SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
-      ASSERT_TRUE(RunUntilIdle());
-      ASSERT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
-    }
-    FakeHost_Reset();
-    c.request();
-    ASSERT_TRUE(RunUntilIdle());
-    for (int i = 0; i < 5; ++i) trevik_frame(1.0 / 30);  // nothing more comes later
-    std::vector<std::string> scene;
-    for (auto& call : HostCalls()) {
-      if (call.rfind("Scene", 0) == 0) scene.push_back(call);
-    }
-    EXPECT_EQ(scene, c.calls);
-    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
-  }
-  // The failure stopped the queue as a failed load does; the next request starts it again.
-  FakeHost_Reset();
-  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
-  ASSERT_TRUE(RunUntilIdle());
-  EXPECT_TRUE(Saw("GameLoadCompleted()"));
-}
-
 TEST_F(GameLoadTest, SceneLoadOutcomesFollowTheirCases) {
   ASSERT_EQ(ContentSystem::LoadContentCatalogAsync(server->Url() + "/games/arcade/catalog.json", "arcade")
                 .WaitForCompletion(),

@@ -194,6 +194,70 @@ TEST_F(ContentTest, TheTransformRewritesCatalogHashAndBundleRequests) {
   EXPECT_THAT(error->what(), HasSubstr("no route"));
 }
 
+// A main catalog loaded after the start: it takes the main catalog's place and keys (so a
+// transform can tell its hash from other catalogs'), is checked and updated under its id,
+// and a second one replaces the first.
+TEST_F(ContentTest, AMainCatalogLoadedAfterTheStartIsRegisteredAndCheckedAsTheMainCatalog) {
+  Build();
+  Serve();
+  auto init = ContentSystem::InitializeAsync();
+  ASSERT_TRUE(Finish(init));
+  ASSERT_EQ(init.Result(), nullptr);  // no main catalog in the settings
+  std::vector<ResourceLocation> seen;
+  ContentSystem::SetInternalIdTransform([&](const ResourceLocation& location) {
+    seen.push_back(location);
+    return location.internalId;
+  });
+
+  auto main = ContentSystem::LoadMainCatalogAsync(CatalogUrl());
+  ASSERT_TRUE(Finish(main));
+  ASSERT_EQ(main.Status(), AsyncOperationStatus::Succeeded) << Why(main);
+  EXPECT_EQ(main.Result()->LocatorId(), ContentSystem::kMainCatalogId);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].resourceType, ResourceType::CatalogHash);
+  EXPECT_EQ(seen[0].primaryKey, ContentSystem::kMainCatalogHashKey);
+  EXPECT_EQ(seen[1].resourceType, ResourceType::CatalogData);
+  EXPECT_EQ(seen[1].primaryKey, ContentSystem::kMainCatalogId);
+  ContentSystem::Release(main);
+  auto greeting = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  ASSERT_TRUE(Finish(greeting));
+  EXPECT_EQ(greeting.Result(), "hello");
+
+  // A changed hash: the check names the main catalog, with the main catalog's hash key.
+  WriteText(assets / "shared" / "greeting.txt", "hello again");
+  Build();
+  seen.clear();
+  auto check = ContentSystem::CheckForCatalogUpdates(false);
+  ASSERT_TRUE(Finish(check));
+  ASSERT_EQ(check.Status(), AsyncOperationStatus::Succeeded) << Why(check);
+  EXPECT_THAT(check.Result(), ElementsAre(ContentSystem::kMainCatalogId));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].primaryKey, ContentSystem::kMainCatalogHashKey);
+  auto update = ContentSystem::UpdateCatalogs({ContentSystem::kMainCatalogId}, false);
+  ASSERT_TRUE(Finish(update));
+  ASSERT_EQ(update.Status(), AsyncOperationStatus::Succeeded) << Why(update);
+  ASSERT_EQ(update.Result().size(), 1u);
+  EXPECT_EQ(update.Result()[0]->LocatorId(), ContentSystem::kMainCatalogId);
+  ContentSystem::Release(check);
+  ContentSystem::Release(update);
+
+  // Loaded again: still one locator, the main one.
+  auto again = ContentSystem::LoadMainCatalogAsync(CatalogUrl());
+  ASSERT_TRUE(Finish(again));
+  ASSERT_EQ(again.Status(), AsyncOperationStatus::Succeeded) << Why(again);
+  ContentSystem::Release(again);
+  auto locators = ContentSystem::ResourceLocators();
+  ASSERT_EQ(locators.size(), 1u);
+  EXPECT_EQ(locators[0]->LocatorId(), ContentSystem::kMainCatalogId);
+
+  // A catalog that cannot be fetched fails the handle and leaves the registered one.
+  auto missing = ContentSystem::LoadMainCatalogAsync(server->Url("/games/none/catalog.json"));
+  ASSERT_TRUE(Finish(missing));
+  EXPECT_EQ(missing.Status(), AsyncOperationStatus::Failed);
+  ContentSystem::Release(missing);
+  EXPECT_EQ(ContentSystem::ResourceLocators().size(), 1u);
+}
+
 enum class Fault { ServerDown, NotFound, CutMidway, WrongHash, Truncated };
 
 class DownloadFaultTest : public ContentFixture, public ::testing::WithParamInterface<Fault> {};
