@@ -335,17 +335,21 @@ TEST_F(SceneComponentsTest, SortingBindingRelaysAndTheBossBeam) {
 
 TEST_F(SceneComponentsTest, DelayReactiveRunsTheEnableStepsAgainAfterItsFirstFrame) {
   auto* go = GameObject::Create("Panel");
+  go->SetActive(false);  // the listeners are in place before the first enable
   std::vector<std::string> moments;
   auto* life = go->AddComponent<LifeEvent>();
   life->OnEnabled = [&] { moments.push_back("enable"); };
   life->OnDisabled = [&] { moments.push_back("disable"); };
   go->AddComponent<DelayReactive>();
+  go->SetActive(true);
   EXPECT_EQ(moments, (std::vector<std::string>{"enable"}));
   Frames(1);  // its start: the end of this frame
   EXPECT_EQ(moments, (std::vector<std::string>{"enable", "disable", "enable"}));
   EXPECT_TRUE(go->activeSelf());
   Frames(3);
   EXPECT_EQ(moments.size(), 3u);
+  World::Destroy(go);  // while `moments` is still there for its last disable
+  Frames(1);
 }
 
 TEST_F(SceneComponentsTest, TemplatesMakeTheComponentsByName) {
