@@ -25,6 +25,7 @@
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Signal.h"
 #include "betting_b/common/Socket.h"
+#include "betting_b/common/Swf.h"
 #include "betting_b/common/Timer.h"
 
 // The pop-up names, one class for the four games.
@@ -201,3 +202,18 @@ namespace qel::phoenix::utils {
 using GameUtil = betting_b::SlotGameUtilOf<betting_b::PhoenixGame>;
 using TextUtil = betting_b::TextUtil;
 }  // namespace qel::phoenix::utils
+
+// The sprite-sheet animations: H's namespace `starlingswf`, P's `qel::phoenix::starlingswf`.
+#define TREVIK_FAMB_SWF_NAMES(NS, GAME)            \
+  namespace NS {                                  \
+  using Swf = betting_b::Swf;                     \
+  using SwfAssetManager = betting_b::SwfAssetManager; \
+  using SwfBlendMode = betting_b::SwfBlendMode;   \
+  using SwfSprite = betting_b::SwfSprite;         \
+  using ISwfAnimation = betting_b::ISwfAnimation; \
+  using SwfMovieClip = betting_b::SwfMovieClip;   \
+  using SwfUpdateManager = betting_b::SwfUpdateManager; \
+  using Ticker = betting_b::Ticker<betting_b::GAME>; \
+  }
+TREVIK_FAMB_SWF_NAMES(starlingswf, HorseGame)
+TREVIK_FAMB_SWF_NAMES(qel::phoenix::starlingswf, PhoenixGame)
