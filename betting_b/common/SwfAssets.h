@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "betting_b/common/Game.h"
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/GameProfile.h"
 #include "betting_b/common/Swf.h"
@@ -89,5 +90,28 @@ class AssetManager {
   std::shared_ptr<SwfAssetManager> assetsManager;
   std::map<std::string, std::shared_ptr<Swf>> dicSwfData;
 };
+
+// One game's preloader and swf cache (H and P), made once and never destroyed, like the game's
+// context; the cache's swf objects tick with the game's Ticker.
+template <class Game>
+AddressableManager& AddressablesOf() {
+  static AddressableManager& manager =
+      *std::make_unique<AddressableManager>(&ContextOf<Game>(), Game::profile.swf).release();
+  return manager;
+}
+template <class Game>
+AssetManager& AssetManagerOf() {
+  static AssetManager& manager =
+      *std::make_unique<AssetManager>(AddressablesOf<Game>(), Ticker<Game>::ticks(), Game::profile.swf).release();
+  return manager;
+}
+// Gives the game component the preloading of its start-up and the tear-down of its swf
+// objects and ticker.
+template <class Game>
+void UseSwfAssets(GameHooks& hooks) {
+  hooks.initAddressables = [] { return AddressablesOf<Game>().Init(); };
+  hooks.deleteAllSwf = [] { AssetManagerOf<Game>().deleteAllSwf(); };
+  hooks.clearTicker = [] { Ticker<Game>::ticks().clearAll(); };
+}
 
 }  // namespace betting_b

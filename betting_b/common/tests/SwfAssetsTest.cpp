@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "betting_b/common/Games.h"
 #include "betting_b/common/tests/StartupFixture.h"
 
 namespace betting_b {
@@ -128,6 +129,23 @@ TEST_F(SwfAssetsTest, GetSwfCachesBuildsAgainAfterDeleteAllAndOrdersTheSheetByGa
   EXPECT_NE(again, race);
   EXPECT_EQ(again->assetManager(), race->assetManager());
   EXPECT_EQ(ticks.func_list.size(), 1u);
+}
+
+// The game component's hooks run H's preloader, delete its swf objects and empty its ticker.
+TEST_F(SwfAssetsTest, TheHooksRunTheGamesPreloaderAndTearItsSwfObjectsDown) {
+  Publish("swfs", Assets());
+  GameHooks hooks;
+  UseSwfAssets<HorseGame>(hooks);
+  engine::Task<> init = hooks.initAddressables();
+  ASSERT_TRUE(Run([&] { return init.IsCompleted(); }));
+  ::qel::horse::game::AssetManager& swfs = AssetManagerOf<HorseGame>();
+  ASSERT_TRUE(swfs.getSwf("race"));
+  const std::size_t ticking = ::starlingswf::Ticker::ticks().func_list.size();
+  hooks.deleteAllSwf();
+  EXPECT_TRUE(AssetManagerOf<HorseGame>().GetSwfList().empty());
+  EXPECT_EQ(::starlingswf::Ticker::ticks().func_list.size(), ticking - 1);
+  hooks.clearTicker();
+  EXPECT_TRUE(::starlingswf::Ticker::ticks().func_list.empty());
 }
 
 }  // namespace
