@@ -66,13 +66,13 @@ std::string WhatOf(std::exception_ptr error) {
   }
 }
 
+}  // namespace
+
 std::string ListText(const std::vector<engine::ResourceLocation>& locations) {
   std::string text = "[";
   for (std::size_t i = 0; i < locations.size(); ++i) text += (i ? ", " : "") + locations[i].primaryKey;
   return text + "]";
 }
-
-}  // namespace
 
 GameComponent::GameComponent(GameContext& context, SoundInstance sound)
     : context_(context), sound_(sound), codeVersion_(context.profile().startup.codeVersion) {}

@@ -29,6 +29,7 @@
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/QEGame.h"
 #include "engine/content/AsyncOperationHandle.h"
+#include "engine/content/ResourceLocation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/routine/Routine.h"
@@ -44,6 +45,9 @@ class SoundManager;
 
 // What only a game has, filled by its own code before its scene starts. Every hook may be
 // left empty.
+// The text form of a location list in the log: "[key, key, ...]".
+std::string ListText(const std::vector<engine::ResourceLocation>& locations);
+
 struct GameHooks {
   // Registers the game's UI classes once its packages are added (not the carnival edition).
   std::function<void()> bindAll;

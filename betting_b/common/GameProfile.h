@@ -73,6 +73,15 @@ struct StartupProfile {
                                            // (a failing start is not logged)
 };
 
+// The sprite-sheet animations of H and P (Swf.h, the asset preloader).
+struct SwfProfile {
+  bool fractionalTime = false;       // milliseconds unrounded, the frame period 1000 / fps in floating point
+  bool tickerIgnoresRepeat = false;  // the ticker keeps one of equal callbacks and empties its list when destroyed
+  bool checksJsonFirst = false;      // the swf cache checks the sheet description before registering the sheet
+  bool logsPreloadKeys = true;       // the preloader logs "key:" + name for each member
+  bool tweenMovesY = false;          // a tween chain's move step also moves "y"
+};
+
 struct GameProfile {
   const char* name;              // the game's namespace, as in its log tag
   TimerFailures timerFailures;
@@ -96,6 +105,7 @@ struct GameProfile {
   bool clientNotEnoughMoney = true;       // the error table has code -2002
   bool internalErrorReenters = false;     // confirming code 500 enters the game again
   StartupProfile startup = {};
+  SwfProfile swf = {};
 };
 
 struct GreedyGame {
@@ -141,7 +151,9 @@ struct PhoenixGame {
       {.codeVersion = "0.0.6", .textsKey = "lang/translation.", .locatorText = "qel_phoenix",
        .locatorLogTag = "phoenix", .addressablesFirst = true, .listenerVolume = false, .frameRate = 30,
        .openWalletFirst = true, .storesResVersion = true, .followsResize = false, .placesActualSize = true,
-       .logsAddresses = true, .fullTeardown = false}};
+       .logsAddresses = true, .fullTeardown = false},
+      {.fractionalTime = true, .tickerIgnoresRepeat = true, .checksJsonFirst = true, .logsPreloadKeys = false,
+       .tweenMovesY = true}};
 };
 
 }  // namespace betting_b

@@ -8,6 +8,10 @@ TREVIK_REGISTER_COMPONENT(lu::casino::greedy::utils::timer, "lu.casino.greedy.ut
 TREVIK_REGISTER_COMPONENT(::timer, "timer");
 TREVIK_REGISTER_COMPONENT(qel::phoenix::utils::timer, "qel.phoenix.utils.timer");
 
+// The frame ticker of the sprite-sheet animations.
+TREVIK_REGISTER_COMPONENT(starlingswf::Ticker, "starlingswf.Ticker");
+TREVIK_REGISTER_COMPONENT(qel::phoenix::starlingswf::Ticker, "qel.phoenix.starlingswf.Ticker");
+
 // The game component and the sound manager are placed on objects of each game's scene.
 TREVIK_REGISTER_COMPONENT(qel::greedy::Game, "qel.greedy.Game");
 TREVIK_REGISTER_COMPONENT(lu::casino::greedy::Game, "lu.casino.greedy.Game");

@@ -6,7 +6,9 @@
 // holds the class-wide state of its socket facade, services, event catalogue, environment
 // (`QEGame()`), locale, logger and random numbers (`Context().random()`).
 
+#include "betting_b/common/Cc.h"
 #include "betting_b/common/DynValue.h"
+#include "betting_b/common/Egret.h"
 #include "betting_b/common/Emitter.h"
 #include "betting_b/common/Game.h"
 #include "betting_b/common/GameContext.h"
@@ -25,6 +27,8 @@
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Signal.h"
 #include "betting_b/common/Socket.h"
+#include "betting_b/common/Swf.h"
+#include "betting_b/common/SwfAssets.h"
 #include "betting_b/common/Timer.h"
 
 // The pop-up names, one class for the four games.
@@ -201,3 +205,44 @@ namespace qel::phoenix::utils {
 using GameUtil = betting_b::SlotGameUtilOf<betting_b::PhoenixGame>;
 using TextUtil = betting_b::TextUtil;
 }  // namespace qel::phoenix::utils
+
+// The sprite-sheet animations: H's namespace `starlingswf`, P's `qel::phoenix::starlingswf`.
+#define TREVIK_FAMB_SWF_NAMES(NS, GAME)            \
+  namespace NS {                                  \
+  using Swf = betting_b::Swf;                     \
+  using SwfAssetManager = betting_b::SwfAssetManager; \
+  using SwfBlendMode = betting_b::SwfBlendMode;   \
+  using SwfSprite = betting_b::SwfSprite;         \
+  using ISwfAnimation = betting_b::ISwfAnimation; \
+  using SwfMovieClip = betting_b::SwfMovieClip;   \
+  using SwfUpdateManager = betting_b::SwfUpdateManager; \
+  using Ticker = betting_b::Ticker<betting_b::GAME>; \
+  }
+TREVIK_FAMB_SWF_NAMES(starlingswf, HorseGame)
+TREVIK_FAMB_SWF_NAMES(qel::phoenix::starlingswf, PhoenixGame)
+
+// The preloader and the swf cache in the `game` namespace of H and P.
+namespace qel::horse::game {
+using AddressableManager = betting_b::AddressableManager;
+using AssetManager = betting_b::AssetManager;
+}  // namespace qel::horse::game
+namespace qel::phoenix::game {
+using AddressableManager = betting_b::AddressableManager;
+using AssetManager = betting_b::AssetManager;
+}  // namespace qel::phoenix::game
+namespace qel::horse::utils {
+using cc = betting_b::CcOf<betting_b::HorseGame>;
+using Tween = betting_b::TweenOf<betting_b::HorseGame>;
+}  // namespace qel::horse::utils
+namespace qel::phoenix::utils {
+using cc = betting_b::CcOf<betting_b::PhoenixGame>;
+using Tween = betting_b::TweenOf<betting_b::PhoenixGame>;
+using Point = betting_b::EgretPoint;
+using Rectangle = betting_b::EgretRectangle;
+}  // namespace qel::phoenix::utils
+namespace qel::greedy::utils {
+using cc = betting_b::CcOf<betting_b::GreedyGame>;
+}  // namespace qel::greedy::utils
+namespace lu::casino::greedy::utils {
+using cc = betting_b::CcOf<betting_b::CarnivalGame>;
+}  // namespace lu::casino::greedy::utils

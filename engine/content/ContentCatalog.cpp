@@ -22,6 +22,7 @@ constexpr TypeName kAssetTypes[] = {
     {ResourceType::Scene, "scene"},       {ResourceType::Json, "json"},
     {ResourceType::Text, "text"},         {ResourceType::Bytes, "bytes"},
     {ResourceType::Template, "template"}, {ResourceType::Texture, "texture"},
+    {ResourceType::SpriteSheet, "spritesheet"},
 };
 
 [[noreturn]] void Invalid(const std::string& detail) { throw ContentException("invalid catalog: " + detail); }

@@ -20,6 +20,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
 #include "engine/routine/Task.h"
 #include "engine/routine/Unhandled.h"
 
@@ -680,7 +681,7 @@ template <>
 struct AssetKind<nlohmann::json> {
   static constexpr const char* name = "JSON";
   static std::vector<ResourceType> types() {
-    return {ResourceType::Json, ResourceType::Template, ResourceType::Scene};
+    return {ResourceType::Json, ResourceType::Template, ResourceType::Scene, ResourceType::SpriteSheet};
   }
   static nlohmann::json Make(Bytes bytes, const ResourceLocation& loc) {
     std::string why;
@@ -703,8 +704,8 @@ template <>
 struct AssetKind<Bytes> {
   static constexpr const char* name = "bytes";
   static std::vector<ResourceType> types() {
-    return {ResourceType::Bytes, ResourceType::Text,     ResourceType::Json,
-            ResourceType::Scene, ResourceType::Template, ResourceType::Texture};
+    return {ResourceType::Bytes,    ResourceType::Text,    ResourceType::Json,       ResourceType::Scene,
+            ResourceType::Template, ResourceType::Texture, ResourceType::SpriteSheet};
   }
   static Bytes Make(Bytes bytes, const ResourceLocation&) { return bytes; }
 };
@@ -714,6 +715,12 @@ struct AssetKind<Texture> {
   static constexpr const char* name = "a texture";
   static std::vector<ResourceType> types() { return {ResourceType::Texture}; }
   static Texture Make(Bytes bytes, const ResourceLocation& loc) { return TextureFromFile(loc.primaryKey, std::move(bytes)); }
+};
+
+template <>
+struct AssetKind<SpriteSheet> {
+  static constexpr const char* name = "a sprite sheet";
+  static std::vector<ResourceType> types() { return {ResourceType::SpriteSheet}; }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -791,9 +798,20 @@ Task<> RunLoadAsset(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOperation<
     ResourceLocation location = rt->LocateOne(key, AssetKind<T>::types(), AssetKind<T>::name);
     auto load = LoadBundlesOf(rt, op, location);
     std::shared_ptr<BundleArchive> archive = co_await load;
-    auto read = rt->io->Run<T>(
-        [archive, location] { return AssetKind<T>::Make(archive->Read(location.internalId), location); });
-    value.emplace(std::move(*co_await read));
+    if constexpr (std::is_same_v<T, SpriteSheet>) {
+      // The sheet's texture is read from its bundle, loaded with it, on this thread.
+      auto read = rt->io->Run<nlohmann::json>([archive, location] {
+        return AssetKind<nlohmann::json>::Make(archive->Read(location.internalId), location);
+      });
+      nlohmann::json document = std::move(*co_await read);
+      auto named = LoadNamedAssets(rt, op, document);
+      co_await named;
+      value.emplace(Sprite::SheetFromDocument(document));
+    } else {
+      auto read = rt->io->Run<T>(
+          [archive, location] { return AssetKind<T>::Make(archive->Read(location.internalId), location); });
+      value.emplace(std::move(*co_await read));
+    }
   } catch (...) {
     error = std::current_exception();
   }
@@ -1193,6 +1211,7 @@ template AsyncOperationHandle<nlohmann::json> ContentSystem::LoadAssetAsync<nloh
 template AsyncOperationHandle<std::string> ContentSystem::LoadAssetAsync<std::string>(std::string);
 template AsyncOperationHandle<Bytes> ContentSystem::LoadAssetAsync<Bytes>(std::string);
 template AsyncOperationHandle<Texture> ContentSystem::LoadAssetAsync<Texture>(std::string);
+template AsyncOperationHandle<SpriteSheet> ContentSystem::LoadAssetAsync<SpriteSheet>(std::string);
 
 AsyncOperationHandle<Ref<GameObject>> ContentSystem::InstantiateAsync(std::string key, GameObject* parent,
                                                                       bool instantiateInWorldSpace) {

@@ -138,8 +138,9 @@ class ContentSystem {
   // The id a location is fetched by: the transform's answer, or its internal id.
   static std::string TransformInternalId(const ResourceLocation& location);
 
-  // Assets. T is nlohmann::json (json, template and scene documents), std::string (text and
-  // JSON documents), Bytes (any asset) or Texture. Loading a key that is loaded already (as
+  // Assets. T is nlohmann::json (json, template, scene and sprite-sheet documents),
+  // std::string (text and JSON documents), Bytes (any asset), Texture or SpriteSheet (a
+  // sprite-sheet document's sprites over its texture, which loads with it; see Sprite.h). Loading a key that is loaded already (as
   // the same T) hands out the same operation again.
   template <class T>
   static AsyncOperationHandle<T> LoadAssetAsync(std::string key);

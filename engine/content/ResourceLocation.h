@@ -22,6 +22,7 @@ enum class ResourceType {
   Bytes,        // raw bytes
   Template,     // an object template (JSON object document, see Prefab.h)
   Texture,      // an image file
+  SpriteSheet,  // a sprite-sheet document (JSON, see engine/render/Sprite.h)
 };
 
 // "scene", "json", ... as written in catalogs; nullopt for a name that is not an asset type.

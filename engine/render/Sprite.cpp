@@ -82,12 +82,19 @@ TextureBinding Sprite::texture() const {
   return binding;
 }
 
-std::shared_ptr<const Sprite> Sprite::FromDocument(const nlohmann::json& doc) {
-  if (!doc.is_object()) throw std::invalid_argument("a sprite document must be an object");
+namespace {
+
+std::shared_ptr<const Texture> TextureOf(const nlohmann::json& doc, const char* what) {
+  if (!doc.is_object()) throw std::invalid_argument(std::string("a ") + what + " document must be an object");
   auto texture = doc.find("texture");
-  if (texture == doc.end() || texture->is_null()) throw std::invalid_argument("a sprite document needs a \"texture\"");
-  std::shared_ptr<const Texture> image = Assets::FromField<const Texture>(*texture);
-  std::string name = image->name;
+  if (texture == doc.end() || texture->is_null()) {
+    throw std::invalid_argument(std::string("a ") + what + " document needs a \"texture\"");
+  }
+  return Assets::FromField<const Texture>(*texture);
+}
+
+std::shared_ptr<const Sprite> SpriteOver(const nlohmann::json& doc, std::shared_ptr<const Texture> image,
+                                         std::string name) {
   if (auto n = doc.find("name"); n != doc.end()) {
     if (!n->is_string()) throw std::invalid_argument("\"name\" must be a string");
     name = n->get<std::string>();
@@ -104,12 +111,43 @@ std::shared_ptr<const Sprite> Sprite::FromDocument(const nlohmann::json& doc) {
   } catch (const nlohmann::json::exception&) {
     throw std::invalid_argument("sprite '" + name + "': \"pivot\" must be [x, y] in pixels");
   }
-  return Create(std::move(name), std::move(image), rect, pivot);
+  return Sprite::Create(std::move(name), std::move(image), rect, pivot);
+}
+
+}  // namespace
+
+std::shared_ptr<const Sprite> Sprite::FromDocument(const nlohmann::json& doc) {
+  std::shared_ptr<const Texture> image = TextureOf(doc, "sprite");
+  std::string name = image->name;
+  return SpriteOver(doc, std::move(image), std::move(name));
+}
+
+SpriteSheet Sprite::SheetFromDocument(const nlohmann::json& doc) {
+  std::shared_ptr<const Texture> image = TextureOf(doc, "sprite-sheet");
+  auto sprites = doc.find("sprites");
+  if (sprites == doc.end() || !sprites->is_array()) {
+    throw std::invalid_argument("a sprite-sheet document needs a \"sprites\" array");
+  }
+  SpriteSheet sheet;
+  sheet.reserve(sprites->size());
+  for (const auto& entry : *sprites) {
+    auto name = entry.is_object() ? entry.find("name") : entry.end();
+    if (!entry.is_object() || name == entry.end() || !name->is_string()) {
+      throw std::invalid_argument("sprite " + std::to_string(sheet.size()) + " of the sheet over '" + image->name +
+                                  "' needs a \"name\"");
+    }
+    sheet.push_back(SpriteOver(entry, image, name->get<std::string>()));
+  }
+  return sheet;
 }
 
 // Sprite assets: sprite documents, shared by every user of their key.
 [[maybe_unused]] static const bool kSpriteKind =
     (Assets::RegisterDocumentKind<const Sprite>("sprite", [](const nlohmann::json& doc) { return Sprite::FromDocument(doc); }),
+     true);
+[[maybe_unused]] static const bool kSpriteSheetKind =
+    (Assets::RegisterDocumentKind<const SpriteSheet>(
+         "spritesheet", [](const nlohmann::json& doc) { return std::make_shared<const SpriteSheet>(Sprite::SheetFromDocument(doc)); }),
      true);
 
 }  // namespace engine

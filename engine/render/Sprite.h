@@ -18,10 +18,17 @@
 // "rect" defaults to the whole texture, "pivot" (pixels) to the rectangle's centre, "name" to
 // the texture's name. A template field holding a sprite reads {"asset": key} of a sprite
 // asset, or the document inline.
+//
+// A sprite sheet (a "spritesheet" asset) names one texture and the sprites cut from it:
+//   { "texture": { "asset": "ui/atlas.png" },
+//     "sprites": [ { "name": "coin", "rect": [64, 32, 64, 32], "pivot": [32, 16] }, ... ] }
+// Each sprite reads as a sprite document over the sheet's texture ("name" required); it loads
+// as the list of its sprites, in the document's order.
 
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
@@ -31,6 +38,9 @@
 #include "engine/render/Texture2D.h"
 
 namespace engine {
+
+class Sprite;
+using SpriteSheet = std::vector<std::shared_ptr<const Sprite>>;
 
 class Sprite {
  public:
@@ -50,6 +60,10 @@ class Sprite {
 
   // A sprite document (see above); throws std::invalid_argument saying what is wrong.
   static std::shared_ptr<const Sprite> FromDocument(const nlohmann::json& document);
+
+  // A sprite-sheet document (see above); throws std::invalid_argument saying what is wrong,
+  // naming the sprite that is.
+  static SpriteSheet SheetFromDocument(const nlohmann::json& document);
 
   const std::string& name() const { return name_; }
   const Source& source() const { return texture_; }

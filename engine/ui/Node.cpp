@@ -16,6 +16,12 @@ struct Mat2 {
   glm::vec2 operator*(glm::vec2 v) const { return {a * v.x + b * v.y, c * v.x + d * v.y}; }
 };
 
+Mat2 Rotated(float rotationDeg, Mat2 m) {
+  const float r = rotationDeg * 3.14159265358979f / 180.0f;
+  const float cr = std::cos(r), sr = std::sin(r);
+  return {cr * m.a - sr * m.c, cr * m.b - sr * m.d, sr * m.a + cr * m.c, sr * m.b + cr * m.d};
+}
+
 Mat2 LocalMatrix(float rotationDeg, float skewX, float skewY, float sx, float sy) {
   const float r = rotationDeg * 3.14159265358979f / 180.0f;
   const float cr = std::cos(r), sr = std::sin(r);
@@ -26,6 +32,13 @@ Mat2 LocalMatrix(float rotationDeg, float skewX, float skewY, float sx, float sy
   const float rk00 = cr * k00 - sr * k10, rk01 = cr * k01 - sr * k11;
   const float rk10 = sr * k00 + cr * k10, rk11 = sr * k01 + cr * k11;
   return {rk00 * sx, rk01 * sy, rk10 * sx, rk11 * sy};
+}
+
+// The object's local matrix: its combined transform (a, b, c, d maps (x, y) to
+// (a x + c y, b x + d y)) when it has one, else skew and scale; then its rotation.
+Mat2 MatrixOf(const Node& n) {
+  if (const auto& t = n.transform()) return Rotated(n.rotation(), Mat2{t->a, t->c, t->b, t->d});
+  return LocalMatrix(n.rotation(), n.skewX(), n.skewY(), n.scaleX(), n.scaleY());
 }
 
 std::string FormatNumber(float v) {
@@ -126,6 +139,17 @@ void Node::SetSkew(float sx, float sy) {
   if (disposed_) return;
   skewX_ = sx;
   skewY_ = sy;
+  transform_.reset();
+}
+
+void Node::SetTransform(float a, float b, float c, float d) {
+  if (disposed_) return;
+  transform_ = Transform2D{a, b, c, d};
+}
+
+void Node::SetBlendMode(BlendMode mode) {
+  if (disposed_) return;
+  blendMode_ = mode;
 }
 
 void Node::Center() {
@@ -247,14 +271,14 @@ bool Node::IsTouchableInTree() const {
 glm::vec2 Node::LocalToParent(glm::vec2 p) const {
   const glm::vec2 pivot{pivotX_ * width_, pivotY_ * height_};
   const glm::vec2 origin = pivotAsAnchor_ ? glm::vec2{x_, y_} : glm::vec2{x_, y_} + pivot;
-  const Mat2 m = LocalMatrix(rotation_, skewX_, skewY_, scaleX_, scaleY_);
+  const Mat2 m = MatrixOf(*this);
   return origin + m * (p - pivot);
 }
 
 glm::vec2 Node::ParentToLocal(glm::vec2 q) const {
   const glm::vec2 pivot{pivotX_ * width_, pivotY_ * height_};
   const glm::vec2 origin = pivotAsAnchor_ ? glm::vec2{x_, y_} : glm::vec2{x_, y_} + pivot;
-  const Mat2 m = LocalMatrix(rotation_, skewX_, skewY_, scaleX_, scaleY_);
+  const Mat2 m = MatrixOf(*this);
   const float det = m.a * m.d - m.b * m.c;
   if (det == 0) return pivot;
   const Mat2 inv{m.d / det, -m.b / det, -m.c / det, m.a / det};

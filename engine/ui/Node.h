@@ -12,10 +12,12 @@
 // clockwise on screen) and skew turn around the pivot (fractions of the size). With the pivot
 // as anchor, (x, y) is where the pivot lies. Global coordinates are screen pixels; root
 // coordinates are the UI root's design units (the root is scaled by the content scale
-// factor).
+// factor). A combined transform (SetTransform) stands for scale and skew until the skew pair
+// is set. Every object has a blend mode (normal alpha blending or additive).
 
 #include <any>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +102,17 @@ class Node : public std::enable_shared_from_this<Node> {
   float skewX() const { return skewX_; }
   float skewY() const { return skewY_; }
   void SetSkew(float sx, float sy);
+  // A combined 2D transform about the pivot, mapping a local point (x, y) to
+  // (a x + c y, b x + d y) in the y-down pixel space; it stands for scale and skew, which keep
+  // their values, until the skew pair is set again. Rotation still applies on top.
+  struct Transform2D {
+    float a = 1, b = 0, c = 0, d = 1;
+    bool operator==(const Transform2D&) const = default;
+  };
+  const std::optional<Transform2D>& transform() const { return transform_; }
+  void SetTransform(float a, float b, float c, float d);
+  BlendMode blendMode() const { return blendMode_; }
+  void SetBlendMode(BlendMode mode);
 
   // Centres the object on the UI root (in its parent's space when it has one).
   void Center();
@@ -231,6 +244,8 @@ class Node : public std::enable_shared_from_this<Node> {
   float scaleX_ = 1, scaleY_ = 1, pivotX_ = 0, pivotY_ = 0;
   bool pivotAsAnchor_ = false;
   float rotation_ = 0, skewX_ = 0, skewY_ = 0;
+  std::optional<Transform2D> transform_;
+  BlendMode blendMode_ = BlendMode::Normal;
   float alpha_ = 1;
   bool visible_ = true, touchable_ = true, grayed_ = false, draggable_ = false;
   int sortingOrder_ = 0;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include <glm/glm.hpp>
+
 #include "engine/audio/AudioSource.h"
 
 namespace engine {
@@ -74,8 +76,17 @@ struct Texture {
   // The readable pixels of a texture made from a decoded picture (a download); none for
   // package images.
   std::shared_ptr<const Texture2D> pixels{};
+  // A region of a sheet: its rectangle (x, y, width, height) in the pixels of `atlas`; all 0
+  // for a whole texture.
+  glm::vec4 region{0, 0, 0, 0};
+  // Where the region is drawn from, in pixels: its point that an image places at the image's
+  // origin.
+  glm::vec2 offset{0, 0};
 };
 using TexturePtr = std::shared_ptr<Texture>;
+
+// How an object's pixels combine with what lies under it.
+enum class BlendMode { Normal, Add };
 
 // What the toolkit asks a package's resolver for: the package description (a text), an atlas
 // of its images (a texture) or one of its sounds (a sound clip).

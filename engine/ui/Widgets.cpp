@@ -382,6 +382,17 @@ void Image::SetFillClockwise(bool v) {
   fillClockwise_ = v;
 }
 
+void Image::SetTexture(TexturePtr texture) {
+  if (isDisposed()) return;
+  texture_ = std::move(texture);
+  if (texture_) SetSize(static_cast<float>(texture_->width), static_cast<float>(texture_->height), true);
+}
+
+void Image::SetScale9Grid(std::optional<glm::vec4> grid) {
+  if (isDisposed()) return;
+  scale9Grid_ = grid;
+}
+
 std::string Image::Describe() const {
   std::string s = Node::Describe();
   if (fillMethod_ != FillMethod::None) s += " fill=" + Num(fillAmount_);

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/ui/Component.h"
@@ -288,9 +290,19 @@ class Image : public Node {
   // The package image shown ("ui://" address), empty when none.
   const std::string& source() const { return source_; }
   void SetSource(std::string url) { source_ = std::move(url); }
+  // A texture shown directly; setting one gives the image the texture's size (its natural
+  // size), none leaves the size as it is.
+  const TexturePtr& texture() const { return texture_; }
+  void SetTexture(TexturePtr texture);
+  // The scale-9 grid: the centre rectangle (x, y, width, height) in the texture's pixels;
+  // the corners keep their size when the image is resized.
+  const std::optional<glm::vec4>& scale9Grid() const { return scale9Grid_; }
+  void SetScale9Grid(std::optional<glm::vec4> grid);
   std::string Describe() const override;
 
  private:
+  TexturePtr texture_;
+  std::optional<glm::vec4> scale9Grid_;
   FillMethod fillMethod_ = FillMethod::None;
   float fillAmount_ = 1;
   int fillOrigin_ = 0;

@@ -79,6 +79,7 @@ engine::ResourceType TypeFromFileName(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   if (EndsWith(name, ".scene.json")) return engine::ResourceType::Scene;
   if (EndsWith(name, ".prefab.json")) return engine::ResourceType::Template;
+  if (EndsWith(name, ".spritesheet.json")) return engine::ResourceType::SpriteSheet;
   if (EndsWith(name, ".json")) return engine::ResourceType::Json;
   if (EndsWith(name, ".txt")) return engine::ResourceType::Text;
   if (EndsWith(name, ".png") || EndsWith(name, ".jpg") || EndsWith(name, ".jpeg")) return engine::ResourceType::Texture;
@@ -128,7 +129,8 @@ struct Bundle {
 
 void CheckDocument(const Asset& asset, const std::string& where) {
   using engine::ResourceType;
-  if (asset.type != ResourceType::Json && asset.type != ResourceType::Scene && asset.type != ResourceType::Template) {
+  if (asset.type != ResourceType::Json && asset.type != ResourceType::Scene && asset.type != ResourceType::Template &&
+      asset.type != ResourceType::SpriteSheet) {
     return;
   }
   // Parsed as the runtime parses it, so that content the module would refuse is never built.
@@ -143,6 +145,17 @@ void CheckDocument(const Asset& asset, const std::string& where) {
     }
   }
   if (asset.type == ResourceType::Template && !doc.is_object()) Fail(where + " is not an object document");
+  if (asset.type == ResourceType::SpriteSheet) {
+    const json* texture = doc.is_object() && doc.contains("texture") ? &doc["texture"] : nullptr;
+    if (!texture || !texture->is_object() || !doc.contains("sprites") || !doc["sprites"].is_array()) {
+      Fail(where + " is not a sprite-sheet document (a \"texture\" and a \"sprites\" array)");
+    }
+    for (const auto& sprite : doc["sprites"]) {
+      if (!sprite.is_object() || !sprite.contains("name") || !sprite["name"].is_string()) {
+        Fail(where + ": every sprite needs a \"name\"");
+      }
+    }
+  }
 }
 
 Asset ReadAsset(const Bundle& bundle, const std::string& member, engine::ResourceType type, std::string address,

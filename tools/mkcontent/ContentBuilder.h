@@ -11,8 +11,8 @@
 //
 // A bundle's folder defaults to its name; without "assets" every file under the folder is an
 // asset whose address is its path in the folder and whose type follows its name
-// (".scene.json" scene, ".prefab.json" template, ".json" json, ".txt" text, ".png"/".jpg"
-// texture, anything else bytes). An entry depends on its bundle's dependencies, transitively.
+// (".scene.json" scene, ".prefab.json" template, ".spritesheet.json" spritesheet, ".json" json,
+// ".txt" text, ".png"/".jpg" texture, anything else bytes). An entry depends on its bundle's dependencies, transitively.
 // Members are deflated when that makes them at least 5 % smaller, else stored. Output:
 // "<catalog>.json", "<catalog>.hash" and "<bundle>_<hash prefix>.bundle" files; the same input
 // always gives the same bytes.

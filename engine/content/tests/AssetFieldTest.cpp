@@ -3,6 +3,7 @@
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/MeshModel.h"
+#include "engine/render/Sprite.h"
 
 namespace engine::test {
 namespace {
@@ -121,6 +122,64 @@ TEST_F(AssetFieldTest, AssetFieldsResolveThroughTheLoadedBundlesBeforeTheInstanc
   EXPECT_TRUE(ContentSystem::ReleaseInstance(second));
   RunFrames(1);
   EXPECT_THAT(ContentSystem::LoadedBundleNames(), ::testing::IsEmpty());
+}
+
+// A sprite sheet loads as its sprites over its texture, which its own bundle need not hold;
+// a sprite that leaves the texture refuses the whole sheet, naming the sprite.
+TEST_F(AssetFieldTest, SpriteSheetsLoadAsTheirSpritesOverTheirTexture) {
+  WriteText(assets / "content.json", R"({
+    "id": "sheets",
+    "bundles": [
+      { "name": "sheets", "assets": [ { "address": "ui/coins", "file": "coins.spritesheet.json" },
+                                      { "address": "ui/broken", "file": "broken.spritesheet.json" } ] },
+      { "name": "textures", "assets": [ { "address": "ui/atlas.png", "file": "atlas.png" } ] }
+    ] })");
+  WriteText(assets / "sheets" / "coins.spritesheet.json", R"({ "texture": { "asset": "ui/atlas.png" },
+    "sprites": [ { "name": "coin", "rect": [64, 32, 64, 32], "pivot": [32, 16] }, { "name": "all" } ] })");
+  WriteText(assets / "sheets" / "broken.spritesheet.json", R"({ "texture": { "asset": "ui/atlas.png" },
+    "sprites": [ { "name": "fine", "rect": [0, 0, 8, 8] }, { "name": "wide", "rect": [200, 0, 64, 32] } ] })");
+  const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                               0,    0,   1,   0,   0,    0,    0,    128,  8, 6, 0, 0,  0,   0,   0,   0};
+  WriteText(assets / "textures" / "atlas.png", std::string(reinterpret_cast<const char*>(png), sizeof(png)));
+  Build("games/sheets");
+  Serve();
+  auto catalog = ContentSystem::LoadContentCatalogAsync(server->Url("/games/sheets/catalog.json"));
+  ASSERT_TRUE(Finish(catalog));
+  ASSERT_EQ(catalog.Status(), AsyncOperationStatus::Succeeded) << Why(catalog);
+  ContentSystem::Release(catalog);
+
+  auto sheet = ContentSystem::LoadAssetAsync<SpriteSheet>("ui/coins");
+  ASSERT_TRUE(Finish(sheet));
+  ASSERT_EQ(sheet.Status(), AsyncOperationStatus::Succeeded) << Why(sheet);
+  const SpriteSheet& sprites = sheet.Result();
+  ASSERT_EQ(sprites.size(), 2u);
+  const Sprite& coin = *sprites[0];
+  EXPECT_EQ(coin.name(), "coin");
+  EXPECT_EQ(coin.textureSize(), glm::ivec2(256, 128));
+  EXPECT_EQ(coin.uvMin(), glm::vec2(0.25f, 0.25f));
+  EXPECT_EQ(coin.uvMax(), glm::vec2(0.5f, 0.5f));
+  EXPECT_EQ(coin.pivotFraction(), glm::vec2(0.5f, 0.5f));
+  EXPECT_EQ(Sprite::CreateWithPivotFraction("back", coin.source(), coin.rect(), coin.pivotFraction())->pivot(),
+            glm::vec2(32, 16));
+  EXPECT_EQ(sprites[1]->rect(), glm::vec4(0, 0, 256, 128));
+  EXPECT_EQ(sprites[0]->source(), sprites[1]->source());  // one texture for the sheet
+  ContentSystem::Release(sheet);
+
+  auto broken = ContentSystem::LoadAssetAsync<SpriteSheet>("ui/broken");
+  ASSERT_TRUE(Finish(broken));
+  ASSERT_EQ(broken.Status(), AsyncOperationStatus::Failed);
+  EXPECT_THAT(Why(broken), ::testing::HasSubstr("sprite 'wide'"));
+  ContentSystem::Release(broken);
+
+  // The sheet is also a JSON document; a texture is not a sheet.
+  auto asJson = ContentSystem::LoadAssetAsync<nlohmann::json>("ui/coins");
+  ASSERT_TRUE(Finish(asJson));
+  EXPECT_EQ(asJson.Status(), AsyncOperationStatus::Succeeded);
+  ContentSystem::Release(asJson);
+  auto notSheet = ContentSystem::LoadAssetAsync<SpriteSheet>("ui/atlas.png");
+  ASSERT_TRUE(Finish(notSheet));
+  EXPECT_EQ(notSheet.Status(), AsyncOperationStatus::Failed);
+  ContentSystem::Release(notSheet);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ const BadInput kBadInputs[] = {
     {"UnknownType", R"({"id":"c","bundles":[{"name":"a","assets":[{"file":"x.json","type":"mesh"}]}]})",
      "unknown type"},
     {"BadBundleName", R"({"id":"c","bundles":[{"name":"../a"}]})", "bad bundle name"},
+    {"NotASpriteSheet", R"({"id":"c","bundles":[{"name":"a","assets":[{"file":"x.json","type":"spritesheet"}]}]})",
+     "not a sprite-sheet document"},
 };
 
 class MkcontentTest : public ::testing::TestWithParam<BadInput> {};

@@ -109,6 +109,42 @@ TEST_F(NodeTest, CoordinatesConvertThroughARotatedScaledParentAndBack) {
   EXPECT_FLOAT_EQ(grow->x(), -50);
 }
 
+// A combined transform turns about the pivot and stands for scale and skew, which keep their
+// values, until the skew pair is set again; the blend mode is plain state.
+TEST_F(NodeTest, ACombinedTransformStandsForScaleAndSkewUntilTheSkewIsSet) {
+  auto box = Box("box", 100, 100, 40, 20);
+  box->SetPivot(0.5f, 0.5f);  // about (120, 110)
+  box->SetScale(3, 3);
+  box->SetTransform(0, 2, -1, 0);  // (x, y) to (-y, 2x)
+  EXPECT_FLOAT_EQ(box->scaleX(), 3);
+  // Local (30, 10) is (10, 0) from the pivot: to (0, 20).
+  ExpectNear(box->LocalToParent({30, 10}), {120, 130});
+  ExpectNear(box->ParentToLocal({120, 130}), {30, 10});
+  box->SetSkew(0, 0);
+  EXPECT_FALSE(box->transform().has_value());
+  ExpectNear(box->LocalToParent({30, 10}), {150, 110});  // back to the scale of 3
+
+  EXPECT_EQ(box->blendMode(), ui::BlendMode::Normal);
+  box->SetBlendMode(ui::BlendMode::Add);
+  EXPECT_EQ(box->blendMode(), ui::BlendMode::Add);
+}
+
+// An image showing a texture takes the texture's size; a scale-9 grid is kept as given.
+TEST_F(NodeTest, AnImageTakesTheSizeOfItsTexture) {
+  auto image = std::make_shared<ui::Image>();
+  image->SetSize(5, 5);
+  image->SetScale9Grid(glm::vec4(4, 4, 10, 2));
+  auto region = std::make_shared<ui::Texture>(ui::Texture{"coin", 64, 32});
+  region->region = {64, 32, 64, 32};
+  region->offset = {32, 16};
+  image->SetTexture(region);
+  EXPECT_EQ(image->size(), glm::vec2(64, 32));
+  EXPECT_EQ(image->texture()->offset, glm::vec2(32, 16));
+  EXPECT_EQ(image->scale9Grid(), glm::vec4(4, 4, 10, 2));
+  image->SetTexture(nullptr);
+  EXPECT_EQ(image->size(), glm::vec2(64, 32));
+}
+
 TEST_F(NodeTest, CentreFullScreenAndRelationsToTheRoot) {
   auto panel = Box("panel", 0, 0, 150, 334);
   root->AddChild(panel);
