@@ -64,7 +64,7 @@ class AudioTest : public ShellFixture {
         {"id", "demo"},
         {"bundles",
          {{{"name", "sound"}, {"assets", sounds}},
-          {{"name", "scenes"}, {"assets", {{{"address", "ClickUI"}, {"file", "ClickUI.json"}, {"type", "scene"}}}}}}}}};
+          {{"name", "scenes"}, {"assets", {{{"address", "ClickUI"}, {"file", "ClickUI.json"}, {"type", "scene"}}}}}}}};
     engine::test::WriteText(assets / "content.json", content.dump());
     Build();
     Serve();

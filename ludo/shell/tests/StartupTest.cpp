@@ -18,6 +18,10 @@ using engine::test::RunFrames;
 
 class StartupTest : public ShellFixture {
  protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    Logger::_option = {true, true, "LogTrevikLudo"};
+  }
   void TearDown() override {
     cfg::isProtocolTest = false;
     ShellFixture::TearDown();
@@ -64,7 +68,8 @@ TEST_F(StartupTest, TheFirstCommandFillsTheHolderAndAsksTheHostWhoseAnswerIsStor
   EXPECT_EQ(AudioManager::getInstance()->getSoundVolume(), 1);
   EXPECT_EQ(LocalDB::getInt("cfg_music_vol", -5), 0);
   EXPECT_EQ(Lang(), "en-US");
-  ExpectInOrder({"Instance loadLocalLang curLangName===", "Instance loadLocalLang newLangName===" + std::string()});
+  EXPECT_EQ(Lines("Instance loadLocalLang curLangName===").size(), 1u);
+  EXPECT_TRUE(Lines("newLangName").empty());  // the host sent no language
   EXPECT_TRUE(Lines("oldTrelkInfos").empty());  // nothing cached before
 }
 
@@ -166,7 +171,7 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
 
   Norbrix::GameCenterBridge::OnGameRelease();
   ExpectInOrder({"GameCenterWrapper OnGameReleaseEvent", "G uninit start", "GameCenterWrapper UnInit",
-                 "AudioManager stopMusic", "G uninit launchNode", "Launch OnDestroy", "G uninit end"});
+                 "AudioManager stopMusic", "G uninit launchNode", "G uninit end"});
   EXPECT_EQ(icons, 1);
   EventManager::emit("x", {});
   EXPECT_EQ(bus, 0);
@@ -180,6 +185,8 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
   EXPECT_FALSE(cc::director::hasEvent(GameDef::EVENTS::NOTIFY_CLEAR_ICONSTATE));
   EXPECT_FALSE(GameCenterWrapper::isGameRuning);
   RunFrames(30);
+  EXPECT_EQ(Lines("Launch OnDestroy").size(), 1u);  // the launch object ends with the frame
+  EXPECT_EQ(AudioManager::getInstance(), nullptr);
 
   GameCenterWrapper::isGameRuning = true;
   FakeHost_Reset();
