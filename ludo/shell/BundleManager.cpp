@@ -25,6 +25,8 @@ BundleManager* BundleManager::getInstance() {
 
 void BundleManager::delInstance() { Instance().reset(); }
 
+BundleManager* BundleManager::current() { return Instance().get(); }
+
 void BundleManager::init() {
   m_bundleCache.clear();
   m_bundleApp.clear();

@@ -43,6 +43,8 @@ class BundleManager {
 
   static BundleManager* getInstance();
   static void delInstance();
+  // The instance when there is one (none is made).
+  static BundleManager* current();
 
   void init();
   void loadBundle(const std::string& name, Completed onCompleted);

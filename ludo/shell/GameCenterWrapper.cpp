@@ -115,8 +115,12 @@ void GameCenterWrapper::OnCallback(const std::string& method, const std::string&
 void GameCenterWrapper::OnRelease() {
   Logger::info("GameCenterWrapper OnGameReleaseEvent");
   OnGameReleaseEvent().Raise();
-  UnInit();
-  if (onRelease) onRelease();
+  // The module's teardown unsubscribes first; without one the wrapper does it itself.
+  if (onRelease) {
+    onRelease();
+  } else {
+    UnInit();
+  }
 }
 
 }  // namespace Tessaro::TrevikGame

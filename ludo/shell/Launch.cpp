@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "ludo/shell/AppFactory.h"
+#include "ludo/shell/G.h"
+#include "ludo/shell/BundleManager.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/SdkManager.h"
@@ -29,6 +31,15 @@ void SetShellHooks() {
   };
   cc::ShellHooks::gameRunning = [] { return GameCenterWrapper::isGameRuning; };
   cc::ShellHooks::appFactory = [](std::string_view name) { return AppFactory::getInstance(name); };
+  cc::ShellHooks::bundleOfGame = [](std::string_view game) -> std::string {
+    BundleManager* bundles = BundleManager::current();
+    const auto* entry = GameDef::GNAMES::get(std::string(game));
+    return bundles && entry && bundles->getAppByGameName(std::string(game)) ? entry->bdname : std::string();
+  };
+  cc::ShellHooks::loadBundleClip = [](const std::string& bundle, const std::string& path,
+                                      cc::resources::LoadCallback<engine::AudioClip> done) {
+    if (BundleManager* bundles = BundleManager::current()) bundles->loadRes<engine::AudioClip>(bundle, path, std::move(done));
+  };
 }
 
 }  // namespace
@@ -78,13 +89,7 @@ void Launch::Update() {
 
 void Launch::OnDestroy() { Logger::info("Launch OnDestroy"); }
 
-void Launch::Release() {
-  if (Manager* m = Manager::current()) {
-    if (engine::GameObject* node = m->getLaunchNode()) engine::World::Destroy(node);
-  }
-  Manager::delInstance();
-  SdkManager::delInstance();
-}
+void Launch::Release() { G::uninit(); }
 
 void AppNotifyManager::OnApplicationFocus(bool focus) {
   Logger::info(Boxed(std::string("AppNotifyManager OnApplicationFocus:") + (focus ? "True" : "False")));

@@ -8,6 +8,7 @@
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/Log.h"
 #include "ludo/shell/BundleManager.h"
+#include "ludo/shell/G.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/toolkit/GameDef.h"
 #include "ludo/toolkit/LocalDB.h"
@@ -21,7 +22,7 @@ namespace Tessaro::TrevikGame {
 
 namespace {
 
-std::unique_ptr<Manager>& Instance() {
+std::unique_ptr<Manager>& TheManager() {
   static std::unique_ptr<Manager> instance;
   return instance;
 }
@@ -65,13 +66,13 @@ void SetActive(engine::GameObject* node, bool active) {
 }  // namespace
 
 Manager* Manager::getInstance() {
-  if (!Instance()) Instance() = std::make_unique<Manager>();
-  return Instance().get();
+  if (!TheManager()) TheManager() = std::make_unique<Manager>();
+  return TheManager().get();
 }
 
-void Manager::delInstance() { Instance().reset(); }
+void Manager::delInstance() { TheManager().reset(); }
 
-Manager* Manager::current() { return Instance().get(); }
+Manager* Manager::current() { return TheManager().get(); }
 
 void Manager::lanuch(engine::GameObject* node, engine::GameObject* launchNode) {
   m_cmds.clear();
@@ -117,7 +118,8 @@ void Manager::runCmd(const Command& cmd) {
   Command rest(cmd.begin() + 1, cmd.end());
   switch (*code) {
     case CMD_INIT:
-      // The single instances and the host configuration join here with the global data.
+      G::init();
+      onInit(this);
       addCmd(CMD_CREATE, {1.0f});
       break;
     case CMD_LOADING_1:
@@ -179,6 +181,7 @@ void Manager::replaceScene(const std::string& sceneName, const JsonValue& data) 
     m->m_pause = false;
     Logger::info("EVENT_AFTER_SCENE_LAUNCH over");
   }));
+  G::preChangeUI();
   if (engine::Component* global = mNodGlobalUI.get()) cc::CallMethod(global, "clear");
 
   std::string previous = m_sceneName;

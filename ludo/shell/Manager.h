@@ -21,6 +21,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "ludo/shell/Instance.h"
 #include "ludo/toolkit/Boxed.h"
 #include "ludo/toolkit/JsonValue.h"
 #include "ludo/toolkit/cc/director.h"
@@ -29,7 +30,7 @@ namespace Tessaro::TrevikGame {
 
 using Command = std::vector<Boxed>;
 
-class Manager {
+class Manager : public Instance {
  public:
   static constexpr std::int32_t CMD_NOOP = -1;
   static constexpr std::int32_t CMD_INIT = 0;
@@ -41,7 +42,7 @@ class Manager {
   static constexpr std::int32_t CMD_CREATE = 11;
   static constexpr std::int32_t CMD_DELAYCALLBACK = 12;
 
-  virtual ~Manager() = default;
+  ~Manager() override = default;
 
   static Manager* getInstance();
   static void delInstance();

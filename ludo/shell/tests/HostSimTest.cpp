@@ -1,6 +1,6 @@
 // The entry scene through the module API: the host simulator loads "GameLaunch" from the
 // content that mkcontent builds of ludo/assets, the launch runs its first commands, and the
-// host's unload releases the run.
+// host's unload releases the run; the host answers the configuration request.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,10 @@ TEST(LudoHostSim, TheHostLoadsTheEntrySceneAndItsUnloadReleasesTheRun) {
   std::string build = std::string(MKCONTENT_EXE) + " " + LUDO_ASSETS + " " + (dir / "site" / "ludo").string() + " > /dev/null";
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
   fs::path out = dir / "out.txt";
+  fs::path answers = dir / "answers.json";
+  std::ofstream(answers) << R"({"getGameConfigs": {"openId": "u1", "gameMode": 8, "env": 2, "language": "ar-EG"}})";
   std::string run = std::string(HOSTSIM) + " --module " + TREVIK_MODULE + " --fast --data " + (dir / "data").string() +
+                    " --answers " + answers.string() +
                     " --serve " + (dir / "site").string() +
                     " 'wait-for TrevikInitializeComplete' 'load-game ludo {content}/ludo/catalog.json GameLaunch'"
                     " 'wait-for GameLoadCompleted 20' 'wait 1.5' 'unload' 'wait-for SceneUnloaded 20' 'wait 0.5' > " +
@@ -44,11 +47,16 @@ TEST(LudoHostSim, TheHostLoadsTheEntrySceneAndItsUnloadReleasesTheRun) {
   for (const char* text :
        {"host: TrevikInitializeComplete()", "content: GET /ludo/catalog.json -> 200",
         "LogTrevikLudo Launch cfg.Version=======1.4.4,cfg.PLATFORM_ARGS====", "LogTrevikLudo Launch EnterGame start",
-        "LogTrevikLudo this.GameConfig====", "host: GameLoadCompleted()", "> unload",
-        "LogTrevikLudo GameCenterWrapper OnGameReleaseEvent", "LogTrevikLudo GameCenterWrapper UnInit"}) {
+        "LogTrevikLudo G init",
+        "host: NativeProtocol(getGameConfigs|Callback_1|{})", "LogTrevikLudo Instance loadLocalLang newLangName===ar-EG",
+        "> unload", "LogTrevikLudo GameCenterWrapper OnGameReleaseEvent", "LogTrevikLudo G uninit start",
+        "LogTrevikLudo GameCenterWrapper UnInit", "LogTrevikLudo G uninit end"}) {
     while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
     ASSERT_LT(at, lines.size()) << "missing, or out of order: " << text << "\n" << all.str();
     ++at;
+  }
+  for (const char* text : {"LogTrevikLudo this.GameConfig====", "host: GameLoadCompleted()"}) {
+    EXPECT_NE(all.str().find(text), std::string::npos) << text << "\n" << all.str();
   }
   // After the teardown: the launch object's end (at the end of the frame) and the host's notice.
   for (const char* text : {"LogTrevikLudo Launch OnDestroy", "host: SceneUnloaded()"}) {
@@ -56,8 +64,8 @@ TEST(LudoHostSim, TheHostLoadsTheEntrySceneAndItsUnloadReleasesTheRun) {
     for (size_t i = at; i < lines.size(); ++i) found = found || lines[i].find(text) != std::string::npos;
     EXPECT_TRUE(found) << text << "\n" << all.str();
   }
-  // No host request was left waiting, and nothing failed.
-  EXPECT_EQ(all.str().find("NativeProtocol("), std::string::npos) << all.str();
+  // The configuration was the only host request, and nothing failed.
+  EXPECT_EQ(all.str().find("NativeProtocol("), all.str().rfind("NativeProtocol(")) << all.str();
   EXPECT_EQ(all.str().find("Exception"), std::string::npos) << all.str();
   fs::remove_all(dir);
 }

@@ -97,6 +97,7 @@ class ManagerTest : public ShellFixture {
   }
   void TearDown() override {
     AppFactory::setMaker("LuAudioMain", nullptr);
+    Launch::Release();  // the release reaches the registered apps before they go
     LobbyApp::instance.reset();
     ShellFixture::TearDown();
   }

@@ -21,6 +21,13 @@ class WrapperTest : public ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     BuildLaunch();
+    // The launch's own configuration request, answered; the requests of the tests count from 1.
+    RunFrames(1);
+    Answer("Callback_1", "{}");
+    RunFrames(2);
+    FakeHost_Reset();
+    GameCenterWrapper::nCallbackID = 0;
+    log.lines.clear();
   }
   static void Request(const std::string& method, const JsonValue& params, SdkCallback callback) {
     SdkManager::getInstance()->request(method, params, std::move(callback));

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "ludo/toolkit/Boxed.h"
@@ -43,6 +45,12 @@ struct ShellHooks {
   static inline std::function<engine::GameObject*()> rootNode;
   static inline std::function<bool()> gameRunning;
   static inline std::function<IApp*(std::string_view className)> appFactory;
+  // The bundle whose app is registered for a game name (empty: none), and a sound loaded from
+  // inside a registered bundle's folder.
+  static inline std::function<std::string(std::string_view game)> bundleOfGame;
+  static inline std::function<void(const std::string& bundle, const std::string& path,
+                                   std::function<void(bool error, std::shared_ptr<const engine::AudioClip>)>)>
+      loadBundleClip;
 
   static engine::GameObject* RootNode() { return rootNode ? rootNode() : nullptr; }
   static bool GameRunning() { return gameRunning ? gameRunning() : true; }

@@ -1,0 +1,90 @@
+#include "ludo/shell/G.h"
+
+#include "engine/core/World.h"
+#include "ludo/shell/AssetsManager.h"
+#include "ludo/shell/BundleManager.h"
+#include "ludo/shell/GameCenterWrapper.h"
+#include "ludo/shell/Global.h"
+#include "ludo/shell/Manager.h"
+#include "ludo/shell/Player.h"
+#include "ludo/shell/SdkManager.h"
+#include "ludo/toolkit/AudioManager.h"
+#include "ludo/toolkit/EventManager.h"
+#include "ludo/toolkit/GameDef.h"
+#include "ludo/toolkit/Logger.h"
+#include "ludo/toolkit/cc/director.h"
+#include "ludo/toolkit/cc/resources.h"
+#include "ludo/toolkit/timer.h"
+
+namespace Tessaro::TrevikGame {
+
+namespace {
+
+std::vector<std::string>& Forgotten() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+void Forget(const char* name, void (*del)()) {
+  del();
+  Forgotten().push_back(name);
+}
+
+}  // namespace
+
+const std::vector<std::string>& G::forgotten() { return Forgotten(); }
+
+void G::init() {
+  Logger::info("G init");
+  Manager = TrevikGame::Manager::getInstance();
+  AudioMgr = TrevikGame::AudioManager::getInstance();
+  AssetsMgr = TrevikGame::AssetsManager::getInstance();
+  BundleMgr = TrevikGame::BundleManager::getInstance();
+  Sdk = TrevikGame::SdkManager::getInstance();
+  Global = TrevikGame::Global::getInstance();
+  Player = TrevikGame::Player::getInstance();
+}
+
+void G::preChangeUI() {
+  // The scene-bound socket listeners and the pop-ups are cleared here once the socket event
+  // handling and the pop-ups are part of the module.
+}
+
+void G::uninit() {
+  Logger::info("G uninit start");
+  GameCenterWrapper::UnInit();
+  // (socket, HTTP client and match event cache: released here once they are part of the module)
+  if (BundleManager* bundles = TrevikGame::BundleManager::current()) bundles->uninit();
+  BundleMgr = nullptr;
+  if (TrevikGame::Player* player = TrevikGame::Player::current()) player->release();
+  Player = nullptr;
+  if (TrevikGame::AudioManager* audio = TrevikGame::AudioManager::getInstance()) audio->stopMusic();
+  cc::director::emit(GameDef::EVENTS::NOTIFY_CLEAR_ICONSTATE);
+  EventManager::removeAll();
+  if (TrevikGame::Manager* manager = TrevikGame::Manager::current()) {
+    manager->hideWaitAni();
+    if (engine::GameObject* launch = manager->getLaunchNode()) {
+      Logger::info("G uninit launchNode");
+      engine::World::Destroy(launch);
+    }
+  }
+  Manager = nullptr;
+  Forgotten().clear();
+  Forget("SdkManager", &TrevikGame::SdkManager::delInstance);
+  Forget("AudioManager", &TrevikGame::AudioManager::delInstance);
+  Forget("AssetsManager", &TrevikGame::AssetsManager::delInstance);
+  Forget("BundleManager", &TrevikGame::BundleManager::delInstance);
+  Forget("User", &TrevikGame::User::delInstance);
+  Forget("Global", &TrevikGame::Global::delInstance);
+  Forget("Player", &TrevikGame::Player::delInstance);
+  Forget("Manager", &TrevikGame::Manager::delInstance);
+  Forget("timer", [] {
+    timer::clear();
+    timer::delInstance();
+  });
+  cc::director::removeEvents();
+  cc::resources::unloadAll();
+  Logger::info("G uninit end");
+}
+
+}  // namespace Tessaro::TrevikGame

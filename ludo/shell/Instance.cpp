@@ -1,0 +1,111 @@
+#include "ludo/shell/Instance.h"
+
+#include <optional>
+#include <string>
+
+#include "ludo/shell/Player.h"
+#include "ludo/shell/SdkManager.h"
+#include "ludo/toolkit/AudioManager.h"
+#include "ludo/toolkit/GameDef.h"
+#include "ludo/toolkit/LangDef.h"
+#include "ludo/toolkit/LocalDB.h"
+#include "ludo/toolkit/Logger.h"
+#include "ludo/toolkit/cc/cc.h"
+#include "ludo/toolkit/cfg.h"
+#include "ludo/toolkit/console.h"
+
+namespace Tessaro::TrevikGame {
+
+namespace {
+
+std::optional<std::string> TextOf(const JsonValue& info, const char* key) {
+  if (info.isEmpty() || !info.isObject()) return std::nullopt;
+  JsonValue v = info.get(key);
+  if (v.isEmpty()) return std::nullopt;
+  return v.toText();
+}
+
+// A present text field to a local text key; one of another kind is skipped with a log line.
+void StoreText(const JsonValue& infos, const char* field, const char* key) {
+  JsonValue v = infos.get(field);
+  if (v.isEmpty()) return;
+  if (!v.isString()) {
+    console::warn(Boxed(std::string("Instance configResult ") + field + " skipped, not a text: " + v.toJson()));
+    return;
+  }
+  LocalDB::setString(key, v.asString());
+}
+
+// A present whole-number field to a local integer key.
+void StoreInt(const JsonValue& infos, const char* field, const char* key) {
+  JsonValue v = infos.get(field);
+  if (v.isEmpty()) return;
+  if (!v.isInt()) {
+    console::warn(Boxed(std::string("Instance configResult ") + field + " skipped, not a 32-bit integer: " +
+                        v.toJson()));
+    return;
+  }
+  LocalDB::setInt(key, v.asInt());
+}
+
+}  // namespace
+
+void Instance::onInit(Manager*) {
+  if (cfg::isPlatTrelk) {
+    SdkManager::getInstance()->request("getGameConfigs", JsonValue::object(),
+                                       [this](const JsonValue& infos) { configResult(infos); });
+    return;
+  }
+  loadLocalLang();
+}
+
+void Instance::configResult(const JsonValue& infos) {
+  if (infos.isEmpty()) return;
+  if (!infos.isObject()) {
+    console::warn(Boxed("Instance configResult not an object: " + infos.toJson()));
+    return;
+  }
+  JsonValue old;
+  try {
+    old = LocalDB::getObject(GameDef::LOCAL_TRELK_INFOS);
+  } catch (const JsonError& e) {
+    console::warn(Boxed(std::string("Instance oldTrelkInfos unreadable: ") + e.what()));
+  }
+  if (!old.isEmpty()) {
+    Logger::info(Boxed("Instance oldTrelkInfos ===" + old.toJson()));
+    if (TextOf(old, "openId") != TextOf(infos, "openId") || TextOf(old, "avatar") != TextOf(infos, "avatar") ||
+        TextOf(old, "username") != TextOf(infos, "username")) {
+      LocalDB::remove(std::string(GameDef::LOCAL_TOKEN) + "_" + TextOf(old, "openId").value_or(""));
+      Logger::info("Instance remove oldtoken !!!");
+    }
+  }
+  Player::getInstance()->setTrelkInfo(infos);
+  if (!cfg::isProtocolTest) StoreInt(infos, "gameMode", GameDef::LOCAL_TRELK_GAMEMODE);
+  StoreText(infos, "openId", GameDef::LOCAL_OPENID);
+  StoreText(infos, "appv", GameDef::LOCAL_TRELK_APPVER);
+  StoreText(infos, "roomId", GameDef::LOCAL_TRELK_INVITE_ROOMID);
+  StoreText(infos, "os", GameDef::LOCAL_TRELK_OS);
+  StoreInt(infos, "env", GameDef::LOCAL_TRELK_ENV);
+  if (AudioManager* audio = AudioManager::getInstance()) {
+    audio->setMusicVolume(cc::check(infos, "bgMusicSwitch") ? 1 : 0);
+    audio->setSoundVolume(cc::check(infos, "dynamicMusicSwitch") ? 1 : 0);
+  }
+  loadLocalLang();
+}
+
+void Instance::loadLocalLang() {
+  std::string current = LocalDB::getString(LangDef::LOCAL_LANGNAME, "");
+  Logger::info(Boxed("Instance loadLocalLang curLangName===" + current));
+  // The server list is built here once the server selection joins.
+  JsonValue language = Player::current() ? Player::current()->getTrelkInfoBykey("language") : JsonValue();
+  if (!language.isEmpty()) {
+    std::string lang = language.toText();
+    Logger::info(Boxed("Instance loadLocalLang newLangName===" + lang));
+    LocalDB::setString(LangDef::LOCAL_LANGNAME, LangDef::isSupported(lang) ? lang : LangDef::LANG_EN);
+  } else if (current.empty()) {
+    LocalDB::setString(LangDef::LOCAL_LANGNAME, cfg::isPlatTrelk ? LangDef::LANG_EN : LangDef::LANG_ZH);
+  }
+  // The language load starts here once the language manager joins.
+}
+
+}  // namespace Tessaro::TrevikGame
