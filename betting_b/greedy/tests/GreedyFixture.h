@@ -175,9 +175,9 @@ class GreedyFixture : public betting_b::test::FambUiTest {
 
   bool AnswerHost(bool carnival) {
     const char* method = carnival ? "getConfigs" : "getCode";
-    const std::size_t before = answered;
+    const std::size_t before = answered[method]++;
     if (!Pump([&] { return HostRequests(method).size() > before; })) return false;
-    const auto name = HostRequests(method)[answered++].first;
+    const auto name = HostRequests(method)[before].first;
     FakeGameCenter_FireNativeProtocolCallback(
         name.c_str(), carnival ? R"({"uid":"u-42","usertoken":"user-token"})" : R"({"code":"host-code"})");
     return true;
@@ -244,7 +244,7 @@ class GreedyFixture : public betting_b::test::FambUiTest {
 
   std::unique_ptr<trevik::test::PeerProcess> server;
   int port = 0;
-  std::size_t answered = 0;
+  std::map<std::string, std::size_t> answered;  // host requests answered, by method
   std::vector<json> events;
   std::vector<Drawn> drawn;
   std::vector<std::string> updates;

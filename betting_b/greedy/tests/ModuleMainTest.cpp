@@ -345,7 +345,8 @@ TEST_F(ModuleMainTest, ARoomReplyMissingARequiredMemberIsRefusedWholeAndTheNextI
   Command({{"cmd", "room"}, {"game", "G"}, {"members", {{"betMax", nullptr}}}});
   ASSERT_TRUE(Launch<G>());
   Data& data = DataOf<G>::Ins();
-  EXPECT_EQ(log.CountContaining("refused the answer of connector.entryHandler.enter"), 1u);
+  // The request's answer and the route's listeners: one refusal per pass.
+  EXPECT_EQ(log.CountContaining("refused the answer of connector.entryHandler.enter"), 2u);
   EXPECT_EQ(data.phase, -1);
   EXPECT_EQ(data.betMax, 0);
   EXPECT_EQ(ModuleMainOf<G>::Ins().modules().size(), 6u);  // the version passes: no minimum
@@ -396,7 +397,7 @@ TEST_F(ModuleMainTest, CarnivalBetAgainPostsTheLastRoundsStakesOrShowsTheMoneyDi
   data.onBtnRebetClick();
   ASSERT_TRUE(Pump([&] { return Requests(kBet).size() == 1; }));
   EXPECT_EQ(Requests(kBet)[0], json::parse(R"({"bets":[{"unit":"3","bet":200},{"unit":"7","bet":50}],"id":"u-42"})"));
-  EXPECT_TRUE(log.Contains(R"(bet param : {"bets":[{"unit":"3","bet":200},{"unit":"7","bet":50}]})"));
+  EXPECT_TRUE(log.Contains(R"(bet param : {"bets":[{"unit":"3","bet":200},{"unit":"7","bet":50}],"id":"u-42"})"));
 
   data.userProfile->diamond = 249;
   data.onBtnRebetClick();
