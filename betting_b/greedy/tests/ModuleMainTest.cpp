@@ -54,6 +54,16 @@ TEST_F(ModuleMainTest, AModelHandlesAValueOnceKeepsRoutesApartAndReportsDoneEver
   EXPECT_THROW(model.getService("rank"), std::out_of_range);
   EXPECT_EQ(model.getService("bet").postRouter(), "data.dataHandler.betOn");
   mod.destroy();
+
+  // Two services of one name (the carnival edition's "rank" queries): both are withdrawn.
+  RecordingMod rank(ctx, "R", {&CarnivalServiceDef::RANK, &CarnivalServiceDef::MY_RANK}, drawn, updates);
+  rank.init();
+  auto ranking = ModServiceBase::getService(ctx, CarnivalServiceDef::RANK);
+  auto mine = ModServiceBase::getService(ctx, CarnivalServiceDef::MY_RANK);
+  ASSERT_EQ(ranking->receiptCount() + mine->receiptCount(), 2u);
+  EXPECT_EQ(rank.model()->getService("rank").receiveRouter(), "data.dataHandler.getMyRanking");
+  rank.destroy();
+  EXPECT_EQ(ranking->receiptCount() + mine->receiptCount(), 0u);
 }
 
 TEST_F(ModuleMainTest, FirstLoginRedrawsTheHudAtOnceAndSyncsEveryModuleOnce50MsLater) {
