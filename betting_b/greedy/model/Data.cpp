@@ -94,13 +94,12 @@ void Data::handle(const DynValue& error, const DynValue& data, const std::string
 }
 
 void Data::handleGate(const DynValue& data) {
-  const std::string newRid = DisplayText(data.Get("rid"));
-  const std::string newHost = DisplayText(data.Get("host"));
+  // The connector's address is always taken (empty when absent), so that a gate answer
+  // without one never leaves the address of an earlier launch in place.
+  rid = DisplayText(data.Get("rid"));
+  host = DisplayText(data.Get("host"));
   const DynValue portValue = Required(data, "port");
-  const std::int32_t newPort = edition_.carnival ? DynValue(DisplayText(portValue)).AsInt32() : portValue.AsInt32();
-  rid = newRid;
-  host = newHost;
-  port = newPort;
+  port = edition_.carnival ? DynValue(DisplayText(portValue)).AsInt32() : portValue.AsInt32();
 }
 
 void Data::handleRoom(const DynValue& data) {

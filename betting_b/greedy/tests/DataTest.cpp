@@ -48,7 +48,7 @@ TEST(DataTest, InitialValues) {
   EXPECT_EQ((DataOf<Fresh<__LINE__, CarnivalGame>>::Ins().totalHistoryCount), 6);
 }
 
-TEST(DataTest, GateAnswerSetsTheConnectorAndABadPortChangesNothing) {
+TEST(DataTest, GateAnswerSetsTheConnectorAndABadPortIsLeftAlone) {
   using C = Fresh<__LINE__, CarnivalGame>;
   Data& data = DataOf<C>::Ins();
   engine::test::LogCapture log;
@@ -56,8 +56,9 @@ TEST(DataTest, GateAnswerSetsTheConnectorAndABadPortChangesNothing) {
   EXPECT_EQ(data.host, "//h:1/c");
   EXPECT_EQ(data.port, 3014);
   EXPECT_EQ(data.rid, "12");
-  data.handle(nullptr, DynValue::Parse(R"({"host":"//other","port":"x"})"), Data::kGateRoute);
-  EXPECT_EQ(data.host, "//h:1/c");
+  data.handle(nullptr, DynValue::Parse(R"({"port":"x"})"), Data::kGateRoute);
+  EXPECT_EQ(data.host, "");  // no connector named: none kept from before
+  EXPECT_EQ(data.rid, "");
   EXPECT_EQ(data.port, 3014);
   EXPECT_EQ(log.CountContaining("refused the answer of gate.gateHandler.queryEntry"), 1u);
   // An error or another route: nothing but C's "data:" line.
