@@ -16,6 +16,7 @@
 #include "betting_b/common/Protocol.h"
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Socket.h"
+#include "bench/famb/PushFrame.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -91,25 +92,15 @@ struct Path {
 
   Path() {
     engine::Log::SetStderrSink(false);
-    frame = Package::encode(Package::TYPE_DATA,
-                            Message::encode(0, Message::TYPE_PUSH, false, std::string("onPhaseChange"),
-                                            Protocol::strencode(Body())));
+    frame = bench::PushFrame("onPhaseChange", Body());
     ctx.setDataModel(&model);
     auto phase = ModServiceBase::getService(ctx, ServiceDef::PHASE);
     for (int i = 0; i < 6; ++i) phase->receive(DataHandler(&receivers[i], &Receiver::receipt), life.token());
     phase->receive(DataHandler(&receivers[6], &Receiver::lastReceipt), life.token());
   }
 
-  // One push, as the client's frame handler takes it: the package, the message decoded by the
-  // client, its body taken out and emitted under its route.
-  void Run() {
-    PomeloClient& client = ctx.socket().pomelo();
-    auto decoded = Package::decode(frame);
-    const auto& record = std::get<PackageRecord>(decoded);
-    std::optional<Value> message = client.decode(*record.body);
-    Value body = message->at("body");
-    client.emit(message->at("route").get<std::string>(), body);
-  }
+  // One push, as the client's frame handler takes it.
+  void Run() { bench::DeliverFrame(ctx, frame); }
 };
 
 Path& Shared() {

@@ -17,6 +17,10 @@
 //           {cmd: "close", game}                closes every connection of the game
 //           {cmd: "refuse", n}                  refuses the next n connections
 //           {cmd: "heartbeats", on}             answer heartbeats (default) or not
+//           {cmd: "room", game, members}        members merged into the game's later login and
+//                                               sync replies (G and C; null removes a member)
+// The greedy games' login and sync replies carry the whole room: "user", "roomInfo" (status,
+// nextts, phaseData, historyUnit, sysBanker, bet) and the room's configuration.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -50,6 +54,39 @@ let next = 0;
 let refuse = 0;
 let heartbeats = true;
 let rid = 0;
+const roomMembers = { G: {}, C: {} };
+
+// The login or sync reply of a greedy game for connection c.
+function roomReply(c, uid) {
+  const reply = {
+    code: 200,
+    user: { uid, username: 'viewer', diamond: 5000, gender: 1 },
+    roomInfo: {
+      status: 1,
+      nextts: Date.now() + 20000,
+      phaseData: { pos: 3, topRewardPlayers: [{ username: 'top', reward: 900 }], otherReward: 40 },
+      historyUnit: [3, 5, 1],
+      sysBanker: { name: 'banker', bet: 200000 },
+      bet: { 1: { my: 0, total: 100 } },
+    },
+    rewardDiamond: 0,
+    minForceUpdateVersion: '0.0.1',
+    betMax: 100000,
+    multis: [5, 5, 5, 5, 10, 15, 25, 45],
+    taskUrl: 'https://pages.test/task',
+    ruleUrl: 'https://pages.test/rule/{0}',
+    rankingUrl: 'https://pages.test/rank',
+    exchangeShopUrl: 'https://pages.test/shop',
+  };
+  if (c.game === 'C') reply.score = 10;
+  else { reply.taskCount = 1; reply.taskStatus = false; }
+  for (const [k, v] of Object.entries(roomMembers[c.game])) {
+    if (v === null) delete reply[k];
+    else reply[k] = v;
+  }
+  return reply;
+}
+const greedy = (c) => c.game === 'G' || c.game === 'C';
 
 const server = tls ? https.createServer(tls) : http.createServer();
 const wss = new WebSocketServer({ server });
@@ -80,9 +117,14 @@ function answer(c, route, body) {
     const ok = c.game === 'C' ? body.userToken === opt.token : body.authCode === opt.code;
     if (!ok) return { code: 400003 };
     c.loggedIn = true;
-    return { code: 200, user: { uid: c.game === 'C' ? body.id : 'u-' + c.conn } };
+    c.uid = c.game === 'C' ? body.id : 'u-' + c.conn;
+    return greedy(c) ? roomReply(c, c.uid) : { code: 200, user: { uid: c.uid } };
   }
-  if (route === 'connector.entryHandler.syncData') return c.loggedIn ? { code: 200 } : { code: 500 };
+  if (route === 'connector.entryHandler.syncData') {
+    if (!c.loggedIn) return { code: 500 };
+    return greedy(c) ? roomReply(c, c.uid) : { code: 200 };
+  }
+  if (route === 'data.dataHandler.betOn' && c.loggedIn && greedy(c)) return { code: 200 };
   return { code: 404 };
 }
 
@@ -150,6 +192,8 @@ rl.on('line', (line) => {
     refuse = c.n;
   } else if (c.cmd === 'heartbeats') {
     heartbeats = !!c.on;
+  } else if (c.cmd === 'room') {
+    Object.assign(roomMembers[c.game], c.members);
   }
 });
 rl.on('close', () => process.exit(0));

@@ -1,0 +1,95 @@
+#pragma once
+// The greedy wheel's own part of a launch, for both editions: `Install<Game>()` makes the
+// round data the game's data model, gives the main module the edition's module list (the
+// Phase module; the other feature modules are added by name with `SetModule`) and its
+// version-check settings, and hooks the main module into the game component's start and
+// tear-down.
+//
+//   betting_b::greedy::Install<betting_b::GreedyGame>();
+//   betting_b::greedy::SetModule<betting_b::GreedyGame>("Hud", [] { return std::make_unique<Hud>(...); });
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "betting_b/common/Game.h"
+#include "betting_b/common/GameContext.h"
+#include "betting_b/common/ModuleMain.h"
+#include "betting_b/greedy/Edition.h"
+#include "betting_b/greedy/model/Data.h"
+#include "betting_b/greedy/model/LocalConfigModel.h"
+#include "betting_b/greedy/mods/Phase.h"
+
+namespace betting_b::greedy {
+
+// Sets up `main` for `data`'s edition: every module of the edition's list, Phase made here,
+// the others empty until SetModule fills them.
+void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data);
+
+template <class Game>
+void Install() {
+  GameContext& context = ContextOf<Game>();
+  Data& data = DataOf<Game>::Ins();
+  ModuleMain& main = ModuleMainOf<Game>::Ins();
+  context.setDataModel(&data);
+  SetUpModuleMain(context, main, data);
+  GameHooks& hooks = context.hooks();
+  hooks.startMain = [&main](const engine::ui::NodePtr& view, const std::string& codeVersion) {
+    main.init(view, codeVersion);
+  };
+  hooks.cleanMain = [&main] { main.clean(); };
+}
+
+// Makes the module `name` of the list with `factory`; false when the edition has no such module.
+bool SetModule(ModuleMain& main, std::string_view name, ModuleFactory factory);
+template <class Game>
+bool SetModule(std::string_view name, ModuleFactory factory) {
+  return SetModule(ModuleMainOf<Game>::Ins(), name, std::move(factory));
+}
+
+}  // namespace betting_b::greedy
+
+// The names the two editions give these classes.
+namespace qel::greedy::mod {
+using IMod = betting_b::IMod;
+using ModBase = betting_b::ModBase;
+using IModModel = betting_b::IModModel;
+using ModModelBase = betting_b::ModModelBase;
+using IModView = betting_b::IModView;
+using ModViewBase = betting_b::ModViewBase;
+using ViewUpdateActionEnum = betting_b::ViewUpdateActionEnum;
+using IModuleMain = betting_b::IModuleMain;
+using ModuleMainBase = betting_b::ModuleMainBase;
+using ModuleMain = betting_b::ModuleMainOf<betting_b::GreedyGame>;
+using UserProfile = betting_b::UserProfile;
+using Data = betting_b::greedy::DataOf<betting_b::GreedyGame>;
+}  // namespace qel::greedy::mod
+namespace qel::greedy::mods {
+using Phase = betting_b::greedy::Phase;
+using PhaseModel = betting_b::greedy::PhaseModel;
+using PhaseView = betting_b::greedy::PhaseView;
+}  // namespace qel::greedy::mods
+namespace qel::greedy::model {
+using LocalConfigModel = betting_b::greedy::LocalConfigModelOf<betting_b::GreedyGame>;
+}  // namespace qel::greedy::model
+namespace lu::casino::greedy::model {
+using IMod = betting_b::IMod;
+using ModBase = betting_b::ModBase;
+using IModModel = betting_b::IModModel;
+using ModModelBase = betting_b::ModModelBase;
+using IModView = betting_b::IModView;
+using ModViewBase = betting_b::ModViewBase;
+using ViewUpdateActionEnum = betting_b::ViewUpdateActionEnum;
+using IModuleMain = betting_b::IModuleMain;
+using ModuleMainBase = betting_b::ModuleMainBase;
+using ModuleMain = betting_b::ModuleMainOf<betting_b::CarnivalGame>;
+using UserProfile = betting_b::UserProfile;
+using Data = betting_b::greedy::DataOf<betting_b::CarnivalGame>;
+using LocalConfigModel = betting_b::greedy::LocalConfigModelOf<betting_b::CarnivalGame>;
+}  // namespace lu::casino::greedy::model
+namespace lu::casino::greedy::models {
+using Phase = betting_b::greedy::Phase;
+using PhaseModel = betting_b::greedy::PhaseModel;
+using PhaseView = betting_b::greedy::PhaseView;
+using PhaseViewFullScreen = betting_b::greedy::PhaseViewFullScreen;
+}  // namespace lu::casino::greedy::models

@@ -1,0 +1,295 @@
+#include "betting_b/greedy/model/Data.h"
+
+#include <utility>
+
+#include "betting_b/common/ModServiceBase.h"
+#include "betting_b/common/ServiceDef.h"
+#include "betting_b/common/TextCoding.h"
+
+namespace betting_b::greedy {
+
+namespace {
+
+DynValue Required(const DynValue& record, const char* key) {
+  if (!record.Has(key)) throw DynValueError(std::string("no \"") + key + "\"");
+  return record.Get(key);
+}
+
+DynValue RequiredOf(const DynValue& record, const char* key, DynKind kind) {
+  DynValue value = Required(record, key);
+  if (value.Kind() != kind)
+    throw DynValueError(std::string("\"") + key + "\" is " + DynKindName(value.Kind()) + ", not " + DynKindName(kind));
+  return value;
+}
+
+std::vector<std::int32_t> Int32List(const DynValue& list) {
+  std::vector<std::int32_t> out;
+  out.reserve(list.Size());
+  for (std::size_t i = 0; i < list.Size(); ++i) out.push_back(list.At(i).AsInt32());
+  return out;
+}
+
+std::string MaskedText(const DynValue& value) {
+  try {
+    return MaskedLogText(value.ToValue());
+  } catch (const DynValueError& e) {
+    return e.what();
+  }
+}
+
+std::string ListText(const std::vector<std::int32_t>& list) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + std::to_string(list[i]);
+  return out + "]";
+}
+
+// A login or sync answer, read whole before it is applied.
+struct RoomReply {
+  std::optional<std::int64_t> diamond;      // the standard edition's balance update
+  std::optional<UserProfile> profile;       // the carnival edition's new profile
+  bool hasRoom = false;
+  std::int32_t status = 0;
+  std::int64_t nextts = 0;
+  DynValue phaseRecord;                     // null when "roomInfo" has no "phaseData"
+  std::int32_t recordPos = 0;
+  DynValue topRewardPlayers;
+  std::int64_t otherReward = 0;
+  DynValue maxRewardUsers;
+  std::vector<std::int32_t> historyUnit;
+  DynValue sysBanker;
+  DynValue bet;
+  std::int64_t lastReward = 0;
+  std::string minForceUpdateVersion;
+  std::int64_t betMax = 0;
+  std::vector<std::int32_t> multis;
+  std::string taskUrl, ruleUrl, rankingUrl, exchangeShopUrl;
+  std::int32_t taskCount = 0;
+  bool taskStatus = false;
+  std::int32_t score = 0;
+};
+
+}  // namespace
+
+Data::Data(GameContext& context, const Edition& edition)
+    : totalHistoryCount(edition.totalHistoryCount), context_(context), edition_(edition) {
+  sysBanker = DynValue::Object();
+  sysBanker.Set("name", DynValue("系統莊家"));
+  sysBanker.Set("bet", DynValue(100000));
+  phaseData = DynValue::Object();
+  for (const char* key : {"0", "1", "2", "3"}) phaseData.Set(key, DynValue::Object());
+}
+
+void Data::handle(const DynValue& error, const DynValue& data, const std::string& router) {
+  if (edition_.carnival) context_.log("data:" + MaskedText(data));
+  if (!error.IsNull()) return;
+  try {
+    if (router == kGateRoute) {
+      handleGate(data);
+    } else if (router == kLoginRoute || router == kSyncRoute) {
+      handleRoom(data);
+    }
+  } catch (const DynValueError& e) {
+    context_.log("refused the answer of " + router + ": " + e.what(), engine::LogType::Error);
+  }
+}
+
+void Data::handleGate(const DynValue& data) {
+  // The connector's address is always taken (empty when absent), so that a gate answer
+  // without one never leaves the address of an earlier launch in place.
+  rid = DisplayText(data.Get("rid"));
+  host = DisplayText(data.Get("host"));
+  const DynValue portValue = Required(data, "port");
+  port = edition_.carnival ? DynValue(DisplayText(portValue)).AsInt32() : portValue.AsInt32();
+}
+
+void Data::handleRoom(const DynValue& data) {
+  RoomReply r;
+  const DynValue user = data.Get("user");
+  if (!user.IsNull() && !user.IsObject()) throw DynValueError("\"user\" is not a record");
+  if (edition_.carnival) {
+    if (user.IsObject())
+      r.profile = UserProfile::FromJson(user, [this](const std::string& key, const std::string& why) {
+        context_.log("profile member \"" + key + "\" skipped: " + why, engine::LogType::Warning);
+      });
+  } else if (userProfile && user.Has("diamond")) {
+    r.diamond = user.Get("diamond").AsInt64();
+  }
+  const DynValue room = data.Get("roomInfo");
+  if (!room.IsNull()) {
+    if (!room.IsObject()) throw DynValueError("\"roomInfo\" is not a record");
+    r.hasRoom = true;
+    r.status = Required(room, "status").AsInt32();
+    r.nextts = Required(room, "nextts").AsInt64();
+    if (room.Has("phaseData")) {
+      r.phaseRecord = RequiredOf(room, "phaseData", DynKind::Object);
+      r.recordPos = Required(r.phaseRecord, "pos").AsInt32();
+      if (r.phaseRecord.Has("topRewardPlayers")) r.topRewardPlayers = RequiredOf(r.phaseRecord, "topRewardPlayers", DynKind::Array);
+      if (r.phaseRecord.Has("otherReward")) r.otherReward = r.phaseRecord.Get("otherReward").AsInt64();
+      if (r.phaseRecord.Has("maxRewardUsers")) r.maxRewardUsers = RequiredOf(r.phaseRecord, "maxRewardUsers", DynKind::Array);
+    }
+    r.historyUnit = Int32List(RequiredOf(room, "historyUnit", DynKind::Array));
+    r.sysBanker = RequiredOf(room, "sysBanker", DynKind::Object);
+    if (room.Has("bet")) r.bet = RequiredOf(room, "bet", DynKind::Object);
+  }
+  if (data.Has("rewardDiamond")) r.lastReward = data.Get("rewardDiamond").AsInt64();
+  r.minForceUpdateVersion = Required(data, "minForceUpdateVersion").AsText();
+  r.betMax = Required(data, "betMax").AsInt64();
+  r.multis = Int32List(RequiredOf(data, "multis", DynKind::Array));
+  r.taskUrl = Required(data, "taskUrl").AsText();
+  r.ruleUrl = Required(data, "ruleUrl").AsText();
+  r.rankingUrl = Required(data, "rankingUrl").AsText();
+  r.exchangeShopUrl = Required(data, "exchangeShopUrl").AsText();
+  if (edition_.carnival) {
+    r.score = Required(data, "score").AsInt32();
+  } else {
+    r.taskCount = Required(data, "taskCount").AsInt32();
+    r.taskStatus = Required(data, "taskStatus").AsBool();
+  }
+
+  // Everything read: apply.
+  if (r.profile) {
+    userProfile = std::move(r.profile);
+  } else if (r.diamond) {
+    userProfile->diamond = *r.diamond;
+    context_.log("update profile : " + std::to_string(userProfile->diamond));
+  }
+  if (r.hasRoom) {
+    updatePhase(r.status, r.nextts);
+    context_.log("self.phase : " + std::to_string(phase));
+    if (!r.phaseRecord.IsNull()) {
+      setPhaseEntry(phase, r.phaseRecord);
+      pos = r.recordPos;
+      if (phase != 2) {
+        topRewardPlayers = DynValue::Array();
+        if (!r.topRewardPlayers.IsNull()) {
+          topRewardPlayers = r.topRewardPlayers;
+          context_.log("Data.Ins.topRewardPlayers : " + std::to_string(topRewardPlayers.Size()));
+        }
+        otherReward = r.otherReward;
+        if (edition_.carnival) maxRewardUsers = r.maxRewardUsers.IsNull() ? DynValue::Array() : r.maxRewardUsers;
+      }
+    } else {
+      setPhaseEntry(phase, DynValue::Object());
+    }
+    history = std::move(r.historyUnit);
+    if (edition_.carnival) {
+      if (history.size() > static_cast<std::size_t>(totalHistoryCount)) history.resize(totalHistoryCount);
+      context_.log("self.history :" + ListText(history));
+    }
+    sysBanker = r.sysBanker;
+    bets = r.bet.IsNull() ? DynValue::Object() : r.bet;
+  }
+  lastReward = r.lastReward;
+  if (edition_.carnival) score = r.score;
+  minForceUpdateVersion = r.minForceUpdateVersion;
+  betMax = r.betMax;
+  multis = std::move(r.multis);
+  taskUrl = r.taskUrl;
+  ruleUrl = r.ruleUrl;
+  rankingUrl = r.rankingUrl;
+  exchangeShopUrl = r.exchangeShopUrl;
+  if (!edition_.carnival && userProfile) {
+    userProfile->taskCount = r.taskCount;
+    userProfile->taskStatus = r.taskStatus;
+  }
+  context_.log("config data minForceUpdateVersion : " + *minForceUpdateVersion);
+  context_.log("config data betMax : " + std::to_string(betMax));
+  context_.log("config data multis count : " + std::to_string(multis->size()));
+  context_.log("config data taskUrl : " + *taskUrl);
+  context_.log("config data ruleUrl : " + *ruleUrl);
+  context_.log("config data rankingUrl : " + *rankingUrl);
+  context_.log("config data exchangeShopUrl : " + *exchangeShopUrl);
+  if (!edition_.carnival) {
+    context_.log("taskCount : " + std::to_string(r.taskCount));
+    context_.log(std::string("taskStatus : ") + (r.taskStatus ? "True" : "False"));
+  }
+}
+
+void Data::updatePhase(std::int32_t newPhase, std::int64_t ts) {
+  if (phase == 3) {
+    lastGameBet = bets;
+    bets = DynValue::Object();
+  }
+  phase = newPhase;
+  phaseNextTS = ts;
+}
+
+void Data::updateHistory() {
+  if (phase != 2) return;
+  const DynValue entry = phaseEntry(2);
+  if (!entry.Has("pos")) return;
+  std::int32_t result = 0;
+  try {
+    result = entry.Get("pos").AsInt32();
+  } catch (const DynValueError& e) {
+    context_.log(std::string("the phase-2 result is not a number: ") + e.what(), engine::LogType::Error);
+    return;
+  }
+  if (result == 0) return;
+  history.insert(history.begin(), result);
+  if (history.size() > static_cast<std::size_t>(totalHistoryCount)) history.resize(totalHistoryCount);
+}
+
+void Data::updateUserProfile(const DynValue& data) {
+  context_.log("update user profile data : " + MaskedText(data));
+  try {
+    if (!userProfile && !hasInitUserProfile) {
+      userProfile = UserProfile::FromJson(data, [this](const std::string& key, const std::string& why) {
+        context_.log("profile member \"" + key + "\" skipped: " + why, engine::LogType::Warning);
+      });
+      hasInitUserProfile = true;
+      context_.log("init profile : " + std::to_string(userProfile->diamond));
+      return;
+    }
+    if (!userProfile) return;
+    if (data.Has("uid") && data.Get("uid").AsText() != userProfile->uid.value_or("")) return;
+    if (data.Has("diamond")) userProfile->diamond = data.Get("diamond").AsInt64();
+  } catch (const DynValueError& e) {
+    context_.log(std::string("refused the user record: ") + e.what(), engine::LogType::Error);
+  }
+}
+
+std::int64_t Data::calcRebetSilver() const {
+  std::int64_t sum = 0;
+  for (int k = 1; k <= 8; ++k) {
+    const DynValue cell = lastGameBet.Get(std::to_string(k));
+    if (!cell.Has("my")) continue;
+    try {
+      sum += cell.Get("my").AsInt64();
+    } catch (const DynValueError&) {
+      // a stake that is not a whole number adds nothing
+    }
+  }
+  return sum;
+}
+
+void Data::onBtnRebetClick() {
+  const std::int64_t n = calcRebetSilver();
+  if (n <= 0) return;
+  if (!userProfile || userProfile->diamond < n) {
+    context_.errors().notify(-2002);
+    return;
+  }
+  DynValue list = DynValue::Array();
+  for (int k = 1; k <= 8; ++k) {
+    const DynValue cell = lastGameBet.Get(std::to_string(k));
+    if (!cell.Has("my")) continue;
+    std::int64_t my = 0;
+    try {
+      my = cell.Get("my").AsInt64();
+    } catch (const DynValueError&) {
+      continue;
+    }
+    if (my <= 0) continue;
+    DynValue item = DynValue::Object();
+    item.Set("unit", DynValue(std::to_string(k)));
+    item.Set("bet", DynValue(my));
+    list.Push(item);
+  }
+  DynValue body = DynValue::Object();
+  body.Set("bets", list);
+  ModServiceBase::getService(context_, ServiceDef::BET)->post(body);
+  context_.log("bet param : " + MaskedText(body));
+}
+
+}  // namespace betting_b::greedy
