@@ -28,16 +28,6 @@ std::string Join(const std::vector<std::string>& items, const char* separator) {
   return out;
 }
 
-// Host reports: a host without the export must not take the task down with it.
-template <class F>
-void Report(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    engine::Log::Exception(e);
-  }
-}
-
 bool MainCatalogRegistered() {
   auto locators = engine::ContentSystem::ResourceLocators();
   return std::any_of(locators.begin(), locators.end(), [](const auto& l) {

@@ -15,16 +15,6 @@ using Status = AssetPreloadingTask::AssetPreloadingTaskStatus;
 
 const char* TrueFalse(bool v) { return v ? "True" : "False"; }
 
-// Host reports: a host without the export must not take the task down with it.
-template <class F>
-void Report(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    engine::Log::Exception(e);
-  }
-}
-
 }  // namespace
 
 GamePreloadingTaskImpl::GamePreloadingTaskImpl(int32_t sequence, std::string gameName)

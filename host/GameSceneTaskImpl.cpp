@@ -36,17 +36,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-
-// Host reports: a host without the export must not take the task down with it.
-template <class F>
-void Report(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    engine::Log::Exception(e);
-  }
-}
-
 }  // namespace
 
 GameSceneTaskImpl::GameSceneTaskImpl(int32_t sequence, std::string gameName, std::string catalogUrl,

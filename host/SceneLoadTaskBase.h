@@ -3,13 +3,25 @@
 // the queue and its logger. A task ends exactly once, with Done, Fail or DoneAborted, and is
 // disposed before its ending event is raised.
 
+#include <exception>
 #include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "host/Logger.h"
 
 namespace Lumo {
+
+// Host reports: a host without the export must not take the task down with it.
+template <class F>
+void Report(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+}
 
 enum class SceneLoadingState : int32_t { StandBy = 0, Loading = 1, Failed = 2, Aborted = 3, Completed = 4 };
 const char* SceneLoadingStateName(SceneLoadingState state);

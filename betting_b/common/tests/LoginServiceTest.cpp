@@ -15,6 +15,7 @@
 #include "betting_b/common/Signal.h"
 #include "betting_b/common/Socket.h"
 #include "betting_b/common/Timer.h"
+#include "betting_b/common/tests/FambServerPeer.h"
 #include "betting_b/common/tests/FreshGame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerLoop.h"
@@ -44,7 +45,7 @@ struct LoginModel final : DataModel {
   void setUid(const std::string& uid) override { id = DynValue(uid); }
 };
 
-class LoginServiceTest : public ::testing::Test {
+class LoginServiceTest : public ::testing::Test, protected test::FambServerPeer {
  protected:
   static void TearDownTestSuite() { engine::NetThread::Stop(); }
 
@@ -86,33 +87,6 @@ class LoginServiceTest : public ::testing::Test {
     return ctx;
   }
 
-  // Runs frames (2 ms each) until `done` holds; false after 10 s of real time.
-  bool Pump(const std::function<bool()>& done, double frame = 0.002) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
-      engine::PlayerLoop::RunFrame(frame);
-      while (auto line = server->Poll()) events.push_back(std::move(*line));
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::MainThread::WaitForWork(10ms);
-    }
-  }
-  // The requests the server saw on `route`, in order (their bodies).
-  std::vector<json> Requests(const std::string& route) const {
-    std::vector<json> out;
-    for (const auto& e : events)
-      if (e.value("ev", "") == "request" && e.value("route", "") == route) out.push_back(e.at("body"));
-    return out;
-  }
-  // The host requests of `method`: their callback names and parameter texts.
-  static std::vector<std::pair<std::string, std::string>> HostRequests(const std::string& method) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& args : fakehost::ArgumentsOf("NativeProtocol")) {
-      const auto a = args.find('|'), b = args.find('|', a + 1);
-      if (args.substr(0, a) == method) out.emplace_back(args.substr(a + 1, b - a - 1), args.substr(b + 1));
-    }
-    return out;
-  }
   bool WaitHost(const std::string& method, std::size_t count) {
     return Pump([&] { return HostRequests(method).size() >= count; });
   }
@@ -122,7 +96,6 @@ class LoginServiceTest : public ::testing::Test {
   static void Answer(const std::string& name, const std::string& text) {
     FakeGameCenter_FireNativeProtocolCallback(name.c_str(), text.c_str());
   }
-  void Command(const json& c) { server->Send(c); }
   // Connections the server saw on a connector path.
   int ConnectorConnections() const {
     int n = 0;
@@ -142,11 +115,8 @@ class LoginServiceTest : public ::testing::Test {
   static constexpr const char* kLogin = "connector.entryHandler.enter";
   static constexpr const char* kSync = "connector.entryHandler.syncData";
 
-  std::unique_ptr<trevik::test::PeerProcess> server;
-  int port = 0;
   LoginModel model;
   std::vector<GameContext*> started;
-  std::vector<json> events;
   std::vector<std::string> loading;
   engine::test::LogCapture log;
 };

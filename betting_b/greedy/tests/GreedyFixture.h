@@ -26,6 +26,7 @@
 #include "betting_b/common/QEGame.h"
 #include "betting_b/common/Socket.h"
 #include "betting_b/common/Timer.h"
+#include "betting_b/common/tests/FambServerPeer.h"
 #include "betting_b/common/tests/FreshGame.h"
 #include "betting_b/common/tests/PopupFixture.h"
 #include "betting_b/greedy/Greedy.h"
@@ -84,7 +85,7 @@ struct RecordingMod final : ModBase {
   }
 };
 
-class GreedyFixture : public betting_b::test::FambUiTest {
+class GreedyFixture : public betting_b::test::FambUiTest, protected betting_b::test::FambServerPeer {
  protected:
   static void TearDownTestSuite() { engine::NetThread::Stop(); }
 
@@ -183,39 +184,13 @@ class GreedyFixture : public betting_b::test::FambUiTest {
     return true;
   }
 
-  // Runs frames of `frame` seconds until `done` holds; false after 10 s of real time.
-  bool Pump(const std::function<bool()>& done, double frame = 0.002) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
-      engine::PlayerLoop::RunFrame(frame);
-      while (auto line = server->Poll()) events.push_back(std::move(*line));
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::MainThread::WaitForWork(5ms);
-    }
-  }
   // Frames of 2 ms for `seconds` of game time, with nothing to wait for.
   void Run(double seconds) {
     for (double t = 0; t < seconds; t += 0.002) {
       engine::PlayerLoop::RunFrame(0.002);
-      while (auto line = server->Poll()) events.push_back(std::move(*line));
+      Drain();
     }
   }
-  std::vector<json> Requests(const std::string& route) const {
-    std::vector<json> out;
-    for (const auto& e : events)
-      if (e.value("ev", "") == "request" && e.value("route", "") == route) out.push_back(e.at("body"));
-    return out;
-  }
-  static std::vector<std::pair<std::string, std::string>> HostRequests(const std::string& method) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& args : fakehost::ArgumentsOf("NativeProtocol")) {
-      const auto a = args.find('|'), b = args.find('|', a + 1);
-      if (args.substr(0, a) == method) out.emplace_back(args.substr(a + 1, b - a - 1), args.substr(b + 1));
-    }
-    return out;
-  }
-  void Command(const json& c) { server->Send(c); }
   // Sends a push (with the result code the server's pushes carry) and runs frames until the
   // module `module` has drawn it.
   void SendPush(const char* game, const std::string& route, json body) {
@@ -242,10 +217,7 @@ class GreedyFixture : public betting_b::test::FambUiTest {
   static constexpr const char* kLogin = "connector.entryHandler.enter";
   static constexpr const char* kSync = "connector.entryHandler.syncData";
 
-  std::unique_ptr<trevik::test::PeerProcess> server;
-  int port = 0;
   std::map<std::string, std::size_t> answered;  // host requests answered, by method
-  std::vector<json> events;
   std::vector<Drawn> drawn;
   std::vector<std::string> updates;
   std::vector<std::function<void()>> stops;

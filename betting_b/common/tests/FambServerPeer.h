@@ -1,0 +1,65 @@
+#pragma once
+// The family-B test server (tests/peers/famb_server.js) as a test sees it: the event lines it
+// printed (connections and requests), the host requests the stand-in host recorded, and frames
+// run until something holds. The fixture starts `server` and sets `port`.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/PlayerLoop.h"
+#include "engine/routine/MainThread.h"
+#include "host/fakehost/FakeHostCalls.h"
+#include "tests/support/Peers.h"
+
+namespace betting_b::test {
+
+class FambServerPeer {
+ public:
+  using json = nlohmann::json;
+
+  // Takes in the lines the server has printed so far.
+  void Drain() {
+    while (auto line = server->Poll()) events.push_back(std::move(*line));
+  }
+  // Runs frames of `frame` seconds until `done` holds; false after 10 s of real time.
+  bool Pump(const std::function<bool()>& done, double frame = 0.002) {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+      engine::PlayerLoop::RunFrame(frame);
+      Drain();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      engine::MainThread::WaitForWork(5ms);
+    }
+  }
+  // The requests the server saw on `route`, in order (their bodies).
+  std::vector<json> Requests(const std::string& route) const {
+    std::vector<json> out;
+    for (const auto& e : events)
+      if (e.value("ev", "") == "request" && e.value("route", "") == route) out.push_back(e.at("body"));
+    return out;
+  }
+  // The host requests of `method`: their callback names and parameter texts.
+  static std::vector<std::pair<std::string, std::string>> HostRequests(const std::string& method) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& args : fakehost::ArgumentsOf("NativeProtocol")) {
+      const auto a = args.find('|'), b = args.find('|', a + 1);
+      if (args.substr(0, a) == method) out.emplace_back(args.substr(a + 1, b - a - 1), args.substr(b + 1));
+    }
+    return out;
+  }
+  void Command(const json& c) { server->Send(c); }
+
+  std::unique_ptr<trevik::test::PeerProcess> server;
+  int port = 0;
+  std::vector<json> events;
+};
+
+}  // namespace betting_b::test
