@@ -222,6 +222,7 @@ TEST_F(LoginServiceTest, AGateAnswerWithoutHostEndsTheRoadWithALineAndTheLoginCa
   ctx.loginService().reconnect();  // what the error dialog's retry does
   ASSERT_TRUE(WaitHost("getCode", 1));
   Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
+  ASSERT_TRUE(WaitRequests(kLogin, 1));  // the server's own line can come after its answer
   ASSERT_TRUE(Pump([&] { return ctx.socket().listenerCount("connect") == 1; }));
   EXPECT_EQ(Requests(kGate).size(), 2u);
   EXPECT_EQ(Requests(kLogin).size(), 1u);
@@ -251,6 +252,7 @@ TEST_F(LoginServiceTest, AConnectorThatNeverAnswersTheLoginLeavesTheRoadOpenToAS
   ctx.loginService().reconnect();  // what the error dialog's retry does
   ASSERT_TRUE(WaitHost("getCode", 2));
   Answer(HostRequests("getCode")[1].first, R"({"code":"host-code"})");
+  ASSERT_TRUE(WaitRequests(kLogin, 2));  // the server's own line can come after its answer
   ASSERT_TRUE(Pump([&] { return ctx.socket().listenerCount("connect") == 1; }));
   EXPECT_EQ(Requests(kGate).size(), 2u);
   EXPECT_EQ(Requests(kLogin).size(), 2u);
