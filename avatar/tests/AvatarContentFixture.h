@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +22,7 @@
 #include "host/SceneLoaderManager.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "module/trevik.h"
+#include "tests/support/Loopback.h"
 
 namespace avatar_test {
 
@@ -35,21 +32,6 @@ using engine::test::LoopbackHttpServer;
 using engine::test::WriteText;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-
-// A loopback port that nothing listens on.
-inline std::string ClosedBase() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  int port = ntohs(addr.sin_port);
-  ::close(fd);
-  return "http://127.0.0.1:" + std::to_string(port);
-}
 
 inline std::string Wire(const Norbrix::AvatarCustomizationData& data) { return data.SerializeAsString(); }
 
@@ -72,7 +54,7 @@ class AvatarContentTest : public ::testing::Test {
     Publish(0xA7, "live_v7");
     Publish(0xA8, "live_v8");
     server = std::make_unique<LoopbackHttpServer>(root / "site");
-    closedBase = ClosedBase();
+    closedBase = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort());  // nothing listens there
     FakeHost_Reset();
     ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
     ContentSystem::settings().cacheFolder = root / "cache/content";

@@ -2,8 +2,6 @@
 // it, the stand-in host libraries hear the reports.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
 #include "module/trevik.h"
+#include "tests/support/Loopback.h"
 
 using namespace engine;
 using namespace Lumo;
@@ -35,20 +34,6 @@ std::vector<std::string> HostCalls() { return fakehost::CallsWithoutLog(); }
 void Write(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
-}
-
-// A loopback port that nothing listens on.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  int port = ntohs(addr.sin_port);
-  ::close(fd);
-  return port;
 }
 
 class GameLoadTest : public ::testing::Test {
@@ -66,8 +51,8 @@ class GameLoadTest : public ::testing::Test {
     Build("games/arcade");
     Build("games/arcade/1.2.0");
     server = std::make_unique<LoopbackHttpServer>(root / "site");
-    firstBase = "http://127.0.0.1:" + std::to_string(ClosedPort());
-    thirdBase = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    firstBase = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort());
+    thirdBase = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort());
 
     FakeHost_Reset();
     ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);

@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +20,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/support/Loopback.h"
 
 extern char** environ;
 
@@ -130,20 +130,6 @@ void ExpectLoadRoundTrip(const Outcome& run) {
   EXPECT_EQ(values.back(), 100);
   EXPECT_NE(completed, 0u) << run.out;
   EXPECT_NE(unloaded, 0u) << run.out;
-}
-
-// A loopback port that nothing listens on.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  int port = ntohs(addr.sin_port);
-  ::close(fd);
-  return port;
 }
 
 // The folder the run said the module's data was in.
@@ -398,7 +384,7 @@ TEST_F(HostSimRun, TheModuleStartsAndTakesMessages) {
 }
 
 TEST_F(HostSimRun, ALoadFromAServerThatIsDownFailsWithinTheLoadersRetries) {
-  std::string catalog = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/demo/catalog.json";
+  std::string catalog = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort()) + "/demo/catalog.json";
   Outcome run = RunHostSim({"--fast", "--data", (dir_ / "data").string(), "wait-for TrevikInitializeComplete",
                             "load-game demo " + catalog + " DemoScene", "wait-for GameLoadCompleted", "unload",
                             "wait-for SceneUnloaded"});
