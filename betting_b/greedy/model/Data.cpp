@@ -29,14 +29,6 @@ std::vector<std::int32_t> Int32List(const DynValue& list) {
   return out;
 }
 
-std::string MaskedText(const DynValue& value) {
-  try {
-    return MaskedLogText(value.ToValue());
-  } catch (const DynValueError& e) {
-    return e.what();
-  }
-}
-
 std::string ListText(const std::vector<std::int32_t>& list) {
   std::string out = "[";
   for (std::size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + std::to_string(list[i]);
@@ -80,7 +72,7 @@ Data::Data(GameContext& context, const Edition& edition)
 }
 
 void Data::handle(const DynValue& error, const DynValue& data, const std::string& router) {
-  if (edition_.carnival) context_.log("data:" + MaskedText(data));
+  if (edition_.carnival) context_.log("data:" + MaskedDataText(data));
   if (!error.IsNull()) return;
   try {
     if (router == kGateRoute) {
@@ -231,22 +223,7 @@ void Data::updateHistory() {
 }
 
 void Data::updateUserProfile(const DynValue& data) {
-  context_.log("update user profile data : " + MaskedText(data));
-  try {
-    if (!userProfile && !hasInitUserProfile) {
-      userProfile = UserProfile::FromJson(data, [this](const std::string& key, const std::string& why) {
-        context_.log("profile member \"" + key + "\" skipped: " + why, engine::LogType::Warning);
-      });
-      hasInitUserProfile = true;
-      context_.log("init profile : " + std::to_string(userProfile->diamond));
-      return;
-    }
-    if (!userProfile) return;
-    if (data.Has("uid") && data.Get("uid").AsText() != userProfile->uid.value_or("")) return;
-    if (data.Has("diamond")) userProfile->diamond = data.Get("diamond").AsInt64();
-  } catch (const DynValueError& e) {
-    context_.log(std::string("refused the user record: ") + e.what(), engine::LogType::Error);
-  }
+  ApplyUserRecord(context_, userProfile, hasInitUserProfile, data);
 }
 
 std::int64_t Data::calcRebetSilver() const {
@@ -289,7 +266,7 @@ void Data::onBtnRebetClick() {
   DynValue body = DynValue::Object();
   body.Set("bets", list);
   ModServiceBase::getService(context_, ServiceDef::BET)->post(body);
-  context_.log("bet param : " + MaskedText(body));
+  context_.log("bet param : " + MaskedDataText(body));
 }
 
 }  // namespace betting_b::greedy
