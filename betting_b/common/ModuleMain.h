@@ -170,3 +170,18 @@ void ApplyUserRecord(GameContext& context, std::optional<UserProfile>& profile, 
                      const DynValue& data);
 
 }  // namespace betting_b
+
+// The names the wheel and race games give the module framework, inside their `mod` (carnival
+// edition `model`) namespace.
+#define TREVIK_FAMB_MOD_NAMES(GAME)                                  \
+  using IMod = betting_b::IMod;                                      \
+  using ModBase = betting_b::ModBase;                                \
+  using IModModel = betting_b::IModModel;                            \
+  using ModModelBase = betting_b::ModModelBase;                      \
+  using IModView = betting_b::IModView;                              \
+  using ModViewBase = betting_b::ModViewBase;                        \
+  using ViewUpdateActionEnum = betting_b::ViewUpdateActionEnum;      \
+  using IModuleMain = betting_b::IModuleMain;                        \
+  using ModuleMainBase = betting_b::ModuleMainBase;                  \
+  using ModuleMain = betting_b::ModuleMainOf<betting_b::GAME>;       \
+  using UserProfile = betting_b::UserProfile;

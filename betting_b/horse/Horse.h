@@ -77,17 +77,7 @@ bool SetModule(std::string_view name, ModuleFactory factory) {
 
 // The names the horse race gives these classes.
 namespace qel::horse::mod {
-using IMod = betting_b::IMod;
-using ModBase = betting_b::ModBase;
-using IModModel = betting_b::IModModel;
-using ModModelBase = betting_b::ModModelBase;
-using IModView = betting_b::IModView;
-using ModViewBase = betting_b::ModViewBase;
-using ViewUpdateActionEnum = betting_b::ViewUpdateActionEnum;
-using IModuleMain = betting_b::IModuleMain;
-using ModuleMainBase = betting_b::ModuleMainBase;
-using ModuleMain = betting_b::ModuleMainOf<betting_b::HorseGame>;
-using UserProfile = betting_b::UserProfile;
+TREVIK_FAMB_MOD_NAMES(HorseGame)
 using Data = betting_b::horse::DataOf<betting_b::HorseGame>;
 }  // namespace qel::horse::mod
 namespace qel::horse::mods {

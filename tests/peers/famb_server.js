@@ -59,6 +59,15 @@ let heartbeats = true;
 let rid = 0;
 const roomMembers = { G: {}, C: {}, H: {} };
 
+// A reply with the members set by the "room" command merged in (null removes one).
+function withRoomMembers(c, reply) {
+  for (const [k, v] of Object.entries(roomMembers[c.game])) {
+    if (v === null) delete reply[k];
+    else reply[k] = v;
+  }
+  return reply;
+}
+
 // The login or sync reply of a greedy game for connection c.
 function roomReply(c, uid) {
   const reply = {
@@ -83,11 +92,7 @@ function roomReply(c, uid) {
   };
   if (c.game === 'C') reply.score = 10;
   else { reply.taskCount = 1; reply.taskStatus = false; }
-  for (const [k, v] of Object.entries(roomMembers[c.game])) {
-    if (v === null) delete reply[k];
-    else reply[k] = v;
-  }
-  return reply;
+  return withRoomMembers(c, reply);
 }
 const greedy = (c) => c.game === 'G' || c.game === 'C';
 
@@ -119,11 +124,7 @@ function horseReply(c, uid) {
     rankingUrl: 'https://pages.test/rank',
     exchangeShopUrl: 'https://pages.test/shop',
   };
-  for (const [k, v] of Object.entries(roomMembers.H)) {
-    if (v === null) delete reply[k];
-    else reply[k] = v;
-  }
-  return reply;
+  return withRoomMembers(c, reply);
 }
 const reply = (c) => (greedy(c) ? roomReply(c, c.uid) : horseReply(c, c.uid));
 

@@ -8,18 +8,6 @@ namespace {
 
 constexpr std::int64_t kPlaceholderTs = 1490771782554;
 
-DynValue Required(const DynValue& record, const char* key) {
-  if (!record.Has(key)) throw DynValueError(std::string("no \"") + key + "\"");
-  return record.Get(key);
-}
-
-DynValue RequiredOf(const DynValue& record, const char* key, DynKind kind) {
-  DynValue value = Required(record, key);
-  if (value.Kind() != kind)
-    throw DynValueError(std::string("\"") + key + "\" is " + DynKindName(value.Kind()) + ", not " + DynKindName(kind));
-  return value;
-}
-
 // A member that may be absent (none) or hold text or a number.
 std::optional<std::string> OptionalText(const DynValue& record, const char* key) {
   const DynValue value = record.Get(key);
@@ -115,28 +103,28 @@ void Data::handleRoom(const DynValue& data) {
   if (!room.IsNull()) {
     if (!room.IsObject()) throw DynValueError("\"roomInfo\" is not a record");
     r.hasRoom = true;
-    r.status = Required(room, "status").AsInt32();
+    r.status = RequiredMember(room, "status").AsInt32();
     if (r.status < 0 || r.status > 3) throw DynValueError("\"status\" is not a phase: " + std::to_string(r.status));
-    r.nextts = Required(room, "nextts").AsInt64();
+    r.nextts = RequiredMember(room, "nextts").AsInt64();
     if (room.Has("phaseData")) {
-      r.phaseRecord = RequiredOf(room, "phaseData", DynKind::Object);
+      r.phaseRecord = RequiredMember(room, "phaseData", DynKind::Object);
       if (r.phaseRecord.Has("topRewardPlayers"))
-        r.topRewardPlayers = RequiredOf(r.phaseRecord, "topRewardPlayers", DynKind::Array);
+        r.topRewardPlayers = RequiredMember(r.phaseRecord, "topRewardPlayers", DynKind::Array);
       if (r.phaseRecord.Has("otherReward")) r.otherReward = r.phaseRecord.Get("otherReward").AsInt64();
     }
-    r.historyUnit = RequiredOf(room, "historyUnit", DynKind::Array);
-    if (room.Has("bet")) r.bet = RequiredOf(room, "bet", DynKind::Object);
+    r.historyUnit = RequiredMember(room, "historyUnit", DynKind::Array);
+    if (room.Has("bet")) r.bet = RequiredMember(room, "bet", DynKind::Object);
   }
   if (data.Has("rewardDiamond")) r.lastReward = data.Get("rewardDiamond").AsInt64();
   r.minForceUpdateVersion = OptionalText(data, "minForceUpdateVersion");
-  r.betMax = Required(data, "betMax").AsInt64();
-  r.hrScore = RequiredOf(data, "hrScore", DynKind::Array);
+  r.betMax = RequiredMember(data, "betMax").AsInt64();
+  r.hrScore = RequiredMember(data, "hrScore", DynKind::Array);
   r.taskUrl = OptionalText(data, "taskUrl");
   r.ruleUrl = OptionalText(data, "ruleUrl");
   r.rankingUrl = OptionalText(data, "rankingUrl");
   r.exchangeShopUrl = OptionalText(data, "exchangeShopUrl");
-  r.taskCount = Required(data, "taskCount").AsInt32();
-  r.taskStatus = Required(data, "taskStatus").AsBool();
+  r.taskCount = RequiredMember(data, "taskCount").AsInt32();
+  r.taskStatus = RequiredMember(data, "taskStatus").AsBool();
 
   // Everything read: apply.
   if (userProfile) {
