@@ -183,6 +183,13 @@ TEST_F(HorseLaunchTest, TheLoginAnswerFillsTheRoundAndTheModulesComeInTheRacesOr
   EXPECT_EQ(data.topRewardPlayers.Size(), 1u);
   EXPECT_EQ(data.otherReward, 40);
 
+  // The game component's hooks: the swf preloading and its tear-down, and the race ends there.
+  GameHooks& hooks = ctx().hooks();
+  EXPECT_TRUE(hooks.initAddressables && hooks.deleteAllSwf && hooks.clearTicker);
+  HorseModelOf<G>::Ins().isRaceing = true;
+  hooks.afterServicesCleared();
+  EXPECT_FALSE(HorseModelOf<G>::Ins().isRaceing);
+
   // A sync answer without "hrScore" is refused whole: the round stays as it was.
   Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"hrScore", nullptr}, {"betMax", 7}}}});
   ctx().loginService().sync();
