@@ -8,9 +8,9 @@ namespace betting_b {
 namespace {
 
 // b + c * (a1 u + a2 u^2 + a3 u^3 + a4 u^4 + a5 u^5), every step in single precision and in
-// this order, so that the values are the same on every build.
-[[gnu::optimize("fp-contract=off")]] float Poly(float t, float b, float c, float d, float a1, float a2, float a3,
-                                                 float a4, float a5) {
+// this order (the build keeps multiply-adds apart), so that the values are the same on every
+// build.
+float Poly(float t, float b, float c, float d, float a1, float a2, float a3, float a4, float a5) {
   const float u = t / d;
   const float u2 = u * u;
   const float u3 = u2 * u;
@@ -29,7 +29,7 @@ constexpr float kEasing5Fifth = -1.0f / 1125899906842624.0f;
 
 }  // namespace
 
-[[gnu::optimize("fp-contract=off")]] float Easing::noEasing(float, float t, float b, float c, float d) {
+float Easing::noEasing(float, float t, float b, float c, float d) {
   return t * c / d + b;
 }
 float Easing::heroLayerEasing(float, float t, float b, float c, float d) {
