@@ -384,4 +384,16 @@ std::string DisplayText(const DynValue& value) {
   return {};
 }
 
+DynValue RequiredMember(const DynValue& record, std::string_view key) {
+  if (!record.Has(key)) throw DynValueError("no \"" + std::string(key) + "\"");
+  return record.Get(key);
+}
+
+DynValue RequiredMember(const DynValue& record, std::string_view key, DynKind kind) {
+  DynValue value = RequiredMember(record, key);
+  if (value.Kind() != kind)
+    throw DynValueError("\"" + std::string(key) + "\" is " + DynKindName(value.Kind()) + ", not " + DynKindName(kind));
+  return value;
+}
+
 }  // namespace betting_b

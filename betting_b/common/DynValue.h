@@ -180,6 +180,11 @@ class DynValue {
   Variant v_;
 };
 
+// The member `key` of a record that a reader relies on; DynValueError naming the member when
+// it is absent, or (with `kind`) of another kind.
+DynValue RequiredMember(const DynValue& record, std::string_view key);
+DynValue RequiredMember(const DynValue& record, std::string_view key, DynKind kind);
+
 // The text of a value as the scripts write one into a line or a label: nothing for null, text
 // as it is, "True" or "False", numbers in the invariant form ("2.5"), arrays and objects as
 // compact JSON. Never throws on a kind.

@@ -8,6 +8,7 @@
 
 #include "betting_b/common/Cc.h"
 #include "betting_b/common/DynValue.h"
+#include "betting_b/common/Easing.h"
 #include "betting_b/common/Egret.h"
 #include "betting_b/common/Emitter.h"
 #include "betting_b/common/Game.h"
@@ -246,3 +247,15 @@ using cc = betting_b::CcOf<betting_b::GreedyGame>;
 namespace lu::casino::greedy::utils {
 using cc = betting_b::CcOf<betting_b::CarnivalGame>;
 }  // namespace lu::casino::greedy::utils
+
+// The position curves: one table, which the greedy editions and the phoenix slot name in their
+// `ui::utils` (the horse race names it with its race classes).
+namespace qel::greedy::ui::utils {
+using Easing = betting_b::Easing;
+}  // namespace qel::greedy::ui::utils
+namespace lu::casino::greedy::ui::utils {
+using Easing = betting_b::Easing;
+}  // namespace lu::casino::greedy::ui::utils
+namespace qel::phoenix::ui::utils {
+using Easing = betting_b::Easing;
+}  // namespace qel::phoenix::ui::utils

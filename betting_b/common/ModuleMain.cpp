@@ -12,6 +12,7 @@
 #include "betting_b/common/QEGame.h"
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Signal.h"
+#include "betting_b/common/TextCoding.h"
 #include "betting_b/common/Timer.h"
 #include "betting_b/common/UILayer.h"
 #include "engine/ui/Component.h"
@@ -245,6 +246,44 @@ UserProfile UserProfile::FromJson(const DynValue& data,
     }
   }
   return profile;
+}
+
+std::string MaskedDataText(const DynValue& value) {
+  try {
+    return MaskedLogText(value.ToValue());
+  } catch (const DynValueError& e) {
+    return e.what();
+  }
+}
+
+bool ModuleMain::setModule(std::string_view name, ModuleFactory factory) {
+  for (auto& [kept, make] : moduleList) {
+    if (kept == name) {
+      make = std::move(factory);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ApplyUserRecord(GameContext& context, std::optional<UserProfile>& profile, bool& hasInitUserProfile,
+                     const DynValue& data) {
+  context.log("update user profile data : " + MaskedDataText(data));
+  try {
+    if (!profile && !hasInitUserProfile) {
+      profile = UserProfile::FromJson(data, [&context](const std::string& key, const std::string& why) {
+        context.log("profile member \"" + key + "\" skipped: " + why, engine::LogType::Warning);
+      });
+      hasInitUserProfile = true;
+      context.log("init profile : " + std::to_string(profile->diamond));
+      return;
+    }
+    if (!profile) return;
+    if (data.Has("uid") && data.Get("uid").AsText() != profile->uid.value_or("")) return;
+    if (data.Has("diamond")) profile->diamond = data.Get("diamond").AsInt64();
+  } catch (const DynValueError& e) {
+    context.log(std::string("refused the user record: ") + e.what(), engine::LogType::Error);
+  }
 }
 
 }  // namespace betting_b

@@ -84,6 +84,9 @@ class ModuleMain final : public ModuleMainBase {
   bool logsMinVersion = false;
   std::function<std::optional<std::string>()> minForceUpdateVersion;
 
+  // Makes the module `name` of the list with `factory`; false when the list has no such module.
+  bool setModule(std::string_view name, ModuleFactory factory);
+
   void init(engine::ui::NodePtr view, std::string codeVersion);
   void socketLogin();
   void connectServer();
@@ -155,4 +158,30 @@ struct UserProfile {
                               const std::function<void(const std::string& key, const std::string& why)>& onSkipped = {});
 };
 
+// The JSON text of a value for a log line, credentials masked (TextCoding.h); the reason
+// instead when the value cannot be written (too deep).
+std::string MaskedDataText(const DynValue& value);
+
+// Applies a "user" record of the wheel and race games to their profile: the first record ever
+// makes it ("init profile : " and the balance); later ones change the balance, unless they
+// name another user. A member that does not convert is logged and changes nothing. Every
+// record is logged first, credentials masked.
+void ApplyUserRecord(GameContext& context, std::optional<UserProfile>& profile, bool& hasInitUserProfile,
+                     const DynValue& data);
+
 }  // namespace betting_b
+
+// The names the wheel and race games give the module framework, inside their `mod` (carnival
+// edition `model`) namespace.
+#define TREVIK_FAMB_MOD_NAMES(GAME)                                  \
+  using IMod = betting_b::IMod;                                      \
+  using ModBase = betting_b::ModBase;                                \
+  using IModModel = betting_b::IModModel;                            \
+  using ModModelBase = betting_b::ModModelBase;                      \
+  using IModView = betting_b::IModView;                              \
+  using ModViewBase = betting_b::ModViewBase;                        \
+  using ViewUpdateActionEnum = betting_b::ViewUpdateActionEnum;      \
+  using IModuleMain = betting_b::IModuleMain;                        \
+  using ModuleMainBase = betting_b::ModuleMainBase;                  \
+  using ModuleMain = betting_b::ModuleMainOf<betting_b::GAME>;       \
+  using UserProfile = betting_b::UserProfile;

@@ -18,13 +18,7 @@ void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data) {
 }
 
 bool SetModule(ModuleMain& main, std::string_view name, ModuleFactory factory) {
-  for (auto& [kept, make] : main.moduleList) {
-    if (kept == name) {
-      make = std::move(factory);
-      return true;
-    }
-  }
-  return false;
+  return main.setModule(name, std::move(factory));
 }
 
 }  // namespace betting_b::greedy

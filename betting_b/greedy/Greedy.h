@@ -51,17 +51,7 @@ bool SetModule(std::string_view name, ModuleFactory factory) {
 
 // The names the two editions give these classes.
 namespace qel::greedy::mod {
-using IMod = betting_b::IMod;
-using ModBase = betting_b::ModBase;
-using IModModel = betting_b::IModModel;
-using ModModelBase = betting_b::ModModelBase;
-using IModView = betting_b::IModView;
-using ModViewBase = betting_b::ModViewBase;
-using ViewUpdateActionEnum = betting_b::ViewUpdateActionEnum;
-using IModuleMain = betting_b::IModuleMain;
-using ModuleMainBase = betting_b::ModuleMainBase;
-using ModuleMain = betting_b::ModuleMainOf<betting_b::GreedyGame>;
-using UserProfile = betting_b::UserProfile;
+TREVIK_FAMB_MOD_NAMES(GreedyGame)
 using Data = betting_b::greedy::DataOf<betting_b::GreedyGame>;
 }  // namespace qel::greedy::mod
 namespace qel::greedy::mods {
@@ -73,17 +63,7 @@ namespace qel::greedy::model {
 using LocalConfigModel = betting_b::greedy::LocalConfigModelOf<betting_b::GreedyGame>;
 }  // namespace qel::greedy::model
 namespace lu::casino::greedy::model {
-using IMod = betting_b::IMod;
-using ModBase = betting_b::ModBase;
-using IModModel = betting_b::IModModel;
-using ModModelBase = betting_b::ModModelBase;
-using IModView = betting_b::IModView;
-using ModViewBase = betting_b::ModViewBase;
-using ViewUpdateActionEnum = betting_b::ViewUpdateActionEnum;
-using IModuleMain = betting_b::IModuleMain;
-using ModuleMainBase = betting_b::ModuleMainBase;
-using ModuleMain = betting_b::ModuleMainOf<betting_b::CarnivalGame>;
-using UserProfile = betting_b::UserProfile;
+TREVIK_FAMB_MOD_NAMES(CarnivalGame)
 using Data = betting_b::greedy::DataOf<betting_b::CarnivalGame>;
 using LocalConfigModel = betting_b::greedy::LocalConfigModelOf<betting_b::CarnivalGame>;
 }  // namespace lu::casino::greedy::model

@@ -18,9 +18,12 @@
 //           {cmd: "refuse", n}                  refuses the next n connections
 //           {cmd: "heartbeats", on}             answer heartbeats (default) or not
 //           {cmd: "room", game, members}        members merged into the game's later login and
-//                                               sync replies (G and C; null removes a member)
+//                                               sync replies (G, C and H; null removes a member)
 // The greedy games' login and sync replies carry the whole room: "user", "roomInfo" (status,
-// nextts, phaseData, historyUnit, sysBanker, bet) and the room's configuration.
+// nextts, phaseData, historyUnit, sysBanker, bet) and the room's configuration. The horse
+// race's carry "user", "roomInfo" (status, nextts, phaseData, historyUnit: past winners shaped
+// like a race's "firstHorseInfo", bet), "hrScore" (the odds bands) and the room's
+// configuration; its bet request is the single-bet form {"unit", "bet"}.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -54,7 +57,16 @@ let next = 0;
 let refuse = 0;
 let heartbeats = true;
 let rid = 0;
-const roomMembers = { G: {}, C: {} };
+const roomMembers = { G: {}, C: {}, H: {} };
+
+// A reply with the members set by the "room" command merged in (null removes one).
+function withRoomMembers(c, reply) {
+  for (const [k, v] of Object.entries(roomMembers[c.game])) {
+    if (v === null) delete reply[k];
+    else reply[k] = v;
+  }
+  return reply;
+}
 
 // The login or sync reply of a greedy game for connection c.
 function roomReply(c, uid) {
@@ -80,13 +92,41 @@ function roomReply(c, uid) {
   };
   if (c.game === 'C') reply.score = 10;
   else { reply.taskCount = 1; reply.taskStatus = false; }
-  for (const [k, v] of Object.entries(roomMembers[c.game])) {
-    if (v === null) delete reply[k];
-    else reply[k] = v;
-  }
-  return reply;
+  return withRoomMembers(c, reply);
 }
 const greedy = (c) => c.game === 'G' || c.game === 'C';
+
+// The login or sync reply of the horse race for connection c.
+function horseReply(c, uid) {
+  const winner = (index, score) => ({ index, score, name: 'horse_name_00' + index });
+  const reply = {
+    code: 200,
+    user: { uid, username: 'viewer', diamond: 5000, gender: 1 },
+    roomInfo: {
+      status: 1,
+      nextts: Date.now() + 20000,
+      phaseData: { topRewardPlayers: [{ uid: 'u-9', username: 'top', avatar: '', rewardCoin: 900 }], otherReward: 40 },
+      historyUnit: [winner(3, 120), winner(5, 80), winner(1, 300)],
+      bet: { 1: { my: 0, total: 100 } },
+    },
+    rewardDiamond: 0,
+    minForceUpdateVersion: '0.0.1',
+    betMax: 100000,
+    hrScore: [
+      { scoreMin: 0, scoreMax: 99, multi: 5.5 },
+      { scoreMin: 100, scoreMax: 199, multi: 3 },
+      { scoreMin: 200, scoreMax: 399, multi: 1.8 },
+    ],
+    taskCount: 1,
+    taskStatus: false,
+    taskUrl: 'https://pages.test/task',
+    ruleUrl: 'https://pages.test/rule',
+    rankingUrl: 'https://pages.test/rank',
+    exchangeShopUrl: 'https://pages.test/shop',
+  };
+  return withRoomMembers(c, reply);
+}
+const reply = (c) => (greedy(c) ? roomReply(c, c.uid) : horseReply(c, c.uid));
 
 const server = tls ? https.createServer(tls) : http.createServer();
 const wss = new WebSocketServer({ server });
@@ -118,13 +158,17 @@ function answer(c, route, body) {
     if (!ok) return { code: 400003 };
     c.loggedIn = true;
     c.uid = c.game === 'C' ? body.id : 'u-' + c.conn;
-    return greedy(c) ? roomReply(c, c.uid) : { code: 200, user: { uid: c.uid } };
+    return reply(c);
   }
   if (route === 'connector.entryHandler.syncData') {
     if (!c.loggedIn) return { code: 500 };
-    return greedy(c) ? roomReply(c, c.uid) : { code: 200 };
+    return reply(c);
   }
-  if (route === 'data.dataHandler.betOn' && c.loggedIn && greedy(c)) return { code: 200 };
+  if (route === 'data.dataHandler.betOn' && c.loggedIn) {
+    if (greedy(c)) return { code: 200 };
+    const single = typeof body.unit === 'string' && Number.isInteger(body.bet) && !('bets' in body);
+    return single ? { code: 200 } : { code: 500 };
+  }
   return { code: 404 };
 }
 

@@ -4,17 +4,21 @@
 // run until something holds. The fixture starts `server` and sets `port`.
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/PlayerLoop.h"
 #include "engine/routine/MainThread.h"
+#include "engine/core/TestSupport.h"
 #include "host/fakehost/FakeHostCalls.h"
+#include "host/gamecenter/GameCenterBridge.h"
 #include "tests/support/Peers.h"
 
 namespace betting_b::test {
@@ -22,6 +26,25 @@ namespace betting_b::test {
 class FambServerPeer {
  public:
   using json = nlohmann::json;
+
+  // A fresh stand-in host whose answers reach the game inside the host's call, and the server
+  // started (`port` set). Call it under ASSERT_NO_FATAL_FAILURE.
+  void StartServer() {
+    using namespace std::chrono_literals;
+    FakeHost_Reset();
+    Norbrix::GameCenterBridge::Initialize();
+    Norbrix::GameCenterBridge::ClearContext();
+    FakeHost_Reset();
+    server = std::make_unique<trevik::test::PeerProcess>("famb_server.js");
+    auto listening = server->Next(20s);
+    ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
+    port = listening->at("port").get<int>();
+  }
+  // What the game logged and the server saw, to tell why a test failed.
+  void Dump(const engine::test::LogCapture& log) const {
+    for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
+    for (const auto& e : events) std::fprintf(stderr, "server: %s\n", e.dump().c_str());
+  }
 
   // Takes in the lines the server has printed so far.
   void Drain() {

@@ -51,14 +51,7 @@ class LoginServiceTest : public ::testing::Test, protected test::FambServerPeer 
 
   void SetUp() override {
     engine::test::ResetEngine();
-    FakeHost_Reset();
-    Norbrix::GameCenterBridge::Initialize();
-    Norbrix::GameCenterBridge::ClearContext();  // host answers reach the game inside the host's call
-    FakeHost_Reset();
-    server = std::make_unique<trevik::test::PeerProcess>("famb_server.js");
-    auto listening = server->Next(20s);
-    ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
-    port = listening->at("port").get<int>();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
   }
   void TearDown() override {
     for (GameContext* game : started) {

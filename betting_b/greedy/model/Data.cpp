@@ -10,31 +10,11 @@ namespace betting_b::greedy {
 
 namespace {
 
-DynValue Required(const DynValue& record, const char* key) {
-  if (!record.Has(key)) throw DynValueError(std::string("no \"") + key + "\"");
-  return record.Get(key);
-}
-
-DynValue RequiredOf(const DynValue& record, const char* key, DynKind kind) {
-  DynValue value = Required(record, key);
-  if (value.Kind() != kind)
-    throw DynValueError(std::string("\"") + key + "\" is " + DynKindName(value.Kind()) + ", not " + DynKindName(kind));
-  return value;
-}
-
 std::vector<std::int32_t> Int32List(const DynValue& list) {
   std::vector<std::int32_t> out;
   out.reserve(list.Size());
   for (std::size_t i = 0; i < list.Size(); ++i) out.push_back(list.At(i).AsInt32());
   return out;
-}
-
-std::string MaskedText(const DynValue& value) {
-  try {
-    return MaskedLogText(value.ToValue());
-  } catch (const DynValueError& e) {
-    return e.what();
-  }
 }
 
 std::string ListText(const std::vector<std::int32_t>& list) {
@@ -80,7 +60,7 @@ Data::Data(GameContext& context, const Edition& edition)
 }
 
 void Data::handle(const DynValue& error, const DynValue& data, const std::string& router) {
-  if (edition_.carnival) context_.log("data:" + MaskedText(data));
+  if (edition_.carnival) context_.log("data:" + MaskedDataText(data));
   if (!error.IsNull()) return;
   try {
     if (router == kGateRoute) {
@@ -98,7 +78,7 @@ void Data::handleGate(const DynValue& data) {
   // without one never leaves the address of an earlier launch in place.
   rid = DisplayText(data.Get("rid"));
   host = DisplayText(data.Get("host"));
-  const DynValue portValue = Required(data, "port");
+  const DynValue portValue = RequiredMember(data, "port");
   port = edition_.carnival ? DynValue(DisplayText(portValue)).AsInt32() : portValue.AsInt32();
 }
 
@@ -118,32 +98,32 @@ void Data::handleRoom(const DynValue& data) {
   if (!room.IsNull()) {
     if (!room.IsObject()) throw DynValueError("\"roomInfo\" is not a record");
     r.hasRoom = true;
-    r.status = Required(room, "status").AsInt32();
-    r.nextts = Required(room, "nextts").AsInt64();
+    r.status = RequiredMember(room, "status").AsInt32();
+    r.nextts = RequiredMember(room, "nextts").AsInt64();
     if (room.Has("phaseData")) {
-      r.phaseRecord = RequiredOf(room, "phaseData", DynKind::Object);
-      r.recordPos = Required(r.phaseRecord, "pos").AsInt32();
-      if (r.phaseRecord.Has("topRewardPlayers")) r.topRewardPlayers = RequiredOf(r.phaseRecord, "topRewardPlayers", DynKind::Array);
+      r.phaseRecord = RequiredMember(room, "phaseData", DynKind::Object);
+      r.recordPos = RequiredMember(r.phaseRecord, "pos").AsInt32();
+      if (r.phaseRecord.Has("topRewardPlayers")) r.topRewardPlayers = RequiredMember(r.phaseRecord, "topRewardPlayers", DynKind::Array);
       if (r.phaseRecord.Has("otherReward")) r.otherReward = r.phaseRecord.Get("otherReward").AsInt64();
-      if (r.phaseRecord.Has("maxRewardUsers")) r.maxRewardUsers = RequiredOf(r.phaseRecord, "maxRewardUsers", DynKind::Array);
+      if (r.phaseRecord.Has("maxRewardUsers")) r.maxRewardUsers = RequiredMember(r.phaseRecord, "maxRewardUsers", DynKind::Array);
     }
-    r.historyUnit = Int32List(RequiredOf(room, "historyUnit", DynKind::Array));
-    r.sysBanker = RequiredOf(room, "sysBanker", DynKind::Object);
-    if (room.Has("bet")) r.bet = RequiredOf(room, "bet", DynKind::Object);
+    r.historyUnit = Int32List(RequiredMember(room, "historyUnit", DynKind::Array));
+    r.sysBanker = RequiredMember(room, "sysBanker", DynKind::Object);
+    if (room.Has("bet")) r.bet = RequiredMember(room, "bet", DynKind::Object);
   }
   if (data.Has("rewardDiamond")) r.lastReward = data.Get("rewardDiamond").AsInt64();
-  r.minForceUpdateVersion = Required(data, "minForceUpdateVersion").AsText();
-  r.betMax = Required(data, "betMax").AsInt64();
-  r.multis = Int32List(RequiredOf(data, "multis", DynKind::Array));
-  r.taskUrl = Required(data, "taskUrl").AsText();
-  r.ruleUrl = Required(data, "ruleUrl").AsText();
-  r.rankingUrl = Required(data, "rankingUrl").AsText();
-  r.exchangeShopUrl = Required(data, "exchangeShopUrl").AsText();
+  r.minForceUpdateVersion = RequiredMember(data, "minForceUpdateVersion").AsText();
+  r.betMax = RequiredMember(data, "betMax").AsInt64();
+  r.multis = Int32List(RequiredMember(data, "multis", DynKind::Array));
+  r.taskUrl = RequiredMember(data, "taskUrl").AsText();
+  r.ruleUrl = RequiredMember(data, "ruleUrl").AsText();
+  r.rankingUrl = RequiredMember(data, "rankingUrl").AsText();
+  r.exchangeShopUrl = RequiredMember(data, "exchangeShopUrl").AsText();
   if (edition_.carnival) {
-    r.score = Required(data, "score").AsInt32();
+    r.score = RequiredMember(data, "score").AsInt32();
   } else {
-    r.taskCount = Required(data, "taskCount").AsInt32();
-    r.taskStatus = Required(data, "taskStatus").AsBool();
+    r.taskCount = RequiredMember(data, "taskCount").AsInt32();
+    r.taskStatus = RequiredMember(data, "taskStatus").AsBool();
   }
 
   // Everything read: apply.
@@ -231,22 +211,7 @@ void Data::updateHistory() {
 }
 
 void Data::updateUserProfile(const DynValue& data) {
-  context_.log("update user profile data : " + MaskedText(data));
-  try {
-    if (!userProfile && !hasInitUserProfile) {
-      userProfile = UserProfile::FromJson(data, [this](const std::string& key, const std::string& why) {
-        context_.log("profile member \"" + key + "\" skipped: " + why, engine::LogType::Warning);
-      });
-      hasInitUserProfile = true;
-      context_.log("init profile : " + std::to_string(userProfile->diamond));
-      return;
-    }
-    if (!userProfile) return;
-    if (data.Has("uid") && data.Get("uid").AsText() != userProfile->uid.value_or("")) return;
-    if (data.Has("diamond")) userProfile->diamond = data.Get("diamond").AsInt64();
-  } catch (const DynValueError& e) {
-    context_.log(std::string("refused the user record: ") + e.what(), engine::LogType::Error);
-  }
+  ApplyUserRecord(context_, userProfile, hasInitUserProfile, data);
 }
 
 std::int64_t Data::calcRebetSilver() const {
@@ -289,7 +254,7 @@ void Data::onBtnRebetClick() {
   DynValue body = DynValue::Object();
   body.Set("bets", list);
   ModServiceBase::getService(context_, ServiceDef::BET)->post(body);
-  context_.log("bet param : " + MaskedText(body));
+  context_.log("bet param : " + MaskedDataText(body));
 }
 
 }  // namespace betting_b::greedy

@@ -91,20 +91,10 @@ class GreedyFixture : public betting_b::test::FambUiTest, protected betting_b::t
 
   void SetUp() override {
     FambUiTest::SetUp();
-    FakeHost_Reset();
-    Norbrix::GameCenterBridge::Initialize();
-    Norbrix::GameCenterBridge::ClearContext();
-    FakeHost_Reset();
-    server = std::make_unique<trevik::test::PeerProcess>("famb_server.js");
-    auto listening = server->Next(20s);
-    ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
-    port = listening->at("port").get<int>();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
   }
   void TearDown() override {
-    if (HasFailure()) {  // what the game logged and the server saw, to tell why
-      for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
-      for (const auto& e : events) std::fprintf(stderr, "server: %s\n", e.dump().c_str());
-    }
+    if (HasFailure()) Dump(log);
     for (auto& stop : stops) stop();
     engine::World::DestroyAll();
     FambUiTest::TearDown();

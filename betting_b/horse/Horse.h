@@ -1,0 +1,98 @@
+#pragma once
+// The horse race's own part of a launch: `Install<Game>()` makes the round data the game's
+// data model, gives the main module the race's module list (Phase and Bet made here; the other
+// feature modules are added by name with `SetModule`) and hooks the main module, the swf
+// preloading and the race's tear-down into the game component.
+//
+//   betting_b::horse::Install<betting_b::HorseGame>();
+//   betting_b::horse::SetModule<betting_b::HorseGame>("Hud", [] { return std::make_unique<Hud>(...); });
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "betting_b/common/Easing.h"
+#include "betting_b/common/Game.h"
+#include "betting_b/common/GameContext.h"
+#include "betting_b/common/GameSoundManager.h"
+#include "betting_b/common/ModuleMain.h"
+#include "betting_b/common/SwfAssets.h"
+#include "betting_b/horse/bet/Bet.h"
+#include "betting_b/horse/model/Data.h"
+#include "betting_b/horse/model/LocalConfigModel.h"
+#include "betting_b/horse/model/Phase.h"
+#include "betting_b/horse/race/BaseLayer.h"
+#include "betting_b/horse/race/HorseModel.h"
+
+namespace betting_b::horse {
+
+// The feature modules of the race, in the order the main module makes them.
+inline constexpr const char* kModules[] = {"Background", "History", "Hud",     "LastReward",
+                                           "Phase",      "Bet",     "HorseField", "SysNotice"};
+
+// What the race's modules share.
+struct HorseParts {
+  GameContext& context;
+  Data& data;
+  LocalConfigModel& config;
+  BetRecords& records;
+  MusicPlayer playMusic;
+};
+
+// Sets up `main` for the race: every module of the list, Phase and Bet made here, the others
+// empty until SetModule fills them.
+void SetUpModuleMain(ModuleMain& main, const HorseParts& parts);
+// Makes the module `name` of the list with `factory`; false when the race has no such module.
+bool SetModule(ModuleMain& main, std::string_view name, ModuleFactory factory);
+
+template <class Game>
+HorseParts PartsOf() {
+  return {ContextOf<Game>(), DataOf<Game>::Ins(), LocalConfigModelOf<Game>::Ins(), BetRecordsOf<Game>(),
+          [](const std::string& name, bool loop) {
+            if (SoundManager* sound = GameSoundManager<Game>::getInstance()) sound->playMusic(name, "", loop);
+          }};
+}
+
+template <class Game>
+void Install() {
+  const HorseParts parts = PartsOf<Game>();
+  ModuleMain& main = ModuleMainOf<Game>::Ins();
+  parts.context.setDataModel(&parts.data);
+  SetUpModuleMain(main, parts);
+  GameHooks& hooks = parts.context.hooks();
+  UseSwfAssets<Game>(hooks);
+  hooks.startMain = [&main](const engine::ui::NodePtr& view, const std::string& codeVersion) {
+    main.init(view, codeVersion);
+  };
+  hooks.cleanMain = [&main] { main.clean(); };
+  hooks.afterServicesCleared = [] { HorseModelOf<Game>::Ins().isRaceing = false; };
+}
+
+template <class Game>
+bool SetModule(std::string_view name, ModuleFactory factory) {
+  return SetModule(ModuleMainOf<Game>::Ins(), name, std::move(factory));
+}
+
+}  // namespace betting_b::horse
+
+// The names the horse race gives these classes.
+namespace qel::horse::mod {
+TREVIK_FAMB_MOD_NAMES(HorseGame)
+using Data = betting_b::horse::DataOf<betting_b::HorseGame>;
+}  // namespace qel::horse::mod
+namespace qel::horse::mods {
+using Phase = betting_b::horse::Phase;
+using PhaseModel = betting_b::horse::PhaseModel;
+using PhaseView = betting_b::horse::PhaseView;
+using Bet = betting_b::horse::Bet;
+using BetModel = betting_b::horse::BetModel;
+using BetView = betting_b::horse::BetView;
+}  // namespace qel::horse::mods
+namespace qel::horse::model {
+using LocalConfigModel = betting_b::horse::LocalConfigModelOf<betting_b::HorseGame>;
+}  // namespace qel::horse::model
+namespace qel::horse::ui::horse {
+using HorseModel = betting_b::horse::HorseModelOf<betting_b::HorseGame>;
+using Easing = betting_b::Easing;
+using BaseLayer = betting_b::horse::BaseLayer;
+}  // namespace qel::horse::ui::horse
