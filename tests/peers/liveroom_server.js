@@ -41,10 +41,13 @@
 //           {ev: "http-listening", port}
 //           {ev: "http", method, path, contentType, body, form}   one per request, the form as
 //                 Node's querystring reads the body
-//           {cmd: "http", path, status?, message?, body?, bare?, hang?}   how later requests to
-//                 that path are answered (default 404): bare writes a status line without a
-//                 reason phrase, hang never answers
+//           {cmd: "http", path, status?, message?, body?, bare?, hang?, file?, fill?, contentType?}
+//                 how later requests to that path are answered (default 404): bare writes a
+//                 status line without a reason phrase, hang never answers; the body is `body`,
+//                 else the bytes of `file`, else `fill` bytes of "x"; contentType defaults to
+//                 application/json
 'use strict';
+const fs = require('fs');
 const http = require('http');
 const net = require('net');
 const querystring = require('querystring');
@@ -161,13 +164,15 @@ function serveHttp(req, res) {
           form: querystring.parse(body) });
     const r = routes[path] || { status: 404, body: '{}' };
     if (r.hang) return;
-    const text = r.body === undefined ? '{}' : r.body;
+    let text = r.body === undefined ? '{}' : r.body;
+    if (r.body === undefined && r.file !== undefined) text = fs.readFileSync(r.file);
+    else if (r.body === undefined && r.fill !== undefined) text = Buffer.alloc(r.fill, 'x');
     if (r.bare) {
       req.socket.end('HTTP/1.1 ' + r.status + '\r\nContent-Length: ' + Buffer.byteLength(text) +
                      '\r\nConnection: close\r\n\r\n' + text);
       return;
     }
-    res.writeHead(r.status || 200, r.message, { 'Content-Type': 'application/json' });
+    res.writeHead(r.status || 200, r.message, { 'Content-Type': r.contentType || 'application/json' });
     res.end(text);
   });
 }
