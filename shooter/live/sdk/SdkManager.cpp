@@ -17,18 +17,15 @@ SdkManager::DevelopmentChoice& developmentChoice() {
   return choice;
 }
 
-// The core's developer operations reach the host layer through its hooks.
+// The core's developer operations reach the host layer through its hooks (unless something
+// else has taken them).
 void BindCoreHooks() {
-  static const bool bound = [] {
-    if (!CoreHooks::sdkMock) {
-      CoreHooks::sdkMock = [](const std::string& name, const std::string& json) {
-        SdkManager::getInstance().Mock(name, json);
-      };
-    }
-    if (!CoreHooks::releaseLiveRoom) CoreHooks::releaseLiveRoom = [] { GameCenterWrapper::UnInit(); };
-    return true;
-  }();
-  (void)bound;
+  if (!CoreHooks::sdkMock) {
+    CoreHooks::sdkMock = [](const std::string& name, const std::string& json) {
+      SdkManager::getInstance().Mock(name, json);
+    };
+  }
+  if (!CoreHooks::releaseLiveRoom) CoreHooks::releaseLiveRoom = [] { GameCenterWrapper::UnInit(); };
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shooter/core/CoreHooks.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/live/sdk/HostCmds.h"
@@ -165,6 +166,19 @@ TEST_F(SdkTest, TheCannedSdkAnswersInsideTheCallAndNeverHooksTheBridge) {
   SdkManager::getInstance().Mock("onSendGameBarrageResponse", R"({"text":"mock barrage","state":0,"type":1})");
   EXPECT_EQ(barrage->heard, std::vector<std::string>{"mock barrage/0/1"});
   EXPECT_TRUE(log.Contains(R"(mock json {"text":"mock barrage","state":0,"type":1})"));
+}
+
+TEST_F(SdkTest, TheCoresDeveloperOperationsReachTheHostLayer) {
+  CoreHooks::sdkMock = nullptr;
+  CoreHooks::releaseLiveRoom = nullptr;
+  engine::Settings::application().identifier = "com.korvant3d.dev";
+  auto barrage = std::make_shared<BarrageCmd>();
+  SdkManager::getInstance().Register(barrage);
+  ASSERT_TRUE(CoreHooks::sdkMock && CoreHooks::releaseLiveRoom);
+  CoreHooks::sdkMock("onSendGameBarrageResponse", R"({"text":"mock barrage","state":0,"type":1})");
+  EXPECT_EQ(barrage->heard, std::vector<std::string>{"mock barrage/0/1"});
+  CoreHooks::releaseLiveRoom();
+  EXPECT_EQ(hooks.world.releases, 1);
 }
 
 TEST_F(SdkTest, TheProxySdkRelaysEveryCallAndTakesNoNotices) {
