@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "shooter/live/cmd/XPoolFrameCmd.h"
+#include "shooter/live/records/SocketPayloads.h"
 
 namespace XGame {
 namespace {
@@ -87,7 +89,42 @@ class DefaultWorld : public IWorldHook {
   void ConnectGame() override { engine::Log::Warning("<live> no world manager registered: ConnectGame"); }
 };
 
+// Until the battle registers its frame models: commands are dropped, no units are counted.
+class DefaultFrame : public IFrameHook {
+ public:
+  bool HasAnchorModel() const override { return false; }
+  void SendCmd(std::unique_ptr<XServerData::FrameCmd> cmd) override {
+    engine::Log::Warning("<live> no frame model registered: frame command " + cmd->c + " dropped");
+    XPoolFrameCmd::Ins().Recycle(std::move(cmd));
+  }
+  void Sync() override { engine::Log::Warning("<live> no frame model registered: Sync"); }
+  void AddItems(const std::vector<QueryItem>&, const std::vector<QueryItem>&) override {
+    engine::Log::Warning("<live> no frame model registered: AddItems");
+  }
+  void SetQueueLength(std::int32_t) override {}
+  std::int32_t ViewerMonsterCount() const override { return 0; }
+  std::int32_t ViewerPropCount() const override { return 0; }
+  void OnFrame(const NotifyFrameSync&) override { engine::Log::Warning("<live> no frame model registered: frame dropped"); }
+  IFrameEnemy* GetEnemySync(std::int64_t) override { return nullptr; }
+  void AddTeJi(std::int32_t id, float, bool) override {
+    engine::Log::Warning("<live> no battle registered: special skill " + std::to_string(id));
+  }
+};
+
+class DefaultHud : public IHudHook {
+ public:
+  void SendBackCardOk() override {}
+  void SendFourCardOk(std::int32_t) override {}
+  void SendFourCardFaild(std::int32_t) override {}
+  void ResetFourPoint() override {}
+  void RefreshCardState(std::int32_t) override {}
+  void CoundownFreeCard() override {}
+  void SendFreeFaild(std::int32_t) override {}
+};
+
 DefaultRandom g_defaultRandom;
+DefaultFrame g_defaultFrame;
+DefaultHud g_defaultHud;
 DefaultRoom g_defaultRoom;
 DefaultUi g_defaultUi;
 DefaultWorld g_defaultWorld;
@@ -95,6 +132,8 @@ IRandomHook* g_random = &g_defaultRandom;
 IRoomModelHook* g_room = &g_defaultRoom;
 IUiHook* g_ui = &g_defaultUi;
 IWorldHook* g_world = &g_defaultWorld;
+IFrameHook* g_frame = &g_defaultFrame;
+IHudHook* g_hud = &g_defaultHud;
 
 }  // namespace
 
@@ -102,10 +141,14 @@ IRandomHook& LiveHooks::Random() { return *g_random; }
 IRoomModelHook& LiveHooks::Room() { return *g_room; }
 IUiHook& LiveHooks::Ui() { return *g_ui; }
 IWorldHook& LiveHooks::World() { return *g_world; }
+IFrameHook& LiveHooks::Frame() { return *g_frame; }
+IHudHook& LiveHooks::Hud() { return *g_hud; }
 
 void LiveHooks::SetRandom(IRandomHook* hook) { g_random = hook ? hook : &g_defaultRandom; }
 void LiveHooks::SetRoom(IRoomModelHook* hook) { g_room = hook ? hook : &g_defaultRoom; }
 void LiveHooks::SetUi(IUiHook* hook) { g_ui = hook ? hook : &g_defaultUi; }
 void LiveHooks::SetWorld(IWorldHook* hook) { g_world = hook ? hook : &g_defaultWorld; }
+void LiveHooks::SetFrame(IFrameHook* hook) { g_frame = hook ? hook : &g_defaultFrame; }
+void LiveHooks::SetHud(IHudHook* hook) { g_hud = hook ? hook : &g_defaultHud; }
 
 }  // namespace XGame

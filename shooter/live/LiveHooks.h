@@ -11,10 +11,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace XGame {
+
+namespace XServerData {
+struct FrameCmd;
+}
+struct QueryItem;
+struct NotifyFrameSync;
 
 // The world's seeded generator and the engine's uniform draws.
 class IRandomHook {
@@ -85,18 +93,67 @@ class IWorldHook {
   virtual void ConnectGame() = 0;
 };
 
+// An enemy of the battle as a viewer's replay shows it.
+class IFrameEnemy {
+ public:
+  virtual ~IFrameEnemy() = default;
+  virtual void ShowDamage(std::int64_t damage) = 0;
+  virtual void ShowCrit(std::int64_t damage) = 0;
+  virtual void SyncBeKilled() = 0;
+};
+
+// The battle's frame models and controller: the streamer's model queues frame commands
+// (SendCmd) for its next state frame and sends one at once (Sync, when the streamer's model
+// exists), creates the units viewers sent (AddItems), and counts the live viewer monsters and
+// props; the frame model shows the server's queue length; the viewer's model keeps the latest
+// frame; the controller finds enemies by sync id and starts special skills.
+class IFrameHook {
+ public:
+  virtual ~IFrameHook() = default;
+  virtual bool HasAnchorModel() const = 0;
+  virtual void SendCmd(std::unique_ptr<XServerData::FrameCmd> cmd) = 0;
+  virtual void Sync() = 0;
+  virtual void AddItems(const std::vector<QueryItem>& monsters, const std::vector<QueryItem>& mapitems) = 0;
+  virtual void SetQueueLength(std::int32_t length) = 0;
+  virtual std::int32_t ViewerMonsterCount() const = 0;
+  virtual std::int32_t ViewerPropCount() const = 0;
+  virtual void OnFrame(const NotifyFrameSync& frame) = 0;
+  // nullptr when the battle has no enemy of that sync id.
+  virtual IFrameEnemy* GetEnemySync(std::int64_t syncId) = 0;
+  // TeJiMgr.AddTeJi: the special skill `id` for `duration` (seconds when `isTimer`, else
+  // level-transporter activations).
+  virtual void AddTeJi(std::int32_t id, float duration, bool isTimer) = 0;
+};
+
+// The battle HUD's card slots and backpack list (slot 0 the free card).
+class IHudHook {
+ public:
+  virtual ~IHudHook() = default;
+  virtual void SendBackCardOk() = 0;  // rebuilds the backpack list
+  virtual void SendFourCardOk(std::int32_t slot) = 0;
+  virtual void SendFourCardFaild(std::int32_t slot) = 0;
+  virtual void ResetFourPoint() = 0;
+  virtual void RefreshCardState(std::int32_t slot) = 0;
+  virtual void CoundownFreeCard() = 0;
+  virtual void SendFreeFaild(std::int32_t slot) = 0;
+};
+
 class LiveHooks {
  public:
   static IRandomHook& Random();
   static IRoomModelHook& Room();
   static IUiHook& Ui();
   static IWorldHook& World();
+  static IFrameHook& Frame();
+  static IHudHook& Hud();
 
   // The hooks stay owned by the caller and must outlive their use; nullptr restores the default.
   static void SetRandom(IRandomHook* hook);
   static void SetRoom(IRoomModelHook* hook);
   static void SetUi(IUiHook* hook);
   static void SetWorld(IWorldHook* hook);
+  static void SetFrame(IFrameHook* hook);
+  static void SetHud(IHudHook* hook);
 };
 
 }  // namespace XGame

@@ -16,6 +16,8 @@
 //           {ev: "frame", conn, length, flag, seq, event, id, size, compressed, payload}
 //                 one per client frame, in order: length is the length field, size the payload's
 //                 bytes on the wire, payload its text (inflated when compressed)
+//                 ("f" frames also carry cmds: each frame command with its values named
+//                 by the frame-command table, see frameCommands)
 //           {ev: "bad", conn, reason}   a client frame that does not follow the table; the
 //                 connection is dropped
 //           {ev: "close", conn, frames}
@@ -99,7 +101,8 @@ const server = net.createServer((socket) => {
         return;
       }
       state.frames++;
-      out({ ev: 'frame', conn, ...decoded });
+      const cmds = decoded.event === 'f' ? frameCommands(decoded.payload) : undefined;
+      out({ ev: 'frame', conn, ...decoded, ...(cmds ? { cmds } : {}) });
       answer(socket, decoded);
     }
   });
@@ -149,6 +152,37 @@ function answer(socket, frame) {
   const frames = [];
   for (let i = 0; i < (a.times || 1); i++) frames.push(serverFrame({ json: msg }));
   socket.write(Buffer.concat(frames));
+}
+
+// The frame commands of a state frame "f", each with its values named by the command table:
+// [{c, values: {name: value}}], or {c, error} for a command whose value count does not fit.
+const FRAME_COMMANDS = {
+  p2: ['type', 'action', 'id'],
+  p3: ['uid', 'action', 'hp'],
+  p4: ['action', 'id', 'finalWave'],
+  p5: ['uid', 'action', 'hp', 'type'],
+  p6: ['type'],
+  p7: ['wave', 'totalWave'],
+  lv: ['chapterLv'],
+  e1: ['show', 'id', 'damage'],
+};
+
+function frameCommands(payload) {
+  let frame;
+  try {
+    frame = JSON.parse(payload);
+  } catch (e) {
+    return [{ error: 'not JSON' }];
+  }
+  return (frame.f || []).map((cmd) => {
+    const names = FRAME_COMMANDS[cmd.c];
+    const p2 = (cmd.p && cmd.p.p2) || [];
+    if (!names) return { c: cmd.c, error: 'unknown command' };
+    if (names.length !== p2.length) return { c: cmd.c, error: 'expected ' + names.length + ' values' };
+    const values = {};
+    names.forEach((n, i) => { values[n] = p2[i]; });
+    return { c: cmd.c, values };
+  });
 }
 
 // The HTTP API.
