@@ -24,6 +24,7 @@ constexpr std::int32_t kSwearTeJi = 2;
 }  // namespace
 
 XBuffModel::~XBuffModel() {
+  for (const auto& lookup : m_lookups) lookup.Stop();
   if (g_ins == this) g_ins = nullptr;
 }
 
@@ -102,7 +103,8 @@ bool XBuffModel::UseBuff(std::size_t index, EBuffType kind) {
   entry->time = kBuffSeconds;
   entry->type = kind;
   entry->pid = gift->pid;
-  engine::StartRoutine(GetPlayerIconAndName(entry, gift->pid));
+  std::erase_if(m_lookups, [](const engine::RoutineHandle& h) { return h.IsFinished(); });
+  m_lookups.push_back(engine::StartRoutine(GetPlayerIconAndName(entry, gift->pid)));
   engine::Log::Info("--------Send(XPlayerFrameCmd--");
   using P2 = XGame::XPlayerFrameCmd;
   using P6 = XGame::XPlayerFrame5Cmd;

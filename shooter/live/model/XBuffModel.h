@@ -64,7 +64,8 @@ class XBuffModel {
   bool UseBuff(std::size_t index, XGame::EBuffType kind);
   bool IsHaveBuff(XGame::EBuffType kind) const;
   // Fills the entry's name and avatar once the user model knows the sender (checked every
-  // 0.1 s, at most 200 times); ends without writing once the entry has left the list.
+  // 0.1 s, at most 200 times); ends without writing once the entry has left the list. UseBuff
+  // starts it for the model, which stops it when it goes.
   static engine::Routine GetPlayerIconAndName(std::weak_ptr<XGame::BuffHeadData> entry, std::int32_t pid);
   // The list becomes the state frame's gift list (its first three entries).
   void FrameSync(const std::vector<XGame::XServerData::FrameState::SceneData::BuffData>& buffs);
@@ -74,4 +75,6 @@ class XBuffModel {
  private:
   std::deque<XGame::QueryItem>* Queue(XGame::EBuffType kind);
   void Strike();
+  // The sender look-ups, which end with the model.
+  std::vector<engine::RoutineHandle> m_lookups;
 };
