@@ -89,6 +89,10 @@ TEST_F(SdkTest, AnswersRunOnceUnderTheirCallbackNamesAndNoticesStay) {
   std::vector<std::string> heard;
   const std::string first = NextCallback(1), second = NextCallback(2);
   EXPECT_GE(GameCenterWrapper::m_callbackID(), 50188);
+  if (GameCenterWrapper::m_callbackID() == 50188) {  // the first host call of this process
+    EXPECT_EQ(first, "Callback_50189");
+    EXPECT_EQ(second, "Callback_50190");
+  }
   Request("getCode", "", &heard);
   Request("getGameConfigs", R"({"a":1})", &heard);
   EXPECT_TRUE(GameCenterWrapper::init());
