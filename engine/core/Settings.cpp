@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include <openssl/evp.h>
@@ -37,6 +38,14 @@ std::string MachineIdentity() {
 }
 
 }  // namespace
+
+std::string ApplicationSettings::DefaultIdentifier() {
+  if (const char* id = std::getenv("TREVIK_APP_IDENTIFIER")) return id;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string name;
+  std::getline(in, name, '\0');
+  return name;
+}
 
 std::string DeviceInfo::DefaultDeviceUniqueIdentifier() {
   // The machine id must not leave the machine as it is: what is shown is a hash of it under

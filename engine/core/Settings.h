@@ -20,6 +20,11 @@ struct ApplicationSettings {
   bool runInBackground = false;
   // The process's command-line arguments, the program first (empty inside the host app).
   std::vector<std::string> arguments;
+  // The running application's identifier (its bundle id): TREVIK_APP_IDENTIFIER when the
+  // environment sets it, else the process's name (which the app's package name is on a phone).
+  std::string identifier = DefaultIdentifier();
+
+  static std::string DefaultIdentifier();
 };
 
 struct ScreenSettings {

@@ -16,6 +16,8 @@
 //           {ev: "frame", conn, length, flag, seq, event, id, size, compressed, payload}
 //                 one per client frame, in order: length is the length field, size the payload's
 //                 bytes on the wire, payload its text (inflated when compressed)
+//                 ("f" frames also carry cmds: each frame command with its values named
+//                 by the frame-command table, see frameCommands)
 //           {ev: "bad", conn, reason}   a client frame that does not follow the table; the
 //                 connection is dropped
 //           {ev: "close", conn, frames}
@@ -41,10 +43,13 @@
 //           {ev: "http-listening", port}
 //           {ev: "http", method, path, contentType, body, form}   one per request, the form as
 //                 Node's querystring reads the body
-//           {cmd: "http", path, status?, message?, body?, bare?, hang?}   how later requests to
-//                 that path are answered (default 404): bare writes a status line without a
-//                 reason phrase, hang never answers
+//           {cmd: "http", path, status?, message?, body?, bare?, hang?, file?, fill?, contentType?}
+//                 how later requests to that path are answered (default 404): bare writes a
+//                 status line without a reason phrase, hang never answers; the body is `body`,
+//                 else the bytes of `file`, else `fill` bytes of "x"; contentType defaults to
+//                 application/json
 'use strict';
+const fs = require('fs');
 const http = require('http');
 const net = require('net');
 const querystring = require('querystring');
@@ -96,7 +101,8 @@ const server = net.createServer((socket) => {
         return;
       }
       state.frames++;
-      out({ ev: 'frame', conn, ...decoded });
+      const cmds = decoded.event === 'f' ? frameCommands(decoded.payload) : undefined;
+      out({ ev: 'frame', conn, ...decoded, ...(cmds ? { cmds } : {}) });
       answer(socket, decoded);
     }
   });
@@ -148,6 +154,37 @@ function answer(socket, frame) {
   socket.write(Buffer.concat(frames));
 }
 
+// The frame commands of a state frame "f", each with its values named by the command table:
+// [{c, values: {name: value}}], or {c, error} for a command whose value count does not fit.
+const FRAME_COMMANDS = {
+  p2: ['type', 'action', 'id'],
+  p3: ['uid', 'action', 'hp'],
+  p4: ['action', 'id', 'finalWave'],
+  p5: ['uid', 'action', 'hp', 'type'],
+  p6: ['type'],
+  p7: ['wave', 'totalWave'],
+  lv: ['chapterLv'],
+  e1: ['show', 'id', 'damage'],
+};
+
+function frameCommands(payload) {
+  let frame;
+  try {
+    frame = JSON.parse(payload);
+  } catch (e) {
+    return [{ error: 'not JSON' }];
+  }
+  return (frame.f || []).map((cmd) => {
+    const names = FRAME_COMMANDS[cmd.c];
+    const p2 = (cmd.p && cmd.p.p2) || [];
+    if (!names) return { c: cmd.c, error: 'unknown command' };
+    if (names.length !== p2.length) return { c: cmd.c, error: 'expected ' + names.length + ' values' };
+    const values = {};
+    names.forEach((n, i) => { values[n] = p2[i]; });
+    return { c: cmd.c, values };
+  });
+}
+
 // The HTTP API.
 const routes = {};
 
@@ -161,13 +198,15 @@ function serveHttp(req, res) {
           form: querystring.parse(body) });
     const r = routes[path] || { status: 404, body: '{}' };
     if (r.hang) return;
-    const text = r.body === undefined ? '{}' : r.body;
+    let text = r.body === undefined ? '{}' : r.body;
+    if (r.body === undefined && r.file !== undefined) text = fs.readFileSync(r.file);
+    else if (r.body === undefined && r.fill !== undefined) text = Buffer.alloc(r.fill, 'x');
     if (r.bare) {
       req.socket.end('HTTP/1.1 ' + r.status + '\r\nContent-Length: ' + Buffer.byteLength(text) +
                      '\r\nConnection: close\r\n\r\n' + text);
       return;
     }
-    res.writeHead(r.status || 200, r.message, { 'Content-Type': 'application/json' });
+    res.writeHead(r.status || 200, r.message, { 'Content-Type': r.contentType || 'application/json' });
     res.end(text);
   });
 }

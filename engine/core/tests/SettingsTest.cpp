@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/core/Settings.h"
@@ -27,6 +28,19 @@ TEST(SettingsTest, DeviceIdentifierAndSystemLanguageAreSettableAndSurviveAReset)
   EXPECT_EQ(Settings::device().deviceUniqueIdentifier, "host-given-id");
   EXPECT_EQ(Settings::device().systemLanguage, "ChineseSimplified");
   Settings::device() = saved;
+}
+
+TEST(SettingsTest, TheApplicationIdentifierComesFromTheEnvironmentElseTheProcessName) {
+  ::setenv("TREVIK_APP_IDENTIFIER", "com.example.live", 1);
+  Settings::Reset();
+  EXPECT_EQ(Settings::application().identifier, "com.example.live");
+  ::unsetenv("TREVIK_APP_IDENTIFIER");
+  Settings::Reset();
+  std::string name;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::getline(in, name, '\0');
+  EXPECT_EQ(Settings::application().identifier, name);
+  EXPECT_NE(name.find("engine_core_tests"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shooter/live/LiveHooks.h"
+#include "shooter/live/records/SocketPayloads.h"
 
 namespace XGame::testing {
 
@@ -42,8 +43,27 @@ struct FakeRoom : IRoomModelHook {
   int Env() const override { return env; }
   bool NetErrorTipIsOn() const override { return tipIsOn; }
   void SetNetErrorTipIsOn(bool on) override { tipIsOn = on; }
+  void SetEnv(int e) override { env = e; }
+  std::string appName() const override { return app; }
+  void SetAppName(const std::string& name) override { app = name; }
+  std::string os() const override { return osName; }
+  void SetOs(const std::string& o) override { osName = o; }
+  std::string CountryCode() const override { return country; }
+  void SetCountryCode(const std::string& code) override { country = code; }
+  std::string RoomId() const override { return roomId; }
+  void SetRoomId(const std::string& id) override { roomId = id; }
+  bool Ready() const override { return ready; }
+  void SetReady(bool r) override { ready = r; }
+  std::int32_t CreatorId() const override { return creator; }
+  std::int32_t LimitMonster() const override { return limitMonster; }
+  void SetLimitMonster(std::int32_t limit) override { limitMonster = limit; }
+  std::int32_t LimitProp() const override { return limitProp; }
+  void SetLimitProp(std::int32_t limit) override { limitProp = limit; }
   int env = 2;
   bool tipIsOn = false;
+  std::string app, osName, country, roomId;
+  bool ready = false;
+  std::int32_t creator = 0, limitMonster = 0, limitProp = 0;
 };
 
 // Keeps every tip shown; texts are "<key>" unless the test gave one.
@@ -66,16 +86,98 @@ struct FakeUi : IUiHook {
     return it != texts.end() ? it->second : "<" + std::string(key) + ">";
   }
   void BackGameLauncher() override { ++backToLauncher; }
+  void SetSdkLanguage(const std::string& language) override { languages.push_back(language); }
   std::vector<Tip> tips;
+  std::vector<std::string> languages;
   std::map<std::string, std::string> texts;
   int backToLauncher = 0;
 };
 
-// All three at once.
+// Counts the releases and connects; runs `onRelease` (which may throw) in each.
+struct FakeWorld : IWorldHook {
+  FakeWorld() { LiveHooks::SetWorld(this); }
+  ~FakeWorld() override { LiveHooks::SetWorld(nullptr); }
+  void Release() override {
+    ++releases;
+    if (onRelease) onRelease();
+  }
+  void ConnectGame() override { ++connects; }
+  int releases = 0;
+  int connects = 0;
+  std::function<void()> onRelease;
+};
+
+// Records what the enemies were shown.
+struct FakeEnemy : IFrameEnemy {
+  void ShowDamage(std::int64_t d) override { shown.push_back("damage " + std::to_string(d)); }
+  void ShowCrit(std::int64_t d) override { shown.push_back("crit " + std::to_string(d)); }
+  void SyncBeKilled() override { shown.push_back("killed"); }
+  std::vector<std::string> shown;
+};
+
+// The frame models and battle controller: keeps the queued commands as "name:v1,v2,..."
+// and the immediate syncs as "|" entries in the same list.
+struct FakeFrame : IFrameHook {
+  FakeFrame() { LiveHooks::SetFrame(this); }
+  ~FakeFrame() override { LiveHooks::SetFrame(nullptr); }
+  bool HasAnchorModel() const override { return anchorModel; }
+  void SendCmd(std::unique_ptr<XServerData::FrameCmd> cmd) override {
+    std::string text = cmd->c + ":";
+    for (std::size_t i = 0; i < cmd->p.p2.size(); ++i) text += (i ? "," : "") + std::to_string(cmd->p.p2[i]);
+    sent.push_back(text);
+    records.push_back(std::move(cmd));
+  }
+  void Sync() override { sent.push_back("|"); }
+  void AddItems(const std::vector<QueryItem>& m, const std::vector<QueryItem>& p) override {
+    addedMonsters.insert(addedMonsters.end(), m.begin(), m.end());
+    addedProps.insert(addedProps.end(), p.begin(), p.end());
+    ++addItemsCalls;
+  }
+  void SetQueueLength(std::int32_t length) override { queueLength = length; }
+  std::int32_t ViewerMonsterCount() const override { return monsters; }
+  std::int32_t ViewerPropCount() const override { return props; }
+  void OnFrame(const NotifyFrameSync& frame) override { frames.push_back(frame); }
+  IFrameEnemy* GetEnemySync(std::int64_t id) override {
+    const auto it = enemies.find(id);
+    return it != enemies.end() ? &it->second : nullptr;
+  }
+  void AddTeJi(std::int32_t id, float duration, bool isTimer) override {
+    teji.push_back(std::to_string(id) + "/" + std::to_string(duration) + "/" + (isTimer ? "timer" : "count"));
+  }
+  bool anchorModel = true;
+  std::vector<std::string> sent;
+  std::vector<std::unique_ptr<XServerData::FrameCmd>> records;
+  std::vector<QueryItem> addedMonsters, addedProps;
+  int addItemsCalls = 0;
+  std::int32_t queueLength = -1, monsters = 0, props = 0;
+  std::vector<NotifyFrameSync> frames;
+  std::map<std::int64_t, FakeEnemy> enemies;
+  std::vector<std::string> teji;
+};
+
+// The HUD's reports, in order: "ok 1", "fail 2", "reset", "back", "state 1",
+// "countdown", "free fail 0".
+struct FakeHud : IHudHook {
+  FakeHud() { LiveHooks::SetHud(this); }
+  ~FakeHud() override { LiveHooks::SetHud(nullptr); }
+  void SendBackCardOk() override { calls.push_back("back"); }
+  void SendFourCardOk(std::int32_t s) override { calls.push_back("ok " + std::to_string(s)); }
+  void SendFourCardFaild(std::int32_t s) override { calls.push_back("fail " + std::to_string(s)); }
+  void ResetFourPoint() override { calls.push_back("reset"); }
+  void RefreshCardState(std::int32_t s) override { calls.push_back("state " + std::to_string(s)); }
+  void CoundownFreeCard() override { calls.push_back("countdown"); }
+  void SendFreeFaild(std::int32_t s) override { calls.push_back("free fail " + std::to_string(s)); }
+  std::vector<std::string> calls;
+};
+
+// All of them at once.
 struct FakeLiveHooks {
   FakeRandom random;
   FakeRoom room;
   FakeUi ui;
+  FakeWorld world;
+  FakeFrame frame;
+  FakeHud hud;
 };
 
 }  // namespace XGame::testing
