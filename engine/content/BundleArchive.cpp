@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "engine/content/ContentCatalog.h"
@@ -66,8 +67,13 @@ bool IsPlainEntry(zip_t* za, zip_uint64_t index) {
 // the bytes arrive. Destroying it without asking for the result abandons the check.
 class WindowChecker {
  public:
-  WindowChecker(const std::uint8_t* data, size_t size)
-      : data_(data), size_(size), thread_([this] { Run(); }) {}
+  WindowChecker(const std::uint8_t* data, size_t size) : data_(data), size_(size) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: Crc checks the whole buffer at the end.
+    }
+  }
   ~WindowChecker() {
     if (thread_.joinable()) {
       abandoned_.store(true);
@@ -86,7 +92,11 @@ class WindowChecker {
   }
   // Waits for the check of every byte.
   std::uint32_t Crc() {
-    thread_.join();
+    if (thread_.joinable()) {
+      thread_.join();
+    } else {
+      crc_ = libdeflate_crc32(0, data_, size_);
+    }
     return crc_;
   }
 
