@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -32,16 +33,19 @@ bool NoSkew(double angle) { return angle == 0 || static_cast<float>(angle) == 6.
 
 constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
+// The blend mode a name stands for; none for the names that leave an object as it is.
+std::optional<ui::BlendMode> BlendOf(const std::string& name) {
+  if (name == "normal") return ui::BlendMode::Normal;
+  if (name == "add") return ui::BlendMode::Add;
+  return std::nullopt;
+}
+
 }  // namespace
 
 // ----- SwfBlendMode
 
 void SwfBlendMode::setBlendMode(ui::Node& display, const std::string& blendMode) {
-  if (blendMode == "normal") {
-    display.SetBlendMode(ui::BlendMode::Normal);
-  } else if (blendMode == "add") {
-    display.SetBlendMode(ui::BlendMode::Add);
-  }
+  if (auto mode = BlendOf(blendMode)) display.SetBlendMode(*mode);
 }
 
 // ----- SwfUpdateManager
@@ -171,50 +175,101 @@ std::shared_ptr<SwfMovieClip> SwfMovieClip::Create(Value frames, Value labels, S
 
 std::shared_ptr<SwfMovieClip> SwfMovieClip::self() { return SharedAs<SwfMovieClip>(); }
 
-ui::Node* SwfMovieClip::PoolObject(const Value& record) {
-  const std::string symbol = Str(record, 0);
-  const double index = Num(record, 10);
-  for (auto& [name, pool] : displayObjects_) {
-    if (name != symbol) continue;
-    if (index < 0 || index >= static_cast<double>(pool.size())) return nullptr;
-    return pool[static_cast<std::size_t>(index)].get();
+const std::vector<SwfMovieClip::FrameRecord>* SwfMovieClip::Records(int frame) {
+  if (records_.size() != frames_.size()) records_.resize(frames_.size());
+  FrameRecords& slot = records_[static_cast<std::size_t>(frame)];
+  if (slot.read) return slot.list ? &slot.records : nullptr;
+  slot.read = true;
+  const Value& records = frames_[static_cast<std::size_t>(frame)];
+  if (!records.is_array()) return nullptr;
+  slot.list = true;
+  slot.records.reserve(records.size());
+  for (const Value& record : records) {
+    FrameRecord r;
+    const std::string symbol = Str(record, 0);
+    const double index = Num(record, 10);
+    for (std::size_t p = 0; p < displayObjects_.size(); ++p) {
+      if (displayObjects_[p].first != symbol) continue;
+      const auto& pool = displayObjects_[p].second;
+      if (index >= 0 && index < static_cast<double>(pool.size())) {
+        r.pool = p;
+        r.object = static_cast<std::size_t>(index);
+        r.found = true;
+      }
+      break;
+    }
+    r.alpha = F(record, 8);
+    r.name = Str(record, 9);
+    r.x = F(record, 2);
+    r.y = F(record, 3);
+    if (IsSized(Str(record, 1))) {
+      r.shape = FrameRecord::Shape::Sized;
+      r.a = F(record, 11);
+      r.b = F(record, 12);
+      r.blend = BlendOf(Str(record, 13));
+    } else {
+      r.blend = BlendOf(Str(record, 11));
+      const double sx = Num(record, 4), sy = Num(record, 5), kx = Num(record, 6), ky = Num(record, 7);
+      if (!NoSkew(kx) || !NoSkew(ky)) {
+        const double rx = kx * kRadiansPerDegree, ry = ky * kRadiansPerDegree;
+        r.shape = FrameRecord::Shape::Transform;
+        r.a = static_cast<float>(sx * std::cos(ry));
+        r.b = static_cast<float>(sx * std::sin(ry));
+        r.c = static_cast<float>(-sy * std::sin(rx));
+        r.d = static_cast<float>(sy * std::cos(rx));
+      } else {
+        r.shape = FrameRecord::Shape::Skew;
+        r.a = static_cast<float>(kx);
+        r.b = static_cast<float>(ky);
+        r.c = static_cast<float>(sx);
+        r.d = static_cast<float>(sy);
+      }
+    }
+    slot.records.push_back(std::move(r));
   }
-  return nullptr;
+  return &slot.records;
+}
+
+// None once the pools are gone (a handler of the frame's changes disposed the clip).
+ui::Node* SwfMovieClip::PoolObject(const FrameRecord& record) const {
+  if (!record.found || record.pool >= displayObjects_.size()) return nullptr;
+  const auto& pool = displayObjects_[record.pool].second;
+  return record.object < pool.size() ? pool[record.object].get() : nullptr;
 }
 
 void SwfMovieClip::setCurrentFrame(int frame) {
   if (isDisposed()) return;
   currentFrame_ = frame;
-  if (frame < 0 || frame >= totalFrames() || !frames_[static_cast<std::size_t>(frame)].is_array()) {
+  const std::vector<FrameRecord>* records = frame < 0 || frame >= totalFrames() ? nullptr : Records(frame);
+  if (!records) {
     engine::Log::Warning("swf movie clip: no frame " + std::to_string(frame));
     return;
   }
-  const Value& records = frames_[static_cast<std::size_t>(frame)];
+  // A handler of a change below may dispose this clip, which lets its objects go, or drop the
+  // last reference to it: the showing then ends there.
+  const auto keep = weak_from_this().lock();
   int shown = 0;
-  for (const Value& record : records) {
+  for (const FrameRecord& record : *records) {
     ui::Node* object = PoolObject(record);
     if (!object) continue;
-    object->SetAlpha(F(record, 8));
-    object->SetName(Str(record, 9));
-    object->SetPosition(F(record, 2), F(record, 3), object->z());
-    const std::string type = Str(record, 1);
-    std::string blend;
-    if (IsSized(type)) {
-      object->SetSize(F(record, 11), F(record, 12), true);
-      blend = Str(record, 13);
-    } else {
-      blend = Str(record, 11);
-      const double sx = Num(record, 4), sy = Num(record, 5), kx = Num(record, 6), ky = Num(record, 7);
-      if (!NoSkew(kx) || !NoSkew(ky)) {
-        const double rx = kx * kRadiansPerDegree, ry = ky * kRadiansPerDegree;
-        object->SetTransform(static_cast<float>(sx * std::cos(ry)), static_cast<float>(sx * std::sin(ry)),
-                             static_cast<float>(-sy * std::sin(rx)), static_cast<float>(sy * std::cos(rx)));
-      } else {
-        object->SetSkew(static_cast<float>(kx), static_cast<float>(ky));
-        object->SetScale(static_cast<float>(sx), static_cast<float>(sy));
-      }
+    object->SetAlpha(record.alpha);
+    object->SetName(record.name);
+    object->SetPosition(record.x, record.y, object->z());
+    if (isDisposed()) return;
+    switch (record.shape) {
+      case FrameRecord::Shape::Sized:
+        object->SetSize(record.a, record.b, true);
+        if (isDisposed()) return;
+        break;
+      case FrameRecord::Shape::Transform:
+        object->SetTransform(record.a, record.b, record.c, record.d);
+        break;
+      case FrameRecord::Shape::Skew:
+        object->SetSkew(record.a, record.b);
+        object->SetScale(record.c, record.d);
+        break;
     }
-    SwfBlendMode::setBlendMode(*object, blend);
+    if (record.blend) object->SetBlendMode(*record.blend);
     // Moved only when it is not in place already, so a frame costs one step per record.
     const auto& kids = children();
     if (shown >= numChildren() || kids[static_cast<std::size_t>(shown)].get() != object) {
@@ -223,6 +278,7 @@ void SwfMovieClip::setCurrentFrame(int frame) {
       } else {
         AddChildAt(object->shared_from_this(), shown);
       }
+      if (isDisposed()) return;
     }
     object->SetVisible(true);
     ++shown;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,13 +179,32 @@ class SwfMovieClip : public SwfSprite, public ISwfAnimation, public Emitter {
   void goToFrameWithLable(const std::string& lable, const Value& frame);
   const Value* getLabelData(const std::string& label) const;
   std::shared_ptr<SwfMovieClip> self();
-  engine::ui::Node* PoolObject(const Value& record);
+  // One record of a frame, read from the data once: what showing it sets on its object.
+  struct FrameRecord {
+    std::size_t pool = 0;     // in displayObjects_
+    std::size_t object = 0;   // in that pool
+    bool found = false;       // false when no pool holds the record's object
+    float alpha = 0, x = 0, y = 0;
+    std::string name;
+    enum class Shape { Sized, Transform, Skew } shape = Shape::Skew;
+    float a = 0, b = 0, c = 0, d = 0;  // size (a, b), transform (a, b, c, d), skew (a, b) and scale (c, d)
+    std::optional<engine::ui::BlendMode> blend;  // none leaves the object's as it is
+  };
+  struct FrameRecords {
+    bool read = false;
+    bool list = false;  // false for a frame that is not a list of records
+    std::vector<FrameRecord> records;
+  };
+  // The records of a frame, read on its first showing; null for a frame that is not a list.
+  const std::vector<FrameRecord>* Records(int frame);
+  engine::ui::Node* PoolObject(const FrameRecord& record) const;
 
   std::shared_ptr<SwfUpdateManager> owner_;
   Value frames_;
   Value labels_;
   Value frameEvents_;
   SwfPools displayObjects_;
+  std::vector<FrameRecords> records_;  // by frame
   int startFrame_ = 0;
   int endFrame_ = -1;
   int currentFrame_ = 0;

@@ -5,7 +5,10 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "engine/content/ContentCatalog.h"
 #include "engine/content/ContentException.h"
@@ -59,6 +62,68 @@ bool IsPlainEntry(zip_t* za, zip_uint64_t index) {
   unsigned mode = (attributes >> 16) & S_IFMT;
   return mode == 0 || mode == S_IFREG || mode == S_IFDIR;
 }
+
+// The CRC-32 of a buffer that is filled from its start, computed on a thread of its own as
+// the bytes arrive. Destroying it without asking for the result abandons the check.
+class WindowChecker {
+ public:
+  WindowChecker(const std::uint8_t* data, size_t size) : data_(data), size_(size) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: Crc checks the whole buffer at the end.
+    }
+  }
+  ~WindowChecker() {
+    if (thread_.joinable()) {
+      abandoned_.store(true);
+      Ready(ready_.load());
+      thread_.join();
+    }
+  }
+  WindowChecker(const WindowChecker&) = delete;
+  WindowChecker& operator=(const WindowChecker&) = delete;
+
+  // The bytes before `end` are in place.
+  void Ready(size_t end) {
+    ready_.store(end, std::memory_order_release);
+    ++signal_;
+    signal_.notify_one();
+  }
+  // Waits for the check of every byte.
+  std::uint32_t Crc() {
+    if (thread_.joinable()) {
+      thread_.join();
+    } else {
+      crc_ = libdeflate_crc32(0, data_, size_);
+    }
+    return crc_;
+  }
+
+ private:
+  void Run() {
+    size_t done = 0;
+    while (done < size_) {
+      const unsigned seen = signal_.load();
+      if (abandoned_.load()) return;
+      const size_t end = ready_.load(std::memory_order_acquire);
+      if (end == done) {
+        signal_.wait(seen);
+        continue;
+      }
+      crc_ = libdeflate_crc32(crc_, data_ + done, end - done);
+      done = end;
+    }
+  }
+
+  const std::uint8_t* data_;
+  const size_t size_;
+  std::atomic<size_t> ready_{0};
+  std::atomic<unsigned> signal_{0};
+  std::atomic<bool> abandoned_{false};
+  std::uint32_t crc_ = 0;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -142,12 +207,13 @@ Bytes BundleArchive::Read(std::string_view member) const {
 
 // libzip checks a whole member's CRC-32 with zlib, which costs a large member more than reading
 // it. Read in windows, which libzip hands over as they are, the member is checked here with
-// libdeflate's CRC-32, each window while it is fresh in the cache: same check, a fraction of
-// the cost.
+// libdeflate's CRC-32 instead: same check, a fraction of the cost. The check runs on a thread
+// of its own one window behind the reads, each window while it is fresh in the cache, so a
+// load takes about as long as reading the bytes.
 Bytes BundleArchive::ReadStored(zip_uint64_t index, const zip_stat_t& st) const {
   const std::string name = st.name ? st.name : "";
   Bytes bytes(static_cast<size_t>(st.size));
-  std::uint32_t crc = 0;
+  WindowChecker checker(bytes.data(), static_cast<size_t>(st.size));
   for (zip_uint64_t at = 0; at < st.size;) {
     const zip_uint64_t length = std::min(kWindowBytes, st.size - at);
     std::unique_ptr<zip_source_t, void (*)(zip_source_t*)> window(
@@ -165,10 +231,10 @@ Bytes BundleArchive::ReadStored(zip_uint64_t index, const zip_stat_t& st) const 
     if (done != length) {
       throw ContentException("bundle " + name_ + ": cannot read \"" + name + "\"");
     }
-    crc = libdeflate_crc32(crc, bytes.data() + at, static_cast<size_t>(length));
     at += length;
+    checker.Ready(static_cast<size_t>(at));
   }
-  if (crc != st.crc) {
+  if (checker.Crc() != st.crc) {
     throw ContentException("bundle " + name_ + ": member \"" + name + "\" is damaged");
   }
   return bytes;

@@ -64,14 +64,28 @@ void FlushOutbox() {
 // Runs the context until it runs out of work (a stop). Events wait for the end of what is
 // ready, or for this many handlers, whichever comes first.
 constexpr int kMostHandlersPerHandOver = 64;
+// After its last handler the thread keeps looking for work this long before it sleeps: the
+// answer to a message just sent, or the next message of the caller, then costs no wake-up of
+// a sleeping thread (which takes longer than a loopback round trip).
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(50);
 
 void RunUntilStopped(asio::io_context& io) {
+  using Clock = std::chrono::steady_clock;
+  int ran = 0;
+  auto lastWork = Clock::now();
   for (;;) {
-    if (io.run_one() == 0) return;
-    for (int ran = 1; io.poll_one() > 0;) {
+    if (io.poll_one() > 0) {
       if (++ran % kMostHandlersPerHandOver == 0) FlushOutbox();
+      lastWork = Clock::now();
+      continue;
     }
     FlushOutbox();
+    if (io.stopped()) return;
+    // Each pass that found nothing looked at the sockets and the queue once.
+    if (Clock::now() - lastWork < kSpinBeforeSleep) continue;
+    if (io.run_one() == 0) return;  // sleeps until the next handler
+    ran = 1;
+    lastWork = Clock::now();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/routine/MainThread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 
@@ -12,7 +13,12 @@ struct Queue {
   std::mutex mutex;
   std::condition_variable cv;
   std::vector<MainThread::Action> pending;
+  std::atomic<bool> anyPending{false};  // follows `pending`, for waiters that look without the lock
 };
+
+// A waiter looks for work this long before it sleeps: work posted in that time costs no
+// wake-up of a sleeping thread.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(50);
 
 Queue& queue() {
   static Queue q;
@@ -36,6 +42,7 @@ void MainThread::Post(Action action) {
     std::lock_guard lock(q.mutex);
     wasEmpty = q.pending.empty();
     q.pending.push_back(std::move(action));
+    q.anyPending.store(true, std::memory_order_release);
   }
   // A waiter only sleeps while nothing is pending: the first post wakes it, later ones need not.
   if (wasEmpty) q.cv.notify_all();
@@ -54,6 +61,7 @@ size_t MainThread::Drain() {
     auto& q = queue();
     std::lock_guard lock(q.mutex);
     batch.swap(q.pending);
+    q.anyPending.store(false, std::memory_order_relaxed);
   }
   for (auto& action : batch) {
     try {
@@ -67,8 +75,15 @@ size_t MainThread::Drain() {
 
 void MainThread::WaitForWork(std::chrono::milliseconds timeout) {
   auto& q = queue();
-  std::unique_lock lock(q.mutex);
-  q.cv.wait_for(lock, timeout, [&] { return !q.pending.empty(); });
+  const auto start = std::chrono::steady_clock::now();
+  const auto spin = std::min<std::chrono::steady_clock::duration>(timeout, kSpinBeforeSleep);
+  while (!q.anyPending.load(std::memory_order_acquire)) {
+    if (std::chrono::steady_clock::now() - start >= spin) {
+      std::unique_lock lock(q.mutex);
+      q.cv.wait_until(lock, start + timeout, [&] { return !q.pending.empty(); });
+      return;
+    }
+  }
 }
 
 void MainThread::SetMainThread(std::thread::id id) {
@@ -88,6 +103,7 @@ void MainThread::Clear() {
     auto& q = queue();
     std::lock_guard lock(q.mutex);
     dropped.swap(q.pending);
+    q.anyPending.store(false, std::memory_order_relaxed);
   }
   // Destroy the dropped actions outside the lock: their captures may post again.
 }

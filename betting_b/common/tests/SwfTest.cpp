@@ -295,6 +295,35 @@ TEST_F(SwfTest, ADisposedClipIsNeverAdvancedAgain) {
   clip->gotoAndPlay(1);
 }
 
+// A frame shown again sets its objects again, whatever was changed on them in between; a
+// handler that disposes the clip while a frame is being shown ends the showing.
+TEST_F(SwfTest, AFrameShownAgainResetsItsObjectsAndADisposeWhileShowingStopsIt) {
+  auto clip = swf->createMovie("skewed");
+  auto* coin = clip->displayObjects()[0].second[0].get();
+  const glm::vec3 position = coin->position();
+  const auto transform = coin->transform();
+  ASSERT_TRUE(transform);
+  coin->SetPosition(99, 98, 0);
+  coin->SetSkew(0, 0);
+  coin->SetName("moved");
+  coin->SetAlpha(0.1f);
+  clip->setCurrentFrame(1);
+  clip->setCurrentFrame(0);
+  EXPECT_EQ(coin->position(), position);
+  ASSERT_TRUE(coin->transform());
+  EXPECT_EQ(coin->transform()->a, transform->a);
+  EXPECT_EQ(coin->transform()->d, transform->d);
+  EXPECT_EQ(coin->name(), "c");
+  EXPECT_FLOAT_EQ(coin->alpha(), 0.8f);
+
+  clip->setCurrentFrame(1);
+  coin->onPositionChanged().Add([&] { clip->Dispose(); });
+  clip->setCurrentFrame(0);  // the coin moves first; the panel's record follows
+  EXPECT_TRUE(clip->isDisposed());
+  EXPECT_TRUE(clip->displayObjects().empty());
+  clip->setCurrentFrame(1);
+}
+
 TEST_F(SwfTest, CreateMovieBuildsEveryCountedObjectAndImagesShareTheirSpritesTexture) {
   auto a = swf->createMovie("run");
   auto b = swf->createMovie("run");

@@ -393,7 +393,8 @@ TEST_F(ContentTest, BundleMembersThatLeaveTheBundleAreRefused) {
 }
 
 // A cached bundle whose member was damaged after the download (same size, one byte changed)
-// fails the load of that member: large stored members, read in windows, as small ones.
+// fails the load of that member: large stored members, read in windows, as small ones, in the
+// middle of the member as at its last byte.
 TEST_F(ContentTest, AMemberDamagedInTheCacheFailsItsLoad) {
   Build();
   Serve();
@@ -401,10 +402,14 @@ TEST_F(ContentTest, AMemberDamagedInTheCacheFailsItsLoad) {
   struct Case {
     std::string address;
     fs::path source;
+    bool lastByte;  // else the middle one
   };
-  const Case cases[] = {{"noise", assets / "big" / "noise.bin"}, {"greeting", assets / "shared" / "greeting.txt"}};
+  const Case cases[] = {{"noise", assets / "big" / "noise.bin", false},
+                        {"noise", assets / "big" / "noise.bin", true},
+                        {"greeting", assets / "shared" / "greeting.txt", false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.address);
+    SCOPED_TRACE(c.address + (c.lastByte ? ", last byte" : ", middle byte"));
+    ASSERT_TRUE(ContentSystem::ClearCache());  // the bundle comes intact from the server again
     const std::string expected = ReadText(c.source);
     auto intact = ContentSystem::LoadAssetAsync<Bytes>(c.address);
     ASSERT_TRUE(Finish(intact));
@@ -418,7 +423,7 @@ TEST_F(ContentTest, AMemberDamagedInTheCacheFailsItsLoad) {
       std::string bytes = ReadText(entry.path());
       size_t at = bytes.find(expected);
       if (at == std::string::npos) continue;
-      bytes[at + expected.size() / 2] ^= 0x20;
+      bytes[at + (c.lastByte ? expected.size() - 1 : expected.size() / 2)] ^= 0x20;
       WriteText(entry.path(), bytes);
       damaged = true;
     }

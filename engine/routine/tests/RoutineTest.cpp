@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -290,6 +291,38 @@ TEST(MainThreadQueue, ActionsFromManyThreadsRunInPostOrderPerThread) {
     ASSERT_EQ(seen[t].size(), static_cast<size_t>(kEach));
     for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[t][i], i);
   }
+}
+
+// A waiter returns for work posted while it looks for some and after it went to sleep, and
+// waits out its time when nothing is left after a drain.
+TEST(MainThreadQueue, AWaiterWakesForEveryPostAndWaitsAfterADrain) {
+  using namespace std::chrono;
+  MainThread::Clear();
+  MainThread::SetMainThread(std::this_thread::get_id());
+  const struct {
+    const char* when;
+    milliseconds delay;
+  } cases[] = {{"at once", milliseconds(0)}, {"after the waiter sleeps", milliseconds(30)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    int ran = 0;
+    std::thread poster([&] {
+      std::this_thread::sleep_for(c.delay);
+      MainThread::Post([&] { ++ran; });
+    });
+    const auto start = steady_clock::now();
+    while (ran == 0 && steady_clock::now() - start < seconds(20)) {
+      MainThread::WaitForWork(seconds(10));
+      MainThread::Drain();
+    }
+    poster.join();
+    EXPECT_EQ(ran, 1);
+    EXPECT_LT(steady_clock::now() - start, seconds(5));  // woken, not timed out
+  }
+  const auto start = steady_clock::now();
+  MainThread::WaitForWork(milliseconds(30));
+  EXPECT_GE(steady_clock::now() - start, milliseconds(30));
+  EXPECT_EQ(MainThread::Drain(), 0u);
 }
 
 }  // namespace
