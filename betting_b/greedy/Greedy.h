@@ -20,14 +20,16 @@
 #include "betting_b/greedy/model/Data.h"
 #include "betting_b/greedy/model/LocalConfigModel.h"
 #include "betting_b/greedy/mods/FerrisGridView.h"
+#include "betting_b/greedy/mods/Notices.h"
 #include "betting_b/greedy/mods/Phase.h"
 #include "betting_b/greedy/ui/GreedyPackages.h"
 
 namespace betting_b::greedy {
 
-// Sets up `main` for `data`'s edition: every module of the edition's list, Phase made here,
-// the others empty until SetModule fills them.
-void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data);
+// Sets up `main` for `data`'s edition: every module of the edition's list, those of the game
+// made here (`notice`: the game's waiting system notice), the others empty until SetModule
+// fills them.
+void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice);
 
 template <class Game>
 void Install() {
@@ -35,7 +37,7 @@ void Install() {
   Data& data = DataOf<Game>::Ins();
   ModuleMain& main = ModuleMainOf<Game>::Ins();
   context.setDataModel(&data);
-  SetUpModuleMain(context, main, data);
+  SetUpModuleMain(context, main, data, &SysNoticeOf<Game>());
   GameHooks& hooks = context.hooks();
   // The standard edition binds once its package is added; the carnival edition each time it
   // builds the main view of a layout.
@@ -60,6 +62,7 @@ void Install() {
     main.init(view, codeVersion);
   };
   hooks.cleanMain = [&main] { main.clean(); };
+  hooks.clearNotice = [] { SysNoticeOf<Game>().clear(); };
 }
 
 // Makes the module `name` of the list with `factory`; false when the edition has no such module.

@@ -124,7 +124,12 @@ function answer(c, route, body) {
     if (!c.loggedIn) return { code: 500 };
     return greedy(c) ? roomReply(c, c.uid) : { code: 200 };
   }
-  if (route === 'data.dataHandler.betOn' && c.loggedIn && greedy(c)) return { code: 200 };
+  if (route === 'data.dataHandler.betOn' && c.loggedIn && greedy(c)) {
+    // The stake leaves the balance of the login reply.
+    const stake = (Array.isArray(body.bets) ? body.bets : []).reduce((sum, b) => sum + (Number(b.bet) || 0), 0);
+    c.balance = (c.balance === undefined ? 5000 : c.balance) - stake;
+    return { code: 200, user: { uid: c.uid, diamond: c.balance } };
+  }
   return { code: 404 };
 }
 
