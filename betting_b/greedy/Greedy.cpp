@@ -3,6 +3,7 @@
 #include <string>
 
 #include "betting_b/greedy/bet/Bet.h"
+#include "betting_b/greedy/mods/History.h"
 #include "betting_b/greedy/mods/Notices.h"
 
 namespace betting_b::greedy {
@@ -14,6 +15,7 @@ void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::st
     ModuleFactory make;
     const std::string_view n = name;
     if (n == "Phase") make = [&context, &data] { return std::make_unique<Phase>(context, data); };
+    if (n == "History") make = [&context, &data] { return std::make_unique<History>(context, data); };
     if (n == "Bet") make = [&context, &data] { return std::make_unique<Bet>(context, data); };
     if (n == "SysNotice") make = [&context, notice] { return std::make_unique<SysNotice>(context, *notice); };
     // The carnival edition's last reward is a module of its own bet screens.
