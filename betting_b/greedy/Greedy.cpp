@@ -4,11 +4,12 @@
 
 #include "betting_b/greedy/bet/Bet.h"
 #include "betting_b/greedy/mods/History.h"
+#include "betting_b/greedy/mods/Hud.h"
 #include "betting_b/greedy/mods/Notices.h"
 
 namespace betting_b::greedy {
 
-void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice) {
+void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice, SoundManager* (*sound)()) {
   const Edition& edition = data.edition();
   main.moduleList.clear();
   for (const char* name : edition.modules) {
@@ -16,6 +17,7 @@ void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::st
     const std::string_view n = name;
     if (n == "Phase") make = [&context, &data] { return std::make_unique<Phase>(context, data); };
     if (n == "History") make = [&context, &data] { return std::make_unique<History>(context, data); };
+    if (n == "Hud") make = [&context, &data, sound] { return std::make_unique<Hud>(context, data, sound); };
     if (n == "Bet") make = [&context, &data] { return std::make_unique<Bet>(context, data); };
     if (n == "SysNotice") make = [&context, notice] { return std::make_unique<SysNotice>(context, *notice); };
     // The carnival edition's last reward is a module of its own bet screens.

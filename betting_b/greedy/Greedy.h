@@ -27,9 +27,10 @@
 namespace betting_b::greedy {
 
 // Sets up `main` for `data`'s edition: every module of the edition's list, those of the game
-// made here (`notice`: the game's waiting system notice), the others empty until SetModule
-// fills them.
-void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice);
+// made here (`notice`: the game's waiting system notice; `sound`: its sound manager), the
+// others empty until SetModule fills them.
+void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice,
+                     SoundManager* (*sound)());
 
 template <class Game>
 void Install() {
@@ -37,7 +38,7 @@ void Install() {
   Data& data = DataOf<Game>::Ins();
   ModuleMain& main = ModuleMainOf<Game>::Ins();
   context.setDataModel(&data);
-  SetUpModuleMain(context, main, data, &SysNoticeOf<Game>());
+  SetUpModuleMain(context, main, data, &SysNoticeOf<Game>(), &GameSoundManager<Game>::getInstance);
   GameHooks& hooks = context.hooks();
   // The standard edition binds once its package is added; the carnival edition each time it
   // builds the main view of a layout.
