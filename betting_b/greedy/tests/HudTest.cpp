@@ -223,5 +223,24 @@ TEST_F(HudTest, TheCarnivalViewsAskForTheWalletOfType1AndReadTheirLayoutsBalance
   (void)ctx;
 }
 
+TEST_F(HudTest, TheFullScreenViewReadsSilverAndDevAsksNoWalletAtBinding) {
+  using C = Fresh<__LINE__, CarnivalGame>;
+  ASSERT_TRUE(LaunchWithHud<C>(ScreenType::FullScreen));
+  EXPECT_EQ(HostRequests("openWallet").size(), 1u);
+  Click(FieldPath(view.get(), {"com_game", "com_content", "com_silver_info", "btn_recharge"}));
+  Command({{"cmd", "hold"}, {"route", kSync}});
+  Answer("openWallet", R"({"silver":321})");
+  EXPECT_TRUE(log.Contains("[lu.casino.greedy] silver : 321"));
+  EXPECT_EQ(Balance(true), "321");
+
+  // Bound again in "dev": no wallet request.
+  ContextOf<C>().qeGame().env = "dev";
+  const std::size_t asked = HostRequests("openWallet").size();
+  for (const auto& m : ModuleMainOf<C>::Ins().modules()) {
+    if (auto* hud = dynamic_cast<HudViewFullScreen*>(m->view())) hud->setView(view);
+  }
+  EXPECT_EQ(HostRequests("openWallet").size(), asked);
+}
+
 }  // namespace
 }  // namespace betting_b::greedy::test
