@@ -159,14 +159,26 @@ void BetView::setView(const ui::NodePtr& view) {
     board->showView();
   }
   bindChips(FieldPath(view.get(), {"com_game", "com_content", "com_bottom"}));
-  // The standard edition's repeat button; the carnival one places the round data's.
-  auto* rebet = data_.edition().carnival
-                    ? nullptr
-                    : FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "com_player_info", "btn_rebet"});
+  // The repeat button: the standard edition's places its own request, the carnival one's the
+  // round data's; the full-screen layout keeps it in `n50`.
+  const bool carnival = data_.edition().carnival;
+  ui::Button* rebet = nullptr;
+  if (!carnival) {
+    rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "com_player_info", "btn_rebet"});
+  } else if (dynamic_cast<BetViewFullScreen*>(this)) {
+    rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "n50", "com_player_info", "btn_rebet"});
+  } else {
+    rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "com_bottom", "com_player_info", "btn_rebet"});
+  }
   if (rebet) {
     LifeToken alive = life_.token();
-    rebet->onClick().Add([this, alive] {
-      if (alive.alive()) onBtnRebetClick();
+    rebet->onClick().Add([this, alive, carnival] {
+      if (!alive.alive()) return;
+      if (carnival) {
+        data_.onBtnRebetClick();
+      } else {
+        onBtnRebetClick();
+      }
     });
   }
 }

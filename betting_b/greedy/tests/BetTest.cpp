@@ -162,6 +162,24 @@ TEST_F(BetTest, TheRepeatBetPlacesTheLastRoundsStakesAgain) {
   EXPECT_EQ(data.bet, 10000);
 }
 
+TEST_F(BetTest, TheCarnivalRepeatButtonOfEachLayoutPlacesTheRoundDatasRequest) {
+  using C = Fresh<__LINE__, CarnivalGame>;
+  GameContext& ctx = Start<C>();
+  ctx.qeGame().screenType = ScreenType::FullScreen;
+  SetModule<C>("Bet", [&ctx] { return std::make_unique<Bet>(ctx, DataOf<C>::Ins()); });
+  ASSERT_TRUE(Launch<C>(nullptr, PackageMainView<C>(ScreenType::FullScreen)));
+  EXPECT_NE(dynamic_cast<BetViewFullScreen*>(&View<C>()), nullptr);
+  EXPECT_NE(View<C>().wheel(), nullptr);
+  DataOf<C>::Ins().lastGameBet = DynValue::Parse(R"({"2":{"my":10}})");
+  auto* rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "n50", "com_player_info", "btn_rebet"});
+  ASSERT_NE(rebet, nullptr);
+  rebet->onClick().Invoke(*std::make_shared<ui::EventContext>());
+  ASSERT_TRUE(Pump([&] { return Requests("data.dataHandler.betOn").size() == 1; }));
+  json body = Requests("data.dataHandler.betOn")[0];
+  body.erase("id");
+  EXPECT_EQ(body, json::parse(R"({"bets":[{"unit":"2","bet":10}]})"));
+}
+
 TEST_F(BetTest, ThePhaseRedrawsTheBoardAndRunsTheLightOncePerGamePhase) {
   using G = Fresh<__LINE__>;
   ASSERT_TRUE(LaunchWithBet<G>());
