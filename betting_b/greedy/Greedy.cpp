@@ -2,14 +2,27 @@
 
 #include <string>
 
+#include "betting_b/greedy/bet/Bet.h"
+#include "betting_b/greedy/mods/History.h"
+#include "betting_b/greedy/mods/Hud.h"
+#include "betting_b/greedy/mods/Notices.h"
+
 namespace betting_b::greedy {
 
-void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data) {
+void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice, SoundManager* (*sound)()) {
   const Edition& edition = data.edition();
   main.moduleList.clear();
   for (const char* name : edition.modules) {
     ModuleFactory make;
-    if (std::string_view(name) == "Phase") make = [&context, &data] { return std::make_unique<Phase>(context, data); };
+    const std::string_view n = name;
+    if (n == "Phase") make = [&context, &data] { return std::make_unique<Phase>(context, data); };
+    if (n == "History") make = [&context, &data] { return std::make_unique<History>(context, data); };
+    if (n == "Hud") make = [&context, &data, sound] { return std::make_unique<Hud>(context, data, sound); };
+    if (n == "Bet") make = [&context, &data] { return std::make_unique<Bet>(context, data); };
+    if (n == "SysNotice") make = [&context, notice] { return std::make_unique<SysNotice>(context, *notice); };
+    // The carnival edition's last reward is a module of its own bet screens.
+    if (n == "LastReward" && !edition.carnival)
+      make = [&context, &data] { return std::make_unique<LastReward>(context, data); };
     main.moduleList.emplace_back(name, std::move(make));
   }
   main.oldVersionKey = edition.oldVersionKey;

@@ -2,8 +2,9 @@
 // The greedy wheel's own part of a launch, for both editions: `Install<Game>()` makes the
 // round data the game's data model, gives the main module the edition's module list (the
 // Phase module; the other feature modules are added by name with `SetModule`) and its
-// version-check settings, and hooks the main module into the game component's start and
-// tear-down.
+// version-check settings, registers the UI classes of the edition's packages (the wheel's
+// views over the package's own) and builds the main view of the layout, and hooks the main
+// module into the game component's start and tear-down.
 //
 //   betting_b::greedy::Install<betting_b::GreedyGame>();
 //   betting_b::greedy::SetModule<betting_b::GreedyGame>("Hud", [] { return std::make_unique<Hud>(...); });
@@ -18,13 +19,18 @@
 #include "betting_b/greedy/Edition.h"
 #include "betting_b/greedy/model/Data.h"
 #include "betting_b/greedy/model/LocalConfigModel.h"
+#include "betting_b/greedy/mods/FerrisGridView.h"
+#include "betting_b/greedy/mods/Notices.h"
 #include "betting_b/greedy/mods/Phase.h"
+#include "betting_b/greedy/ui/GreedyPackages.h"
 
 namespace betting_b::greedy {
 
-// Sets up `main` for `data`'s edition: every module of the edition's list, Phase made here,
-// the others empty until SetModule fills them.
-void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data);
+// Sets up `main` for `data`'s edition: every module of the edition's list, those of the game
+// made here (`notice`: the game's waiting system notice; `sound`: its sound manager), the
+// others empty until SetModule fills them.
+void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice,
+                     SoundManager* (*sound)());
 
 template <class Game>
 void Install() {
@@ -32,12 +38,32 @@ void Install() {
   Data& data = DataOf<Game>::Ins();
   ModuleMain& main = ModuleMainOf<Game>::Ins();
   context.setDataModel(&data);
-  SetUpModuleMain(context, main, data);
+  SetUpModuleMain(context, main, data, &SysNoticeOf<Game>(), &GameSoundManager<Game>::getInstance);
   GameHooks& hooks = context.hooks();
+  // The standard edition binds once its package is added; the carnival edition each time it
+  // builds the main view of a layout.
+  hooks.bindAll = [] {
+    GreedyBinderOf<Game>::BindAll();
+    RegisterWheel<Game>(false);
+  };
+  hooks.bindLayout = [](ScreenType type) {
+    if (type == ScreenType::FullScreen) {
+      Greedy2Binder::BindAll();
+      RegisterWheel<Game>(true);
+    } else {
+      GreedyBinderOf<Game>::BindAll();
+      RegisterWheel<Game>(false);
+    }
+  };
+  hooks.createMainView = [](ScreenType type) {
+    const bool full = Game::profile.hasScreenType && type == ScreenType::FullScreen;
+    return CreateInstance(full ? "Greedy2" : "Greedy", "Main");
+  };
   hooks.startMain = [&main](const engine::ui::NodePtr& view, const std::string& codeVersion) {
     main.init(view, codeVersion);
   };
   hooks.cleanMain = [&main] { main.clean(); };
+  hooks.clearNotice = [] { SysNoticeOf<Game>().clear(); };
 }
 
 // Makes the module `name` of the list with `factory`; false when the edition has no such module.

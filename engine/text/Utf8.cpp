@@ -1,5 +1,7 @@
 #include "engine/text/Utf8.h"
 
+#include <cctype>
+
 namespace engine::text {
 namespace {
 
@@ -97,6 +99,25 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace) {
     } else {
       out.push_back(plusIsSpace && text[i] == '+' ? ' ' : text[i]);
       ++i;
+    }
+  }
+  return out;
+}
+
+std::string PercentEncode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) && c < 0x80) {
+      out.push_back(ch);
+    } else if (ch == '-' || ch == '.' || ch == '_' || ch == '~') {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
     }
   }
   return out;

@@ -27,5 +27,8 @@ int HexDigit(char c);
 // bytes is read as UTF-8 (leniently, as above); with `plusIsSpace` (form encoding) "+" becomes a
 // space. Everything else stays as it is.
 std::string PercentDecode(std::string_view text, bool plusIsSpace);
+// Percent-encoding of a URL component: every byte but the unreserved ones (letters, digits,
+// "-", ".", "_", "~") becomes "%" and two upper-case hexadecimal digits.
+std::string PercentEncode(std::string_view text);
 
 }  // namespace engine::text

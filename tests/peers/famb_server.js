@@ -165,7 +165,12 @@ function answer(c, route, body) {
     return reply(c);
   }
   if (route === 'data.dataHandler.betOn' && c.loggedIn) {
-    if (greedy(c)) return { code: 200 };
+    if (greedy(c)) {
+      // The stake leaves the balance of the login reply.
+      const stake = (Array.isArray(body.bets) ? body.bets : []).reduce((sum, b) => sum + (Number(b.bet) || 0), 0);
+      c.balance = (c.balance === undefined ? 5000 : c.balance) - stake;
+      return { code: 200, user: { uid: c.uid, diamond: c.balance } };
+    }
     const single = typeof body.unit === 'string' && Number.isInteger(body.bet) && !('bets' in body);
     return single ? { code: 200 } : { code: 500 };
   }

@@ -9,6 +9,7 @@
 #include "betting_a/common/UiTables.h"
 #include "betting_a/common/tests/TableFixture.h"
 #include "engine/ui/Package.h"
+#include "engine/ui/PackageWriter.h"
 
 namespace fama_test {
 namespace {
@@ -55,7 +56,7 @@ TEST(UiTableTest, TheShippedPackagesAreTheGeneratedOnes) {
     std::ifstream in(std::string(TREVIK_SOURCE_DIR) + "/" + path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), fa::PackageJson(fa::BuildPackage(kind))) << path << ": run fama_write_packages";
+    EXPECT_EQ(text.str(), engine::ui::WritePackageJson(fa::BuildPackage(kind))) << path << ": run fama_write_packages";
     // And it reads back as the same package.
     EXPECT_EQ(ui::Package::ParseJson(text.str()), fa::BuildPackage(kind)) << path;
   }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "betting_a/common/UiPackages.h"
+#include "engine/ui/PackageWriter.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   for (GameKind kind : {GameKind::TeenPatti, GameKind::Dice, GameKind::Roulette}) {
     auto package = qel::betting_a::BuildPackage(kind);
     std::ofstream out(std::string(argv[1]) + "/" + package.name + ".json", std::ios::binary);
-    out << qel::betting_a::PackageJson(package);
+    out << engine::ui::WritePackageJson(package);
     if (!out) return 1;
   }
   return 0;

@@ -4,27 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "betting_b/common/Games.h"
 #include "betting_b/common/tests/StartupFixture.h"
+#include "betting_b/common/tests/SwfFixtures.h"
 
 namespace betting_b {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(TREVIK_FAMB_FIXTURES) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Png256x128() {
-  const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                               0,    0,   1,   0,   0,    0,    0,    128,  8, 6, 0, 0,  0,   0,   0,   0};
-  return std::string(reinterpret_cast<const char*>(png), sizeof(png));
-}
+using test::Png256x128;
+const auto& Fixture = test::SwfFixture;
 
 constexpr SwfProfile kH = HorseGame::profile.swf;
 constexpr SwfProfile kP = PhoenixGame::profile.swf;

@@ -235,6 +235,10 @@ void Data::onBtnRebetClick() {
     context_.errors().notify(-2002);
     return;
   }
+  postRebet();
+}
+
+void Data::postRebet() {
   DynValue list = DynValue::Array();
   for (int k = 1; k <= 8; ++k) {
     const DynValue cell = lastGameBet.Get(std::to_string(k));

@@ -49,6 +49,9 @@ class Data final : public DataModel {
   // The carnival edition's bet-again: the stake of the last round, and placing it again.
   std::int64_t calcRebetSilver() const;
   void onBtnRebetClick();
+  // Posts the last round's own stakes again: {"bets": [{"unit": "3", "bet": 200}, ...]}, one
+  // entry per cell with a stake above 0, in cell order, without a reply callback.
+  void postRebet();
 
   const Edition& edition() const { return edition_; }
 
@@ -60,6 +63,9 @@ class Data final : public DataModel {
   std::int64_t bet = 200;
   DynValue bets = DynValue::Object();
   DynValue lastGameBet = DynValue::Object();
+  // The bet records that the bet pushes queued for the board (`BetModel.BET_RECORDS`):
+  // {"unit": text, "bet": 64-bit, "uid": text}, in push order.
+  DynValue BET_RECORDS = DynValue::Array();
   DynValue sysBanker;
   std::vector<std::int32_t> history;
   std::int32_t phase = -1;

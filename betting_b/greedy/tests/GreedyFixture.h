@@ -150,11 +150,33 @@ class GreedyFixture : public betting_b::test::FambUiTest, protected betting_b::t
     return view;
   }
 
+  // The edition's shipped packages in place of the test's, its classes bound, and its "Main"
+  // (of the layout `type`) on the UI root.
+  template <class Game>
+  engine::ui::Ptr<engine::ui::Component> PackageMainView(ScreenType type = ScreenType::HalfScreen) {
+    engine::ui::Package::RemoveAll();
+    engine::ui::ObjectFactory::Clear();
+    const bool carnival = Game::profile.hasScreenType;
+    const std::string dir = std::string(TREVIK_SOURCE_DIR) + "/betting_b/greedy/";
+    for (GreedyPackage p : {GreedyPackage::Standard, GreedyPackage::Carnival, GreedyPackage::Carnival2}) {
+      if ((p != GreedyPackage::Standard) == carnival) engine::ui::Package::AddFromFile(dir + PackageFileOf(p));
+    }
+    GameHooks& hooks = ContextOf<Game>().hooks();
+    if (carnival) {
+      hooks.bindLayout(type);
+    } else {
+      hooks.bindAll();
+    }
+    auto main = std::dynamic_pointer_cast<engine::ui::Component>(hooks.createMainView(type));
+    if (main) root()->AddChild(main);
+    return main;
+  }
+
   // Starts the launch and answers the host; true once the login answer has been handled.
   template <class Game>
-  bool Launch(const char* version = nullptr) {
+  bool Launch(const char* version = nullptr, engine::ui::Ptr<engine::ui::Component> mainView = nullptr) {
     ModuleMain& main = ModuleMainOf<Game>::Ins();
-    view = MainView();
+    view = mainView ? mainView : MainView();
     const std::size_t logins = Requests(kLogin).size();
     context<Game>().hooks().startMain(view, version ? version : Game::profile.startup.codeVersion);
     if (!AnswerHost(EditionOf(Game::profile).carnival)) return false;

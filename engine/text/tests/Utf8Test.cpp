@@ -58,4 +58,21 @@ TEST(Utf8Test, PercentDecodingReadsEscapedRunsAsUtf8) {
   }
 }
 
+TEST(Utf8Test, PercentEncodingKeepsOnlyUnreservedBytesAndDecodesBack) {
+  struct Case {
+    std::string text, encoded;
+  };
+  const Case cases[] = {
+      {"ar-EG", "ar-EG"},
+      {"a b&c=d/e?f#g", "a%20b%26c%3Dd%2Fe%3Ff%23g"},
+      {"\xE4\xB8\xAD~._", "%E4%B8%AD~._"},
+      {"100%+", "100%25%2B"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::text::PercentEncode(c.text), c.encoded) << c.text;
+    EXPECT_EQ(engine::text::PercentDecode(c.encoded, false), c.text) << c.text;
+  }
+}
+
 }  // namespace

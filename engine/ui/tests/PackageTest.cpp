@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/ui/PackageWriter.h"
 #include "engine/ui/tests/UiFixture.h"
 
 namespace {
@@ -367,6 +368,43 @@ TEST_F(PackageTest, LoaderClassHandlesExternalAddresses) {
   EXPECT_EQ(plain->texture()->name, "a");
   plain->SetUrl("Textures/b");
   EXPECT_TRUE(plain->loadFailed());
+}
+
+// What the writer writes reads back as the same design, and the text is stable.
+TEST(PackageWriterTest, AWrittenPackageReadsBackAsTheSameDesign) {
+  ui::TransitionDesign fade;
+  fade.name = "t0";
+  fade.items.push_back({"n1", "alpha", 0, 0.3f, {1}, {0}, "Linear"});
+  const ui::PackageDesign design =
+      ui::PackageBuilder("pw01", "Written")
+          .Item(ItemBuilder("a1", "Row", Kind::Button).Size(120, 40).Controller("button", {"up", "down"}))
+          .Item(ItemBuilder("a2", "Board")
+                    .Size(400, 300)
+                    .Controller("c1", {"p0", "p1", "p2"})
+                    .Transition(fade)
+                    .Child(ChildBuilder(Kind::Image, "n1").Rect(10, 20, 50, 60).Visible(false))
+                    .Child(ChildBuilder(Kind::Text, "tf").Rect(0, 0, 100, 24).Font("", 20).AutoSize(ui::AutoSizeType::None))
+                    .Child(ChildBuilder(Kind::Loader, "icon").Rect(5, 5, 40, 40).Url("ui://Written/pic"))
+                    .Child(ChildBuilder(Kind::List, "rows").Rect(0, 50, 400, 200).DefaultItem("ui://pw01a1").Gear("c1", {1, 2}))
+                    .Child(ChildBuilder(Kind::Button, "ok").Url("a1").Rect(300, 250, 120, 40).Touchable(false)))
+          .Build();
+  const std::string text = ui::WritePackageJson(design);
+  EXPECT_EQ(ui::WritePackageJson(ui::Package::ParseJson(text)), text);
+  const ui::PackageDesign back = ui::Package::ParseJson(text);
+  ASSERT_EQ(back.items.size(), 2u);
+  const ui::ItemDesign& board = back.items[1];
+  EXPECT_EQ(board.controllers[0].pages.size(), 3u);
+  EXPECT_EQ(board.transitions[0].items[0].target, "n1");
+  EXPECT_FLOAT_EQ(board.transitions[0].items[0].duration, 0.3f);
+  ASSERT_EQ(board.children.size(), 5u);
+  EXPECT_FALSE(board.children[0].visible);
+  EXPECT_FLOAT_EQ(board.children[0].y, 20);
+  EXPECT_FLOAT_EQ(board.children[1].text.fontSize, 20);
+  EXPECT_EQ(board.children[2].url, "ui://Written/pic");
+  EXPECT_EQ(board.children[3].defaultItem, "ui://pw01a1");
+  EXPECT_EQ(board.children[3].gearPages, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(board.children[4].touchable);
+  EXPECT_EQ(back.items[0].kind, Kind::Button);
 }
 
 }  // namespace

@@ -1,0 +1,271 @@
+#include "betting_b/greedy/mods/Hud.h"
+
+#include "betting_b/common/GameEvent.h"
+#include "betting_b/common/LocaleModel.h"
+#include "betting_b/common/LoginService.h"
+#include "betting_b/common/QEGame.h"
+#include "betting_b/common/ServiceDef.h"
+#include "betting_b/common/Signal.h"
+#include "betting_b/common/UiBinding.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/text/Utf8.h"
+#include "engine/ui/Transition.h"
+#include "engine/ui/Widgets.h"
+
+namespace betting_b::greedy {
+namespace {
+
+namespace ui = engine::ui;
+
+bool IsWebAddress(const std::string& url) { return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0; }
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+}  // namespace
+
+void HudModel::init() {
+  if (data_.edition().carnival) {
+    for (const auto& [key, def] : CarnivalServiceDef::ALL) registerService(*def);
+  } else {
+    for (const auto& [key, def] : ServiceDef::ALL) registerService(*def);
+  }
+}
+
+void HudModel::update(const DynValue& data, const std::string& service, const DynValue&) {
+  if (service != "onTaskStatus" || !data_.userProfile) return;
+  try {
+    const std::int32_t count = data.Get("taskCount").AsInt32();
+    const bool status = data.Get("taskStatus").AsBool();
+    data_.userProfile->taskCount = count;
+    data_.userProfile->taskStatus = status;
+  } catch (const DynValueError& e) {
+    context_.log(std::string("task push skipped: ") + e.what(), engine::LogType::Error);
+    return;
+  }
+  context_.log("taskCount : " + std::to_string(data_.userProfile->taskCount));
+  context_.log(std::string("taskStatus : ") + (data_.userProfile->taskStatus ? "True" : "False"));
+}
+
+HudView::HudView(GameContext& context, Data& data, SoundInstance sound, bool fullScreen)
+    : context_(context), data_(data), sound_(sound), fullScreen_(fullScreen) {}
+
+ui::Node* HudView::hud(const char* button) const { return FieldPath(_view.get(), {"hud", button}); }
+
+AnswerHandler& HudView::handler(AnswerHandler& slot, std::function<void(const DynValue&)> body) {
+  if (!slot) {
+    LifeToken alive = life_.token();
+    slot = [alive, body = std::move(body)](const DynValue& answer) {
+      if (alive.alive()) body(answer);
+    };
+  }
+  return slot;
+}
+
+void HudView::setView(const ui::NodePtr& view) {
+  _view = view;
+  leftIcons_.clear();
+  rightIcons_.clear();
+  _lastTaskCount = -1;
+  LifeToken alive = life_.token();
+  auto onClick = [alive](ui::Node* node, std::function<void()> fn) {
+    if (node) node->onClick().Add([alive, fn = std::move(fn)] {
+        if (alive.alive()) fn();
+      });
+  };
+  if (!carnival()) {
+    if (auto* rank = hud("btn_rank")) _leftStartX = rank->x();
+    if (auto* quest = hud("btn_quest")) _rightStartX = quest->x();
+    if (auto* label = FieldPath<ui::TextField>(_view.get(), {"hud", "btn_quest", "n6", "n8"}))
+      label->SetText(context_.locale().getString("quest_complete"));
+    onClick(FieldPath(_view.get(), {"com_game", "com_content", "com_bottom", "com_silver_info", "btn_recharge"}),
+            [this] { onShowRecharge(); });
+    onClick(hud("btn_help"), [this] { onShowRule(); });
+    onClick(hud("btn_quest"), [this] { onShowQuest(); });
+    onClick(hud("btn_sound"), [this] { onSwitchMusic(); });
+    onClick(hud("btn_clean"), [this] { onClearScreen(); });
+    onClick(hud("btn_rank"), [this] { onBtnRankClick(); });
+    onClick(hud("btn_shop"), [this] { onBtnShopClick(); });
+    for (const char* b : {"btn_help", "btn_quest", "btn_sound", "btn_clean", "btn_shop", "btn_rank"}) {
+      if (auto* n = hud(b)) n->SetVisible(false);
+    }
+  } else {
+    onClick(FieldPath(_view.get(), {"com_game", "com_content", "com_silver_info", "btn_recharge"}), [this] { onShowRecharge(); });
+    onClick(FieldPath(_view.get(), {"com_game", "com_content", "n37"}), [this] { onShowRule(); });
+    onClick(FieldPath(_view.get(), {"com_game", "com_content", "n51"}), [this] { onSwitchMusic(); });
+    if (auto* name = FieldPath<ui::TextField>(_view.get(), {"com_game", "com_content", "com_silver_info", "n18"}))
+      name->SetText(engine::text::PercentDecode(data_.userProfile ? data_.userProfile->username.value_or("") : "", false));
+  }
+  showMusicState();
+  context_.events().signal(GameEventId::SHOW_RECHARGE).add(SignalListener::Keyed(this, [this] { onShowRecharge(); }), 0, alive);
+  if (context_.qeGame().env != "dev") showRechargeByType(10);
+}
+
+void HudView::showMusicState() {
+  const bool off = !context_.qeGame().bgMusicSwitch;
+  if (carnival()) {
+    if (auto* c1 = ControllerOf(FieldPath(_view.get(), {"com_game", "com_content", "n51"}), "c1")) c1->SetSelectedIndex(off ? 1 : 0);
+  } else if (auto* sound = dynamic_cast<ui::Button*>(hud("btn_sound"))) {
+    sound->SetSelected(off);
+  }
+}
+
+void HudView::update(const std::string&) {
+  const std::string balance = std::to_string(data_.userProfile ? data_.userProfile->diamond : 0);
+  if (carnival()) {
+    if (auto* t = FieldPath<ui::TextField>(_view.get(), {"com_game", "com_content", "com_silver_info", "tf_silver"})) t->SetText(balance);
+    return;
+  }
+  if (auto* t = FieldPath<ui::TextField>(_view.get(), {"com_game", "com_content", "com_bottom", "com_silver_info", "tf_silver"}))
+    t->SetText(balance);
+  const bool liveMode0 = context_.qeGame().LiveModelType.IsNull() || context_.qeGame().LiveModelType.AsInt32() == 0;
+  if (!data_.taskUrl.value_or("").empty()) AddIcons(hud("btn_quest"), false);
+  AddIcons(hud("btn_sound"), false);
+  if (liveMode0) AddIcons(hud("btn_clean"), false);
+  if (!data_.ruleUrl.value_or("").empty()) AddIcons(hud("btn_help"), false);
+  if (!data_.exchangeShopUrl.value_or("").empty()) AddIcons(hud("btn_shop"), true);
+  if (!data_.rankingUrl.value_or("").empty() && liveMode0) AddIcons(hud("btn_rank"), true);
+  InitIcons(leftIcons_, _leftStartX, true);
+  InitIcons(rightIcons_, _rightStartX, false);
+  if (!data_.userProfile) return;
+  const std::int32_t count = data_.userProfile->taskCount;
+  if (_lastTaskCount == -1 || _lastTaskCount >= count) {
+    showTaskStatus();
+  } else if (auto* c1 = ControllerOf(hud("btn_quest"), "c1")) {
+    c1->SetSelectedIndex(2);
+    if (auto* t0 = TransitionOf(hud("btn_quest"), "t0")) {
+      LifeToken alive = life_.token();
+      t0->Play([this, alive] {
+        if (alive.alive()) showTaskStatus();
+      });
+    } else {
+      showTaskStatus();
+    }
+  }
+  _lastTaskCount = count;
+}
+
+void HudView::AddIcons(ui::Node* component, bool isLeft) {
+  if (!component) return;
+  auto& list = isLeft ? leftIcons_ : rightIcons_;
+  if (std::find(list.begin(), list.end(), component) == list.end()) list.push_back(component);
+}
+
+void HudView::InitIcons(const std::vector<ui::Node*>& list, float startX, bool isLeft) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    ui::Node* n = list[i];
+    n->SetVisible(true);
+    const float step = static_cast<float>(i) * n->width();
+    n->SetX(isLeft ? startX + step : startX - step);
+  }
+}
+
+void HudView::showTaskStatus() {
+  if (auto* c1 = ControllerOf(hud("btn_quest"), "c1"))
+    c1->SetSelectedIndex(data_.userProfile && data_.userProfile->taskStatus ? 1 : 0);
+}
+
+void HudView::showRechargeByType(std::int32_t type) {
+  context_.log("enter function onShowRecharge");
+  DynValue params = DynValue::Object();
+  params.Set("type", DynValue(type));
+  context_.sdk().request("openWallet", params, handler(walletAnswer_, [this](const DynValue& a) { onWalletAnswer(a); }));
+}
+
+void HudView::onWalletAnswer(const DynValue& answer) {
+  try {
+    context_.log(answer.Has("type") ? "type : " + answer.Get("type").AsText() : "no type0");
+    // The carnival half-screen view reads the balance from "diamond", the others from "silver".
+    const char* key = carnival() && !fullScreen_ ? "diamond" : "silver";
+    if (!answer.Has(key)) {
+      context_.log(std::string("no ") + key + "0");
+      return;
+    }
+    const std::int64_t balance = answer.Get(key).AsInt64();
+    if (data_.userProfile) data_.userProfile->diamond = balance;
+    context_.log(std::string(key) + " : " + std::to_string(balance));
+  } catch (const DynValueError& e) {
+    context_.log(std::string("wallet answer skipped: ") + e.what(), engine::LogType::Error);
+    return;
+  }
+  update(ViewUpdateActionEnum::SYNC);
+  context_.loginService().sync();
+}
+
+void HudView::onShowRecharge() { showRechargeByType(carnival() ? 1 : 4); }
+
+void HudView::openUrl(const std::string& what, const std::optional<std::string>& url, const AnswerHandler& answer) {
+  if (!url || !IsWebAddress(*url)) {
+    context_.log("the " + what + " page is not a web address: not opened", engine::LogType::Warning);
+    return;
+  }
+  DynValue params = DynValue::Object();
+  params.Set("url", DynValue(*url));
+  params.Set("type", DynValue(1));
+  context_.sdk().request("openUrl", params, answer);
+}
+
+void HudView::onShowRule() {
+  if (carnival()) {
+    if (openRulePopup) {
+      openRulePopup(fullScreen_);
+    } else {
+      context_.log("no rule pop-up");
+    }
+    return;
+  }
+  const std::optional<std::string> url =
+      data_.ruleUrl ? std::optional<std::string>(Replace(*data_.ruleUrl, "{0}", "greedy")) : std::nullopt;
+  context_.log("rule url : " + url.value_or(""));
+  openUrl("rule", url, handler(ruleAnswer_, [](const DynValue&) {}));
+}
+
+void HudView::onShowQuest() {
+  context_.log("enter function onShowQuest");
+  if (context_.qeGame().env == "dev") {
+    engine::SceneManager::LoadSceneAsync("Exit");
+    return;
+  }
+  openUrl("quest", data_.taskUrl, handler(questAnswer_, [this](const DynValue&) { context_.loginService().sync(); }));
+}
+
+void HudView::onSwitchMusic() {
+  context_.log("enter function onSwitchMusic");
+  QEGame& game = context_.qeGame();
+  game.bgMusicSwitch = !game.bgMusicSwitch;
+  game.dynamicMusicSwitch = !game.dynamicMusicSwitch;
+  if (SoundManager* sound = sound_ ? sound_() : nullptr) sound->isSilent(!game.bgMusicSwitch);
+  showMusicState();
+}
+
+void HudView::onClearScreen() {
+  context_.sdk().request("clearScreen", DynValue::Object(), handler(cleanAnswer_, [this](const DynValue&) { context_.log("clearScreen"); }));
+}
+
+void HudView::onBtnRankClick() {
+  const std::optional<std::string> url =
+      data_.rankingUrl ? std::optional<std::string>(*data_.rankingUrl + "&lang=" +
+                                                    engine::text::PercentEncode(context_.locale().locale().value_or("")))
+                       : std::nullopt;
+  openUrl("ranking", url, handler(rankAnswer_, [](const DynValue&) {}));
+}
+
+void HudView::onBtnShopClick() {
+  openUrl("shop", data_.exchangeShopUrl, handler(shopAnswer_, [this](const DynValue&) { context_.loginService().sync(); }));
+}
+
+Hud::Hud(GameContext& context, Data& data, HudView::SoundInstance sound) {
+  setModel(std::make_unique<HudModel>(context, data));
+  const bool fullScreen =
+      data.edition().carnival && context.qeGame().screenType.value_or(ScreenType::NoUi) != ScreenType::HalfScreen;
+  if (fullScreen) {
+    setView(std::make_unique<HudViewFullScreen>(context, data, sound));
+  } else {
+    setView(std::make_unique<HudView>(context, data, sound));
+  }
+}
+
+}  // namespace betting_b::greedy
