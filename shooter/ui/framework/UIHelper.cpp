@@ -22,6 +22,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
+#include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
 namespace XGame {
@@ -115,6 +116,12 @@ void UIHelper::InitUIConfig() {
   config.enhancedTextOutline = true;
   ui::Root::Instance()->SetContentScaleFactor(kDesignWidth, kDesignHeight, ui::ScreenMatchMode::MatchWidthOrHeight);
   engine::Log::Info("UIHelper InitUIConfig");
+}
+
+engine::Routine UIHelper::LoadUIRes(bool) {
+  ui::Toolkit::config().defaultFont = kDefaultFont;
+  PackageOutline::Add("Common");
+  co_return;
 }
 
 // --- Scene change

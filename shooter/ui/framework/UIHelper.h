@@ -51,6 +51,10 @@ class UIHelper {
   static constexpr int kDesignWidth = 750;
   static constexpr int kDesignHeight = 1104;
   static int TopDistance() { return 0; }
+  static constexpr const char* kDefaultFont = "Fonts/Alibaba-PuHuiTi-Bold";
+  // Sets the default font and adds the package "Common" (its shipped outline); `battle` is
+  // not used.
+  static engine::Routine LoadUIRes(bool battle);
 
   // --- Scene change
   static void ClearUIByChangeScene();

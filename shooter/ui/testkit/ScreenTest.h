@@ -4,8 +4,11 @@
 // scale 1 after InitUIConfig; the shipped UI outlines added on use; frames through the
 // player loop; finding and touching through the toolkit's stage (so modal layers, an
 // untouchable root and the waiting indicator block a touch as they block a user); tables in
-// protobuf text format; recorders of bus events, sounds and UiNeighbours calls. An error log
-// line that the test did not announce (ExpectError) fails it.
+// protobuf text format; the main server: the loopback server of tests/peers under the real
+// request routines and main client (Connect, Push an answer by type, FramesUntil a request,
+// ProtocDecode it; without Connect the link is down); recorders of bus events, sounds and
+// UiNeighbours calls. An error log line that the test did not announce (ExpectError) fails
+// it.
 //
 //   class MyScreenTest : public ScreenTest {};
 //   TEST_F(MyScreenTest, ...) {
@@ -31,7 +34,7 @@
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/core/services/SoundHelper.h"
-#include "shooter/core/tests/DataTestSupport.h"
+#include "shooter/core/tests/SessionTestSupport.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -41,13 +44,13 @@ namespace XGame::testing {
 
 namespace ui = engine::ui;
 
-class ScreenTest : public DataTest {
+class ScreenTest : public SessionTest {
  protected:
   static constexpr int kScreenWidth = 750;
   static constexpr int kScreenHeight = 1104;
 
   void SetUp() override {
-    DataTest::SetUp();
+    SessionTest::SetUp();
     ui::Toolkit::Reset();
     engine::Tweens::Reset();
     WindowMgr::ResetForTesting();
@@ -63,6 +66,7 @@ class ScreenTest : public DataTest {
     ExpectError("LoadAsset Resources/Audio/");
   }
   void TearDown() override {
+    busRecorders_.clear();
     WindowMgr::ResetForTesting();
     UIFormMgr::ResetForTesting();
     UiNeighbours::UnbindAll();
@@ -76,7 +80,7 @@ class ScreenTest : public DataTest {
       });
       if (!announced) ADD_FAILURE() << "unannounced error: " << line.text;
     }
-    DataTest::TearDown();
+    SessionTest::TearDown();
   }
 
   // An error line holding `fragment` is expected.
@@ -133,6 +137,23 @@ class ScreenTest : public DataTest {
     return node && ui::Stage::Instance().Tap(node);
   }
   bool Tap(ui::Node* node) { return node && ui::Stage::Instance().Tap(node); }
+  // Two taps within the toolkit's double-tap time.
+  bool DoubleTap(ui::Component* from, const std::string& path) { return Tap(from, path) && Tap(from, path); }
+  // A touch on the object, moved to the screen point `to`, released.
+  bool Drag(ui::Component* from, const std::string& path, glm::vec2 to) {
+    ui::Node* node = Child(from, path);
+    if (!node || !ui::Stage::Instance().TouchBegin(node)) return false;
+    ui::Stage::Instance().TouchMove(to);
+    ui::Stage::Instance().TouchEnd();
+    return true;
+  }
+  // The selected page of controller `controller` of the component at the path.
+  int Page(ui::Component* from, const std::string& path, const std::string& controller) {
+    auto* component = dynamic_cast<ui::Component*>(path.empty() ? from : Child(from, path));
+    ui::Controller* c = component ? component->GetController(controller) : nullptr;
+    if (!c) ADD_FAILURE() << "no controller " << controller << " at " << path;
+    return c ? c->selectedIndex() : -1;
+  }
   static std::string Dump(ui::Component* from, int depth = 0) {
     if (!from) return "(none)\n";
     std::ostringstream out;
@@ -156,7 +177,13 @@ class ScreenTest : public DataTest {
     return window && window->isShowing();
   }
 
-  // --- Recorders: UiNeighbours calls in order, sounds by name.
+  // --- Recorders: UiNeighbours calls in order, sounds by name, bus events of the types
+  // asked for (Record<E>("name")) in order.
+  template <class E>
+  void Record(std::string name) {
+    busRecorders_.push_back(MainContainer::Instance().Bus().Subscribe<E>([this, name](E&) { events.push_back(name); }));
+  }
+  std::vector<std::string> events;
   std::vector<std::string> calls;
   std::vector<std::string> toasts;
   std::vector<std::string> sounds;
@@ -184,6 +211,7 @@ class ScreenTest : public DataTest {
   }
 
   std::vector<std::string> announced_;
+  std::vector<engine::Connection> busRecorders_;
 };
 
 }  // namespace XGame::testing

@@ -11,7 +11,6 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
-#include "engine/core/GameObject.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
@@ -171,11 +170,6 @@ TEST_F(UIHelperTest, ChecksTipWithTheErrorSoundOrOpenTheEnergyWindow) {
   EXPECT_TRUE(UIHelper::CheckEnergy(5));
   EXPECT_FALSE(UIHelper::CheckEnergy(6));
   EXPECT_EQ(calls.back(), "AddEnergyWindow");
-  // Without a main-server link a failed request shows nothing.
-  sounds.clear();
-  UIHelper::DataErrTips();
-  EXPECT_TRUE(sounds.empty());
-  EXPECT_EQ(toasts.size(), 1u);
 }
 
 TEST_F(UIHelperTest, SystemsUnlockStrictlyAfterTheirConditionAndInReviewAllButHardMode) {
@@ -192,15 +186,28 @@ TEST_F(UIHelperTest, SystemsUnlockStrictlyAfterTheirConditionAndInReviewAllButHa
 }
 
 TEST_F(UIHelperTest, UnlockSystemAsksOnlyForSystemsNotReportedYet) {
-  auto object = engine::GameObject::Create("MainClient");
-  object->AddComponent<MainClient>();
-  Frame(1);
+  Connect();
   user().hasUnlockSys = {3};
   auto known = engine::StartRoutine(UIHelper::UnlockSystem(3));
+  EXPECT_TRUE(known.IsFinished());
   auto fresh = engine::StartRoutine(UIHelper::UnlockSystem(5));
-  Frame(1);
-  EXPECT_TRUE(known.IsFinished() && fresh.IsFinished());
   EXPECT_EQ(user().hasUnlockSys, (std::vector<int>{3, 5}));
+  const auto frames = FramesUntil("UnlockFightR");
+  ASSERT_EQ(frames.size(), 1u);  // one request, for 5 only
+  EXPECT_EQ(ProtocDecode("UnlockFightR", frames.back()["plain"].get<std::string>()), "fightId: 5\n");
+  EXPECT_FALSE(fresh.IsFinished());
+  Push("UnlockFightA");
+  EXPECT_TRUE(fresh.IsFinished());
+}
+
+TEST_F(UIHelperTest, AFailedRequestTipsOnlyWhileTheLinkIsUp) {
+  UIHelper::DataErrTips();
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(toasts.empty());
+  Connect();
+  UIHelper::DataErrTips();
+  EXPECT_EQ(sounds, (std::vector<std::string>{"Error"}));
+  EXPECT_EQ(toasts, (std::vector<std::string>{"Data error"}));
 }
 
 TEST_F(UIHelperTest, NumberTexts) {
@@ -269,6 +276,14 @@ TEST_F(UIHelperTest, TheLiveRoomReachesTheLauncherAndTheTextsThroughTheUiHook) {
   LiveHooks::Ui().BackGameLauncher();
   EXPECT_EQ(calls.front(), "XWorldMgr.ReleaseWorld");
   EXPECT_EQ(LiveHooks::Ui().GetString("ok"), "OK");
+}
+
+TEST_F(UIHelperTest, LoadingTheUiResourcesSetsTheFontAndAddsTheCommonPackage) {
+  auto load = engine::StartRoutine(UIHelper::LoadUIRes(false));
+  Frame(1);
+  EXPECT_TRUE(load.IsFinished());
+  EXPECT_EQ(ui::Toolkit::config().defaultFont, "Fonts/Alibaba-PuHuiTi-Bold");
+  EXPECT_NE(ui::Package::GetByName("Common"), nullptr);
 }
 
 TEST_F(UIHelperTest, TheToolkitIsSetUpForTheDesignResolution) {
