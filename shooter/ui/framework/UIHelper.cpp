@@ -20,7 +20,6 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/AudioMgr.h"
 #include "shooter/core/services/SoundHelper.h"
-#include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -160,7 +159,7 @@ void UIHelper::BackMain() {
 
 void UIHelper::BackGameLauncher() {
   UiNeighbours::releaseLiveWorld();
-  XResources::LoadSceneByFullPath(kLauncherScene, engine::LoadSceneMode::Single);
+  UiNeighbours::loadSceneByFullPath(kLauncherScene, engine::LoadSceneMode::Single);
 }
 
 // --- Input lock

@@ -13,6 +13,7 @@ void detail::LogUnbound(const char* name) {
 void UiNeighbours::UnbindAll() {
   clearBattleHud.Unbind();
   releaseLiveWorld.Unbind();
+  loadSceneByFullPath.Unbind();
   showToast.Unbind();
   showPrompt.Unbind();
   openAddEnergyWindow.Unbind();

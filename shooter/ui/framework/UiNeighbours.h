@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/scene/SceneManager.h"
+
 namespace engine::ui {
 class Node;
 }
@@ -81,6 +83,12 @@ struct UiNeighbours {
   static inline Slot<void()> clearBattleHud{"GamePlayUIMgr.Clear"};
   // XWorldMgr.ReleaseWorld when the live-room world exists.
   static inline Slot<void()> releaseLiveWorld{"XWorldMgr.ReleaseWorld"};
+
+  // --- Scenes
+  // Loads a scene by its full content address in the mode (XResources.LoadSceneByFullPath);
+  // false when it could not be loaded.
+  static inline Slot<bool(const std::string& address, engine::LoadSceneMode mode)> loadSceneByFullPath{
+      "XResources.LoadSceneByFullPath", false};
 
   // --- Screens of other subsystems
   // A queued toast of the text (Part of the toasts and prompts).

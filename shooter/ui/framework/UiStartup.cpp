@@ -1,6 +1,7 @@
 #include "shooter/ui/framework/UiStartup.h"
 
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -27,6 +28,9 @@ UiHook& Hook() {
 
 void InstallUiHooks() {
   CoreHooks::initUIConfig = [] { UIHelper::InitUIConfig(); };
+  UiNeighbours::loadSceneByFullPath.Bind([](const std::string& address, engine::LoadSceneMode mode) {
+    return XResources::LoadSceneByFullPath(address, mode);
+  });
   LiveHooks::SetUi(&Hook());
 }
 

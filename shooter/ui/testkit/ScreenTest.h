@@ -192,6 +192,10 @@ class ScreenTest : public SessionTest {
   void RecordNeighbours() {
     UiNeighbours::clearBattleHud.Bind([this] { calls.push_back("GamePlayUIMgr.Clear"); });
     UiNeighbours::releaseLiveWorld.Bind([this] { calls.push_back("XWorldMgr.ReleaseWorld"); });
+    UiNeighbours::loadSceneByFullPath.Bind([this](const std::string& address, engine::LoadSceneMode mode) {
+      calls.push_back("scene " + address + (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
+      return true;
+    });
     UiNeighbours::showToast.Bind([this](const std::string& text) {
       calls.push_back("toast " + text);
       toasts.push_back(text);

@@ -272,9 +272,8 @@ TEST_F(UIHelperTest, BackMainClearsTheHudAndCoversTowardsTheRoomOfTheEnvironment
 }
 
 TEST_F(UIHelperTest, TheLiveRoomReachesTheLauncherAndTheTextsThroughTheUiHook) {
-  ExpectError("LoadScene GameLauncher");  // no launcher scene in these tests
   LiveHooks::Ui().BackGameLauncher();
-  EXPECT_EQ(calls.front(), "XWorldMgr.ReleaseWorld");
+  EXPECT_EQ(calls, (std::vector<std::string>{"XWorldMgr.ReleaseWorld", "scene GameLauncher single"}));
   EXPECT_EQ(LiveHooks::Ui().GetString("ok"), "OK");
 }
 
