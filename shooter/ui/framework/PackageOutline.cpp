@@ -1,5 +1,6 @@
 #include "shooter/ui/framework/PackageOutline.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -199,6 +200,11 @@ ui::Package* PackageOutline::Add(const std::string& name) {
     engine::Log::Error(e.what());
     return nullptr;
   }
+}
+
+bool PackageOutline::Ships(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+         std::filesystem::is_regular_file(ShippedFolder() + "/" + name + ".json");
 }
 
 std::string PackageOutline::ShippedFolder() { return TREVIK_SHOOTER_UI_PACKAGES; }

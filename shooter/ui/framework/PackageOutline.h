@@ -47,6 +47,8 @@ class PackageOutline {
   // Adds the shipped outline of `name` to the toolkit (once; a package already added is
   // returned); none, with one error line, when it is missing or refused.
   static engine::ui::Package* Add(const std::string& name);
+  // Whether an outline of `name` ships.
+  static bool Ships(const std::string& name);
   // The folder of the shipped outlines.
   static std::string ShippedFolder();
 };

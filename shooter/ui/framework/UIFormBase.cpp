@@ -80,7 +80,7 @@ void UIFormBase::Hide() {
 
 void UIFormBase::Destory() {
   if (mCom) {
-    mCom->Dispose();
+    if (!mCom->isDisposed()) mCom->Dispose();
     mCom.reset();
   }
   mIsDisposed = true;
@@ -133,7 +133,7 @@ void UIFormMgr::ClearAll() {
 }
 
 void UIFormMgr::MainUI(ui::Ptr<ui::Component> main) {
-  if (mCurMainUI && mCurMainUI != main) {
+  if (mCurMainUI && mCurMainUI != main && !mCurMainUI->isDisposed()) {
     mCurMainUI->RemoveFromParent();
     mCurMainUI->Dispose();
   }

@@ -20,6 +20,7 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/AudioMgr.h"
 #include "shooter/core/services/SoundHelper.h"
+#include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -119,8 +120,7 @@ void UIHelper::InitUIConfig() {
 
 engine::Routine UIHelper::LoadUIRes(bool) {
   ui::Toolkit::config().defaultFont = kDefaultFont;
-  PackageOutline::Add("Common");
-  co_return;
+  co_await XResources::AddPackage("UI/Common", "Common");
 }
 
 // --- Scene change
@@ -391,15 +391,23 @@ std::string UIHelper::GetString(std::int64_t value) {
   return std::to_string(value / static_cast<std::int64_t>(s.unit)) + s.letter;
 }
 
-std::string UIHelper::GetString(double value) {
-  const Scaled s = ScaleOf(value);
+namespace {
+// Below 1000 the shortest text that reads back as the value; above, rounded to whole units
+// (halves away from zero) with the letter.
+template <class F>
+std::string FloatText(F value) {
+  const Scaled s = ScaleOf(static_cast<double>(value));
   if (!*s.letter) {
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
   }
-  return std::to_string(static_cast<std::int64_t>(std::round(value / s.unit))) + s.letter;
+  return std::to_string(static_cast<std::int64_t>(std::round(static_cast<double>(value) / s.unit))) + s.letter;
 }
+}  // namespace
+
+std::string UIHelper::GetString(double value) { return FloatText(value); }
+std::string UIHelper::GetString(float value) { return FloatText(value); }
 
 std::string UIHelper::GetFormValueStr(std::int64_t value) {
   if (value <= 99999) return std::to_string(value);

@@ -52,8 +52,8 @@ class UIHelper {
   static constexpr int kDesignHeight = 1104;
   static int TopDistance() { return 0; }
   static constexpr const char* kDefaultFont = "Fonts/Alibaba-PuHuiTi-Bold";
-  // Sets the default font and adds the package "Common" (its shipped outline); `battle` is
-  // not used.
+  // Sets the default font and adds the UI package "UI/Common" (XResources.AddPackage, which
+  // takes the shipped outline); `battle` is not used.
   static engine::Routine LoadUIRes(bool battle);
 
   // --- Scene change
@@ -95,7 +95,9 @@ class UIHelper {
   static engine::Routine UnlockSystem(std::int32_t id);
 
   // --- Number texts
+  static std::string GetString(std::int32_t value) { return GetString(static_cast<std::int64_t>(value)); }
   static std::string GetString(std::int64_t value);
+  static std::string GetString(float value);
   static std::string GetString(double value);
   static std::string GetFormValueStr(std::int64_t value);
 

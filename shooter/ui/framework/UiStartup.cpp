@@ -1,8 +1,10 @@
 #include "shooter/ui/framework/UiStartup.h"
 
+#include "engine/core/Log.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
+#include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
@@ -28,6 +30,13 @@ UiHook& Hook() {
 
 void InstallUiHooks() {
   CoreHooks::initUIConfig = [] { UIHelper::InitUIConfig(); };
+  // "UI/<Package>" of a shipped outline.
+  CoreHooks::addUiPackage = [](const std::string& path, const std::string& prefix) {
+    const std::string name = path.rfind("UI/", 0) == 0 ? path.substr(3) : path;
+    if (!PackageOutline::Ships(name)) return false;
+    if (name != prefix) engine::Log::Warning("UI package " + path + " is named " + name + ", not " + prefix);
+    return PackageOutline::Add(name) != nullptr;
+  };
   UiNeighbours::loadSceneByFullPath.Bind([](const std::string& address, engine::LoadSceneMode mode) {
     return XResources::LoadSceneByFullPath(address, mode);
   });
@@ -36,6 +45,7 @@ void InstallUiHooks() {
 
 void UninstallUiHooks() {
   CoreHooks::initUIConfig = nullptr;
+  CoreHooks::addUiPackage = nullptr;
   LiveHooks::SetUi(nullptr);
 }
 

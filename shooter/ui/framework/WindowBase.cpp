@@ -1,5 +1,6 @@
 #include "shooter/ui/framework/WindowBase.h"
 
+#include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/UiTweens.h"
@@ -17,7 +18,12 @@ void WindowBase::CheckSetLanguage() {
 
 void WindowBase::DoShowAnimation() {
   ui::Component* content = contentPane();
-  if (content) content->SetTouchable(true);
+  if (!content) {
+    engine::Log::Error(FullTypeName(typeid(*this)) + ": no content pane (its component is missing); it stays hidden");
+    HideImmediately();
+    return;
+  }
+  content->SetTouchable(true);
   ui::Window::DoShowAnimation();  // OnShown
   CheckSetLanguage();
   content = contentPane();

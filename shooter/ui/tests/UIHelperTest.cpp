@@ -222,6 +222,10 @@ TEST_F(UIHelperTest, NumberTexts) {
                                                      {10000000000, "10G"},   {9999999999, "9999M"},
                                                      {-100000, "-100000"}};
   for (const auto& [value, text] : forms) EXPECT_EQ(UIHelper::GetFormValueStr(value), text) << value;
+  // The int32 and float forms of the screens.
+  EXPECT_EQ(UIHelper::GetString(1999), "1K");
+  EXPECT_EQ(UIHelper::GetString(1999.0f), "2K");
+  EXPECT_EQ(UIHelper::GetString(0.1f), "0.1");
 }
 
 TEST_F(UIHelperTest, AnAdIsNeverShownTheCallbackGetsRewardFirst) {
@@ -243,11 +247,20 @@ TEST_F(UIHelperTest, ASceneChangeClearsTheWholeUiAndUnlocks) {
   auto loose = std::make_shared<ui::Component>();
   root()->AddChild(loose);
   UIHelper::ShowLoadingMask({});
+  ui::Package::Add(PackageOutline::Read(R"({"package": "S", "components": [{"name": "MenuUI"}]})"));
+  struct Page : UIFormBase {};
+  UIFormMgr::Instance().AddUIForm<Page>("S", "MenuUI", root(), false)->DoShow();
+  auto main = std::make_shared<ui::Component>();
+  root()->AddChild(main);
+  UIHelper::SetMainUI(main);
   UIHelper::Lock(false);
   UIHelper::ClearUIByChangeScene();
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_TRUE(log.Contains("stage == null?  : False"));
   EXPECT_TRUE(loose->isDisposed());
+  EXPECT_TRUE(main->isDisposed());
+  EXPECT_TRUE(UIFormMgr::Instance().mForms.empty());
+  EXPECT_EQ(UIFormMgr::Instance().MainUI(), nullptr);
   EXPECT_EQ(root()->numChildren(), 0);
   EXPECT_TRUE(root()->touchable());
 }

@@ -37,16 +37,14 @@ class HookWindow : public WindowBase {
 class OtherWindow : public HookWindow {};
 // A window whose designed component is missing.
 class BrokenWindow : public WindowBase {
+ public:
+  int shown = 0;
+
  protected:
   void OnInit() override {
-    auto content = std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Common", "NoSuchWindow"));
-    if (!content) {
-      engine::Log::Error("BrokenWindow: no component NoSuchWindow");
-      HideImmediately();
-      return;
-    }
-    SetContentPane(content);
+    SetContentPane(std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Common", "NoSuchWindow")));
   }
+  void OnShown() override { ++shown; }
 };
 
 namespace {
@@ -175,11 +173,13 @@ TEST_F(WindowsTest, EveryLoadingMaskIsANewCoverAboveAllWindowsOutsideTheRegistry
 }
 
 TEST_F(WindowsTest, AWindowWithoutItsComponentStaysHidden) {
-  ExpectError("NoSuchWindow");
+  ExpectError("XGame.testing.BrokenWindow: no content pane");
   auto* w = Open<BrokenWindow>();
   Frame(10);
   EXPECT_FALSE(w->isShowing());
   EXPECT_EQ(w->contentPane(), nullptr);
+  EXPECT_EQ(w->shown, 0);
+  EXPECT_EQ(log.CountContaining("BrokenWindow"), 1u);
 }
 
 TEST_F(WindowsTest, DisposingAShownWindowDoesNotRunOnHide) {
