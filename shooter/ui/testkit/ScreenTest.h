@@ -5,8 +5,9 @@
 // player loop; finding and touching through the toolkit's stage (so modal layers, an
 // untouchable root and the waiting indicator block a touch as they block a user); tables in
 // protobuf text format; the main server: the loopback server of tests/peers under the real
-// request routines and main client (Connect, Push an answer by type, FramesUntil a request,
-// ProtocDecode it; without Connect the link is down); recorders of bus events, sounds and
+// request routines and main client (Connect; Script an answer per request type or Push one;
+// DropLink; Linked; FramesUntil a request and ProtocDecode it; without Connect the link is
+// down); recorders of bus events, sounds and
 // UiNeighbours calls. An error log line that the test did not announce (ExpectError) fails
 // it.
 //
@@ -164,6 +165,21 @@ class ScreenTest : public SessionTest {
     }
     return out.str();
   }
+
+  // --- Main server (the loopback server, started on first use)
+  // From now on every request of type `request` is answered with `answer` made from `fields`.
+  void Script(const std::string& request, const std::string& answer, const json& fields = json::object()) {
+    if (!server) StartServer();
+    const auto done = server->Do({{"cmd", "answer"}, {"request", request}, {"type", answer}, {"fields", fields}});
+    ASSERT_TRUE(done && !done->contains("error")) << request << " -> " << answer;
+  }
+  // The server ends the link; the client has noticed when it returns.
+  void DropLink() {
+    ExpectError("与主服务器断开连接");  // the client's own line for a lost link
+    ASSERT_TRUE(server && server->Do({{"cmd", "end"}}));
+    ASSERT_TRUE(Pump([this] { return !client->Connected(); }));
+  }
+  bool Linked() const { return client && client->Connected(); }
 
   // --- Windows
   template <class T>

@@ -200,6 +200,18 @@ TEST_F(UIHelperTest, UnlockSystemAsksOnlyForSystemsNotReportedYet) {
   EXPECT_TRUE(fresh.IsFinished());
 }
 
+TEST_F(UIHelperTest, AScriptedServerAnswersTheRoutinesOfTheScreensByType) {
+  Script("UnlockFightR", "UnlockFightA");
+  Connect();
+  EXPECT_TRUE(Linked());
+  auto unlock = engine::StartRoutine(UIHelper::UnlockSystem(8));
+  EXPECT_TRUE(Pump([&] { return unlock.IsFinished(); }));
+  DropLink();
+  EXPECT_FALSE(Linked());
+  UIHelper::DataErrTips();  // the disconnect notice covers a failure without a link
+  EXPECT_TRUE(toasts.empty());
+}
+
 TEST_F(UIHelperTest, AFailedRequestTipsOnlyWhileTheLinkIsUp) {
   UIHelper::DataErrTips();
   EXPECT_TRUE(sounds.empty());
