@@ -35,6 +35,10 @@ struct CoreHooks {
   // scene's main camera after a scene load.
   static inline std::function<void()> initUIConfig;
   static inline std::function<void()> checkStageCamera;
+
+  // The UI framework's own package of a resource path ("UI/Common"), added under the prefix;
+  // false when it ships none, and XResources::AddPackage then loads it from the content.
+  static inline std::function<bool(const std::string& path, const std::string& prefix)> addUiPackage;
 };
 
 }  // namespace XGame

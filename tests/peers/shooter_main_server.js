@@ -33,6 +33,9 @@
 //                 fields (protobufjs fromObject; 64-bit numbers may be texts) after the two
 //                 bytes of MsgType "The" + type
 //           {cmd: "beats", conn, ms}             (--schema) a Beat frame every ms; 0 stops
+//           {cmd: "answer", request, type, fields}  (--schema) from now on, on every connection,
+//                 each frame of MsgType "The" + request is answered with Msg.<type> made from
+//                 fields (as "push"); without type the scripted answer of request is removed
 //           {cmd: "end", conn}                   an orderly close
 //           {cmd: "reset", conn}                 a connection reset
 'use strict';
@@ -77,6 +80,8 @@ function typeName(plain) {
 const { out, everyByte, writePieces, followClose, serveCommands } = require('./peer_io');
 const conns = new Map();
 let latest = 0;
+// Scripted answers by request MsgType name: the plaintext to send back.
+const answers = new Map();
 
 const server = net.createServer((socket) => {
   const conn = ++latest;
@@ -98,6 +103,8 @@ const server = net.createServer((socket) => {
       const plain = frames.decipher(payload, key);
       out({ ev: 'frame', conn, size: payload.length, plain: plain === null ? null : plain.toString('hex'), type: typeName(plain) });
       if (state.echo && plain !== null) socket.write(frames.encode(plain, key));
+      const answer = answers.get(typeName(plain));
+      if (answer) socket.write(frames.encode(answer, key));
     }
   });
   socket.on('close', () => {
@@ -107,6 +114,16 @@ const server = net.createServer((socket) => {
 });
 
 function command(c) {
+  if (c.cmd === 'answer') {
+    try {
+      if (c.type) answers.set('The' + c.request, plainOf(c.type, c.fields));
+      else answers.delete('The' + c.request);
+      out({ ev: 'done', cmd: c.cmd });
+    } catch (e) {
+      out({ ev: 'done', cmd: c.cmd, error: String(e.message || e) });
+    }
+    return;
+  }
   if (c.cmd === 'encode') {
     out({ ev: 'encoded', hex: frames.encode(Buffer.from(c.plain, 'hex'), key).toString('hex') });
     return;

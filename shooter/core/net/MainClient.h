@@ -99,14 +99,145 @@ class MainClient : public GameBehaviour {
   void ChangeToLogin();
 
   // --- Request routines (requests/). A factory only stores its arguments: the routine
-  // reads the player data when it first runs.
+  // reads the player data when it first runs. Each ends with the answer, one flag, code or
+  // number of it, or NoValue, and whether the answer arrived; a store or an amount changes
+  // only when it did. Receipts, signatures, order codes and transaction ids go to the server
+  // unchanged and are never logged.
+
+  // Account, player and progress.
+  // The result is the answer's NeedRelogin.
+  RequestRoutine<bool> IBind(std::string id, bool needBind);
+  RequestRoutine<bool> IBindFb(std::string id);
+  // Replaces the stored profile (GameData::MyInfo, the user model, LastPlayerId) with the
+  // answer's player record; an answer without one keeps the stored profile.
+  RequestRoutine<NoValue> IGetPlayerInfo();
+  RequestRoutine<NoValue> IGetStatisticalInfo();
+  RequestRoutine<NoValue> IPlayLvUpAnim();
+  // Before sending: the user model's guideIndex = index.
+  RequestRoutine<NoValue> IFininshGuide(std::int32_t index);
+  // Before sending: id appended to the user model's hasUnlockSys (also when it is there).
+  RequestRoutine<NoValue> IUnlockSys(std::int32_t id);
+  // The user model's curLevelIndex.
+  RequestRoutine<Msg::ReceiveChapterRewardA::Rlt> IReceiveChapterReward();
+  // The scene setting: with NeedUpdate the battle's scene manager gets the answer's name,
+  // version and data.
+  RequestRoutine<Msg::SceneSettingA> ISceneSetting(std::string name, std::int64_t version);
+
+  // Captains, chicks, talents and skins. The All... routines refill their store of GameData
+  // from the answer's list (a later record of one key replaces an earlier one).
+  // Logs the number of records, then each record as a warning.
+  RequestRoutine<NoValue> IAllLeader();
+  RequestRoutine<Msg::UpgradeLeaderA> ICaptainLvUp(std::int32_t id);
+  RequestRoutine<Msg::ChangeLeaderA> ICaptainEquip(std::int32_t id);
+  // Sent one frame after the first resumption.
+  RequestRoutine<Msg::BuyCaptianA> IBuyCaptain(std::int32_t id);
+  RequestRoutine<bool> IWatchLeaderAd(std::int32_t id);
+  // Also appends each default chick (`morenji` of the settings table's record 1) that the
+  // answer lists to the user model's chickenIds, once.
+  RequestRoutine<NoValue> IAllMembers();
+  RequestRoutine<Msg::UpgradeMemberA> IChickenLvup(std::int32_t id);
+  RequestRoutine<NoValue> IAllTalent();
+  RequestRoutine<Msg::UpgradeTalentA> IUpgradeTalent();
+  RequestRoutine<Msg::TalentLvUpA> ITalentLvUp(bool ad);
+  RequestRoutine<NoValue> IAllSkin();
+  RequestRoutine<bool> IUseSkin(std::int32_t id, std::int32_t chickId);
+  RequestRoutine<bool> IUnlockSkin(std::int32_t id);
+
+  // Battle.
   // The battle start: StartFightR of GameData's chapter and level; registers and fills the
   // battle data model and sets MaxDropCountToday (999 when the answer asks for equipment
   // drops, else 0). Without an answer the battle gets the model's defaults.
-  engine::ValueRoutine<RequestResult<Msg::StartFightA>> IFight(bool isContinue, std::int32_t activeId);
-  // The scene setting: with NeedUpdate the battle's scene manager gets the answer's name,
-  // version and data.
-  engine::ValueRoutine<RequestResult<Msg::SceneSettingA>> ISceneSetting(std::string name, std::int64_t version);
+  RequestRoutine<Msg::StartFightA> IFight(bool isContinue, std::int32_t activeId);
+  // The battle report: the battle data model's gold (0 without a model) when the request is
+  // built; the tokens under the keys 1 to 4, others left out.
+  RequestRoutine<Msg::FinishFightA> IFinishFight(bool win, std::int32_t chapterIndex, std::int32_t chapterLv,
+                                                 std::string chickens, std::int32_t activeId,
+                                                 std::vector<Msg::Equipment> equipments,
+                                                 std::vector<Msg::MemberSkin> skins,
+                                                 std::map<std::int32_t, std::int32_t> equipmentTokens);
+  RequestRoutine<Msg::LuckyDrawInBattleA> ILuckyDrawInBattle(std::int32_t type, std::int32_t num, bool ad,
+                                                             bool receiveByAd);
+  RequestRoutine<Msg::RebornA> IRebirth(std::int32_t type);
+  // The battle-over advert: the battle gold, GameData's chapter, level lv, the chicks and the
+  // rewards of the battle report's answer fa.
+  RequestRoutine<Msg::WatchAdAfterFightA> IWatchBattleOverAd(std::int32_t lv, std::vector<Msg::Member> chickens,
+                                                             Msg::FinishFightA fa);
+  // Sent one frame after the first resumption.
+  RequestRoutine<Msg::SkipAdInBattleA> ISkipAdInBattle(std::int32_t type);
+
+  // Energy, gold, sign-in and level rewards, idle rewards.
+  RequestRoutine<Msg::BuyPowerA> IBuyEnergy();
+  RequestRoutine<Msg::WatchPowerAdA> IAdEnergy();
+  RequestRoutine<Msg::ExchangeGoldA> IExchangeGold(std::int32_t index);
+  // The next of the user model's curGiftIndex, newSignIndex, curRewardLvIndex.
+  RequestRoutine<Msg::ReceiveHomeGiftA> IReceiveHomeGift();
+  RequestRoutine<Msg::ReceiveNewSignRewardA> IReceiveNewSignReward();
+  RequestRoutine<Msg::ReceiveAchievementRewardA::Rlt> IReceiveAchievementReward();
+  RequestRoutine<Msg::OnHookRewardInfoA> IGetOnHookRewardInfo();
+  RequestRoutine<Msg::ReceiveOnHookRewardA> IReceiveOnHookReward(bool watchAd);
+
+  // Boxes; `type` is the payment method.
+  RequestRoutine<Msg::OpenChickBoxA> IBuyChickenPack(std::int32_t type);
+  RequestRoutine<Msg::OpenSeniorChickBoxA> IBuySupserChickenPack(std::int32_t type);
+  RequestRoutine<Msg::OpenEquipmentBoxA> IBuyEquipmentPack(std::int32_t type);
+  RequestRoutine<Msg::OpenSeniorEquipmentBoxA> IBuySupserEquipmentPack(std::int32_t type);
+  RequestRoutine<Msg::OpenSkinBoxA> IBuySkinPack(std::int32_t type);
+  RequestRoutine<Msg::OpenEquipment10A> IOpenEquipment10();
+
+  // Jobs and activities.
+  RequestRoutine<NoValue> IAllWorkingInfos();
+  RequestRoutine<Msg::StartWorkingA::Rlt> IStartWorking(std::int32_t id);
+  RequestRoutine<Msg::GetWorkingRewardA> IGetWorkingReward(std::int32_t id);
+  RequestRoutine<Msg::ReceiveWorkingRewardsA> IReceiveWorkingRewards(std::int32_t id, bool watchAd);
+  // Before sending: the stored job (activity) marked unlocked; an id not in the store is
+  // sent without marking anything (a warning).
+  RequestRoutine<NoValue> IUnlockWorking(std::int32_t id);
+  // Also raises the usage statistics' StaActiveLv to activity 1's level.
+  RequestRoutine<NoValue> IAllActiveInfos();
+  RequestRoutine<Msg::BuyActiveTimesA> IBuyAcitveTimes(std::int32_t id);
+  RequestRoutine<NoValue> IUnlockActive(std::int32_t id);
+
+  // Daily and activity quests: the answer itself is stored, with its refresh (end) time from
+  // now; an activity answer naming no activity changes nothing.
+  RequestRoutine<NoValue> IGetQuestInfo();
+  RequestRoutine<Msg::ReceiveQuestRewardA> IReceiveQuestReward(std::int32_t id);
+  RequestRoutine<Msg::ReceiveFinalQuestRewardA::Rlt> IReceiveFinalQuestReward();
+  RequestRoutine<NoValue> IGetActiveQuestInfo();
+  RequestRoutine<Msg::ReceiveActiveQuestRewardA> IReceiveActiveQuestReward(std::int32_t id);
+  RequestRoutine<Msg::ReceiveActiveFinalQuestRewardA::Rlt> IReceiveActiveFinalQuestReward();
+
+  // Ads, offers, rewards and codes.
+  // Stores the advert offer (GameData::AdPromotionInfo).
+  RequestRoutine<NoValue> IGetAdPromotion();
+  RequestRoutine<std::int32_t> IWatchAdPromotion();
+  RequestRoutine<bool> IReceiveAdPromotion(std::int32_t id);
+  // The claimed equipment's new id; 0 is a refusal.
+  RequestRoutine<std::int64_t> IReceiveEquipmentAdpromotion();
+  RequestRoutine<bool> IBlackBoxReward(std::int32_t type, std::int32_t num, bool ad, std::int32_t chickId);
+  RequestRoutine<Msg::ReceiveQualityUpRewardA> IReceiveQualityUpReward(std::int32_t id);
+  RequestRoutine<bool> IReceiveBindAccountReward();
+  RequestRoutine<bool> IExchangeReward(std::string code, std::string rewards);
+
+  // Purchases; the amounts of the purchase statistics follow the answer.
+  RequestRoutine<std::int64_t> IPreIap(std::string id);
+  RequestRoutine<Msg::BuyGemA> IBuyGem(std::int32_t payChannel, std::string orderCode, std::string sign,
+                                       std::int64_t orderId);
+  RequestRoutine<Msg::BuyIapPromotionA> IBuyIapPromotion(std::int32_t payChannel, std::string orderCode,
+                                                         std::string sign, std::int64_t orderId,
+                                                         std::string transactionID, std::int64_t subscript_time);
+
+  // Battle pass: IGetBattlePassInfo stores GameData::BPInfo.
+  RequestRoutine<Msg::BattlePassInfoA> IGetBattlePassInfo();
+  RequestRoutine<Msg::ReceiveBPRewardA> IReceiveBpReward(std::int32_t index, bool isVip);
+  RequestRoutine<Msg::BuyBPScoreA> IBuyBPScore(std::int32_t index);
+
+  // Equipment.
+  RequestRoutine<NoValue> IAllEquipment();
+  RequestRoutine<Msg::EquipmentLvUpA> IEquipmentLvUp(std::int64_t id);
+  RequestRoutine<bool> IEquipmentUse(std::int32_t type, std::int64_t id);
+  RequestRoutine<Msg::DecompositionEquipmentA> IDecompositionEquipment(std::vector<std::int64_t> ids);
+  // `ids`: decimal ids joined by ",".
+  RequestRoutine<Msg::CompositionEquipmentA> ICompositionEquipment(std::string ids);
 
   // --- One-way notices: sent while connected, dropped silently otherwise.
   void WatchAd();

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "engine/routine/ValueRoutine.h"
+
 namespace XGame {
 
 struct NoValue {
@@ -25,5 +27,9 @@ struct RequestResult {
   V value{};
   bool answered = false;
 };
+
+// A request routine ending with a value of kind V.
+template <class V>
+using RequestRoutine = engine::ValueRoutine<RequestResult<V>>;
 
 }  // namespace XGame

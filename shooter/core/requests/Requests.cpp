@@ -12,7 +12,13 @@
 
 namespace XGame {
 
-engine::ValueRoutine<RequestResult<Msg::StartFightA>> MainClient::IFight(bool isContinue, std::int32_t activeId) {
+UserDataModel& Requests::User() {
+  auto& container = MainContainer::Instance();
+  if (UserDataModel* user = container.Resolve<UserDataModel>()) return *user;
+  return container.Register(std::make_unique<UserDataModel>());
+}
+
+RequestRoutine<Msg::StartFightA> MainClient::IFight(bool isContinue, std::int32_t activeId) {
   return Requests::Ask<Msg::StartFightA>(
       *this,
       [isContinue, activeId] {
@@ -35,7 +41,7 @@ engine::ValueRoutine<RequestResult<Msg::StartFightA>> MainClient::IFight(bool is
       });
 }
 
-engine::ValueRoutine<RequestResult<Msg::SceneSettingA>> MainClient::ISceneSetting(std::string name, std::int64_t version) {
+RequestRoutine<Msg::SceneSettingA> MainClient::ISceneSetting(std::string name, std::int64_t version) {
   return Requests::Ask<Msg::SceneSettingA>(
       *this,
       [name = std::move(name), version] {

@@ -1,9 +1,10 @@
 #pragma once
 // The shared shape of the main-server request routines (MainClient's I... methods):
 //
-//   engine::ValueRoutine<RequestResult<bool>> MainClient::IUseSkin(std::int32_t id, std::int32_t chick) {
-//     return Requests::Ask<Msg::UseSkinA>(*this, [=] { Msg::UseSkinR r; ...; return r; },
-//                                         Requests::Flag(&Msg::UseSkinA::ok));
+//   RequestRoutine<bool> MainClient::IUseSkin(std::int32_t id, std::int32_t chick) {
+//     return Requests::Ask<Msg::UseSkinA>(
+//         *this, Requests::Make<Msg::UseSkinR>([=](Msg::UseSkinR& r) { r.set_skinid(id); ... }),
+//         Requests::Flag(&Msg::UseSkinA::ok));
 //   }
 //
 // A routine made by Ask stores the client and its callables and runs nothing until it is
@@ -19,6 +20,7 @@
 
 #include "engine/routine/Awaitables.h"
 #include "engine/routine/ValueRoutine.h"
+#include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/requests/RequestResult.h"
 
@@ -38,6 +40,20 @@ auto Ask(MainClient& client, Build build, Take take, Start start = Start::Now)
   Answer answer;
   const bool answered = co_await client.IDoRequest(request, answer);
   co_return RequestResult<Value>{take(answer, answered), answered};
+}
+
+// A request of type R, with the fields that `set` gives it.
+template <class R>
+auto Make() {
+  return [] { return R(); };
+}
+template <class R, class Set>
+auto Make(Set set) {
+  return [set = std::move(set)] {
+    R request;
+    set(request);
+    return request;
+  };
 }
 
 // The result kinds.
@@ -64,5 +80,25 @@ auto Number(N (A::*field)() const) {
 inline auto None() {
   return [](const auto&, bool) { return NoValue{}; };
 }
+
+// The same kinds with the routine's own updates, `update(answer)`, run first and only when
+// the answer arrived.
+template <class Update>
+auto NoneAfter(Update update) {
+  return [update = std::move(update)](auto& answer, bool answered) {
+    if (answered) update(answer);
+    return NoValue{};
+  };
+}
+template <class Update>
+auto AnswerAfter(Update update) {
+  return [update = std::move(update)](auto& answer, bool answered) {
+    if (answered) update(answer);
+    return std::move(answer);
+  };
+}
+
+// The user model of the command container (registered anew when it is missing).
+UserDataModel& User();
 
 }  // namespace XGame::Requests

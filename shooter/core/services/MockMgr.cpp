@@ -13,12 +13,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/text/Base64.h"
 #include "host/gamecenter/GameCenterBridge.h"
-#include "shooter/config/CfgMgr.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/Masking.h"
 #include "shooter/core/data/UserDataModel.h"
+#include "shooter/core/requests/Stores.h"
 #include "shooter/core/services/CannedAnswers.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/messages/MsgContract.h"
@@ -36,20 +36,6 @@ engine::Ref<MockMgr>& Live() {
 
 Msg::MsgType TypeOf(const google::protobuf::Message& a) {
   return static_cast<Msg::MsgType>(Msg::TypeParser::GetMsgTypeShort("The" + a.GetDescriptor()->name()));
-}
-
-// The default members: `morenji` of record 1 of the `lua` settings table; empty without it.
-std::vector<int> DefaultMembers() {
-  try {
-    const auto table = CfgMgr::GetTable<Config::lua>();
-    if (!table) return {};
-    const auto record = CfgMgr::GetRecordById(table, 1);
-    if (!record) return {};
-    return {record->morenji().begin(), record->morenji().end()};
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("默认小鸡列表不可用：") + e.what());
-    return {};
-  }
 }
 
 }  // namespace
@@ -139,7 +125,7 @@ void MockMgr::LoadData() {
   Msg::AllMembersA members;
   IDoRequest(Msg::AllMembersR(), members);
   GameData::AllMember().clear();
-  const std::vector<int> defaults = DefaultMembers();
+  const std::vector<int> defaults = Stores::DefaultMembers();
   for (Msg::Member& member : *members.mutable_members()) {
     GameData::AllMember()[member.cfgid()] = ExMember(member);
     const bool isDefault = std::find(defaults.begin(), defaults.end(), member.cfgid()) != defaults.end();
@@ -153,21 +139,15 @@ void MockMgr::LoadData() {
 
   Msg::AllWorkingInfosA jobs;
   IDoRequest(Msg::AllWorkingInfosR(), jobs);
-  GameData::AllWorkingInfo().clear();
-  for (const Msg::WorkingInfo& job : jobs.workinginfos()) {
-    GameData::AllWorkingInfo()[job.jobcfgid()] = ExWorkingInfo(MyWorkingInfo::Parse(job));
-  }
+  Stores::Fill(jobs);
 
   Msg::AllSkinA skins;
   IDoRequest(Msg::AllSkinR(), skins);
-  GameData::AllSkin().clear();
-  for (const Msg::MemberSkin& skin : skins.skins()) GameData::AllSkin()[skin.cfgid()] = ExSkin(skin);
+  Stores::Fill(skins);
 
   Msg::AllEquipmentA equipment;
   IDoRequest(Msg::AllEquipmentR(), equipment);
-  GameData::AllEquipment().clear();
-  for (const Msg::Equipment& piece : equipment.equipments()) GameData::AllEquipment()[piece.id()] = ExEquipment(piece);
-  GameData::EquipmentChanged();  // bonuses worked out from the list before are stale
+  Stores::Fill(equipment);  // bonuses worked out from the list before are stale
 }
 
 void MockMgr::Update() {

@@ -46,7 +46,10 @@ void SoundHelper::Init() {
   for (std::string_view cue : {BUTTON_ON, BUTTON_OFF, ERROR, PAGE_CHANEG}) engine::AudioChannels::Retain(Address(cue));
 }
 
-void SoundHelper::PlaySound(std::string_view sound) { Play(kSoundChannel, sound, false); }
+void SoundHelper::PlaySound(std::string_view sound) {
+  if (onPlaySound) onPlaySound(sound);
+  Play(kSoundChannel, sound, false);
+}
 void SoundHelper::PlayBtnOnSound() { PlaySound(BUTTON_ON); }
 void SoundHelper::PlayErrSound() { PlaySound(ERROR); }
 void SoundHelper::PlayRewardSound() { PlaySound(REWARD); }
@@ -119,6 +122,7 @@ float SoundHelper::MusicRate() {
 void SoundHelper::ResetForTesting() {
   mBattleOverAddExpSound = nullptr;
   mEventWaitSound = nullptr;
+  onPlaySound = nullptr;
   engine::AudioChannels::Reset();
   Ready() = false;
 }

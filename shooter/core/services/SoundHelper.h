@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <functional>
 #include <string_view>
 
 #include "engine/audio/AudioChannels.h"
@@ -75,6 +76,8 @@ class SoundHelper {
 
   // Plays "Resources/Audio/" + sound once on the sound channel.
   static void PlaySound(std::string_view sound);
+  // Told the name of every PlaySound (screen tests record the cues by name).
+  static inline std::function<void(std::string_view sound)> onPlaySound;
   static void PlayBtnOnSound();
   static void PlayErrSound();
   static void PlayRewardSound();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Package.h"
+#include "shooter/core/CoreHooks.h"
 
 namespace XGame {
 namespace {
@@ -142,6 +143,7 @@ bool XResources::LoadSceneByFullPath(std::string_view path, engine::LoadSceneMod
 
 engine::Task<void> XResources::AddPackage(std::string path, std::string assetNamePrefix) {
   engine::Log::Info(path + "start");
+  if (CoreHooks::addUiPackage && CoreHooks::addUiPackage(path, assetNamePrefix)) co_return;
   std::string descriptionAddress = Address(Kind::PackageDescription, path);
   auto description = engine::ContentSystem::LoadAssetAsync<std::string>(descriptionAddress);
   co_await description;

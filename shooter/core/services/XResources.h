@@ -57,7 +57,8 @@ class XResources {
   static bool LoadSceneByFullPath(std::string_view path, engine::LoadSceneMode mode = engine::LoadSceneMode::Single);
 
   // Registers the UI package described at path + "_fui" under `assetNamePrefix`; its textures
-  // come from "UI/" + item name. Completes once the package is registered (or could not be).
+  // come from "UI/" + item name. A package the UI framework ships (CoreHooks::addUiPackage) is
+  // taken from it instead. Completes once the package is registered (or could not be).
   static engine::Task<void> AddPackage(std::string path, std::string assetNamePrefix);
 };
 

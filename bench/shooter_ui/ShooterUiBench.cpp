@@ -1,0 +1,135 @@
+// The screens' framework: the designed-text pass over a 1,000-node tree (30 % of the nodes
+// carry text keys) against a plain walk of the same tree, and the first opening of a window of
+// 300 nodes (build, pass, animation) against opening it again.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/Ratios.h"
+#include "engine/core/Log.h"
+#include "engine/core/TestSupport.h"
+#include "engine/ui/Package.h"
+#include "engine/ui/Root.h"
+#include "engine/ui/Widgets.h"
+#include "shooter/config/CfgMgr.h"
+#include "shooter/ui/framework/UIHelper.h"
+#include "shooter/ui/framework/WindowBase.h"
+
+namespace {
+
+namespace ui = engine::ui;
+using XGame::CfgMgr;
+
+// Keys of the shipped English texts, so that every lookup finds its text.
+std::vector<std::string> Keys() {
+  std::vector<std::string> keys;
+  for (const auto& r : CfgMgr::GetTable<Config::languages_English>()->records()) {
+    keys.push_back(r.key());
+    if (keys.size() == 50) break;
+  }
+  return keys;
+}
+
+void SetUpStore() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::Log::SetStderrSink(false);
+  engine::test::ResetEngine();
+  const auto dir = std::filesystem::temp_directory_path() / "bench-shooter-ui";
+  std::filesystem::create_directories(dir);
+  CfgMgr::Dependencies deps;
+  deps.persistentDataPath = dir.string();
+  deps.appVersion = "1.0";
+  deps.loadAsset = CfgMgr::FolderAssetLoader(CfgMgr::ShippedAssetsFolder());
+  CfgMgr::SetDependencies(std::move(deps));
+  CfgMgr::Build();
+}
+
+// Ten branches of ten components of nine texts each: 1,000 nodes; every third text a key.
+ui::Ptr<ui::Component> Tree(int branches, int perBranch, int texts) {
+  const auto keys = Keys();
+  auto top = std::make_shared<ui::Component>();
+  int n = 0;
+  for (int b = 0; b < branches; ++b) {
+    auto branch = std::make_shared<ui::Component>();
+    top->AddChild(branch);
+    for (int c = 0; c < perBranch; ++c) {
+      auto com = std::make_shared<ui::Component>();
+      branch->AddChild(com);
+      for (int t = 0; t < texts; ++t) {
+        auto text = std::make_shared<ui::TextField>();
+        text->SetName("t" + std::to_string(t));
+        if (++n % 10 < 3) text->SetCustomData(keys[static_cast<std::size_t>(n) % keys.size()]);
+        com->AddChild(text);
+      }
+    }
+  }
+  return top;
+}
+
+int Walk(ui::Component* root) {
+  int seen = 0;
+  for (const auto& child : root->children()) {
+    seen += child->customData().empty() ? 0 : 1;
+    if (auto* c = dynamic_cast<ui::Component*>(child.get())) seen += Walk(c);
+  }
+  return seen;
+}
+
+void BM_DesignedTexts(benchmark::State& state) {
+  SetUpStore();
+  auto tree = Tree(10, 10, 8);
+  for (auto _ : state) XGame::UIHelper::RecursiveSetLanguage(tree.get(), false);
+}
+BENCHMARK(BM_DesignedTexts);
+
+void BM_PlainWalk(benchmark::State& state) {
+  SetUpStore();
+  auto tree = Tree(10, 10, 8);
+  for (auto _ : state) benchmark::DoNotOptimize(Walk(tree.get()));
+}
+BENCHMARK(BM_PlainWalk);
+
+class BigWindow : public XGame::WindowBase {
+ protected:
+  void OnInit() override { SetContentPane(Tree(6, 5, 9)); }
+};
+
+void BM_FirstOpen(benchmark::State& state) {
+  SetUpStore();
+  for (auto _ : state) {
+    XGame::UIHelper::ShowWindow<BigWindow>();
+    state.PauseTiming();
+    XGame::WindowMgr::Instance().ClearAll();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstOpen);
+
+void BM_Reopen(benchmark::State& state) {
+  SetUpStore();
+  auto* window = XGame::UIHelper::ShowWindow<BigWindow>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    window->HideImmediately();
+    state.ResumeTiming();
+    XGame::UIHelper::ShowWindow<BigWindow>();
+  }
+  XGame::WindowMgr::Instance().ClearAll();
+}
+BENCHMARK(BM_Reopen);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunAndReport(argc, argv, [](const bench::Results& r) {
+    return std::vector<bench::Goal>{
+        bench::Below("designed-text pass / plain walk", r.Ratio("BM_DesignedTexts", "BM_PlainWalk"), 200),
+        bench::AtLeast("first open / reopen", r.Ratio("BM_FirstOpen", "BM_Reopen"), 2.0),
+    };
+  });
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The refills of the player store's roster and progress dictionaries from the main server's
+// list answers, shared by the request routines and the live room's canned start-up. Each
+// clears its dictionary, then stores every record of the answer in list order under its key
+// (a later record with the same key replaces an earlier one).
+
+#include <vector>
+
+#include "shooter/messages/msg.pb.h"
+
+namespace XGame::Stores {
+
+void Fill(const Msg::AllLeadersA& answer);
+// The chick store only; the default chicks are the caller's.
+void Fill(const Msg::AllMembersA& answer);
+void Fill(const Msg::AllTalentA& answer);
+void Fill(const Msg::AllSkinA& answer);
+// Also tells the equipment readers that their sums are stale.
+void Fill(const Msg::AllEquipmentA& answer);
+void Fill(const Msg::AllWorkingInfosA& answer);
+void Fill(const Msg::AllActiveInfosA& answer);
+
+// The default chick kinds: `morenji` of record 1 of the settings table; empty (with an error
+// line when the table is missing) without one.
+std::vector<int> DefaultMembers();
+
+}  // namespace XGame::Stores

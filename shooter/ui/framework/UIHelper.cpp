@@ -1,0 +1,429 @@
+#include "shooter/ui/framework/UIHelper.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Root.h"
+#include "engine/ui/Widgets.h"
+#include "shooter/config/economy/TextTables.h"
+#include "shooter/config/economy/UnlockRules.h"
+#include "shooter/core/data/ChangeCommands.h"
+#include "shooter/core/data/Events.h"
+#include "shooter/core/data/GameData.h"
+#include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/UserDataModel.h"
+#include "shooter/core/net/MainClient.h"
+#include "shooter/core/services/AudioMgr.h"
+#include "shooter/core/services/SoundHelper.h"
+#include "shooter/core/services/XResources.h"
+#include "shooter/live/LiveHooks.h"
+#include "shooter/ui/framework/PackageOutline.h"
+#include "shooter/ui/framework/UiNeighbours.h"
+
+namespace XGame {
+
+namespace ui = engine::ui;
+
+namespace {
+
+UserDataModel& User() {
+  auto& container = MainContainer::Instance();
+  if (UserDataModel* user = container.Resolve<UserDataModel>()) return *user;
+  return container.Register(std::make_unique<UserDataModel>());
+}
+
+template <class C>
+void Send(C&& command) {
+  MainContainer::Instance().Bus().Publish<CommandBase>(command);
+}
+
+template <class E>
+void Publish() {
+  MainContainer::Instance().Bus().Publish<E>();
+}
+
+void StopMusic() {
+  SoundHelper::StopMusic();
+  if (AudioMgr* audio = AudioMgr::Ins()) audio->StopMusic();
+}
+
+void Toast(const std::string& key) { UiNeighbours::showToast(UIHelper::GetText(key)); }
+
+template <class C>
+void PackKey(int newValue) {
+  C command;
+  command.newValue = newValue;  // nextFreeTime stays -1: the next free time is not touched
+  Send(command);
+}
+
+std::vector<std::string> SplitLines(const std::string& text, char by) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t next = text.find(by, at);
+    parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    if (next == std::string::npos) return parts;
+    at = next + 1;
+  }
+}
+
+// The value over the unit of its range with its letter, and whether it has one.
+struct Scaled {
+  double unit = 1;
+  const char* letter = "";
+};
+Scaled ScaleOf(double value) {
+  if (value < 1000) return {};
+  if (value < 1000000) return {1e3, "K"};
+  if (value < 1000000000) return {1e6, "M"};
+  return {1e9, "G"};
+}
+
+}  // namespace
+
+// --- Windows and pages
+
+LoadingMaskWindow* UIHelper::ShowLoadingMask(ChangeSceneDate data) {
+  StopMusic();
+  auto mask = std::make_shared<LoadingMaskWindow>();
+  mask->SetDate(std::move(data));
+  mask->SetSortingOrder(LoadingMaskWindow::kSortingOrder);
+  mask->Show();  // the root holds it from now on
+  return mask.get();
+}
+
+void UIHelper::SetMainUI(ui::Ptr<ui::Component> main) { UIFormMgr::Instance().MainUI(std::move(main)); }
+
+void UIHelper::ShowFullWindow(bool hideTop) {
+  MainContainer::Instance().Bus().Publish(HidePageAndBottomEvent{true, hideTop});
+}
+
+void UIHelper::HideFullWindow(bool hideTop) {
+  MainContainer::Instance().Bus().Publish(HidePageAndBottomEvent{false, hideTop});
+}
+
+// --- Set-up
+
+void UIHelper::InitUIConfig() {
+  ui::UIConfig& config = ui::Toolkit::config();
+  config.modalLayerColor = ui::Color(255, 255, 255, 0);
+  config.tooltipsWin.clear();
+  config.enhancedTextOutline = true;
+  ui::Root::Instance()->SetContentScaleFactor(kDesignWidth, kDesignHeight, ui::ScreenMatchMode::MatchWidthOrHeight);
+  engine::Log::Info("UIHelper InitUIConfig");
+}
+
+engine::Routine UIHelper::LoadUIRes(bool) {
+  ui::Toolkit::config().defaultFont = kDefaultFont;
+  co_await XResources::AddPackage("UI/Common", "Common");
+}
+
+// --- Scene change
+
+void UIHelper::ClearUIByChangeScene() {
+  engine::Time::SetTimeScale(1.0);
+  const bool missing = !ui::Root::Exists();
+  engine::Log::Info(std::string("stage == null?  : ") + (missing ? "True" : "False"));
+  if (missing) return;
+  ui::Root* root = ui::Root::Instance();
+  // The root's own modal layer and waiting indicator stay; every other child goes.
+  std::vector<ui::NodePtr> children;
+  for (const ui::NodePtr& child : root->children()) {
+    if (child.get() != root->modalWaitingObject() && child.get() != static_cast<ui::Node*>(root->modalLayer())) {
+      children.push_back(child);
+    }
+  }
+  for (const ui::NodePtr& child : children) {
+    child->RemoveFromParent();
+    child->Dispose();
+  }
+  WindowMgr::Instance().ClearAll();
+  UIFormMgr::Instance().ClearAll();
+  StopMusic();
+  UnLock();
+}
+
+void UIHelper::BackMain() {
+  engine::Time::SetTimeScale(1.0);
+  UiNeighbours::clearBattleHud();
+  ChangeSceneDate data;
+  data.type = 2;
+  data.homeScene = LiveHooks::Room().Env() == 0 ? "Scenes/test_room" : "Scenes/room";
+  ShowLoadingMask(std::move(data));
+}
+
+void UIHelper::BackGameLauncher() {
+  UiNeighbours::releaseLiveWorld();
+  UiNeighbours::loadSceneByFullPath(kLauncherScene, engine::LoadSceneMode::Single);
+}
+
+// --- Input lock
+
+void UIHelper::Lock(bool showWait) {
+  ui::Root* root = ui::Root::Instance();
+  if (showWait) {
+    root->ShowModalWait();
+  } else {
+    root->SetTouchable(false);
+  }
+}
+
+void UIHelper::UnLock() {
+  ui::Root* root = ui::Root::Instance();
+  if (root->modalWaiting()) {
+    root->CloseModalWait();
+    return;
+  }
+  root->SetTouchable(true);
+}
+
+// --- Designed texts
+
+std::string UIHelper::GetText(const std::string& key) {
+  return TextTables::GetString(GameData::Language().languageName, key);
+}
+
+void UIHelper::RecursiveSetLanguage(ui::Component* root, bool isWindow) {
+  if (!root) return;
+  const std::vector<ui::NodePtr> children = root->children();
+  for (const ui::NodePtr& child : children) {
+    if (!child->customData().empty()) parseLanguageDate(child.get());
+    auto* component = dynamic_cast<ui::Component*>(child.get());
+    if (!component) continue;
+    if (isWindow && component->name() == "frame") {
+      if (!component->customData().empty()) {
+        if (auto title = std::dynamic_pointer_cast<ui::TextField>(component->GetChild("title"))) {
+          title->SetText(GetText(component->customData()));
+        }
+      }
+      continue;
+    }
+    if (component->numChildren() > 0) RecursiveSetLanguage(component, false);
+  }
+}
+
+void UIHelper::parseLanguageDate(ui::Node* com) {
+  if (!com) return;
+  const std::string& data = com->customData();
+  if (data.find(':') == std::string::npos) {
+    if (auto* text = dynamic_cast<ui::TextField*>(com)) text->SetText(GetText(data));
+    return;
+  }
+  auto* component = dynamic_cast<ui::Component*>(com);
+  if (!component) {
+    engine::Log::Warning("designed text \"" + data + "\" of " + com->name() + " names children, but it has none");
+    return;
+  }
+  bool malformed = false;
+  for (const std::string& line : SplitLines(data, '\n')) {
+    if (line.empty()) continue;
+    const auto parts = SplitLines(line, ':');
+    if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) {
+      malformed = true;
+      continue;
+    }
+    if (auto text = std::dynamic_pointer_cast<ui::TextField>(component->GetChild(parts[0]))) {
+      text->SetText(GetText(parts[1]));
+    }
+  }
+  if (malformed) engine::Log::Warning("designed text of " + com->name() + " has lines without child and key");
+}
+
+// --- Player data
+
+void UIHelper::ChangeGold(std::int64_t newValue) {
+  GoldChangeCommand command;
+  command.newValue = newValue;
+  Send(command);
+}
+
+void UIHelper::ChangeGem(std::int64_t newValue) {
+  GemChangeCommand command;
+  command.newValue = newValue;
+  Send(command);
+}
+
+void UIHelper::ChangeEnergy(std::int32_t newValue) {
+  EnergyChangeCommand command;
+  command.newValue = newValue;
+  Send(command);
+}
+
+void UIHelper::ChangeEquipmentToken(std::int32_t type, std::int32_t newValue) {
+  EquipmentTokenChangeCommand command;
+  command.type = type;
+  command.newValue = newValue;
+  Send(command);
+}
+
+void UIHelper::ChangeExp(std::int32_t exp, std::int32_t lv) {
+  ExpChangeCommand command;
+  command.exp = exp;
+  command.lv = lv;
+  Send(command);
+}
+
+void UIHelper::AddItemDataByType(std::int32_t type, std::int32_t value) {
+  const UserDataModel& user = User();
+  switch (type) {
+    case Msg::GR_Gold: return ChangeGold(user.gold + value);
+    case Msg::GR_Gem: return ChangeGem(user.gem + value);
+    case Msg::GR_Power: return ChangeEnergy(user.energy + value);
+    case Msg::GR_OrdinaryChickBoxKey: return PackKey<ChickPackKeyChangeCommand>(user.chickenPackKey + value);
+    case Msg::GR_SeniorChickBoxKey: return PackKey<SeniorChickPackKeyChangeCommand>(user.superChickenPackKey + value);
+    case Msg::GR_OrdinaryResBoxKey: return PackKey<EquipmentPackKeyChangeCommand>(user.equipmentPackKey + value);
+    case Msg::GR_SeniorResBoxKey:
+      return PackKey<SeniorEquipmentPackKeyChangeCommand>(user.superEquipmentPackKey + value);
+    case Msg::GR_SkinBoxKey: return PackKey<SkinPackKeyChangeCommand>(user.skinPackKey + value);
+    case Msg::GR_ChickPice:
+    case Msg::GR_Skin: return Publish<ChickenChangeEvent>();
+    case Msg::GR_Energy: {
+      PowerChangeCommand command;
+      command.newValue = user.power + value;
+      return Send(command);
+    }
+    case Msg::GR_UnlockLeader: return Publish<CaptainChangeEvent>();
+    case Msg::GR_Equipment: return Publish<ChangeEquipmentEvent>();
+    case Msg::GR_EquipmentToken1:
+    case Msg::GR_EquipmentToken2:
+    case Msg::GR_EquipmentToken3:
+    case Msg::GR_EquipmentToken4: {
+      const std::size_t index = static_cast<std::size_t>(type - Msg::GR_EquipmentToken1);
+      const int held = index < user.equipmentToken.size() ? user.equipmentToken[index] : 0;
+      return ChangeEquipmentToken(type - 17, held + value);
+    }
+    default: return;
+  }
+}
+
+void UIHelper::AddItemDataWithAnim(std::int32_t type, std::int32_t value, ui::Node* fromO) {
+  if (fromO) {
+    const UserDataModel& user = User();
+    if (type == Msg::GR_Gold) UiNeighbours::flyRewardAnim(type, user.gold + value, fromO);
+    if (type == Msg::GR_Power) UiNeighbours::flyRewardAnim(type, user.energy + value, fromO);
+    if (type == Msg::GR_Gem) UiNeighbours::flyRewardAnim(type, user.gem + value, fromO);
+  }
+  AddItemDataByType(type, value);
+}
+
+// --- Checks and tips
+
+bool UIHelper::CheckGold(std::int64_t need) {
+  if (User().gold >= need) return true;
+  Toast("gold_not_enough");
+  SoundHelper::PlaySound(SoundHelper::ERROR);
+  return false;
+}
+
+bool UIHelper::CheckGem(std::int64_t need) {
+  if (User().gem >= need) return true;
+  Toast("gem_not_enough");
+  SoundHelper::PlaySound(SoundHelper::ERROR);
+  return false;
+}
+
+bool UIHelper::CheckEnergy(std::int32_t need) {
+  if (User().energy >= need) return true;
+  UiNeighbours::openAddEnergyWindow();
+  return false;
+}
+
+void UIHelper::DataErrTips() {
+  MainClient* client = MainClient::Ins();
+  if (!client || !client->Connected()) return;
+  SoundHelper::PlaySound(SoundHelper::ERROR);
+  Toast("data_err");
+}
+
+void UIHelper::ShowTipsWithErrSound(const std::string& text) {
+  SoundHelper::PlaySound(SoundHelper::ERROR);
+  UiNeighbours::showToast(text);
+}
+
+std::shared_ptr<const Config::lua::Record> UIHelper::GetConfigRd() {
+  try {
+    return CfgMgr::GetRecordById(CfgMgr::GetTable<Config::lua>(), 1);
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+    return nullptr;
+  }
+}
+
+bool UIHelper::CanShowDot() {
+  const auto rd = GetConfigRd();
+  return rd && User().fightTimes >= rd->dot_tip_unlock();
+}
+
+// --- Unlocks
+
+bool UIHelper::SysHasUnlock(std::int32_t sysId) {
+  try {
+    return UnlockRules::SysHasUnlock(CfgMgr::GetTable<Config::unlock_sys>(), sysId, User().curLevelIndex,
+                                     GameData::IsIosAudit());
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+    return false;
+  }
+}
+
+engine::Routine UIHelper::UnlockSystem(std::int32_t id) {
+  const auto& done = User().hasUnlockSys;
+  if (std::find(done.begin(), done.end(), id) != done.end()) co_return;
+  MainClient* client = MainClient::Ins();
+  if (!client) {
+    engine::Log::Warning("UnlockSystem " + std::to_string(id) + ": no main client");
+    co_return;
+  }
+  auto request = client->IUnlockSys(id);
+  co_await request;
+}
+
+// --- Number texts
+
+std::string UIHelper::GetString(std::int64_t value) {
+  const Scaled s = ScaleOf(static_cast<double>(value));
+  if (!*s.letter) return std::to_string(value);
+  return std::to_string(value / static_cast<std::int64_t>(s.unit)) + s.letter;
+}
+
+namespace {
+// Below 1000 the shortest text that reads back as the value; above, rounded to whole units
+// (halves away from zero) with the letter.
+template <class F>
+std::string FloatText(F value) {
+  const Scaled s = ScaleOf(static_cast<double>(value));
+  if (!*s.letter) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+  }
+  return std::to_string(static_cast<std::int64_t>(std::round(static_cast<double>(value) / s.unit))) + s.letter;
+}
+}  // namespace
+
+std::string UIHelper::GetString(double value) { return FloatText(value); }
+std::string UIHelper::GetString(float value) { return FloatText(value); }
+
+std::string UIHelper::GetFormValueStr(std::int64_t value) {
+  if (value <= 99999) return std::to_string(value);
+  if (value <= 9999999) return std::to_string(value / 1000) + "K";
+  if (value <= 9999999999) return std::to_string(value / 1000000) + "M";
+  return std::to_string(value / 1000000000) + "G";
+}
+
+// --- Rewarded ads
+
+bool UIHelper::ShowAd(const std::function<void(EAdCallbackType)>& callback, StatisticalHelper::EAdType,
+                      bool, const std::string&, std::int32_t) {
+  const bool skip = UiNeighbours::skipAd();
+  if (callback) callback(EAdCallbackType::Reward);
+  UiNeighbours::updateTask(1, 1);
+  return !skip;
+}
+
+}  // namespace XGame

@@ -1,0 +1,109 @@
+#pragma once
+// The UI services every shooter screen calls: opening windows and pages, the toolkit's
+// set-up, clearing the UI at a scene change, the input lock, the designed-text pass, the
+// player-data change commands for currencies and items, currency checks with their tips,
+// short number texts, system unlocks and the rewarded-ad entry point. A static class. Main
+// thread only.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/routine/Routine.h"
+#include "shooter/config/CfgMgr.h"
+#include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/framework/UIFormBase.h"
+#include "shooter/ui/framework/WindowBase.h"
+
+namespace engine::ui {
+class Component;
+class Node;
+}  // namespace engine::ui
+
+namespace XGame {
+
+class UIHelper {
+ public:
+  // Ad outcomes.
+  enum class EAdCallbackType : int { Reward = 0, Skipped = 1, Failed = 2, Null = 3 };
+
+  // --- Windows and pages
+  // The window of class T (made and registered on first use) with `data`, shown.
+  template <class T>
+  static T* ShowWindow(std::any data = {}) {
+    T* window = WindowMgr::Instance().GetWindow<T>();
+    if (!window) window = WindowMgr::Instance().AddWindow<T>();
+    window->SetDate(std::move(data));
+    window->Show();
+    return window;
+  }
+  // Stops the music, then shows a new scene-change mask (sorting order 1000) with the data;
+  // never registered.
+  static LoadingMaskWindow* ShowLoadingMask(ChangeSceneDate data);
+  static void SetMainUI(engine::ui::Ptr<engine::ui::Component> main);
+  static void ShowFullWindow(bool hideTop);
+  static void HideFullWindow(bool hideTop);
+
+  // --- Set-up
+  static void InitUIConfig();
+  static constexpr int kDesignWidth = 750;
+  static constexpr int kDesignHeight = 1104;
+  static int TopDistance() { return 0; }
+  static constexpr const char* kDefaultFont = "Fonts/Alibaba-PuHuiTi-Bold";
+  // Sets the default font and adds the UI package "UI/Common" (XResources.AddPackage, which
+  // takes the shipped outline); `battle` is not used.
+  static engine::Routine LoadUIRes(bool battle);
+
+  // --- Scene change
+  static void ClearUIByChangeScene();
+  static void BackMain();
+  static void BackGameLauncher();
+  static constexpr const char* kLauncherScene = "GameLauncher";
+
+  // --- Input lock: no nesting; one UnLock ends any number of Locks.
+  static void Lock(bool showWait);
+  static void UnLock();
+
+  // --- Designed texts
+  static void RecursiveSetLanguage(engine::ui::Component* root, bool isWindow);
+  static void parseLanguageDate(engine::ui::Node* com);
+  // The text of a key in the current language (the key itself without one).
+  static std::string GetText(const std::string& key);
+
+  // --- Player data
+  static void ChangeGold(std::int64_t newValue);
+  static void ChangeGem(std::int64_t newValue);
+  static void ChangeEnergy(std::int32_t newValue);
+  static void ChangeEquipmentToken(std::int32_t type, std::int32_t newValue);
+  static void ChangeExp(std::int32_t exp, std::int32_t lv);
+  static void AddItemDataByType(std::int32_t type, std::int32_t value);
+  static void AddItemDataWithAnim(std::int32_t type, std::int32_t value, engine::ui::Node* fromO);
+
+  // --- Checks and tips
+  static bool CheckGold(std::int64_t need);
+  static bool CheckGem(std::int64_t need);
+  static bool CheckEnergy(std::int32_t need);
+  static void DataErrTips();
+  static void ShowTipsWithErrSound(const std::string& text);
+  static std::shared_ptr<const Config::lua::Record> GetConfigRd();
+  static bool CanShowDot();
+
+  // --- Unlocks
+  static bool SysHasUnlock(std::int32_t sysId);
+  static engine::Routine UnlockSystem(std::int32_t id);
+
+  // --- Number texts
+  static std::string GetString(std::int32_t value) { return GetString(static_cast<std::int64_t>(value)); }
+  static std::string GetString(std::int64_t value);
+  static std::string GetString(float value);
+  static std::string GetString(double value);
+  static std::string GetFormValueStr(std::int64_t value);
+
+  // --- Rewarded ads: none is shown; the callback gets Reward at once.
+  static bool ShowAd(const std::function<void(EAdCallbackType)>& callback, StatisticalHelper::EAdType type,
+                     bool canSkip, const std::string& rewardName, std::int32_t workId);
+};
+
+}  // namespace XGame

@@ -1,0 +1,25 @@
+#include "shooter/ui/framework/UiNeighbours.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace XGame {
+
+void detail::LogUnbound(const char* name) {
+  engine::Log::Warning(std::string("UiNeighbours: ") + name + " is not bound; the call does nothing");
+}
+
+void UiNeighbours::UnbindAll() {
+  clearBattleHud.Unbind();
+  releaseLiveWorld.Unbind();
+  loadSceneByFullPath.Unbind();
+  showToast.Unbind();
+  showPrompt.Unbind();
+  openAddEnergyWindow.Unbind();
+  flyRewardAnim.Unbind();
+  skipAd.Unbind();
+  updateTask.Unbind();
+}
+
+}  // namespace XGame

@@ -1,0 +1,118 @@
+#pragma once
+// What the screens call of the parts around them that act: a running battle, the host, the
+// live-room server, the scenes and the screens of other subsystems. Each call is one slot,
+// bound at start-up to the real code as it lands (and by tests to recorders). An unbound slot
+// logs once and does nothing (a value-returning slot answers its default). Data and rules
+// (player data, user model, configuration store, room model) are used directly, not here.
+// Main thread only.
+//
+//   UiNeighbours::clearBattleHud.Bind([] { GamePlayUIMgr::Ins()->Clear(); });
+//   UiNeighbours::clearBattleHud();
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/scene/SceneManager.h"
+
+namespace engine::ui {
+class Node;
+}
+
+namespace XGame {
+
+namespace detail {
+void LogUnbound(const char* name);
+}
+
+template <class Signature>
+class Slot;
+
+template <class R, class... Args>
+class Slot<R(Args...)> {
+ public:
+  explicit Slot(const char* name, R unbound = R{}) : name_(name), unbound_(std::move(unbound)) {}
+  void Bind(std::function<R(Args...)> call) {
+    call_ = std::move(call);
+    logged_ = false;
+  }
+  void Unbind() { Bind({}); }
+  bool bound() const { return static_cast<bool>(call_); }
+  R operator()(Args... args) {
+    if (call_) return call_(std::forward<Args>(args)...);
+    if (!logged_) detail::LogUnbound(name_);
+    logged_ = true;
+    return unbound_;
+  }
+  const char* name() const { return name_; }
+
+ private:
+  const char* name_;
+  R unbound_;
+  std::function<R(Args...)> call_;
+  bool logged_ = false;
+};
+
+template <class... Args>
+class Slot<void(Args...)> {
+ public:
+  explicit Slot(const char* name) : name_(name) {}
+  void Bind(std::function<void(Args...)> call) {
+    call_ = std::move(call);
+    logged_ = false;
+  }
+  void Unbind() { Bind({}); }
+  bool bound() const { return static_cast<bool>(call_); }
+  void operator()(Args... args) {
+    if (call_) return call_(std::forward<Args>(args)...);
+    if (!logged_) detail::LogUnbound(name_);
+    logged_ = true;
+  }
+  const char* name() const { return name_; }
+
+ private:
+  const char* name_;
+  std::function<void(Args...)> call_;
+  bool logged_ = false;
+};
+
+struct UiNeighbours {
+  // --- The battle
+  // GamePlayUIMgr.Clear on the battle HUD manager.
+  static inline Slot<void()> clearBattleHud{"GamePlayUIMgr.Clear"};
+  // XWorldMgr.ReleaseWorld when the live-room world exists.
+  static inline Slot<void()> releaseLiveWorld{"XWorldMgr.ReleaseWorld"};
+
+  // --- Scenes
+  // Loads a scene by its full content address in the mode (XResources.LoadSceneByFullPath);
+  // false when it could not be loaded.
+  static inline Slot<bool(const std::string& address, engine::LoadSceneMode mode)> loadSceneByFullPath{
+      "XResources.LoadSceneByFullPath", false};
+
+  // --- Screens of other subsystems
+  // A queued toast of the text (Part of the toasts and prompts).
+  static inline Slot<void(const std::string& text)> showToast{"ToastHelper.Show"};
+  // The one- or two-button prompt (type 0 or 1): the first button runs `first`, the second
+  // `second`; the close button hidden with hideCloseBtn.
+  static inline Slot<void(const std::string& text, int type, std::function<void()> first,
+                          std::function<void()> second, bool hideCloseBtn)>
+      showPrompt{"PromptWindow"};
+  // Opens AddEnergyWindow without data.
+  static inline Slot<void()> openAddEnergyWindow{"AddEnergyWindow"};
+  // The fly-to-top-bar animation of a reward: type 1 gold, 2 gems, 5 energy, with the target
+  // value, from the object.
+  static inline Slot<void(int type, std::int64_t target, engine::ui::Node* from)> flyRewardAnim{
+      "AnimationHelper"};
+
+  // --- Player services not landed yet
+  // ModelHelper.SkipAd: the ad-free privilege (false while unbound).
+  static inline Slot<bool()> skipAd{"ModelHelper.SkipAd", false};
+  // ModelHelper.UpdateTask: quest progress.
+  static inline Slot<void(int id, int num)> updateTask{"ModelHelper.UpdateTask"};
+
+  // Every slot unbound again (tests).
+  static void UnbindAll();
+};
+
+}  // namespace XGame

@@ -1,0 +1,11 @@
+#pragma once
+// Binds what the lower shooter libraries ask of the screens: the toolkit set-up of the core
+// (CoreHooks::initUIConfig) and the live room's UI hook (prompts, texts, the way back to the
+// launcher). Called once when the shooter starts; Uninstall restores the defaults (tests).
+
+namespace XGame {
+
+void InstallUiHooks();
+void UninstallUiHooks();
+
+}  // namespace XGame

@@ -1,0 +1,237 @@
+#pragma once
+// The screen test kit (test-only): a fresh engine, toolkit, tweens, preferences,
+// configuration store and player data per test, on a 750 x 1104 pixel screen at content
+// scale 1 after InitUIConfig; the shipped UI outlines added on use; frames through the
+// player loop; finding and touching through the toolkit's stage (so modal layers, an
+// untouchable root and the waiting indicator block a touch as they block a user); tables in
+// protobuf text format; the main server: the loopback server of tests/peers under the real
+// request routines and main client (Connect; Script an answer per request type or Push one;
+// DropLink; Linked; FramesUntil a request and ProtocDecode it; without Connect the link is
+// down); recorders of bus events, sounds and
+// UiNeighbours calls. An error log line that the test did not announce (ExpectError) fails
+// it.
+//
+//   class MyScreenTest : public ScreenTest {};
+//   TEST_F(MyScreenTest, ...) {
+//     Package("Common");
+//     auto* w = Open<PromptWindow>(PromptWindowData{...});
+//     Frame(10);
+//     EXPECT_TRUE(Tap(w->contentPane(), "OkBtn"));
+//   }
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <any>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Settings.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Root.h"
+#include "engine/ui/Widgets.h"
+#include "shooter/core/services/SoundHelper.h"
+#include "shooter/core/tests/SessionTestSupport.h"
+#include "shooter/ui/framework/PackageOutline.h"
+#include "shooter/ui/framework/UIHelper.h"
+#include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/framework/UiStartup.h"
+
+namespace XGame::testing {
+
+namespace ui = engine::ui;
+
+class ScreenTest : public SessionTest {
+ protected:
+  static constexpr int kScreenWidth = 750;
+  static constexpr int kScreenHeight = 1104;
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    ui::Toolkit::Reset();
+    engine::Tweens::Reset();
+    WindowMgr::ResetForTesting();
+    UIFormMgr::ResetForTesting();
+    UiNeighbours::UnbindAll();
+    engine::Settings::screen().width = kScreenWidth;
+    engine::Settings::screen().height = kScreenHeight;
+    StartStore();
+    InstallUiHooks();
+    UIHelper::InitUIConfig();
+    RecordNeighbours();
+    // Sounds are recorded by name; screen tests carry no audio content.
+    ExpectError("LoadAsset Resources/Audio/");
+  }
+  void TearDown() override {
+    busRecorders_.clear();
+    WindowMgr::ResetForTesting();
+    UIFormMgr::ResetForTesting();
+    UiNeighbours::UnbindAll();
+    UninstallUiHooks();
+    ui::Toolkit::Reset();
+    engine::Tweens::Reset();
+    for (const auto& line : log.lines) {
+      if (line.type != engine::LogType::Error && line.type != engine::LogType::Exception) continue;
+      const bool announced = std::any_of(announced_.begin(), announced_.end(), [&](const std::string& fragment) {
+        return line.text.find(fragment) != std::string::npos;
+      });
+      if (!announced) ADD_FAILURE() << "unannounced error: " << line.text;
+    }
+    SessionTest::TearDown();
+  }
+
+  // An error line holding `fragment` is expected.
+  void ExpectError(std::string fragment) { announced_.push_back(std::move(fragment)); }
+
+  // --- Set-up
+  // The shipped outline of the package, added to the toolkit.
+  void Package(const std::string& name) { ASSERT_NE(PackageOutline::Add(name), nullptr) << name; }
+  // Rows of table T in protobuf text format, one record per entry ("id: 1 tilimax: 60");
+  // the store is built again over them.
+  template <ConfigTable T>
+  void Rows(const std::vector<std::string>& records) {
+    std::string text;
+    for (const std::string& r : records) text += "records { " + r + " }\n";
+    Table<T>(text);
+    Rebuild();
+  }
+  // The texts of a language (key, value), as its text table.
+  void Texts(const std::string& language, const std::vector<std::pair<std::string, std::string>>& texts) {
+    std::string rows;
+    for (const auto& [key, value] : texts) rows += "records { key: \"" + key + "\" value: \"" + value + "\" }\n";
+    if (language == "English") Table<Config::languages_English>(rows);
+    if (language == "ChineseSimplified") Table<Config::languages_ChineseSimplified>(rows);
+    if (language == "ChineseTraditional") Table<Config::languages_ChineseTraditional>(rows);
+    if (language == "Indonesian") Table<Config::languages_Indonesian>(rows);
+    Rebuild();
+  }
+
+  // The configuration store built again over the shipped tables and those given.
+  void Rebuild() {
+    CfgMgr::ResetForTesting();
+    StartStore();
+  }
+
+  // --- Time
+  void Frame(int n = 1, double dt = 1.0 / 30.0) { engine::test::RunFrames(n, dt); }
+  // Frames of 1/30 s until `s` seconds of real time have passed.
+  void RealSeconds(double s) { Frame(static_cast<int>(s * 30.0 + 0.999)); }
+
+  // --- Finding and touching
+  ui::Root* root() { return ui::Root::Instance(); }
+  // The node at the dotted path under `from`; fails with a dump of its tree when missing.
+  ui::Node* Child(ui::Component* from, const std::string& path) {
+    ui::NodePtr node = from ? from->GetChildByPath(path) : nullptr;
+    if (!node) ADD_FAILURE() << "no " << path << " in\n" << Dump(from);
+    return node.get();
+  }
+  std::string Text(ui::Component* from, const std::string& path) {
+    auto* text = dynamic_cast<ui::TextField*>(Child(from, path));
+    return text ? text->text() : std::string();
+  }
+  bool Tap(ui::Component* from, const std::string& path) {
+    ui::Node* node = Child(from, path);
+    return node && ui::Stage::Instance().Tap(node);
+  }
+  bool Tap(ui::Node* node) { return node && ui::Stage::Instance().Tap(node); }
+  // Two taps within the toolkit's double-tap time.
+  bool DoubleTap(ui::Component* from, const std::string& path) { return Tap(from, path) && Tap(from, path); }
+  // A touch on the object, moved to the screen point `to`, released.
+  bool Drag(ui::Component* from, const std::string& path, glm::vec2 to) {
+    ui::Node* node = Child(from, path);
+    if (!node || !ui::Stage::Instance().TouchBegin(node)) return false;
+    ui::Stage::Instance().TouchMove(to);
+    ui::Stage::Instance().TouchEnd();
+    return true;
+  }
+  // The selected page of controller `controller` of the component at the path.
+  int Page(ui::Component* from, const std::string& path, const std::string& controller) {
+    auto* component = dynamic_cast<ui::Component*>(path.empty() ? from : Child(from, path));
+    ui::Controller* c = component ? component->GetController(controller) : nullptr;
+    if (!c) ADD_FAILURE() << "no controller " << controller << " at " << path;
+    return c ? c->selectedIndex() : -1;
+  }
+  static std::string Dump(ui::Component* from, int depth = 0) {
+    if (!from) return "(none)\n";
+    std::ostringstream out;
+    for (const auto& child : from->children()) {
+      out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << child->name() << " ("
+          << ui::KindName(child->kind()) << ")\n";
+      if (auto* c = dynamic_cast<ui::Component*>(child.get())) out << Dump(c, depth + 1);
+    }
+    return out.str();
+  }
+
+  // --- Main server (the loopback server, started on first use)
+  // From now on every request of type `request` is answered with `answer` made from `fields`.
+  void Script(const std::string& request, const std::string& answer, const json& fields = json::object()) {
+    if (!server) StartServer();
+    const auto done = server->Do({{"cmd", "answer"}, {"request", request}, {"type", answer}, {"fields", fields}});
+    ASSERT_TRUE(done && !done->contains("error")) << request << " -> " << answer;
+  }
+  // The server ends the link; the client has noticed when it returns.
+  void DropLink() {
+    ExpectError("与主服务器断开连接");  // the client's own line for a lost link
+    ASSERT_TRUE(server && server->Do({{"cmd", "end"}}));
+    ASSERT_TRUE(Pump([this] { return !client->Connected(); }));
+  }
+  bool Linked() const { return client && client->Connected(); }
+
+  // --- Windows
+  template <class T>
+  T* Open(std::any data = {}) {
+    return UIHelper::ShowWindow<T>(std::move(data));
+  }
+  ui::Window* Top() { return root()->GetTopWindow(); }
+  template <class T>
+  bool Showing() {
+    T* window = WindowMgr::Instance().GetWindow<T>();
+    return window && window->isShowing();
+  }
+
+  // --- Recorders: UiNeighbours calls in order, sounds by name, bus events of the types
+  // asked for (Record<E>("name")) in order.
+  template <class E>
+  void Record(std::string name) {
+    busRecorders_.push_back(MainContainer::Instance().Bus().Subscribe<E>([this, name](E&) { events.push_back(name); }));
+  }
+  std::vector<std::string> events;
+  std::vector<std::string> calls;
+  std::vector<std::string> toasts;
+  std::vector<std::string> sounds;
+
+ private:
+  void RecordNeighbours() {
+    UiNeighbours::clearBattleHud.Bind([this] { calls.push_back("GamePlayUIMgr.Clear"); });
+    UiNeighbours::releaseLiveWorld.Bind([this] { calls.push_back("XWorldMgr.ReleaseWorld"); });
+    UiNeighbours::loadSceneByFullPath.Bind([this](const std::string& address, engine::LoadSceneMode mode) {
+      calls.push_back("scene " + address + (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
+      return true;
+    });
+    UiNeighbours::showToast.Bind([this](const std::string& text) {
+      calls.push_back("toast " + text);
+      toasts.push_back(text);
+    });
+    UiNeighbours::showPrompt.Bind([this](const std::string& text, int type, std::function<void()>,
+                                         std::function<void()>, bool) {
+      calls.push_back("prompt " + std::to_string(type) + " " + text);
+    });
+    UiNeighbours::openAddEnergyWindow.Bind([this] { calls.push_back("AddEnergyWindow"); });
+    UiNeighbours::flyRewardAnim.Bind([this](int type, std::int64_t target, ui::Node*) {
+      calls.push_back("fly " + std::to_string(type) + " " + std::to_string(target));
+    });
+    UiNeighbours::updateTask.Bind([this](int id, int num) {
+      calls.push_back("UpdateTask " + std::to_string(id) + " " + std::to_string(num));
+    });
+    SoundHelper::onPlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
+  }
+
+  std::vector<std::string> announced_;
+  std::vector<engine::Connection> busRecorders_;
+};
+
+}  // namespace XGame::testing

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Package.h"
+#include "shooter/ui/framework/PackageOutline.h"
+#include "shooter/ui/testkit/ScreenTest.h"
+
+namespace XGame::testing {
+namespace {
+
+class PackageOutlineTest : public ScreenTest {};
+
+TEST_F(PackageOutlineTest, AnOutlineBuildsItsComponentsWithChildrenInFileOrder) {
+  const auto design = PackageOutline::Read(R"({"package": "Common", "components": [
+      {"name": "PromptWindow", "size": [600, 420], "controllers": {"state": 2},
+       "transitions": [{"name": "t0", "duration": 0.3, "labels": {"playSound": 0.1}}],
+       "children": [["title", "text"], ["OkBtn", "button", "Btn"],
+                    {"name": "List", "kind": "list", "item": "Row", "rect": [0, 100, 600, 300], "data": "n1:ok"},
+                    ["pic", "loader", "ui://Other/Pic"]]},
+      {"name": "Btn", "kind": "button", "size": [80, 40], "children": [["title", "text"]]},
+      {"name": "Row", "size": [600, 60]}]})");
+  ASSERT_EQ(design.items.size(), 3u);
+  engine::ui::Package::Add(design);
+  auto prompt = std::dynamic_pointer_cast<engine::ui::Component>(engine::ui::Package::CreateObject("Common", "PromptWindow"));
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->width(), 600);
+  ASSERT_EQ(prompt->numChildren(), 4);
+  EXPECT_EQ(prompt->GetChildAt(0)->name(), "title");
+  EXPECT_EQ(prompt->GetChildAt(1)->kind(), engine::ui::Kind::Button);
+  EXPECT_EQ(Child(prompt.get(), "OkBtn")->width(), 80);
+  EXPECT_EQ(Child(prompt.get(), "List")->customData(), "n1:ok");
+  EXPECT_EQ(Child(prompt.get(), "List")->y(), 100);
+  ASSERT_NE(prompt->GetController("state"), nullptr);
+  EXPECT_EQ(prompt->GetController("state")->pageCount(), 2);
+  ASSERT_NE(prompt->GetTransition("t0"), nullptr);
+  EXPECT_FLOAT_EQ(design.items[0].transitions[0].Duration(), 0.3f);
+  EXPECT_EQ(design.items[0].transitions[0].labels[0].name, "playSound");
+  EXPECT_EQ(design.items[0].children[2].defaultItem, "ui://Common/Row");
+}
+
+TEST_F(PackageOutlineTest, BadOutlinesAreRefusedNamingPackageComponentAndChild) {
+  struct Case {
+    const char* outline;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"package": "P", "components": [{"name": "C", "children": [["x", "knob"]]}]})",
+       "package P, component C, child x: unknown kind \"knob\""},
+      {R"({"package": "P", "components": [{"name": "C", "children": [["x", "text"], ["x", "graph"]]}]})",
+       "package P, component C, child x: duplicate child name"},
+      {R"({"package": "P", "components": [{"name": "C", "children": [["b", "button", "Nope"]]}]})",
+       "package P, component C, child b: missing item \"Nope\""},
+      {R"({"package": "P", "components": [{"name": "C", "children": [["b", "button"]]}]})",
+       "package P, component C, child b: a button needs its item"},
+      {R"({"package": "P", "components": [{"name": "C"}, {"name": "C"}]})", "component C: duplicate component name"},
+      {R"({"components": []})", "no package name"},
+      {R"([1)", "not JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outline);
+    try {
+      PackageOutline::Read(c.outline);
+      ADD_FAILURE() << "read";
+    } catch (const OutlineError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(PackageOutlineTest, TheShippedOutlinesReadAndAMissingOneIsOneError) {
+  Package("Common");
+  EXPECT_EQ(PackageOutline::Add("Common"), engine::ui::Package::GetByName("Common"));  // once
+  ExpectError("package NoSuchPackage");
+  EXPECT_EQ(PackageOutline::Add("NoSuchPackage"), nullptr);
+  EXPECT_EQ(log.CountContaining("NoSuchPackage"), 1u);
+}
+
+}  // namespace
+}  // namespace XGame::testing
