@@ -1,7 +1,9 @@
 #include "shooter/ui/framework/UiStartup.h"
 
 #include "engine/core/Log.h"
+#include "shooter/config/economy/TextTables.h"
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/data/GameData.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/ui/framework/PackageOutline.h"
@@ -19,6 +21,9 @@ class UiHook : public IUiHook {
   }
   std::string GetString(std::string_view key) override { return UIHelper::GetText(std::string(key)); }
   void BackGameLauncher() override { UIHelper::BackGameLauncher(); }
+  void SetSdkLanguage(const std::string& language) override {
+    TextTables::ResetLanguage(GameData::Language(), language);
+  }
 };
 
 UiHook& Hook() {

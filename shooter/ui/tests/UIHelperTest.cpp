@@ -12,18 +12,12 @@
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/live/LiveHooks.h"
+#include "shooter/live/tests/FakeLiveHooks.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
 namespace XGame::testing {
 namespace {
 
-class RoomModel : public IRoomModelHook {
- public:
-  int env = 1;
-  int Env() const override { return env; }
-  bool NetErrorTipIsOn() const override { return false; }
-  void SetNetErrorTipIsOn(bool) override {}
-};
 
 class UIHelperTest : public ScreenTest {
  protected:
@@ -278,8 +272,7 @@ TEST_F(UIHelperTest, ASceneChangeClearsTheWholeUiAndUnlocks) {
 }
 
 TEST_F(UIHelperTest, BackMainClearsTheHudAndCoversTowardsTheRoomOfTheEnvironment) {
-  RoomModel room;
-  LiveHooks::SetRoom(&room);
+  FakeRoom room;
   for (int env : {0, 1, 2}) {
     SCOPED_TRACE(env);
     room.env = env;
