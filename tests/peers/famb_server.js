@@ -27,7 +27,8 @@
 // Commands: {cmd: "phoenix", path, reply, ...}        the next answer of the path: reply "error"
 //                                                     (with error), "notjson", "status" (with
 //                                                     status), "hold" (no answer until
-//                                                     "release"), or "body" (with body)
+//                                                     "release"), or "body" (with body);
+//                                                     answered by {ev: "scripted", path}
 //           {cmd: "release", path}                    answers the held requests of the path
 // The greedy games' login and sync replies carry the whole room: "user", "roomInfo" (status,
 // nextts, phaseData, historyUnit, sysBanker, bet) and the room's configuration.
@@ -296,6 +297,7 @@ rl.on('line', (line) => {
   } else if (c.cmd === 'phoenix') {
     if (!phoenixScript.has(c.path)) phoenixScript.set(c.path, []);
     phoenixScript.get(c.path).push(c);
+    out({ ev: 'scripted', path: c.path });
   } else if (c.cmd === 'release') {
     const held = phoenixHeld.get(c.path) || [];
     phoenixHeld.delete(c.path);

@@ -77,12 +77,7 @@ TEST_F(HttpManagerTest, EachKindOfAnswerForShownAndHiddenRequests) {
     SCOPED_TRACE(c.name);
     for (bool hide : {false, true}) {
       log.lines.clear();
-      if (!c.script.is_null()) {
-        json cmd = c.script;
-        cmd["cmd"] = "phoenix";
-        cmd["path"] = "sync";
-        Command(cmd);
-      }
+      if (!c.script.is_null()) Script("sync", c.script);
       const std::size_t before = PhoenixTest::Http("sync").size();
       Answers answers;
       Http<G>().postHttp("sync", "{}", answers.callback(), hide);
@@ -157,7 +152,7 @@ TEST_F(HttpManagerTest, ATokenErrorRetriesThatRequestWhichBecomesTheRememberedOn
   Answers spin, sync;
   Http<G>().postHttp("getSlotElement", R"({"bet":100})", spin.callback(), false);
   ASSERT_TRUE(Pump([&] { return spin.got.size() == 1; }));
-  Command({{"cmd", "phoenix"}, {"path", "sync"}, {"reply", "error"}, {"error", 400003}});
+  Script("sync", {{"reply", "error"}, {"error", 400003}});
   Http<G>().postHttp("sync", "{}", sync.callback(), false);
   ASSERT_TRUE(Pump([&] { return sync.got.size() == 1; }));
   EXPECT_EQ(sync.got[0], "<none>");
@@ -177,7 +172,7 @@ TEST_F(HttpManagerTest, LogsNeitherTheLoginBodyNorItsAnswerAndMasksTheOthers) {
   Http<G>().postHttp("login", R"({"authCode":"host-code","lumoRoomId":"room-7"})", answers.callback(), false);
   ASSERT_TRUE(Pump([&] { return answers.got.size() == 1; }));
   ASSERT_NE(answers.got[0].find("phoenix-token"), std::string::npos);
-  Command({{"cmd", "phoenix"}, {"path", "sync"}, {"reply", "body"}, {"body", {{"error", 0}, {"user", {{"token", "t-secret"}}}}}});
+  Script("sync", {{"reply", "body"}, {"body", {{"error", 0}, {"user", {{"token", "t-secret"}}}}}});
   Http<G>().postHttp("sync", R"({"userToken":"u-secret","authCode":"a-secret","n":1})", answers.callback(), true);
   ASSERT_TRUE(Pump([&] { return answers.got.size() == 2; }));
   for (const char* secret : {"host-code", "phoenix-token", "t-secret", "u-secret", "a-secret"})

@@ -99,6 +99,19 @@ class PhoenixTest : public betting_b::test::FambUiTest, protected betting_b::tes
     return ctx;
   }
 
+  // Scripts the server's next answer of `path` ({"reply": ...}) and waits until it is in place.
+  void Script(const std::string& path, json reply) {
+    std::size_t before = 0;
+    for (const auto& e : events) before += e.value("ev", "") == "scripted";
+    reply["cmd"] = "phoenix";
+    reply["path"] = path;
+    Command(reply);
+    ASSERT_TRUE(Pump([&] {
+      std::size_t n = 0;
+      for (const auto& e : events) n += e.value("ev", "") == "scripted";
+      return n > before;
+    }));
+  }
   // The requests of the phoenix API the server saw on `path`.
   std::vector<json> Http(const std::string& path) const {
     std::vector<json> out;

@@ -132,7 +132,7 @@ TEST_F(UserModelTest, TheOtherRequestsAndTheBalanceCheck) {
 
   // Errors: the hidden requests call nothing and change nothing; the spin gets nothing.
   for (const char* path : {"queryMonster", "getSlotElement", "sync"})
-    Command({{"cmd", "phoenix"}, {"path", path}, {"reply", "error"}, {"error", 500}});
+    Script(path, {{"reply", "error"}, {"error", 500}});
   answers.clear();
   user.queryMonster(keep);
   user.getSlotElement(100, keep);
