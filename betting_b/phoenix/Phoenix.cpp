@@ -7,10 +7,14 @@ TREVIK_REGISTER_COMPONENT(qel::phoenix::network::HttpManager, "qel.phoenix.netwo
 
 namespace betting_b::phoenix {
 
-void BindPhoenixClasses() {
+void BindPhoenixClasses(GameContext& context, SwfPlayerCaches& swf) {
   PhoenixBinder::BindAll();
-  PhoenixBinder::Register<SlotScroller>("SlotScroller");
-  PhoenixBinder::Register<SlotNumberScroller>("SlotNumberScroller");
+  PhoenixBinder::RegisterWith("SlotScroller", [&context, &swf](const PhoenixClass* row) {
+    return std::make_shared<SlotScroller>(row, context, swf);
+  });
+  PhoenixBinder::RegisterWith("SlotNumberScroller", [&context](const PhoenixClass* row) {
+    return std::make_shared<SlotNumberScroller>(row, context);
+  });
   PhoenixBinder::Register<SlotRewardLine>("SlotRewardLine");
 }
 

@@ -23,14 +23,14 @@
 namespace betting_b::phoenix {
 
 // The package's bindings, then the game's own classes over the reel, counter and line items.
-void BindPhoenixClasses();
+void BindPhoenixClasses(GameContext& context, SwfPlayerCaches& swf);
 
 template <class Game>
 void Install() {
   GameContext& context = ContextOf<Game>();
   context.setErrorReporter(&context.errorTable());
   GameHooks& hooks = context.hooks();
-  hooks.bindAll = [] { BindPhoenixClasses(); };
+  hooks.bindAll = [] { BindPhoenixClasses(ContextOf<Game>(), SwfPlayerOf<Game>::caches()); };
   hooks.createMainView = [](ScreenType) -> engine::ui::NodePtr { return CreateInstance("Main"); };
   UseSwfAssets<Game>(hooks);
   hooks.clearSwfPlayer = [] { SwfPlayerOf<Game>::ClearAll(); };

@@ -53,7 +53,7 @@ TEST_F(BinderTest, FortyFiveClassesEachAtItsItemAddress) {
 TEST_F(BinderTest, ComponentsBuiltAfterBindAllComeBackBoundWithTheGamesClasses) {
   ui::Package::Add(BuildPhoenixPackage());
   EXPECT_EQ(RowOf(CreateInstance("Main").get()), nullptr);  // before BindAll: plain
-  BindPhoenixClasses();
+  BindPhoenixClasses(ContextOf<PhoenixGame>(), SwfPlayerOf<PhoenixGame>::caches());
   auto main = CreateInstance<PhoenixComponent>("Main");
   ASSERT_TRUE(main);
   EXPECT_EQ(main->row()->className, "UI_Main");

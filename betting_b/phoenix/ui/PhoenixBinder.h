@@ -129,6 +129,12 @@ struct PhoenixBinder {
     const PhoenixClass* row = PhoenixTable::ByComponent(component);
     engine::ui::ObjectFactory::SetExtension(row->url(), [row] { return std::make_shared<T>(row); });
   }
+  // The same with a maker that is given the row.
+  template <class Make>
+  static void RegisterWith(const std::string& component, Make make) {
+    const PhoenixClass* row = PhoenixTable::ByComponent(component);
+    engine::ui::ObjectFactory::SetExtension(row->url(), [row, make] { return make(row); });
+  }
 };
 
 // The component of package "Phoenix" (CreateInstance of a binding class); none when the

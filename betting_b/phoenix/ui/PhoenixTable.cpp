@@ -1,4 +1,6 @@
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <stdexcept>
 
 #include "betting_b/phoenix/ui/PhoenixBinder.h"
@@ -127,6 +129,30 @@ int PagesOf(const std::string& component, const std::string& controller) {
   return 2;
 }
 
+// The sample layout: the main view, the reels and their cells.
+std::pair<float, float> SizeOf(const std::string& component) {
+  if (component == "Main") return {750, 1334};
+  if (component == "SlotScroller") return {125, 375};
+  if (component == "Com_unit" || component == "Com_unit_content") return {125, 125};
+  if (component == "SlotRewardLine") return {625, 375};
+  return {100, 100};
+}
+
+void PlaceChild(const std::string& component, ui::ChildDesign& child) {
+  if (component == "Com_unit_content" && (child.name == "bp" || child.name == "bpblur")) {
+    child.x = child.y = 7.5f;
+    child.width = child.height = 110;
+  }
+  if (component == "Main" && child.name.rfind("guang", 0) == 0) {
+    child.x = 62.5f + 125.0f * static_cast<float>(child.name.back() - '1');
+    child.y = 400;
+  }
+  if (component == "Main" && child.name == "slot_reward_line") {
+    child.x = 62.5f;
+    child.y = 400;
+  }
+}
+
 }  // namespace
 
 std::string PhoenixClass::url() const { return std::string("ui://") + PhoenixTable::kPackageId + item; }
@@ -157,8 +183,7 @@ ui::PackageDesign BuildPhoenixPackage() {
     item.id = cls.item;
     item.name = cls.component;
     item.kind = cls.base;
-    item.width = cls.component == "Main" ? 750 : 100;
-    item.height = cls.component == "Main" ? 1334 : 100;
+    std::tie(item.width, item.height) = SizeOf(cls.component);
     for (const std::string& c : cls.controllers) {
       ui::ControllerDesign cd;
       cd.name = c;
@@ -172,7 +197,11 @@ ui::PackageDesign BuildPhoenixPackage() {
       cd.name = b.name;
       cd.width = 50;
       cd.height = 50;
-      if (b.nested()) cd.url = PhoenixTable::ByClass(b.kind)->item;
+      if (b.nested()) {
+        cd.url = PhoenixTable::ByClass(b.kind)->item;
+        std::tie(cd.width, cd.height) = SizeOf(PhoenixTable::ByClass(b.kind)->component);
+      }
+      PlaceChild(cls.component, cd);
       item.children.push_back(cd);
     }
     for (const std::string& t : cls.transitions) {
