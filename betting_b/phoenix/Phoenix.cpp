@@ -15,7 +15,9 @@ void BindPhoenixClasses(GameContext& context, SwfPlayerCaches& swf) {
   PhoenixBinder::RegisterWith("SlotNumberScroller", [&context](const PhoenixClass* row) {
     return std::make_shared<SlotNumberScroller>(row, context);
   });
-  PhoenixBinder::Register<SlotRewardLine>("SlotRewardLine");
+  PhoenixBinder::RegisterWith("SlotRewardLine", [&context, &swf](const PhoenixClass* row) {
+    return std::make_shared<SlotRewardLine>(row, context, swf);
+  });
 }
 
 }  // namespace betting_b::phoenix

@@ -78,6 +78,14 @@ using TimeUtil = betting_b::phoenix::TimeUtil;
 namespace qel::phoenix::ui {
 using SwfPlayer = betting_b::phoenix::SwfPlayerOf<betting_b::PhoenixGame>;
 }  // namespace qel::phoenix::ui
+namespace qel::phoenix::view {
+using SlotWheel = betting_b::phoenix::SlotWheelOf<betting_b::PhoenixGame>;
+}  // namespace qel::phoenix::view
+namespace qel::phoenix::ui {
+using SlotScroller = betting_b::phoenix::SlotScroller;
+using SlotNumberScroller = betting_b::phoenix::SlotNumberScroller;
+using SlotRewardLine = betting_b::phoenix::SlotRewardLine;
+}  // namespace qel::phoenix::ui
 namespace qel::phoenix::ui::Phoenix {
 using PhoenixBinder = betting_b::phoenix::PhoenixBinder;
 }  // namespace qel::phoenix::ui::Phoenix
