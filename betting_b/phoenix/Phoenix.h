@@ -18,6 +18,7 @@
 #include "betting_b/phoenix/model/UserModel.h"
 #include "betting_b/phoenix/network/HttpManager.h"
 #include "betting_b/phoenix/ui/PhoenixBinder.h"
+#include "betting_b/phoenix/view/SlotControls.h"
 #include "betting_b/phoenix/view/SlotViews.h"
 
 namespace betting_b::phoenix {
@@ -80,6 +81,7 @@ using SwfPlayer = betting_b::phoenix::SwfPlayerOf<betting_b::PhoenixGame>;
 }  // namespace qel::phoenix::ui
 namespace qel::phoenix::view {
 using SlotWheel = betting_b::phoenix::SlotWheelOf<betting_b::PhoenixGame>;
+using SlotControls = betting_b::phoenix::SlotControlsOf<betting_b::PhoenixGame>;
 }  // namespace qel::phoenix::view
 namespace qel::phoenix::ui {
 using SlotScroller = betting_b::phoenix::SlotScroller;

@@ -264,8 +264,8 @@ void SlotScroller::splash(std::int32_t row, std::function<void()> callback) {
   if (_splashGraph) {
     context_.log("this._splashGraph.position + " + std::to_string(_splashGraph->x()) + "," +
                  std::to_string(_splashGraph->y()));
-    SwfPlayer::getSwf(swf_, "laohujinew004fh", "mc_laohujinew001_tubiaoguang")
-        ->attach(_splashGraph, false)
+    _splashPlayer = SwfPlayer::getSwf(swf_, "laohujinew004fh", "mc_laohujinew001_tubiaoguang");
+    _splashPlayer->attach(_splashGraph, false)
         .onStop(true, nullptr)
         .play(false, 0);
   }

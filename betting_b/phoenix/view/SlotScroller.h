@@ -95,6 +95,7 @@ class SlotScroller : public PhoenixComponent {
   std::int32_t _scrollStatus = -1;
   bool _fixL1 = true;
   engine::ui::Ptr<engine::ui::Component> _splashGraph;
+  std::shared_ptr<SwfPlayer> _splashPlayer;  // kept while the flash movie plays
   std::int64_t enterFrameTimer = 0;
   EgretRectangle _slotRect;
   EgretPoint _slotP;
