@@ -113,6 +113,27 @@ struct WheelStarts : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
 struct WheelLateAnswer : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
 struct WheelFallback : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
 struct WheelLines : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
+struct WheelBadStrips : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
+
+TEST_F(WheelBadStrips, AShortOrMissingStripAndStopPositionsOutsideTheStrip) {
+  std::vector<std::vector<std::string>> strips(3, std::vector<std::string>(60, "unit002"));
+  strips[2].resize(30);
+  user().wheel.UNITS = strips;
+  wheel().init(main);
+  EXPECT_TRUE(log.Contains("[SlotWheel] strip 2 has 30 units"));
+  EXPECT_TRUE(log.Contains("[SlotWheel] no strip for reel 3"));
+  Spin();
+  Answer({61, -4, 45, 1, 1});
+  events().SLOT_RESULT.dispatch();
+  ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }, 5));
+  EXPECT_EQ(ends, std::vector<std::string>{"wheel_end"});  // the reels without strips count as resting
+  EXPECT_TRUE(log.Contains("[SlotScroller] stop position out of the strip: 61"));
+  EXPECT_TRUE(log.Contains("[SlotScroller] stop position out of the strip: -4"));
+  EXPECT_TRUE(log.Contains("[SlotScroller] stop position out of the strip: 45"));
+  EXPECT_EQ(wheel().scrollers()[0]->topUnit(), 0);   // 61 read as 1
+  EXPECT_EQ(wheel().scrollers()[1]->topUnit(), 55);  // -4 read as 56
+  EXPECT_EQ(wheel().scrollers()[2]->topUnit(), 14);  // 45 read as 15 on a strip of 30
+}
 
 TEST_F(WheelStarts, StaggeredStartsAndStopsWithAnEarlyAnswer) {
   ASSERT_EQ(wheel().scrollers().size(), 5u);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "betting_b/common/tests/PopupFixture.h"
 
 namespace betting_b::phoenix {
@@ -140,6 +143,35 @@ TEST_F(SwfPlayerTest, AMissingSheetOrMovieGivesAPlayerThatDoesNothing) {
   }
   SwfPlayer::getSwf(caches, "nosheet", "other");
   EXPECT_EQ(loads, 2);  // a failed sheet is remembered
+}
+
+TEST_F(SwfPlayerTest, TheSampleSheetsHoldTheMoviesTheViewsPlay) {
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return Value::parse(s.str(), nullptr, false);
+  };
+  struct Movie {
+    const char* sheet;
+    const char* movie;
+    bool loop;
+  };
+  for (const Movie& m : std::vector<Movie>{{"laohujinew003ty", "mc_laohujinew001_kuang", true},
+                                           {"laohujinew003ty", "mc_laohujinew001_win05", false},
+                                           {"laohujinew003ty", "mc_laohujinew001_dianji", false},
+                                           {"laohujinew004fh", "mc_laohujinew001_tubiaoguang", false},
+                                           {"laohujinew004ty", "mc_laohujinew001_jiantou", true}}) {
+    SCOPED_TRACE(m.movie);
+    const std::string base = std::string(TREVIK_PHOENIX_ASSETS) + "/swf/" + m.sheet + "/" + m.sheet;
+    const Value data = read(base + "_swf.json"), table = read(base + "_json.json");
+    ASSERT_TRUE(data.is_object() && table.is_object());
+    auto swf = Swf::Create(data, table, std::make_shared<SwfAssetManager>(), ticks, 24, true);
+    auto clip = swf->createMovie(m.movie);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->loop, m.loop);
+    EXPECT_GT(clip->totalFrames(), 1);
+  }
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ std::int32_t SlotScroller::topUnit() const {
 }
 
 void SlotScroller::join() {
-  auto a = l1(), b = l2();
+  const auto& a = l1_;
+  const auto& b = l2_;
   const float ha = copyHeight(*a), hb = copyHeight(*b);
   if (a->y() > _visibleHeight) a->SetY(b->y() - ha);
   else if (a->y() + ha < _visibleHeight) b->SetY(a->y() + ha);
@@ -158,7 +159,8 @@ void SlotScroller::rest() {
 }
 
 void SlotScroller::tick(double seconds) {
-  auto a = l1(), b = l2();
+  const auto& a = l1_;
+  const auto& b = l2_;
   if (!a || !b) return;
   totalTime += static_cast<float>(seconds);
   join();

@@ -66,16 +66,22 @@ class SlotScroller : public PhoenixComponent {
   float unitWidth() const { return _unitWidth; }
   float unitHeight() const { return _unitHeight; }
   double finalStepLastLength() const { return _finalStepLastLength; }
-  engine::ui::Ptr<PhoenixComponent> l1() const { return Get<PhoenixComponent>("l1"); }
-  engine::ui::Ptr<PhoenixComponent> l2() const { return Get<PhoenixComponent>("l2"); }
+  const engine::ui::Ptr<PhoenixComponent>& l1() const { return l1_; }
+  const engine::ui::Ptr<PhoenixComponent>& l2() const { return l2_; }
+  void ConstructFromDesign(const engine::ui::ItemDesign& design) override {
+    PhoenixComponent::ConstructFromDesign(design);
+    l1_ = Get<PhoenixComponent>("l1");
+    l2_ = Get<PhoenixComponent>("l2");
+  }
   // The strip unit on the top row now (from the copies' positions); -1 when none is.
   std::int32_t topUnit() const;
 
   // The approach's ease: elastic out, amplitude 1, period 0.3.
   static double Ease(double t);
+  // One tick of the reel's timer, `seconds` after the previous one.
+  void tick(double seconds);
 
  private:
-  void tick(double seconds);
   void join();
   void toModal(bool blur);
   void rest();
@@ -84,6 +90,7 @@ class SlotScroller : public PhoenixComponent {
 
   GameContext& context_;
   SwfPlayerCaches& swf_;
+  engine::ui::Ptr<PhoenixComponent> l1_, l2_;  // the strip copies, found once
   std::vector<ISlotUnitConfig> _config;
   std::int32_t _visibleItemNum = 3;
   float _visibleHeight = 0, _visibleWidth = 0;
