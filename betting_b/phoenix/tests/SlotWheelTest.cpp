@@ -234,7 +234,7 @@ TEST_F(WheelLines, LineGroupsOfFiveTheirFlashesAndOneEnd) {
   events().SLOT_RESULT_POPUP_END.dispatch();
   EXPECT_EQ(ends, std::vector<std::string>{"lines_end"});
   ends.clear();
-  Answer({1, 1, 1, 1, 1}, {{1, 5, 0}, {99, 5, 5}, {3, 5, -2}, {2, 5, 2}});
+  Answer({1, 1, 1, 1, 1}, {{1, 5, 0}, {99, 5, 5}, {3, 5, -2}, {2, 5, 2}, {4, 5, 9}});  // 9: more than the reels
   Spin();
   events().SLOT_RESULT.dispatch();
   ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }, 5));
