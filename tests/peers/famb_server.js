@@ -19,6 +19,17 @@
 //           {cmd: "heartbeats", on}             answer heartbeats (default) or not
 //           {cmd: "room", game, members}        members merged into the game's later login and
 //                                               sync replies (G, C and H; null removes a member)
+// The phoenix game's HTTP API, on the same port under "/lu_silver_phoenix_api/": POST "login"
+// ({"authCode": --code} or, in development, {"userToken": --devtoken}), then "queryMonster",
+// "getSlotElement", "queryHistory" and "sync" with the header "authorization" carrying the
+// token the login gave. Every answer is JSON with "status", "serverTime" and "error" (0).
+// Events:   {ev: "http", method, path, headers, body}   headers as sent: [[name, value], ...]
+// Commands: {cmd: "phoenix", path, reply, ...}        the next answer of the path: reply "error"
+//                                                     (with error), "notjson", "status" (with
+//                                                     status), "hold" (no answer until
+//                                                     "release"), or "body" (with body);
+//                                                     answered by {ev: "scripted", path}
+//           {cmd: "release", path}                    answers the held requests of the path
 // The greedy games' login and sync replies carry the whole room: "user", "roomInfo" (status,
 // nextts, phaseData, historyUnit, sysBanker, bet) and the room's configuration. The horse
 // race's carry "user", "roomInfo" (status, nextts, phaseData, historyUnit: past winners shaped
@@ -33,13 +44,14 @@ const { WebSocketServer } = require('ws');
 const P = require('pomelo-protocol');
 
 const args = process.argv.slice(2);
-const opt = { access: '318', code: 'host-code', token: 'user-token' };
+const opt = { access: '318', code: 'host-code', token: 'user-token', devToken: 'dev-token' };
 let tls = null;
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === '--tls') { tls = { cert: fs.readFileSync(args[++i]), key: fs.readFileSync(args[++i]) }; }
   else if (args[i] === '--access') opt.access = args[++i];
   else if (args[i] === '--code') opt.code = args[++i];
   else if (args[i] === '--token') opt.token = args[++i];
+  else if (args[i] === '--devtoken') opt.devToken = args[++i];
 }
 
 // Gate path to game, and each game's connector path.
@@ -129,6 +141,96 @@ function horseReply(c, uid) {
 const reply = (c) => (greedy(c) ? roomReply(c, c.uid) : horseReply(c, c.uid));
 
 const server = tls ? https.createServer(tls) : http.createServer();
+
+// ----- the phoenix API
+const PHOENIX = '/lu_silver_phoenix_api/';
+const PHOENIX_TOKEN = 'phoenix-token';
+const phoenixScript = new Map();  // path -> scripted answers, in order
+const phoenixHeld = new Map();    // path -> held responses
+const envelope = (o) => Object.assign({ status: 'ok', serverTime: Date.now(), error: 0 }, o);
+const phoenixUser = () => ({ uid: 'p-1', diamond: 5000, coin: 7, avatar: 'a.png', username: 'viewer', token: PHOENIX_TOKEN });
+const strip = (n) => {
+  const s = {};
+  for (let i = 1; i <= 60; ++i) s['unit' + i] = 'unit00' + (1 + ((i - 1 + n) % 8));
+  return Object.assign({ row: n }, s);
+};
+function phoenixAnswer(path, body, headers) {
+  if (path === 'login') {
+    const ok = body && (body.authCode === opt.code || body.userToken === opt.devToken);
+    if (!ok) return envelope({ error: 400004 });
+    return envelope({
+      user: phoenixUser(),
+      monsterInfo: { index: 3, currentHP: 800, totalHP: 1000 },
+      reward: false,
+      roomInfo: { collectUnit: 4, rewardRate: 1, roomId: 100 },
+      minForceUpdateVersion: '0.0.1',
+      taskUrl: 'https://pages.test/task', ruleUrl: 'https://pages.test/rule/{0}',
+      rankingUrl: 'https://pages.test/rank', exchangeShopUrl: 'https://pages.test/shop/{0}',
+      taskCount: 2, taskStatus: true, collectAmount: 30,
+      lineConfig: [[1, 1, 1, 1, 1], [0, 0, 0, 0, 0], [2, 2, 2, 2, 2], [0, 1, 2, 1, 0]].map((p, i) =>
+        ({ line: i + 1, place1: p[0], place2: p[1], place3: p[2], place4: p[3], place5: p[4] })),
+      unitConfig: [0, 1, 2, 3, 4].map(strip),
+      roomConfig: [100, 1000, 10000, 100000].map((bet, i) => ({ key: 'monster' + (i + 1), bet, totalHP: 1000 * (i + 1), type: i + 1 })),
+    });
+  }
+  if (headers.authorization !== PHOENIX_TOKEN) return envelope({ error: 400003 });
+  if (path === 'queryMonster') {
+    return envelope({ monsterInfo: { index: 3, currentHP: 700, totalHP: 1000 }, roomInfo: { collectUnit: 5, rewardRate: 1, roomId: body.roomId } });
+  }
+  if (path === 'getSlotElement') {
+    const user = phoenixUser();
+    user.diamond -= 27 * (body.bet || 0);
+    return envelope({
+      monsterInfo: { index: 3, currentHP: 600, totalHP: 1000 },
+      slotResult: { rewardDiamond: 0, rewardDetails: [], rowIndex: [10, 17, 1, 26, 15], multi: 0, multis: [], totalMulti: 0,
+        isSuperWin: false, isBigWin: false, line: [] },
+      user, roomInfo: { collectUnit: 6, rewardRate: 1, roomId: 100 },
+    });
+  }
+  if (path === 'queryHistory') {
+    return envelope({ history: [{ history: { settlement: [{ uid: 'p-2', username: 'other', damage: 300, reward: 900 }],
+      deathTime: 86400000, createTime: 0, totalHP: 1000 }, my: { damage: 100, reward: 300 } }] });
+  }
+  if (path === 'sync') {
+    const user = phoenixUser();
+    user.diamond = 4321;
+    return envelope({ user });
+  }
+  return null;
+}
+function phoenixReply(path, raw, headers, res, released) {
+  const script = phoenixScript.get(path);
+  const next = !released && script && script.length ? script.shift() : null;
+  let body = null;
+  try { body = JSON.parse(raw.toString('utf8')); } catch (e) { body = null; }
+  if (next && next.reply === 'hold') {
+    if (!phoenixHeld.has(path)) phoenixHeld.set(path, []);
+    phoenixHeld.get(path).push(() => phoenixReply(path, raw, headers, res, true));
+    return;
+  }
+  res.setHeader('Content-Type', 'text/json');
+  if (next && next.reply === 'status') { res.statusCode = next.status || 500; res.end('{"error":0}'); return; }
+  if (next && next.reply === 'notjson') { res.end('<html>not json</html>'); return; }
+  if (next && next.reply === 'error') { res.end(JSON.stringify(envelope({ error: next.error }))); return; }
+  if (next && next.reply === 'body') { res.end(typeof next.body === 'string' ? next.body : JSON.stringify(next.body)); return; }
+  const answer = phoenixAnswer(path, body, headers);
+  if (!answer) { res.statusCode = 404; res.end(); return; }
+  res.end(JSON.stringify(answer));
+}
+server.on('request', (req, res) => {
+  const url = (req.url || '/').split('?')[0];
+  const chunks = [];
+  req.on('data', (c) => chunks.push(c));
+  req.on('end', () => {
+    if (!url.startsWith(PHOENIX)) { res.statusCode = 404; res.end(); return; }
+    const path = url.slice(PHOENIX.length);
+    const raw = Buffer.concat(chunks);
+    const headers = [];
+    for (let i = 0; i + 1 < req.rawHeaders.length; i += 2) headers.push([req.rawHeaders[i], req.rawHeaders[i + 1]]);
+    out({ ev: 'http', method: req.method, path, headers, body: raw.toString('utf8') });
+    phoenixReply(path, raw, req.headers, res);
+  });
+});
 const wss = new WebSocketServer({ server });
 server.listen(0, '127.0.0.1', () => out({ ev: 'listening', port: server.address().port }));
 
@@ -241,6 +343,14 @@ rl.on('line', (line) => {
     refuse = c.n;
   } else if (c.cmd === 'heartbeats') {
     heartbeats = !!c.on;
+  } else if (c.cmd === 'phoenix') {
+    if (!phoenixScript.has(c.path)) phoenixScript.set(c.path, []);
+    phoenixScript.get(c.path).push(c);
+    out({ ev: 'scripted', path: c.path });
+  } else if (c.cmd === 'release') {
+    const held = phoenixHeld.get(c.path) || [];
+    phoenixHeld.delete(c.path);
+    for (const h of held) h();
   } else if (c.cmd === 'room') {
     Object.assign(roomMembers[c.game], c.members);
   }

@@ -1,0 +1,161 @@
+#include "betting_b/phoenix/network/HttpManager.h"
+
+#include <optional>
+#include <utility>
+
+#include "betting_b/common/QEGame.h"
+#include "betting_b/common/TextCoding.h"
+#include "betting_b/phoenix/model/Records.h"
+#include "engine/net/HttpClient.h"
+#include "engine/routine/Awaitables.h"
+
+// What becomes of an answer:
+//
+//   situation                          shown request (isHideError false)     hidden request
+//   no connection, time-out, HTTP      "failed:" line; Error.notify(9);      "failed:" line only
+//   error status                       no callback
+//   body not a JSON object             logged; Error.notify(2); callback     logged only
+//                                      with nothing
+//   error 1 or more                    Error.notify(error); callback with    nothing
+//                                      nothing
+//   error 0 or below                   callback with the request             callback with the request
+
+namespace betting_b::phoenix {
+
+std::string MaskedBodyText(const std::string& body) {
+  Value v = Value::parse(body, nullptr, false);
+  if (v.is_discarded()) return "<" + std::to_string(body.size()) + " bytes, not JSON>";
+  return MaskedLogText(v);
+}
+
+HttpManager::HttpManager(GameContext& context, engine::Ref<HttpManager>& instance, std::function<std::string()> token)
+    : context_(context), instance_(instance), token_(std::move(token)) {}
+
+void HttpManager::Awake() {
+  instance_ = this;
+  context_.errorTable().handler().httpManagerRetry = [this] { retry(); };
+}
+
+void HttpManager::OnDestroy() {
+  if (instance_.get() == this) {
+    instance_ = nullptr;
+    context_.errorTable().handler().httpManagerRetry = nullptr;
+  }
+}
+
+std::string HttpManager::fullUrl(const std::string& path) const {
+  const DynValue base = context_.qeGame().ENV.Get("BASE_URL");
+  return (base.IsNull() ? std::string() : base.AsText()) + path;
+}
+
+void HttpManager::logRequest(const std::string& path, const std::string& body) const {
+  context_.log("http request url : " + fullUrl(path));
+  if (path != kLoginPath) context_.log("http request param : " + MaskedBodyText(body));
+}
+
+void HttpManager::callPostHttp(const std::string& url, const std::string& paramValue, HttpCallback callback,
+                               bool isHideError) {
+  logRequest(url, paramValue);
+  if (!isHideError) lastReqest_ = std::make_shared<RequestData>(RequestData{url, paramValue, callback, false});
+  auto request = std::make_shared<HttpRequest>(*this);
+  // The routine's frame holds the request until its answer has been handled.
+  StartCoroutine([](std::shared_ptr<HttpRequest> r, std::string u, std::string p, HttpCallback cb,
+                    bool hide) -> engine::Routine {
+    co_await r->postHttp(std::move(u), std::move(p), std::move(cb), hide);
+  }(request, url, paramValue, std::move(callback), isHideError));
+}
+
+void HttpManager::retry() {
+  if (!lastReqest_) return;
+  const RequestData last = *lastReqest_;
+  auto request = std::make_shared<HttpRequest>(*this);
+  StartCoroutine([](std::shared_ptr<HttpRequest> r, RequestData d) -> engine::Routine {
+    co_await r->postHttp(d.url, d.paramValue, d.downloadFinishedCallback, d.isHideError);
+  }(request, last));
+}
+
+HttpRequest::HttpRequest(HttpManager& manager) : manager_(&manager), context_(manager.context()) {}
+
+void HttpRequest::retry() {
+  context_.log("retry http");
+  if (HttpManager* m = manager_.get()) m->callPostHttp(url, paramValue, downloadFinishedCallback, false);
+}
+
+namespace {
+
+// Cancels the transfer when the routine goes before its answer (the component was destroyed).
+struct Transfer {
+  std::shared_ptr<std::optional<engine::HttpResponse>> response = std::make_shared<std::optional<engine::HttpResponse>>();
+  engine::HttpHandle handle;
+  ~Transfer() {
+    if (!response->has_value()) handle.Cancel();
+  }
+};
+
+std::string FailureText(const engine::HttpResponse& response) {
+  if (response.outcome == engine::HttpOutcome::Completed) {
+    std::string text = "HTTP " + std::to_string(response.status);
+    if (!response.statusMessage.empty()) text += " " + response.statusMessage;
+    return text;
+  }
+  if (response.outcome == engine::HttpOutcome::TimedOut && response.error.empty()) return "timed out";
+  return response.error;
+}
+
+}  // namespace
+
+engine::Routine HttpRequest::postHttp(std::string path, std::string body, HttpCallback callback, bool hide) {
+  url = std::move(path);
+  paramValue = std::move(body);
+  downloadFinishedCallback = std::move(callback);
+  isHideError = hide;
+  HttpManager* manager = manager_.get();
+  if (!manager) co_return;
+  manager->logRequest(url, paramValue);
+  const std::string full = manager->fullUrl(url);
+
+  engine::HttpRequest request;
+  request.method = "POST";
+  request.url = full;
+  request.body = paramValue;
+  request.SetHeader("Content-Type", "text/json");
+  if (url != kLoginPath) request.SetHeader("authorization", manager->userToken());
+
+  Transfer transfer;
+  transfer.handle = engine::HttpClient::Send(std::move(request), [response = transfer.response](const engine::HttpResponse& r) {
+    *response = r;
+  });
+  // The wait holds no owning copy: the compiler may destroy an awaited temporary twice.
+  const std::optional<engine::HttpResponse>* waiting = transfer.response.get();
+  co_await engine::WaitUntil([waiting] { return waiting->has_value(); });
+  const engine::HttpResponse& response = **transfer.response;
+
+  Error& errors = context_.errorTable();
+  if (!response.Succeeded()) {
+    context_.log("failed:" + FailureText(response) + "\nurl is : " + full, engine::LogType::Error);
+    if (!isHideError) errors.notify(Error::IO_ERROR, shared());
+    co_return;
+  }
+  if (!downloadFinishedCallback) co_return;
+  text_ = response.body;
+  const bool login = url == kLoginPath;
+  if (!login) context_.log("http resp : " + MaskedBodyText(text_));
+  const auto envelope = ParseRecord<HttpRespInfo>(text_, &context_);
+  const HttpCallback cb = downloadFinishedCallback;  // a callback may send this request again
+  if (!envelope) {
+    if (!isHideError) {
+      errors.notify(Error::F_JSON_PARSE_ERROR, shared());
+      cb(nullptr);
+    }
+    co_return;
+  }
+  if (envelope->error < 1) {
+    cb(this);
+  } else if (!isHideError) {
+    errors.notify(envelope->error, shared());
+    cb(nullptr);
+  }
+  text_.clear();
+}
+
+}  // namespace betting_b::phoenix

@@ -1,0 +1,121 @@
+// The bindings of package "Phoenix": the table's classes and addresses, components built
+// after BindAll with their fields, the game's classes over the reel, counter and line items,
+// missing and mistyped children, and the game component's hooks.
+#include "betting_b/phoenix/ui/PhoenixBinder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "betting_b/common/tests/PopupFixture.h"
+#include "betting_b/phoenix/Phoenix.h"
+
+namespace betting_b::phoenix {
+namespace {
+
+namespace ui = engine::ui;
+
+class BinderTest : public test::FambUiTest {
+ protected:
+  void SetUp() override {
+    FambUiTest::SetUp();
+    ui::Package::Remove("Phoenix");
+  }
+};
+
+TEST_F(BinderTest, FortyFiveClassesEachAtItsItemAddress) {
+  const auto& rows = PhoenixTable::classes();
+  EXPECT_EQ(rows.size(), 45u);
+  std::set<std::string> classes, urls;
+  for (const PhoenixClass& row : rows) {
+    classes.insert(row.className);
+    urls.insert(row.url());
+    EXPECT_EQ(row.url(), "ui://3ly9g3la" + row.item);
+    if (row.component != "取消按钮") {
+      EXPECT_EQ(row.className, "UI_" + row.component);
+    }
+  }
+  EXPECT_EQ(classes.size(), 45u);
+  EXPECT_EQ(urls.size(), 45u);
+  EXPECT_EQ(PhoenixTable::ByComponent("取消按钮")->className, "UI_QuXiaoAnNiu");
+  EXPECT_EQ(PhoenixTable::ByComponent("SlotScroller")->url(), "ui://3ly9g3lakcxfkzm");
+  EXPECT_EQ(PhoenixTable::ByComponent("SlotNumberScroller")->url(), "ui://3ly9g3larvu6kzq");
+  EXPECT_EQ(PhoenixTable::ByComponent("SlotRewardLine")->url(), "ui://3ly9g3larvu6kzp");
+  // Binding order: controllers, children, transitions.
+  const PhoenixClass* quest = PhoenixTable::ByComponent("Button4");
+  EXPECT_EQ(quest->controllers, (std::vector<std::string>{"c1", "c2"}));
+  EXPECT_EQ(quest->children.at(3).name, "n6");
+  EXPECT_EQ(quest->children.at(3).kind, "UI_Component113");
+  EXPECT_EQ(quest->transitions, std::vector<std::string>{"t0"});
+  EXPECT_EQ(PhoenixTable::ByComponent("Main")->children.size(), 41u);
+}
+
+TEST_F(BinderTest, ComponentsBuiltAfterBindAllComeBackBoundWithTheGamesClasses) {
+  ui::Package::Add(BuildPhoenixPackage());
+  EXPECT_EQ(RowOf(CreateInstance("Main").get()), nullptr);  // before BindAll: plain
+  BindPhoenixClasses(ContextOf<PhoenixGame>(), SwfPlayerOf<PhoenixGame>::caches());
+  auto main = CreateInstance<PhoenixComponent>("Main");
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->row()->className, "UI_Main");
+  ASSERT_NE(main->Ctrl("c1"), nullptr);
+  EXPECT_EQ(main->Ctrl("c1")->pageCount(), 4);
+  for (const char* reel : {"guang1", "guang5"}) EXPECT_TRUE(main->Get<SlotScroller>(reel)) << reel;
+  EXPECT_TRUE(main->Get<SlotNumberScroller>("slot_number_scroller"));
+  EXPECT_TRUE(main->Get<SlotRewardLine>("slot_reward_line"));
+  EXPECT_TRUE(Path<ui::TextField>(main.get(), {"n235", "n236"}));
+  EXPECT_TRUE(Path<ui::TextField>(main.get(), {"n263", "btn_quest", "n6", "n8"}));
+  EXPECT_TRUE(Path<PhoenixComponent>(main.get(), {"guang1", "l2"}));
+  auto quest = Path<PhoenixButton>(main.get(), {"n263", "btn_quest"});
+  ASSERT_TRUE(quest);
+  EXPECT_EQ(quest->fieldNames(), (std::vector<std::string>{"c1", "c2", "n0", "n1", "n5", "n6", "n9", "t0"}));
+  EXPECT_NE(quest->Trans("t0"), nullptr);
+  EXPECT_EQ(main->fieldNames().size(), 42u);  // c1 and 41 children
+  EXPECT_EQ(RowOf(Path<ui::Node>(main.get(), {"n229"}).get())->base, ui::Kind::ProgressBar);
+
+  auto cancel = CreateInstance<PhoenixButton>("取消按钮");
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->row()->className, "UI_QuXiaoAnNiu");
+  auto cell = CreateInstance("Com_unit");
+  EXPECT_TRUE(Path<ui::Loader>(cell.get(), {"content", "bpblur"}));
+  EXPECT_TRUE(Path<PhoenixComponent>(cell.get(), {"content", "splashGraph"}));
+}
+
+TEST_F(BinderTest, AMissingChildLeavesItsFieldEmptyAndAMistypedOneFails) {
+  ui::PackageDesign package = BuildPhoenixPackage();
+  for (ui::ItemDesign& item : package.items) {
+    if (item.name == "Com_unit_content") {
+      std::erase_if(item.children, [](const ui::ChildDesign& c) { return c.name == "bpblur"; });
+    }
+    if (item.name == "Component64") {
+      for (ui::ChildDesign& c : item.children)
+        if (c.name == "n191") c.kind = ui::Kind::Image;
+    }
+  }
+  ui::Package::Add(package);
+  PhoenixBinder::BindAll();
+  auto content = CreateInstance<PhoenixComponent>("Com_unit_content");
+  ASSERT_TRUE(content);
+  EXPECT_TRUE(content->Get<ui::Loader>("bp"));
+  EXPECT_FALSE(content->Get<ui::Loader>("bpblur"));
+  EXPECT_THROW(CreateInstance("Component64"), ui::InvalidCastError);
+}
+
+TEST_F(BinderTest, TheGameComponentsHooks) {
+  using G = test::Fresh<__LINE__, PhoenixGame>;
+  ui::Package::Add(BuildPhoenixPackage());
+  Install<G>();
+  GameHooks& hooks = ContextOf<G>().hooks();
+  ASSERT_TRUE(hooks.bindAll && hooks.createMainView && hooks.initAddressables && hooks.deleteAllSwf &&
+              hooks.clearTicker && hooks.clearSwfPlayer);
+  EXPECT_EQ(&ContextOf<G>().errors(), static_cast<ErrorReporter*>(&ContextOf<G>().errorTable()));
+  hooks.bindAll();
+  auto main = hooks.createMainView(ScreenType::NoUi);
+  ASSERT_TRUE(main);
+  EXPECT_EQ(RowOf(main.get())->component, "Main");
+  SwfPlayerOf<G>::caches()._swfCache["x"] = nullptr;
+  hooks.clearSwfPlayer();
+  EXPECT_TRUE(SwfPlayerOf<G>::caches()._swfCache.empty());
+}
+
+}  // namespace
+}  // namespace betting_b::phoenix
