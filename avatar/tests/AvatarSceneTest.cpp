@@ -239,7 +239,11 @@ TEST_F(AvatarSceneTest, EachSceneTakesTheDataOfItsSourceFromTheHost) {
     // The pulls the task made before the scene loaded (initializers pull again afterwards).
     std::vector<std::string> pulls;
     for (auto& call : fakehost::CallsWithoutLog()) {
-      if (call.rfind("OnAvatarCustomizationDataUpdate", 0) == 0) break;
+      // A report before the first pull is the previous scene's dressing, which can end late.
+      if (call.rfind("OnAvatarCustomizationDataUpdate", 0) == 0) {
+        if (pulls.empty()) continue;
+        break;
+      }
       if (call.find("CustomizationData(") != std::string::npos && call.rfind("Get", 0) == 0) {
         std::string name = call.substr(0, call.find('('));
         if (pulls.empty() || pulls.back() != name) pulls.push_back(name);
