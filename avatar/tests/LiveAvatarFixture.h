@@ -75,7 +75,8 @@ class LiveAvatarTest : public engine::test::ContentFixture {
 
   // The content: each asset in a bundle of its own, so that a released load unloads its bundle.
   // `extra` adds or replaces assets.
-  void Publish(const std::map<std::string, json>& extra = {}) {
+  // `scenes` are scene documents by key.
+  void Publish(const std::map<std::string, json>& extra = {}, const std::map<std::string, json>& scenes = {}) {
     std::map<std::string, json> docs = {
         {"brow_a", MakeupDocument("brow_a", "Eyebrow")},
         {"brow_b", MakeupDocument("brow_b", "Eyebrow")},
@@ -106,6 +107,12 @@ class LiveAvatarTest : public engine::test::ContentFixture {
       }
     }
     bundles.push_back({{"name", "textures"}, {"assets", textures}});
+    json sceneAssets = json::array();
+    for (const auto& [key, doc] : scenes) {
+      sceneAssets.push_back({{"address", key}, {"file", key + ".json"}, {"type", "scene"}});
+      engine::test::WriteText(assets / "scenes" / (key + ".json"), doc.dump());
+    }
+    if (!scenes.empty()) bundles.push_back({{"name", "scenes"}, {"assets", sceneAssets}});
     bundles.push_back({{"name", "templates"}, {"assets", json::array({{{"address", "tmpl_static"}, {"file", "static.prefab.json"}}})}});
     engine::test::WriteText(assets / "templates" / "static.prefab.json",
                             Node("Static", json::array(), json::array({{{"type", "Lumo.StaticItem"}}})).dump());
