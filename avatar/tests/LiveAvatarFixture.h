@@ -97,10 +97,12 @@ class LiveAvatarTest : public engine::test::ContentFixture {
     json bundles = json::array();
     json textures = json::array();
     for (const auto& [key, doc] : docs) {
+      // A document without a kind is an object template.
+      const std::string file = key + (doc.contains("kind") ? ".json" : ".prefab.json");
       bundles.push_back({{"name", "b_" + key},
                          {"dependencies", json::array({"textures"})},
-                         {"assets", json::array({{{"address", key}, {"file", key + ".json"}}})}});
-      engine::test::WriteText(assets / ("b_" + key) / (key + ".json"), doc.dump());
+                         {"assets", json::array({{{"address", key}, {"file", file}}})}});
+      engine::test::WriteText(assets / ("b_" + key) / file, doc.dump());
       if (doc.value("kind", "") == "FaceMakeup") {
         textures.push_back({{"address", "tex_" + key}, {"file", key + ".png"}});
         engine::test::WriteText(assets / "textures" / (key + ".png"), "image of " + key);
