@@ -1,7 +1,8 @@
 // The live drive of four avatars for one frame (the 56 expression shapes of each head, the
 // oval's shapes, both eyes, the head's slerp towards the pose, then the adjustment to the face
-// shape) against writing the same number of blend-shape weights plainly, in one run. The
-// ratio printed is drive time over plain-write time.
+// shape) against writing the same number of blend-shape weights plainly; and one send of the
+// multi-host show (the local slot's new message with the avatar's turn and the camera's pose,
+// serialised, handed to the host) against serialising the same message alone. In one run.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "avatar/AvatarMultiHostLiveShow.h"
 #include "avatar/LuAvatar.h"
+#include "host/NativeBridge.h"
+#include "host/fakehost/FakeHost.h"
 #include "avatar/LuAvatarImplementation.h"
 #include "avatar/tests/AvatarTemplates.h"
 #include "bench/Ratios.h"
@@ -92,6 +96,58 @@ void BM_PlainWeights(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWeights);
 
+struct MultiHost {
+  Lumo::AvatarMultiHostLiveShow* show = nullptr;
+  std::shared_ptr<Norbrix::AvatarLiveInfo> slot;
+};
+
+MultiHost& Show() {
+  static MultiHost m = [] {
+    Avatars();
+    MultiHost made;
+    engine::GameObject* avatar = engine::GameObject::Create("Avatar_Host0");
+    avatar->transform().SetEulerAngles({0, 30, 0});
+    engine::GameObject* camera = engine::Instantiate(
+        json{{"name", "Main"}, {"tag", "MainCamera"}, {"position", {0, 1.5, 3}}, {"components", json::array({{{"type", "Camera"}}})}});
+    (void)camera;
+    made.show = engine::GameObject::Create("MultiHost")->AddComponent<Lumo::AvatarMultiHostLiveShow>();
+    made.show->JoinLive();
+    made.slot = std::make_shared<Norbrix::AvatarLiveInfo>();
+    for (int k = 0; k < kExpressions; ++k) made.slot->add_faceexpressions(0.5f);
+    made.slot->mutable_headpose()->set_w(1);
+    made.slot->mutable_eyerotation()->set_w(1);
+    *made.slot->mutable_cameraposition() = Norbrix::Vector3f();
+    made.slot->set_camerafov(60);
+    return made;
+  }();
+  return m;
+}
+
+void BM_MultiHostSend(benchmark::State& state) {
+  MultiHost& m = Show();
+  int calls = 0;
+  for (auto _ : state) {
+    // The stand-in host records every call: its record is emptied now and then.
+    if (++calls % 1000 == 0) FakeHost_Reset();
+    Lumo::NativeBridge::SetHostAvatarLiveInfo(0, m.slot);
+    m.show->NativeBridge_OnNativeSetHostLiveInfoEvent(0);
+    m.show->LateUpdate();
+  }
+}
+BENCHMARK(BM_MultiHostSend);
+
+void BM_SerializeAlone(benchmark::State& state) {
+  MultiHost& m = Show();
+  Norbrix::AvatarLiveInfo full = *m.slot;
+  full.mutable_avatarrotation()->set_w(1);
+  full.mutable_camerarotation()->set_w(1);
+  for (auto _ : state) {
+    auto bytes = Norbrix::SerializeForWire(full);
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_SerializeAlone);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +157,9 @@ int main(int argc, char** argv) {
         // The drive also turns two eyes and a head (Euler angles, a clamp, a slerp) and places
         // the eyes, bones and collider: a few times the plain writes, not an order more.
         bench::Below("live drive / plain blend-shape writes", r.Ratio("BM_LiveDrive", "BM_PlainWeights"), 10.0),
+        // A send builds one new message and serialises it once; the stand-in host also records
+        // each call (the buffer as hex), which counts here.
+        bench::Below("multi-host send / serialise alone", r.Ratio("BM_MultiHostSend", "BM_SerializeAlone"), 15.0),
     };
   });
   // The avatars go before the engine's own statics do.
