@@ -8,6 +8,7 @@
 #include "engine/content/ContentSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "host/LuAvatarBridgeDelegate.h"
 #include "host/NativeBridge.h"
 
@@ -46,10 +47,6 @@ T& Required(const std::shared_ptr<T>& ptr, const char* field) {
   if (!ptr) throw std::runtime_error(std::string("LuAvatar.") + field + " is not set");
   return *ptr;
 }
-
-// The operations the wardrobe, the makeup and the live drive bring; until then a call only
-// says that it came.
-void NotBuiltYet(const std::string& call) { engine::Log::Warning("LuAvatarImplementation." + call + " is not built yet"); }
 
 }  // namespace
 
@@ -158,6 +155,11 @@ void LuAvatarImplementation::WakeSteps() {
     Utils::ShareSkeletonInstanceWith(mesh, &boneRoot);
     mesh->updateWhenOffscreen = true;
   }
+
+  // 14. What the adjustments start from each time: the collider's width and the skeleton
+  // root's place.
+  if (auto* box = shell.gameObject()->GetComponent<engine::BoxCollider>()) boxColliderWidth_ = box->size().x;
+  rootBase_ = boneRoot.transform().localPosition();
 }
 
 engine::Routine LuAvatarImplementation::Begin() {
@@ -193,10 +195,6 @@ void LuAvatarImplementation::Destroy() {
   if (host && host->Handle.IsValid()) engine::ContentSystem::Release(host->Handle);
 }
 
-void LuAvatarImplementation::Tick() {}
-
-void LuAvatarImplementation::PostTick() {}
-
 int LuAvatarImplementation::GetHostIndex() const {
   if (!host) return 0;
   switch (host->customizationSource) {
@@ -217,48 +215,5 @@ engine::PropertySet LuAvatarImplementation::FaceMakeupProperty(const glm::vec2& 
   block.SetVector("offset", glm::vec4(offset, 0, 0));
   return block;
 }
-
-// ---- operations not built yet --------------------------------------------------------------
-
-engine::Task<> LuAvatarImplementation::MakeupFace(std::shared_ptr<const FaceMakeup>, std::string address,
-                                                  DataAssetHandle<FaceMakeup>, int64_t, bool) {
-  NotBuiltYet("MakeupFace(" + address + ")");
-  return engine::Task<>::FromResult();
-}
-
-void LuAvatarImplementation::StripFaceMakeup(FaceMakeup::FaceMakeupType type) {
-  NotBuiltYet("StripFaceMakeup(" + std::to_string(static_cast<int>(type)) + ")");
-}
-
-void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset>, DataAssetHandle<>) {
-  NotBuiltYet("UseFacePreset");
-}
-
-void LuAvatarImplementation::UpdateBodyMask() { NotBuiltYet("UpdateBodyMask"); }
-void LuAvatarImplementation::AdjustAvatar() { NotBuiltYet("AdjustAvatar"); }
-void LuAvatarImplementation::ClearExpression() { NotBuiltYet("ClearExpression"); }
-
-engine::Routine LuAvatarImplementation::PlayAnimation(std::string address) {
-  NotBuiltYet("PlayAnimation(" + address + ")");
-  return NoBegin();
-}
-
-engine::Routine LuAvatarImplementation::PlayConver() {
-  NotBuiltYet("PlayConver");
-  return NoBegin();
-}
-
-void LuAvatarImplementation::SetSkinColor(const glm::vec4&) { NotBuiltYet("SetSkinColor"); }
-void LuAvatarImplementation::SetEyeColor(const glm::vec4&) { NotBuiltYet("SetEyeColor"); }
-void LuAvatarImplementation::SetHairColor(const glm::vec4&) { NotBuiltYet("SetHairColor"); }
-void LuAvatarImplementation::SetSkinColor(uint32_t color) { SetSkinColor(Utils::ParseColor(color)); }
-void LuAvatarImplementation::SetEyeColor(uint32_t color) { SetEyeColor(Utils::ParseColor(color)); }
-void LuAvatarImplementation::SetHairColor(uint32_t color) { SetHairColor(Utils::ParseColor(color)); }
-void LuAvatarImplementation::SetFaceMakeupColor(const std::string& json) { NotBuiltYet("SetFaceMakeupColor(" + json + ")"); }
-void LuAvatarImplementation::OnPress(const engine::input::PointerEvent&) { NotBuiltYet("OnPress"); }
-void LuAvatarImplementation::OnTap(const engine::input::PointerEvent&) { NotBuiltYet("OnTap"); }
-
-// Runs every frame while registered: silent until the compositing is built.
-void LuAvatarImplementation::ComposeFaceTexture(engine::ScriptableRenderContext&, const std::vector<engine::Camera*>&) {}
 
 }  // namespace Lumo

@@ -1,8 +1,8 @@
 #pragma once
 // One avatar's logic and run-time state, behind its LuAvatar shell (`host`): the state, the
 // life cycle (wake, begin, destroy) and the host slot (LuAvatarImplementation.cpp), and the
-// wardrobe (Wardrobe.cpp). The face makeup and colours and the live drive fill in the
-// operations that are not built yet (they log that they were called and do nothing).
+// wardrobe (Wardrobe.cpp), the face makeup, colours, body mask and presets (Makeup.cpp), and
+// the live drive, the adjustment to the face shape, item animations and taps (LiveDrive.cpp).
 
 #include <map>
 #include <memory>
@@ -161,13 +161,19 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   // Lets go of a cancellation source 3000 ms later.
   static engine::Task<> DisposeCancellationTokenSource(std::shared_ptr<engine::CancellationTokenSource> source);
 
-  // ---- face makeup, colours and body mask (not built yet) -------------------------------
+  // ---- face makeup, colours, body mask and presets ------------------------------------------
+  // Puts a loaded makeup into its layer (an expired one, outside preview, is let go). Fails
+  // only with engine::OperationCanceledException, when the avatar is gone.
   virtual engine::Task<> MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address,
                                     DataAssetHandle<FaceMakeup> handle, int64_t expiredTimeStamp, bool isDefaultItem);
-  // Runs on by itself.
+  // Returns the layer to the gender's default makeup, or empties it; runs on by itself.
   virtual void StripFaceMakeup(FaceMakeup::FaceMakeupType type);
+  engine::Task<> StripFaceMakeupAsync(FaceMakeup::FaceMakeupType type);
+  // Applies a FacePresetConfig and releases its load, whatever happens; never throws.
   virtual void UseFacePreset(std::shared_ptr<const AvatarDataAsset> preset, DataAssetHandle<> handle);
+  // Hides the body parts the worn items cover and tints the body with the skin colour.
   virtual void UpdateBodyMask();
+  // Skin and hair need shown data: without it they throw std::logic_error, changing nothing.
   void SetSkinColor(const glm::vec4& color) override;
   void SetEyeColor(const glm::vec4& color) override;
   void SetHairColor(const glm::vec4& color) override;
@@ -175,13 +181,23 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   void SetSkinColor(uint32_t color);
   void SetEyeColor(uint32_t color);
   void SetHairColor(uint32_t color);
+  // The JSON form of a FaceMakeupColor: text that is not one, or a colour that is not
+  // hexadecimal 32-bit, throws before anything changes; a type that names no layer is ignored.
   void SetFaceMakeupColor(const std::string& json) override;
-  // The render pipeline's begin-of-rendering notice, while FaceMakeupMaterial is set.
+  // The render pipeline's begin-of-rendering notice, while FaceMakeupMaterial is set: draws
+  // the bare face and the layers into the face texture when it is out of date.
   void ComposeFaceTexture(engine::ScriptableRenderContext& context, const std::vector<engine::Camera*>& cameras);
 
-  // ---- live drive and animation (not built yet) ----------------------------------------------
+  // ---- live drive and animation ----------------------------------------------------------------
+  // Places and scales the eyes, the body, the head, the hands and the collider from the face
+  // shape and the height.
   virtual void AdjustAvatar();
+  // The expressions, eyes and head back at rest.
   void ClearExpression() override;
+  // Drives the face, eyes, head and avatar rotation from this frame's live data.
+  void UpdateExpression();
+  // Each angle reduced into (-180, 180] and kept within the clamp around the start pose.
+  glm::vec3 ClampHeadRotation(const glm::vec3& eulerAngles) const;
   engine::Routine PlayAnimation(std::string address) override;
   engine::Routine PlayConver() override;
   void OnPress(const engine::input::PointerEvent& event) override;
@@ -199,9 +215,20 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   void RemoveWorn(WearableItemType type);
   // Places a new item of the configuration under WearableItemRoot, calls its Init and Wear.
   engine::Task<WearableItem*> PlaceItem(const WearableItemConfig& config);
+  // Empties a makeup layer: its load released, the face out of date, the local user's data
+  // without it.
+  void RemoveMakeup(FaceMakeup::FaceMakeupType type);
+  // The high-heel raise of BoneRoot, on what this frame's pose left there.
+  void RaiseForHighHeels();
 
   engine::Connection faceCompositing_;
   engine::Connection customizationUpdate_;
+  // The box collider's width as the template gave it.
+  float boxColliderWidth_ = 0;
+  // BoneRoot's place before the high-heel raise, and where the raise put it.
+  bool rootRaised_ = false;
+  glm::vec3 rootBase_{0.0f};
+  glm::vec3 rootRaisedPosition_{0.0f};
 };
 
 }  // namespace Lumo

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include <algorithm>
+
+#include "avatar/AvatarMultiHostLiveShow.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/World.h"
+#include "host/LuAvatarBridgeDelegate.h"
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/routine/Awaitables.h"
@@ -63,8 +68,136 @@ void MultiHostLiveCameraController::Awake() {
   isUpper = true;
 }
 
+void MultiHostLiveCameraController::Start() {
+  camera = gameObject()->GetComponent<engine::Camera>();
+  engine::Transform& t = transform();
+  t.SetEulerAngles(glm::vec3(0, -180, 0));
+  forward = t.forward();
+  right = t.right();
+  up = t.up();
+  const float distance = Target ? glm::distance(t.position(), Target->transform().position()) : 0.0f;
+  zoomFactor = defaultZoomFactor = MaxDistance != 0 ? distance / MaxDistance : 0.0f;
+  horizontalFactor = verticalFactor = 0;
+  avatarMultiHostLiveShow = engine::World::FindObjectOfType<AvatarMultiHostLiveShow>();
+  AvatarMultiHostLiveShow* show = avatarMultiHostLiveShow.get();
+  if (!show) return;
+  if (show->isLiving) OnJoinLive(true);
+  joinLive_ = show->OnJoinLive.Connect([this](bool living) { OnJoinLive(living); });
+}
+
+void MultiHostLiveCameraController::OnJoinLive(bool living) {
+  isLiving = living;
+  using engine::input::GestureService;
+  if (living) {
+    if (scaleGesture) return;  // already following the gestures
+    scaleGesture = std::make_unique<engine::input::PinchGestureRecognizer>();
+    panGesture = std::make_unique<engine::input::PanGestureRecognizer>();
+    panGesture->minimumTouches = 2;
+    rotateGesture = std::make_unique<engine::input::PanGestureRecognizer>();
+    rotateGesture->minimumTouches = 1;
+    rotateGesture->maximumTouches = 1;
+    gestures_.push_back(scaleGesture->stateUpdated().Connect([this](engine::input::GestureRecognizer&) { ScaleGestureUpdated(); }));
+    gestures_.push_back(panGesture->stateUpdated().Connect([this](engine::input::GestureRecognizer&) { PanGestureUpdated(); }));
+    gestures_.push_back(rotateGesture->stateUpdated().Connect([this](engine::input::GestureRecognizer&) { RotateGestureUpdated(); }));
+    GestureService::Register(*scaleGesture);
+    GestureService::Register(*panGesture);
+    GestureService::Register(*rotateGesture);
+    return;
+  }
+  zoomFactor = defaultZoomFactor;
+  horizontalFactor = verticalFactor = 0;
+  PlaceOrbit();
+  gestures_.clear();
+  for (engine::input::GestureRecognizer* g :
+       std::initializer_list<engine::input::GestureRecognizer*>{scaleGesture.get(), panGesture.get(), rotateGesture.get()}) {
+    if (g) GestureService::Unregister(*g);
+  }
+  scaleGesture.reset();
+  panGesture.reset();
+  rotateGesture.reset();
+}
+
+void MultiHostLiveCameraController::NoteChange() {
+  AvatarMultiHostLiveShow* show = avatarMultiHostLiveShow.get();
+  if (!show) return;
+  if (auto index = AvatarMultiHostLiveShow::LocalHostIndex()) show->NativeBridge_OnNativeSetHostLiveInfoEvent(*index);
+}
+
+void MultiHostLiveCameraController::ScaleGestureUpdated() {
+  using engine::input::GestureState;
+  if (scaleGesture->state() == GestureState::Executing) {
+    const float s = scaleGesture->scaleMultiplier();
+    if (s == 1) return;
+    const float a = 2 - s;
+    engine::Log::Info(engine::text::Format("scale = {0}", a));
+    const float p = std::clamp(a * (zoomFactor * 14 + 2), 2.0f, 16.0f);
+    zoomFactor = std::clamp((p - 2) / 14, ZoomFactorRangeMin, ZoomFactorRangeMax);
+    NoteChange();
+  } else if (scaleGesture->state() == GestureState::Ended) {
+    LuAvatarBridgeDelegate::OnCameraZoom();
+  }
+}
+
+void MultiHostLiveCameraController::PanGestureUpdated() {
+  using engine::input::GestureState;
+  if (panGesture->state() == GestureState::Executing) {
+    horizontalFactor = std::clamp(horizontalFactor - panGesture->deltaX() * TranslationSpeed, -1.0f, 1.0f);
+    verticalFactor = std::clamp(verticalFactor - panGesture->deltaY() * TranslationSpeed, -1.0f, 1.0f);
+    NoteChange();
+  } else if (panGesture->state() == GestureState::Ended) {
+    LuAvatarBridgeDelegate::OnCameraPan();
+  }
+}
+
+void MultiHostLiveCameraController::RotateGestureUpdated() {
+  using engine::input::GestureState;
+  if (rotateGesture->state() == GestureState::Executing) {
+    if (auto index = AvatarMultiHostLiveShow::LocalHostIndex()) {
+      if (engine::GameObject* avatar = engine::GameObject::Find("Avatar_Host" + std::to_string(*index))) {
+        avatar->transform().Rotate(glm::vec3(0, 1, 0), -0.1f * rotateGesture->deltaX());
+      }
+    }
+    NoteChange();
+  } else if (rotateGesture->state() == GestureState::Ended) {
+    LuAvatarBridgeDelegate::OnAvatarRotate();
+  }
+}
+
+void MultiHostLiveCameraController::LateUpdate() {
+  if (isLiving) {
+    PlaceOrbit();
+  } else {
+    Glide();
+  }
+}
+
+void MultiHostLiveCameraController::PlaceOrbit() {
+  if (!Target) return;
+  const glm::vec3 position = Target->transform().position() - forward * zoomFactor * MaxDistance +
+                             right * (1 - zoomFactor) * horizontalFactor * MaxHorizontalDistance +
+                             up * (1 - zoomFactor) * verticalFactor * MaxVerticalDistance;
+  transform().SetPosition(position);
+}
+
+void MultiHostLiveCameraController::Glide() {
+  engine::Transform& t = transform();
+  const glm::vec3 d = CameraPosition - t.position();
+  const float length = glm::length(d);
+  if (length < 0.1f) {
+    t.SetPosition(CameraPosition);
+  } else {
+    t.SetPosition(t.position() + d / length * 0.1f);
+  }
+}
+
 void MultiHostLiveCameraController::OnDestroy() {
   if (thisController == this) thisController.reset();
+  joinLive_.Disconnect();
+  gestures_.clear();
+  for (engine::input::GestureRecognizer* g :
+       std::initializer_list<engine::input::GestureRecognizer*>{scaleGesture.get(), panGesture.get(), rotateGesture.get()}) {
+    if (g) engine::input::GestureService::Unregister(*g);
+  }
 }
 
 void MultiHostLiveCameraController::SetBodyCamera() {
@@ -84,6 +217,12 @@ engine::Routine MultiHostLiveCameraController::BackToUpperLater() {
 }  // namespace Lumo
 
 TREVIK_REGISTER_COMPONENT(Lumo::MultiHostLiveCameraController, "Lumo.MultiHostLiveCameraController",
-                          .Field("Target", &Lumo::MultiHostLiveCameraController::Target));
+                          .Field("Target", &Lumo::MultiHostLiveCameraController::Target)
+                              .Field("MaxDistance", &Lumo::MultiHostLiveCameraController::MaxDistance)
+                              .Field("MaxHorizontalDistance", &Lumo::MultiHostLiveCameraController::MaxHorizontalDistance)
+                              .Field("MaxVerticalDistance", &Lumo::MultiHostLiveCameraController::MaxVerticalDistance)
+                              .Field("TranslationSpeed", &Lumo::MultiHostLiveCameraController::TranslationSpeed)
+                              .Field("ZoomFactorRangeMin", &Lumo::MultiHostLiveCameraController::ZoomFactorRangeMin)
+                              .Field("ZoomFactorRangeMax", &Lumo::MultiHostLiveCameraController::ZoomFactorRangeMax));
 
 TREVIK_ON_QUIT(LumoMultiHostCameraReset, 0) { Lumo::MultiHostLiveCameraController::ResetClassState(); }

@@ -31,6 +31,28 @@ engine::GameObject* CopyTransformRecursive(engine::GameObject* transform, engine
 }
 
 glm::vec4 ParseColor(uint32_t colorValue) { return GameUtils::ParseColor(colorValue); }
+uint32_t ColorToUint(const glm::vec4& color) { return GameUtils::ColorToUint(color); }
+
+glm::quat ToQuaternion(const Norbrix::Vector4f& v) { return glm::quat(v.w(), v.x(), v.y(), v.z()); }
+
+Norbrix::Vector4f ToVector4f(const glm::quat& q) {
+  Norbrix::Vector4f v;
+  v.set_x(q.x);
+  v.set_y(q.y);
+  v.set_z(q.z);
+  v.set_w(q.w);
+  return v;
+}
+
+Norbrix::Vector3f ToVector3f(const glm::vec3& v) {
+  Norbrix::Vector3f out;
+  out.set_x(v.x);
+  out.set_y(v.y);
+  out.set_z(v.z);
+  return out;
+}
+
+glm::vec3 ToVector3(const Norbrix::Vector3f& v) { return {v.x(), v.y(), v.z()}; }
 
 std::vector<std::string> ParseResourcesFromCustomization(const Norbrix::AvatarCustomizationData* data,
                                                          const DefaultAvatarConfig& config) {

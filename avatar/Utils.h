@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "avatar/messages.h"
@@ -44,6 +46,15 @@ engine::GameObject* CopyTransformRecursive(engine::GameObject* transform, engine
 
 // A 32-bit ARGB colour as r, g, b, a in 0..1.
 glm::vec4 ParseColor(uint32_t colorValue);
+// r, g, b, a in 0..1 as a 32-bit ARGB value, each channel times 255 cut toward zero.
+uint32_t ColorToUint(const glm::vec4& color);
+
+// Between the avatar messages' vectors and the engine's, component by component; a rotation
+// is taken as it is (x, y, z, w), not normalised.
+glm::quat ToQuaternion(const Norbrix::Vector4f& v);
+Norbrix::Vector4f ToVector4f(const glm::quat& q);
+Norbrix::Vector3f ToVector3f(const glm::vec3& v);
+glm::vec3 ToVector3(const Norbrix::Vector3f& v);
 
 // The content keys a customisation needs, for downloading them before the avatar shows: the
 // template of the data's gender (none for a gender other than Female and Male), per wearable

@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "avatar/ImplementationSupport.h"
 #include "avatar/LuAvatarImplementation.h"
 #include "avatar/Utils.h"
 #include "avatar/WearableItem.h"
@@ -22,29 +23,17 @@ namespace {
 using MakeupType = FaceMakeup::FaceMakeupType;
 using Norbrix::AvatarCustomizationData;
 
-constexpr int64_t kNoExpiry = -1;
-
-// What a missing avatar, data or configuration is to the operations that need it.
-class NullReference : public std::logic_error {
- public:
-  using std::logic_error::logic_error;
-};
-
-int64_t NowMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(engine::Time::UtcNow().time_since_epoch()).count();
-}
-
-// 0 and below never expire; equal to now is still valid.
-bool HasExpired(int64_t expiredTimeStamp) { return expiredTimeStamp >= 1 && NowMilliseconds() > expiredTimeStamp; }
+using detail::HasExpired;
+using detail::kNoExpiry;
+using detail::NowMilliseconds;
+using detail::NullReference;
+using detail::UserData;
 
 std::string TypeName(WearableItemType type) {
   auto index = static_cast<size_t>(type);
   return index < std::size(WearableItemConfig::kTypeNames) ? std::string(WearableItemConfig::kTypeNames[index])
                                                             : std::to_string(index);
 }
-
-// The local user's data, or null.
-AvatarCustomizationData* UserData() { return NativeBridge::UserCustomizationData().get(); }
 
 void ReportUsed(const std::string& key, bool succeeded) { LuAvatarBridgeDelegate::OnAvatarItemUsed(key, succeeded); }
 void ReportStripped(const std::string& key, bool succeeded) {
@@ -66,7 +55,28 @@ int64_t StoredExpiry(const AvatarCustomizationData& user, const std::string& key
   return kNoExpiry;
 }
 
-// Colours "CustomColor", "_TipColor" and "_RootColor" of every mesh of a skinned hair item.
+// Sets blend shape 0 of a mesh that has one.
+void SetFirstBlendShape(engine::SkinnedModel* mesh, float weight) {
+  if (mesh && mesh->blendShapeCount() > 0) mesh->SetBlendShapeWeight(0, weight);
+}
+
+const DefaultAvatarConfig::AvatarConfig& NoDefaults() {
+  static const DefaultAvatarConfig::AvatarConfig none;
+  return none;
+}
+
+}  // namespace
+
+namespace detail {
+
+int64_t NowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(engine::Time::UtcNow().time_since_epoch()).count();
+}
+
+bool HasExpired(int64_t expiredTimeStamp) { return expiredTimeStamp >= 1 && NowMilliseconds() > expiredTimeStamp; }
+
+AvatarCustomizationData* UserData() { return NativeBridge::UserCustomizationData().get(); }
+
 void ColourHair(WearableItem* item, const glm::vec4& color) {
   auto* skinned = dynamic_cast<SkinnedItem*>(item);
   if (!skinned) return;  // only a skinned hair item takes a colour
@@ -80,17 +90,7 @@ void ColourHair(WearableItem* item, const glm::vec4& color) {
   }
 }
 
-// Sets blend shape 0 of a mesh that has one.
-void SetFirstBlendShape(engine::SkinnedModel* mesh, float weight) {
-  if (mesh && mesh->blendShapeCount() > 0) mesh->SetBlendShapeWeight(0, weight);
-}
-
-const DefaultAvatarConfig::AvatarConfig& NoDefaults() {
-  static const DefaultAvatarConfig::AvatarConfig none;
-  return none;
-}
-
-}  // namespace
+}  // namespace detail
 
 // ---- helpers -------------------------------------------------------------------------------
 
@@ -373,7 +373,7 @@ engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& c
       if (!currentAvatarCustomizationData) throw NullReference("no customisation data");
       glm::vec4 color = Utils::ParseColor(currentAvatarCustomizationData->haircolor());
       if (color.a == 0) color = defaults->DefaultHairColor;
-      ColourHair(item, color);
+      detail::ColourHair(item, color);
       break;
     }
     case WearableItemType::UpperCloth:
@@ -478,18 +478,7 @@ engine::Task<> LuAvatarImplementation::StripAsync(std::string address) {
       bool used = co_await Use(*key, true, kNoExpiry, true, false);
       ReportStripped(address, used);
     } else {
-      if (FaceMakeupEntity* entry = m_currentMakeup.Find(stripped)) {
-        auto handle = entry->handle;
-        m_currentMakeup.Remove(stripped);
-        try {
-          DataAssets::Release(handle);
-        } catch (...) {
-        }
-      }
-      facemakeupDirtyFlag = true;
-      if (IsLocalUser()) {
-        if (auto* user = UserData()) user->mutable_facemakup()->erase(static_cast<int32_t>(stripped));
-      }
+      RemoveMakeup(stripped);
       ReportStripped(address, true);
     }
     co_return;

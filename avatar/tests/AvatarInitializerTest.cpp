@@ -133,13 +133,13 @@ TEST_F(AvatarInitializerTest, HostUpdatesDuringARunWaitAndOnlyTheNewestForItsSlo
   server->HoldAfter(BundlePath(0xA7, "templates"), 10);
   ASSERT_TRUE(RunUntil([&] { return server->WaitUntilHeld(std::chrono::milliseconds(1)); }));
   ASSERT_TRUE(host->Loading());
-  auto first = Data(kFemale, 1.2f), second = Data(kFemale, 1.3f), elsewhere = Data(kMale, 1.4f);
+  auto first = Data(kFemale, 1.1f), second = Data(kFemale, 1.15f), elsewhere = Data(kMale, 1.2f);
   FireHostUpdate(0, &first);
   FireHostUpdate(0, &second);
   FireHostUpdate(1, &elsewhere);
   test::RunFrames(2);
   ASSERT_EQ(host->cachedDatas.size(), 1u);
-  EXPECT_FLOAT_EQ(host->cachedDatas[0]->height(), 1.3f);
+  EXPECT_FLOAT_EQ(host->cachedDatas[0]->height(), 1.15f);
   EXPECT_EQ(log.CountContaining("AvatarInitializer Debug cachedDatas[0] set to"), 1u);
   EXPECT_EQ(log.CountContaining("AvatarInitializer Debug index = 0"), 2u);
   EXPECT_FALSE(log.Contains("AvatarInitializer Debug index = 1"));
@@ -153,7 +153,7 @@ TEST_F(AvatarInitializerTest, HostUpdatesDuringARunWaitAndOnlyTheNewestForItsSlo
   ASSERT_TRUE(RunUntilOutcomes(2));
   EXPECT_EQ(Outcomes(), (std::vector<std::string>{"1", "1"}));
   ASSERT_NE(AvatarOf(host), nullptr);
-  EXPECT_FLOAT_EQ(host->CurrentAvatar->height, 1.3f);
+  EXPECT_FLOAT_EQ(host->CurrentAvatar->height, 1.15f);
   EXPECT_EQ(log.CountContaining("CurrentAvatar instantiation"), 1u);
   EXPECT_TRUE(host->cachedDatas.empty());
   EXPECT_EQ(AvatarOf(user), nullptr);

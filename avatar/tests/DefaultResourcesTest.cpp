@@ -133,9 +133,9 @@ TEST_F(DefaultResourcesTest, DataAssetsLoadByKeyAsTheKindAskedForOrAsAnyKind) {
   ASSERT_EQ(top.Status(), AsyncOperationStatus::Succeeded);
   EXPECT_EQ(top.Result()->name, "shared_top");
   EXPECT_EQ(top.Result()->Type, WearableItemType::UpperCloth);
-  // An asset of a kind nobody reads yet is refused, like one of another kind than asked for.
+  // A document its kind cannot read is refused, like one of another kind than asked for.
   EXPECT_EQ(anyKind.Status(), AsyncOperationStatus::Failed);
-  EXPECT_TRUE(log.Contains("'f_brow' is refused: the kind 'FaceMakeup' is unknown"));
+  EXPECT_TRUE(log.Contains("'f_brow' is refused: the member 'Type' is missing"));
   EXPECT_EQ(wrongKind.Status(), AsyncOperationStatus::Failed);
   EXPECT_EQ(wrongKind.Result(), nullptr);
   EXPECT_TRUE(log.Contains("'f_hair' is refused: it is a WearableItemConfig, not a DefaultAvatarConfig"));

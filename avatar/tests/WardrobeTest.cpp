@@ -33,7 +33,6 @@ constexpr int64_t kNow = 1'800'000'000'000;  // the test's clock, in Unix millis
 // A makeup layer as the tests' content gives it: only its type.
 class TestMakeup : public FaceMakeup {
  public:
-  MakeupType Type = MakeupType::Beard;
   static std::shared_ptr<TestMakeup> FromDocument(const json& doc) {
     auto makeup = std::make_shared<TestMakeup>();
     makeup->Type = document::Enum<MakeupType>(document::Member(doc, "Type"), kTypeNames, "Type");
@@ -595,12 +594,13 @@ TEST_F(WardrobeTest, StripReturnsASlotToItsDefaultOrEmptiesIt) {
   // Makeups: the type's default goes on, or the slot empties.
   FakeHost_Reset();
   recorder->calls.clear();
+  const size_t composed = log.CountContaining("set context");
   recorder->Strip("brow_x");
   recorder->Strip("cheek_x");
   Settle();
   EXPECT_EQ(recorder->m_currentMakeup.Find(MakeupType::Eyebrow)->address, "f_brow");
   EXPECT_EQ(recorder->m_currentMakeup.Find(MakeupType::Cheek), nullptr);
-  EXPECT_TRUE(recorder->facemakeupDirtyFlag);
+  EXPECT_GT(log.CountContaining("set context"), composed);  // the face was composited again
   EXPECT_EQ(Reports(), (std::vector<std::string>{"OnAvatarItemStripped(cheek_x|1)", "OnAvatarItemStripped(brow_x|1)"}));
 }
 

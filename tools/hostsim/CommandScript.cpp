@@ -31,6 +31,8 @@ constexpr Form kForms[] = {
     {"touch", CommandKind::Touch, 4, 4, "touch ID PHASE X Y"},
     {"pinch", CommandKind::Pinch, 5, 5, "pinch X Y FROM_PX TO_PX STEPS"},
     {"drag", CommandKind::Drag, 5, 6, "drag X Y DX DY STEPS [FINGERS]"},
+    {"avatar-data", CommandKind::AvatarData, 2, 3, "avatar-data user|others|host N FILE"},
+    {"live-info", CommandKind::LiveInfo, 2, 3, "live-info local|host N FILE"},
     {"quit", CommandKind::Quit, 0, 0, "quit"},
 };
 
@@ -180,6 +182,21 @@ std::optional<Command> ParseCommand(std::string_view line) {
                               cmd.args.size() > 5 ? Bounded(cmd.args[5], *form, 1, kMaxFingers, "a number of fingers")
                                                   : 1);
       break;
+    case CommandKind::AvatarData:
+    case CommandKind::LiveInfo: {
+      const std::string& who = cmd.args[0];
+      const bool data = cmd.kind == CommandKind::AvatarData;
+      if (who == "host") {
+        if (cmd.args.size() != 3) throw ScriptError(std::string(form->word) + ": host needs a slot (" + form->usage + ")");
+        cmd.slot = Bounded(cmd.args[1], *form, 0, 3, "a host slot: 0 to 3");
+      } else if (who == (data ? "user" : "local") || (data && who == "others")) {
+        if (cmd.args.size() != 2) throw ScriptError(std::string(form->word) + ": " + who + " takes no slot (" + form->usage + ")");
+      } else {
+        throw ScriptError(std::string(form->word) + ": \"" + who + "\" is not whose data (" + form->usage + ")");
+      }
+      cmd.file = cmd.args.back();
+      break;
+    }
     default:
       break;
   }
@@ -214,6 +231,11 @@ const char* CommandHelp() {
          "      the versioned load-game request (DEVICE and FEATURE are integers, 0 when left out)\n"
          "  load-avatar-scene SCENE\n"
          "      the scene bridge's avatar-scene request\n"
+         "  avatar-data user|others|host N FILE\n"
+         "      the customisation data the host holds from now on (FILE: its JSON form); for a host\n"
+         "      slot N (0 to 3) the host's update callback is fired too\n"
+         "  live-info local|host N FILE\n"
+         "      the live info the host returns from now on, the local user's or host slot N's\n"
          "  unload\n"
          "      the scene bridge's unload request: back to \"Bootstrap\"\n"
          "  send OBJECT METHOD [ARGUMENT]\n"

@@ -37,6 +37,8 @@ enum class CommandKind {
   Touch,               // touch ID PHASE X Y
   Pinch,               // pinch X Y FROM_PX TO_PX STEPS
   Drag,                // drag X Y DX DY STEPS [FINGERS]
+  AvatarData,          // avatar-data user|others|host [N] FILE
+  LiveInfo,            // live-info local|host [N] FILE
   Quit,                // quit
 };
 
@@ -47,6 +49,8 @@ struct Command {
   RoundStep step = RoundStep::Betting;  // WaitForRound
   int device = 0;                 // LoadVersionedGame
   int feature = 0;                // LoadVersionedGame
+  int slot = -1;                  // AvatarData, LiveInfo: the host slot 0..3, or -1 (user, others, local)
+  std::string file;               // AvatarData, LiveInfo: the JSON file
   float x = 0, y = 0;             // Tap: the screen point in pixels
   std::vector<TouchStep> touches; // Touch, Pinch, Drag: the touch steps (Pinch, Drag: one frame apart)
   std::string text;               // the line as written, without surrounding blanks

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/fakehost/FakeHost.h"
+#include "tools/hostsim/AvatarMessages.h"
 
 namespace hostsim {
 namespace {
@@ -127,7 +128,11 @@ void HostSimulator::OnHostCall(const char* exportName, int argc, const char* con
                           std::strtod(arg(0).c_str(), nullptr), bytes);
     return;
   }
-  console_.Line("host: ", FormatHostCall(exportName, argc, argv));
+  if (auto message = AvatarMessageText(call, arg(0))) {
+    console_.Line("host: ", call + " " + *message);
+  } else {
+    console_.Line("host: ", FormatHostCall(exportName, argc, argv));
+  }
 
   if (IsLoadOutcome(call)) {
     LoadKind kind = call.rfind("Game", 0) == 0 ? LoadKind::Game : LoadKind::AvatarScene;
@@ -203,6 +208,18 @@ int HostSimulator::Run(const std::vector<Command>& script) {
   return failures_.empty() ? kExitCompleted : kExitNotCompleted;
 }
 
+bool HostSimulator::ReadAvatarMessage(const Command& c, AvatarMessageKind kind, std::vector<unsigned char>& bytes) {
+  try {
+    bytes = AvatarMessageFromJsonFile(c.file, kind);
+    return true;
+  } catch (const AvatarMessageError& e) {
+    console_.Line("hostsim: ", std::string(e.what()) + " (" + c.where + ")");
+    std::lock_guard lock(mutex_);
+    failures_.push_back(e.what());
+    return false;
+  }
+}
+
 bool HostSimulator::Execute(const Command& c) {
   console_.Line("> ", c.text);
   const auto& a = c.args;
@@ -263,6 +280,32 @@ bool HostSimulator::Execute(const Command& c) {
         if (c.kind != CommandKind::Touch) RunFrame();
       }
       break;
+    case CommandKind::AvatarData: {
+      // The data the host holds from now on; a host slot's also fires the host's update.
+      std::vector<unsigned char> bytes;
+      if (!ReadAvatarMessage(c, AvatarMessageKind::CustomizationData, bytes)) break;
+      const int length = static_cast<int>(bytes.size());
+      if (a[0] == "user") {
+        FakeAvatar_SetUserData(bytes.data(), length);
+      } else if (a[0] == "others") {
+        FakeAvatar_SetOthersData(bytes.data(), length);
+      } else {
+        FakeAvatar_SetHostData(c.slot, bytes.data(), length);
+        host_.Run([&] { FakeAvatar_FireHostCustomizationDataUpdate(bytes.data(), length, c.slot); });
+      }
+      break;
+    }
+    case CommandKind::LiveInfo: {
+      // The live info the host returns from now on.
+      std::vector<unsigned char> bytes;
+      if (!ReadAvatarMessage(c, AvatarMessageKind::LiveInfo, bytes)) break;
+      if (c.slot < 0) {
+        FakeAvatar_SetLocalLiveInfo(bytes.data(), static_cast<int>(bytes.size()));
+      } else {
+        FakeAvatar_SetHostLiveInfo(c.slot, bytes.data(), static_cast<int>(bytes.size()));
+      }
+      break;
+    }
     case CommandKind::Quit:
       return false;
   }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/hostsim/AvatarMessages.h"
 #include "tools/hostsim/CommandScript.h"
 #include "tools/hostsim/Console.h"
 #include "tools/hostsim/GameCenterAnswers.h"
@@ -80,6 +81,9 @@ class HostSimulator {
   void OnHostCall(const char* exportName, int argc, const char* const* argv);
 
   bool Execute(const Command& command);
+  // The message of an avatar-data or live-info file; false (a failure of the run) when it
+  // cannot be read.
+  bool ReadAvatarMessage(const Command& c, AvatarMessageKind kind, std::vector<unsigned char>& bytes);
   void AskLoad(std::optional<Load> load);
   void AskFromMessage(const std::string& object, const std::string& method, const std::string* argument);
   void RunFrame();

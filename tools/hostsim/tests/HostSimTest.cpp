@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/fakehost/FakeHost.h"
+#include "tools/hostsim/AvatarMessages.h"
 #include "tools/hostsim/CommandScript.h"
 #include "tools/hostsim/Console.h"
 #include "tools/hostsim/ContentServer.h"
@@ -449,3 +450,46 @@ TEST(Content, ARequestNamesAFileInsideTheFolderOnly) {
 }
 
 }  // namespace
+
+TEST(AvatarCommands, DataAndLiveInfoNameWhoseMessageAFileHolds) {
+  auto cmd = ParseCommand("avatar-data host 2 demo/host2.json");
+  ASSERT_TRUE(cmd);
+  EXPECT_EQ(cmd->kind, CommandKind::AvatarData);
+  EXPECT_EQ(cmd->slot, 2);
+  EXPECT_EQ(cmd->file, "demo/host2.json");
+  cmd = ParseCommand("avatar-data user me.json");
+  EXPECT_EQ(cmd->slot, -1);
+  EXPECT_EQ(cmd->file, "me.json");
+  cmd = ParseCommand("live-info local live.json");
+  EXPECT_EQ(cmd->kind, CommandKind::LiveInfo);
+  EXPECT_EQ(cmd->slot, -1);
+  cmd = ParseCommand("live-info host 0 live.json");
+  EXPECT_EQ(cmd->slot, 0);
+  for (const char* bad : {"avatar-data host 4 a.json", "avatar-data host a.json", "avatar-data user 1 a.json",
+                          "live-info others a.json", "avatar-data everyone a.json", "live-info local"}) {
+    EXPECT_THROW(ParseCommand(bad), ScriptError) << bad;
+  }
+}
+
+TEST(AvatarCommands, MessagesGoFromJsonFilesToBytesAndBackToJsonText) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("hostsim-avatar-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "live.json") << R"({"faceExpressions": [0.5, 1], "cameraFov": 40, "headPose": {"w": 1}})";
+  std::ofstream(dir / "bad.json") << R"({"faceExpressions": "many"})";
+  auto bytes = AvatarMessageFromJsonFile((dir / "live.json").string(), AvatarMessageKind::LiveInfo);
+  std::string hex;
+  for (unsigned char b : bytes) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", b);
+    hex += two;
+  }
+  EXPECT_EQ(AvatarMessageText("SetLocalAvatarLiveInfoToSend", hex),
+            R"({"faceExpressions":[0.5,1],"cameraFov":40,"headPose":{"w":1}})");
+  EXPECT_FALSE(AvatarMessageText("OnAvatarLoaded", hex));
+  EXPECT_THAT(*AvatarMessageText("SetUserAvatarCustomizationData", "zz"), ::testing::HasSubstr("not a buffer"));
+  EXPECT_THROW(AvatarMessageFromJsonFile((dir / "bad.json").string(), AvatarMessageKind::LiveInfo), AvatarMessageError);
+  EXPECT_THROW(AvatarMessageFromJsonFile((dir / "none.json").string(), AvatarMessageKind::CustomizationData),
+               AvatarMessageError);
+  fs::remove_all(dir);
+}
