@@ -203,6 +203,7 @@ TEST_F(HudTest, TheCarnivalViewsAskForTheWalletOfType1AndReadTheirLayoutsBalance
   Click(FieldPath(view.get(), {"com_game", "com_content", "com_silver_info", "btn_recharge"}));
   ASSERT_EQ(HostRequests("openWallet").size(), 2u);
   EXPECT_EQ(json::parse(HostRequests("openWallet")[1].second), json::parse(R"({"type":1})"));
+  Command({{"cmd", "hold"}, {"route", kSync}});  // its answer would bring the server's balance back
   Answer("openWallet", R"({"silver":5})");
   EXPECT_TRUE(log.Contains("[lu.casino.greedy] no diamond0"));
   Answer("openWallet", R"({"diamond":900})");

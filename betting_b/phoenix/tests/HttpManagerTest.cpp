@@ -39,7 +39,7 @@ TEST_F(HttpManagerTest, JoinsBaseAndPathAndSendsTheTokenExceptOnLogin) {
   Http<G>().postHttp("login", R"({"authCode":"host-code","lumoRoomId":"room-7"})", answers.callback(), false);
   Http<G>().postHttp("sync", "{}", answers.callback(), true);  // refused: an unknown token, hidden
   ASSERT_TRUE(Pump([&] { return answers.got.size() == 1 && PhoenixTest::Http("sync").size() == 1; }));
-  const json login = PhoenixTest::Http("login").at(0), sync = PhoenixTest::Http("sync").at(0);
+  const json login = PhoenixTest::Http("login", 1).at(0), sync = PhoenixTest::Http("sync", 1).at(0);
   EXPECT_EQ(login.at("method"), "POST");
   EXPECT_EQ(Header(login, "Content-Type"), "text/json");
   EXPECT_FALSE(HasHeader(login, "authorization"));
@@ -141,7 +141,7 @@ TEST_F(HttpManagerTest, ANoConnectionIsCodeNineAndItsRetrySendsTheRememberedRequ
   ASSERT_TRUE(ConfirmDialog<G>());
   ASSERT_TRUE(Pump([&] { return answers.got.size() == 1; }));
   EXPECT_NE(answers.got[0].find("rowIndex"), std::string::npos);
-  EXPECT_EQ(PhoenixTest::Http("getSlotElement").at(0).at("body"), R"({"bet":100})");
+  EXPECT_EQ(PhoenixTest::Http("getSlotElement", 1).at(0).at("body"), R"({"bet":100})");
   EXPECT_EQ(PhoenixTest::Http("queryMonster").size(), 0u);
 }
 

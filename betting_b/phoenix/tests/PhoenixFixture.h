@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "betting_b/common/GameContext.h"
@@ -112,11 +113,23 @@ class PhoenixTest : public betting_b::test::FambUiTest, protected betting_b::tes
       return n > before;
     }));
   }
-  // The requests of the phoenix API the server saw on `path`.
-  std::vector<json> Http(const std::string& path) const {
-    std::vector<json> out;
-    for (const auto& e : events)
-      if (e.value("ev", "") == "http" && e.value("path", "") == path) out.push_back(e);
+  // The requests of the phoenix API the server saw on `path`. With `atLeast`, first waits (without
+  // running frames) for the server's report of that many: its report and its answer travel
+  // apart, so the answer can be in before the report.
+  std::vector<json> Http(const std::string& path, std::size_t atLeast = 0) {
+    const auto seen = [&] {
+      std::vector<json> out;
+      for (const auto& e : events)
+        if (e.value("ev", "") == "http" && e.value("path", "") == path) out.push_back(e);
+      return out;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto out = seen();
+    while (out.size() < atLeast && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Drain();
+      out = seen();
+    }
     return out;
   }
   static std::string Header(const json& request, const std::string& name) {

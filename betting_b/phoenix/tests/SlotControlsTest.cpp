@@ -173,7 +173,7 @@ TEST_F(Rooms, TabsQueriesRefusalsAndTheCostLabel) {
   tabs->SetSelectedIndex(2);
   EXPECT_EQ(user().changeRoomId, 10000);  // at once, before the answer
   ASSERT_TRUE(Pump([&] { return label->text() == "Cost 270000"; }));
-  EXPECT_EQ(Http("queryMonster").at(0).at("body"), R"({"roomId":10000})");
+  EXPECT_EQ(Http("queryMonster", 1).at(0).at("body"), R"({"roomId":10000})");
   EXPECT_EQ(user().room001.roomId, 10000);
   EXPECT_EQ(user().monsterInfo.currentHP, 700);
   EXPECT_EQ(user().oldCollectUnit, 5);
@@ -187,7 +187,7 @@ TEST_F(Rooms, TabsQueriesRefusalsAndTheCostLabel) {
   Complete();
 
   // A failed query keeps the old bet and label until the next room signal.
-  Command({{"cmd", "phoenix"}, {"path", "queryMonster"}, {"reply", "error"}, {"error", 500}});
+  Script("queryMonster", {{"reply", "error"}, {"error", 500}});
   tabs->SetSelectedIndex(1);
   ASSERT_TRUE(Pump([&] { return Http("queryMonster").size() == 2; }));
   Frames(0.2);

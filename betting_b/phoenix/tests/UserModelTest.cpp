@@ -27,7 +27,7 @@ TEST_F(UserModelTest, OutsideDevelopmentSignsInWithTheHostsCodeAndFillsTheState)
   ASSERT_TRUE(AnswerHost("getCode", 0, R"({"code":"host-code"})"));
   EXPECT_EQ(HostRequests("getCode")[0].second, "");  // the bridge sends an empty object as no text
   ASSERT_TRUE(Pump([&] { return done == 1; }));
-  EXPECT_EQ(Http("login").at(0).at("body"), R"({"authCode":"host-code","lumoRoomId":"room-7"})");
+  EXPECT_EQ(Http("login", 1).at(0).at("body"), R"({"authCode":"host-code","lumoRoomId":"room-7"})");
   EXPECT_EQ(order, (std::vector<std::string>{"hud", "collect 4", "callback"}));
 
   EXPECT_EQ(user.code, "host-code");
@@ -72,7 +72,7 @@ TEST_F(UserModelTest, InDevelopmentTheTokenGoesWithoutAskingTheHost) {
   int done = 0;
   UserModelOf<G>::Ins().reqLogin([&] { ++done; });
   ASSERT_TRUE(Pump([&] { return done == 1; }));
-  EXPECT_EQ(Http("login").at(0).at("body"), R"({"userToken":"dev-token"})");
+  EXPECT_EQ(Http("login", 1).at(0).at("body"), R"({"userToken":"dev-token"})");
   EXPECT_TRUE(HostRequests("getCode").empty());
   EXPECT_FALSE(log.Contains("dev-token"));
 }
@@ -96,7 +96,7 @@ TEST_F(UserModelTest, ASilentHostIsAskedAgainEveryTenSecondsAndLateAnswersEachSi
   ASSERT_TRUE(Pump([&] { return Http("login").size() == 2; }));
   ASSERT_TRUE(Pump([&] { return done == 1 && Dialogs<G>().size() == 1; }));  // the second code is refused
   EXPECT_TRUE(log.Contains("no code return"));
-  EXPECT_EQ(Http("login").at(1).at("body"), R"({"authCode":"","lumoRoomId":"room-7"})");
+  EXPECT_EQ(Http("login", 2).at(1).at("body"), R"({"authCode":"","lumoRoomId":"room-7"})");
   // The newest attempt's timer still runs: its own answer clears it.
   ASSERT_TRUE(AnswerHost("getCode", 2, R"({"code":"host-code"})"));
   ASSERT_TRUE(Pump([&] { return done == 2; }));
@@ -116,12 +116,12 @@ TEST_F(UserModelTest, TheOtherRequestsAndTheBalanceCheck) {
   user.getSlotElement(100000, keep);
   user.queryHistory(10000, keep);
   user.sync();
-  ASSERT_TRUE(Pump([&] { return answers.size() == 3 && Http("sync").size() == 1; }));
-  Run(0.1);
-  EXPECT_EQ(Http("queryMonster").at(0).at("body"), R"({"roomId":1000})");
-  EXPECT_EQ(Http("getSlotElement").at(0).at("body"), R"({"bet":100000})");
-  EXPECT_EQ(Http("queryHistory").at(0).at("body"), R"({"roomId":10000})");
-  EXPECT_EQ(Http("sync").at(0).at("body"), "{}");
+  // The sync's answer has no callback: its balance shows it has been read.
+  ASSERT_TRUE(Pump([&] { return answers.size() == 3 && user.userProfile.diamond == 4321; }));
+  EXPECT_EQ(Http("queryMonster", 1).at(0).at("body"), R"({"roomId":1000})");
+  EXPECT_EQ(Http("getSlotElement", 1).at(0).at("body"), R"({"bet":100000})");
+  EXPECT_EQ(Http("queryHistory", 1).at(0).at("body"), R"({"roomId":10000})");
+  EXPECT_EQ(Http("sync", 1).at(0).at("body"), "{}");
   EXPECT_EQ(user.userProfile.diamond, 4321);
   auto monster = ParseRecord<QueryMonsterInfo>(answers.at(0), &ctx);
   ASSERT_TRUE(monster);
