@@ -12,6 +12,8 @@
 //   OnApplicationPause(bool) when the host pauses or resumes the application
 //   OnApplicationFocus(bool) when the application loses focus (before the pause notice) or
 //                regains it (after the resume notice)
+//   OnTransformChildrenChanged  after a child was attached to its object, detached from it or
+//                destroyed (on every component of the object, enabled or not)
 //
 // Routines started with StartCoroutine stop when the object becomes inactive in the hierarchy
 // or the component is destroyed. Disabling the component alone leaves them running.
@@ -92,6 +94,7 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnTransformChildrenChanged() {}
 
  private:
   friend class GameObject;

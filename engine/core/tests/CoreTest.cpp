@@ -548,3 +548,47 @@ TEST_F(CoreTest, TheTransformChangeCountGrowsWithEveryPlacementChange) {
 }
 
 }  // namespace
+
+namespace {
+class ChildWatcher : public Component {
+ public:
+  int changes = 0;
+  void OnTransformChildrenChanged() override { ++changes; }
+};
+}  // namespace
+
+TEST_F(CoreTest, ChildrenChangedIsRaisedOnAttachDetachAndDestroy) {
+  GameObject* list = GameObject::Create("list");
+  GameObject* other = GameObject::Create("other");
+  auto* watch = list->AddComponent<ChildWatcher>();
+  auto* otherWatch = other->AddComponent<ChildWatcher>();
+  watch->SetEnabled(false);  // a disabled component hears it too
+  GameObject* a = GameObject::Create("a", list);
+  EXPECT_EQ(watch->changes, 1);
+  GameObject* b = GameObject::Create("b");
+  b->SetParent(list);
+  EXPECT_EQ(watch->changes, 2);
+  b->SetParent(other);  // detached from one, attached to the other
+  EXPECT_EQ(watch->changes, 3);
+  EXPECT_EQ(otherWatch->changes, 1);
+  GameObject::Create("grandchild", a);  // not a child of list
+  EXPECT_EQ(watch->changes, 3);
+  World::Destroy(a);
+  EXPECT_EQ(watch->changes, 3);  // at the end of the frame
+  PlayerLoop::RunFrame(0.1);
+  EXPECT_EQ(watch->changes, 4);
+  World::Destroy(other);  // the parent goes with its child: nothing to hear
+  PlayerLoop::RunFrame(0.1);
+}
+
+TEST_F(CoreTest, SmoothDeltaTimeIsARunningAverageOfTheScaledDelta) {
+  for (int i = 0; i < 3; ++i) {
+    PlayerLoop::RunFrame(0.05);
+    EXPECT_DOUBLE_EQ(Time::smoothDeltaTime(), 0.05);
+  }
+  PlayerLoop::RunFrame(0.55);
+  EXPECT_NEAR(Time::smoothDeltaTime(), 0.15, 1e-12);
+  Time::SetTimeScale(0);
+  PlayerLoop::RunFrame(0.05);
+  EXPECT_NEAR(Time::smoothDeltaTime(), 0.12, 1e-12);
+}
