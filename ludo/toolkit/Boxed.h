@@ -1,7 +1,7 @@
 #pragma once
 // A dynamically typed value as the Ludo code passes it around in argument lists and key-value
 // tables: empty, a JSON value, a bool, a 32-bit or 64-bit integer, a 32-bit or 64-bit float, a
-// text, or an engine object (a scene object or a component).
+// text, a 2D or 3D vector, or an engine object (a scene object or a component).
 //
 //   std::vector<Boxed> args{7, "x", JsonValue::parse("[1]"), seat};
 //   args[0].toText();                          // "7"
@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <variant>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Object.h"
 #include "ludo/toolkit/JsonValue.h"
 
@@ -28,7 +30,7 @@ class Boxed {
  public:
   using ObjectRef = engine::Ref<engine::Object>;
   using Value = std::variant<std::monostate, JsonValue, bool, std::int32_t, std::int64_t, float, double, std::string,
-                             ObjectRef>;
+                             glm::vec2, glm::vec3, ObjectRef>;
 
   Boxed() = default;
   Boxed(std::nullptr_t) {}
@@ -50,6 +52,8 @@ class Boxed {
   Boxed(double v) : value_(v) {}
   Boxed(std::string v) : value_(std::move(v)) {}
   Boxed(std::string_view v) : value_(std::string(v)) {}
+  Boxed(glm::vec2 v) : value_(v) {}
+  Boxed(glm::vec3 v) : value_(v) {}
   Boxed(const char* v) {
     if (v) value_ = std::string(v);
   }
@@ -77,7 +81,7 @@ class Boxed {
   }
 
   // The text form: empty text for empty, a JSON value's text form, numbers and bools in the
-  // invariant culture.
+  // invariant culture, vectors as "(x, y)" and "(x, y, z)".
   std::string toText() const;
 
  private:

@@ -38,6 +38,11 @@ class InvalidCastError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// An empty value where a value is needed.
+class NullReferenceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // What the facade asks of the shell above it. Until the shell sets them: a new `Node` is a
 // root of the active scene, the game runs, and no class name gives an app.
