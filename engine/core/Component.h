@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -80,6 +81,19 @@ class Component : public Object {
   using ObjectMessageHandler = std::function<void(GameObject*)>;
   void RegisterObjectMessage(std::string method, ObjectMessageHandler handler);
   bool ReceiveObjectMessage(const std::string& method, GameObject* argument);
+
+  // Delayed calls of a registered message handler (RegisterMessage, no argument) by method
+  // name, on scaled game time: once after `seconds`, or first after `seconds` and then every
+  // `period` (a period of 0 or less: every frame). They run after Update, whether the
+  // component is enabled or not, and never once it is destroyed. A method without a handler
+  // is logged when its call is due.
+  void Invoke(std::string method, double seconds);
+  void InvokeRepeating(std::string method, double seconds, double period);
+  void CancelInvoke(std::string_view method);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view method) const;
+  // The player loop's step for every component's due calls.
+  static void RunInvokes();
 
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }

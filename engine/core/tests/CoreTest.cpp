@@ -592,3 +592,40 @@ TEST_F(CoreTest, SmoothDeltaTimeIsARunningAverageOfTheScaledDelta) {
   PlayerLoop::RunFrame(0.05);
   EXPECT_NEAR(Time::smoothDeltaTime(), 0.12, 1e-12);
 }
+
+TEST_F(CoreTest, DelayedCallsByNameRunOnGameTimeUntilCancelledOrDestroyed) {
+  GameObject* go = GameObject::Create("board");
+  auto* c = go->AddComponent<Receiver>();
+  std::vector<double> once, repeats;
+  c->RegisterMessage("Recover", [&] { once.push_back(Time::time()); });
+  c->RegisterMessage("Tick", [&] { repeats.push_back(Time::time()); });
+  Time::SetTimeScale(0.5);
+  c->Invoke("Recover", 0.5);  // 0.5 s of game time: 1 s of frames at half speed
+  c->InvokeRepeating("Tick", 0.2, 0.3);
+  EXPECT_TRUE(c->IsInvoking("Recover"));
+  for (int i = 0; i < 19; ++i) PlayerLoop::RunFrame(0.05);
+  EXPECT_TRUE(once.empty());
+  PlayerLoop::RunFrame(0.05);
+  ASSERT_EQ(once.size(), 1u);
+  EXPECT_NEAR(once[0], 0.5, 1e-9);
+  EXPECT_FALSE(c->IsInvoking("Recover"));
+  for (int i = 0; i < 40; ++i) PlayerLoop::RunFrame(0.05);  // game time 1.5
+  ASSERT_EQ(repeats.size(), 5u);  // 0.2, 0.5, 0.8, 1.1, 1.4
+  EXPECT_NEAR(repeats[4], 1.4, 1e-6);
+  c->CancelInvoke("Tick");
+  for (int i = 0; i < 20; ++i) PlayerLoop::RunFrame(0.05);
+  EXPECT_EQ(repeats.size(), 5u);
+  EXPECT_EQ(once.size(), 1u);
+
+  // A destroyed component's call never runs; CancelInvoke() drops them all.
+  Time::SetTimeScale(1);
+  c->Invoke("Recover", 0.1);
+  c->InvokeRepeating("Tick", 0.1, 0.1);
+  c->CancelInvoke();
+  EXPECT_FALSE(c->IsInvoking("Tick"));
+  c->Invoke("Recover", 0.1);
+  World::Destroy(c);
+  for (int i = 0; i < 5; ++i) PlayerLoop::RunFrame(0.05);
+  EXPECT_EQ(once.size(), 1u);
+  EXPECT_EQ(repeats.size(), 5u);
+}
