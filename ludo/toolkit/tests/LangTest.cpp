@@ -1,0 +1,230 @@
+// The table store, the language managers and the text functions, against the sample language
+// files of the Ludo content built by mkcontent and served by the loopback server.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/canvas/CanvasGraphic.h"
+#include "engine/canvas/CanvasText.h"
+#include "engine/content/tests/ContentFixture.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/text/Base64.h"
+#include "ludo/toolkit/LangDef.h"
+#include "ludo/toolkit/LangManager.h"
+#include "ludo/toolkit/LocalDB.h"
+#include "ludo/toolkit/Logger.h"
+#include "ludo/toolkit/XlsxDataManager.h"
+#include "ludo/toolkit/cc/cc.h"
+#include "ludo/toolkit/cc/director.h"
+#include "ludo/toolkit/timer.h"
+
+namespace Tessaro::TrevikGame {
+namespace {
+
+namespace fs = std::filesystem;
+using cc::director;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::test::ResetEngine();
+    Logger::_option = {true, true, "LogTrevikLudo"};
+  }
+  void TearDown() override {
+    XlsxDataManager::delInstance();
+    Logger::_option = {};
+  }
+  XlsxDataManager& store = *XlsxDataManager::getInstance();
+  engine::test::LogCapture log;
+};
+
+TEST_F(TableTest, CodedTemplateFilesAddEachTableOnceAndRowsAnswerByCell) {
+  // The sample shared data file: Base64 (written by Python) of a file of two tables.
+  store.addFile(ReadFile(fs::path(LUDO_ASSETS) / "common_lang" / "Lang" / "dating_info.json"), "");
+  XlsxData* rows = store.get("dating_data");
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->type, XlsxType::DATA);
+  EXPECT_EQ(rows->getValue("1001", 0).asString(), "dating_ui_title");
+  EXPECT_EQ(rows->getValue("1002", 1).asString(), "x");
+  EXPECT_TRUE(rows->getValue("1002", 2).isEmpty());  // index 2 on a row of two cells
+  EXPECT_TRUE(rows->getValue("9999", 0).isEmpty());  // a negative row number
+  EXPECT_TRUE(rows->getValue("4242", 0).isEmpty());
+  EXPECT_EQ(store.get("dating_rules")->getValue("max_seats").asInt(), 4);
+
+  // The same names again (a plain "json"-wrapped file): the first tables stay.
+  store.addFile(R"({"json": {"data": {"type": 1, "data": {"dating_rules": {"type": 2, "data": {"max_seats": 9}},
+                                                            "extra": {"type": 2, "data": {"k": "v"}}}}}})",
+                "");
+  EXPECT_EQ(store.get("dating_rules")->getValue("max_seats").asInt(), 4);
+  EXPECT_EQ(store.get("extra")->getValue("k").asString(), "v");
+  // One table under its file name, kept once.
+  store.addFile(R"({"data": {"type": 2, "data": {"a": 1}}})", "one");
+  store.addFile(R"({"data": {"type": 2, "data": {"a": 2}}})", "one");
+  EXPECT_EQ(store.get("one")->getValue("a").asInt(), 1);
+  store.addFile(R"({"data": {"type": 2, "data": {}}})", "");
+  EXPECT_TRUE(log.Contains("不是合成表，fileName 不能为空 "));
+  store.addFile(std::nullopt, "gone");
+  EXPECT_TRUE(log.Contains("XlsxDataManager addFile gone is null"));
+
+  EXPECT_THROW(store.get("a/b"), std::invalid_argument);
+  EXPECT_THROW(store.addFile(R"({"data": {"type": 2, "data": {}}})", "a/b"), std::invalid_argument);
+  EXPECT_EQ(store.get("nothing"), nullptr);
+  EXPECT_TRUE(log.Contains("XlsxDataManager get nothing error !!! key ==nothing"));
+}
+
+TEST_F(TableTest, BadFilesRaiseTheReadersErrorAndAddNothing) {
+  EXPECT_THROW(store.addFile("{not json", "x"), JsonParseError);
+  EXPECT_THROW(store.addFile(R"({"isEncode": true, "data": "@@@"})", "x"), engine::text::Base64Error);
+  EXPECT_THROW(store.addFile(R"({"data": {"type": "big", "data": {}}})", "x"), JsonKindError);
+  EXPECT_THROW(store.addFile(R"({"data": {"type": 1, "data": {"ok": {"type": 2, "data": {}}, "bad": {"type": []}}}})", ""),
+               JsonKindError);
+  EXPECT_TRUE(store.dataMap.empty());
+}
+
+class LangTest : public engine::test::ContentFixture {
+ protected:
+  void SetUp() override {
+    ContentFixture::SetUp();
+    Logger::_option = {true, true, "LogTrevikLudo"};
+    engine::GameObject::Create("timer")->AddComponent<timer>();
+    director::on("notify_change_lang", director::Listener([this](const Boxed&) { ++notices; }));
+  }
+  void TearDown() override {
+    director::removeEvents();
+    UIText::delInstance();
+    LangManager::delInstance();
+    XlsxDataManager::delInstance();
+    timer::clear();
+    timer::delInstance();
+    Logger::_option = {};
+    ContentFixture::TearDown();
+  }
+  // The sample language files under their addresses; without the font unless asked.
+  void Content(bool withFont, bool withInfo = true, bool withLang = true) {
+    using engine::test::WriteText;
+    std::string assetsList;
+    auto add = [&](const std::string& address, const std::string& file, const std::string& text) {
+      if (!assetsList.empty()) assetsList += ",";
+      assetsList += R"({ "address": ")" + address + R"(", "file": ")" + file + R"(" })";
+      WriteText(assets / "lang" / file, text);
+    };
+    const fs::path sample = fs::path(LUDO_ASSETS) / "common_lang" / "Lang";
+    if (withInfo) add("Common/Lang/dating_info.json", "dating_info.json", ReadFile(sample / "dating_info.json"));
+    for (const char* code : {"zh", "en", "ar", "pt"}) {
+      if (!withLang && std::string(code) == "zh") continue;
+      const std::string file = std::string("dating_lang_") + code + ".json";
+      add("Common/Lang/" + file, file, ReadFile(sample / file));
+    }
+    if (withFont) add("Common/Font/lang/zh.ttf", "zh.ttf", "FONTDATA");
+    WriteText(assets / "content.json", R"({ "id": "ludo", "bundles": [ { "name": "lang", "assets": [ )" + assetsList + " ] } ] }");
+    Build();
+    Serve();
+    LoadCatalog();
+  }
+  std::vector<int> LoadAtStart() {
+    std::vector<int> codes;
+    LangManager::getInstance()->loadDatingLang([&](int code) { codes.push_back(code); });
+    RunUntil([&] { return !codes.empty(); });
+    engine::test::RunFrames(5);
+    return codes;
+  }
+  int notices = 0;
+};
+
+TEST_F(LangTest, StartUpStoresChineseAndLoadsDataLanguageAndFont) {
+  Content(true);
+  LocalDB::setString(LangDef::LOCAL_LANGNAME, "");
+  EXPECT_EQ(LoadAtStart(), std::vector<int>{0});
+  EXPECT_EQ(LocalDB::getString(LangDef::LOCAL_LANGNAME), "zh-CN");
+  auto* lang = LangManager::getInstance();
+  EXPECT_EQ(lang->getLang(), "zh");
+  ASSERT_NE(lang->getFont(), nullptr);
+  EXPECT_TRUE(log.Contains("load font zh ok !!!"));
+  EXPECT_TRUE(log.Contains("loadDatingLang curLangName===zh-CN"));
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(lang->getLocalString("dating_ui_title"), "飞行棋");
+  EXPECT_EQ(lang->getLocalString("dating_multi"), "a\nb");
+  EXPECT_EQ(lang->getLocalString("no_such_key"), "no_such_key");
+  EXPECT_EQ(lang->getLocalString(std::nullopt), "");
+  EXPECT_EQ(UIText::getInstance()->getText("1001"), "飞行棋");
+  EXPECT_EQ(LangTool::getUITextById("1003"), "dating_ui_missing");  // the key, missing in the language
+  EXPECT_EQ(UIText::getInstance()->getText("4242"), "");
+
+  // The current code again: no notice, the table stays. Back to a language loaded before: its
+  // first table.
+  XlsxData* zh = lang->data;
+  lang->setLang("zh", nullptr);
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(lang->data, zh);
+  std::vector<int> codes;
+  lang->changeLang("ar", [&](int c) { codes.push_back(c); });
+  RunUntil([&] { return !codes.empty(); });
+  EXPECT_TRUE(lang->isARLang());
+  EXPECT_EQ(lang->getLocalString("dating_ui_title"), "لودو");
+  lang->changeLang("zh", [&](int c) { codes.push_back(c); });
+  RunUntil([&] { return codes.size() == 2; });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+  EXPECT_EQ(lang->data, zh);
+  EXPECT_EQ(notices, 3);
+}
+
+TEST_F(LangTest, AMissingFileEndsTheStartUpAsThePartSays) {
+  {
+    SCOPED_TRACE("no font: still 0");
+    Content(false);
+    EXPECT_EQ(LoadAtStart(), std::vector<int>{0});
+    EXPECT_EQ(LangManager::getInstance()->getFont(), nullptr);
+    EXPECT_EQ(LangManager::getInstance()->getLang(), "zh");
+  }
+}
+
+TEST_F(LangTest, MissingDataFileGivesTwo) {
+  Content(false, false);
+  EXPECT_EQ(LoadAtStart(), std::vector<int>{LangDef::LANG_ENCODE_LOAD_FAIL});
+}
+
+TEST_F(LangTest, MissingLanguageFileStopsWithoutCallingBack) {
+  Content(true, true, false);
+  std::vector<int> codes;
+  LangManager::getInstance()->loadDatingLang([&](int code) { codes.push_back(code); });
+  engine::test::RunFrames(60);
+  EXPECT_TRUE(codes.empty());
+  EXPECT_FALSE(LangManager::getInstance()->getLang().has_value());
+}
+
+TEST_F(LangTest, LookupsWithoutATableGiveTheKey) {
+  auto* lang = LangManager::getInstance();
+  EXPECT_EQ(lang->getLocalString("dating_ui_title"), "dating_ui_title");
+  EXPECT_TRUE(log.Contains("LangManager getLocalString this.data == null langID  dating_ui_title"));
+}
+
+TEST_F(LangTest, PlaceholdersAreFilledAfterAHundredthOfASecond) {
+  engine::GameObject* label = engine::GameObject::Create("label");
+  auto* text = label->AddComponent<engine::CanvasText>();
+  LangTool::setUIText(label, "%a/%b %a", {3, 5, 7, 9});
+  EXPECT_FLOAT_EQ(text->color.a, 0);  // hidden at once
+  EXPECT_EQ(text->text, "%a/%b %a");
+  engine::test::RunFrames(1, 0.005);
+  EXPECT_EQ(text->text, "%a/%b %a");
+  engine::test::RunFrames(2, 0.01);
+  EXPECT_EQ(text->text, "3/5 3");  // written twice, filled twice; the fourth number ignored
+  EXPECT_FLOAT_EQ(text->color.a, 1);
+  // No numbers: the id itself, shown.
+  LangTool::setUIText(label, "plain");
+  EXPECT_EQ(text->text, "plain");
+}
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame
