@@ -8,6 +8,7 @@
 #include "ludo/toolkit/LocalDB.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
+#include "ludo/toolkit/TextFixer.h"
 #include "ludo/toolkit/cc/director.h"
 #include "ludo/toolkit/console.h"
 #include "ludo/toolkit/u_hierarchy_helper.h"
@@ -211,6 +212,9 @@ void LangTool::replaceText(const engine::Ref<engine::GameObject>& textNode, cons
               text->text.replace(at, mark.size(), value);
             }
           }
+        }
+        if (LangManager::getInstance()->isARLang()) {
+          if (auto* text = n->GetComponent<engine::CanvasText>()) TextFixer::getInstance()->FixText(*text);
         }
         SceneNodeExtension::opacity(n, 255);
       },

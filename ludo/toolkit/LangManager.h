@@ -76,7 +76,7 @@ class LangTool {
   static void setUIText(const engine::Ref<engine::GameObject>& textNode, const std::string& uuid,
                         const std::vector<Boxed>& nums = {});
   // Hides the node, and after 0.01 s fills "%a", "%b", "%c" with the first three numbers
-  // (every occurrence) and shows it again.
+  // (every occurrence), re-orders the text for Arabic (TextFixer) and shows it again.
   static void replaceText(const engine::Ref<engine::GameObject>& textNode, const std::vector<Boxed>& nums);
 };
 

@@ -13,6 +13,7 @@
 #include "engine/canvas/CanvasText.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/text/ArabicShaper.h"
 #include "engine/text/Base64.h"
 #include "ludo/toolkit/LangDef.h"
 #include "ludo/toolkit/LangManager.h"
@@ -224,6 +225,11 @@ TEST_F(LangTest, PlaceholdersAreFilledAfterAHundredthOfASecond) {
   // No numbers: the id itself, shown.
   LangTool::setUIText(label, "plain");
   EXPECT_EQ(text->text, "plain");
+  // In Arabic the filled text is shaped and re-ordered by the fixer.
+  LangManager::getInstance()->setLang("ar", nullptr);
+  LangTool::setUIText(label, "%a سلام", {3});
+  engine::test::RunFrames(2, 0.01);
+  EXPECT_EQ(text->text, engine::text::ShapeArabic("3 سلام"));
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// Small widgets: the right-to-left text fixer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/canvas/CanvasPlacement.h"
+#include "engine/canvas/CanvasText.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TestSupport.h"
+#include "engine/core/World.h"
+#include "engine/text/ArabicShaper.h"
+#include "ludo/toolkit/TextFixer.h"
+
+namespace Tessaro::TrevikGame {
+namespace {
+
+class TextFixerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::test::ResetEngine();
+    auto* go = engine::GameObject::Create("label");
+    text = go->AddComponent<engine::CanvasText>();
+    go->GetComponent<engine::CanvasPlacement>()->SetSizeDelta({60, 400});
+  }
+  void TearDown() override {
+    TextFixer::delInstance();
+    engine::World::DestroyAll();
+  }
+  // The laid-out lines of one paragraph, as the widget cuts it.
+  std::vector<std::string> Lines(const std::string& paragraph) {
+    text->text = paragraph;
+    std::vector<std::string> out;
+    const auto& lines = text->lines();
+    for (size_t k = 0; k < lines.size(); ++k) {
+      size_t end = k + 1 < lines.size() ? lines[k + 1].firstCharacter : paragraph.size();
+      out.push_back(paragraph.substr(lines[k].firstCharacter, end - lines[k].firstCharacter));
+    }
+    return out;
+  }
+  engine::CanvasText* text = nullptr;
+};
+
+TEST_F(TextFixerTest, WrappedLinesComeBackLastFirstParagraphsInOrder) {
+  const auto abc = Lines("aaaa bbbb cccc");
+  ASSERT_EQ(abc.size(), 3u);
+  text->text = "aaaa bbbb cccc\ndd";
+  TextFixer::getInstance()->FixText(*text);
+  EXPECT_EQ(text->text, abc[2] + "\n" + abc[1] + "\n" + abc[0] + "\n" + "dd");
+
+  // A paragraph of 40 lines keeps all of them.
+  std::string paragraph;
+  for (int i = 0; i < 40; ++i) paragraph += (i ? " " : "") + std::string("w") + std::to_string(100 + i);
+  const auto forty = Lines(paragraph);
+  ASSERT_EQ(forty.size(), 40u);
+  text->text = paragraph;
+  TextFixer::getInstance()->FixText(*text);
+  std::string expected;
+  for (size_t k = forty.size(); k-- > 0;) expected += forty[k] + (k ? "\n" : "");
+  EXPECT_EQ(text->text, expected);
+}
+
+TEST_F(TextFixerTest, ArabicIsShapedTashkeelDroppedDigitsKept) {
+  text->text = "سَلام 12";
+  TextFixer::getInstance()->FixText(*text);
+  EXPECT_EQ(text->text, engine::text::ShapeArabic("سلام 12"));
+  EXPECT_NE(text->text.find("12"), std::string::npos);
+  EXPECT_EQ(text->text.find("\xD9\x8E"), std::string::npos);  // the fatha is gone
+}
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame
