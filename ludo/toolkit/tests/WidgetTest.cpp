@@ -1,4 +1,4 @@
-// Small widgets: the right-to-left text fixer.
+// Small widgets: the right-to-left text fixer and the board zoom.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/text/ArabicShaper.h"
+#include "ludo/toolkit/SceneScale.h"
 #include "ludo/toolkit/TextFixer.h"
 
 namespace Tessaro::TrevikGame {
@@ -66,6 +67,28 @@ TEST_F(TextFixerTest, ArabicIsShapedTashkeelDroppedDigitsKept) {
   EXPECT_EQ(text->text, engine::text::ShapeArabic("سلام 12"));
   EXPECT_NE(text->text.find("12"), std::string::npos);
   EXPECT_EQ(text->text.find("\xD9\x8E"), std::string::npos);  // the fatha is gone
+}
+
+TEST(SceneScaleTest, ZoomsOntoThePointAndRestoresAfterTwoSeconds) {
+  engine::test::ResetEngine();
+  auto* panel = engine::GameObject::Create("panel");
+  panel->AddComponent<engine::CanvasPlacement>()->SetSizeDelta({720, 1280});
+  auto* zoom = panel->AddComponent<SceneScale>();
+  zoom->RunCameraScale({300, 0, 0});
+  EXPECT_EQ(panel->transform().localScale(), glm::vec3(3));
+  EXPECT_EQ(panel->transform().localPosition(), glm::vec3(-720, 0, 0));  // clamped from -900
+  engine::test::RunFrames(10, 0.1);                                      // 1 s
+  zoom->RunCameraScale({-100, 50, 7});  // from the zoomed place: x -720 + 300, y -150, z 0
+  EXPECT_EQ(panel->transform().localPosition(), glm::vec3(-420, -150, 0));
+  engine::test::RunFrames(10, 0.1);  // 2 s: the first restore
+  EXPECT_EQ(panel->transform().localScale(), glm::vec3(1));
+  EXPECT_EQ(panel->transform().localPosition(), glm::vec3(0));
+  EXPECT_TRUE(zoom->IsInvoking("RecoveryCameraScale"));  // the second one is still to come
+  panel->transform().SetLocalScale(glm::vec3(2));
+  engine::test::RunFrames(10, 0.1);
+  EXPECT_EQ(panel->transform().localScale(), glm::vec3(1));
+  EXPECT_FALSE(zoom->IsInvoking("RecoveryCameraScale"));
+  engine::World::DestroyAll();
 }
 
 }  // namespace
