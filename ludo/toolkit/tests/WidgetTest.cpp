@@ -1,15 +1,18 @@
-// Small widgets: the right-to-left text fixer and the board zoom.
+// Small widgets: the right-to-left text fixer, the board zoom and the page view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/canvas/CanvasPlacement.h"
+#include "engine/canvas/CanvasScrollView.h"
 #include "engine/canvas/CanvasText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/text/ArabicShaper.h"
+#include "ludo/toolkit/PageView.h"
 #include "ludo/toolkit/SceneScale.h"
 #include "ludo/toolkit/TextFixer.h"
 
@@ -89,6 +92,74 @@ TEST(SceneScaleTest, ZoomsOntoThePointAndRestoresAfterTwoSeconds) {
   EXPECT_EQ(panel->transform().localScale(), glm::vec3(1));
   EXPECT_FALSE(zoom->IsInvoking("RecoveryCameraScale"));
   engine::World::DestroyAll();
+}
+
+class PageViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::test::ResetEngine(); }
+  void TearDown() override { engine::World::DestroyAll(); }
+  // A 100-wide view over a content 100 wide per page.
+  PageView* Make(int pages) {
+    auto* go = engine::GameObject::Create("pages");
+    go->AddComponent<engine::CanvasPlacement>()->SetSizeDelta({100, 100});
+    scroll = go->AddComponent<engine::CanvasScrollView>();
+    auto* content = engine::GameObject::Create("content", go);
+    auto* placement = content->AddComponent<engine::CanvasPlacement>();
+    placement->SetSizeDelta({100.0f * std::max(pages, 1), 100});
+    scroll->content = placement;
+    for (int i = 0; i < pages; ++i) engine::GameObject::Create("page" + std::to_string(i), content);
+    return go->AddComponent<PageView>();
+  }
+  engine::CanvasScrollView* scroll = nullptr;
+  engine::test::LogCapture log;
+};
+
+TEST_F(PageViewTest, PagesSitAtEvenPositionsAndAReleaseGlidesToTheNearest) {
+  PageView* view = Make(5);
+  EXPECT_EQ(view->pagePositions(), (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
+  std::vector<int> reported;
+  view->OnPageChanged = [&](int page) { reported.push_back(page); };
+  engine::PointerData drag;
+  scroll->OnDragBegin(drag);
+  scroll->SetHorizontalNormalizedPosition(0.6f);
+  scroll->OnDragEnd(drag);
+  EXPECT_EQ(reported, std::vector<int>{2});
+  EXPECT_EQ(view->getCurrentPageIndex(), 2);
+  engine::test::RunFrames(4, 0.05);
+  EXPECT_GT(scroll->horizontalNormalizedPosition(), 0.5f);
+  engine::test::RunFrames(1, 0.05);  // 0.25 s with the default smoothing of 4
+  EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.5f);
+  scroll->SetHorizontalNormalizedPosition(0.9f);
+  engine::test::RunFrames(3);
+  EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.9f);  // stopped: nothing moves it back
+
+  // Released on the same page again: not reported again. pageTo jumps; outside is a warning.
+  scroll->OnDragBegin(drag);
+  scroll->SetHorizontalNormalizedPosition(0.55f);
+  scroll->OnDragEnd(drag);
+  EXPECT_EQ(reported, std::vector<int>{2});
+  view->pageTo(4);
+  EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 1);
+  EXPECT_EQ(reported, (std::vector<int>{2, 4}));
+  view->pageTo(5);
+  EXPECT_TRUE(log.Contains("页码不存在"));
+  EXPECT_EQ(view->getCurrentPageIndex(), 4);
+  EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 1);
+}
+
+TEST_F(PageViewTest, SensitivityPushesTheReleaseAndFewPagesGiveTheTwoEnds) {
+  PageView* view = Make(5);
+  view->sensitivity = 1;
+  engine::PointerData drag;
+  scroll->SetHorizontalNormalizedPosition(0.25f);
+  scroll->OnDragBegin(drag);
+  scroll->SetHorizontalNormalizedPosition(0.45f);  // pushed to 0.65: page 3
+  scroll->OnDragEnd(drag);
+  EXPECT_EQ(view->getCurrentPageIndex(), 3);
+  for (int pages : {0, 1}) {
+    engine::World::DestroyAll();
+    EXPECT_EQ(Make(pages)->pagePositions(), (std::vector<float>{0, 1})) << pages;
+  }
 }
 
 }  // namespace
