@@ -240,3 +240,22 @@ TEST_F(PlacementTest, ScreenSizeChangesPlaceTheCanvasElementsAgain) {
 
 }  // namespace
 }  // namespace canvas_test
+
+TEST(CanvasMeshTest, AGraphicDrawsItsRectangleUntilItsMeshHookSaysOtherwise) {
+  engine::test::ResetEngine();
+  auto* go = engine::GameObject::Create("img");
+  auto* image = go->AddComponent<engine::CanvasImage>();
+  image->placement()->SetSizeDelta({40, 20});
+  image->color = {1, 0, 0, 1};
+  const engine::CanvasMesh& mesh = image->mesh();
+  ASSERT_EQ(mesh.vertices.size(), 4u);
+  EXPECT_EQ(mesh.vertices[0], (engine::CanvasVertex{{-20, -10}, {1, 0, 0, 1}, {0, 0}}));
+  EXPECT_EQ(mesh.vertices[2], (engine::CanvasVertex{{20, 10}, {1, 0, 0, 1}, {1, 1}}));
+  EXPECT_EQ(mesh.triangles, (std::vector<glm::ivec3>{{0, 1, 2}, {2, 3, 0}}));
+  // Kept until marked dirty.
+  image->color = {0, 1, 0, 1};
+  EXPECT_EQ(image->mesh().vertices[0].color, glm::vec4(1, 0, 0, 1));
+  image->SetVerticesDirty();
+  EXPECT_EQ(image->mesh().vertices[0].color, glm::vec4(0, 1, 0, 1));
+  engine::World::DestroyAll();
+}
