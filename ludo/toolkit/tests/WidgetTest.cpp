@@ -1,4 +1,4 @@
-// Small widgets: the right-to-left text fixer, the board zoom and the page view.
+// Small widgets: the right-to-left text fixer, the board zoom, the page view and the disc image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/text/ArabicShaper.h"
+#include "ludo/toolkit/CircleImage.h"
 #include "ludo/toolkit/PageView.h"
 #include "ludo/toolkit/SceneScale.h"
 #include "ludo/toolkit/TextFixer.h"
@@ -160,6 +161,31 @@ TEST_F(PageViewTest, SensitivityPushesTheReleaseAndFewPagesGiveTheTwoEnds) {
     engine::World::DestroyAll();
     EXPECT_EQ(Make(pages)->pagePositions(), (std::vector<float>{0, 1})) << pages;
   }
+}
+
+TEST(CircleImageTest, ASectorLeavesTheDiscOpenAFullDiscClosesIt) {
+  engine::test::ResetEngine();
+  auto* go = engine::GameObject::Create("disc");
+  auto* circle = go->AddComponent<CircleImage>();
+  circle->placement()->SetSizeDelta({100, 60});
+  circle->placement()->SetPivot({0, 0});
+  circle->fillPercent = 0.5f;
+  circle->SetVerticesDirty();
+  const engine::CanvasMesh& half = circle->mesh();
+  EXPECT_EQ(half.vertices.size(), 21u);
+  ASSERT_EQ(half.triangles.size(), 19u);
+  EXPECT_EQ(half.triangles.front(), glm::ivec3(1, 0, 2));
+  EXPECT_EQ(half.triangles.back(), glm::ivec3(19, 0, 20));
+  EXPECT_EQ(half.vertices[0].position, glm::vec2(50, 30));  // the rectangle's centre from a lower-left pivot
+  EXPECT_NEAR(half.vertices[1].position.x, 80, 1e-4);       // radius 30 along +x
+  EXPECT_NEAR(half.vertices[11].position.y, 60, 1e-4);      // a quarter turn: straight up
+  circle->fillPercent = 1;
+  circle->SetVerticesDirty();
+  const engine::CanvasMesh& full = circle->mesh();
+  EXPECT_EQ(full.vertices.size(), 41u);
+  ASSERT_EQ(full.triangles.size(), 40u);
+  EXPECT_EQ(full.triangles.back(), glm::ivec3(40, 0, 1));
+  engine::World::DestroyAll();
 }
 
 }  // namespace
