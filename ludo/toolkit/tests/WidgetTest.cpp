@@ -1,4 +1,5 @@
-// Small widgets: the right-to-left text fixer, the board zoom, the page view and the disc image.
+// Small widgets: the right-to-left text fixer, the board zoom, the page view, the disc image and
+// the picture flip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/text/ArabicShaper.h"
 #include "ludo/toolkit/CircleImage.h"
+#include "ludo/toolkit/ImageFlip.h"
 #include "ludo/toolkit/PageView.h"
 #include "ludo/toolkit/SceneScale.h"
 #include "ludo/toolkit/TextFixer.h"
@@ -185,6 +189,47 @@ TEST(CircleImageTest, ASectorLeavesTheDiscOpenAFullDiscClosesIt) {
   EXPECT_EQ(full.vertices.size(), 41u);
   ASSERT_EQ(full.triangles.size(), 40u);
   EXPECT_EQ(full.triangles.back(), glm::ivec3(40, 0, 1));
+  engine::World::DestroyAll();
+}
+
+TEST(ImageFlipTest, FlipsTheWholeTexturePixelByPixel) {
+  engine::test::ResetEngine();
+  // A 3x2 picture, each pixel its own colour, as PNG bytes of a content texture.
+  engine::Texture2D picture(3, 2);
+  auto colour = [](int x, int y) { return glm::u8vec4(10 * x + 1, 100 + 50 * y, 7, 255); };
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) picture.SetPixel(x, y, glm::vec4(colour(x, y)) / 255.0f);
+  }
+  auto asset = std::make_shared<engine::Texture>();
+  asset->name = "dice";
+  asset->width = 3;
+  asset->height = 2;
+  asset->data = picture.EncodeToPNG();
+  struct Case {
+    const char* name;
+    void (ImageFlip::*flip)(engine::CanvasImage&);
+    bool columns, rows;
+  };
+  const std::vector<Case> cases{{"horizontal", &ImageFlip::StartHorizontalFlip, true, false},
+                                {"vertical", &ImageFlip::StartVerticalFlip, false, true},
+                                {"both", &ImageFlip::StartHandVFlip, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* image = engine::GameObject::Create("img")->AddComponent<engine::CanvasImage>();
+    // A sprite of part of the texture: the flip takes the whole of it.
+    image->sprite = engine::Sprite::Create("dice", std::shared_ptr<const engine::Texture>(asset), {1, 0, 2, 2}, {1, 1});
+    (ImageFlip::Instance().*c.flip)(*image);
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(image->sprite->rect(), glm::vec4(0, 0, 3, 2));
+    EXPECT_EQ(image->sprite->pivot(), glm::vec2(0, 0));
+    auto* flipped = std::get_if<std::shared_ptr<const engine::Texture2D>>(&image->sprite->source());
+    ASSERT_TRUE(flipped && *flipped);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ((*flipped)->GetPixel32(x, y), colour(c.columns ? 2 - x : x, c.rows ? 1 - y : y)) << x << "," << y;
+      }
+    }
+  }
   engine::World::DestroyAll();
 }
 
