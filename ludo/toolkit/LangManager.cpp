@@ -9,6 +9,7 @@
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/TextFixer.h"
+#include "ludo/toolkit/UILangComp.h"
 #include "ludo/toolkit/cc/director.h"
 #include "ludo/toolkit/console.h"
 #include "ludo/toolkit/u_hierarchy_helper.h"
@@ -190,8 +191,22 @@ std::string LangTool::getUITextById(const std::string& uuid) { return UIText::ge
 void LangTool::setUIText(const engine::Ref<engine::GameObject>& textNode, const std::string& uuid,
                          const std::vector<Boxed>& nums) {
   engine::GameObject& node = engine::RequireObject(textNode, "setUIText");
-  if (auto* text = node.GetComponent<engine::CanvasText>()) text->text = uuid;
-  if (!nums.empty()) replaceText(textNode, nums);
+  auto* lang = node.GetComponent<UILangComp>();
+  if (lang) {
+    lang->setText(uuid);
+  } else if (auto* text = node.GetComponent<engine::CanvasText>()) {
+    text->text = uuid;
+  }
+  if (!nums.empty()) {
+    replaceText(textNode, nums);
+    return;
+  }
+  if (lang) {
+    if (LangManager::getInstance()->isARLang()) {
+      if (auto* text = node.GetComponent<engine::CanvasText>()) TextFixer::getInstance()->FixText(*text);
+    }
+    lang->m_isConvert = false;
+  }
 }
 
 void LangTool::replaceText(const engine::Ref<engine::GameObject>& textNode, const std::vector<Boxed>& nums) {
@@ -216,6 +231,7 @@ void LangTool::replaceText(const engine::Ref<engine::GameObject>& textNode, cons
         if (LangManager::getInstance()->isARLang()) {
           if (auto* text = n->GetComponent<engine::CanvasText>()) TextFixer::getInstance()->FixText(*text);
         }
+        if (auto* lang = n->GetComponent<UILangComp>()) lang->m_isConvert = false;
         SceneNodeExtension::opacity(n, 255);
       },
       0.01f);

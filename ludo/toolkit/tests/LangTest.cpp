@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "engine/canvas/CanvasGraphic.h"
+#include "engine/canvas/CanvasPlacement.h"
 #include "engine/canvas/CanvasText.h"
+#include "engine/canvas/CanvasTextInput.h"
+#include "engine/core/World.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/text/ArabicShaper.h"
@@ -18,6 +21,8 @@
 #include "ludo/toolkit/LangDef.h"
 #include "ludo/toolkit/LangManager.h"
 #include "ludo/toolkit/LocalDB.h"
+#include "ludo/toolkit/TextFixer.h"
+#include "ludo/toolkit/UILangComp.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/XlsxDataManager.h"
 #include "ludo/toolkit/cc/cc.h"
@@ -230,6 +235,123 @@ TEST_F(LangTest, PlaceholdersAreFilledAfterAHundredthOfASecond) {
   LangTool::setUIText(label, "%a سلام", {3});
   engine::test::RunFrames(2, 0.01);
   EXPECT_EQ(text->text, engine::text::ShapeArabic("3 سلام"));
+}
+
+// The scene components over tables added directly from the sample files.
+class LangCompTest : public TableTest {
+ protected:
+  void SetUp() override {
+    TableTest::SetUp();
+    engine::GameObject::Create("timer")->AddComponent<timer>();
+    const fs::path sample = fs::path(LUDO_ASSETS) / "common_lang" / "Lang";
+    store.addFile(ReadFile(sample / "dating_info.json"), "");
+    for (const char* code : {"zh", "ar"}) {
+      const std::string name = std::string("dating_lang_") + code;
+      store.addFile(ReadFile(sample / (name + ".json")), name);
+    }
+  }
+  void TearDown() override {
+    director::removeEvents();
+    UIText::delInstance();
+    TextFixer::delInstance();
+    LangManager::delInstance();
+    timer::clear();
+    timer::delInstance();
+    engine::World::DestroyAll();
+    TableTest::TearDown();
+  }
+  void Use(const std::string& code) { LangManager::getInstance()->setLang(code, store.get("dating_lang_" + code)); }
+  engine::GameObject* Label(const std::string& id, engine::CanvasTextAlignment alignment = engine::CanvasTextAlignment::UpperLeft) {
+    auto* go = engine::GameObject::Create("label");
+    auto* text = go->AddComponent<engine::CanvasText>();
+    text->text = "before";
+    text->alignment = alignment;
+    go->GetComponent<engine::CanvasPlacement>()->SetSizeDelta({400, 100});
+    go->SetActive(false);  // the component wakes with its settings
+    go->AddComponent<UILangComp>()->uiID = id;
+    go->SetActive(true);
+    return go;
+  }
+};
+
+TEST_F(LangCompTest, TextsFollowTheLanguageAndArabicMirrorsLeftAlignments) {
+  Use("zh");
+  engine::GameObject* title = Label("1001");
+  auto* text = title->GetComponent<engine::CanvasText>();
+  EXPECT_EQ(text->text, "飞行棋");
+  EXPECT_EQ(Label("4242")->GetComponent<engine::CanvasText>()->text, "before");  // no text: left as it was
+  Use("ar");  // the notice re-reads the id
+  EXPECT_EQ(text->text, engine::text::ShapeArabic("لودو"));
+
+  using A = engine::CanvasTextAlignment;
+  const std::vector<std::pair<A, A>> cases{{A::MiddleLeft, A::MiddleRight}, {A::LowerLeft, A::LowerRight},
+                                           {A::UpperLeft, A::UpperRight}, {A::MiddleCenter, A::MiddleCenter},
+                                           {A::UpperRight, A::UpperRight}};
+  for (auto [from, to] : cases) {
+    EXPECT_EQ(Label("1001", from)->GetComponent<engine::CanvasText>()->alignment, to) << static_cast<int>(from);
+  }
+}
+
+TEST_F(LangCompTest, AConversionInProgressIgnoresLanguageChanges) {
+  // In Arabic a text set through LangTool stays "being converted" until its numbers are in.
+  Use("ar");
+  engine::GameObject* score = Label("1001");
+  auto* lang = score->GetComponent<UILangComp>();
+  auto* text = score->GetComponent<engine::CanvasText>();
+  LangTool::setUIText(score, "1002", {3, 5});
+  EXPECT_TRUE(lang->m_isConvert);
+  EXPECT_EQ(text->text, "%a/%b");
+  Use("zh");
+  EXPECT_TRUE(log.Contains("UILangComp setText isConvert true!!!"));
+  EXPECT_EQ(text->text, "%a/%b");
+  engine::test::RunFrames(2, 0.01);
+  EXPECT_EQ(text->text, "3/5");
+  EXPECT_FALSE(lang->m_isConvert);
+  // In other languages the flag is cleared at once.
+  LangTool::setUIText(score, "1002", {1, 2});
+  EXPECT_FALSE(lang->m_isConvert);
+}
+
+TEST_F(LangCompTest, TheLanguageFontReachesTextInputAndPlaceholder) {
+  auto font = std::make_shared<cc::Font>();
+  font->name = "Common/Font/lang/zh.ttf";
+  LangManager::getInstance()->langFont = font;
+  Use("zh");
+  auto* go = engine::GameObject::Create("field");
+  auto* shown = engine::GameObject::Create("text", go)->AddComponent<engine::CanvasText>();
+  auto* hint = engine::GameObject::Create("hint", go)->AddComponent<engine::CanvasText>();
+  go->SetActive(false);
+  auto* input = go->AddComponent<engine::CanvasTextInput>();
+  input->textComponent = shown;
+  input->placeholder = hint;
+  go->AddComponent<UILangComp>()->uiID = "1001";
+  go->SetActive(true);
+  EXPECT_EQ(input->text(), "飞行棋");
+  EXPECT_EQ(shown->text, "飞行棋");
+  EXPECT_EQ(shown->font, font->name);
+  EXPECT_EQ(hint->font, font->name);
+}
+
+TEST_F(LangCompTest, ArabicMirrorsTheListedNodesAndTheOwnOneWhenAsked) {
+  for (IsFatherType father : {IsFatherType::Yes, IsFatherType::No}) {
+    Use("ar");
+    auto* self = engine::GameObject::Create("self");
+    auto* other = engine::GameObject::Create("other");
+    other->transform().SetLocalScale({2, 1, 1});
+    self->SetActive(false);
+    auto* special = self->AddComponent<ARSpecial>();
+    special->isFatherType = father;
+    special->specialNode = {other, nullptr};
+    self->SetActive(true);
+    EXPECT_EQ(self->transform().localScale().x, father == IsFatherType::Yes ? -1 : 1);
+    EXPECT_EQ(other->transform().localScale(), glm::vec3(-2, 1, 1));
+  }
+  Use("zh");
+  auto* plain = engine::GameObject::Create("plain");
+  plain->SetActive(false);
+  plain->AddComponent<ARSpecial>()->isFatherType = IsFatherType::Yes;
+  plain->SetActive(true);
+  EXPECT_EQ(plain->transform().localScale().x, 1);
 }
 
 }  // namespace
