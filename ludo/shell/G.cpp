@@ -82,6 +82,7 @@ void G::uninit() {
   Forget("Player", &TrevikGame::Player::delInstance);
   Forget("Manager", &TrevikGame::Manager::delInstance);
   Forget("LangManager", &TrevikGame::LangManager::delInstance);
+  Forget("BDLangManager", &TrevikGame::BDLangManager::delInstance);
   Forget("XlsxDataManager", &TrevikGame::XlsxDataManager::delInstance);
   Forget("UIText", &TrevikGame::UIText::delInstance);
   Forget("TextFixer", &TrevikGame::TextFixer::delInstance);

@@ -10,6 +10,7 @@
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/TextFixer.h"
 #include "ludo/toolkit/UILangComp.h"
+#include "ludo/toolkit/cc/cc.h"
 #include "ludo/toolkit/cc/director.h"
 #include "ludo/toolkit/console.h"
 #include "ludo/toolkit/u_hierarchy_helper.h"
@@ -19,6 +20,10 @@ namespace {
 
 std::unique_ptr<LangManager>& LangInstance() {
   static std::unique_ptr<LangManager> instance;
+  return instance;
+}
+std::unique_ptr<BDLangManager>& BundleInstance() {
+  static std::unique_ptr<BDLangManager> instance;
   return instance;
 }
 std::unique_ptr<UIText>& TextInstance() {
@@ -154,6 +159,101 @@ std::string LangManager::getLocalString(const std::optional<std::string>& key, c
     Logger::info("LangManager getLocalString langID == null ");
     return {};
   }
+  JsonValue text = data->getValue(*key);
+  if (text.isEmpty()) return *key;
+  return UnescapeLineFeeds(text.toText());
+}
+
+// ---- BDLangManager -----------------------------------------------------------------------
+
+BDLangManager* BDLangManager::getInstance() {
+  if (!BundleInstance()) BundleInstance() = std::make_unique<BDLangManager>();
+  return BundleInstance().get();
+}
+
+void BDLangManager::delInstance() {
+  if (BundleInstance()) BundleInstance()->clear();
+  BundleInstance().reset();
+}
+
+void BDLangManager::clear() {
+  Logger::info("BDLangManager clear");
+  langName.reset();
+  data = nullptr;
+}
+
+void BDLangManager::setLang(const std::string& name, XlsxData* table) {
+  langName = name;
+  data = table;
+  cc::director::emit("notify_change_bundle_lang");
+}
+
+namespace {
+void LoadBundleText(const std::string& bundle, const std::string& path,
+                    std::function<void(bool, std::shared_ptr<const std::string>)> done) {
+  if (!cc::ShellHooks::loadBundleText) {
+    done(true, nullptr);
+    return;
+  }
+  cc::ShellHooks::loadBundleText(bundle, path, std::move(done));
+}
+}  // namespace
+
+void BDLangManager::loadBundleLang(const std::string& bundlename, LoadCallback callback) {
+  m_bundleName = bundlename;
+  Logger::info("loadBundleLang this.m_bundleName===" + bundlename);
+  m_bundleApp = cc::ShellHooks::appOfBundle ? cc::ShellHooks::appOfBundle(bundlename) : nullptr;
+  const std::string jsonName = m_bundleApp ? m_bundleApp->getLangJsonName() : std::string();
+  auto language = [callback] {
+    std::string code = LocalDB::getString(LangDef::LOCAL_LANGNAME);
+    if (code.empty()) code = LangDef::LANG_ZH;
+    Logger::info("loadBundleLang curLangName===" + code);
+    BDLangManager::getInstance()->changeLang(ShortCode(code), callback);
+  };
+  if (jsonName.empty()) {
+    language();
+    return;
+  }
+  const std::string info = jsonName + "_info";
+  console::time(info + "加载");
+  LoadBundleText(bundlename, "Lang/" + info + ".json",
+                 [info, callback, language](bool error, std::shared_ptr<const std::string> text) {
+                   if (error || !text || !AddFile(*text, "")) {
+                     Call(callback, LangDef::LANG_ENCODE_LOAD_FAIL);
+                     return;
+                   }
+                   console::timeEnd(info + "加载");
+                   language();
+                 });
+}
+
+void BDLangManager::changeLang(const std::string& shortCode, LoadCallback callback) {
+  const std::string jsonName = m_bundleApp ? m_bundleApp->getLangJsonName() : std::string();
+  if (jsonName.empty()) {
+    setLang(shortCode, nullptr);
+    Call(callback, LangDef::LANG_LOAD_OK);
+    return;
+  }
+  const std::string fileName = jsonName + "_lang_" + shortCode;
+  console::time(fileName + "加载");
+  LoadBundleText(m_bundleName, "Lang/" + fileName + ".json",
+                 [fileName, shortCode, callback](bool error, std::shared_ptr<const std::string> text) {
+                   if (error || !text || !AddFile(*text, fileName)) {
+                     Call(callback, LangDef::LANG_LOAD_FAIL);
+                     return;
+                   }
+                   console::timeEnd(fileName + "加载");
+                   BDLangManager::getInstance()->setLang(shortCode, XlsxDataManager::getInstance()->get(fileName));
+                   Call(callback, LangDef::LANG_LOAD_OK);
+                 });
+}
+
+std::string BDLangManager::getLocalString(const std::optional<std::string>& key) const {
+  if (!data) {
+    console::warn("BDLangManager is not init localString langID  " + key.value_or(""));
+    return key.value_or("");
+  }
+  if (!key || key->empty()) return {};
   JsonValue text = data->getValue(*key);
   if (text.isEmpty()) return *key;
   return UnescapeLineFeeds(text.toText());

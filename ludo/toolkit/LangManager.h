@@ -22,6 +22,7 @@
 
 #include "engine/core/GameObject.h"
 #include "ludo/toolkit/Boxed.h"
+#include "ludo/toolkit/IApp.h"
 #include "ludo/toolkit/XlsxDataManager.h"
 #include "ludo/toolkit/cc/resources.h"
 
@@ -55,6 +56,36 @@ class LangManager {
   std::optional<std::string> langName;
   std::shared_ptr<const cc::Font> langFont;
   XlsxData* data = nullptr;
+};
+
+// The texts a downloaded game bundle carries: "Lang/" + json name + "_info.json" (its tables)
+// and "Lang/" + json name + "_lang_" + code + ".json", from inside the bundle, where the json
+// name is the bundle app's language file base name (none: no files, the language alone).
+class BDLangManager {
+ public:
+  using LoadCallback = LangManager::LoadCallback;
+
+  static BDLangManager* getInstance();
+  static void delInstance();
+
+  void clear();
+  const std::string& getBundleName() const { return m_bundleName; }
+  IApp* getBundleApp() const { return m_bundleApp; }
+  const std::optional<std::string>& getLang() const { return langName; }
+  // Always sets both; the director notice "notify_change_bundle_lang" follows.
+  void setLang(const std::string& name, XlsxData* table);
+  // callback(2) when the info file fails, else the result of changeLang.
+  void loadBundleLang(const std::string& bundlename, LoadCallback callback);
+  // callback(0) on success or without language files, (1) when the file did not load.
+  void changeLang(const std::string& shortCode, LoadCallback callback);
+  // The key's text ("\\n" becomes a line feed); the key when missing or without a table (a
+  // warning); empty for no key.
+  std::string getLocalString(const std::optional<std::string>& key) const;
+
+  std::optional<std::string> langName;
+  XlsxData* data = nullptr;
+  std::string m_bundleName;
+  IApp* m_bundleApp = nullptr;
 };
 
 class UIText {

@@ -1,11 +1,14 @@
 #include "ludo/toolkit/UILangComp.h"
 
+#include "engine/canvas/CanvasGraphic.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "ludo/toolkit/LangManager.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/TextFixer.h"
+#include "ludo/toolkit/cc/cc.h"
 #include "ludo/toolkit/cc/director.h"
+#include "ludo/toolkit/cc/resources.h"
 
 namespace Tessaro::TrevikGame {
 namespace {
@@ -83,6 +86,55 @@ void UILangComp::OnDestroy() {
   editComp = nullptr;
 }
 
+namespace {
+// Clears the node's picture; the image to show the next one in, or none.
+engine::CanvasImage* ClearedImage(engine::GameObject& go) {
+  auto* image = go.GetComponent<engine::CanvasImage>();
+  if (image) image->sprite = nullptr;
+  return image;
+}
+std::string LangPicture(const std::string& id) {
+  return "Texture/lang/" + BDLangManager::getInstance()->getLang().value_or("") + "/" + id;
+}
+template <class C>
+auto ShowOn(C* component) {
+  engine::Ref<C> self(component);
+  return [self](bool error, std::shared_ptr<const engine::Sprite> sprite) {
+    if (error || !sprite || !self) return;
+    if (auto* image = self->gameObject()->template GetComponent<engine::CanvasImage>()) image->sprite = std::move(sprite);
+  };
+}
+}  // namespace
+
+void UILangImgComp::Awake() {
+  load();
+  cc::director::on("notify_change_lang", cc::director::Listener::bind(this, &UILangImgComp::onChangeLang));
+}
+
+void UILangImgComp::OnDestroy() {
+  cc::director::off("notify_change_lang", cc::director::Listener::bind(this, &UILangImgComp::onChangeLang));
+}
+
+void UILangImgComp::load() {
+  ClearedImage(*gameObject());
+  cc::resources::load<engine::Sprite>(LangPicture(uiID), ShowOn(this));
+}
+
+void BDLangImgComp::Awake() {
+  load();
+  cc::director::on("notify_change_bundle_lang", cc::director::Listener::bind(this, &BDLangImgComp::onChangeLang));
+}
+
+void BDLangImgComp::OnDestroy() {
+  cc::director::off("notify_change_bundle_lang", cc::director::Listener::bind(this, &BDLangImgComp::onChangeLang));
+}
+
+void BDLangImgComp::load() {
+  ClearedImage(*gameObject());
+  if (!cc::ShellHooks::loadBundleSprite) return;
+  cc::ShellHooks::loadBundleSprite(BDLangManager::getInstance()->getBundleName(), LangPicture(uiID) + ".png", ShowOn(this));
+}
+
 void ARSpecial::Awake() {
   if (!LangManager::getInstance()->isARLang()) return;
   auto mirror = [](engine::GameObject& go) {
@@ -97,6 +149,8 @@ void ARSpecial::Awake() {
 }
 
 TREVIK_REGISTER_COMPONENT(UILangComp, "Tessaro.TrevikGame.UILangComp", .Field("uiID", &UILangComp::uiID));
+TREVIK_REGISTER_COMPONENT(UILangImgComp, "Tessaro.TrevikGame.UILangImgComp", .Field("uiID", &UILangImgComp::uiID));
+TREVIK_REGISTER_COMPONENT(BDLangImgComp, "Tessaro.TrevikGame.BDLangImgComp", .Field("uiID", &BDLangImgComp::uiID));
 TREVIK_REGISTER_COMPONENT(ARSpecial, "Tessaro.TrevikGame.ARSpecial",
                           .Field("isFatherType", &ARSpecial::isFatherType)
                           .Field("specialNode", &ARSpecial::specialNode));

@@ -37,6 +37,38 @@ class UILangComp : public engine::Component {
   void onChangeLang(const Boxed&) { setText(); }
 };
 
+// The picture of the current language on the node's image: "Texture/lang/" + language + "/"
+// + `uiID` from the common content, loaded at creation and on every "notify_change_lang". The
+// picture is cleared before each load, so a missing one leaves the image empty.
+class UILangImgComp : public engine::Component {
+ public:
+  std::string uiID;
+  // Absent or empty becomes the empty text; used at the next load.
+  void setUIID(const std::optional<std::string>& id) { uiID = id.value_or(""); }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void load();
+  void onChangeLang(const Boxed&) { load(); }
+};
+
+// The same from the game bundle of the bundle language manager, "... + `uiID` + ".png"", on
+// "notify_change_bundle_lang".
+class BDLangImgComp : public engine::Component {
+ public:
+  std::string uiID;
+  void setUIID(const std::optional<std::string>& id) { uiID = id.value_or(""); }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void load();
+  void onChangeLang(const Boxed&) { load(); }
+};
+
 enum class IsFatherType : std::int32_t { Yes = 1, No = 2 };
 
 class ARSpecial : public engine::Component {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include "engine/core/World.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/text/ArabicShaper.h"
 #include "engine/text/Base64.h"
 #include "ludo/toolkit/LangDef.h"
@@ -352,6 +355,124 @@ TEST_F(LangCompTest, ArabicMirrorsTheListedNodesAndTheOwnOneWhenAsked) {
   plain->AddComponent<ARSpecial>()->isFatherType = IsFatherType::Yes;
   plain->SetActive(true);
   EXPECT_EQ(plain->transform().localScale().x, 1);
+}
+
+// The bundle language manager and the image components over stand-in bundle loaders.
+class BundleApp : public IApp {
+ public:
+  std::string jsonName;
+  void clearData() override {}
+  void initGame(const Hashtable&) override {}
+  Boxed getMsgType(const std::string&) override { return {}; }
+  std::vector<std::string> getCacheEvents() override { return {}; }
+  std::string getLangJsonName() override { return jsonName; }
+  std::string getBundleName() override { return "Ludo"; }
+};
+
+class BundleLangTest : public LangCompTest {
+ protected:
+  void SetUp() override {
+    LangCompTest::SetUp();
+    cc::ShellHooks::appOfBundle = [this](const std::string& bundle) -> IApp* { return bundle == "Ludo" ? &app : nullptr; };
+    cc::ShellHooks::loadBundleText = [this](const std::string& bundle, const std::string& path,
+                                            std::function<void(bool, std::shared_ptr<const std::string>)> done) {
+      asked.push_back(bundle + ":" + path);
+      auto it = files.find(path);
+      if (it == files.end()) return done(true, nullptr);
+      done(false, std::make_shared<const std::string>(it->second));
+    };
+    cc::ShellHooks::loadBundleSprite = [this](const std::string& bundle, const std::string& path,
+                                              std::function<void(bool, std::shared_ptr<const engine::Sprite>)> done) {
+      asked.push_back(bundle + ":" + path);
+      pictures.push_back(std::move(done));
+    };
+    director::on("notify_change_bundle_lang", director::Listener([this](const Boxed&) { ++bundleNotices; }));
+  }
+  void TearDown() override {
+    cc::ShellHooks::appOfBundle = nullptr;
+    cc::ShellHooks::loadBundleText = nullptr;
+    cc::ShellHooks::loadBundleSprite = nullptr;
+    BDLangManager::delInstance();
+    LangCompTest::TearDown();
+  }
+  std::vector<int> Load(const std::string& bundle) {
+    std::vector<int> codes;
+    BDLangManager::getInstance()->loadBundleLang(bundle, [&](int c) { codes.push_back(c); });
+    return codes;
+  }
+  BundleApp app;
+  std::map<std::string, std::string> files;
+  std::vector<std::string> asked;
+  std::vector<std::function<void(bool, std::shared_ptr<const engine::Sprite>)>> pictures;
+  int bundleNotices = 0;
+};
+
+TEST_F(BundleLangTest, BundleTextsLoadFromTheBundleInTheStoredLanguage) {
+  app.jsonName = "ludo";
+  files["Lang/ludo_info.json"] = R"({"data": {"type": 1, "data": {"ludo_rules": {"type": 2, "data": {"seats": 4}}}}})";
+  files["Lang/ludo_lang_en.json"] = R"({"data": {"type": 2, "data": {"ludo_win": "You win\\nagain"}}})";
+  LocalDB::setString(LangDef::LOCAL_LANGNAME, "en-US");
+  EXPECT_EQ(Load("Ludo"), std::vector<int>{0});
+  EXPECT_EQ(asked, (std::vector<std::string>{"Ludo:Lang/ludo_info.json", "Ludo:Lang/ludo_lang_en.json"}));
+  auto* bd = BDLangManager::getInstance();
+  EXPECT_EQ(bd->getBundleName(), "Ludo");
+  EXPECT_EQ(bd->getBundleApp(), &app);
+  EXPECT_EQ(bd->getLang(), "en");
+  EXPECT_EQ(bd->getLocalString("ludo_win"), "You win\nagain");
+  EXPECT_EQ(bd->getLocalString("ludo_lose"), "ludo_lose");
+  EXPECT_EQ(bd->getLocalString(""), "");
+  EXPECT_EQ(store.get("ludo_rules")->getValue("seats").asInt(), 4);
+  EXPECT_EQ(bundleNotices, 1);
+  bd->setLang("en", bd->data);  // always notifies
+  EXPECT_EQ(bundleNotices, 2);
+  std::vector<int> codes;
+  bd->changeLang("pt", [&](int c) { codes.push_back(c); });
+  EXPECT_EQ(codes, std::vector<int>{1});  // no such file in the bundle
+
+  files.erase("Lang/ludo_info.json");
+  EXPECT_EQ(Load("Ludo"), std::vector<int>{2});
+}
+
+TEST_F(BundleLangTest, ABundleWithoutLanguageFilesOnlySetsTheLanguage) {
+  LocalDB::setString(LangDef::LOCAL_LANGNAME, "");
+  EXPECT_EQ(Load("Ludo"), std::vector<int>{0});
+  EXPECT_TRUE(asked.empty());
+  auto* bd = BDLangManager::getInstance();
+  EXPECT_EQ(bd->getLang(), "zh");  // the default, not stored
+  EXPECT_EQ(LocalDB::getString(LangDef::LOCAL_LANGNAME), "");
+  EXPECT_EQ(bd->getLocalString("ludo_win"), "ludo_win");
+  EXPECT_TRUE(log.Contains("BDLangManager is not init localString langID  ludo_win"));
+}
+
+TEST_F(BundleLangTest, ImageComponentsClearThePictureThenLoadTheLanguagesOne) {
+  app.jsonName = "";
+  Load("Ludo");  // language "zh"
+  auto* go = engine::GameObject::Create("flag");
+  auto* image = go->AddComponent<engine::CanvasImage>();
+  engine::Texture2D pixels(2, 2);
+  image->sprite = engine::Sprite::Whole("old", std::make_shared<const engine::Texture2D>(pixels));
+  go->SetActive(false);
+  go->AddComponent<BDLangImgComp>()->setUIID("flag");
+  go->SetActive(true);
+  EXPECT_EQ(image->sprite, nullptr);  // cleared before the load
+  ASSERT_EQ(asked, (std::vector<std::string>{"Ludo:Texture/lang/zh/flag.png"}));
+  auto fresh = engine::Sprite::Whole("new", std::make_shared<const engine::Texture2D>(pixels));
+  pictures.back()(false, fresh);
+  EXPECT_EQ(image->sprite, fresh);
+  BDLangManager::getInstance()->changeLang("ar", nullptr);  // the notice loads again
+  EXPECT_EQ(image->sprite, nullptr);
+  EXPECT_EQ(asked.back(), "Ludo:Texture/lang/ar/flag.png");
+  // A picture that arrives after the component is gone is dropped.
+  auto late = pictures.back();
+  engine::World::DestroyImmediate(go->GetComponent<BDLangImgComp>());
+  late(false, fresh);
+
+  // The common image component: cleared, then the load from the content (none here: empty).
+  auto* other = engine::GameObject::Create("other");
+  auto* otherImage = other->AddComponent<engine::CanvasImage>();
+  otherImage->sprite = fresh;
+  other->AddComponent<UILangImgComp>()->setUIID(std::nullopt);
+  EXPECT_EQ(otherImage->sprite, nullptr);
 }
 
 }  // namespace
