@@ -3,6 +3,7 @@
 // language choice, bad field kinds; and the release teardown of the holder of the single
 // instances, after which a new launch builds fresh ones.
 
+#include "engine/core/GameObject.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/G.h"
 #include "ludo/shell/Instance.h"
@@ -12,6 +13,7 @@
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/EventManager.h"
+#include "ludo/toolkit/GlobalUI.h"
 #include "ludo/toolkit/LangDef.h"
 #include "ludo/toolkit/LocalDB.h"
 
@@ -232,6 +234,22 @@ TEST_F(StartupTest, TheFirstSceneIsChosenOnlyWhenTheLanguageLoadSucceeded) {
   EXPECT_EQ(replaceScenes(), std::vector<std::string>{"MainUI"});
   EXPECT_EQ(Lines("Instance startscene1=======MainUI,gameMode=======0,cfg.isProtocolTest====False").size(), 1u);
   EXPECT_EQ(Lines("Instance startscene2=======MainUI").size(), 1u);
+}
+
+TEST_F(StartupTest, TheManagerReachesTheGlobalLayerOfTheEntryScene) {
+  BuildLaunch();
+  RunFrames(1);
+  Manager* manager = Manager::current();
+  ASSERT_NE(manager, nullptr);
+  manager->showGlobalUI(GlobalUI::TYPE_CREATE_SET, {});
+  engine::GameObject* layer = manager->getLaunchNode()->FindInChildren("GlobalUI");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->activeSelf());
+  EXPECT_TRUE(layer->FindInChildren("layer_set")->activeSelf());
+  EXPECT_EQ(manager->getGlobalUI(GlobalUI::TYPE_CREATE_SET), nullptr);  // the sample panel has no script
+  manager->hideGlobalUI(GlobalUI::TYPE_CREATE_SET, {});
+  RunFrames(5);
+  EXPECT_FALSE(layer->activeSelf());
 }
 
 }  // namespace
