@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/canvas/CanvasGraphic.h"
@@ -134,6 +135,30 @@ TEST_F(ToolsTest, AnglesJsonTestsCopiesAndShuffles) {
   EXPECT_NE(shuffled, cards);
   EXPECT_TRUE(Tools::checkChineseString("ab飞c"));
   EXPECT_FALSE(Tools::checkChineseString("abc لودو"));
+}
+
+struct Greeter {
+  virtual ~Greeter() = default;
+  std::string greet(std::string name) { return "hi " + name; }
+  std::int32_t add(std::int32_t a, std::int32_t b) { return a + b; }
+  void fail(std::int32_t) { throw std::runtime_error("broken"); }
+};
+
+TEST_F(ToolsTest, CallsByNameGiveNothingForWhatIsNotThere) {
+  static const bool registered = [] {
+    cc::Methods<Greeter>::add("greet", &Greeter::greet);
+    cc::Methods<Greeter>::add("add", &Greeter::add);
+    cc::Methods<Greeter>::add("fail", &Greeter::fail);
+    return true;
+  }();
+  (void)registered;
+  Greeter g;
+  EXPECT_EQ(Tools::SafeCallFunc(&g, "greet", "Ann").toText(), "hi Ann");
+  EXPECT_EQ(Tools::SafeCallFunc(&g, "add", 2, 3).toText(), "5");
+  EXPECT_TRUE(Tools::SafeCallFunc(&g, "missing", 1).isEmpty());
+  EXPECT_TRUE(Tools::SafeCallFunc(static_cast<Greeter*>(nullptr), "greet", "Ann").isEmpty());
+  EXPECT_TRUE(Tools::SafeCallFunc(&g, "", 1).isEmpty());
+  EXPECT_THROW(Tools::SafeCallFunc(&g, "fail", 1), cc::InvocationError);  // the method's error reaches the caller
 }
 
 TEST_F(ToolsTest, NicksAreCutWhereTheirWidthReachesTheLimit) {
