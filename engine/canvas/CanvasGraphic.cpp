@@ -25,6 +25,24 @@ float CanvasGraphic::GetMaterialFloat(std::string_view name, float fallback) con
 
 CanvasPlacement* CanvasGraphic::placement() const { return gameObject()->GetComponent<CanvasPlacement>(); }
 
+const CanvasMesh& CanvasGraphic::mesh() const {
+  if (meshDirty_) {
+    meshDirty_ = false;
+    mesh_.Clear();
+    OnPopulateMesh(mesh_);
+  }
+  return mesh_;
+}
+
+void CanvasGraphic::OnPopulateMesh(CanvasMesh& mesh) const {
+  CanvasPlacement* p = placement();
+  const CanvasRect r = p ? p->rect() : CanvasRect{};
+  const glm::vec2 lo = r.min(), hi = r.max();
+  mesh.vertices = {{{lo.x, lo.y}, color, {0, 0}}, {{lo.x, hi.y}, color, {0, 1}}, {{hi.x, hi.y}, color, {1, 1}},
+                   {{hi.x, lo.y}, color, {1, 0}}};
+  mesh.triangles = {{0, 1, 2}, {2, 3, 0}};
+}
+
 void CanvasGraphic::Awake() {
   CanvasPlacement* p = placement();
   if (!p) p = gameObject()->AddComponent<CanvasPlacement>();

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -25,6 +26,23 @@
 namespace engine {
 
 class CanvasPlacement;
+
+// What a graphic draws: vertices in the element's own space (the pivot at the origin) with
+// their colour and texture coordinates, and triangles of vertex indices.
+struct CanvasVertex {
+  glm::vec2 position{0.0f};
+  glm::vec4 color{1.0f};
+  glm::vec2 uv{0.0f};
+  bool operator==(const CanvasVertex&) const = default;
+};
+struct CanvasMesh {
+  std::vector<CanvasVertex> vertices;
+  std::vector<glm::ivec3> triangles;
+  void Clear() {
+    vertices.clear();
+    triangles.clear();
+  }
+};
 
 class CanvasGraphic : public Component {
  public:
@@ -39,6 +57,14 @@ class CanvasGraphic : public Component {
 
   CanvasPlacement* placement() const;
 
+  // The graphic's mesh, built by OnPopulateMesh on the first read after SetVerticesDirty (and
+  // on the first read at all).
+  const CanvasMesh& mesh() const;
+  void SetVerticesDirty() { meshDirty_ = true; }
+  // Builds the mesh: by default the element's rectangle as two triangles in the graphic's
+  // colour, texture coordinates 0..1.
+  virtual void OnPopulateMesh(CanvasMesh& mesh) const;
+
   void Awake() override;
 
   // The fields every graphic registers: "color", "raycastTarget", "materialFloats".
@@ -49,6 +75,10 @@ class CanvasGraphic : public Component {
 
  protected:
   CanvasGraphic() = default;
+
+ private:
+  mutable CanvasMesh mesh_;
+  mutable bool meshDirty_ = true;
 };
 
 class CanvasImage : public CanvasGraphic {

@@ -2,13 +2,30 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 namespace engine {
+namespace {
+
+struct PendingInvoke {
+  Component* target;
+  Ref<Component> alive;
+  std::string method;
+  double due;
+  double period;  // below 0: once
+};
+std::vector<PendingInvoke>& Invokes() {
+  static std::vector<PendingInvoke> list;
+  return list;
+}
+
+}  // namespace
 
 Component::Component() = default;
 
 Component::~Component() {
+  CancelInvoke();
   StopAllCoroutines();
   World::UnregisterComponent(this);
 }
@@ -120,6 +137,64 @@ bool Component::ReceiveObjectMessage(const std::string& method, GameObject* argu
     }
   }
   return false;
+}
+
+void Component::Invoke(std::string method, double seconds) {
+  Invokes().push_back({this, Ref<Component>(this), std::move(method), Time::time() + seconds, -1});
+}
+
+void Component::InvokeRepeating(std::string method, double seconds, double period) {
+  Invokes().push_back({this, Ref<Component>(this), std::move(method), Time::time() + seconds, period > 0 ? period : 0});
+}
+
+void Component::CancelInvoke(std::string_view method) {
+  std::erase_if(Invokes(), [&](const PendingInvoke& p) { return p.target == this && p.method == method; });
+}
+
+void Component::CancelInvoke() {
+  std::erase_if(Invokes(), [&](const PendingInvoke& p) { return p.target == this; });
+}
+
+bool Component::IsInvoking(std::string_view method) const {
+  for (const auto& p : Invokes()) {
+    if (p.target == this && p.method == method) return true;
+  }
+  return false;
+}
+
+void Component::RunInvokes() {
+  auto& list = Invokes();
+  if (list.empty()) return;
+  const double now = Time::time();
+  // The calls due now, as they stand: a call may add or cancel others.
+  std::vector<std::pair<Ref<Component>, std::string>> due;
+  for (auto it = list.begin(); it != list.end();) {
+    if (!it->alive || it->alive->IsDestroyPending()) {
+      it = list.erase(it);
+      continue;
+    }
+    if (it->due <= now + 1e-9) {
+      due.emplace_back(it->alive, it->method);
+      if (it->period < 0) {
+        it = list.erase(it);
+        continue;
+      }
+      it->due = it->period > 0 ? it->due + it->period : now;
+      if (it->due <= now) it->due = now + it->period;  // a long frame does not call it again and again
+    }
+    ++it;
+  }
+  for (auto& [target, method] : due) {
+    Component* c = target.get();
+    if (!c || c->IsDestroyPending()) continue;
+    try {
+      if (!c->ReceiveMessage(method, std::nullopt)) {
+        Log::Warning("Invoke: '" + c->objectName() + "' has no handler for '" + method + "'");
+      }
+    } catch (...) {
+      Log::Exception(std::current_exception());
+    }
+  }
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 //   OnApplicationPause(bool) when the host pauses or resumes the application
 //   OnApplicationFocus(bool) when the application loses focus (before the pause notice) or
 //                regains it (after the resume notice)
+//   OnTransformChildrenChanged  after a child was attached to its object, detached from it or
+//                destroyed (on every component of the object, enabled or not)
 //
 // Routines started with StartCoroutine stop when the object becomes inactive in the hierarchy
 // or the component is destroyed. Disabling the component alone leaves them running.
@@ -26,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -79,6 +82,19 @@ class Component : public Object {
   void RegisterObjectMessage(std::string method, ObjectMessageHandler handler);
   bool ReceiveObjectMessage(const std::string& method, GameObject* argument);
 
+  // Delayed calls of a registered message handler (RegisterMessage, no argument) by method
+  // name, on scaled game time: once after `seconds`, or first after `seconds` and then every
+  // `period` (a period of 0 or less: every frame). They run after Update, whether the
+  // component is enabled or not, and never once it is destroyed. A method without a handler
+  // is logged when its call is due.
+  void Invoke(std::string method, double seconds);
+  void InvokeRepeating(std::string method, double seconds, double period);
+  void CancelInvoke(std::string_view method);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view method) const;
+  // The player loop's step for every component's due calls.
+  static void RunInvokes();
+
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 
@@ -92,6 +108,7 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnTransformChildrenChanged() {}
 
  private:
   friend class GameObject;

@@ -225,6 +225,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     raw->parent_ = parent;
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(go));
+    parent->NotifyChildrenChanged();
   } else {
     raw->activeInHierarchy_ = true;
     World::AddRoot(World::ActiveScene(), std::move(go));
@@ -305,6 +306,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   Scene oldScene = scene();
 
   std::unique_ptr<GameObject> self;
+  Ref<GameObject> oldParent(parent_);
   if (parent_) {
     auto& siblings = parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
@@ -332,6 +334,23 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
                               safeDiv(worldScale.z, parentScale.z)});
   }
   RefreshActive(newParent ? newParent->activeInHierarchy_ : true);
+  if (GameObject* p = oldParent.get()) p->NotifyChildrenChanged();
+  if (newParent) newParent->NotifyChildrenChanged();
+}
+
+void GameObject::NotifyChildrenChanged() {
+  std::vector<Ref<Component>> comps;
+  comps.reserve(components_.size());
+  for (auto& c : components_) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (!c || !c->awoken() || c->IsDestroyPending()) continue;
+    try {
+      c->OnTransformChildrenChanged();
+    } catch (...) {
+      Log::Exception(std::current_exception());
+    }
+  }
 }
 
 GameObject* GameObject::FindInChildren(std::string_view name, bool includeInactive) const {

@@ -242,6 +242,8 @@ class GameObject : public Object {
 
   void Attach(std::unique_ptr<Component> component, std::uint8_t phases);
   void RefreshActive(bool parentActive);
+  // OnTransformChildrenChanged on each of this object's components (an exception is logged).
+  void NotifyChildrenChanged();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;

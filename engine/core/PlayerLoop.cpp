@@ -1,5 +1,6 @@
 #include "engine/core/PlayerLoop.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/routine/MainThread.h"
@@ -38,6 +39,7 @@ void PlayerLoop::RunFrame(double deltaSeconds) {
 
   World::RunStarts();
   World::RunUpdates();
+  Component::RunInvokes();
   stage(Stage::AfterUpdate).Raise();
   Scheduler::RunFramePhase();
   World::RunLateUpdates();

@@ -6,7 +6,8 @@
 //   3. fixed steps: FixedUpdate for every fixed delta (0.02 s) of accumulated scaled time,
 //      each followed by the AfterFixedUpdate stage (the physics step);
 //   4. Start of components enabled since the last frame;
-//   5. Update, then the AfterUpdate stage (animation machines step and pose their objects
+//   5. Update, then the components' delayed calls by name (Component::Invoke), then the
+//      AfterUpdate stage (animation machines step and pose their objects
 //      there, engine/anim, so LateUpdate sees this frame's poses and may override them);
 //   6. routines waiting for the next frame, for a time or for a predicate resume;
 //   7. LateUpdate, then the AfterLateUpdate stage;

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 struct State {
-  double delta = 0, unscaledDelta = 0, time = 0, unscaledTime = 0, levelLoadTime = 0;
+  double delta = 0, smoothDelta = 0, unscaledDelta = 0, time = 0, unscaledTime = 0, levelLoadTime = 0;
   int64_t frame = 0;
   double scale = 1.0, fixedStep = 0.02;
   Time::Clock clock;
@@ -17,6 +17,7 @@ State& s() {
 }  // namespace
 
 double Time::deltaTime() { return s().delta; }
+double Time::smoothDeltaTime() { return s().smoothDelta; }
 double Time::unscaledDeltaTime() { return s().unscaledDelta; }
 double Time::time() { return s().time; }
 double Time::unscaledTime() { return s().unscaledTime; }
@@ -40,6 +41,7 @@ void Time::BeginFrame(double delta) {
   if (!(delta >= 0)) delta = 0;  // negative or NaN deltas count as no time
   st.unscaledDelta = delta;
   st.delta = delta * st.scale;
+  st.smoothDelta = st.frame == 0 ? st.delta : st.smoothDelta + (st.delta - st.smoothDelta) * 0.2;
   st.unscaledTime += delta;
   st.time += st.delta;
   ++st.frame;

@@ -11,6 +11,9 @@ namespace engine {
 class Time {
  public:
   static double deltaTime();          // scaled delta of this frame
+  // A running average of the scaled delta: each frame moves it a fifth of the way to the
+  // frame's delta, starting at the first frame's. Frames of one length keep it at that length.
+  static double smoothDeltaTime();
   static double unscaledDeltaTime();  // delta as passed in
   static double time();               // scaled time since start
   static double unscaledTime();

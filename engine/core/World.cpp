@@ -470,6 +470,7 @@ void World::DestroyNow(Object* object) {
   }
   if (!subtree.front()) return;
   std::unique_ptr<GameObject> owned;
+  Ref<GameObject> parent(go->parent_);
   if (go->parent_) {
     auto& siblings = go->parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == go; });
@@ -481,6 +482,7 @@ void World::DestroyNow(Object* object) {
     owned = TakeRoot(go);
   }
   owned.reset();
+  if (GameObject* p = parent.get(); p && !p->IsDestroyPending()) p->NotifyChildrenChanged();
 }
 
 void World::RunDestroys() {

@@ -11,7 +11,10 @@
 #include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/EventManager.h"
 #include "ludo/toolkit/GameDef.h"
+#include "ludo/toolkit/LangManager.h"
 #include "ludo/toolkit/Logger.h"
+#include "ludo/toolkit/TextFixer.h"
+#include "ludo/toolkit/XlsxDataManager.h"
 #include "ludo/toolkit/cc/director.h"
 #include "ludo/toolkit/cc/resources.h"
 #include "ludo/toolkit/timer.h"
@@ -78,6 +81,11 @@ void G::uninit() {
   Forget("Global", &TrevikGame::Global::delInstance);
   Forget("Player", &TrevikGame::Player::delInstance);
   Forget("Manager", &TrevikGame::Manager::delInstance);
+  Forget("LangManager", &TrevikGame::LangManager::delInstance);
+  Forget("BDLangManager", &TrevikGame::BDLangManager::delInstance);
+  Forget("XlsxDataManager", &TrevikGame::XlsxDataManager::delInstance);
+  Forget("UIText", &TrevikGame::UIText::delInstance);
+  Forget("TextFixer", &TrevikGame::TextFixer::delInstance);
   Forget("timer", [] {
     timer::clear();
     timer::delInstance();

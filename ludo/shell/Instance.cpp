@@ -3,11 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "ludo/shell/AssetsManager.h"
+#include "ludo/shell/Manager.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/GameDef.h"
 #include "ludo/toolkit/LangDef.h"
+#include "ludo/toolkit/LangManager.h"
 #include "ludo/toolkit/LocalDB.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/cc/cc.h"
@@ -105,7 +108,54 @@ void Instance::loadLocalLang() {
   } else if (current.empty()) {
     LocalDB::setString(LangDef::LOCAL_LANGNAME, cfg::isPlatTrelk ? LangDef::LANG_EN : LangDef::LANG_ZH);
   }
-  // The language load starts here once the language manager joins.
+  LangManager::getInstance()->loadDatingLang([](std::int32_t code) { startFirstScene(code); });
+}
+
+void Instance::startFirstScene(std::int32_t code) {
+  if (code != LangDef::LANG_LOAD_OK) return;
+  Manager* manager = Manager::current();
+  if (!manager) return;
+  std::string scene = AssetsManager::getInstance() ? AssetsManager::getInstance()->getRunScene().value_or("") : "";
+  auto entryOf = [](const std::string& name) -> const GameDef::GNAMES::info* {
+    for (const auto& e : GameDef::GNAMES::getList()) {
+      if (e.scname == name) return &e;
+    }
+    return nullptr;
+  };
+  const GameDef::GNAMES::info* entry = entryOf(scene);
+  const std::int32_t mode = LocalDB::getInt(GameDef::LOCAL_TRELK_GAMEMODE, 0);
+  Logger::info(Boxed("Instance startscene1=======" + scene + ",gameMode=======" + std::to_string(mode) +
+                     ",cfg.isProtocolTest====" + Boxed(cfg::isProtocolTest).toText()));
+  if (!cfg::isProtocolTest) {
+    constexpr std::int32_t kMatchHostMode = 8;
+    if (mode == kMatchHostMode) {
+      scene = "AudioMainUI";
+      entry = entryOf(scene);
+    } else {
+      for (const auto& e : GameDef::GNAMES::getList()) {
+        if (e.trelkgmode == mode) {
+          scene = e.scname;
+          entry = &e;
+          break;
+        }
+      }
+    }
+  }
+  Logger::info(Boxed("Instance startscene2=======" + scene));
+  if (cfg::isPlatTrelk) {
+    // A missing "gameState" counts as 0.
+    const JsonValue infos = Player::current() ? Player::current()->getTrelkAllInfo() : JsonValue();
+    const bool running = infos.isObject() && cc::check(infos, "gameState", 1);
+    // A running game goes through the login check (the login flow), which ends the choice.
+    if (scene == "MainUI") {
+      if (!running) manager->changeUI("MainUI");
+      return;
+    }
+    if (scene == "AudioMainUI" && running) return;
+  }
+  // An app in a bundle is entered through the app switch; a scene of no app directly.
+  if (entry && !entry->bdname.empty()) return;
+  manager->changeUI(scene);
 }
 
 }  // namespace Tessaro::TrevikGame

@@ -40,6 +40,30 @@ void SetShellHooks() {
                                       cc::resources::LoadCallback<engine::AudioClip> done) {
     if (BundleManager* bundles = BundleManager::current()) bundles->loadRes<engine::AudioClip>(bundle, path, std::move(done));
   };
+  cc::ShellHooks::appOfBundle = [](const std::string& bundle) -> IApp* {
+    BundleManager* bundles = BundleManager::current();
+    return bundles ? bundles->getAppByBundleName(bundle) : nullptr;
+  };
+  cc::ShellHooks::loadBundleText = [](const std::string& bundle, const std::string& path,
+                                      std::function<void(bool, std::shared_ptr<const std::string>)> done) {
+    BundleManager* bundles = BundleManager::current();
+    if (!bundles) {
+      done(true, nullptr);
+      return;
+    }
+    bundles->loadRes<cc::TextAsset>(bundle, path, [done](bool error, std::shared_ptr<const cc::TextAsset> asset) {
+      done(error || !asset, asset ? std::make_shared<const std::string>(asset->text) : nullptr);
+    });
+  };
+  cc::ShellHooks::loadBundleSprite = [](const std::string& bundle, const std::string& path,
+                                        cc::resources::LoadCallback<engine::Sprite> done) {
+    BundleManager* bundles = BundleManager::current();
+    if (!bundles) {
+      done(true, nullptr);
+      return;
+    }
+    bundles->loadRes<engine::Sprite>(bundle, path, std::move(done));
+  };
 }
 
 }  // namespace

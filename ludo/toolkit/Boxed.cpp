@@ -14,6 +14,14 @@ std::string Boxed::toText() const {
           return v.toText();
         } else if constexpr (std::is_same_v<T, std::string>) {
           return v;
+        } else if constexpr (std::is_same_v<T, glm::vec2>) {
+          return "(" + engine::text::ToText(v.x) + ", " + engine::text::ToText(v.y) + ")";
+        } else if constexpr (std::is_same_v<T, glm::vec3>) {
+          return "(" + engine::text::ToText(v.x) + ", " + engine::text::ToText(v.y) + ", " + engine::text::ToText(v.z) + ")";
+        } else if constexpr (std::is_same_v<T, Table>) {
+          return "Hashtable";
+        } else if constexpr (std::is_same_v<T, TableCallback>) {
+          return "Callback";
         } else if constexpr (std::is_same_v<T, ObjectRef>) {
           return v ? v->name() : std::string();
         } else {

@@ -1,7 +1,8 @@
 #pragma once
 // A dynamically typed value as the Ludo code passes it around in argument lists and key-value
 // tables: empty, a JSON value, a bool, a 32-bit or 64-bit integer, a 32-bit or 64-bit float, a
-// text, or an engine object (a scene object or a component).
+// text, a 2D or 3D vector, a shared key-value table, a callback taking such a table, or an
+// engine object (a scene object or a component).
 //
 //   std::vector<Boxed> args{7, "x", JsonValue::parse("[1]"), seat};
 //   args[0].toText();                          // "7"
@@ -13,22 +14,34 @@
 // text is its name (empty once it is gone).
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Object.h"
 #include "ludo/toolkit/JsonValue.h"
 
 namespace Tessaro::TrevikGame {
 
+class Boxed;
+// A key-value table of boxed values.
+using Hashtable = std::unordered_map<std::string, Boxed>;
+
 class Boxed {
  public:
   using ObjectRef = engine::Ref<engine::Object>;
+  // A table passed by reference (the receiver sees the caller's table), and a callback that
+  // takes one.
+  using Table = std::shared_ptr<Hashtable>;
+  using TableCallback = std::function<void(const Table&)>;
   using Value = std::variant<std::monostate, JsonValue, bool, std::int32_t, std::int64_t, float, double, std::string,
-                             ObjectRef>;
+                             glm::vec2, glm::vec3, Table, TableCallback, ObjectRef>;
 
   Boxed() = default;
   Boxed(std::nullptr_t) {}
@@ -50,6 +63,14 @@ class Boxed {
   Boxed(double v) : value_(v) {}
   Boxed(std::string v) : value_(std::move(v)) {}
   Boxed(std::string_view v) : value_(std::string(v)) {}
+  Boxed(Table t) {
+    if (t) value_ = std::move(t);
+  }
+  explicit Boxed(TableCallback f) {
+    if (f) value_ = std::move(f);
+  }
+  Boxed(glm::vec2 v) : value_(v) {}
+  Boxed(glm::vec3 v) : value_(v) {}
   Boxed(const char* v) {
     if (v) value_ = std::string(v);
   }
@@ -77,14 +98,12 @@ class Boxed {
   }
 
   // The text form: empty text for empty, a JSON value's text form, numbers and bools in the
-  // invariant culture.
+  // invariant culture, vectors as "(x, y)" and "(x, y, z)", a table and a callback by their
+  // kind ("Hashtable", "Callback").
   std::string toText() const;
 
  private:
   Value value_;
 };
-
-// A key-value table of boxed values.
-using Hashtable = std::unordered_map<std::string, Boxed>;
 
 }  // namespace Tessaro::TrevikGame

@@ -185,4 +185,10 @@ void SceneNodeExtension::unschedule(const engine::Ref<engine::Component>& compon
 
 TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::SceneNodeVar, "Tessaro.TrevikGame.SceneNodeVar");
 
+void SceneNodeExtension::stopAllActions(const NodeRef& obj) {
+  cc::stopAllByTarget(&engine::RequireObject(obj, "stopAllActions"));
+}
+
+void SceneNodeExtension::runAction(const NodeRef& obj, const cc::TweenPtr& tween) { cc::Tween::runAction(obj, tween); }
+
 }  // namespace Tessaro::TrevikGame

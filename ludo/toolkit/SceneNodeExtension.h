@@ -25,6 +25,7 @@
 #include "engine/core/GameObject.h"
 #include "ludo/toolkit/Boxed.h"
 #include "ludo/toolkit/Callback.h"
+#include "ludo/toolkit/cc/Tween.h"
 #include "ludo/toolkit/timer.h"
 
 namespace Tessaro::TrevikGame {
@@ -94,6 +95,11 @@ class SceneNodeExtension {
   static void destroy(const NodeRef& obj);
   static void destroyAllChildren(const NodeRef& obj);
   static void removeAllChildren(const NodeRef& obj) { destroyAllChildren(obj); }
+
+  // Stops every tween played on obj and removes its animators (cc::stopAllByTarget).
+  static void stopAllActions(const NodeRef& obj);
+  // Plays the tween on obj, activating it first (cc::Tween::runAction).
+  static void runAction(const NodeRef& obj, const cc::TweenPtr& tween);
 
   // obj's named values, added on first use.
   static SceneNodeVar& Var(const NodeRef& obj);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/canvas/CanvasTextInput.h"
 #include "engine/canvas/tests/CanvasFixture.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
 
 namespace canvas_test {
@@ -240,3 +242,42 @@ TEST_F(PlacementTest, ScreenSizeChangesPlaceTheCanvasElementsAgain) {
 
 }  // namespace
 }  // namespace canvas_test
+
+TEST(CanvasMeshTest, AGraphicDrawsItsRectangleUntilItsMeshHookSaysOtherwise) {
+  engine::test::ResetEngine();
+  auto* go = engine::GameObject::Create("img");
+  auto* image = go->AddComponent<engine::CanvasImage>();
+  image->placement()->SetSizeDelta({40, 20});
+  image->color = {1, 0, 0, 1};
+  const engine::CanvasMesh& mesh = image->mesh();
+  ASSERT_EQ(mesh.vertices.size(), 4u);
+  EXPECT_EQ(mesh.vertices[0], (engine::CanvasVertex{{-20, -10}, {1, 0, 0, 1}, {0, 0}}));
+  EXPECT_EQ(mesh.vertices[2], (engine::CanvasVertex{{20, 10}, {1, 0, 0, 1}, {1, 1}}));
+  EXPECT_EQ(mesh.triangles, (std::vector<glm::ivec3>{{0, 1, 2}, {2, 3, 0}}));
+  // Kept until marked dirty.
+  image->color = {0, 1, 0, 1};
+  EXPECT_EQ(image->mesh().vertices[0].color, glm::vec4(1, 0, 0, 1));
+  image->SetVerticesDirty();
+  EXPECT_EQ(image->mesh().vertices[0].color, glm::vec4(0, 1, 0, 1));
+  engine::World::DestroyAll();
+}
+
+TEST(CanvasTextInputTest, TheTextReachesItsTextComponentAndTemplatesCarryIt) {
+  engine::test::ResetEngine();
+  auto* root = engine::Instantiate(nlohmann::json::parse(R"({
+    "name": "field",
+    "components": [ { "type": "engine.CanvasTextInput",
+                      "fields": { "textComponent": {"node": "Text", "component": "engine.CanvasText"},
+                                  "placeholder": {"node": "Hint", "component": "engine.CanvasText"}, "text": "typed" } } ],
+    "children": [ { "name": "Text", "components": [ { "type": "engine.CanvasText" } ] },
+                  { "name": "Hint", "components": [ { "type": "engine.CanvasText" } ] } ] })"));
+  auto* input = root->GetComponent<engine::CanvasTextInput>();
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(input->textComponent && input->placeholder);
+  EXPECT_EQ(input->placeholder->gameObject()->name(), "Hint");
+  EXPECT_EQ(input->text(), "typed");
+  input->SetText("hello");
+  EXPECT_EQ(input->text(), "hello");
+  EXPECT_EQ(input->textComponent->text, "hello");
+  engine::World::DestroyAll();
+}

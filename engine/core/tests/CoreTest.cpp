@@ -548,3 +548,84 @@ TEST_F(CoreTest, TheTransformChangeCountGrowsWithEveryPlacementChange) {
 }
 
 }  // namespace
+
+namespace {
+class ChildWatcher : public Component {
+ public:
+  int changes = 0;
+  void OnTransformChildrenChanged() override { ++changes; }
+};
+}  // namespace
+
+TEST_F(CoreTest, ChildrenChangedIsRaisedOnAttachDetachAndDestroy) {
+  GameObject* list = GameObject::Create("list");
+  GameObject* other = GameObject::Create("other");
+  auto* watch = list->AddComponent<ChildWatcher>();
+  auto* otherWatch = other->AddComponent<ChildWatcher>();
+  watch->SetEnabled(false);  // a disabled component hears it too
+  GameObject* a = GameObject::Create("a", list);
+  EXPECT_EQ(watch->changes, 1);
+  GameObject* b = GameObject::Create("b");
+  b->SetParent(list);
+  EXPECT_EQ(watch->changes, 2);
+  b->SetParent(other);  // detached from one, attached to the other
+  EXPECT_EQ(watch->changes, 3);
+  EXPECT_EQ(otherWatch->changes, 1);
+  GameObject::Create("grandchild", a);  // not a child of list
+  EXPECT_EQ(watch->changes, 3);
+  World::Destroy(a);
+  EXPECT_EQ(watch->changes, 3);  // at the end of the frame
+  PlayerLoop::RunFrame(0.1);
+  EXPECT_EQ(watch->changes, 4);
+  World::Destroy(other);  // the parent goes with its child: nothing to hear
+  PlayerLoop::RunFrame(0.1);
+}
+
+TEST_F(CoreTest, SmoothDeltaTimeIsARunningAverageOfTheScaledDelta) {
+  for (int i = 0; i < 3; ++i) {
+    PlayerLoop::RunFrame(0.05);
+    EXPECT_DOUBLE_EQ(Time::smoothDeltaTime(), 0.05);
+  }
+  PlayerLoop::RunFrame(0.55);
+  EXPECT_NEAR(Time::smoothDeltaTime(), 0.15, 1e-12);
+  Time::SetTimeScale(0);
+  PlayerLoop::RunFrame(0.05);
+  EXPECT_NEAR(Time::smoothDeltaTime(), 0.12, 1e-12);
+}
+
+TEST_F(CoreTest, DelayedCallsByNameRunOnGameTimeUntilCancelledOrDestroyed) {
+  GameObject* go = GameObject::Create("board");
+  auto* c = go->AddComponent<Receiver>();
+  std::vector<double> once, repeats;
+  c->RegisterMessage("Recover", [&] { once.push_back(Time::time()); });
+  c->RegisterMessage("Tick", [&] { repeats.push_back(Time::time()); });
+  Time::SetTimeScale(0.5);
+  c->Invoke("Recover", 0.5);  // 0.5 s of game time: 1 s of frames at half speed
+  c->InvokeRepeating("Tick", 0.2, 0.3);
+  EXPECT_TRUE(c->IsInvoking("Recover"));
+  for (int i = 0; i < 19; ++i) PlayerLoop::RunFrame(0.05);
+  EXPECT_TRUE(once.empty());
+  PlayerLoop::RunFrame(0.05);
+  ASSERT_EQ(once.size(), 1u);
+  EXPECT_NEAR(once[0], 0.5, 1e-9);
+  EXPECT_FALSE(c->IsInvoking("Recover"));
+  for (int i = 0; i < 40; ++i) PlayerLoop::RunFrame(0.05);  // game time 1.5
+  ASSERT_EQ(repeats.size(), 5u);  // 0.2, 0.5, 0.8, 1.1, 1.4
+  EXPECT_NEAR(repeats[4], 1.4, 1e-6);
+  c->CancelInvoke("Tick");
+  for (int i = 0; i < 20; ++i) PlayerLoop::RunFrame(0.05);
+  EXPECT_EQ(repeats.size(), 5u);
+  EXPECT_EQ(once.size(), 1u);
+
+  // A destroyed component's call never runs; CancelInvoke() drops them all.
+  Time::SetTimeScale(1);
+  c->Invoke("Recover", 0.1);
+  c->InvokeRepeating("Tick", 0.1, 0.1);
+  c->CancelInvoke();
+  EXPECT_FALSE(c->IsInvoking("Tick"));
+  c->Invoke("Recover", 0.1);
+  World::Destroy(c);
+  for (int i = 0; i < 5; ++i) PlayerLoop::RunFrame(0.05);
+  EXPECT_EQ(once.size(), 1u);
+  EXPECT_EQ(repeats.size(), 5u);
+}

@@ -3,12 +3,18 @@
 // language choice, bad field kinds; and the release teardown of the holder of the single
 // instances, after which a new launch builds fresh ones.
 
+#include "engine/core/GameObject.h"
+#include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/G.h"
+#include "ludo/shell/Instance.h"
+#include "ludo/shell/Manager.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/EventManager.h"
+#include "ludo/toolkit/GlobalUI.h"
+#include "ludo/toolkit/LangDef.h"
 #include "ludo/toolkit/LocalDB.h"
 
 namespace Tessaro::TrevikGame::test {
@@ -176,7 +182,8 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
   EventManager::emit("x", {});
   EXPECT_EQ(bus, 0);
   EXPECT_EQ(G::forgotten(), (std::vector<std::string>{"SdkManager", "AudioManager", "AssetsManager", "BundleManager",
-                                                     "User", "Global", "Player", "Manager", "timer"}));
+                                                     "User", "Global", "Player", "Manager", "LangManager", "BDLangManager",
+                                                     "XlsxDataManager", "UIText", "TextFixer", "timer"}));
   EXPECT_EQ(Manager::current(), nullptr);
   EXPECT_EQ(Global::current(), nullptr);
   EXPECT_EQ(User::current(), nullptr);
@@ -200,6 +207,49 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
   EXPECT_TRUE(Player::current()->getVipRoomGuide());  // a fresh player
   EXPECT_EQ(Sent(), (std::vector<std::string>{"getGameConfigs|Callback_2|{}"}));
   (void)first;
+}
+
+TEST_F(StartupTest, TheFirstSceneIsChosenOnlyWhenTheLanguageLoadSucceeded) {
+  BuildLaunch();
+  RunFrames(1);
+  Manager* manager = Manager::current();
+  ASSERT_NE(manager, nullptr);
+  auto replaceScenes = [&] {
+    std::vector<std::string> scenes;
+    for (const auto& c : manager->commands()) {
+      if (c.size() > 1 && c[0].getIf<std::int32_t>() && *c[0].getIf<std::int32_t>() == Manager::CMD_REPLACE_SCENE) {
+        scenes.push_back(c[1].toText());
+      }
+    }
+    return scenes;
+  };
+  Instance::startFirstScene(LangDef::LANG_ENCODE_LOAD_FAIL);
+  EXPECT_TRUE(replaceScenes().empty());
+  EXPECT_TRUE(Lines("Instance startscene1").empty());
+
+  // With the host, a scene of no app and no running game: straight to it.
+  AssetsManager::getInstance()->GameConfig.set("scene", "MainUI");
+  LocalDB::setInt("game_trelk_mode", 0);
+  Instance::startFirstScene(LangDef::LANG_LOAD_OK);
+  EXPECT_EQ(replaceScenes(), std::vector<std::string>{"MainUI"});
+  EXPECT_EQ(Lines("Instance startscene1=======MainUI,gameMode=======0,cfg.isProtocolTest====False").size(), 1u);
+  EXPECT_EQ(Lines("Instance startscene2=======MainUI").size(), 1u);
+}
+
+TEST_F(StartupTest, TheManagerReachesTheGlobalLayerOfTheEntryScene) {
+  BuildLaunch();
+  RunFrames(1);
+  Manager* manager = Manager::current();
+  ASSERT_NE(manager, nullptr);
+  manager->showGlobalUI(GlobalUI::TYPE_CREATE_SET, {});
+  engine::GameObject* layer = manager->getLaunchNode()->FindInChildren("GlobalUI");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->activeSelf());
+  EXPECT_TRUE(layer->FindInChildren("layer_set")->activeSelf());
+  EXPECT_EQ(manager->getGlobalUI(GlobalUI::TYPE_CREATE_SET), nullptr);  // the sample panel has no script
+  manager->hideGlobalUI(GlobalUI::TYPE_CREATE_SET, {});
+  RunFrames(5);
+  EXPECT_FALSE(layer->activeSelf());
 }
 
 }  // namespace

@@ -169,6 +169,8 @@ namespace {
 const char* TypeName(const Boxed& value) {
   if (value.is<float>()) return "Single";
   if (value.is<double>()) return "Double";
+  if (value.is<glm::vec2>()) return "Vector2";
+  if (value.is<glm::vec3>()) return "Vector3";
   if (value.is<Boxed::ObjectRef>()) return "Object";
   return "Unknown";
 }

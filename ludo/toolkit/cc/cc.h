@@ -28,6 +28,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/render/Sprite.h"
 #include "ludo/toolkit/Boxed.h"
 #include "ludo/toolkit/IApp.h"
 #include "ludo/toolkit/JsonValue.h"
@@ -35,6 +36,11 @@
 namespace Tessaro::TrevikGame::cc {
 
 class InvalidCastError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// An empty value where a value is needed.
+class NullReferenceError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -51,6 +57,15 @@ struct ShellHooks {
   static inline std::function<void(const std::string& bundle, const std::string& path,
                                    std::function<void(bool error, std::shared_ptr<const engine::AudioClip>)>)>
       loadBundleClip;
+  // The app registered for a bundle (none: no such app), and a text and a picture loaded from
+  // inside a registered bundle's folder.
+  static inline std::function<IApp*(const std::string& bundle)> appOfBundle;
+  static inline std::function<void(const std::string& bundle, const std::string& path,
+                                   std::function<void(bool error, std::shared_ptr<const std::string>)>)>
+      loadBundleText;
+  static inline std::function<void(const std::string& bundle, const std::string& path,
+                                   std::function<void(bool error, std::shared_ptr<const engine::Sprite>)>)>
+      loadBundleSprite;
 
   static engine::GameObject* RootNode() { return rootNode ? rootNode() : nullptr; }
   static bool GameRunning() { return gameRunning ? gameRunning() : true; }
