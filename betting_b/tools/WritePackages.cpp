@@ -1,7 +1,7 @@
 // Writes the UI package descriptions of the family-B games (built from their binding tables
 // and layouts) under the given family folder: greedy/assets/standard/Greedy.json,
 // greedy/assets/carnival/Greedy.json, greedy/assets/carnival/Greedy2.json and
-// horse/assets/wheel.json. Run it after changing a table or a layout.
+// horse/assets/wheel.json and phoenix/assets/Phoenix.json. Run it after changing a table or a layout.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +10,7 @@
 
 #include "betting_b/greedy/ui/GreedyPackages.h"
 #include "betting_b/horse/ui/WheelPackage.h"
+#include "betting_b/phoenix/ui/PhoenixBinder.h"
 #include "engine/ui/PackageWriter.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     packages.emplace_back(fs::path("greedy") / betting_b::greedy::PackageFileOf(p), betting_b::greedy::PackageOf(p));
   }
   packages.emplace_back(fs::path("horse") / betting_b::horse::kWheelPackageFile, betting_b::horse::WheelPackage());
+  packages.emplace_back(fs::path("phoenix") / betting_b::phoenix::kPhoenixPackageFile, betting_b::phoenix::BuildPhoenixPackage());
   for (const auto& [file, design] : packages) {
     const fs::path path = fs::path(argv[1]) / file;
     fs::create_directories(path.parent_path());
