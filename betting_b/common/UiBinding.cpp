@@ -76,7 +76,8 @@ BindingTable BindingTable::Parse(std::string packageId, std::string packageName,
     if (parts.size() != 4) throw std::logic_error("binding line: " + line);
     const auto head = Words(parts[0]);
     if (head.size() < 2) throw std::logic_error("binding line: " + line);
-    BoundClass c{head[0], head[1], head.size() > 2 && head[2] == "button", Words(parts[1]), {}, Words(parts[3])};
+    BoundClass c{head[0], head[1], head.size() > 2 && head[2] == "button", head.size() > 2 && head[2] == "progress",
+                 Words(parts[1]), {}, Words(parts[3])};
     for (const auto& child : Words(parts[2])) {
       const auto colon = child.find(':');
       if (colon == std::string::npos) throw std::logic_error("binding child: " + child);
@@ -147,7 +148,21 @@ ui::Transition* TransitionOf(const ui::Node* owner, std::string_view name) {
   return f ? f->Trans(name) : nullptr;
 }
 
-std::size_t BindAll(const BindingTable& table) {
+// The kind of the item of a class.
+static ui::Kind BaseKind(const BoundClass& c) {
+  return c.button ? ui::Kind::Button : c.progress ? ui::Kind::ProgressBar : ui::Kind::Component;
+}
+
+std::size_t BindAll(const BindingTable& table, BoundMaker make) {
+  if (!make) {
+    make = [](const BindingTable& t, const BoundClass& row) -> ui::Ptr<ui::Component> {
+      switch (BaseKind(row)) {
+        case ui::Kind::Button: return std::make_shared<BoundButton>(&t, &row);
+        case ui::Kind::ProgressBar: return std::make_shared<BoundProgressBar>(&t, &row);
+        default: return std::make_shared<BoundComponent>(&t, &row);
+      }
+    };
+  }
   std::vector<const BoundClass*> rows;
   for (const auto& c : table.classes) rows.push_back(&c);
   std::stable_sort(rows.begin(), rows.end(),
@@ -158,11 +173,7 @@ std::size_t BindAll(const BindingTable& table) {
     const std::string url = table.Url(*row);
     if (url != last) ++count;
     last = url;
-    if (row->button) {
-      ui::ObjectFactory::SetExtension(url, [&table, row] { return std::make_shared<BoundButton>(&table, row); });
-    } else {
-      ui::ObjectFactory::SetExtension(url, [&table, row] { return std::make_shared<BoundComponent>(&table, row); });
-    }
+    ui::ObjectFactory::SetExtension(url, [&table, row, make] { return make(table, *row); });
   }
   return count;
 }
@@ -194,7 +205,7 @@ ui::PackageDesign BuildPackage(const BindingTable& table, std::string_view layou
   ui::PackageBuilder package(table.packageId, table.packageName);
   for (const auto& cls : table.classes) {
     const auto [width, height] = sizeOf(cls.name);
-    ui::ItemBuilder item(cls.item, cls.name, cls.button ? ui::Kind::Button : ui::Kind::Component);
+    ui::ItemBuilder item(cls.item, cls.name, BaseKind(cls));
     item.Size(width, height);
     for (const auto& c : cls.controllers) {
       std::vector<std::string> pages;
@@ -218,7 +229,7 @@ ui::PackageDesign BuildPackage(const BindingTable& table, std::string_view layou
     for (const auto& ch : children) {
       const BoundClass* nested = PlainKind(ch.kind) ? nullptr : table.ByName(ch.kind);
       if (!PlainKind(ch.kind) && !nested) throw std::logic_error("no class " + ch.kind + " for " + cls.name + "/" + ch.name);
-      const ui::Kind kind = nested ? (nested->button ? ui::Kind::Button : ui::Kind::Component) : *PlainKind(ch.kind);
+      const ui::Kind kind = nested ? BaseKind(*nested) : *PlainKind(ch.kind);
       ui::ChildBuilder child(kind, ch.name);
       // Sizes by kind unless the layout gives one.
       std::pair<float, float> size{50, 50};

@@ -17,6 +17,7 @@
 // package descriptions the games ship (BuildPackage), so bindings and packages cannot drift.
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ struct BoundClass {
   std::string name;  // the item's name and the class's
   std::string item;  // the item id
   bool button = false;
+  bool progress = false;  // a progress bar
   std::vector<std::string> controllers;
   std::vector<BoundChild> children;
   std::vector<std::string> transitions;
@@ -54,7 +56,7 @@ struct BindingTable {
   // The address of the class `name`; std::out_of_range when the table has none.
   std::string UrlOf(std::string_view name) const;
 
-  // Reads a table: one class a line, "Name itemId [button] | controllers | children |
+  // Reads a table: one class a line, "Name itemId [button|progress] | controllers | children |
   // transitions", children as "name:kind"; "n0..99:Kind" stands for n0 to n99.
   static BindingTable Parse(std::string packageId, std::string packageName, std::string_view text);
 };
@@ -113,6 +115,10 @@ class BoundButton : public Bound<engine::ui::Button> {
  public:
   using Bound::Bound;
 };
+class BoundProgressBar : public Bound<engine::ui::ProgressBar> {
+ public:
+  using Bound::Bound;
+};
 
 // The fields of a bound object, whatever its base; none for another object.
 const BoundFields* FieldsOf(const engine::ui::Node* node);
@@ -136,7 +142,11 @@ engine::ui::Transition* TransitionOf(const engine::ui::Node* owner, std::string_
 
 // Registers every class of the table for its address, in the order of the addresses (a later
 // registration of an address replaces an earlier one); the number of addresses registered.
-std::size_t BindAll(const BindingTable& table);
+// `make` builds the object of a row (by default a BoundComponent, BoundButton or
+// BoundProgressBar); a game gives one to hand out its own bound classes.
+using BoundMaker =
+    std::function<engine::ui::Ptr<engine::ui::Component>(const BindingTable& table, const BoundClass& row)>;
+std::size_t BindAll(const BindingTable& table, BoundMaker make = {});
 
 // Builds the item `itemName` of the package `packageName` (CreateInstance of a bound class);
 // none when the package or item is missing.

@@ -2,7 +2,8 @@
 // The horse race's own part of a launch: `Install<Game>()` makes the round data the game's
 // data model, gives the main module the race's module list (Phase and Bet made here; the other
 // feature modules are added by name with `SetModule`) and hooks the main module, the swf
-// preloading and the race's tear-down into the game component.
+// preloading, the package bindings, the main view and the race's tear-down into the game
+// component.
 //
 //   betting_b::horse::Install<betting_b::HorseGame>();
 //   betting_b::horse::SetModule<betting_b::HorseGame>("Hud", [] { return std::make_unique<Hud>(...); });
@@ -23,6 +24,7 @@
 #include "betting_b/horse/model/Phase.h"
 #include "betting_b/horse/race/BaseLayer.h"
 #include "betting_b/horse/race/HorseModel.h"
+#include "betting_b/horse/ui/WheelPackage.h"
 
 namespace betting_b::horse {
 
@@ -61,6 +63,8 @@ void Install() {
   SetUpModuleMain(main, parts);
   GameHooks& hooks = parts.context.hooks();
   UseSwfAssets<Game>(hooks);
+  hooks.bindAll = [] { WheelBinder::BindAll(); };
+  hooks.createMainView = [](ScreenType) { return CreateInstance(kWheelPackage, "UI_horse"); };
   hooks.startMain = [&main](const engine::ui::NodePtr& view, const std::string& codeVersion) {
     main.init(view, codeVersion);
   };

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "betting_b/common/tests/PopupFixture.h"
 #include "betting_b/phoenix/Phoenix.h"
+#include "engine/ui/PackageWriter.h"
 
 namespace betting_b::phoenix {
 namespace {
@@ -28,24 +32,25 @@ TEST_F(BinderTest, FortyFiveClassesEachAtItsItemAddress) {
   EXPECT_EQ(rows.size(), 45u);
   std::set<std::string> classes, urls;
   for (const PhoenixClass& row : rows) {
-    classes.insert(row.className);
-    urls.insert(row.url());
-    EXPECT_EQ(row.url(), "ui://3ly9g3la" + row.item);
-    if (row.component != "取消按钮") {
-      EXPECT_EQ(row.className, "UI_" + row.component);
+    classes.insert(PhoenixTable::ClassName(row));
+    urls.insert(PhoenixTable::Url(row));
+    EXPECT_EQ(PhoenixTable::Url(row), "ui://3ly9g3la" + row.item);
+    if (row.name != "取消按钮") {
+      EXPECT_EQ(PhoenixTable::ClassName(row), "UI_" + row.name);
     }
   }
   EXPECT_EQ(classes.size(), 45u);
   EXPECT_EQ(urls.size(), 45u);
-  EXPECT_EQ(PhoenixTable::ByComponent("取消按钮")->className, "UI_QuXiaoAnNiu");
-  EXPECT_EQ(PhoenixTable::ByComponent("SlotScroller")->url(), "ui://3ly9g3lakcxfkzm");
-  EXPECT_EQ(PhoenixTable::ByComponent("SlotNumberScroller")->url(), "ui://3ly9g3larvu6kzq");
-  EXPECT_EQ(PhoenixTable::ByComponent("SlotRewardLine")->url(), "ui://3ly9g3larvu6kzp");
+  EXPECT_EQ(PhoenixTable::ClassName(*PhoenixTable::ByComponent("取消按钮")), "UI_QuXiaoAnNiu");
+  EXPECT_EQ(PhoenixTable::ByClass("UI_QuXiaoAnNiu"), PhoenixTable::ByComponent("取消按钮"));
+  EXPECT_EQ(PhoenixTable::Url(*PhoenixTable::ByComponent("SlotScroller")), "ui://3ly9g3lakcxfkzm");
+  EXPECT_EQ(PhoenixTable::Url(*PhoenixTable::ByComponent("SlotNumberScroller")), "ui://3ly9g3larvu6kzq");
+  EXPECT_EQ(PhoenixTable::Url(*PhoenixTable::ByComponent("SlotRewardLine")), "ui://3ly9g3larvu6kzp");
   // Binding order: controllers, children, transitions.
   const PhoenixClass* quest = PhoenixTable::ByComponent("Button4");
   EXPECT_EQ(quest->controllers, (std::vector<std::string>{"c1", "c2"}));
   EXPECT_EQ(quest->children.at(3).name, "n6");
-  EXPECT_EQ(quest->children.at(3).kind, "UI_Component113");
+  EXPECT_EQ(quest->children.at(3).kind, "Component113");
   EXPECT_EQ(quest->transitions, std::vector<std::string>{"t0"});
   EXPECT_EQ(PhoenixTable::ByComponent("Main")->children.size(), 41u);
 }
@@ -56,7 +61,7 @@ TEST_F(BinderTest, ComponentsBuiltAfterBindAllComeBackBoundWithTheGamesClasses) 
   BindPhoenixClasses(ContextOf<PhoenixGame>(), SwfPlayerOf<PhoenixGame>::caches());
   auto main = CreateInstance<PhoenixComponent>("Main");
   ASSERT_TRUE(main);
-  EXPECT_EQ(main->row()->className, "UI_Main");
+  EXPECT_EQ(PhoenixTable::ClassName(*main->row()), "UI_Main");
   ASSERT_NE(main->Ctrl("c1"), nullptr);
   EXPECT_EQ(main->Ctrl("c1")->pageCount(), 4);
   for (const char* reel : {"guang1", "guang5"}) EXPECT_TRUE(main->Get<SlotScroller>(reel)) << reel;
@@ -70,14 +75,23 @@ TEST_F(BinderTest, ComponentsBuiltAfterBindAllComeBackBoundWithTheGamesClasses) 
   EXPECT_EQ(quest->fieldNames(), (std::vector<std::string>{"c1", "c2", "n0", "n1", "n5", "n6", "n9", "t0"}));
   EXPECT_NE(quest->Trans("t0"), nullptr);
   EXPECT_EQ(main->fieldNames().size(), 42u);  // c1 and 41 children
-  EXPECT_EQ(RowOf(Path<ui::Node>(main.get(), {"n229"}).get())->base, ui::Kind::ProgressBar);
+  EXPECT_TRUE(RowOf(Path<ui::Node>(main.get(), {"n229"}).get())->progress);
+  EXPECT_NE(Path<PhoenixProgressBar>(main.get(), {"n229"}), nullptr);
 
   auto cancel = CreateInstance<PhoenixButton>("取消按钮");
   ASSERT_TRUE(cancel);
-  EXPECT_EQ(cancel->row()->className, "UI_QuXiaoAnNiu");
+  EXPECT_EQ(PhoenixTable::ClassName(*cancel->row()), "UI_QuXiaoAnNiu");
   auto cell = CreateInstance("Com_unit");
   EXPECT_TRUE(Path<ui::Loader>(cell.get(), {"content", "bpblur"}));
   EXPECT_TRUE(Path<PhoenixComponent>(cell.get(), {"content", "splashGraph"}));
+}
+
+TEST_F(BinderTest, TheShippedPackageIsWhatTheTableAndLayoutMake) {
+  const std::filesystem::path file = std::filesystem::path(TREVIK_PHOENIX_ASSETS) / ".." / kPhoenixPackageFile;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), ui::WritePackageJson(BuildPhoenixPackage())) << kPhoenixPackageFile << ": run famb_write_packages";
 }
 
 TEST_F(BinderTest, AMissingChildLeavesItsFieldEmptyAndAMistypedOneFails) {
@@ -111,7 +125,7 @@ TEST_F(BinderTest, TheGameComponentsHooks) {
   hooks.bindAll();
   auto main = hooks.createMainView(ScreenType::NoUi);
   ASSERT_TRUE(main);
-  EXPECT_EQ(RowOf(main.get())->component, "Main");
+  EXPECT_EQ(RowOf(main.get())->name, "Main");
   SwfPlayerOf<G>::caches()._swfCache["x"] = nullptr;
   hooks.clearSwfPlayer();
   EXPECT_TRUE(SwfPlayerOf<G>::caches()._swfCache.empty());
