@@ -11,6 +11,7 @@
 #include "engine/ui/Root.h"
 #include "engine/ui/TextMetrics.h"
 #include "engine/ui/Widgets.h"
+#include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/live/XConfig.h"
@@ -29,6 +30,15 @@ class LauncherTest : public LiveSessionTest {
     LiveSessionTest::SetUp();
     hooks.world.hasWorld = false;
     hooks.room.ready = true;  // as a previous start left it
+    // The UI framework's packages, as it would ship them.
+    CoreHooks::addUiPackage = [this](const std::string& path, const std::string& prefix) {
+      packages.push_back(path + ":" + prefix);
+      return true;
+    };
+  }
+  void TearDown() override {
+    CoreHooks::addUiPackage = nullptr;
+    LiveSessionTest::TearDown();
   }
   // The entry scene: the world object and the launcher beside it.
   XGameLauncher* Launch() {
@@ -59,6 +69,7 @@ class LauncherTest : public LiveSessionTest {
   }
 
   engine::GameObject* world = nullptr;
+  std::vector<std::string> packages;
 };
 
 TEST_F(LauncherTest, TheFirstStartAddsTheManagersAndConnectsOnceReady) {
@@ -74,6 +85,8 @@ TEST_F(LauncherTest, TheFirstStartAddsTheManagersAndConnectsOnceReady) {
   // A missing "ResVersion" is logged and leaves the version empty.
   EXPECT_EQ(XVersion::resVersion, "stale");
   EXPECT_TRUE(log.Contains("ResVersion is missing"));
+  EXPECT_EQ(packages, (std::vector<std::string>{"UI/Common:Common", "UI/Menu:Menu", "UI/Main:Main",
+                                                "UI/ChooseRole:ChooseRole"}));
   ExpectInOrder({"[Korvant] ScriptVersion 20220802221155", "game launcher  load package--------",
                  "[Korvant] ResVersion stale", "add mgr --------"});
 
@@ -153,6 +166,7 @@ TEST_F(LauncherTest, ARelaunchDestroysTheOldWorldAndSkipsThePackages) {
   EXPECT_TRUE(GameData::Roles().empty());
   ASSERT_TRUE(FramesUntil([&] { return log.Contains("add mgr --------"); }));
   EXPECT_FALSE(log.Contains("load package"));
+  EXPECT_TRUE(packages.empty());
   engine::World::Destroy(launcher->gameObject());
   engine::test::RunFrames(1);
   EXPECT_EQ(hooks.ui.masks, 0);  // the mask goes with the launcher
