@@ -11,7 +11,10 @@
 #include "engine/ui/Root.h"
 #include "engine/ui/TextMetrics.h"
 #include "engine/ui/Widgets.h"
+#include "engine/content/tests/ContentFixture.h"
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/services/XResources.h"
+#include "shooter/live/room/XRoomCmds.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/live/XConfig.h"
@@ -170,6 +173,72 @@ TEST_F(LauncherTest, ARelaunchDestroysTheOldWorldAndSkipsThePackages) {
   engine::World::Destroy(launcher->gameObject());
   engine::test::RunFrames(1);
   EXPECT_EQ(hooks.ui.masks, 0);  // the mask goes with the launcher
+}
+
+// A content catalog served on loopback with the resource version and the room's scenes.
+class LauncherContentTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    LauncherTest::SetUp();
+    root = engine::test::FreshFolder("live-content");
+    engine::ContentSystem::Shutdown();
+    engine::ContentSystem::settings() = engine::ContentSettings{};
+    engine::ContentSystem::settings().cacheFolder = root / "cache";
+    const auto assets = root / "assets";
+    nlohmann::json scenes = nlohmann::json::array();
+    for (const char* name : {"test_room", "room", "boot_up"}) {
+      scenes.push_back({{"address", XResources::Address(XResources::Kind::Scene, std::string("Scenes/") + name)},
+                        {"file", std::string(name) + ".json"},
+                        {"type", "scene"}});
+      engine::test::WriteText(assets / "scenes" / (std::string(name) + ".json"),
+                              nlohmann::json{{"name", name}, {"objects", {{{"name", "Floor"}}}}}.dump());
+    }
+    const nlohmann::json content = {
+        {"id", "korvant"},
+        {"bundles",
+         {{{"name", "res"},
+           {"assets", {{{"address", XResources::Address(XResources::Kind::Text, "ResVersion")}, {"file", "ResVersion.txt"}}}}},
+          {{"name", "scenes"}, {"assets", scenes}}}}};
+    engine::test::WriteText(assets / "content.json", content.dump());
+    engine::test::WriteText(assets / "res" / "ResVersion.txt", "7.1");
+    std::string output;
+    ASSERT_EQ(engine::test::RunMkcontent(assets.string() + " " + (root / "site" / "korvant").string(), &output), 0)
+        << output;
+    server = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
+    auto catalog = engine::ContentSystem::LoadContentCatalogAsync(server->Url("/korvant/catalog.json"), "korvant");
+    ASSERT_TRUE(FramesUntil([&] { return catalog.IsDone(); }));
+    ASSERT_EQ(catalog.Status(), engine::AsyncOperationStatus::Succeeded);
+    engine::ContentSystem::Release(catalog);
+  }
+  void TearDown() override {
+    LauncherTest::TearDown();
+    engine::ContentSystem::Shutdown();
+    engine::ContentSystem::settings() = engine::ContentSettings{};
+    if (server) server->Stop();
+    server.reset();
+    std::filesystem::remove_all(root);
+  }
+  bool ActiveScene(const std::string& name) {
+    return FramesUntil([&] { return engine::World::ActiveScene().name() == name; });
+  }
+
+  std::filesystem::path root;
+  std::unique_ptr<engine::test::LoopbackHttpServer> server;
+};
+
+TEST_F(LauncherContentTest, EveryLaunchReadsTheResourceVersionAndTheTestRoomOpensAfterReady) {
+  XVersion::resVersion.clear();
+  hooks.room.env = 0;
+  Launch();
+  ASSERT_TRUE(FramesUntil([&] { return hooks.ui.masks == 1; }));
+  EXPECT_EQ(XVersion::resVersion, "7.1");
+  EXPECT_TRUE(log.Contains("[Korvant] ResVersion 7.1"));
+  hooks.room.ready = true;
+  EXPECT_TRUE(ActiveScene("test_room"));
+  EXPECT_EQ(hooks.world.connects, 0);
+  // The step into the battle loads its scene.
+  XEnterGameCmd::New()->Send({});
+  EXPECT_TRUE(ActiveScene("boot_up"));
 }
 
 TEST(LiveConfigHelpers, TheHostLanguageIsKeptAsTheStartingLanguage) {
