@@ -18,6 +18,8 @@
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/live/XConfig.h"
+#include "shooter/live/XRoomWait.h"
+#include "shooter/live/model/XUserModel.h"
 #include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/XVersion.h"
 #include "shooter/live/tests/LiveSessionFixture.h"
@@ -239,6 +241,23 @@ TEST_F(LauncherContentTest, EveryLaunchReadsTheResourceVersionAndTheTestRoomOpen
   // The step into the battle loads its scene.
   XEnterGameCmd::New()->Send({});
   EXPECT_TRUE(ActiveScene("boot_up"));
+}
+
+TEST_F(LauncherTest, TheWaitingRoomShowsTheStreamersOrTheViewersView) {
+  XUserModel user;
+  user.Init();
+  user.UserId = 42;
+  for (const std::int32_t creator : {42, 9}) {
+    hooks.room.creator = creator;
+    auto* anchor = engine::GameObject::Create("Anchor");
+    auto* player = engine::GameObject::Create("Player");
+    auto* room = engine::GameObject::Create("Room")->AddComponent<XRoomWait>();
+    room->m_anchor = anchor;
+    room->m_player = player;
+    engine::test::RunFrames(1);
+    EXPECT_EQ(anchor->activeSelf(), creator == 42);
+    EXPECT_EQ(player->activeSelf(), creator != 42);
+  }
 }
 
 TEST(LiveConfigHelpers, TheHostLanguageIsKeptAsTheStartingLanguage) {

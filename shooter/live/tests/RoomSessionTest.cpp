@@ -93,7 +93,8 @@ TEST_F(RoomSessionTest, LobbySignInCarriesTheVersionsAndLeadsToTheGameSignIn) {
   user.Token = "tok-secret";
   Script({{"lobby.signin", {{"payload", {{"user", {{"id", 42}, {"nick", "me"}}}}}}},
           {"signin", {{"payload", json::object()}}},
-          {"pkgame.watchjoin", {{"payload", {{"state", 0}, {"states", {{"creator", 9}}}}}}}});
+          {"pkgame.watchjoin",
+           {{"payload", {{"state", 0}, {"players", {{{"id", 9}, {"nick", "host"}}}}, {"states", {{"creator", 9}}}}}}}});
   XLobbySigninCmd::New()->Send();
   auto [event, payload] = Frame();
   EXPECT_EQ(event, "lobby.signin");
@@ -108,6 +109,8 @@ TEST_F(RoomSessionTest, LobbySignInCarriesTheVersionsAndLeadsToTheGameSignIn) {
   EXPECT_EQ(event, "pkgame.watchjoin");
   EXPECT_EQ(payload, (json{{"roomid", "r-7"}, {"gamename", "pkgame"}}));
   EXPECT_TRUE(SessionGot("join 9"));
+  ASSERT_NE(user.GetPlayerInfo(9), nullptr);
+  EXPECT_EQ(user.GetPlayerInfo(9)->nick, "host");
   EXPECT_TRUE(Hidden("tok-secret"));
 }
 
@@ -251,6 +254,15 @@ TEST_F(RoomSessionTest, ReadyPingCheckAndNotice) {
   EXPECT_TRUE(SessionGot("notice hello room"));
   EXPECT_TRUE(log.Contains("服务器返回公告内容：hello room"));
   EXPECT_THROW(XCommonCmd::New()->Send(), std::logic_error);
+
+  // A change of captain: the request the caller gives, then the event.
+  int changes = 0;
+  auto sub = MainContainer::Instance().Bus().Subscribe<ChangeLeaderEvent>([&](const ChangeLeaderEvent&) { ++changes; });
+  Script({{"pkgame.changerule", {{"payload", json::object()}}}});
+  XChangeRuleCmd::New()->Send(std::make_shared<ReqChangeRule>(6));
+  EXPECT_EQ(Frame(), (std::pair<std::string, json>{"pkgame.changerule", {{"states", {{"leader", 6}}}}}));
+  ASSERT_TRUE(FramesUntil([&] { return changes == 1; }));
+  EXPECT_TRUE(log.Contains("更换队长回调"));
 }
 
 TEST_F(RoomSessionTest, NoticesDriveTheRoom) {
