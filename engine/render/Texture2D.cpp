@@ -1,5 +1,7 @@
 #include "engine/render/Texture2D.h"
 
+#include <cmath>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -36,6 +38,21 @@ glm::u8vec4 Texture2D::GetPixel32(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
   return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+}
+
+glm::vec4 Texture2D::GetPixelBilinear(float u, float v) const {
+  if (width_ < 1 || height_ < 1) return glm::vec4(0.0f);
+  const auto at = [this](int x, int y) {
+    return glm::vec4(GetPixel32(std::clamp(x, 0, width_ - 1), std::clamp(y, 0, height_ - 1))) / 255.0f;
+  };
+  const float x = u * static_cast<float>(width_) - 0.5f;
+  const float y = v * static_cast<float>(height_) - 0.5f;
+  const float x0 = std::floor(x), y0 = std::floor(y);
+  const float fx = x - x0, fy = y - y0;
+  const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
+  const glm::vec4 bottom = glm::mix(at(ix, iy), at(ix + 1, iy), fx);
+  const glm::vec4 top = glm::mix(at(ix, iy + 1), at(ix + 1, iy + 1), fx);
+  return glm::mix(bottom, top, fy);
 }
 
 void Texture2D::ReadPixels(int x, int y, int destX, int destY) {

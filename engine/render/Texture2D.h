@@ -23,6 +23,9 @@ class Texture2D {
 
   void SetPixel(int x, int y, const glm::vec4& color);
   glm::u8vec4 GetPixel32(int x, int y) const;
+  // The colour at normalised (u, v), blended from the four nearest pixel centres (pixel i's
+  // centre at (i + 0.5) / width); beyond the outer centres the edge pixels hold.
+  glm::vec4 GetPixelBilinear(float u, float v) const;
   // Copies the screen's pixels from (x, y), over this texture's size, into it at (destX, destY).
   void ReadPixels(int x, int y, int destX, int destY);
   // The same from a render texture's pixels; what lies outside it reads as transparent black.

@@ -87,6 +87,10 @@ class DefaultWorld : public IWorldHook {
  public:
   void Release() override { engine::Log::Warning("<live> no launcher registered: nothing to release"); }
   void ConnectGame() override { engine::Log::Warning("<live> no world manager registered: ConnectGame"); }
+  bool HasWorld() const override { return false; }
+  void AddWorldMgr(engine::GameObject&) override {
+    engine::Log::Warning("<live> no world manager registered: no world added");
+  }
 };
 
 // Until the battle registers its frame models: commands are dropped, no units are counted.
@@ -122,6 +126,34 @@ class DefaultHud : public IHudHook {
   void SendFreeFaild(std::int32_t) override {}
 };
 
+// Until the battle and the screens register: what was asked is logged, nothing is kept.
+class DefaultSession : public ISessionHook {
+ public:
+  void OnJoin(const XServerData::State&) override { Missing("OnJoin"); }
+  void OnState(const XServerData::State&) override { Missing("OnState"); }
+  std::int32_t Leader() const override { return 0; }
+  void SetLeader(std::int32_t) override { Missing("Leader"); }
+  std::vector<std::string> InitScenePaths(std::int32_t) override {
+    Missing("InitScenePaths");
+    return {};
+  }
+  void OnResult(const XServerData::Result&) override { Missing("OnResult"); }
+  void WaitPVPMgr() override { Missing("WaitPVPMgr"); }
+  void OnReady(const RespGameReady&) override { Missing("OnReady"); }
+  void ShowNotice(const std::string&) override { Missing("ShowNotice"); }
+  void BackMain() override { Missing("BackMain"); }
+  void ShowToast(const std::string& text, bool) override { Missing("ShowToast " + text); }
+  void HideToast() override {}
+  void ShowBarrage(std::int32_t, const std::string&) override {}
+
+ private:
+  static void Missing(const std::string& what) {
+    engine::Log::Warning("<live> no room session registered: " + what);
+  }
+};
+
+DefaultSession g_defaultSession;
+ISessionHook* g_session = &g_defaultSession;
 DefaultRandom g_defaultRandom;
 DefaultFrame g_defaultFrame;
 DefaultHud g_defaultHud;
@@ -143,6 +175,7 @@ IUiHook& LiveHooks::Ui() { return *g_ui; }
 IWorldHook& LiveHooks::World() { return *g_world; }
 IFrameHook& LiveHooks::Frame() { return *g_frame; }
 IHudHook& LiveHooks::Hud() { return *g_hud; }
+ISessionHook& LiveHooks::Session() { return *g_session; }
 
 void LiveHooks::SetRandom(IRandomHook* hook) { g_random = hook ? hook : &g_defaultRandom; }
 void LiveHooks::SetRoom(IRoomModelHook* hook) { g_room = hook ? hook : &g_defaultRoom; }
@@ -150,5 +183,6 @@ void LiveHooks::SetUi(IUiHook* hook) { g_ui = hook ? hook : &g_defaultUi; }
 void LiveHooks::SetWorld(IWorldHook* hook) { g_world = hook ? hook : &g_defaultWorld; }
 void LiveHooks::SetFrame(IFrameHook* hook) { g_frame = hook ? hook : &g_defaultFrame; }
 void LiveHooks::SetHud(IHudHook* hook) { g_hud = hook ? hook : &g_defaultHud; }
+void LiveHooks::SetSession(ISessionHook* hook) { g_session = hook ? hook : &g_defaultSession; }
 
 }  // namespace XGame

@@ -16,13 +16,20 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class GameObject;
+}
+
 namespace XGame {
 
 namespace XServerData {
 struct FrameCmd;
-}
+struct State;
+struct Result;
+}  // namespace XServerData
 struct QueryItem;
 struct NotifyFrameSync;
+struct RespGameReady;
 
 // The world's seeded generator and the engine's uniform draws.
 class IRandomHook {
@@ -81,6 +88,9 @@ class IUiHook {
   // The language the host asks for ("English", "ChineseSimplified", ...) becomes the texts'
   // language; one the tables lack falls back to English.
   virtual void SetSdkLanguage(const std::string& language) = 0;
+  // The launcher's loading mask, without window data (no progress bar, no tips).
+  virtual void ShowLoadingMask() {}
+  virtual void HideLoadingMask() {}
 };
 
 // The launcher and the live-room world: the host's release stops the launcher's start
@@ -91,6 +101,13 @@ class IWorldHook {
   virtual ~IWorldHook() = default;
   virtual void Release() = 0;
   virtual void ConnectGame() = 0;
+  // The world manager (XWorldMgr.Ins) exists; a registered world hook stands for one unless
+  // it says otherwise.
+  virtual bool HasWorld() const { return true; }
+  // Adds the world manager to the launcher's world object.
+  virtual void AddWorldMgr(engine::GameObject& world) { (void)world; }
+  // Destroys the world manager's object at once (a relaunch).
+  virtual void DestroyWorld() {}
 };
 
 // An enemy of the battle as a viewer's replay shows it.
@@ -138,6 +155,34 @@ class IHudHook {
   virtual void SendFreeFaild(std::int32_t slot) = 0;
 };
 
+// The room session as the game model, the world manager, the frame models and the screens
+// take it: the room joined (InRoom, its creator), the whole room state, the captain, the
+// chapter's scene paths, a battle's result and its hand-over to the battle controller once it
+// exists, the ready answer, and the screens' notice window, way back to the room's home
+// scene, toasts and bullet comments.
+class ISessionHook {
+ public:
+  virtual ~ISessionHook() = default;
+  virtual void OnJoin(const XServerData::State& states) = 0;
+  virtual void OnState(const XServerData::State& states) = 0;
+  virtual std::int32_t Leader() const = 0;
+  virtual void SetLeader(std::int32_t leader) = 0;
+  // Replaces the room's scene paths with those of `chapter` and gives them.
+  virtual std::vector<std::string> InitScenePaths(std::int32_t chapter) = 0;
+  // The rankings, lucky player and total wave.
+  virtual void OnResult(const XServerData::Result& result) = 0;
+  virtual void WaitPVPMgr() = 0;
+  // The current frame model (the streamer's or the viewer's).
+  virtual void OnReady(const RespGameReady& resp) = 0;
+  virtual void ShowNotice(const std::string& content) = 0;
+  virtual void BackMain() = 0;
+  // An animated toast queues after the others; a standing one stays until HideToast.
+  virtual void ShowToast(const std::string& text, bool animated) = 0;
+  virtual void HideToast() = 0;
+  // Only while the battle HUD exists.
+  virtual void ShowBarrage(std::int32_t type, const std::string& text) = 0;
+};
+
 class LiveHooks {
  public:
   static IRandomHook& Random();
@@ -146,6 +191,7 @@ class LiveHooks {
   static IWorldHook& World();
   static IFrameHook& Frame();
   static IHudHook& Hud();
+  static ISessionHook& Session();
 
   // The hooks stay owned by the caller and must outlive their use; nullptr restores the default.
   static void SetRandom(IRandomHook* hook);
@@ -154,6 +200,7 @@ class LiveHooks {
   static void SetWorld(IWorldHook* hook);
   static void SetFrame(IFrameHook* hook);
   static void SetHud(IHudHook* hook);
+  static void SetSession(ISessionHook* hook);
 };
 
 }  // namespace XGame

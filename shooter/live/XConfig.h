@@ -8,8 +8,16 @@
 // is how tests and the demo reach a loopback server.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace engine {
+class Texture2D;
+namespace ui {
+class TextField;
+}
+}  // namespace engine
 
 namespace XGame {
 
@@ -34,6 +42,17 @@ struct XConfig {
   // `str` cut to its first `len` characters followed by "..." (a text of exactly `len`
   // characters gets the "..." too); shorter texts stay, "" stays, `len` 0 or less gives "...".
   static std::string SubString(const std::string& str, int len);
+
+  // The field's width units kept free for the "..." of a cut text.
+  static constexpr float kEllipsisReserve = 33.0f;
+  // Shows `content` in the field; a text at least `width` wide is cut after the first
+  // character at which the single characters' widths summed from the start come within
+  // kEllipsisReserve of `width` (the first character when none does), and "..." follows.
+  static void SetGTextFiled_Ellipsis(engine::ui::TextField* gt, const std::string& content, float width);
+  // A new texture of the given size, each pixel sampled bilinearly from the source at
+  // (x / width, y / height); none, with an error line, without a source or below 1 x 1.
+  static std::shared_ptr<engine::Texture2D> ScaleTexture(const std::shared_ptr<engine::Texture2D>& texture,
+                                                         int width, int height);
 
   struct Http {
     static constexpr const char* SignGuest = "/user/sign/guest.json";

@@ -224,4 +224,23 @@ TEST_F(CameraTest, RenderFillsTheTargetWithTheBackgroundAndATextureReadsItBack) 
   std::filesystem::remove_all(dir);
 }
 
+TEST(TextureTest, BilinearSamplesBlendTheNearestPixelCentresAndHoldAtTheEdges) {
+  // 2 x 2: red, green on the bottom row; blue, white on the top row.
+  const Texture2D t(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  const struct {
+    float u, v;
+    glm::vec4 colour;
+  } cases[] = {
+      {0.25f, 0.25f, {1, 0, 0, 1}},          // a pixel centre
+      {0.0f, 0.0f, {1, 0, 0, 1}},            // beyond the centres the edge holds
+      {0.5f, 0.25f, {0.5f, 0.5f, 0, 1}},     // halfway between red and green
+      {0.5f, 0.5f, {0.5f, 0.5f, 0.5f, 1}},   // the middle of all four
+      {1.0f, 1.0f, {1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    const glm::vec4 got = t.GetPixelBilinear(c.u, c.v);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], c.colour[k], 1e-5f) << c.u << "," << c.v << " channel " << k;
+  }
+}
+
 }  // namespace

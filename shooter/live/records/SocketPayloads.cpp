@@ -3,7 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "shooter/config/CfgMgr.h"
+#include "engine/text/Format.h"
 #include "shooter/live/LiveHooks.h"
+#include "shooter/live/XConfig.h"
+#include "shooter/live/model/XBackPackageModel.h"
 
 namespace XGame {
 
@@ -56,6 +59,11 @@ ReqFrameSync& ReqFrameSync::Reset() {
   fidx = static_cast<std::int32_t>(engine::Time::frameCount() + FrameIndex);
   s = XServerData::FrameState();
   return *this;
+}
+
+std::string NotifyTip::Msg() {
+  nick = XConfig::SubString(nick, 9);
+  return engine::text::Format(LiveHooks::Ui().GetString("announcement"), nick, XBackPackageModel::GetDescStr(itemid));
 }
 
 }  // namespace XGame

@@ -314,6 +314,9 @@ struct NotifyBoard : XServerData::Notify {
 struct NotifyTip : XServerData::NotifyID {
   std::string nick;
   std::int32_t itemid = 0;
+  // The toast: the text of "announcement" with `nick` cut to 9 characters (kept in `nick`)
+  // and the card's coloured name.
+  std::string Msg();
   XGAME_RECORD(NotifyTip, XServerData::NotifyID, nick, itemid)
 };
 

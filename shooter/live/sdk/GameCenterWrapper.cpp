@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/text/Format.h"
 #include "host/gamecenter/GameCenterBridge.h"
-#include "shooter/live/LiveHooks.h"
+#include "shooter/live/XGameLauncher.h"
 
 namespace XGame {
 namespace {
@@ -91,7 +91,7 @@ void GameCenterWrapper::UnInit() {
   s().init = false;
   try {
     s().callbacks.clear();
-    LiveHooks::World().Release();
+    XGameLauncher::ReleaseGame();
   } catch (const std::exception& e) {
     // The exception carries no stack; its type stands in for it.
     engine::Log::Error(engine::text::Format("release world err {0} [stack] {1}", e.what(), typeid(e).name()));

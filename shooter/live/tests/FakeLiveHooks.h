@@ -87,6 +87,9 @@ struct FakeUi : IUiHook {
   }
   void BackGameLauncher() override { ++backToLauncher; }
   void SetSdkLanguage(const std::string& language) override { languages.push_back(language); }
+  void ShowLoadingMask() override { ++masks; }
+  void HideLoadingMask() override { --masks; }
+  int masks = 0;
   std::vector<Tip> tips;
   std::vector<std::string> languages;
   std::map<std::string, std::string> texts;
@@ -102,8 +105,19 @@ struct FakeWorld : IWorldHook {
     if (onRelease) onRelease();
   }
   void ConnectGame() override { ++connects; }
+  bool HasWorld() const override { return hasWorld; }
+  // The world manager joins `world` (and exists from then on unless `worldComes` is false).
+  void AddWorldMgr(engine::GameObject& world) override {
+    added.push_back(&world);
+    hasWorld = worldComes;
+  }
+  void DestroyWorld() override { ++destroyed; }
   int releases = 0;
   int connects = 0;
+  int destroyed = 0;
+  bool hasWorld = true;
+  bool worldComes = true;
+  std::vector<engine::GameObject*> added;
   std::function<void()> onRelease;
 };
 
@@ -170,6 +184,45 @@ struct FakeHud : IHudHook {
   std::vector<std::string> calls;
 };
 
+// The game model, world manager, frame models and screens: what they were told, in order, as
+// "join <creator>", "state <roomid>", "leader <id>", "result <wave>", "wait pvp",
+// "ready <idx>", "notice <text>", "back main", "toast <text>", "standing <text>", "hide toast",
+// "barrage <type> <text>".
+struct FakeSession : ISessionHook {
+  FakeSession() { LiveHooks::SetSession(this); }
+  ~FakeSession() override { LiveHooks::SetSession(nullptr); }
+  void OnJoin(const XServerData::State& s) override {
+    calls.push_back("join " + std::to_string(s.creator));
+    if (room) room->creator = s.creator;
+  }
+  void OnState(const XServerData::State& s) override { calls.push_back("state " + s.roomid); }
+  std::int32_t Leader() const override { return leader; }
+  void SetLeader(std::int32_t l) override {
+    leader = l;
+    calls.push_back("leader " + std::to_string(l));
+  }
+  std::vector<std::string> InitScenePaths(std::int32_t chapter) override {
+    calls.push_back("paths " + std::to_string(chapter));
+    return paths;
+  }
+  void OnResult(const XServerData::Result& r) override { calls.push_back("result " + std::to_string(r.wave)); }
+  void WaitPVPMgr() override { calls.push_back("wait pvp"); }
+  void OnReady(const RespGameReady& r) override { calls.push_back("ready " + std::to_string(r.idx)); }
+  void ShowNotice(const std::string& c) override { calls.push_back("notice " + c); }
+  void BackMain() override { calls.push_back("back main"); }
+  void ShowToast(const std::string& t, bool animated) override {
+    calls.push_back((animated ? "toast " : "standing ") + t);
+  }
+  void HideToast() override { calls.push_back("hide toast"); }
+  void ShowBarrage(std::int32_t type, const std::string& t) override {
+    calls.push_back("barrage " + std::to_string(type) + " " + t);
+  }
+  FakeRoom* room = nullptr;  // takes the creator of a join
+  std::int32_t leader = 0;
+  std::vector<std::string> paths;
+  std::vector<std::string> calls;
+};
+
 // All of them at once.
 struct FakeLiveHooks {
   FakeRandom random;
@@ -178,6 +231,7 @@ struct FakeLiveHooks {
   FakeWorld world;
   FakeFrame frame;
   FakeHud hud;
+  FakeSession session;
 };
 
 }  // namespace XGame::testing
