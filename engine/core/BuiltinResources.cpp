@@ -44,20 +44,24 @@ std::size_t BuiltinResources::RegisterFolder(const std::string& folder) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    fs::path relative = entry.path().lexically_relative(folder);
-    if (relative.extension() == ".json") {
-      auto doc = nlohmann::json::parse(bytes.str(), nullptr, false);
-      if (doc.is_discarded()) {
-        Log::Error("BuiltinResources: " + relative.generic_string() + " is not a JSON document");
-        continue;
-      }
-      RegisterTemplate(relative.replace_extension().generic_string(), std::move(doc));
-    } else {
-      RegisterText(relative.generic_string(), bytes.str());
-    }
-    ++count;
+    if (RegisterFile(entry.path().lexically_relative(folder).generic_string(), bytes.str())) ++count;
   }
   return count;
+}
+
+bool BuiltinResources::RegisterFile(std::string_view relativePath, std::string_view bytes) {
+  std::filesystem::path relative(relativePath);
+  if (relative.extension() != ".json") {
+    RegisterText(relative.generic_string(), std::string(bytes));
+    return true;
+  }
+  auto doc = nlohmann::json::parse(bytes, nullptr, false);
+  if (doc.is_discarded()) {
+    Log::Error("BuiltinResources: " + relative.generic_string() + " is not a JSON document");
+    return false;
+  }
+  RegisterTemplate(relative.replace_extension().generic_string(), std::move(doc));
+  return true;
 }
 
 const nlohmann::json* BuiltinResources::Template(std::string_view path) {

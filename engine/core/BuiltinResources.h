@@ -25,10 +25,12 @@ class BuiltinResources {
   // A later registration of a path replaces the earlier one.
   static void RegisterTemplate(std::string path, nlohmann::json document);
   static void RegisterText(std::string path, std::string text);
-  // Registers every regular file below `folder`: a ".json" file as a template under its
-  // relative path without the extension, any other file as a text under its relative path.
-  // A document that does not parse is logged and left out. The count registered; 0 (logged)
-  // for a folder that does not exist.
+  // A shipped file by its relative path: a ".json" file as a template under its path without
+  // the extension, any other file as a text under its path. False (logged) for a document
+  // that does not parse, which is left out.
+  static bool RegisterFile(std::string_view relativePath, std::string_view bytes);
+  // Registers every regular file below `folder` as RegisterFile does. The count registered;
+  // 0 (logged) for a folder that does not exist.
   static std::size_t RegisterFolder(const std::string& folder);
 
   // The template's document, or null.

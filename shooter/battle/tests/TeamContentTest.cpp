@@ -8,6 +8,7 @@
 
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/BuiltinResources.h"
+#include "engine/core/RuntimeHooks.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/components/SceneComponents.h"
 #include "shooter/battle/projectiles/Bullet.h"
@@ -63,8 +64,9 @@ class TeamContentTest : public testing::BattleTest {
     content.Serve();
     content.LoadCatalog();
     GameBehaviour::Clear();
-    engine::BuiltinResources::RegisterTemplate("3DModels/chicken/chicken_wing",
-                                               {{"name", "chicken_wing"}, {"position", {0, 0.5, 0}}});
+    // The start-up hooks register the battle's shipped built-in resources.
+    engine::BuiltinResources::Clear();
+    engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);
     Table<Config::leaders>("records { id: 1 max_hp: [0, 100] team_interval: 1.5 }\n");
     Table<Config::unlock_sys>("records { id: 9 unlock_condition: 0 }\n");
     Table<Config::subscription>("records { id: 1 buff_id: 31 }\n");
@@ -122,8 +124,10 @@ TEST_F(TeamContentTest, ThreeOfAKindWithBondsAndTheSubscriptionsWings) {
   leader->AddRole(3, true, 3);
   for (const auto& r : leader->NowRoles) {
     auto* wing = r->gameObject()->FindInChildren("chicken_wing(Clone)");
-    ASSERT_NE(wing, nullptr);
-    EXPECT_EQ(wing->transform().localPosition(), glm::vec3(0, 0.5f, 0));  // local placement kept
+    ASSERT_NE(wing, nullptr);  // the shipped model
+    EXPECT_EQ(wing->parent(), r->gameObject());
+    ASSERT_NE(wing->FindInChildren("wing_l"), nullptr);
+    EXPECT_FLOAT_EQ(wing->FindInChildren("wing_l")->transform().localPosition().x, -0.35f);
   }
   engine::test::RunFrames(1, 0.02);
   EXPECT_EQ(log.CountContaining("ShowJiBanFx: id = 3; count = 3"), 1u);
