@@ -324,5 +324,56 @@ TEST_F(LeaderTest, FeathersNeedMoreThanThreeValuesAndAKnownKind) {
   EXPECT_EQ(log.CountContaining("feather kind 99"), 1u);  // not a projectile kind
 }
 
+TEST_F(LeaderTest, LevelUpHealsAPercentOfMaxHp) {
+  StartBattleStore();
+  Leader* leader = MakeLeader(2);  // 1000
+  leader->curHP = 500;
+  leader->OnLevelUp();  // 10 % of 1000
+  EXPECT_EQ(leader->curHP, 600);
+  Viewer();
+  leader->OnLevelUp();
+  EXPECT_EQ(leader->curHP, 600);
+}
+
+TEST_F(LeaderTest, TextsFollowTheCaptainAndGoASecondAfterIt) {
+  StartBattleStore();
+  Leader* leader = MakeLeader(2, {1, 0, 1});
+  auto* group = leader->lt->gameObject();
+  group->transform().SetPosition({1, 3, 1});
+  engine::test::RunFrames(1, 0.02);
+  EXPECT_FALSE(leader->lt->DamageText->activeSelf());  // the templates hide
+  leader->transform().SetPosition({5, 0, 1});
+  engine::test::RunFrames(1, 0.02);
+  EXPECT_EQ(group->transform().position(), glm::vec3(5, 3, 1));
+  const engine::Ref<GameObject> ref(group);
+  engine::World::Destroy(leader->gameObject());
+  engine::test::RunFrames(45, 0.02);
+  EXPECT_TRUE(ref);
+  engine::test::RunFrames(10, 0.02);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LeaderTest, HitFeedbackPlaysWhenHpWentDown) {
+  StartBattleStore();
+  Leader* leader = MakeLeader(2);
+  auto* ji = leader->gameObject()->AddComponent<LeaderJi>();
+  auto* fx = GameObject::Create("BeHit");
+  ji->BeHitFx = fx;
+  const auto copies = [] {
+    int n = 0;
+    for (auto* root : engine::World::ActiveScene().GetRootGameObjects()) n += root->name() == "BeHit(Clone)";
+    return n;
+  };
+  engine::test::RunFrames(1, 0.02);  // the first step only records
+  EXPECT_EQ(ji->hp, 1000);
+  EXPECT_EQ(copies(), 0);
+  leader->Hurt(10, HurtType::Bullet, 0);
+  engine::test::RunFrames(1, 0.02);
+  EXPECT_EQ(copies(), 1);
+  leader->Hurt(10, HurtType::Heal, 0);
+  engine::test::RunFrames(1, 0.02);
+  EXPECT_EQ(copies(), 1);
+}
+
 }  // namespace
 }  // namespace XGame
