@@ -9,6 +9,13 @@
 //   every shot) against BM_PooledCycle/0, where the caller holds the template; the template
 //   comes from test content served on loopback, loaded once before the timing; it also
 //   counts the heap allocations per cycle.
+// - BM_ProjectileFrame: one frame of 1,000 live feather shots (each a forward step and the
+//   out-of-map check against the battle controller's recorded captain position), against
+//   BM_BareFrame, 1,000 bare components moving their transform by the same step;
+// - BM_PlainHits: 1,000 plain-hit contacts of shots with monsters through the whole hit rule
+//   (settings row, statuses, bonuses, a draw, the enemy's HP, the "p5" report), against
+//   BM_FilteredHits, the same contacts with each monster already hit (stopped at the hit
+//   list).
 // The table at the end gives the ratio and the allocations from this run. (The engine's
 // SetActive of an object with children takes one snapshot of them on the heap, so the
 // bullet with children allocates twice per cycle: at its activation and its deactivation.)
@@ -28,7 +35,16 @@
 #include "engine/content/tests/LoopbackHttpServer.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/TestSupport.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "shooter/battle/BattleResources.h"
+#include "shooter/battle/PVPMgr.h"
+#include "shooter/config/CfgMgr.h"
+#include "shooter/core/data/MainContainer.h"
+#include "shooter/battle/enemies/Enemy.h"
+#include "shooter/battle/projectiles/BulletFY.h"
+#include "shooter/live/LiveHooks.h"
+#include "shooter/live/records/FrameRecords.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace {
@@ -133,6 +149,108 @@ void BM_BattleResourcesCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleResourcesCycle)->Iterations(100000);
 
+constexpr int kShots = 1000;
+constexpr double kFrame = 0.02;
+
+// Moves its object as a feather shot does, without anything else.
+class Bare : public engine::Component {
+ public:
+  float moveSpeed = 20;
+  void Update() override {
+    transform().Translate(transform().forward() * moveSpeed * static_cast<float>(engine::Time::deltaTime()));
+  }
+};
+
+void BM_ProjectileFrame(benchmark::State& state) {
+  engine::test::ResetEngine();
+  engine::GameObject::Create("PVPMgr")->AddComponent<XGame::PVPMgr>();
+  for (int i = 0; i < kShots; ++i) {
+    auto* shot = engine::GameObject::Create("Feather")->AddComponent<XGame::BulletFY>();
+    shot->MoveDelay = 0;
+    shot->Init(nullptr, {0, 1, 0}, {static_cast<float>(i % 7), 1, 10}, 10, 0.001f, 0);
+  }
+  engine::test::RunFrames(2, kFrame);
+  for (auto _ : state) engine::PlayerLoop::RunFrame(kFrame);
+  engine::World::DestroyAll();
+}
+BENCHMARK(BM_ProjectileFrame);
+
+void BM_BareFrame(benchmark::State& state) {
+  engine::test::ResetEngine();
+  for (int i = 0; i < kShots; ++i) {
+    auto* bare = engine::GameObject::Create("Bare")->AddComponent<Bare>();
+    bare->moveSpeed = 0.001f;
+    bare->transform().LookAt({static_cast<float>(i % 7), 1, 10});
+  }
+  engine::test::RunFrames(2, kFrame);
+  for (auto _ : state) engine::PlayerLoop::RunFrame(kFrame);
+  engine::World::DestroyAll();
+}
+BENCHMARK(BM_BareFrame);
+
+// The streamer's frame commands, dropped.
+struct DropFrames : XGame::IFrameHook {
+  bool HasAnchorModel() const override { return false; }
+  void SendCmd(std::unique_ptr<XGame::XServerData::FrameCmd>) override {}
+  void Sync() override {}
+  void AddItems(const std::vector<XGame::QueryItem>&, const std::vector<XGame::QueryItem>&) override {}
+  void SetQueueLength(std::int32_t) override {}
+  std::int32_t ViewerMonsterCount() const override { return 0; }
+  std::int32_t ViewerPropCount() const override { return 0; }
+  void OnFrame(const XGame::NotifyFrameSync&) override {}
+  XGame::IFrameEnemy* GetEnemySync(std::int64_t) override { return nullptr; }
+  void AddTeJi(std::int32_t, float, bool) override {}
+};
+
+// 1,000 contacts of shots with monsters; `filtered`: each monster already in its shot's hits.
+void Hits(benchmark::State& state, bool filtered) {
+  engine::test::ResetEngine();
+  engine::Log::SetStderrSink(false);
+  DropFrames frames;
+  XGame::LiveHooks::SetFrame(&frames);
+  // The shipped tables and a fresh player data model, as in a battle.
+  const fs::path data = fs::temp_directory_path() / ("bench-battle-hits-" + std::to_string(::getpid()));
+  fs::create_directories(data);
+  XGame::CfgMgr::ResetForTesting();
+  XGame::CfgMgr::Dependencies deps;
+  deps.persistentDataPath = data.string();
+  deps.appVersion = "1.0";
+  deps.loadAsset = XGame::CfgMgr::FolderAssetLoader(XGame::CfgMgr::ShippedAssetsFolder());
+  XGame::CfgMgr::SetDependencies(std::move(deps));
+  XGame::CfgMgr::Build();
+  XGame::MainContainer::ResetForTesting();
+  engine::Layers::SetName(9, "Enemy");
+  // 1,000 shots, each touching its own monster.
+  std::vector<std::pair<XGame::Bullet*, engine::Collider*>> contacts;
+  for (int i = 0; i < kShots; ++i) {
+    auto* go = engine::GameObject::Create("Monster");
+    go->layer = 9;
+    auto* collider = go->AddComponent<engine::BoxCollider>();
+    auto* m = go->AddComponent<XGame::Monster>();
+    m->MaxHP = m->curHP = 1'000'000'000;
+    go->AddComponent<XGame::XEnemySync>();
+    auto* shot = engine::GameObject::Create("Shot")->AddComponent<XGame::Bullet>();
+    shot->m_damage = 1;
+    shot->hits.emplace_back(go);
+    contacts.emplace_back(shot, collider);
+  }
+  for (auto _ : state) {
+    for (auto& [shot, collider] : contacts) {
+      if (!filtered) shot->hits.clear();
+      shot->Hit(*collider);
+    }
+  }
+  XGame::LiveHooks::SetFrame(nullptr);
+  engine::World::DestroyAll();
+  XGame::MainContainer::ResetForTesting();
+  XGame::CfgMgr::ResetForTesting();
+  fs::remove_all(data);
+}
+void BM_PlainHits(benchmark::State& state) { Hits(state, false); }
+void BM_FilteredHits(benchmark::State& state) { Hits(state, true); }
+BENCHMARK(BM_PlainHits);
+BENCHMARK(BM_FilteredHits);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +270,14 @@ int main(int argc, char** argv) {
                      r.Ratio("BM_BattleResourcesCycle", "BM_PooledCycle/0"), 3.0),
         // The path is built in a reused buffer, so a shot allocates nothing either.
         bench::Below("heap allocations per BulletInsBoss cycle", g_resourcesAllocationsPerCycle, 0.01),
+        // A frame of live projectiles costs at most twice bare movers doing the same step.
+        bench::Below("frame of 1,000 projectiles / 1,000 bare movers", r.Ratio("BM_ProjectileFrame", "BM_BareFrame"), 2.0),
+        // The whole hit rule against a contact stopped at the hit list (reported), and its
+        // share of a 33 ms frame.
+        bench::AtLeast("1,000 plain hits / 1,000 filtered contacts", r.Ratio("BM_PlainHits", "BM_FilteredHits"), 1.0),
+        bench::Below("1,000 plain hits, share of a 33 ms frame",
+                     r.Seconds("BM_PlainHits") ? std::optional<double>(*r.Seconds("BM_PlainHits") / 0.033) : std::nullopt,
+                     1.0),
     };
   });
 }

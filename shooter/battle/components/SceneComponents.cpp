@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/Random.h"
+#include "shooter/battle/team/Mover.h"
 
 namespace XGame {
 namespace {
@@ -250,6 +251,9 @@ void Boss14AnimControl::EndFire() {
 
 // ----- registration
 
+void EnemyAI::Awake() { mover = gameObject()->GetComponent<Mover>(); }
+
+TREVIK_REGISTER_COMPONENT(EnemyAI, "XGame.EnemyAI");
 TREVIK_REGISTER_COMPONENT(FlyTo, "XGame.FlyTo", .Field("speed", &FlyTo::speed).Field("lockAngle", &FlyTo::lockAngle));
 TREVIK_REGISTER_COMPONENT(FxFollow, "XGame.FxFollow", .Field("Target", &FxFollow::Target).Field("Delay", &FxFollow::Delay));
 TREVIK_REGISTER_COMPONENT(Flicker, "XGame.Flicker", .Field("Dur", &Flicker::Dur));

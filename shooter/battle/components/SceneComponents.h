@@ -20,6 +20,7 @@
 //   UnderFoot          sorting layer 1, order 1 for every renderer below it
 //   AnimMsg            (a state listener) a message with one argument when its state is entered
 //   Boss14AnimControl  the lightning beam of one boss
+//   EnemyAI            keeps its object's trail link
 
 #include <any>
 #include <cstdint>
@@ -222,6 +223,15 @@ class Boss14AnimControl : public engine::Component {
  private:
   void Fire(engine::GameObject* toward);
   static inline Boss14AnimControl* _ins = nullptr;
+};
+
+class Mover;
+
+class EnemyAI : public engine::Component {
+ public:
+  // The object's trail link, taken when the component is created.
+  engine::Ref<Mover> mover;
+  void Awake() override;
 };
 
 }  // namespace XGame

@@ -14,6 +14,7 @@
 #include "engine/anim/AnimationMachine.h"
 #include "engine/canvas/CanvasText.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -21,6 +22,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "shooter/battle/Random.h"
 #include "shooter/battle/components/SceneComponents.h"
+#include "shooter/battle/team/Mover.h"
 #include "tests/support/Peers.h"
 
 namespace XGame {
@@ -363,6 +365,18 @@ TEST_F(SceneComponentsTest, TemplatesMakeTheComponentsByName) {
   auto* c = type->add(*go);
   type->FindField("Duration")->set(*c, 3.0);
   EXPECT_FLOAT_EQ(static_cast<AutoDestroy*>(c)->Duration, 3.0f);
+}
+
+TEST_F(SceneComponentsTest, EnemyAIKeepsItsObjectsTrailLink) {
+  auto* enemy = engine::Instantiate(nlohmann::json::parse(R"({"name": "Monster", "components": [
+      {"type": "XGame.Mover", "fields": {"MoveSpeed": 2}}, {"type": "XGame.EnemyAI"}]})"));
+  auto* ai = enemy->GetComponent<EnemyAI>();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(ai->mover.get(), enemy->GetComponent<Mover>());
+  EXPECT_FLOAT_EQ(ai->mover->MoveSpeed, 2.0f);
+  // Without a link it keeps none.
+  EXPECT_EQ(GameObject::Create("Bare")->AddComponent<EnemyAI>()->mover.get(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// The application's built-in resources: object templates and text assets that ship with the
+// module itself rather than in a content catalog, each under a path ("3DModels/chicken/
+// chicken_wing"). They are registered once at start-up (one by one, or every file of a
+// folder of shipped documents) and loaded synchronously:
+//
+//   BuiltinResources::RegisterFolder(shippedFolder);    // "a/b.json" -> template "a/b"
+//   GameObject* wing = BuiltinResources::Instantiate("3DModels/chicken/chicken_wing", chick);
+//
+// A missing path gives none. Main thread only.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class GameObject;
+
+class BuiltinResources {
+ public:
+  // A later registration of a path replaces the earlier one.
+  static void RegisterTemplate(std::string path, nlohmann::json document);
+  static void RegisterText(std::string path, std::string text);
+  // A shipped file by its relative path: a ".json" file as a template under its path without
+  // the extension, any other file as a text under its path. False (logged) for a document
+  // that does not parse, which is left out.
+  static bool RegisterFile(std::string_view relativePath, std::string_view bytes);
+  // Registers every regular file below `folder` as RegisterFile does. The count registered;
+  // 0 (logged) for a folder that does not exist.
+  static std::size_t RegisterFolder(const std::string& folder);
+
+  // The template's document, or null.
+  static const nlohmann::json* Template(std::string_view path);
+  static std::optional<std::string> Text(std::string_view path);
+  // An object made from the template under `parent` (its placement local to the parent), or
+  // null for a path that names no template.
+  static GameObject* Instantiate(std::string_view path, GameObject* parent = nullptr);
+
+  // Forgets every registration (tests).
+  static void Clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "shooter/battle/enemies/Enemy.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "shooter/live/model/XUserModel.h"
+
+namespace XGame {
+
+void Enemy::CurHP(std::int64_t value) {
+  if (!XUserModel::IsAnchorClient()) return;
+  if (HasStat(1) && value < curHP) value = curHP - 1;
+  if (value <= 0) {
+    curHP = 0;
+    Died = true;
+    return;
+  }
+  curHP = value;
+}
+
+void Enemy::Slow(float per, float dur) {
+  if (Died) return;
+  slowPer = 100.0f - per;
+  slowDur = dur;
+}
+
+XEnemySync* Enemy::Sync() {
+  if (auto* sync = gameObject()->GetComponent<XEnemySync>()) return sync;
+  engine::Log::Warning("EnemySync = null");
+  return gameObject()->AddComponent<XEnemySync>();
+}
+
+void Monster::Dizzy(float dur) {
+  if (Died || IsMiniBoss || noDizzy) return;
+  dizzyDur = dur;
+}
+
+}  // namespace XGame

@@ -1,0 +1,62 @@
+#pragma once
+// The battle's enemies: the base every monster, mini boss and boss derives from, the monster
+// kind and the live-room identity of an enemy. Only what the hit rule and the captain read
+// is here so far: hit points (changed only on the streamer's client), the statuses, the
+// damage numbers, stun and slow. Main thread only.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "shooter/core/base/GameBehaviour.h"
+#include "shooter/live/frame/XFrameCmds.h"
+
+namespace XGame {
+
+// An enemy's identity in the live room: the viewer who sent it (0 for the level's own).
+class XEnemySync : public engine::Component {
+ public:
+  std::int32_t pid = 0;
+  std::int64_t id = 0;
+};
+
+class Enemy : public GameBehaviour {
+ public:
+  bool Died = false;
+  // Status codes: 1 makes every hit take exactly 1 HP; 2 hides the enemy from targeting.
+  std::vector<std::int32_t> stats;
+  float slowPer = 100.0f;
+  std::int64_t curHP = 0;
+  std::int64_t MaxHP = 0;
+  XPlayerFrame4Cmd::EType type = XPlayerFrame4Cmd::EType::Monster;
+
+  std::int64_t CurHP() const { return curHP; }
+  // Takes effect on the streamer's client only; with status 1 a hit takes exactly 1 HP. At 0
+  // the enemy is dead (a hit on a dead enemy counts again as a kill).
+  void CurHP(std::int64_t value);
+
+  bool HasStat(std::int32_t code) const { return std::find(stats.begin(), stats.end(), code) != stats.end(); }
+  bool IsHide() const { return HasStat(2); }
+
+  // The damage and crit numbers over the enemy (0 shows nothing); shown by the enemy's
+  // kinds once they exist.
+  virtual void ShowDamage(std::int64_t /*amount*/) {}
+  virtual void ShowCrit(std::int64_t /*amount*/) {}
+  // Slowed to 100 - per percent for dur seconds; ignored once dead.
+  virtual void Slow(float per, float dur);
+
+  // The live-room identity, added when missing.
+  XEnemySync* Sync();
+  float slowDur = 0;  // seconds of slowing left
+};
+
+class Monster : public Enemy {
+ public:
+  bool noDizzy = false;
+  bool IsMiniBoss = false;
+  float dizzyDur = 0;
+  // Stunned for dur seconds; ignored once dead, for a mini boss and for one marked noDizzy.
+  virtual void Dizzy(float dur);
+};
+
+}  // namespace XGame
