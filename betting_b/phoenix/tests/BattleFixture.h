@@ -87,9 +87,18 @@ class BattleFixture : public PhoenixTest {
     }
     return done();
   }
+  // Frames of 2 ms until `done`, waiting for the network between them; false after 10 s.
+  bool Net(const std::function<bool()>& done) {
+    return Pump([&] {
+      ticks.tick(0.002);
+      now += 0.002;
+      return done();
+    });
+  }
   static UIEvents& events() { return UIEventOf<G>::Ins(); }
   static UserModel& user() { return UserModelOf<G>::Ins(); }
   static SlotGameControl& control() { return SlotGameControlOf<G>::Ins(); }
+  static SlotControls& controls() { return SlotControlsOf<G>::Ins(); }
   static GameContext& Ctx() { return ContextOf<G>(); }
   ui::Ptr<ui::Component> Part(const char* name) { return Field<ui::Component>(main.get(), name); }
   UnitParts Parts() { return UnitParts{Ctx(), SwfPlayerOf<G>::caches()}; }
