@@ -18,7 +18,7 @@ namespace ui = engine::ui;
 
 template <class G>
 class BattleFixture : public PhoenixTest {
- protected:
+ public:
   void SetUp() override {
     PhoenixTest::SetUp();
     GameContext& ctx = Start<G>();
@@ -99,7 +99,12 @@ class BattleFixture : public PhoenixTest {
   static UserModel& user() { return UserModelOf<G>::Ins(); }
   static SlotGameControl& control() { return SlotGameControlOf<G>::Ins(); }
   static SlotControls& controls() { return SlotControlsOf<G>::Ins(); }
+  static SlotCollect& collect() { return SlotCollectOf<G>::Ins(); }
+  static CollectEffect& effect() { return CollectEffectOf<G>::Ins(); }
+  static SlotLogic& logic() { return SlotLogicOf<G>::Ins(); }
+  static SlotWheel& wheel() { return SlotWheelOf<G>::Ins(); }
   static GameContext& Ctx() { return ContextOf<G>(); }
+  std::vector<std::string> Open() { return this->template Dialogs<G>(); }
   ui::Ptr<ui::Component> Part(const char* name) { return Field<ui::Component>(main.get(), name); }
   UnitParts Parts() { return UnitParts{Ctx(), SwfPlayerOf<G>::caches()}; }
   // The anchor of a player's movie.

@@ -9,7 +9,7 @@ import os
 BATTLE_ATTACK = (31, False, ["weizhi", "zhanwei"])
 COLLECT = (12, False, ["icon"])
 COLLECT_MOVIES = {"mc_beilv_jiangli%02da" % n: COLLECT for n in range(1, 16)}
-COLLECT_MOVIES["mc_beilv_jiangli06a"] = (2, False, ["icon"])  # ends before the next effect starts
+COLLECT_MOVIES["mc_beilv_jiangli06a"] = (1, False, ["icon"])  # ends before the next effect starts
 SHEETS = {
     "laohujinew003ty": {"mc_laohujinew001_kuang": (8, True, []), "mc_laohujinew001_win05": (36, False, []),
                         "mc_laohujinew001_dianji": (6, False, [])},
