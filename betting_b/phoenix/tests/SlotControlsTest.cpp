@@ -187,7 +187,7 @@ TEST_F(Rooms, TabsQueriesRefusalsAndTheCostLabel) {
   Complete();
 
   // A failed query keeps the old bet and label until the next room signal.
-  Command({{"cmd", "phoenix"}, {"path", "queryMonster"}, {"reply", "error"}, {"error", 500}});
+  Script("queryMonster", {{"reply", "error"}, {"error", 500}});
   tabs->SetSelectedIndex(1);
   ASSERT_TRUE(Pump([&] { return Http("queryMonster").size() == 2; }));
   Frames(0.2);

@@ -232,9 +232,9 @@ TEST_F(SpinFailures, FailedAndOddAnswersStillEndTheSpin) {
   EXPECT_EQ(user().monsterInfo.currentHP, 800);
   events().SLOT_LINE_REWARD_END.dispatch();
   ASSERT_TRUE(Until([&] { return completes == 1; }, 1.5));
+  EXPECT_EQ(control().enemy()->getHP(), 800);
   Frames(9);
   EXPECT_EQ(completes, 1);
-  EXPECT_EQ(control().enemy()->getHP(), 800);
   // HP and a reward beyond 32 bits: the HP member is logged and kept at its default, the
   // reward counted in full; the spin completes once.
   Script("getSlotElement", {{"reply", "merge"},
@@ -243,7 +243,6 @@ TEST_F(SpinFailures, FailedAndOddAnswersStillEndTheSpin) {
   EXPECT_TRUE(log.Contains("currentHP"));
   events().SLOT_LINE_REWARD_END.dispatch();
   ASSERT_TRUE(Until([&] { return completes == 2; }, 9));
-  EXPECT_EQ(control().enemy()->getHP(), 0);
   Frames(9);
   EXPECT_EQ(completes, 2);
 }

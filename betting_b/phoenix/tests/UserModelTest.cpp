@@ -116,7 +116,7 @@ TEST_F(UserModelTest, TheOtherRequestsAndTheBalanceCheck) {
   user.getSlotElement(100000, keep);
   user.queryHistory(10000, keep);
   user.sync();
-  ASSERT_TRUE(Pump([&] { return answers.size() == 3 && Http("sync").size() == 1; }));
+  ASSERT_TRUE(Pump([&] { return answers.size() == 3 && user.userProfile.diamond == 4321; }));
   Run(0.1);
   EXPECT_EQ(Http("queryMonster").at(0).at("body"), R"({"roomId":1000})");
   EXPECT_EQ(Http("getSlotElement").at(0).at("body"), R"({"bet":100000})");
