@@ -12,12 +12,15 @@
 #include "betting_b/common/Games.h"
 #include "betting_b/common/SwfAssets.h"
 #include "betting_b/phoenix/anim/SwfPlayer.h"
+#include "betting_b/phoenix/battle/BattleUnits.h"
+#include "betting_b/phoenix/battle/SlotGameControl.h"
 #include "betting_b/phoenix/model/LocalConfigModel.h"
 #include "betting_b/phoenix/model/Records.h"
 #include "betting_b/phoenix/model/SlotRecords.h"
 #include "betting_b/phoenix/model/UserModel.h"
 #include "betting_b/phoenix/network/HttpManager.h"
 #include "betting_b/phoenix/ui/PhoenixBinder.h"
+#include "betting_b/phoenix/view/SlotCollect.h"
 #include "betting_b/phoenix/view/SlotControls.h"
 #include "betting_b/phoenix/view/SlotViews.h"
 
@@ -65,6 +68,11 @@ using HistoryItemInfo = betting_b::phoenix::HistoryItemInfo;
 using HistorySettlementInfo = betting_b::phoenix::HistorySettlementInfo;
 using TotalMyHistoryInfo = betting_b::phoenix::TotalMyHistoryInfo;
 using SyncInfo = betting_b::phoenix::SyncInfo;
+using ServerMsg = betting_b::phoenix::ServerMsg;
+using HeroAttackInfo = betting_b::phoenix::HeroAttackInfo;
+using StateInfo = betting_b::phoenix::StateInfo;
+using PirateSwfInfo = betting_b::phoenix::PirateSwfInfo;
+using EnemySwfInfo = betting_b::phoenix::EnemySwfInfo;
 }  // namespace qel::phoenix::model
 namespace qel::phoenix::game {
 using UIEvent = betting_b::phoenix::UIEventOf<betting_b::PhoenixGame>;
@@ -82,7 +90,21 @@ using SwfPlayer = betting_b::phoenix::SwfPlayerOf<betting_b::PhoenixGame>;
 namespace qel::phoenix::view {
 using SlotWheel = betting_b::phoenix::SlotWheelOf<betting_b::PhoenixGame>;
 using SlotControls = betting_b::phoenix::SlotControlsOf<betting_b::PhoenixGame>;
+using SlotGameControl = betting_b::phoenix::SlotGameControlOf<betting_b::PhoenixGame>;
+using SlotCollect = betting_b::phoenix::SlotCollectOf<betting_b::PhoenixGame>;
+using CollectEffect = betting_b::phoenix::CollectEffectOf<betting_b::PhoenixGame>;
+using SlotLogic = betting_b::phoenix::SlotLogicOf<betting_b::PhoenixGame>;
+using UnitData = betting_b::phoenix::UnitData;
 }  // namespace qel::phoenix::view
+namespace qel::phoenix::unit {
+using UNIT_STATUS = betting_b::phoenix::UNIT_STATUS;
+using BaseUnit = betting_b::phoenix::BaseUnit;
+using Hero = betting_b::phoenix::Hero;
+using Enemy = betting_b::phoenix::Enemy;
+}  // namespace qel::phoenix::unit
+namespace qel::phoenix::state {
+using BaseState = betting_b::phoenix::BaseState;
+}  // namespace qel::phoenix::state
 namespace qel::phoenix::ui {
 using SlotScroller = betting_b::phoenix::SlotScroller;
 using SlotNumberScroller = betting_b::phoenix::SlotNumberScroller;

@@ -27,7 +27,9 @@
 // Commands: {cmd: "phoenix", path, reply, ...}        the next answer of the path: reply "error"
 //                                                     (with error), "notjson", "status" (with
 //                                                     status), "hold" (no answer until
-//                                                     "release"), or "body" (with body);
+//                                                     "release"), "body" (with body), or
+//                                                     "merge" (the usual answer, the members
+//                                                     of `with` merged in, null removes);
 //                                                     answered by {ev: "scripted", path}
 //           {cmd: "release", path}                    answers the held requests of the path
 // The greedy games' login and sync replies carry the whole room: "user", "roomInfo" (status,
@@ -215,6 +217,13 @@ function phoenixReply(path, raw, headers, res, released) {
   if (next && next.reply === 'body') { res.end(typeof next.body === 'string' ? next.body : JSON.stringify(next.body)); return; }
   const answer = phoenixAnswer(path, body, headers);
   if (!answer) { res.statusCode = 404; res.end(); return; }
+  if (next && next.reply === 'merge') {  // the usual answer with members replaced (null removes one)
+    for (const [k, v] of Object.entries(next.with || {})) {
+      if (v === null) delete answer[k];
+      else if (typeof v === 'object' && !Array.isArray(v) && typeof answer[k] === 'object') Object.assign(answer[k], v);
+      else answer[k] = v;
+    }
+  }
   res.end(JSON.stringify(answer));
 }
 server.on('request', (req, res) => {

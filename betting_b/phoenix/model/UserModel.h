@@ -53,8 +53,8 @@ class UserModel {
   std::int32_t collectUnit = 0;
   std::int32_t oldCollectUnit = 0;
   std::optional<GetSlotElementInfo> slotResponse;
-  std::int32_t myAtk = 0;
-  std::int32_t otherAtk = 0;
+  std::int64_t myAtk = 0;     // the damage split of the last spin answer not yet shown
+  std::int64_t otherAtk = 0;
   UserRoomInfo room001;
   std::int32_t changeRoomId = 0;
   std::function<void()> loginCallback;
