@@ -162,7 +162,7 @@ TEST_F(Spins, ASpinCompletesAfterBothEnds) {
   EXPECT_TRUE(log.Contains("enter function onSlot"));
   ASSERT_TRUE(Net([&] { return results == 1; }));
   EXPECT_TRUE(log.Contains("finish getSlotElement"));
-  EXPECT_EQ(json::parse(Http("getSlotElement").at(0).at("body").get<std::string>()), json({{"bet", 100}}));
+  EXPECT_EQ(json::parse(Http("getSlotElement", 1).at(0).at("body").get<std::string>()), json({{"bet", 100}}));
   ASSERT_TRUE(user().slotResponse && logic().response);
   EXPECT_EQ(user().monsterInfo.currentHP, 600);
   EXPECT_EQ(user().room001.collectUnit, 6);
@@ -193,7 +193,7 @@ TEST_F(Spins, ASpinCompletesAfterBothEnds) {
   EXPECT_EQ(logic().bet, 10000);
   events().SLOT.dispatch();
   ASSERT_TRUE(Net([&] { return results == 2; }));
-  EXPECT_EQ(json::parse(Http("getSlotElement").at(1).at("body").get<std::string>()), json({{"bet", 10000}}));
+  EXPECT_EQ(json::parse(Http("getSlotElement", 2).at(1).at("body").get<std::string>()), json({{"bet", 10000}}));
   Ctx().events().signal(GameEventId::COLLECT_EFFECT).removeAll();  // the collect end comes by hand
   user().taskRate = 2;
   events().SLOT_LINE_REWARD_END.dispatch();
