@@ -8,6 +8,7 @@
 #include "betting_b/greedy/popups/MyRewardPopup.h"
 #include "betting_b/greedy/tests/GreedyFixture.h"
 #include "betting_b/common/GameEvent.h"
+#include "betting_b/common/HttpDownload.h"
 #include <glm/geometric.hpp>
 #include <cmath>
 #include <optional>
@@ -48,8 +49,10 @@ class BetTest : public GreedyFixture {
     } else {
       SetModule<Game>("Bet", [this, &ctx] {
         auto bet = std::make_unique<Bet>(ctx, DataOf<Game>::Ins());
-        if (auto* board = dynamic_cast<BetView*>(bet->view()))
+        if (auto* board = dynamic_cast<BetView*>(bet->view())) {
           board->playSound = [this](const std::string& name) { sounds.push_back(name); };
+          board->download = &HttpDownloadOf<Game>::ins;
+        }
         return bet;
       });
     }
@@ -587,6 +590,90 @@ TEST_F(BoardTest, TheOwnRewardPopupShowsGroupedDigitsAndClosesItselfOnly) {
     Run(0.2);
     EXPECT_FALSE(popup->onStage()) << reward;
   }
+}
+
+
+TEST_F(BoardTest, OutlandishPushesNeitherFreezeNorCrashTheBoard) {
+  using G = Fresh<__LINE__>;
+  ASSERT_TRUE(LaunchWithBet<G>());
+  BetView& v = View<G>();
+  // 10^12 on a cell: fifty coins fly; cells 0 and 9 fly nothing.
+  ASSERT_TRUE(Push("G", "onOtherBetChange", {{"totalBet", {{{"unit", 4}, {"bet", 1'000'000'000'000}}}},
+                                             {"bets", {{{"uid", "u-5"}, {"unit", 4}, {"bet", 1'000'000'000'000}},
+                                                       {{"uid", "u-5"}, {"unit", 0}, {"bet", 50}},
+                                                       {{"uid", "u-5"}, {"unit", 9}, {"bet", 50}}}}}));
+  EXPECT_EQ(Tagged(v, "bet").size(), BetView::kMaxCoinsPerSplit);
+  Run(1.6);
+  EXPECT_TRUE(Tagged(v, "bet").empty());
+  // Seven top winners: the sixth and seventh get no slot and no number; their bets fly from
+  // "pos_other". Their avatars' addresses fail: the names still show.
+  json winners = json::array();
+  for (int k = 1; k <= 7; ++k)
+    winners.push_back({{"uid", "u-" + std::to_string(k)}, {"username", "w" + std::to_string(k)},
+                       {"avatar", "http://127.0.0.1:1/a" + std::to_string(k) + ".png"}, {"rewardCoin", 2250}});
+  ASSERT_TRUE(Push("G", "onPhaseChange", {{"status", 1}, {"nextts", ServerTime<G>() + 9000}, {"phaseData", {{"pos", 3}, {"topRewardPlayers", winners}}}}));
+  ASSERT_EQ(v._listTopRewardPlayers->numItems(), 7);
+  Run(0.2);
+  EXPECT_EQ(FieldOf<ui::TextField>(v._listTopRewardPlayers->GetChildAt(6).get(), "tf_name")->text(), "w7");
+  v.playBetAnim(DynValue::Parse(R"({"unit":"2","bet":50,"uid":"u-7"})"));
+  const auto coin = Tagged(v, "bet");
+  ASSERT_EQ(coin.size(), 1u);
+  std::optional<glm::vec2> first;
+  const glm::vec2 banker = Local(v, v.bankerPos());
+  for (double t = 0; t < 0.6 && !first; t += 0.002) {
+    engine::PlayerLoop::RunFrame(0.002);
+    if (!Near(coin[0]->xy(), banker)) first = coin[0]->xy();
+  }
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(Near(*first, Local(v, v.listEndPos[6]), 10.f));
+  ASSERT_TRUE(RewardPush<G>(5000, {{"8", {{"my", 0}, {"total", 7 * 2250}}}}, {{"topRewardPlayers", winners}}));
+  EXPECT_EQ(v._status, 12);
+  EXPECT_EQ(Value(v, Tagged(v, "pos_5")), 2250);
+  EXPECT_TRUE(Tagged(v, "pos_6").empty() && Tagged(v, "pos_7").empty());
+  Run(2.0 + 1.5 + 0.1);  // through step 13
+  EXPECT_EQ(FieldOf<ui::TextField>(v._listComRewardNumber[4], "tf_reward")->text(), "2.2K");
+  EXPECT_EQ(FieldOf<ui::TextField>(v._listComRewardNumber[5], "tf_reward")->text(), "");  // no otherReward
+}
+
+
+TEST_F(BoardTest, ANewBetPhaseEndsTheRoundEndThatWasStillWaiting) {
+  using G = Fresh<__LINE__>;
+  ASSERT_TRUE(LaunchWithBet<G>());
+  BetView& v = View<G>();
+  ASSERT_TRUE(RewardPush<G>(2000, {{"2", {{"total", 1250}}}}));
+  EXPECT_EQ(v._status, 14);
+  Run(2.1);  // the lead is over: the countdown to the next bet phase is waiting
+  ASSERT_NE(v._timeoutId, -1);
+  ASSERT_TRUE(Push("G", "onPhaseChange", {{"status", 1}, {"nextts", ServerTime<G>() + 9000}, {"phaseData", {{"pos", 3}}}}));
+  EXPECT_EQ(v._status, 1);
+  EXPECT_EQ(v._timeoutId, -1);
+  Run(2.5);
+  EXPECT_EQ(v._status, 1);  // the old countdown does not end the new round
+  auto coin = v.getComSilverListFormPoolByTarget("bet", 50);
+  v.update(ViewUpdateActionEnum::SYNC);
+  EXPECT_EQ(coin[0]->customData(), "bet");  // and a sync leaves the bet phase's coins alone
+}
+
+
+TEST_F(BoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
+  using G = Fresh<__LINE__>;
+  trevik::test::PeerProcess pictures("net_server.js");
+  const auto listening = pictures.Next(20s);
+  ASSERT_TRUE(listening && listening->contains("http"));
+  const std::string base = "http://127.0.0.1:" + std::to_string(listening->at("http").get<int>());
+  ASSERT_TRUE(LaunchWithBet<G>());
+  BetView& v = View<G>();
+  const json winners = {{{"uid", "u-1"}, {"username", "ann"}, {"avatar", base + "/png?w=3&h=2&seed=9"}},
+                        {{"uid", "u-2"}, {"avatar", base + "/png?w=1&h=1&seed=4"}}};
+  ASSERT_TRUE(Push("G", "onPhaseChange", {{"status", 1}, {"nextts", ServerTime<G>() + 9000}, {"phaseData", {{"pos", 3}, {"topRewardPlayers", winners}}}}));
+  ASSERT_EQ(v._listTopRewardPlayers->numItems(), 2);
+  auto header = [&](int i) {
+    return FieldOf<ui::Loader>(FieldOf<ui::Component>(v._listTopRewardPlayers->GetChildAt(i).get(), "com_header"), "img_header");
+  };
+  ASSERT_TRUE(Pump([&] { return header(0)->texture() && header(1)->texture(); }));
+  EXPECT_EQ(header(0)->texture()->width, 3);
+  EXPECT_EQ(FieldOf<ui::TextField>(v._listTopRewardPlayers->GetChildAt(0).get(), "tf_name")->text(), "ann");
+  EXPECT_EQ(FieldOf<ui::TextField>(v._listTopRewardPlayers->GetChildAt(1).get(), "tf_name")->text(), "");  // no name
 }
 
 }  // namespace
