@@ -676,5 +676,50 @@ TEST_F(BoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
   EXPECT_EQ(FieldOf<ui::TextField>(v._listTopRewardPlayers->GetChildAt(1).get(), "tf_name")->text(), "");  // no name
 }
 
+
+class RoundsTest : public BoardTest {
+ protected:
+  RoundsTest() { serverArgs = {"--rounds", "1.5", "1", "4"}; }
+  // Frames as long as the real time that passed, as on a device, until `done`; false after 15 s.
+  bool Live(const std::function<bool()>& done) {
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() - start > 15s) return false;
+      engine::MainThread::WaitForWork(5ms);
+      const auto now = std::chrono::steady_clock::now();
+      engine::PlayerLoop::RunFrame(std::chrono::duration<double>(now - last).count());
+      last = now;
+      Drain();
+    }
+    return true;
+  }
+};
+
+TEST_F(RoundsTest, AViewerBetsOnTheWinningCellAndIsPaidInTheServersRound) {
+  using G = Fresh<__LINE__>;
+  ASSERT_TRUE(LaunchWithBet<G>());
+  BetView& v = View<G>();
+  Data& data = DataOf<G>::Ins();
+  ASSERT_EQ(data.phase, 1);
+  FerrisGridView* wheel = v.wheel();
+  wheel->gridItemViewList[7]->onBetClick();  // the seeded first result: cell 8 (x45)
+  ASSERT_TRUE(Live([&] { return Text(wheel->gridItemViewList[7].get(), "tf_my_bet") == "50"; }));
+  EXPECT_EQ(data.userProfile->diamond, 4950);
+  ASSERT_TRUE(Live([&] { return data.phase == 2; }));
+  EXPECT_EQ(wheel->wheelIndex, 7);
+  ASSERT_TRUE(Live([&] { return data.phase == 3; }));
+  EXPECT_EQ(v._status, 13);  // 4 s left: the reward numbers and the pop-up are still shown
+  const auto& popups = ContextOf<G>().uiLayer().popupLayer()->popups();
+  ASSERT_TRUE(Live([&] { return !popups.empty(); }));
+  auto* reward = dynamic_cast<MyRewardPopup*>(popups[0].get());
+  ASSERT_NE(reward, nullptr);
+  EXPECT_EQ(FieldPath<ui::TextField>(reward->rewardView(), {"com_win", "tf_reward"})->text(), "2,250");
+  EXPECT_EQ(FieldOf<ui::TextField>(v._listComRewardNumber[0], "tf_reward")->text(), "2.2K");
+  ASSERT_TRUE(Live([&] { return data.phase == 1; }));  // the next bet phase
+  EXPECT_EQ(v._status, 1);
+  EXPECT_EQ(Text(wheel->gridItemViewList[7].get(), "tf_my_bet"), "0");  // a new table
+}
+
 }  // namespace
 }  // namespace betting_b::greedy::test
