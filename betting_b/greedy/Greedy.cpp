@@ -9,7 +9,8 @@
 
 namespace betting_b::greedy {
 
-void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice, SoundManager* (*sound)()) {
+void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice, SoundManager* (*sound)(),
+                     HttpDownload& (*download)()) {
   const Edition& edition = data.edition();
   main.moduleList.clear();
   for (const char* name : edition.modules) {
@@ -18,7 +19,7 @@ void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::st
     if (n == "Phase") make = [&context, &data] { return std::make_unique<Phase>(context, data); };
     if (n == "History") make = [&context, &data] { return std::make_unique<History>(context, data); };
     if (n == "Hud") make = [&context, &data, sound] { return std::make_unique<Hud>(context, data, sound); };
-    if (n == "Bet") make = [&context, &data] { return std::make_unique<Bet>(context, data); };
+    if (n == "Bet") make = [&context, &data, sound, download] { return std::make_unique<Bet>(context, data, sound, download); };
     if (n == "SysNotice") make = [&context, notice] { return std::make_unique<SysNotice>(context, *notice); };
     // The carnival edition's last reward is a module of its own bet screens.
     if (n == "LastReward" && !edition.carnival)

@@ -15,6 +15,7 @@
 
 #include "betting_b/common/Game.h"
 #include "betting_b/common/GameContext.h"
+#include "betting_b/common/HttpDownload.h"
 #include "betting_b/common/ModuleMain.h"
 #include "betting_b/greedy/Edition.h"
 #include "betting_b/greedy/model/Data.h"
@@ -30,7 +31,7 @@ namespace betting_b::greedy {
 // made here (`notice`: the game's waiting system notice; `sound`: its sound manager), the
 // others empty until SetModule fills them.
 void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::string* notice,
-                     SoundManager* (*sound)());
+                     SoundManager* (*sound)(), HttpDownload& (*download)() = nullptr);
 
 template <class Game>
 void Install() {
@@ -38,7 +39,8 @@ void Install() {
   Data& data = DataOf<Game>::Ins();
   ModuleMain& main = ModuleMainOf<Game>::Ins();
   context.setDataModel(&data);
-  SetUpModuleMain(context, main, data, &SysNoticeOf<Game>(), &GameSoundManager<Game>::getInstance);
+  SetUpModuleMain(context, main, data, &SysNoticeOf<Game>(), &GameSoundManager<Game>::getInstance,
+                  &HttpDownloadOf<Game>::ins);
   GameHooks& hooks = context.hooks();
   // The standard edition binds once its package is added; the carnival edition each time it
   // builds the main view of a layout.

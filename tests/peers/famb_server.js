@@ -4,6 +4,15 @@
 // command per line on its standard input; it exits when its input ends.
 //
 // Usage: node famb_server.js [--tls CERT KEY] [--access CODE] [--code HOSTCODE] [--token TOKEN]
+//                            [--rounds BET GAME REWARD]
+//   --rounds: greedy (G) rounds on the server clock from the first G sign-in, each phase
+//   (bet, game, reward) lasting the given seconds, the phase pushes carrying "nextts"; the
+//   winning cells are seeded (8, 3, 6, 1, 5, 2, 7, 4, again), so the first round is known. The
+//   result is in the phase-2 push, the reward record in the phase-3 push ("bet",
+//   "topRewardPlayers", "otherReward", "my": {"reward"}); another player bets 200 on cell 2
+//   halfway through each bet phase ("onOtherBetChange"); the viewer's bets are answered with
+//   "user" and echoed as "onBetChange" (refused, code 500, outside the bet phase). Each phase
+//   is printed to stderr.
 //   --access: the gate access code of G and H (default "318"); --code: the host login code the
 //   connector takes (default "host-code"); --token: the user token of C (default "user-token").
 //
@@ -54,6 +63,7 @@ for (let i = 0; i < args.length; ++i) {
   else if (args[i] === '--code') opt.code = args[++i];
   else if (args[i] === '--token') opt.token = args[++i];
   else if (args[i] === '--devtoken') opt.devToken = args[++i];
+  else if (args[i] === '--rounds') opt.rounds = { 1: +args[++i] * 1000, 2: +args[++i] * 1000, 3: +args[++i] * 1000 };
 }
 
 // Gate path to game, and each game's connector path.
@@ -82,6 +92,92 @@ function withRoomMembers(c, reply) {
   return reply;
 }
 
+// ----- greedy rounds (--rounds)
+const RESULTS = [8, 3, 6, 1, 5, 2, 7, 4];
+const MULTIS = [5, 5, 5, 5, 10, 15, 25, 45];
+let round = null;  // {n, status, nextts, pos, bets: {cell: {my, total}}, phaseData}
+
+const greedyConnectors = () => [...conns.values()].filter((x) => x.game === 'G' && x.role === 'connector' && x.loggedIn);
+const pushGreedy = (route, body) => { for (const x of greedyConnectors()) push(x.ws, route, body); };
+
+function roundPhase(status, silent = false) {
+  const r = round;
+  r.status = status;
+  r.nextts = Date.now() + opt.rounds[status];
+  if (status === 1) {
+    r.n += r.started ? 1 : 0;
+    r.started = true;
+    r.pos = RESULTS[r.n % RESULTS.length];
+    r.bets = {};
+    for (const x of greedyConnectors()) x.mine = {};
+    r.phaseData = { pos: r.lastPos || 0, topRewardPlayers: r.top || [] };
+    setTimeout(() => {
+      if (r.status !== 1) return;
+      const cell = '2';
+      r.bets[cell] = { my: 0, total: ((r.bets[cell] || {}).total || 0) + 200 };
+      pushGreedy('onOtherBetChange', { code: 200, totalBet: [{ unit: 2, bet: r.bets[cell].total }],
+        bets: [{ uid: 'u-other', unit: 2, bet: 200 }], myBets: [] });
+    }, opt.rounds[1] / 2);
+  } else if (status === 2) {
+    r.phaseData = { pos: r.pos };
+  }
+  process.stderr.write(`greedy round ${r.n} phase ${status} for ${opt.rounds[status]} ms` +
+    (status === 2 ? ` result ${r.pos}` : '') + '\n');
+  if (status === 3) {
+    // Each viewer's record: their own reward, the round's winners and the others' return.
+    const multi = MULTIS[r.pos - 1];
+    const others = (r.bets[String(r.pos)] || { total: 0 }).total;
+    const top = [];
+    let mineTotal = 0;
+    for (const x of greedyConnectors()) {
+      const stake = (x.mine || {})[String(r.pos)] || 0;
+      mineTotal += stake;
+      if (stake > 0) top.push({ uid: x.uid, username: 'viewer', avatar: '', rewardCoin: stake * multi });
+    }
+    r.top = top;
+    r.lastPos = r.pos;
+    for (const x of greedyConnectors()) {
+      const stake = (x.mine || {})[String(r.pos)] || 0;
+      x.balance = (x.balance === undefined ? 5000 : x.balance) + stake * multi;
+      const phaseData = { pos: r.pos, bet: r.bets, topRewardPlayers: top,
+        otherReward: (others - mineTotal) * multi, my: { reward: stake * multi } };
+      push(x.ws, 'onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData });
+      r.phaseData = phaseData;
+    }
+  } else if (!silent) {
+    pushGreedy('onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData: r.phaseData });
+  }
+  setTimeout(() => roundPhase(status === 3 ? 1 : status + 1), opt.rounds[status]);
+}
+
+function startRounds() {
+  if (round || !opt.rounds) return;
+  round = { n: 0 };
+  roundPhase(1, true);  // the sign-in's reply tells the first bet phase
+}
+
+// A viewer's bet in a round: the stakes join the table, the answer has the balance and the
+// bet comes back as "onBetChange".
+function roundBet(c, body) {
+  if (round.status !== 1) return { code: 500 };
+  const bets = Array.isArray(body.bets) ? body.bets : [];
+  c.mine = c.mine || {};
+  c.balance = c.balance === undefined ? 5000 : c.balance;
+  const echoed = [];
+  for (const b of bets) {
+    const cell = String(b.unit);
+    const amount = Number(b.bet) || 0;
+    if (!(Number(cell) >= 1 && Number(cell) <= 8) || amount <= 0 || amount > c.balance) continue;
+    c.balance -= amount;
+    c.mine[cell] = (c.mine[cell] || 0) + amount;
+    const entry = round.bets[cell] || { my: 0, total: 0 };
+    round.bets[cell] = { my: c.mine[cell], total: entry.total + amount };
+    echoed.push({ unit: Number(cell), bet: amount, totalBet: c.mine[cell], unitTotalBet: round.bets[cell].total });
+  }
+  setImmediate(() => push(c.ws, 'onBetChange', { code: 200, uid: c.uid, bets: echoed }));
+  return { code: 200, user: { uid: c.uid, diamond: c.balance } };
+}
+
 // The login or sync reply of a greedy game for connection c.
 function roomReply(c, uid) {
   const reply = {
@@ -104,6 +200,10 @@ function roomReply(c, uid) {
     rankingUrl: 'https://pages.test/rank',
     exchangeShopUrl: 'https://pages.test/shop',
   };
+  if (round && c.game === 'G') {
+    Object.assign(reply.roomInfo, { status: round.status, nextts: round.nextts, phaseData: round.phaseData, bet: round.bets });
+    reply.user.diamond = c.balance === undefined ? 5000 : c.balance;
+  }
   if (c.game === 'C') reply.score = 10;
   else { reply.taskCount = 1; reply.taskStatus = false; }
   return withRoomMembers(c, reply);
@@ -269,6 +369,7 @@ function answer(c, route, body) {
     if (!ok) return { code: 400003 };
     c.loggedIn = true;
     c.uid = c.game === 'C' ? body.id : 'u-' + c.conn;
+    if (c.game === 'G') startRounds();
     return reply(c);
   }
   if (route === 'connector.entryHandler.syncData') {
@@ -276,6 +377,7 @@ function answer(c, route, body) {
     return reply(c);
   }
   if (route === 'data.dataHandler.betOn' && c.loggedIn) {
+    if (round && c.game === 'G') return roundBet(c, body);
     if (greedy(c)) {
       // The stake leaves the balance of the login reply.
       const stake = (Array.isArray(body.bets) ? body.bets : []).reduce((sum, b) => sum + (Number(b.bet) || 0), 0);

@@ -35,7 +35,7 @@ class FambServerPeer {
     Norbrix::GameCenterBridge::Initialize();
     Norbrix::GameCenterBridge::ClearContext();
     FakeHost_Reset();
-    server = std::make_unique<trevik::test::PeerProcess>("famb_server.js");
+    server = std::make_unique<trevik::test::PeerProcess>("famb_server.js", serverArgs);
     auto listening = server->Next(20s);
     ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
     port = listening->at("port").get<int>();
@@ -81,6 +81,7 @@ class FambServerPeer {
   void Command(const json& c) { server->Send(c); }
 
   std::unique_ptr<trevik::test::PeerProcess> server;
+  std::vector<std::string> serverArgs;  // set before StartServer
   int port = 0;
   std::vector<json> events;
 };

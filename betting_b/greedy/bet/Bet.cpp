@@ -150,7 +150,12 @@ void BetModel::onOtherBet(const DynValue& push) {
 }
 
 void BetView::setView(const ui::NodePtr& view) {
+  if (!view) return;
   view_ = view;
+  if (!data_.edition().carnival) {
+    bindBoard(view->As<ui::Component>());
+    return;
+  }
   auto* board = FieldPath<FerrisGridView>(view.get(), {"com_game", "com_content", "com_ferris"});
   if (!board) {
     context_.log("the main view has no wheel", engine::LogType::Warning);
@@ -159,26 +164,18 @@ void BetView::setView(const ui::NodePtr& view) {
     board->showView();
   }
   bindChips(FieldPath(view.get(), {"com_game", "com_content", "com_bottom"}));
-  // The repeat button: the standard edition's places its own request, the carnival one's the
-  // round data's; the full-screen layout keeps it in `n50`.
-  const bool carnival = data_.edition().carnival;
+  // The carnival repeat button places the round data's request; the full-screen layout keeps
+  // it in `n50`.
   ui::Button* rebet = nullptr;
-  if (!carnival) {
-    rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "com_player_info", "btn_rebet"});
-  } else if (dynamic_cast<BetViewFullScreen*>(this)) {
+  if (dynamic_cast<BetViewFullScreen*>(this)) {
     rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "n50", "com_player_info", "btn_rebet"});
   } else {
     rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "com_bottom", "com_player_info", "btn_rebet"});
   }
   if (rebet) {
     LifeToken alive = life_.token();
-    rebet->onClick().Add([this, alive, carnival] {
-      if (!alive.alive()) return;
-      if (carnival) {
-        data_.onBtnRebetClick();
-      } else {
-        onBtnRebetClick();
-      }
+    rebet->onClick().Add([this, alive] {
+      if (alive.alive()) data_.onBtnRebetClick();
     });
   }
 }
@@ -197,6 +194,14 @@ void BetView::bindChips(ui::Node* bottom) {
 }
 
 void BetView::update(const std::string& action) {
+  if (data_.edition().carnival) {
+    updateCore(action);
+  } else {
+    updateStandard(action);
+  }
+}
+
+void BetView::updateCore(const std::string& action) {
   FerrisGridView* board = wheel();
   if (!board) return;
   if (action == "onBetChange" || action == "onOtherBetChange") {
@@ -221,14 +226,21 @@ void BetView::onBtnRebetClick() {
   data_.postRebet();
 }
 
-Bet::Bet(GameContext& context, Data& data) {
+Bet::Bet(GameContext& context, Data& data, SoundManager* (*sound)(), HttpDownload& (*download)()) {
   setModel(std::make_unique<BetModel>(context, data));
   const bool fullScreen =
       data.edition().carnival && context.qeGame().screenType.value_or(ScreenType::NoUi) != ScreenType::HalfScreen;
   if (fullScreen) {
     setView(std::make_unique<BetViewFullScreen>(context, data));
   } else {
-    setView(std::make_unique<BetView>(context, data));
+    auto view = std::make_unique<BetView>(context, data);
+    view->download = download;
+    if (sound) {
+      view->playSound = [sound](const std::string& name) {
+        if (SoundManager* manager = sound()) manager->playSound(name, "", false);
+      };
+    }
+    setView(std::move(view));
   }
 }
 

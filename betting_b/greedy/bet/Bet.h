@@ -2,23 +2,37 @@
 // The Bet module of the greedy wheel: `BetModel` keeps the round's bet table (`Data.bets`) in
 // step with the bet, other-bet and phase pushes and queues one record per incoming bet in
 // `BET_RECORDS` (kept in the round data, for the board's coin flights); `BetView` is the
-// board's core: it finds the wheel of the main view and draws it once, redraws it after bet
-// pushes, redraws it in phases 1 and 3 and runs the light once in phase 2, sets the chip of
-// the next tap from the chip row and places the standard edition's repeat bet.
+// board. In the standard edition it owns the chips, the repeat button, the phase header, the
+// top-winner strip and the coin layer: each bet record flies as coins from its bettor to its
+// cell, and the reward phase settles the round in timed steps (losing coins to the banker,
+// the banker's payout onto the winning cell, the cell's coins to their owners, the reward
+// numbers and the viewer's reward pop-up, the countdown to the next bet phase), starting with
+// the step that fits the time left. The carnival edition's board is its core: it draws the
+// wheel, runs the light once per game phase and places the round data's repeat bet.
 //
-//   auto bet = std::make_unique<Bet>(ctx, data);   // the module list's "Bet"
+//   auto bet = std::make_unique<Bet>(ctx, data, sound, download);   // the module list's "Bet"
 //
-// Pushes that lack a member read without a default are skipped with a log line; a missing
+// Coins come from the layer's designed 100 through a free list; a split makes at most 50 coins
+// (largest values first) and the layer grows to at most 400, past which a flight shows what it
+// has. Pushes that lack a member read without a default are skipped with a log line; a missing
 // "myBets" entry counts as 0. Main thread only.
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "betting_b/common/GameContext.h"
+#include "betting_b/common/GameSoundManager.h"
+#include "betting_b/common/HttpDownload.h"
 #include "betting_b/common/ModFramework.h"
 #include "betting_b/greedy/model/Data.h"
 #include "betting_b/greedy/mods/FerrisGridView.h"
+#include "engine/ui/List.h"
+#include "engine/ui/Widgets.h"
 
 namespace betting_b::greedy {
 
@@ -40,9 +54,35 @@ class BetModel final : public ModModelBase {
 
 class BetView : public ModViewBase {
  public:
+  // Board steps (`_status`).
+  static constexpr std::int32_t S_BET = 1;
+  static constexpr std::int32_t S_GAME = 9;
+  static constexpr std::int32_t NO_REWARD_BET_TO_BANKER = 10;
+  static constexpr std::int32_t BANKER_TO_REWARED_BET = 11;
+  static constexpr std::int32_t REWARD_BET_TO_PLAYER = 12;
+  static constexpr std::int32_t SHOW_PLAYER_REWARD = 13;
+  static constexpr std::int32_t WAIT_BET_PHASE = 14;
+  static constexpr std::int32_t FINISH_REWARD = 15;
+  static constexpr std::int32_t REWARD_TIME = 1500;  // ms per round-end step
+  static constexpr std::int32_t TIME_GAP = 3000;     // ms that must be left when the rewards show
+  static constexpr std::int32_t kRewardLead = 2000;  // ms from the reward phase to the first step
+  // One coin split makes at most this many coins; the coin layer grows to at most kMaxCoins.
+  static constexpr std::size_t kMaxCoinsPerSplit = 50;
+  static constexpr std::size_t kMaxCoins = 400;
+
+  // The first round-end step for `gap` ms left, and the step after `status`.
+  static std::int32_t EntryStep(std::int64_t gap, bool hasNoRewardUser, bool hasRewardUser);
+  static std::int32_t NextStep(std::int32_t status, bool hasNoRewardUser, bool hasRewardUser);
+  // The coin values an amount splits into, largest first (at most `limit` coins; an amount
+  // below the smallest chip one coin of it). Chip indexes.
+  static std::vector<std::size_t> SplitAmount(std::int64_t amount, const std::vector<std::int64_t>& chips,
+                                              std::size_t limit = kMaxCoinsPerSplit);
+
   BetView(GameContext& context, Data& data) : context_(context), data_(data) {}
+  ~BetView() override;
   void setView(const engine::ui::NodePtr& view) override;
   void update(const std::string& action) override;
+  void clear() override { reset(); }
 
   // The standard edition's repeat bet: the sum of the last round's own stakes, and placing
   // them again (a sum of 49 or less sends nothing).
@@ -51,14 +91,86 @@ class BetView : public ModViewBase {
 
   FerrisGridView* wheel() const { return wheel_.lock().get(); }
 
+  // ----- the standard edition's board
+  void reset();
+  std::int64_t leftTime() const;
+  void selectBtn(std::size_t index);
+  void updateBetBtns();
+  void updateHorseBtns();
+  void updateTopPlayer();
+  void showTopRewardPlayer(int index, engine::ui::Node* item);
+  void updateBtnRebet();
+  void UpdateUIPos();
+  void onHeaderUpdated();
+  void playBetAnim(const DynValue& record);
+  void initComSilverFormPool();
+  std::vector<engine::ui::NodePtr> getComSilverListFormPoolByTarget(const std::string& tag, std::int64_t amount);
+  void freeSilver(const engine::ui::NodePtr& coin);
+
+  // ----- the round end
+  void rewardNext(bool first);
+  void updateStatus();
+  void initSilver();
+  void doAction();
+  std::int64_t calcTimeLeftForStatus(std::int32_t status) const;
+  void showNoRewardBetToBanker(std::int64_t ms);
+  void showBankerToRewardBet(std::int64_t ms);
+  void showRewardBetToPlayer(std::int64_t ms);
+  void showPlayerReward(std::int64_t ms);
+  void waitBetPhase(std::int64_t ms);
+
+  // Plays an effect once (the game's sound manager when there is one).
+  std::function<void(const std::string&)> playSound;
+  // The game's picture downloads (the top winners' avatars); none: no avatars.
+  HttpDownload& (*download)() = nullptr;
+
+  std::int32_t _status = -1;
+  std::int64_t _headerTimer = -1;
+  std::int64_t _timeoutId = -1;
+  bool _hasNoRewardUser = true;
+  bool _hasRewardUser = true;
+  DynValue _data;
+  engine::ui::Component* _header = nullptr;
+  engine::ui::List* _listTopRewardPlayers = nullptr;
+  engine::ui::Button* _btnRebet = nullptr;
+  engine::ui::Button* _lastSelectedBtn = nullptr;
+  engine::ui::Component* silverContainer = nullptr;
+  std::vector<engine::ui::Button*> _btns;
+  std::vector<std::int64_t> _bets;
+  std::vector<engine::ui::Component*> _listComRewardNumber;
+  std::vector<engine::ui::NodePtr> poolComSilver;
+  static const std::vector<std::string> listPosReward;
+  std::vector<glm::vec2> listMySilverPos;
+  std::vector<glm::vec2> listEndPos;
+  std::vector<glm::vec2> listBetPos;
+  std::weak_ptr<FerrisGridItemView> reward_com_bet;
+
+  // The banker's point, just above the stage.
+  glm::vec2 bankerPos() const;
+
  private:
   void bindChips(engine::ui::Node* bottom);
+  void bindBoard(engine::ui::Component* view);
+  void updateStandard(const std::string& action);
+  void updateCore(const std::string& action);
+  engine::ui::NodePtr takeCoin(const std::string& tag, std::size_t chip);
+  void placeAt(engine::ui::Node* coin, glm::vec2 stage);
+  glm::vec2 toLayer(glm::vec2 stage) const;
+  glm::vec2 pointInBox(std::size_t cell, const engine::ui::Node* coin);
+  std::int32_t rewardMultiplier();
+  void layOut(const std::string& key, std::int64_t stake, std::int32_t multi, std::size_t cell);
+  std::int64_t setTimeout(std::function<void()> callback, std::int32_t ms);
+  void sound(const char* name) {
+    if (playSound) playSound(name);
+  }
 
   GameContext& context_;
   Data& data_;
   engine::ui::NodePtr view_;
   std::weak_ptr<FerrisGridView> wheel_;
-  std::int32_t drawnPhase_ = -1;  // the phase whose redraw or light has run
+  std::int32_t drawnPhase_ = -1;  // the phase whose redraw or light has run (carnival)
+  std::vector<std::weak_ptr<engine::ui::Node>> free_;  // the free list of the coin pool
+  std::uint64_t poolEpoch_ = 0;  // counts pool resets: a flight of an older pool never starts
   Lifetime life_;
 };
 
@@ -69,7 +181,7 @@ class BetViewFullScreen final : public BetView {
 
 class Bet final : public ModBase {
  public:
-  Bet(GameContext& context, Data& data);
+  Bet(GameContext& context, Data& data, SoundManager* (*sound)() = nullptr, HttpDownload& (*download)() = nullptr);
 };
 
 }  // namespace betting_b::greedy

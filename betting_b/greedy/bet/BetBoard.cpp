@@ -1,0 +1,444 @@
+// The standard edition's betting board: chips, repeat button, phase header, top winners and
+// the coin layer with its flights from the bettors to the cells.
+#include <algorithm>
+#include <charconv>
+
+#include "betting_b/common/GameEvent.h"
+#include "betting_b/common/GameUtil.h"
+#include "betting_b/common/LocaleModel.h"
+#include "betting_b/common/Socket.h"
+#include "betting_b/common/UILayer.h"
+#include "betting_b/common/UiBinding.h"
+#include "betting_b/greedy/bet/Bet.h"
+#include "betting_b/greedy/bet/BoardValues.h"
+#include "betting_b/greedy/model/LocalConfigModel.h"
+#include "engine/ui/UiTweens.h"
+
+namespace betting_b::greedy {
+namespace {
+
+namespace ui = engine::ui;
+using board::AmountOf;
+using board::TextOf;
+
+constexpr const char* kFree = "free";
+
+// The stage position of a child: its place converted through its parent.
+glm::vec2 StagePos(const ui::Node* node) { return node->parent()->LocalToRoot(node->xy()); }
+
+}  // namespace
+
+const std::vector<std::string> BetView::listPosReward = {"pos_my", "pos_1", "pos_2", "pos_3", "pos_4", "pos_5", "pos_other"};
+
+BetView::~BetView() {
+  life_.end();
+  if (_headerTimer != -1) TimerComponent::ClearHandle(context_.timer(), _headerTimer);
+  if (_timeoutId != -1) TimerComponent::ClearHandle(context_.timer(), _timeoutId);
+  for (const auto& coin : poolComSilver) ui::UiTweens::Kill(coin.get());
+}
+
+std::int64_t BetView::setTimeout(std::function<void()> callback, std::int32_t ms) {
+  LifeToken alive = life_.token();
+  return TimerComponent::SetTimeout(
+      context_.timer(), [alive, callback = std::move(callback)](double) {
+        if (alive.alive()) callback();
+      },
+      ms);
+}
+
+glm::vec2 BetView::bankerPos() const { return {static_cast<float>(context_.uiLayer().ACTUAL_WIDTH() / 2), -100.f}; }
+
+glm::vec2 BetView::toLayer(glm::vec2 stage) const {
+  return silverContainer ? silverContainer->RootToLocal(stage) : stage;
+}
+
+void BetView::placeAt(ui::Node* coin, glm::vec2 stage) {
+  const glm::vec2 p = toLayer(stage);
+  coin->SetXY(p.x, p.y);
+}
+
+void BetView::bindBoard(ui::Component* view) {
+  context_.log("------>BetView  view " + std::to_string(view->width()) + " " + std::to_string(view->height()));
+  auto* game = FieldOf<ui::Component>(view, "com_game");
+  auto* content = FieldOf<ui::Component>(game, "com_content");
+  _header = FieldOf<ui::Component>(content, "com_time");
+  if (auto* board = FieldOf<FerrisGridView>(content, "com_ferris")) {
+    wheel_ = std::static_pointer_cast<FerrisGridView>(board->shared_from_this());
+    board->showView();
+  } else {
+    context_.log("the main view has no wheel", engine::LogType::Warning);
+  }
+  _bets = LocalConfigModel(data_).getBets();
+  auto* bottom = FieldOf<ui::Component>(content, "com_bottom");
+  if (bottom) bottom->SetBatching(true);
+  _btns.assign(_bets.size(), nullptr);
+  for (std::size_t i = 0; i < _bets.size(); ++i) _btns[i] = FieldOf<ui::Button>(bottom, "n" + std::to_string(20 + i));
+  auto* info = FieldOf<ui::Component>(content, "com_player_info");
+  _listTopRewardPlayers = FieldOf<ui::List>(info, "list_top5");
+  LifeToken alive = life_.token();
+  if (_listTopRewardPlayers) {
+    _listTopRewardPlayers->SetBatching(true);
+    _listTopRewardPlayers->itemRenderer = [this, alive](int index, ui::Node* item) {
+      if (alive.alive()) showTopRewardPlayer(index, item);
+    };
+  }
+  _btnRebet = FieldOf<ui::Button>(info, "btn_rebet");
+  if (_btnRebet) {
+    _btnRebet->SetTitle(context_.locale().getString("contiune_bet"));
+    _btnRebet->onClick().Add([this, alive] {
+      if (alive.alive()) onBtnRebetClick();
+    });
+  }
+  silverContainer = FieldOf<ui::Component>(game, "com_silver_container");
+  UpdateUIPos();
+  selectBtn(0);
+  context_.events().signal(GameEventId::SCREENSIZE_CHANGE).add(SignalListener::Keyed(this, [this] { UpdateUIPos(); }), 0, alive);
+}
+
+void BetView::updateStandard(const std::string& action) {
+  FerrisGridView* board = wheel();
+  if (action == "onBetChange" || action == "onOtherBetChange") {
+    updateHorseBtns();
+    return;
+  }
+  if (_headerTimer == -1) {
+    LifeToken alive = life_.token();
+    _headerTimer = TimerComponent::SetInterval(
+        context_.timer(), [this, alive](double) {
+          if (alive.alive()) onHeaderUpdated();
+        },
+        100);
+  }
+  updateBetBtns();
+  updateTopPlayer();
+  updateBtnRebet();
+  const bool phasePush = action == "onPhaseChange", sync = action == ViewUpdateActionEnum::SYNC;
+  switch (data_.phase) {
+    case 1:
+      if (phasePush || (sync && (_status < 1 || _status > 13))) {
+        _status = S_BET;
+        // A round end still waiting for the phase to end must not step the new round.
+        if (_timeoutId != -1) TimerComponent::ClearHandle(context_.timer(), _timeoutId);
+        _timeoutId = -1;
+        initComSilverFormPool();
+        if (board) board->updateView();
+      }
+      break;
+    case 2:
+      // Once per game phase: a repeated push does not spin the wheel again.
+      if ((phasePush || sync) && _status != S_GAME) {
+        _status = S_GAME;
+        if (board) board->wheel();
+      }
+      break;
+    case 3: {
+      _data = data_.phaseEntry(3);
+      const std::string rule(20, '=');
+      context_.log(rule);
+      context_.log(_data.Write());
+      context_.log(rule);
+      if (phasePush || (sync && _status < 10)) {
+        if (board) board->updateView();
+        _status = S_GAME;
+        if (ui::Controller* c1 = _header ? _header->GetController("c1") : nullptr) c1->SetSelectedIndex(2);
+        updateTopPlayer();
+        rewardNext(true);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void BetView::reset() {
+  context_.log("[BetView]reset");
+  _status = -1;
+  if (_headerTimer != -1) TimerComponent::ClearHandle(context_.timer(), _headerTimer);
+  _headerTimer = -1;
+}
+
+std::int64_t BetView::leftTime() const { return data_.phaseNextTS - context_.socket().getServerTime(); }
+
+void BetView::selectBtn(std::size_t index) {
+  if (index >= _btns.size() || !_btns[index]) return;
+  ui::Button* btn = _btns[index];
+  if (_lastSelectedBtn && _lastSelectedBtn != btn) _lastSelectedBtn->SetSelected(false);
+  _lastSelectedBtn = btn;
+  btn->SetSelected(true);
+  std::int64_t value = 0;
+  const std::string& text = btn->customData();
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (value > 0) {
+    data_.bet = value;
+    context_.log("[BetView]下注额更新:" + std::to_string(value));
+  }
+}
+
+void BetView::updateBetBtns() {
+  const bool betting = data_.phase == 1;
+  for (std::size_t i = 0; i < _btns.size(); ++i) {
+    ui::Button* btn = _btns[i];
+    if (!btn) continue;
+    const ui::HandlerKey key{this, "chip"};
+    if (betting) {
+      btn->SetEnabled(true);
+      btn->SetSelected(btn == _lastSelectedBtn);
+      LifeToken alive = life_.token();
+      btn->onClick().Add(key, [this, alive, i] {
+        if (alive.alive()) selectBtn(i);
+      });
+    } else {
+      btn->onClick().Remove(key);
+      btn->SetEnabled(false);
+      btn->SetSelected(false);
+    }
+  }
+}
+
+void BetView::updateHorseBtns() {
+  if (FerrisGridView* board = wheel()) board->updateView();
+  if (data_.BET_RECORDS.Size() == 0) return;
+  context_.log("on bet show bet ani, record count : " + std::to_string(data_.BET_RECORDS.Size()));
+  const DynValue records = data_.BET_RECORDS;
+  data_.BET_RECORDS = DynValue::Array();
+  for (std::size_t i = 0; i < records.Size(); ++i) playBetAnim(records.At(i));
+}
+
+void BetView::updateTopPlayer() {
+  if (_listTopRewardPlayers) _listTopRewardPlayers->SetNumItems(static_cast<int>(data_.topRewardPlayers.Size()));
+}
+
+void BetView::showTopRewardPlayer(int index, ui::Node* item) {
+  if (index < 0 || static_cast<std::size_t>(index) >= data_.topRewardPlayers.Size()) return;
+  const DynValue winner = data_.topRewardPlayers.At(static_cast<std::size_t>(index));
+  if (auto* name = FieldOf<ui::TextField>(item, "tf_name")) name->SetText(winner.IsObject() ? TextOf(winner.Get("username")) : "");
+  if (!winner.IsObject() || !download) return;
+  const std::string url = TextOf(winner.Get("avatar"));
+  auto* header = FieldOf<ui::Loader>(FieldOf<ui::Component>(item, "com_header"), "img_header");
+  if (url.empty() || !header) return;
+  std::weak_ptr<ui::Node> target = header->shared_from_this();
+  LifeToken alive = life_.token();
+  download().DownloadNTexture(url, [target, alive](const ui::TexturePtr& texture) {
+    auto loader = std::dynamic_pointer_cast<ui::Loader>(target.lock());
+    if (alive.alive() && loader && !loader->isDisposed()) loader->SetTexture(texture);
+  });
+}
+
+void BetView::updateBtnRebet() {
+  if (!_btnRebet) return;
+  const std::int64_t sum = calcRebetSilver();
+  _btnRebet->SetEnabled(data_.phase == 1 && sum >= 50 && data_.userProfile && sum <= data_.userProfile->diamond);
+}
+
+void BetView::UpdateUIPos() {
+  if (!view_ || !view_->parent()) return;
+  listBetPos.clear();
+  if (FerrisGridView* board = wheel()) {
+    for (const auto& cell : board->gridItemViewList)
+      listBetPos.push_back(cell && cell->parent() ? StagePos(cell.get()) : bankerPos());
+  }
+  listMySilverPos.assign(_btns.size(), bankerPos());
+  for (std::size_t i = 0; i < _btns.size(); ++i) {
+    if (!_btns[i]) continue;
+    _btns[i]->SetCustomData(std::to_string(_bets[i]));
+    if (_btns[i]->parent()) listMySilverPos[i] = StagePos(_btns[i]);
+  }
+  auto* info = FieldPath<ui::Component>(view_.get(), {"com_game", "com_content", "com_player_info"});
+  _listComRewardNumber.assign(6, nullptr);
+  for (std::size_t k = 0; k < 6; ++k) _listComRewardNumber[k] = FieldOf<ui::Component>(info, "com_reward_" + std::to_string(k + 1));
+  poolComSilver.clear();
+  free_.clear();
+  if (silverContainer) {
+    for (const auto& coin : silverContainer->children()) {
+      coin->SetVisible(false);
+      if (coin->customData().empty()) coin->SetCustomData(kFree);  // designed coins start free
+      poolComSilver.push_back(coin);
+    }
+    for (auto it = poolComSilver.rbegin(); it != poolComSilver.rend(); ++it)
+      if ((*it)->customData() == kFree) free_.push_back(*it);
+  }
+  // Every target keeps its index; one the board lacks is the banker's point.
+  listEndPos.assign(listPosReward.size(), bankerPos());
+  listEndPos[0] = {static_cast<float>(context_.uiLayer().ACTUAL_WIDTH() / 2),
+                   static_cast<float>(context_.uiLayer().ACTUAL_HEIGHT() + 100)};
+  if (_listTopRewardPlayers && _listTopRewardPlayers->parent()) {
+    const glm::vec2 list = StagePos(_listTopRewardPlayers);
+    for (std::size_t k = 1; k <= 5; ++k) listEndPos[k] = list + glm::vec2(45.f + 90.f * static_cast<float>(k - 1), 45.f);
+  }
+  if (auto* other = FieldOf<ui::Node>(info, "com_other_player"); other && other->parent())
+    listEndPos[6] = StagePos(other) + glm::vec2(other->width() / 2, other->height() / 2);
+}
+
+void BetView::onHeaderUpdated() {
+  if (!_header) return;
+  ui::Controller* c1 = _header->GetController("c1");
+  auto* time = FieldOf<ui::TextField>(_header, "tf_time");
+  const std::int64_t left = leftTime();
+  const std::string countdown = left < 1 ? "" : GameUtilOf<void>::timeLeftToTimeFormat(left);
+  auto show = [&](int page, const std::string* text) {
+    if (c1) c1->SetSelectedIndex(page);
+    if (time && text) time->SetText(*text);
+  };
+  static const std::string empty;
+  switch (data_.phase) {
+    case 1: show(0, &countdown); break;
+    case 2: show(1, nullptr); break;
+    case 3:
+      if (_status == WAIT_BET_PHASE) {
+        show(3, &countdown);
+      } else {
+        show(2, &empty);
+      }
+      break;
+    default: break;
+  }
+}
+
+void BetView::playBetAnim(const DynValue& record) {
+  if (!record.IsObject() || !record.Has("unit") || !record.Has("bet")) return;
+  const std::string uid = TextOf(record.Get("uid"));
+  const std::string unit = TextOf(record.Get("unit"));
+  std::int32_t cell = 0;
+  if (std::from_chars(unit.data(), unit.data() + unit.size(), cell).ec != std::errc() || cell < 1 || cell > 8) return;
+  FerrisGridView* board = wheel();
+  if (!board || static_cast<std::size_t>(cell) > board->gridItemViewList.size() || !board->gridItemViewList[cell - 1]) return;
+  std::int64_t amount = 0;
+  try {
+    amount = record.Get("bet").AsInt64();
+  } catch (const DynValueError&) {
+    return;
+  }
+  const glm::vec2 end = static_cast<std::size_t>(cell) <= listBetPos.size() ? listBetPos[cell - 1] : StagePos(board->gridItemViewList[cell - 1].get());
+  const float duration = static_cast<float>(REWARD_TIME) / 1000.f * 0.5f + context_.random().Range(0.f, 0.25f);
+  const auto coins = getComSilverListFormPoolByTarget("bet", amount);
+  context_.log("ani itemList count : " + std::to_string(coins.size()));
+  if (coins.empty()) return;
+  const std::string self = data_.userProfile ? data_.userProfile->uid.value_or("") : "";
+  const bool mine = !self.empty() && uid == self;
+  std::size_t slot = 6;
+  if (!mine) {
+    for (std::size_t k = 0; k < data_.topRewardPlayers.Size() && k < 5; ++k) {
+      const DynValue w = data_.topRewardPlayers.At(k);
+      if (w.IsObject() && TextOf(w.Get("uid")) == uid) {
+        slot = k + 1;
+        break;
+      }
+    }
+  }
+  const std::uint64_t epoch = poolEpoch_;
+  for (const auto& coin : coins) {
+    glm::vec2 start = listEndPos.size() > slot ? listEndPos[slot] : bankerPos();
+    std::int32_t delay = 0;
+    if (mine) {
+      ui::Controller* c1 = coin->As<ui::Component>()->GetController("c1");
+      const std::size_t chip = c1 ? static_cast<std::size_t>(std::max(0, c1->selectedIndex())) : 0;
+      start = chip < listMySilverPos.size() ? listMySilverPos[chip] : bankerPos();
+    } else {
+      delay = context_.random().Range(0, 500);
+    }
+    placeAt(coin.get(), bankerPos());
+    std::weak_ptr<ui::Node> weak = coin;
+    auto fly = [this, weak, start, end, duration, epoch] {
+      auto c = weak.lock();
+      if (!c || c->isDisposed() || epoch != poolEpoch_) return;
+      placeAt(c.get(), start);
+      LifeToken alive = life_.token();
+      ui::UiTweens::Move(c.get(), toLayer(end), duration)->SetEase(engine::Ease::OutQuart)->OnComplete([this, weak, alive] {
+        auto moved = weak.lock();
+        if (!alive.alive() || !moved) return;
+        moved->SetAlpha(1);
+        ui::UiTweens::Fade(moved.get(), 0, 0.5f)->SetEase(engine::Ease::OutQuart)->OnComplete([this, weak, alive] {
+          if (auto faded = weak.lock(); faded && alive.alive()) freeSilver(faded);
+        });
+      });
+      sound("dianjianniu");
+    };
+    if (delay == 0) {
+      fly();
+    } else {
+      setTimeout(fly, delay);
+    }
+  }
+}
+
+std::vector<std::size_t> BetView::SplitAmount(std::int64_t amount, const std::vector<std::int64_t>& chips, std::size_t limit) {
+  std::vector<std::size_t> out;
+  if (chips.empty()) return out;
+  while (amount > 0 && out.size() < limit) {
+    if (amount < chips[0]) {
+      out.push_back(0);
+      break;
+    }
+    std::size_t i = chips.size() - 1;
+    while (chips[i] > amount) --i;
+    const std::int64_t count = amount / chips[i];
+    amount -= count * chips[i];
+    const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(limit - out.size())));
+    out.insert(out.end(), take, i);
+  }
+  return out;
+}
+
+ui::NodePtr BetView::takeCoin(const std::string& tag, std::size_t chip) {
+  ui::NodePtr coin;
+  while (!free_.empty() && !coin) {
+    coin = free_.back().lock();
+    free_.pop_back();
+    if (coin && (coin->customData() != kFree || coin->isDisposed())) coin = nullptr;
+  }
+  if (!coin) {
+    context_.log("on reward error! should not create com silver because amount is enough!", engine::LogType::Error);
+    if (!silverContainer || poolComSilver.size() >= kMaxCoins) {
+      context_.log("the coin layer is full: " + std::to_string(poolComSilver.size()) + " coins", engine::LogType::Error);
+      return nullptr;
+    }
+    coin = CreateInstance("Greedy", "Com_silver");
+    if (!coin) return nullptr;
+    silverContainer->AddChild(coin);
+    poolComSilver.push_back(coin);
+  }
+  coin->SetCustomData(tag);
+  coin->SetVisible(true);
+  coin->SetAlpha(1);
+  if (auto* comp = coin->TryAs<ui::Component>())
+    if (ui::Controller* c1 = comp->GetController("c1")) c1->SetSelectedIndex(static_cast<int>(chip));
+  return coin;
+}
+
+std::vector<ui::NodePtr> BetView::getComSilverListFormPoolByTarget(const std::string& tag, std::int64_t amount) {
+  std::vector<ui::NodePtr> out;
+  for (std::size_t chip : SplitAmount(amount, _bets)) {
+    ui::NodePtr coin = takeCoin(tag, chip);
+    if (!coin) break;
+    out.push_back(std::move(coin));
+  }
+  return out;
+}
+
+void BetView::freeSilver(const ui::NodePtr& coin) {
+  if (!coin) return;
+  const bool wasFree = coin->customData() == kFree;
+  coin->SetCustomData(kFree);
+  if (silverContainer && coin->parent() == silverContainer) {
+    coin->SetVisible(false);
+    coin->SetAlpha(1);
+  }
+  if (!wasFree) free_.push_back(coin);
+}
+
+void BetView::initComSilverFormPool() {
+  ++poolEpoch_;
+  free_.clear();
+  const glm::vec2 banker = bankerPos();
+  for (const auto& coin : poolComSilver) {
+    ui::UiTweens::Kill(coin.get());
+    coin->SetCustomData(kFree);
+    placeAt(coin.get(), banker);
+    coin->SetVisible(false);
+    coin->SetAlpha(1);
+  }
+  for (auto it = poolComSilver.rbegin(); it != poolComSilver.rend(); ++it) free_.push_back(*it);
+}
+
+}  // namespace betting_b::greedy

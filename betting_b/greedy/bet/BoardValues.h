@@ -1,0 +1,31 @@
+#pragma once
+// Reading the board's push members leniently: a member that is absent or of another kind is
+// the empty text or 0.
+
+#include <cstdint>
+#include <string>
+
+#include "betting_b/common/DynValue.h"
+
+namespace betting_b::greedy::board {
+
+// Texts as they are, integers in decimal, anything else empty.
+inline std::string TextOf(const DynValue& v) {
+  try {
+    return v.IsNull() ? std::string() : v.AsText();
+  } catch (const DynValueError&) {
+    return {};
+  }
+}
+
+// The integer member `key` of `v`; 0 when absent or not an integer.
+inline std::int64_t AmountOf(const DynValue& v, const char* key) {
+  if (!v.IsObject() || !v.Has(key)) return 0;
+  try {
+    return v.Get(key).AsInt64();
+  } catch (const DynValueError&) {
+    return 0;
+  }
+}
+
+}  // namespace betting_b::greedy::board
