@@ -61,13 +61,6 @@ class Controller {
 
 class Transition;
 
-// The space kept free along a component's edges: its children's space begins at (left, top),
-// and its view (what a scroll pane shows and a list lays out in) is the size less the margins.
-struct Margin {
-  float left = 0, right = 0, top = 0, bottom = 0;
-  bool operator==(const Margin&) const = default;
-};
-
 class Component : public Node {
  public:
   Component();
@@ -126,7 +119,9 @@ class Component : public Node {
     return scrollPane_ ? origin + scrollPane_->containerOffset() : origin;
   }
 
-  // ----- margins
+  // ----- margins: the space kept free along the edges. The children's space begins at
+  // (left, top); the view (what a scroll pane shows and a list lays out in) is the size less
+  // the margins.
   const Margin& margin() const { return margin_; }
   void SetMargin(const Margin& margin);
   // The view: the size less the margins (never below 0).
