@@ -122,6 +122,14 @@ class DefaultHud : public IHudHook {
   void SendFreeFaild(std::int32_t) override {}
 };
 
+class DefaultCover : public ICoverHook {
+ public:
+  std::unique_ptr<ICover> ShowCover() override {
+    engine::Log::Warning("<live> no UI framework registered: no cover shown");
+    return nullptr;
+  }
+};
+
 DefaultRandom g_defaultRandom;
 DefaultFrame g_defaultFrame;
 DefaultHud g_defaultHud;
@@ -134,6 +142,8 @@ IUiHook* g_ui = &g_defaultUi;
 IWorldHook* g_world = &g_defaultWorld;
 IFrameHook* g_frame = &g_defaultFrame;
 IHudHook* g_hud = &g_defaultHud;
+DefaultCover g_defaultCover;
+ICoverHook* g_cover = &g_defaultCover;
 
 }  // namespace
 
@@ -143,6 +153,7 @@ IUiHook& LiveHooks::Ui() { return *g_ui; }
 IWorldHook& LiveHooks::World() { return *g_world; }
 IFrameHook& LiveHooks::Frame() { return *g_frame; }
 IHudHook& LiveHooks::Hud() { return *g_hud; }
+ICoverHook& LiveHooks::Cover() { return *g_cover; }
 
 void LiveHooks::SetRandom(IRandomHook* hook) { g_random = hook ? hook : &g_defaultRandom; }
 void LiveHooks::SetRoom(IRoomModelHook* hook) { g_room = hook ? hook : &g_defaultRoom; }
@@ -150,5 +161,6 @@ void LiveHooks::SetUi(IUiHook* hook) { g_ui = hook ? hook : &g_defaultUi; }
 void LiveHooks::SetWorld(IWorldHook* hook) { g_world = hook ? hook : &g_defaultWorld; }
 void LiveHooks::SetFrame(IFrameHook* hook) { g_frame = hook ? hook : &g_defaultFrame; }
 void LiveHooks::SetHud(IHudHook* hook) { g_hud = hook ? hook : &g_defaultHud; }
+void LiveHooks::SetCover(ICoverHook* hook) { g_cover = hook ? hook : &g_defaultCover; }
 
 }  // namespace XGame

@@ -138,6 +138,20 @@ class IHudHook {
   virtual void SendFreeFaild(std::int32_t slot) = 0;
 };
 
+// A full-screen cover above everything, taken down by Hide (or when it is destroyed).
+class ICover {
+ public:
+  virtual ~ICover() = default;
+  virtual void Hide() = 0;
+};
+
+// The UI framework's plain loading mask, which the launcher shows while the game starts.
+class ICoverHook {
+ public:
+  virtual ~ICoverHook() = default;
+  virtual std::unique_ptr<ICover> ShowCover() = 0;
+};
+
 class LiveHooks {
  public:
   static IRandomHook& Random();
@@ -146,6 +160,7 @@ class LiveHooks {
   static IWorldHook& World();
   static IFrameHook& Frame();
   static IHudHook& Hud();
+  static ICoverHook& Cover();
 
   // The hooks stay owned by the caller and must outlive their use; nullptr restores the default.
   static void SetRandom(IRandomHook* hook);
@@ -154,6 +169,7 @@ class LiveHooks {
   static void SetWorld(IWorldHook* hook);
   static void SetFrame(IFrameHook* hook);
   static void SetHud(IHudHook* hook);
+  static void SetCover(ICoverHook* hook);
 };
 
 }  // namespace XGame

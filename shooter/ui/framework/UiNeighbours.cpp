@@ -11,6 +11,8 @@ void detail::LogUnbound(const char* name) {
 }
 
 void UiNeighbours::UnbindAll() {
+  callHost.Unbind();
+  sendLiveRequest.Unbind();
   clearBattleHud.Unbind();
   releaseLiveWorld.Unbind();
   loadSceneByFullPath.Unbind();

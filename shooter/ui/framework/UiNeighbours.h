@@ -84,6 +84,18 @@ struct UiNeighbours {
   // XWorldMgr.ReleaseWorld when the live-room world exists.
   static inline Slot<void()> releaseLiveWorld{"XWorldMgr.ReleaseWorld"};
 
+  // --- The host and the live-room server
+  // A host method by name with its parameters as JSON (empty for none); the host's answer
+  // JSON reaches `answer` (GameCenterWrapper.NativeProtocol).
+  static inline Slot<void(const std::string& method, const std::string& json,
+                          std::function<void(const std::string& answer)> answer)>
+      callHost{"GameCenterWrapper.NativeProtocol"};
+  // A live-room request by its event path with its body as JSON; the answer's JSON reaches
+  // `answer`, an error code `error`.
+  static inline Slot<void(const std::string& path, const std::string& json,
+                          std::function<void(const std::string& answer)> answer, std::function<void(int code)> error)>
+      sendLiveRequest{"XSocketCmd"};
+
   // --- Scenes
   // Loads a scene by its full content address in the mode (XResources.LoadSceneByFullPath);
   // false when it could not be loaded.
