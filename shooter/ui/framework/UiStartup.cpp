@@ -1,12 +1,11 @@
 #include "shooter/ui/framework/UiStartup.h"
 
 #include "engine/core/Log.h"
-#include "shooter/config/economy/TextTables.h"
 #include "shooter/core/CoreHooks.h"
-#include "shooter/core/data/GameData.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
+#include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -24,7 +23,7 @@ class UiHook : public IUiHook {
   std::string GetString(std::string_view key) override { return UIHelper::GetText(std::string(key)); }
   void BackGameLauncher() override { UIHelper::BackGameLauncher(); }
   void SetSdkLanguage(const std::string& language) override {
-    TextTables::ResetLanguage(GameData::Language(), language);
+    LanguagesTool::ResetLanguage(language);
   }
 };
 
