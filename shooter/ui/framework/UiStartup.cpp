@@ -5,6 +5,7 @@
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
+#include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UIHelper.h"
@@ -81,6 +82,7 @@ void InstallUiHooks() {
   });
   LiveHooks::SetUi(&Hook());
   LiveHooks::SetCover(&Cover());
+  BindCommonButtons();
 }
 
 void UninstallUiHooks() {
