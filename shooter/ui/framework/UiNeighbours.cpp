@@ -16,6 +16,7 @@ void UiNeighbours::UnbindAll() {
   clearBattleHud.Unbind();
   releaseLiveWorld.Unbind();
   loadSceneByFullPath.Unbind();
+  loadScene.Unbind();
   showToast.Unbind();
   showPrompt.Unbind();
   openAddEnergyWindow.Unbind();

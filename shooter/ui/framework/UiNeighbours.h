@@ -102,6 +102,11 @@ struct UiNeighbours {
   static inline Slot<bool(const std::string& address, engine::LoadSceneMode mode)> loadSceneByFullPath{
       "XResources.LoadSceneByFullPath", false};
 
+  // Loads a scene by its path under the scenes folder (XResources.LoadScene); false when it
+  // could not be loaded.
+  static inline Slot<bool(const std::string& path, engine::LoadSceneMode mode)> loadScene{"XResources.LoadScene",
+                                                                                          false};
+
   // --- Screens of other subsystems
   // A queued toast of the text (Part of the toasts and prompts).
   static inline Slot<void(const std::string& text)> showToast{"ToastHelper.Show"};

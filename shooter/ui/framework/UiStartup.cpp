@@ -77,6 +77,8 @@ void InstallUiHooks() {
       [](const std::string& method, const std::string& json, std::function<void(const std::string&)> answer) {
         GameCenterWrapper::NativeProtocol(method, json, std::move(answer));
       });
+  UiNeighbours::loadScene.Bind(
+      [](const std::string& path, engine::LoadSceneMode mode) { return XResources::LoadScene(path, mode); });
   UiNeighbours::loadSceneByFullPath.Bind([](const std::string& address, engine::LoadSceneMode mode) {
     return XResources::LoadSceneByFullPath(address, mode);
   });

@@ -237,6 +237,10 @@ class ScreenTest : public SessionTest {
       calls.push_back("scene " + address + (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
       return true;
     });
+    UiNeighbours::loadScene.Bind([this](const std::string& path, engine::LoadSceneMode mode) {
+      calls.push_back("scene " + path + (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
+      return true;
+    });
     UiNeighbours::showToast.Bind([this](const std::string& text) {
       calls.push_back("toast " + text);
       toasts.push_back(text);
