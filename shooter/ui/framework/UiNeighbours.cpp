@@ -17,6 +17,7 @@ void UiNeighbours::UnbindAll() {
   releaseLiveWorld.Unbind();
   loadSceneByFullPath.Unbind();
   loadScene.Unbind();
+  reConnect.Unbind();
   showToast.Unbind();
   showPrompt.Unbind();
   openAddEnergyWindow.Unbind();

@@ -96,6 +96,10 @@ struct UiNeighbours {
                           std::function<void(const std::string& answer)> answer, std::function<void(int code)> error)>
       sendLiveRequest{"XSocketCmd"};
 
+  // --- The main server
+  // MainClient.ReConnect (with the time scale remembered when `restoreTimeScale`).
+  static inline Slot<void(bool restoreTimeScale)> reConnect{"MainClient.ReConnect"};
+
   // --- Scenes
   // Loads a scene by its full content address in the mode (XResources.LoadSceneByFullPath);
   // false when it could not be loaded.

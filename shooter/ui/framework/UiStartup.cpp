@@ -6,6 +6,7 @@
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/ui/framework/CommonButtons.h"
+#include "shooter/ui/framework/ConnectionNotices.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UIHelper.h"
@@ -85,11 +86,13 @@ void InstallUiHooks() {
   LiveHooks::SetUi(&Hook());
   LiveHooks::SetCover(&Cover());
   BindCommonButtons();
+  CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
 }
 
 void UninstallUiHooks() {
   CoreHooks::initUIConfig = nullptr;
   CoreHooks::addUiPackage = nullptr;
+  CoreHooks::showDisconnectWindow = nullptr;
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }

@@ -249,6 +249,7 @@ class ScreenTest : public SessionTest {
                                          std::function<void()>, bool) {
       calls.push_back("prompt " + std::to_string(type) + " " + text);
     });
+    UiNeighbours::reConnect.Bind([this](bool restore) { calls.push_back(std::string("ReConnect ") + (restore ? "true" : "false")); });
     UiNeighbours::openAddEnergyWindow.Bind([this] { calls.push_back("AddEnergyWindow"); });
     UiNeighbours::flyRewardAnim.Bind([this](int type, std::int64_t target, ui::Node*) {
       calls.push_back("fly " + std::to_string(type) + " " + std::to_string(target));
