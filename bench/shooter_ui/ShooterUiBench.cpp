@@ -1,11 +1,14 @@
 // The screens' framework: the designed-text pass over a 1,000-node tree (30 % of the nodes
 // carry text keys) against a plain walk of the same tree, and the first opening of a window of
-// 300 nodes (build, pass, animation) against opening it again.
+// 300 nodes (build, pass, animation) against opening it again; the text lookup by key, plain
+// and formatted, over the shipped English table (up to 5,000 keys) against a bare hash-map
+// find of the same keys.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/Ratios.h"
@@ -15,6 +18,7 @@
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/WindowBase.h"
 
@@ -123,6 +127,52 @@ void BM_Reopen(benchmark::State& state) {
 }
 BENCHMARK(BM_Reopen);
 
+// The keys and texts of the shipped English table, up to 5,000.
+const std::vector<std::pair<std::string, std::string>>& Rows() {
+  static const auto rows = [] {
+    SetUpStore();
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& r : CfgMgr::GetTable<Config::languages_English>()->records()) {
+      out.emplace_back(r.key(), r.value());
+      if (out.size() == 5000) break;
+    }
+    return out;
+  }();
+  return rows;
+}
+
+void BM_GetString(benchmark::State& state) {
+  const auto& rows = Rows();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(XGame::LanguagesTool::GetString(rows[i].first));
+    i = (i + 1) % rows.size();
+  }
+}
+BENCHMARK(BM_GetString);
+
+void BM_GetStringFormatted(benchmark::State& state) {
+  const auto& rows = Rows();
+  const std::vector<std::string> values{"a", "b"};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(XGame::LanguagesTool::GetString(rows[i].first, values));
+    i = (i + 1) % rows.size();
+  }
+}
+BENCHMARK(BM_GetStringFormatted);
+
+void BM_MapFind(benchmark::State& state) {
+  const auto& rows = Rows();
+  const std::unordered_map<std::string, std::string> map(rows.begin(), rows.end());
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.find(rows[i].first));
+    i = (i + 1) % rows.size();
+  }
+}
+BENCHMARK(BM_MapFind);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +180,8 @@ int main(int argc, char** argv) {
     return std::vector<bench::Goal>{
         bench::Below("designed-text pass / plain walk", r.Ratio("BM_DesignedTexts", "BM_PlainWalk"), 200),
         bench::AtLeast("first open / reopen", r.Ratio("BM_FirstOpen", "BM_Reopen"), 2.0),
+        bench::Below("text lookup / hash-map find", r.Ratio("BM_GetString", "BM_MapFind"), 50),
+        bench::Below("formatted text lookup / hash-map find", r.Ratio("BM_GetStringFormatted", "BM_MapFind"), 100),
     };
   });
 }

@@ -218,6 +218,22 @@ ScrollPane* Component::SetupScroll(ScrollType type) {
   return scrollPane_.get();
 }
 
+void Component::SetMargin(const Margin& margin) {
+  if (isDisposed() || margin == margin_) return;
+  margin_ = margin;
+  OnViewChanged();
+}
+
+float Component::viewWidth() const { return std::max(width() - margin_.left - margin_.right, 0.0f); }
+
+float Component::viewHeight() const { return std::max(height() - margin_.top - margin_.bottom, 0.0f); }
+
+bool Component::ViewContainsGlobal(glm::vec2 global) const {
+  const glm::vec2 p = GlobalToLocal(global);
+  return p.x >= margin_.left && p.y >= margin_.top && p.x <= margin_.left + viewWidth() &&
+         p.y <= margin_.top + viewHeight();
+}
+
 void Component::Dispose() {
   if (isDisposed()) return;
   Node::Dispose();

@@ -112,8 +112,23 @@ class Component : public Node {
   // Gives the component a scroll pane (kept when it has one already).
   ScrollPane* SetupScroll(ScrollType type);
   ScrollPane* scrollPane() const { return scrollPane_.get(); }
-  // Where the children's space lies in the component's space (minus the scroll position).
-  glm::vec2 ChildOffset() const { return scrollPane_ ? scrollPane_->containerOffset() : glm::vec2{0, 0}; }
+  // Where the children's space lies in the component's space: the top-left margin, minus the
+  // scroll position.
+  glm::vec2 ChildOffset() const {
+    const glm::vec2 origin{margin_.left, margin_.top};
+    return scrollPane_ ? origin + scrollPane_->containerOffset() : origin;
+  }
+
+  // ----- margins: the space kept free along the edges. The children's space begins at
+  // (left, top); the view (what a scroll pane shows and a list lays out in) is the size less
+  // the margins.
+  const Margin& margin() const { return margin_; }
+  void SetMargin(const Margin& margin);
+  // The view: the size less the margins (never below 0).
+  float viewWidth() const;
+  float viewHeight() const;
+  // The global point lies inside the view.
+  bool ViewContainsGlobal(glm::vec2 global) const;
   EventListener& onScroll() { return Listener(EventType::Scroll); }
   EventListener& onScrollStart() { return Listener(EventType::ScrollStart); }
   EventListener& onScrollEnd() { return Listener(EventType::ScrollEnd); }
@@ -143,6 +158,8 @@ class Component : public Node {
  protected:
   // After the child list changed (added, removed, reordered).
   virtual void OnChildrenChanged() {}
+  // After the margins changed.
+  virtual void OnViewChanged() {}
   void OnAddedToStage() override;
   void OnRemovedFromStage() override;
 
@@ -155,6 +172,7 @@ class Component : public Node {
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<std::unique_ptr<Transition>> transitions_;
   std::unique_ptr<ScrollPane> scrollPane_;
+  Margin margin_;
   bool opaque_ = true;
   bool batching_ = false;
 };

@@ -25,7 +25,8 @@
 //   A child of an item (component or image) without a size keeps the item's size.
 //   Lists: "defaultItem" (the address of their items), "layout" ("column", "row", "flowRows",
 //   "flowColumns"), "lineGap", "columnGap"; lists and component items: "scroll"
-//   ("horizontal", "vertical", "both") and "pageMode"; movie clip items: "frames" and
+//   ("horizontal", "vertical", "both") and "pageMode"; component items and children of the
+//   component kinds: "margin" ([left, right, top, bottom]); movie clip items: "frames" and
 //   "interval" (seconds per frame).
 
 #include <optional>
@@ -137,6 +138,7 @@ struct ChildDesign {
   float lineGap = 0, columnGap = 0;  // list
   std::string scroll;       // list: "horizontal", "vertical", "both" or empty for none
   bool pageMode = false;    // list: its scroll pane snaps to pages
+  std::optional<Margin> margin;  // components and lists: over the item's margins
   bool operator==(const ChildDesign&) const = default;
 };
 
@@ -151,6 +153,7 @@ struct ItemDesign {
   ButtonMode buttonMode = ButtonMode::Common;
   std::string scroll;     // component: "horizontal", "vertical", "both" or empty for none
   bool pageMode = false;  // component: its scroll pane snaps to pages
+  Margin margin;          // component
   int frameCount = 1;     // movie clip
   float frameInterval = 0.1f;  // movie clip: seconds per frame
   std::vector<ControllerDesign> controllers;

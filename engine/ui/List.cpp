@@ -111,7 +111,7 @@ void List::RefreshVirtual(bool renderAll) {
   const float length = numItems_ > 0 ? numItems_ * step - (row ? columnGap_ : lineGap_) : 0;
   if (pane) pane->SetContentSize(row ? length : -1, row ? -1 : length);
   const float pos = pane ? (row ? pane->posX() : pane->posY()) : 0;
-  const float view = row ? width() : height();
+  const float view = row ? viewWidth() : viewHeight();
   const int first = std::clamp(static_cast<int>(pos / step), 0, std::max(numItems_ - 1, 0));
   const int shown = std::clamp(static_cast<int>(std::ceil(view / step)) + 1, 0, numItems_ - first);
   const int oldFirst = first_;
@@ -220,6 +220,13 @@ void List::ScrollToView(int index, bool animated, bool setFirst) {
   if (ScrollPane* pane = scrollPane()) pane->ScrollToView(item.get(), animated, setFirst);
 }
 
+void List::OnViewChanged() {
+  if (virtual_)
+    RefreshVirtual(false);
+  else
+    Relayout();
+}
+
 void List::Relayout() {
   if (virtual_) return;  // a virtual list places its items itself
   float x = 0, y = 0, lineExtent = 0;
@@ -235,7 +242,7 @@ void List::Relayout() {
         x += w + columnGap_;
         break;
       case ListLayout::FlowHorizontal:
-        if (x > 0 && x + w > width()) {
+        if (x > 0 && x + w > viewWidth()) {
           x = 0;
           y += lineExtent + lineGap_;
           lineExtent = 0;
@@ -245,7 +252,7 @@ void List::Relayout() {
         lineExtent = std::max(lineExtent, h);
         break;
       case ListLayout::FlowVertical:
-        if (y > 0 && y + h > height()) {
+        if (y > 0 && y + h > viewHeight()) {
           y = 0;
           x += lineExtent + columnGap_;
           lineExtent = 0;

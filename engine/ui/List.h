@@ -73,6 +73,9 @@ class List : public Component {
 
   void Dispose() override;
 
+ protected:
+  void OnViewChanged() override;
+
  private:
   std::string defaultItem_;
   ListLayout layout_ = ListLayout::SingleColumn;

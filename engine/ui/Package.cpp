@@ -101,6 +101,14 @@ std::pair<float, float> GetPair(const Json& j, const char* key, const std::strin
   return {(*it)[0].get<float>(), (*it)[1].get<float>()};
 }
 
+Margin GetMargin(const Json& j, const std::string& where) {
+  const Json& m = j["margin"];
+  if (!m.is_array() || m.size() != 4 || !std::all_of(m.begin(), m.end(), [](const Json& v) { return v.is_number(); })) {
+    Fail(where, "member \"margin\" is not [left, right, top, bottom]");
+  }
+  return {m[0].get<float>(), m[1].get<float>(), m[2].get<float>(), m[3].get<float>()};
+}
+
 template <class E>
 E GetEnum(const Json& j, const char* key, const std::string& where, E fallback,
           std::initializer_list<std::pair<const char*, E>> names) {
@@ -148,7 +156,7 @@ ChildDesign ReadChild(const Json& j, const std::string& where) {
                 "bold", "strokeColor", "stroke", "prompt", "maxLength", "password", "title", "icon",
                 "selected", "value", "max", "min", "fillMethod", "fillAmount", "fillOrigin", "shape",
                 "lineSize", "lineColor", "fillColor", "opaque", "defaultItem", "layout", "lineGap",
-                "columnGap", "scroll", "pageMode"});
+                "columnGap", "scroll", "pageMode", "margin"});
   ChildDesign d;
   d.kind = GetKind(j, where, Kind::Image, true);
   d.name = Get<std::string>(j, "name", where, "");
@@ -231,6 +239,7 @@ ChildDesign ReadChild(const Json& j, const std::string& where) {
   d.columnGap = Get<float>(j, "columnGap", where, 0);
   d.scroll = Get<std::string>(j, "scroll", where, "");
   d.pageMode = Get<bool>(j, "pageMode", where, false);
+  if (j.contains("margin")) d.margin = GetMargin(j, where);
   return d;
 }
 
@@ -270,7 +279,7 @@ ItemDesign ReadItem(const Json& j, const std::string& where0) {
   if (j.is_object() && j.contains("name") && j["name"].is_string()) where += " \"" + j["name"].get<std::string>() + "\"";
   CheckMembers(j, where, {"id", "name", "kind", "width", "height", "opaque", "customData", "button",
                           "controllers", "transitions", "children", "scroll", "pageMode", "frames",
-                          "interval", "atlas"});
+                          "interval", "atlas", "margin"});
   ItemDesign d;
   d.id = Get<std::string>(j, "id", where, "");
   d.name = Get<std::string>(j, "name", where, "");
@@ -281,6 +290,7 @@ ItemDesign ReadItem(const Json& j, const std::string& where0) {
   d.customData = Get<std::string>(j, "customData", where, "");
   d.scroll = Get<std::string>(j, "scroll", where, "");
   d.pageMode = Get<bool>(j, "pageMode", where, false);
+  if (j.contains("margin")) d.margin = GetMargin(j, where);
   d.frameCount = Get<int>(j, "frames", where, 1);
   d.frameInterval = Get<float>(j, "interval", where, 0.1f);
   d.atlas = Get<std::string>(j, "atlas", where, "");
@@ -535,6 +545,7 @@ NodePtr CreateChild(const ChildDesign& d, const ItemDesign& owner) {
                                                                : ScrollType::Both);
     pane->SetPageMode(d.pageMode);
   }
+  if (auto* c = n->TryAs<Component>(); c && d.margin) c->SetMargin(*d.margin);
   return n;
 }
 
@@ -548,6 +559,7 @@ void BuildComponent(Component& comp, const std::shared_ptr<const ItemDesign>& it
   comp.SetSize(item->width, item->height);
   comp.SetOpaque(item->opaque);
   comp.SetCustomData(item->customData);
+  comp.SetMargin(item->margin);
   if (!item->scroll.empty()) {
     comp.SetupScroll(item->scroll == "horizontal" ? ScrollType::Horizontal
                      : item->scroll == "vertical" ? ScrollType::Vertical
@@ -941,6 +953,7 @@ ChildBuilder& ChildBuilder::ListLayoutType(int layout, float lineGap, float colu
   d_.columnGap = columnGap;
   return *this;
 }
+ChildBuilder& ChildBuilder::Margins(Margin margin) { d_.margin = margin; return *this; }
 ChildBuilder& ChildBuilder::Scroll(std::string scroll, bool pageMode) {
   d_.scroll = std::move(scroll);
   d_.pageMode = pageMode;
@@ -969,6 +982,7 @@ ItemBuilder& ItemBuilder::Child(const ChildBuilder& child) {
   return *this;
 }
 
+ItemBuilder& ItemBuilder::Margins(Margin margin) { d_.margin = margin; return *this; }
 ItemBuilder& ItemBuilder::Scroll(std::string scroll, bool pageMode) {
   d_.scroll = std::move(scroll);
   d_.pageMode = pageMode;

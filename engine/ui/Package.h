@@ -179,6 +179,7 @@ class ChildBuilder {
   ChildBuilder& DefaultItem(std::string url);
   ChildBuilder& ListLayoutType(int layout, float lineGap = 0, float columnGap = 0);
   ChildBuilder& Scroll(std::string scroll, bool pageMode = false);
+  ChildBuilder& Margins(Margin margin);
   const ChildDesign& design() const { return d_; }
 
  private:
@@ -196,6 +197,7 @@ class ItemBuilder {
   ItemBuilder& Transition(TransitionDesign transition);
   ItemBuilder& Child(const ChildBuilder& child);
   ItemBuilder& Scroll(std::string scroll, bool pageMode = false);
+  ItemBuilder& Margins(Margin margin);
   ItemBuilder& Frames(int count, float interval);
   const ItemDesign& design() const { return d_; }
 

@@ -329,7 +329,7 @@ Node* HitNode(Node* n, glm::vec2 g) {
   if (!ShownHere(*n) || !n->touchable()) return nullptr;
   if (n->kind() == Kind::Group) return nullptr;
   if (auto* c = n->TryAs<Component>()) {
-    if (c->scrollPane() && !n->ContainsGlobal(g)) return nullptr;  // the view clips its content
+    if (c->scrollPane() && !c->ViewContainsGlobal(g)) return nullptr;  // the view clips its content
     const auto& kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
       if (!(*it)->IsVisibleInTree()) continue;

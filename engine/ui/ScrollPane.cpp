@@ -20,8 +20,8 @@ void ScrollPane::Detach() {
   pressed_ = dragging_ = false;
 }
 
-float ScrollPane::viewWidth() const { return owner_ ? owner_->width() : 0; }
-float ScrollPane::viewHeight() const { return owner_ ? owner_->height() : 0; }
+float ScrollPane::viewWidth() const { return owner_ ? owner_->viewWidth() : 0; }
+float ScrollPane::viewHeight() const { return owner_ ? owner_->viewHeight() : 0; }
 
 float ScrollPane::contentWidth() const {
   if (contentSize_.x >= 0) return std::max(contentSize_.x, viewWidth());

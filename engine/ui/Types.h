@@ -86,6 +86,12 @@ struct Texture {
 using TexturePtr = std::shared_ptr<Texture>;
 
 // How an object's pixels combine with what lies under it.
+// Space kept free along a component's four edges.
+struct Margin {
+  float left = 0, right = 0, top = 0, bottom = 0;
+  bool operator==(const Margin&) const = default;
+};
+
 enum class BlendMode { Normal, Add };
 
 // What the toolkit asks a package's resolver for: the package description (a text), an atlas

@@ -154,6 +154,14 @@ class DefaultSession : public ISessionHook {
 
 DefaultSession g_defaultSession;
 ISessionHook* g_session = &g_defaultSession;
+class DefaultCover : public ICoverHook {
+ public:
+  std::unique_ptr<ICover> ShowCover() override {
+    engine::Log::Warning("<live> no UI framework registered: no cover shown");
+    return nullptr;
+  }
+};
+
 DefaultRandom g_defaultRandom;
 DefaultFrame g_defaultFrame;
 DefaultHud g_defaultHud;
@@ -166,6 +174,8 @@ IUiHook* g_ui = &g_defaultUi;
 IWorldHook* g_world = &g_defaultWorld;
 IFrameHook* g_frame = &g_defaultFrame;
 IHudHook* g_hud = &g_defaultHud;
+DefaultCover g_defaultCover;
+ICoverHook* g_cover = &g_defaultCover;
 
 }  // namespace
 
@@ -176,6 +186,7 @@ IWorldHook& LiveHooks::World() { return *g_world; }
 IFrameHook& LiveHooks::Frame() { return *g_frame; }
 IHudHook& LiveHooks::Hud() { return *g_hud; }
 ISessionHook& LiveHooks::Session() { return *g_session; }
+ICoverHook& LiveHooks::Cover() { return *g_cover; }
 
 void LiveHooks::SetRandom(IRandomHook* hook) { g_random = hook ? hook : &g_defaultRandom; }
 void LiveHooks::SetRoom(IRoomModelHook* hook) { g_room = hook ? hook : &g_defaultRoom; }
@@ -184,5 +195,6 @@ void LiveHooks::SetWorld(IWorldHook* hook) { g_world = hook ? hook : &g_defaultW
 void LiveHooks::SetFrame(IFrameHook* hook) { g_frame = hook ? hook : &g_defaultFrame; }
 void LiveHooks::SetHud(IHudHook* hook) { g_hud = hook ? hook : &g_defaultHud; }
 void LiveHooks::SetSession(ISessionHook* hook) { g_session = hook ? hook : &g_defaultSession; }
+void LiveHooks::SetCover(ICoverHook* hook) { g_cover = hook ? hook : &g_defaultCover; }
 
 }  // namespace XGame

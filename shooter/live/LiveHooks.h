@@ -181,6 +181,18 @@ class ISessionHook {
   virtual void HideToast() = 0;
   // Only while the battle HUD exists.
   virtual void ShowBarrage(std::int32_t type, const std::string& text) = 0;
+// A full-screen cover above everything, taken down by Hide (or when it is destroyed).
+class ICover {
+ public:
+  virtual ~ICover() = default;
+  virtual void Hide() = 0;
+};
+
+// The UI framework's plain loading mask, which the launcher shows while the game starts.
+class ICoverHook {
+ public:
+  virtual ~ICoverHook() = default;
+  virtual std::unique_ptr<ICover> ShowCover() = 0;
 };
 
 class LiveHooks {
@@ -192,6 +204,7 @@ class LiveHooks {
   static IFrameHook& Frame();
   static IHudHook& Hud();
   static ISessionHook& Session();
+  static ICoverHook& Cover();
 
   // The hooks stay owned by the caller and must outlive their use; nullptr restores the default.
   static void SetRandom(IRandomHook* hook);
@@ -201,6 +214,7 @@ class LiveHooks {
   static void SetFrame(IFrameHook* hook);
   static void SetHud(IHudHook* hook);
   static void SetSession(ISessionHook* hook);
+  static void SetCover(ICoverHook* hook);
 };
 
 }  // namespace XGame

@@ -239,3 +239,33 @@ TEST_F(ListTest, PageSnappingLandsOnAPage) {
 }
 
 }  // namespace
+
+TEST_F(ListTest, MarginsMoveTheChildrenAndNarrowTheView) {
+  list->SetNumItems(5);  // 540 high
+  ui::ScrollPane* pane = list->scrollPane();
+  list->SetMargin({.left = 20, .right = 0, .top = 40, .bottom = 10});
+  EXPECT_FLOAT_EQ(list->viewHeight(), 200);
+  EXPECT_FLOAT_EQ(pane->viewHeight(), 200);
+  EXPECT_FLOAT_EQ(pane->scrollableHeight(), 340);
+  EXPECT_EQ(list->GetChildAt(0)->LocalToGlobal({0, 0}), glm::vec2(20, 40));
+  EXPECT_EQ(list->GetChildAt(0)->GlobalToLocal({25, 45}), glm::vec2(5, 5));
+
+  // The view, not the list's rectangle, clips the content.
+  EXPECT_EQ(stage().HitTest({150, 30}), main.get());
+  EXPECT_EQ(stage().HitTest({150, 60}), list->GetChildAt(0).get());
+  pane->SetPosY(10000);
+  EXPECT_FLOAT_EQ(pane->posY(), 340);
+  EXPECT_EQ(stage().HitTest({150, 235}), list->GetChildAt(4).get());  // 40 + 440 - 340 = 140
+  EXPECT_EQ(stage().HitTest({150, 245}), main.get());                 // below the view's 240
+
+  // A flowing layout wraps at the view's edge, laid out again when the margins change.
+  pane->SetPosY(0);
+  list->SetMargin({});
+  list->SetSize(610, 250);
+  list->SetLayout(ui::ListLayout::FlowHorizontal);
+  EXPECT_FLOAT_EQ(list->GetChildAt(1)->x(), 300);
+  list->SetMargin({.right = 20});
+  EXPECT_FLOAT_EQ(list->GetChildAt(1)->x(), 0);
+  EXPECT_FLOAT_EQ(list->GetChildAt(1)->y(), 110);
+  EXPECT_EQ(list->GetChildAt(0)->LocalToGlobal({0, 0}), glm::vec2(0, 0));
+}

@@ -16,7 +16,7 @@ using ui::Kind;
 const char* kDemoJson = R"({
   "id": "pk01", "name": "Demo",
   "items": [
-    { "id": "m0", "name": "Main", "width": 800, "height": 750,
+    { "id": "m0", "name": "Main", "width": 800, "height": 750, "margin": [1, 2, 3, 4],
       "controllers": [ { "name": "c1", "pages": ["one", "two"], "selected": 0 } ],
       "transitions": [ { "name": "t0", "labels": [ { "name": "mid", "time": 0.25 } ],
                          "items": [ { "target": "title", "property": "alpha", "time": 0,
@@ -29,13 +29,13 @@ const char* kDemoJson = R"({
         { "kind": "group", "name": "g" },
         { "kind": "loader", "name": "icon", "url": "ui://Demo/img", "group": "g",
           "gear": { "controller": "c1", "pages": [1] } },
-        { "kind": "component", "name": "card", "url": "ui://pk01cd" }
+        { "kind": "component", "name": "card", "url": "ui://pk01cd", "margin": [5, 6, 7, 8] }
       ] },
     { "id": "b1", "name": "Button1", "kind": "button", "width": 120, "height": 40,
       "button": { "mode": "check" },
       "controllers": [ { "name": "button", "pages": ["up", "down"] } ],
       "children": [ { "kind": "text", "name": "title", "text": "" } ] },
-    { "id": "cd", "name": "卡片", "width": 50, "height": 70,
+    { "id": "cd", "name": "卡片", "width": 50, "height": 70, "margin": [9, 9, 9, 9],
       "children": [ { "kind": "graph", "name": "shape", "shape": "rect", "width": 50, "height": 70,
                       "fillColor": "#FF0000" } ] },
     { "id": "img", "name": "img", "kind": "image", "width": 64, "height": 32 }
@@ -49,6 +49,7 @@ ui::PackageDesign DemoByBuilder() {
   return ui::PackageBuilder("pk01", "Demo")
       .Item(ItemBuilder("m0", "Main")
                 .Size(800, 750)
+                .Margins({1, 2, 3, 4})
                 .Controller("c1", {"one", "two"})
                 .Transition(t0)
                 .Child(ChildBuilder(Kind::Image, "bg").Url("img").Size(800, 750))
@@ -56,13 +57,13 @@ ui::PackageDesign DemoByBuilder() {
                 .Child(ChildBuilder(Kind::Button, "ok").Url("b1").Position(100, 600).Title("OK"))
                 .Child(ChildBuilder(Kind::Group, "g"))
                 .Child(ChildBuilder(Kind::Loader, "icon").Url("ui://Demo/img").InGroup("g").Gear("c1", {1}))
-                .Child(ChildBuilder(Kind::Component, "card").Url("ui://pk01cd")))
+                .Child(ChildBuilder(Kind::Component, "card").Url("ui://pk01cd").Margins({5, 6, 7, 8})))
       .Item(ItemBuilder("b1", "Button1", Kind::Button)
                 .Size(120, 40)
                 .Mode(ui::ButtonMode::Check)
                 .Controller("button", {"up", "down"})
                 .Child(ChildBuilder(Kind::Text, "title")))
-      .Item(ItemBuilder("cd", "卡片").Size(50, 70).Child(
+      .Item(ItemBuilder("cd", "卡片").Size(50, 70).Margins({9, 9, 9, 9}).Child(
           ChildBuilder(Kind::Graph, "shape").Size(50, 70).Rectangle(1, ui::Color::Black(), ui::Color(255, 0, 0))))
       .Item(ItemBuilder("img", "img", Kind::Image).Size(64, 32))
       .Build();
@@ -103,6 +104,8 @@ TEST_F(PackageTest, DescriptionAndBuilderGiveTheSameTree) {
   EXPECT_FLOAT_EQ(main->GetTransition("t0")->totalDuration(), 0.5f);
   EXPECT_FLOAT_EQ(main->GetTransition("t0")->LabelTime("mid"), 0.25f);
   EXPECT_EQ(main->resourceUrl(), "ui://pk01m0");
+  EXPECT_EQ(main->margin(), (ui::Margin{1, 2, 3, 4}));
+  EXPECT_EQ(main->GetChild<ui::Component>("card")->margin(), (ui::Margin{5, 6, 7, 8}));  // over the item's
 
   // The gear shows "icon" on page 1 of "c1" only, and its group hides it too.
   EXPECT_FALSE(icon->IsVisibleInTree());
@@ -132,6 +135,7 @@ TEST_F(PackageTest, UnsoundDescriptionsAreRejectedWithTheReason) {
       {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","children":[{"kind":"text","textColor":"red"}]}]})",
        "not a colour"},
       {R"({"name":"P"})", "has no id"},
+      {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","margin":[1,2]}]})", "not [left, right, top, bottom]"},
       // A number that no int holds: refused, never converted.
       {R"({"id":"p","name":"P","items":[{"id":"a","name":"A","children":[{"kind":"text","sortingOrder":1e300}]}]})",
        "\"sortingOrder\" is out of range"},

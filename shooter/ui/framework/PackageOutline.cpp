@@ -1,5 +1,6 @@
 #include "shooter/ui/framework/PackageOutline.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -48,6 +49,15 @@ std::string ItemUrl(const std::string& item, const std::set<std::string>& compon
   return "ui://" + where.package + "/" + item;
 }
 
+// "margin": [left, right, top, bottom].
+ui::Margin MarginOf(const json& value, const Where& where) {
+  if (!value.is_array() || value.size() != 4 ||
+      !std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); })) {
+    where.Fail("\"margin\" is [left, right, top, bottom]");
+  }
+  return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value[3].get<float>()};
+}
+
 ui::ChildDesign ReadChild(const json& entry, const std::set<std::string>& components, Where where) {
   ui::ChildDesign child;
   std::string kind, item;
@@ -61,6 +71,7 @@ ui::ChildDesign ReadChild(const json& entry, const std::set<std::string>& compon
     if (entry.size() == 3) item = entry[2].get<std::string>();
   } else if (entry.is_object()) {
     child.name = Text(entry, "name", where);
+    where.child = child.name;
     kind = Text(entry, "kind", where);
     item = Text(entry, "item", where);
     child.customData = Text(entry, "data", where);
@@ -73,6 +84,7 @@ ui::ChildDesign ReadChild(const json& entry, const std::set<std::string>& compon
       child.height = (*rect)[3].get<float>();
     }
     if (const auto visible = entry.find("visible"); visible != entry.end()) child.visible = visible->get<bool>();
+    if (const auto margin = entry.find("margin"); margin != entry.end()) child.margin = MarginOf(*margin, where);
   } else {
     where.Fail("a child is an array or an object");
   }
@@ -110,6 +122,7 @@ ui::ItemDesign ReadComponent(const json& entry, const std::set<std::string>& com
     item.width = (*size)[0].get<float>();
     item.height = (*size)[1].get<float>();
   }
+  if (const auto margin = entry.find("margin"); margin != entry.end()) item.margin = MarginOf(*margin, where);
   if (const auto controllers = entry.find("controllers"); controllers != entry.end()) {
     for (const auto& [name, count] : controllers->items()) {
       ui::ControllerDesign controller;

@@ -5,13 +5,14 @@
 //
 //   {"package": "Common",
 //    "components": [
-//      {"name": "PromptWindow", "size": [600, 420], "data": "",
+//      {"name": "PromptWindow", "size": [600, 420], "data": "", "margin": [0, 0, 0, 0],
 //       "controllers": {"state": 2},                         // name: page count (pages "0", "1", ...)
 //       "transitions": [{"name": "t0", "duration": 0.3, "labels": {"playSound": 0.1}}],
 //       "children": [["title", "text"],                      // [name, kind]
 //                    ["OkBtn", "button", "Btn"],             // [name, kind, item]
 //                    {"name": "List", "kind": "list", "item": "Row", "rect": [0, 100, 600, 300],
-//                     "data": "n1:ok", "text": "", "visible": true}]}]}
+//                     "data": "n1:ok", "text": "", "visible": true,
+//                     "margin": [0, 0, 0, 0]}]}]}           // [left, right, top, bottom]
 //
 // Kinds are the toolkit's ("component", "button", "text", "richtext", "input", "image",
 // "loader", "graph", "list", "progressbar", "movieclip", "group"); a component's own kind may be

@@ -48,6 +48,14 @@ void UIFormBase::Adapt(ui::NodePtr object, const std::string& packageName, const
     mCom->SetSize(root->width(), root->height() - top);
     mCom->SetXY(0, top);
   }
+  if (comName == "ShopUI") {
+    mCom->SetMargin({0, 0, top, mCom->margin().bottom});
+  } else if (comName == "WorkingUI") {
+    if (auto list = std::dynamic_pointer_cast<ui::Component>(mCom->GetChild("List"))) {
+      const ui::Margin m = list->margin();
+      list->SetMargin({0, 0, m.top + top, m.bottom});
+    }
+  }
   if (auto parent = mParent.lock()) parent->AddChild(mCom);
   UIHelper::RecursiveSetLanguage(mCom.get(), false);
   ClearRegisters();

@@ -10,7 +10,6 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
-#include "shooter/config/economy/TextTables.h"
 #include "shooter/config/economy/UnlockRules.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"
@@ -22,6 +21,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
+#include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
@@ -185,7 +185,7 @@ void UIHelper::UnLock() {
 // --- Designed texts
 
 std::string UIHelper::GetText(const std::string& key) {
-  return TextTables::GetString(GameData::Language().languageName, key);
+  return LanguagesTool::GetString(key);
 }
 
 void UIHelper::RecursiveSetLanguage(ui::Component* root, bool isWindow) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/routine/Routine.h"
+#include "engine/ui/Types.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/UIFormBase.h"
@@ -104,6 +105,27 @@ class UIHelper {
   // --- Rewarded ads: none is shown; the callback gets Reward at once.
   static bool ShowAd(const std::function<void(EAdCallbackType)>& callback, StatisticalHelper::EAdType type,
                      bool canSkip, const std::string& rewardName, std::int32_t workId);
+
+  // --- Roster display values (read only). A chick the player does not own or a quality
+  // without a `roles_quality` row is logged once per call and gives the neutral value:
+  // white, level 0, cost -1.
+  // The name of a reward of resource type `type`; empty for types without one.
+  static std::string GetNameByType(std::int32_t type, std::int32_t id);
+  static std::string GetChickenName(std::int32_t id);
+  static engine::ui::Color GetChickenColorById(std::int32_t id);
+  static engine::ui::Color GetChickenNameColorById(std::int32_t id);
+  static engine::ui::Color GetEquipmentColorByQ(std::int32_t q);
+  static engine::ui::Color GetEquipmentNameColorByQ(std::int32_t q);
+  // The quality frame of equipment quality q: 1 1, 2 0, 3 2, 4 3, 5 4, above 5 5.
+  static std::int32_t GetEquipmentQ(std::int32_t q);
+  // The extra grade shown on the top quality: 4 for 7, else 0.
+  static std::int32_t GetShowEquipmentQLv(std::int32_t q) { return q == 7 ? 4 : 0; }
+  static engine::ui::Color GetSkinBgColor() { return GetEquipmentColorByQ(1); }
+  // The level within the chick's quality.
+  static std::int32_t GetChickenShowLv(std::int32_t id);
+  // What the chick's next level costs at its quality; -1 without a next level.
+  static std::int32_t GetChickenNextLvNeedCard(std::int32_t id);
+  static std::int32_t GetChickenNextLvNeedGold(std::int32_t id);
 };
 
 }  // namespace XGame

@@ -11,9 +11,13 @@ void detail::LogUnbound(const char* name) {
 }
 
 void UiNeighbours::UnbindAll() {
+  callHost.Unbind();
+  sendLiveRequest.Unbind();
   clearBattleHud.Unbind();
   releaseLiveWorld.Unbind();
   loadSceneByFullPath.Unbind();
+  loadScene.Unbind();
+  reConnect.Unbind();
   showToast.Unbind();
   showPrompt.Unbind();
   openAddEnergyWindow.Unbind();

@@ -84,11 +84,32 @@ struct UiNeighbours {
   // XWorldMgr.ReleaseWorld when the live-room world exists.
   static inline Slot<void()> releaseLiveWorld{"XWorldMgr.ReleaseWorld"};
 
+  // --- The host and the live-room server
+  // A host method by name with its parameters as JSON (empty for none); the host's answer
+  // JSON reaches `answer` (GameCenterWrapper.NativeProtocol).
+  static inline Slot<void(const std::string& method, const std::string& json,
+                          std::function<void(const std::string& answer)> answer)>
+      callHost{"GameCenterWrapper.NativeProtocol"};
+  // A live-room request by its event path with its body as JSON; the answer's JSON reaches
+  // `answer`, an error code `error`.
+  static inline Slot<void(const std::string& path, const std::string& json,
+                          std::function<void(const std::string& answer)> answer, std::function<void(int code)> error)>
+      sendLiveRequest{"XSocketCmd"};
+
+  // --- The main server
+  // MainClient.ReConnect (with the time scale remembered when `restoreTimeScale`).
+  static inline Slot<void(bool restoreTimeScale)> reConnect{"MainClient.ReConnect"};
+
   // --- Scenes
   // Loads a scene by its full content address in the mode (XResources.LoadSceneByFullPath);
   // false when it could not be loaded.
   static inline Slot<bool(const std::string& address, engine::LoadSceneMode mode)> loadSceneByFullPath{
       "XResources.LoadSceneByFullPath", false};
+
+  // Loads a scene by its path under the scenes folder (XResources.LoadScene); false when it
+  // could not be loaded.
+  static inline Slot<bool(const std::string& path, engine::LoadSceneMode mode)> loadScene{"XResources.LoadScene",
+                                                                                          false};
 
   // --- Screens of other subsystems
   // A queued toast of the text (Part of the toasts and prompts).

@@ -1,14 +1,17 @@
 #include "shooter/ui/framework/UiStartup.h"
 
 #include "engine/core/Log.h"
-#include "shooter/config/economy/TextTables.h"
 #include "shooter/core/CoreHooks.h"
-#include "shooter/core/data/GameData.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
+#include "shooter/live/sdk/GameCenterWrapper.h"
+#include "shooter/ui/framework/CommonButtons.h"
+#include "shooter/ui/framework/ConnectionNotices.h"
+#include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/framework/WindowBase.h"
 
 namespace XGame {
 namespace {
@@ -22,12 +25,41 @@ class UiHook : public IUiHook {
   std::string GetString(std::string_view key) override { return UIHelper::GetText(std::string(key)); }
   void BackGameLauncher() override { UIHelper::BackGameLauncher(); }
   void SetSdkLanguage(const std::string& language) override {
-    TextTables::ResetLanguage(GameData::Language(), language);
+    LanguagesTool::ResetLanguage(language);
   }
 };
 
 UiHook& Hook() {
   static UiHook hook;
+  return hook;
+}
+
+// A loading mask without scene-change data: only the cover.
+class PlainCover : public ICover {
+ public:
+  explicit PlainCover(std::shared_ptr<LoadingMaskWindow> window) : mWindow(std::move(window)) {}
+  ~PlainCover() override { Hide(); }
+  void Hide() override {
+    const auto window = std::move(mWindow);
+    if (window && !window->isDisposed() && window->isShowing()) window->Hide();
+  }
+
+ private:
+  std::shared_ptr<LoadingMaskWindow> mWindow;
+};
+
+class CoverHook : public ICoverHook {
+ public:
+  std::unique_ptr<ICover> ShowCover() override {
+    auto mask = std::make_shared<LoadingMaskWindow>();
+    mask->SetSortingOrder(LoadingMaskWindow::kSortingOrder);
+    mask->Show();
+    return std::make_unique<PlainCover>(std::move(mask));
+  }
+};
+
+CoverHook& Cover() {
+  static CoverHook hook;
   return hook;
 }
 
@@ -42,16 +74,27 @@ void InstallUiHooks() {
     if (name != prefix) engine::Log::Warning("UI package " + path + " is named " + name + ", not " + prefix);
     return PackageOutline::Add(name) != nullptr;
   };
+  UiNeighbours::callHost.Bind(
+      [](const std::string& method, const std::string& json, std::function<void(const std::string&)> answer) {
+        GameCenterWrapper::NativeProtocol(method, json, std::move(answer));
+      });
+  UiNeighbours::loadScene.Bind(
+      [](const std::string& path, engine::LoadSceneMode mode) { return XResources::LoadScene(path, mode); });
   UiNeighbours::loadSceneByFullPath.Bind([](const std::string& address, engine::LoadSceneMode mode) {
     return XResources::LoadSceneByFullPath(address, mode);
   });
   LiveHooks::SetUi(&Hook());
+  LiveHooks::SetCover(&Cover());
+  BindCommonButtons();
+  CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
 }
 
 void UninstallUiHooks() {
   CoreHooks::initUIConfig = nullptr;
   CoreHooks::addUiPackage = nullptr;
+  CoreHooks::showDisconnectWindow = nullptr;
   LiveHooks::SetUi(nullptr);
+  LiveHooks::SetCover(nullptr);
 }
 
 }  // namespace XGame

@@ -8,7 +8,8 @@
 // request routines and main client (Connect; Script an answer per request type or Push one;
 // DropLink; Linked; FramesUntil a request and ProtocDecode it; without Connect the link is
 // down); recorders of bus events, sounds and
-// UiNeighbours calls. An error log line that the test did not announce (ExpectError) fails
+// UiNeighbours calls (host methods and live-room requests with their JSON and scripted
+// answers or error codes, scene loads with their mode). An error log line that the test did not announce (ExpectError) fails
 // it.
 //
 //   class MyScreenTest : public ScreenTest {};
@@ -199,6 +200,12 @@ class ScreenTest : public SessionTest {
   void Record(std::string name) {
     busRecorders_.push_back(MainContainer::Instance().Bus().Subscribe<E>([this, name](E&) { events.push_back(name); }));
   }
+  // Host methods ("host <method> <json>") and live-room requests ("live <path> <json>") are
+  // recorded in `calls`; a scripted answer (ScriptHost, ScriptLive) or error code
+  // (ScriptLiveError) is handed back at once, an unscripted call is left unanswered.
+  void ScriptHost(const std::string& method, std::string answer) { hostAnswers_[method] = std::move(answer); }
+  void ScriptLive(const std::string& path, std::string answer) { liveAnswers_[path] = {std::move(answer), 0}; }
+  void ScriptLiveError(const std::string& path, int code) { liveAnswers_[path] = {"", code}; }
   std::vector<std::string> events;
   std::vector<std::string> calls;
   std::vector<std::string> toasts;
@@ -206,10 +213,32 @@ class ScreenTest : public SessionTest {
 
  private:
   void RecordNeighbours() {
+    UiNeighbours::callHost.Bind(
+        [this](const std::string& method, const std::string& json, std::function<void(const std::string&)> answer) {
+          calls.push_back("host " + method + " " + json);
+          const auto it = hostAnswers_.find(method);
+          if (it != hostAnswers_.end() && answer) answer(it->second);
+        });
+    UiNeighbours::sendLiveRequest.Bind([this](const std::string& path, const std::string& json,
+                                              std::function<void(const std::string&)> answer,
+                                              std::function<void(int)> error) {
+      calls.push_back("live " + path + " " + json);
+      const auto it = liveAnswers_.find(path);
+      if (it == liveAnswers_.end()) return;
+      if (it->second.second != 0) {
+        if (error) error(it->second.second);
+      } else if (answer) {
+        answer(it->second.first);
+      }
+    });
     UiNeighbours::clearBattleHud.Bind([this] { calls.push_back("GamePlayUIMgr.Clear"); });
     UiNeighbours::releaseLiveWorld.Bind([this] { calls.push_back("XWorldMgr.ReleaseWorld"); });
     UiNeighbours::loadSceneByFullPath.Bind([this](const std::string& address, engine::LoadSceneMode mode) {
       calls.push_back("scene " + address + (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
+      return true;
+    });
+    UiNeighbours::loadScene.Bind([this](const std::string& path, engine::LoadSceneMode mode) {
+      calls.push_back("scene " + path + (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
       return true;
     });
     UiNeighbours::showToast.Bind([this](const std::string& text) {
@@ -220,6 +249,7 @@ class ScreenTest : public SessionTest {
                                          std::function<void()>, bool) {
       calls.push_back("prompt " + std::to_string(type) + " " + text);
     });
+    UiNeighbours::reConnect.Bind([this](bool restore) { calls.push_back(std::string("ReConnect ") + (restore ? "true" : "false")); });
     UiNeighbours::openAddEnergyWindow.Bind([this] { calls.push_back("AddEnergyWindow"); });
     UiNeighbours::flyRewardAnim.Bind([this](int type, std::int64_t target, ui::Node*) {
       calls.push_back("fly " + std::to_string(type) + " " + std::to_string(target));
@@ -230,6 +260,8 @@ class ScreenTest : public SessionTest {
     SoundHelper::onPlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
   }
 
+  std::map<std::string, std::string> hostAnswers_;
+  std::map<std::string, std::pair<std::string, int>> liveAnswers_;
   std::vector<std::string> announced_;
   std::vector<engine::Connection> busRecorders_;
 };

@@ -39,8 +39,9 @@ class PagesTest : public ScreenTest {
     ScreenTest::SetUp();
     HookPage::events = &events;
     engine::ui::Package::Add(PackageOutline::Read(R"({"package": "Pages", "components": [
-        {"name": "ShopUI", "size": [100, 100]}, {"name": "WorkingUI", "size": [100, 100],
-         "children": [{"name": "List", "kind": "list", "rect": [0, 40, 100, 60]}]},
+        {"name": "ShopUI", "size": [100, 100], "margin": [5, 6, 7, 8]}, {"name": "WorkingUI", "size": [100, 100],
+         "margin": [1, 2, 3, 4],
+         "children": [{"name": "List", "kind": "list", "rect": [0, 40, 100, 60], "margin": [5, 6, 7, 8]}]},
         {"name": "BattlePassUI", "size": [10, 10]}, {"name": "MenuUI", "size": [10, 10],
          "children": [{"name": "tip", "kind": "text", "data": "ok"}]}]})"));
     Texts("English", {{"ok", "OK"}});
@@ -68,6 +69,18 @@ TEST_F(PagesTest, PagesFillTheRootBelowTheTopInsetAndAreTranslatedBeforeOnInit) 
   EXPECT_EQ(root()->height(), 1104);
   EXPECT_EQ(Text(UIFormMgr::Instance().GetUIForm<HookPage>()->com(), "tip"), "OK");
   EXPECT_EQ(UIFormMgr::Instance().GetUIForm<ShopPage>(), nullptr);
+}
+
+TEST_F(PagesTest, TheShopAndTheWorkingListKeepOnlyTheirTopAndBottomMargins) {
+  const float top = static_cast<float>(UIHelper::TopDistance());
+  auto* shop = UIFormMgr::Instance().AddUIForm<ShopPage>("Pages", "ShopUI", root(), false);
+  EXPECT_EQ(shop->com()->margin(), (engine::ui::Margin{0, 0, top, 8}));
+  auto* working = UIFormMgr::Instance().AddUIForm<HookPage>("Pages", "WorkingUI", root(), false);
+  EXPECT_EQ(working->com()->margin(), (engine::ui::Margin{1, 2, 3, 4}));  // the page's own stay
+  auto list = working->com()->GetChild<engine::ui::Component>("List");
+  EXPECT_EQ(list->margin(), (engine::ui::Margin{0, 0, 7 + top, 8}));
+  auto* menu = UIFormMgr::Instance().AddUIForm<ShopPage>("Pages", "MenuUI", root(), false);
+  EXPECT_EQ(menu->com()->margin(), engine::ui::Margin{});
 }
 
 TEST_F(PagesTest, DoShowAndDoHideActOnAChangeOnlyWhileShowAndHideAlwaysRunTheirHook) {

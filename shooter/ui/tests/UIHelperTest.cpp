@@ -4,13 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioChannels.h"
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TestSupport.h"
+#include "engine/core/World.h"
 #include "engine/ui/Package.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
+#include "shooter/core/services/AudioMgr.h"
+#include "shooter/core/services/SoundHelper.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/tests/FakeLiveHooks.h"
 #include "shooter/ui/testkit/ScreenTest.h"
@@ -18,6 +24,16 @@
 namespace XGame::testing {
 namespace {
 
+
+class HookWindowForCover : public WindowBase {
+ protected:
+  void OnInit() override {
+    auto content = std::make_shared<ui::Component>();
+    content->SetSize(200, 200);
+    SetContentPane(content);
+    Center();
+  }
+};
 
 class UIHelperTest : public ScreenTest {
  protected:
@@ -41,6 +57,23 @@ class UIHelperTest : public ScreenTest {
     ScreenTest::TearDown();
   }
   static UserDataModel& user() { return *MainContainer::Instance().Resolve<UserDataModel>(); }
+
+  // Music on both players: the sound helper's music channel and the battle's audio manager.
+  AudioMgr* PlayMusic() {
+    SoundHelper::StopMusic();  // the helper sets its channels up, then clips come from here
+    engine::AudioChannels::SetClipLoader(
+        [](const std::string& address) { return std::make_shared<engine::AudioClip>(engine::AudioClip{address, {}}); });
+    SoundHelper::PlayMusic("Music1");
+    auto* audio = engine::GameObject::Create("Audio")->AddComponent<AudioMgr>();
+    audio->musicAudio->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"BattleMusic1", {}});
+    audio->musicAudio->Play();
+    EXPECT_FALSE(engine::AudioChannels::Get(SoundHelper::kMusicChannel).players().empty());
+    EXPECT_TRUE(audio->musicAudio->isPlaying());
+    return audio;
+  }
+  static bool MusicStopped(const AudioMgr* audio) {
+    return engine::AudioChannels::Get(SoundHelper::kMusicChannel).players().empty() && !audio->musicAudio->isPlaying();
+  }
 
   // A tree built from an outline text.
   ui::Ptr<ui::Component> Tree(const std::string& components, const std::string& top) {
@@ -248,6 +281,20 @@ TEST_F(UIHelperTest, AnAdIsNeverShownTheCallbackGetsRewardFirst) {
   EXPECT_EQ(order.front(), "cb");
 }
 
+TEST_F(UIHelperTest, TheLoadingMaskStopsTheMusicOfBothPlayers) {
+  const AudioMgr* audio = PlayMusic();
+  UIHelper::ShowLoadingMask({});
+  EXPECT_TRUE(MusicStopped(audio));
+  // Without an audio manager only the helper's music plays and stops.
+  engine::World::DestroyAll();
+  engine::test::RunFrames(1);
+  ASSERT_EQ(AudioMgr::Ins(), nullptr);
+  SoundHelper::PlayMusic("Music1");
+  ASSERT_FALSE(engine::AudioChannels::Get(SoundHelper::kMusicChannel).players().empty());
+  UIHelper::ShowLoadingMask({});
+  EXPECT_TRUE(engine::AudioChannels::Get(SoundHelper::kMusicChannel).players().empty());
+}
+
 TEST_F(UIHelperTest, ASceneChangeClearsTheWholeUiAndUnlocks) {
   engine::Time::SetTimeScale(0);
   auto loose = std::make_shared<ui::Component>();
@@ -260,7 +307,9 @@ TEST_F(UIHelperTest, ASceneChangeClearsTheWholeUiAndUnlocks) {
   root()->AddChild(main);
   UIHelper::SetMainUI(main);
   UIHelper::Lock(false);
+  const AudioMgr* audio = PlayMusic();
   UIHelper::ClearUIByChangeScene();
+  EXPECT_TRUE(MusicStopped(audio));
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_TRUE(log.Contains("stage == null?  : False"));
   EXPECT_TRUE(loose->isDisposed());
@@ -293,6 +342,51 @@ TEST_F(UIHelperTest, TheLiveRoomReachesTheLauncherAndTheTextsThroughTheUiHook) {
   LiveHooks::Ui().BackGameLauncher();
   EXPECT_EQ(calls, (std::vector<std::string>{"XWorldMgr.ReleaseWorld", "scene GameLauncher single"}));
   EXPECT_EQ(LiveHooks::Ui().GetString("ok"), "OK");
+}
+
+TEST_F(UIHelperTest, TheLiveRoomsCoverIsAPlainMaskAboveEverythingUntilHidden) {
+  auto* prompt = Open<HookWindowForCover>();
+  std::unique_ptr<ICover> cover = LiveHooks::Cover().ShowCover();
+  ASSERT_NE(cover, nullptr);
+  auto* mask = dynamic_cast<LoadingMaskWindow*>(Top());
+  ASSERT_NE(mask, nullptr);
+  EXPECT_TRUE(mask->isShowing());
+  EXPECT_EQ(mask->sortingOrder(), LoadingMaskWindow::kSortingOrder);
+  EXPECT_FALSE(mask->mData.has_value());
+  EXPECT_EQ(WindowMgr::Instance().GetWindow<LoadingMaskWindow>(), nullptr);
+  EXPECT_FALSE(Tap(prompt->contentPane()));  // the cover takes the touches
+  auto held = mask->SharedAs<LoadingMaskWindow>();
+  cover->Hide();
+  RealSeconds(0.5);
+  EXPECT_FALSE(held->isShowing());
+  EXPECT_EQ(Top(), prompt);
+  cover->Hide();  // once only
+  cover.reset();
+
+  // A cover dropped while it is up comes down with it.
+  cover = LiveHooks::Cover().ShowCover();
+  held = dynamic_cast<LoadingMaskWindow*>(Top())->SharedAs<LoadingMaskWindow>();
+  cover.reset();
+  RealSeconds(0.5);
+  EXPECT_FALSE(held->isShowing());
+}
+
+TEST_F(UIHelperTest, HostAndLiveRoomCallsAreRecordedWithTheirScriptedAnswers) {
+  ScriptHost("isMyFriend", R"({"result":true})");
+  ScriptLive("pkgame.useitems", R"({"itemid":3})");
+  ScriptLiveError("pkgame.useFreeItem", 2007);
+  std::vector<std::string> got;
+  auto answer = [&](const std::string& json) { got.push_back(json); };
+  auto error = [&](int code) { got.push_back(std::to_string(code)); };
+  UiNeighbours::callHost("isMyFriend", R"({"openId":"o1"})", answer);
+  UiNeighbours::callHost("clearScreen", "", answer);
+  UiNeighbours::sendLiveRequest("pkgame.useitems", R"({"costtype":2})", answer, error);
+  UiNeighbours::sendLiveRequest("pkgame.useFreeItem", "{}", answer, error);
+  UiNeighbours::sendLiveRequest("kaca", "{}", answer, error);
+  EXPECT_EQ(calls, (std::vector<std::string>{R"(host isMyFriend {"openId":"o1"})", "host clearScreen ",
+                                             R"(live pkgame.useitems {"costtype":2})", "live pkgame.useFreeItem {}",
+                                             "live kaca {}"}));
+  EXPECT_EQ(got, (std::vector<std::string>{R"({"result":true})", R"({"itemid":3})", "2007"}));
 }
 
 TEST_F(UIHelperTest, LoadingTheUiResourcesSetsTheFontAndAddsTheCommonPackage) {

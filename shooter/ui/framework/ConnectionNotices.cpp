@@ -1,0 +1,43 @@
+#include "shooter/ui/framework/ConnectionNotices.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Package.h"
+#include "engine/ui/Widgets.h"
+#include "shooter/core/data/GameData.h"
+#include "shooter/ui/framework/UIHelper.h"
+#include "shooter/ui/framework/UiNeighbours.h"
+
+namespace XGame {
+
+namespace ui = engine::ui;
+
+void NetDisconnectWindow::OnInit() {
+  auto content = std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Common", "NetDisconnectWindow"));
+  if (!content) return;  // logged by the toolkit; the window stays hidden
+  SetContentPane(content);
+  MakeFullScreen();
+  content->MakeFullScreen();
+  SetModal(true);
+  if (auto text = content->GetChild<ui::TextField>("content")) text->SetText(UIHelper::GetText("net_disconnect"));
+  if (auto button = content->GetChild<ui::Button>("Btn")) {
+    button->SetTitle(UIHelper::GetText("net_disconnect_btn_text"));
+    button->onClick().Set([this] {
+      UiNeighbours::reConnect(true);
+      Hide();
+    });
+  }
+}
+
+void NetDisconnectWindow::OnShown() { UIHelper::UnLock(); }
+
+void NetDisconnectWindow::OnHide() { UIHelper::Lock(true); }
+
+void MaintainUI::Update() {
+  const float end = static_cast<float>(GameData::MaintainEnd());
+  if (dur < end - 3 || dur > end + 3) dur = end;
+  if (static_cast<int>(dur) == 0) gameObject()->SetActive(false);
+  dur -= static_cast<float>(engine::Time::deltaTime());
+}
+
+}  // namespace XGame
