@@ -54,6 +54,7 @@ void Dialog::clear(std::int32_t dtype) {
       if (pop && pop->mInstance) pop->destroy();
     }
     dialogs.clear();
+    TipPop::dropPendingLoad();  // nobody waits for it any more
   }
 }
 

@@ -71,6 +71,8 @@ void TipPop::createData(const engine::Ref<engine::GameObject>& prefab, const std
   if (!templateLoaded() && prefab) mPrebInstance = prefab;
 }
 
+void TipPop::dropPendingLoad() { PendingLoad().reset(); }
+
 void TipPop::forgetTemplate() {
   mPrebInstance = nullptr;
   mPrebDocument.reset();

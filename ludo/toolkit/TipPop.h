@@ -96,6 +96,9 @@ class TipPop : public cc::Node, public std::enable_shared_from_this<TipPop> {
   static bool templateLoaded() { return static_cast<bool>(mPrebInstance) || mPrebDocument != nullptr; }
   // Sets the template when none is set and the object is live; the callback is not used.
   static void createData(const engine::Ref<engine::GameObject>& prefab, const std::function<void()>& callback);
+  // Forgets a template load still on its way (its answer may never come, as after a scene
+  // switch): the next pop-up that needs the template loads it afresh.
+  static void dropPendingLoad();
   // Forgets the template, so the next pop-up loads it again.
   static void forgetTemplate();
 

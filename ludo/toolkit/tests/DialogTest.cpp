@@ -173,6 +173,19 @@ TEST_F(DialogWithoutTemplateTest, AFailedTemplateLoadEndsTheWaitWithAnErrorAndTh
   EXPECT_FALSE(object);
 }
 
+TEST_F(DialogTest, ALoadThatNeverAnswersIsDroppedWithItsLastWaiter) {
+  bool running = false;  // released: the load answers nobody
+  cc::ShellHooks::gameRunning = [&] { return running; };
+  auto lost = Dialog::show(Dialog::TYPE_TWO_BTN, Boxed("hello"));
+  Run(1);
+  EXPECT_FALSE(lost->m_isShow);
+  running = true;
+  Dialog::clear(-1);
+  auto next = Dialog::show(Dialog::TYPE_TWO_BTN, Boxed("hello"));
+  EXPECT_TRUE(RunUntil([&] { return next->m_isShow; }));
+  cc::ShellHooks::gameRunning = nullptr;
+}
+
 TEST_F(DialogTest, TipsCloseThemselvesAfterTheirTimeOut) {
   LoadTemplate();
   struct Case {
