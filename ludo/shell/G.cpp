@@ -9,6 +9,7 @@
 #include "ludo/shell/Player.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/AudioManager.h"
+#include "ludo/toolkit/Dialog.h"
 #include "ludo/toolkit/EventManager.h"
 #include "ludo/toolkit/GameDef.h"
 #include "ludo/toolkit/LangManager.h"
@@ -49,8 +50,9 @@ void G::init() {
 }
 
 void G::preChangeUI() {
-  // The scene-bound socket listeners and the pop-ups are cleared here once the socket event
-  // handling and the pop-ups are part of the module.
+  // (the scene-bound socket listeners: cleared here once the socket event handling is part of
+  // the module)
+  Dialog::clear(-1);
 }
 
 void G::uninit() {
@@ -63,6 +65,8 @@ void G::uninit() {
   Player = nullptr;
   if (TrevikGame::AudioManager* audio = TrevikGame::AudioManager::getInstance()) audio->stopMusic();
   cc::director::emit(GameDef::EVENTS::NOTIFY_CLEAR_ICONSTATE);
+  Dialog::clear(-1);
+  TipPop::forgetTemplate();
   EventManager::removeAll();
   if (TrevikGame::Manager* manager = TrevikGame::Manager::current()) {
     manager->hideWaitAni();

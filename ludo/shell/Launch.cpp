@@ -64,6 +64,7 @@ void SetShellHooks() {
     }
     bundles->loadRes<engine::Sprite>(bundle, path, std::move(done));
   };
+  cc::ShellHooks::hideLoading = [](const std::string& name) { SdkManager::getInstance()->hideLoading(name); };
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ class ShellFixture : public engine::test::ContentFixture {
     cc::ShellHooks::rootNode = nullptr;
     cc::ShellHooks::gameRunning = nullptr;
     cc::ShellHooks::appFactory = nullptr;
+    cc::ShellHooks::hideLoading = nullptr;
     timer::clear();
     timer::delInstance();
     Logger::_option = {};

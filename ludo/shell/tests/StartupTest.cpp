@@ -3,7 +3,12 @@
 // language choice, bad field kinds; and the release teardown of the holder of the single
 // instances, after which a new launch builds fresh ones.
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/G.h"
 #include "ludo/shell/Instance.h"
@@ -12,6 +17,7 @@
 #include "ludo/shell/Player.h"
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/AudioManager.h"
+#include "ludo/toolkit/Dialog.h"
 #include "ludo/toolkit/EventManager.h"
 #include "ludo/toolkit/GlobalUI.h"
 #include "ludo/toolkit/LangDef.h"
@@ -41,6 +47,13 @@ class StartupTest : public ShellFixture {
     RunFrames(3);  // the answer arrives 1 ms later from the scheduler
   }
   static std::string Lang() { return LocalDB::getString("game_langname"); }
+  // The game's pop-up template, made from its document and given to the pop-ups.
+  static void UseDialogTemplate() {
+    std::ifstream in(LUDO_ASSETS "/common_prefab/Prefab/Dialog.prefab.json");
+    engine::GameObject* prefab = engine::Instantiate(nlohmann::json::parse(in), nullptr);
+    prefab->SetActive(false);
+    Dialog::init(prefab);
+  }
 };
 
 TEST_F(StartupTest, TheFirstCommandFillsTheHolderAndAsksTheHostWhoseAnswerIsStored) {
@@ -173,6 +186,9 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
   audio->musicSource()->Play();
   timer::setTimeout([&](float) { ADD_FAILURE() << "a timer of the released run fired"; }, 10);
   Manager* first = Manager::current();
+  UseDialogTemplate();
+  auto veil = Dialog::show(Dialog::TYPE_NET_TIMEOUT);
+  ASSERT_TRUE(veil->m_isShow);
   log.lines.clear();
 
   Norbrix::GameCenterBridge::OnGameRelease();
@@ -191,7 +207,10 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
   EXPECT_EQ(BundleManager::current(), nullptr);
   EXPECT_FALSE(cc::director::hasEvent(GameDef::EVENTS::NOTIFY_CLEAR_ICONSTATE));
   EXPECT_FALSE(GameCenterWrapper::isGameRuning);
+  EXPECT_TRUE(Dialog::dialogs.empty());
+  EXPECT_FALSE(TipPop::templateLoaded());  // the next run loads it again
   RunFrames(30);
+  EXPECT_FALSE(veil->mInstance);
   EXPECT_EQ(Lines("Launch OnDestroy").size(), 1u);  // the launch object ends with the frame
   EXPECT_EQ(AudioManager::getInstance(), nullptr);
 
@@ -205,7 +224,8 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
   EXPECT_TRUE(User::getInstance()->sid().isEmpty());
   EXPECT_TRUE(Player::current()->getTrelkAllInfo().isEmpty());
   EXPECT_TRUE(Player::current()->getVipRoomGuide());  // a fresh player
-  EXPECT_EQ(Sent(), (std::vector<std::string>{"getGameConfigs|Callback_2|{}"}));
+  // (number 2 went with the pop-up's dismiss-loading call)
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"getGameConfigs|Callback_3|{}"}));
   (void)first;
 }
 
@@ -250,6 +270,22 @@ TEST_F(StartupTest, TheManagerReachesTheGlobalLayerOfTheEntryScene) {
   manager->hideGlobalUI(GlobalUI::TYPE_CREATE_SET, {});
   RunFrames(5);
   EXPECT_FALSE(layer->activeSelf());
+}
+
+TEST_F(StartupTest, PopUpsSitUnderTheRootNodeAndCloseBeforeASceneSwitch) {
+  BuildLaunch();
+  RunFrames(1);
+  UseDialogTemplate();
+  auto question = Dialog::show(Dialog::TYPE_TWO_BTN, Boxed("hello"), [](std::int32_t) { ADD_FAILURE() << "called back"; });
+  auto veil = Dialog::show(Dialog::TYPE_NET_TIMEOUT);
+  ASSERT_TRUE(question->m_isShow);
+  EXPECT_EQ(question->mInstance->transform().parent()->gameObject(), Manager::current()->getRootNode());
+  G::preChangeUI();
+  RunFrames(1);
+  EXPECT_TRUE(Dialog::dialogs.empty());
+  EXPECT_FALSE(question->mInstance);
+  EXPECT_FALSE(veil->mInstance);
+  TipPop::forgetTemplate();
 }
 
 }  // namespace

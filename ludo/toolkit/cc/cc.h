@@ -67,6 +67,9 @@ struct ShellHooks {
                                    std::function<void(bool error, std::shared_ptr<const engine::Sprite>)>)>
       loadBundleSprite;
 
+  // Dismisses the host's loading view (the text says who asks).
+  static inline std::function<void(const std::string& name)> hideLoading;
+
   static engine::GameObject* RootNode() { return rootNode ? rootNode() : nullptr; }
   static bool GameRunning() { return gameRunning ? gameRunning() : true; }
 };
