@@ -154,6 +154,7 @@ class DefaultSession : public ISessionHook {
 
 DefaultSession g_defaultSession;
 ISessionHook* g_session = &g_defaultSession;
+
 class DefaultCover : public ICoverHook {
  public:
   std::unique_ptr<ICover> ShowCover() override {

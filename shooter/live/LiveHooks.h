@@ -181,6 +181,8 @@ class ISessionHook {
   virtual void HideToast() = 0;
   // Only while the battle HUD exists.
   virtual void ShowBarrage(std::int32_t type, const std::string& text) = 0;
+};
+
 // A full-screen cover above everything, taken down by Hide (or when it is destroyed).
 class ICover {
  public:
