@@ -296,13 +296,15 @@ bool HostSimulator::Execute(const Command& c) {
       break;
     }
     case CommandKind::LiveInfo: {
-      // The live info the host returns from now on.
+      // The live info the host returns from now on; a host slot's also tells of its new live
+      // data, on the host's thread.
       std::vector<unsigned char> bytes;
       if (!ReadAvatarMessage(c, AvatarMessageKind::LiveInfo, bytes)) break;
       if (c.slot < 0) {
         FakeAvatar_SetLocalLiveInfo(bytes.data(), static_cast<int>(bytes.size()));
       } else {
         FakeAvatar_SetHostLiveInfo(c.slot, bytes.data(), static_cast<int>(bytes.size()));
+        host_.Run([&] { FakeAvatar_FireSetHostLiveInfo(c.slot); });
       }
       break;
     }

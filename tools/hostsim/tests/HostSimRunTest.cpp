@@ -39,13 +39,15 @@ struct Outcome {
 };
 
 // Runs hostsim with `args`. `watch` sees the output so far and may signal the process.
-Outcome RunHostSim(const std::vector<std::string>& args, const std::function<void(const std::string&, pid_t)>& watch = {}) {
+Outcome RunHostSim(const std::vector<std::string>& args, const std::function<void(const std::string&, pid_t)>& watch = {},
+                   const char* folder = nullptr) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
   std::vector<std::string> all{HOSTSIM};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -462,6 +464,29 @@ TEST_F(HostSimRun, TheDemoLoadsItsGameAndUnloadsIt) {
                       "hostsim: OK: 1 load completed"});
   ExpectLoadRoundTrip(run);
   EXPECT_THAT(run.out, Not(HasSubstr("gave up")));
+}
+
+// The avatar live show of the demo, run from the repository's root as scripts/demo runs it:
+// its catalog where the module finds the avatar catalog under its base, the three shows and
+// the way back to "Bootstrap".
+TEST_F(HostSimRun, TheAvatarDemoPlaysItsThreeShows) {
+  fs::path site = dir_ / "site";
+  std::string cmd = std::string(MKCONTENT) + " --catalog catalog_android_0000A7 " DEMO_DIR "/games/avatar " +
+                    (site / "avatar/catalog/android").string() + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  Outcome run = RunHostSim({"--fast", "--serve", site.string(), "--script", DEMO_DIR "/games/avatar/demo.hostsim",
+                            "--answers", DEMO_DIR "/answers.json"},
+                           {}, DEMO_DIR "/../../..");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {"content: GET /avatar/catalog/android/catalog_android_0000A7.json -> 200",
+                      "host: OnAvatarLoaded(1|0)", "host: SetLocalAvatarLiveInfo {",
+                      "host: OnAvatarCustomizationDataUpdate(1)", "host: OnCameraZoom()",
+                      "host: OnAvatarRotate()", "host: OnAvatarItemUsed(scene_beach|1)",
+                      "> load-avatar-scene AvatarLiveAudience",
+                      "host: SceneLoadCompleted()", "host: OnAvatarClicked(0)",
+                      "> load-avatar-scene AvatarMultiHostLiveShow", "host: SceneLoadCompleted()",
+                      "> send MultiHost JoinLive", "host: SetLocalAvatarLiveInfoToSend {", "> unload",
+                      "host: SceneUnloaded()", "hostsim: OK: 3 loads completed"});
 }
 
 }  // namespace
