@@ -123,6 +123,13 @@ struct ModuleMainOf {
   }
 };
 
+// Makes the module `name` of the game's list with `factory`; false when the list has no such
+// module.
+template <class Game>
+bool SetModule(std::string_view name, ModuleFactory factory) {
+  return ModuleMainOf<Game>::Ins().setModule(name, std::move(factory));
+}
+
 // The viewer's profile, filled from a "user" record.
 struct UserProfile {
   std::optional<std::string> access_token;

@@ -31,8 +31,4 @@ void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::st
   main.minForceUpdateVersion = [&data] { return data.minForceUpdateVersion; };
 }
 
-bool SetModule(ModuleMain& main, std::string_view name, ModuleFactory factory) {
-  return main.setModule(name, std::move(factory));
-}
-
 }  // namespace betting_b::greedy

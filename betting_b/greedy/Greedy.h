@@ -68,12 +68,7 @@ void Install() {
   hooks.clearNotice = [] { SysNoticeOf<Game>().clear(); };
 }
 
-// Makes the module `name` of the list with `factory`; false when the edition has no such module.
-bool SetModule(ModuleMain& main, std::string_view name, ModuleFactory factory);
-template <class Game>
-bool SetModule(std::string_view name, ModuleFactory factory) {
-  return SetModule(ModuleMainOf<Game>::Ins(), name, std::move(factory));
-}
+using betting_b::SetModule;
 
 }  // namespace betting_b::greedy
 

@@ -19,8 +19,4 @@ void SetUpModuleMain(ModuleMain& main, const HorseParts& parts) {
   main.minForceUpdateVersion = [&data = parts.data] { return data.minForceUpdateVersion; };
 }
 
-bool SetModule(ModuleMain& main, std::string_view name, ModuleFactory factory) {
-  return main.setModule(name, std::move(factory));
-}
-
 }  // namespace betting_b::horse

@@ -44,8 +44,6 @@ struct HorseParts {
 // Sets up `main` for the race: every module of the list, Phase and Bet made here, the others
 // empty until SetModule fills them.
 void SetUpModuleMain(ModuleMain& main, const HorseParts& parts);
-// Makes the module `name` of the list with `factory`; false when the race has no such module.
-bool SetModule(ModuleMain& main, std::string_view name, ModuleFactory factory);
 
 template <class Game>
 HorseParts PartsOf() {
@@ -72,10 +70,7 @@ void Install() {
   hooks.afterServicesCleared = [] { HorseModelOf<Game>::Ins().isRaceing = false; };
 }
 
-template <class Game>
-bool SetModule(std::string_view name, ModuleFactory factory) {
-  return SetModule(ModuleMainOf<Game>::Ins(), name, std::move(factory));
-}
+using betting_b::SetModule;
 
 }  // namespace betting_b::horse
 
