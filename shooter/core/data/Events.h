@@ -127,6 +127,9 @@ struct HidePageAndBottomEvent {
   bool hideTop = false;
 };
 struct ToNextPopEnvent {};
+// The binding flow found the store account linked to another player (ModelHelper's
+// otherAccountInfo is set); the screens ask whether to switch to it.
+struct ShowOtherAccountTips {};
 struct LvUpEnvent {};
 struct WorkingInfoChangeEvent {
   int id = 0;  // the job

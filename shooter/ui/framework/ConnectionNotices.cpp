@@ -13,12 +13,8 @@ namespace XGame {
 namespace ui = engine::ui;
 
 void NetDisconnectWindow::OnInit() {
-  auto content = std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Common", "NetDisconnectWindow"));
-  if (!content) return;  // logged by the toolkit; the window stays hidden
-  SetContentPane(content);
-  MakeFullScreen();
-  content->MakeFullScreen();
-  SetModal(true);
+  ui::Component* content = SetFullScreenModalContent("Common", "NetDisconnectWindow");
+  if (!content) return;
   if (auto text = content->GetChild<ui::TextField>("content")) text->SetText(UIHelper::GetText("net_disconnect"));
   if (auto button = content->GetChild<ui::Button>("Btn")) {
     button->SetTitle(UIHelper::GetText("net_disconnect_btn_text"));

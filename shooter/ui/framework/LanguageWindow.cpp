@@ -18,12 +18,8 @@ namespace XGame {
 namespace ui = engine::ui;
 
 void LanguageWindow::OnInit() {
-  auto content = std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Menu", "LanguageWindow"));
-  if (!content) return;  // logged by the toolkit; the window stays hidden
-  SetContentPane(content);
-  MakeFullScreen();
-  content->MakeFullScreen();
-  SetModal(true);
+  ui::Component* content = SetFullScreenModalContent("Menu", "LanguageWindow");
+  if (!content) return;
   mList = content->GetChild<ui::List>("n6");
   if (auto close = content->GetChild("CloseBtn")) close->onClick().Add({this, "close"}, [this] { Hide(); });
   if (!mList) {

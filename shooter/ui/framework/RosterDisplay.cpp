@@ -4,8 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/BuiltinResources.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/text/Format.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/hero/RosterTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/ui/framework/LanguagesTool.h"
@@ -44,6 +48,17 @@ std::shared_ptr<const Config::roles_quality::Record> Grade(std::int32_t quality)
 }
 
 ui::Color Or(const std::optional<ui::Color>& colour) { return colour.value_or(kNeutral); }
+
+constexpr const char* kWingModel = "3DModels/chicken/chicken_wing";
+
+engine::Transform* ChickModel(std::int32_t id, std::int32_t skinId, bool wings) {
+  // A missing model is logged by the resources.
+  engine::GameObject* model =
+      engine::BuiltinResources::Instantiate(engine::text::Format("3DModels/chicken/chicken{0}_{1}", id, skinId + 1));
+  if (!model) return nullptr;
+  if (wings) engine::BuiltinResources::Instantiate(kWingModel, model);
+  return &model->transform();
+}
 
 }  // namespace
 
@@ -133,6 +148,15 @@ std::int32_t UIHelper::GetChickenNextLvNeedGold(std::int32_t id) {
   const ExMember* chick = Chick(id);
   const auto grade = chick ? Grade(chick->Quality) : nullptr;
   return grade ? RosterTables::NextLevelGold(*grade, chick->Lv) : -1;
+}
+
+engine::Transform* UIHelper::GetChickenModel(std::int32_t id, std::int32_t skinId) {
+  if (skinId == -1) skinId = ModelHelper::GetSkinIndex(id);
+  return ChickModel(id, skinId, ModelHelper::SubscriptionBuffId() > 0);
+}
+
+engine::Transform* UIHelper::GetChickenModelWithWing(std::int32_t id, std::int32_t skinId) {
+  return ChickModel(id, skinId, true);
 }
 
 }  // namespace XGame

@@ -23,6 +23,7 @@
 #include "shooter/live/LiveHooks.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/PackageOutline.h"
+#include "shooter/ui/framework/TipsMgr.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
 namespace XGame {
@@ -142,6 +143,8 @@ void UIHelper::ClearUIByChangeScene() {
     child->RemoveFromParent();
     child->Dispose();
   }
+  // Toasts in use went with them; the line of waiting toasts starts again.
+  TipsMgr::Clear();
   WindowMgr::Instance().ClearAll();
   UIFormMgr::Instance().ClearAll();
   StopMusic();

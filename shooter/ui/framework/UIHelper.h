@@ -18,12 +18,18 @@
 #include "shooter/ui/framework/UIFormBase.h"
 #include "shooter/ui/framework/WindowBase.h"
 
+namespace engine {
+class Transform;
+}
 namespace engine::ui {
 class Component;
 class Node;
 }  // namespace engine::ui
 
 namespace XGame {
+
+struct PromptWindowData;
+class PromptWindow;
 
 class UIHelper {
  public:
@@ -89,6 +95,18 @@ class UIHelper {
   static void DataErrTips();
   static void ShowTipsWithErrSound(const std::string& text);
   static std::shared_ptr<const Config::lua::Record> GetConfigRd();
+
+  // --- Prompts (PromptWindow.h)
+  static PromptWindow* ShowPromptWindow(PromptWindowData data);
+  // The store named in the other-account prompt's text.
+  static inline std::string otherAccountStoreLabel = "GooglePlay";
+  // While another account found at binding has not been shown: a prompt on top whose OK
+  // switches to that account (it becomes the sign-in account, the link closes, the login
+  // scene loads) and whose cancel runs `cancel`; true. Otherwise false.
+  static bool CheckShowOtherAccountTips(std::function<void()> cancel);
+  // The prompt asking to turn notifications on after guide `type`, unless they were
+  // answered on; cancel turns them off.
+  static void ShowOpenNoticeTips(std::int32_t type);
   static bool CanShowDot();
 
   // --- Unlocks
@@ -126,6 +144,12 @@ class UIHelper {
   // What the chick's next level costs at its quality; -1 without a next level.
   static std::int32_t GetChickenNextLvNeedCard(std::int32_t id);
   static std::int32_t GetChickenNextLvNeedGold(std::int32_t id);
+  // A new chick model ("3DModels/chicken/chicken{id}_{skin + 1}"; skinId -1: the skin the
+  // chick wears), with the wings as a child while a subscription runs; the caller places and
+  // destroys it. None (logged) when the model does not exist.
+  static engine::Transform* GetChickenModel(std::int32_t id, std::int32_t skinId);
+  // The same with the wings always and the skin index as given.
+  static engine::Transform* GetChickenModelWithWing(std::int32_t id, std::int32_t skinId);
 };
 
 }  // namespace XGame

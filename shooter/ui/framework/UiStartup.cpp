@@ -4,11 +4,13 @@
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
+#include "shooter/live/XGameLauncher.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/ConnectionNotices.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/PackageOutline.h"
+#include "shooter/ui/framework/TipsMgr.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/framework/WindowBase.h"
@@ -83,6 +85,10 @@ void InstallUiHooks() {
   UiNeighbours::loadSceneByFullPath.Bind([](const std::string& address, engine::LoadSceneMode mode) {
     return XResources::LoadSceneByFullPath(address, mode);
   });
+  UiNeighbours::showToast.Bind([](const std::string& text) { TipsMgr::ShowTips(text); });
+  // The host configuration's language, when the launcher was given one, is the outside
+  // choice the start-up takes (not applied here).
+  if (!XGameLauncher::startLanguage.empty()) LanguagesTool::SetSdkLanguage(XGameLauncher::startLanguage);
   LiveHooks::SetUi(&Hook());
   LiveHooks::SetCover(&Cover());
   BindCommonButtons();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/UiTweens.h"
 #include "shooter/ui/framework/UIHelper.h"
@@ -14,6 +15,16 @@ void WindowBase::CheckSetLanguage() {
   if (mHasInited) return;
   if (ui::Component* content = contentPane()) UIHelper::RecursiveSetLanguage(content, true);
   mHasInited = true;
+}
+
+ui::Component* WindowBase::SetFullScreenModalContent(const char* package, const char* component) {
+  auto content = std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject(package, component));
+  if (!content) return nullptr;
+  SetContentPane(content);
+  MakeFullScreen();
+  content->MakeFullScreen();
+  SetModal(true);
+  return content.get();
 }
 
 void WindowBase::DoShowAnimation() {

@@ -40,6 +40,9 @@ class WindowBase : public engine::ui::Window {
  protected:
   // The language pass over the content, when it has not run yet.
   void CheckSetLanguage();
+  // The component of the package as the content pane of a full-screen modal window; none
+  // (logged by the toolkit) when it is missing, and the window stays hidden.
+  engine::ui::Component* SetFullScreenModalContent(const char* package, const char* component);
   void DoShowAnimation() override;
   void DoHideAnimation() override;
 };

@@ -38,6 +38,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/tests/SessionTestSupport.h"
 #include "shooter/ui/framework/PackageOutline.h"
+#include "shooter/ui/framework/TipsMgr.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/framework/UiStartup.h"
@@ -57,6 +58,7 @@ class ScreenTest : public SessionTest {
     engine::Tweens::Reset();
     WindowMgr::ResetForTesting();
     UIFormMgr::ResetForTesting();
+    TipsMgr::ResetForTesting();
     UiNeighbours::UnbindAll();
     engine::Settings::screen().width = kScreenWidth;
     engine::Settings::screen().height = kScreenHeight;
@@ -71,6 +73,7 @@ class ScreenTest : public SessionTest {
     busRecorders_.clear();
     WindowMgr::ResetForTesting();
     UIFormMgr::ResetForTesting();
+    TipsMgr::ResetForTesting();
     UiNeighbours::UnbindAll();
     UninstallUiHooks();
     ui::Toolkit::Reset();

@@ -7,8 +7,10 @@
 
 #include "engine/prefs/Prefs.h"
 #include "shooter/live/LiveHooks.h"
+#include "shooter/live/XGameLauncher.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
+#include "shooter/ui/framework/UiStartup.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
 namespace XGame::testing {
@@ -81,6 +83,16 @@ TEST_F(LanguagesTest, TheScreensAndTheLiveRoomUseTheCurrentLanguage) {
   LiveHooks::Ui().SetSdkLanguage("ChineseTraditional");
   EXPECT_EQ(LanguagesTool::LanguageName(), "ChineseTraditional");
   EXPECT_EQ(LiveHooks::Ui().GetString("ok"), "確定");
+}
+
+TEST_F(LanguagesTest, TheHostConfigurationsLanguageIsTheOutsideChoiceAtStartWithoutBeingApplied) {
+  XGameLauncher::configResult({{"language", "zh-TW"}});
+  InstallUiHooks();
+  XGameLauncher::startLanguage.clear();
+  EXPECT_EQ(LanguagesTool::m_sdkLanguage(), "ChineseTraditional");
+  EXPECT_EQ(LanguagesTool::LanguageName(), "English");
+  InstallUiHooks();  // without one the outside choice stays
+  EXPECT_EQ(LanguagesTool::m_sdkLanguage(), "ChineseTraditional");
 }
 
 }  // namespace

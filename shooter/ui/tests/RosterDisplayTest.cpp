@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include "engine/core/BuiltinResources.h"
+#include "engine/core/GameObject.h"
+#include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/core/data/ServerTime.h"
+
 #include "shooter/core/data/GameData.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/testkit/ScreenTest.h"
@@ -100,6 +105,35 @@ TEST_F(RosterDisplayTest, UnknownChicksAndBrokenRowsGiveNeutralValues) {
   EXPECT_EQ(UIHelper::GetChickenNextLvNeedCard(9), -1);
   EXPECT_EQ(UIHelper::GetEquipmentColorByQ(4), Color::White());      // "7;8"
   EXPECT_EQ(UIHelper::GetEquipmentNameColorByQ(4), Color::White());  // "x;y;z"
+}
+
+TEST_F(RosterDisplayTest, ChickModelsBySkinWithTheSubscriptionsWings) {
+  for (const char* path : {"3DModels/chicken/chicken7_1", "3DModels/chicken/chicken7_3", "3DModels/chicken/chicken8_1",
+                           "3DModels/chicken/chicken_wing"}) {
+    engine::BuiltinResources::RegisterTemplate(path, {{"name", std::string(path).substr(17)}});
+  }
+  Table<Config::subscription>("records { id: 1 buff_id: 31 }\n");
+  Rebuild();
+  auto wings = [](engine::Transform* model) { return model->gameObject()->FindInChildren("chicken_wing(Clone)") != nullptr; };
+  struct Case {
+    int id, skin;
+    const char* model;
+  };
+  // -1 is the worn skin: chick 7 wears skin 31 (index 2), chick 8 none.
+  GameData::AllMember()[7].SkinId = 31;
+  for (const Case c : {Case{7, 0, "chicken7_1"}, Case{7, -1, "chicken7_3"}, Case{8, -1, "chicken8_1"}}) {
+    engine::Transform* model = UIHelper::GetChickenModel(c.id, c.skin);
+    ASSERT_NE(model, nullptr) << c.model;
+    EXPECT_EQ(model->gameObject()->name(), std::string(c.model) + "(Clone)");
+    EXPECT_FALSE(wings(model)) << c.model;  // no subscription
+  }
+  EXPECT_TRUE(wings(UIHelper::GetChickenModelWithWing(7, 0)));
+  EXPECT_EQ(UIHelper::GetChickenModelWithWing(7, -1), nullptr);  // the skin as given: "_0" does not exist
+  ModelHelper::GetUserData()->subscriptionEndTime = ServerTime::Now() + std::chrono::hours(1);
+  EXPECT_TRUE(wings(UIHelper::GetChickenModel(8, 0)));
+  EXPECT_EQ(UIHelper::GetChickenModel(9, 0), nullptr);  // no such model
+  EXPECT_EQ(log.CountContaining("no template 3DModels/chicken/chicken9_1"), 1u);
+  engine::BuiltinResources::Clear();
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/UiTweens.h"
+#include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
 namespace XGame::testing {
 
-// A window over the prompt component that records its hooks.
+// A window over a dialog with designed texts that records its hooks.
 class HookWindow : public WindowBase {
  public:
   std::string textAtShown;
@@ -20,7 +21,7 @@ class HookWindow : public WindowBase {
  protected:
   void OnInit() override {
     ++inits;
-    SetContentPane(std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Common", "PromptWindow")));
+    SetContentPane(std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Sample", "Dialog")));
   }
   void OnShown() override {
     ++shown;
@@ -55,6 +56,13 @@ class WindowsTest : public ScreenTest {
     ScreenTest::SetUp();
     Texts("English", {{"prompt_content", "Body"}, {"prompt_title", "Title"}, {"ok", "OK"}});
     Package("Common");
+    ui::Package::Add(PackageOutline::Read(R"({"package": "Sample", "components": [
+        {"name": "Dialog", "size": [600, 420], "children": [
+          {"name": "frame", "kind": "component", "item": "Frame", "rect": [0, 0, 600, 420], "data": "prompt_title"},
+          {"name": "content", "kind": "text", "rect": [40, 120, 520, 160], "data": "prompt_content"},
+          {"name": "OkBtn", "kind": "button", "item": "Btn", "rect": [200, 320, 200, 70], "data": "title:ok"}]},
+        {"name": "Frame", "size": [600, 420], "children": [["title", "text"]]},
+        {"name": "Btn", "kind": "button", "size": [200, 70], "children": [["title", "text"]]}]})"));
   }
   // The content's alpha and scale at real time t of the show animation.
   static float AlphaAt(float t) {
