@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "shooter/core/data/BattleDataModel.h"
+#include "shooter/core/data/EventData.h"  // OtherAccountInfo
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/messages/msg.pb.h"
@@ -66,13 +67,6 @@ enum class ETalent : std::int32_t {
   AddBattleGoldBenefit = 7,
   ReduceWorkingTime = 8,
   None = 9,
-};
-
-// Another account found at login, whose tip is pending.
-struct OtherAccountInfo {
-  std::string AccountId;
-  std::string AccountName;
-  bool HasShow = false;
 };
 
 class ModelHelper {
