@@ -28,6 +28,14 @@
 //           {cmd: "heartbeats", on}             answer heartbeats (default) or not
 //           {cmd: "room", game, members}        members merged into the game's later login and
 //                                               sync replies (G, C and H; null removes a member)
+//           {cmd: "race", status, nextts, startTime}
+//                                               the horse room enters the phase (default 2, the
+//                                               race, started at startTime, default now) and
+//                                               pushes it ("onPhaseChange") to every H
+//                                               connector; later H login and sync replies carry
+//                                               it. The race's data: "startTime", "raceResult"
+//                                               with the six horses' "ranking" (horse 2 wins in
+//                                               8000 ms) and the winner "firstHorseInfo".
 // The phoenix game's HTTP API, on the same port under "/lu_silver_phoenix_api/": POST "login"
 // ({"authCode": --code} or, in development, {"userToken": --devtoken}), then "queryMonster",
 // "getSlotElement", "queryHistory" and "sync" with the header "authorization" carrying the
@@ -210,6 +218,21 @@ function roomReply(c, uid) {
 }
 const greedy = (c) => c.game === 'G' || c.game === 'C';
 
+// ----- the horse room's phase (the "race" command)
+const HORSE_RANKING = [[1, 9000, 'easing1'], [2, 8000, 'easing2'], [3, 9500, 'easing3'], [4, 8000, 'easing4'],
+  [5, 8500, 'easing5'], [6, 12000, 'easing6']];
+let horseRoom = null;  // {status, nextts, phaseData}
+function horsePhase(status, nextts, startTime) {
+  const phaseData = status === 2
+    ? { startTime, raceResult: { ranking: HORSE_RANKING.map(([index, time, easing]) => ({ index, time, easing })) },
+        firstHorseInfo: { index: 2, score: 150, name: 'horse_name_002' } }
+    : { topRewardPlayers: [], otherReward: 0 };
+  horseRoom = { status, nextts, phaseData };
+  for (const x of conns.values()) {
+    if (x.game === 'H' && x.role === 'connector') push(x.ws, 'onPhaseChange', { code: 200, status, nextts, phaseData });
+  }
+}
+
 // The login or sync reply of the horse race for connection c.
 function horseReply(c, uid) {
   const winner = (index, score) => ({ index, score, name: 'horse_name_00' + index });
@@ -238,6 +261,7 @@ function horseReply(c, uid) {
     rankingUrl: 'https://pages.test/rank',
     exchangeShopUrl: 'https://pages.test/shop',
   };
+  if (horseRoom) Object.assign(reply.roomInfo, horseRoom);
   return withRoomMembers(c, reply);
 }
 const reply = (c) => (greedy(c) ? roomReply(c, c.uid) : horseReply(c, c.uid));
@@ -464,6 +488,10 @@ rl.on('line', (line) => {
     for (const h of held) h();
   } else if (c.cmd === 'room') {
     Object.assign(roomMembers[c.game], c.members);
+  } else if (c.cmd === 'race') {
+    const status = c.status === undefined ? 2 : c.status;
+    horsePhase(status, c.nextts === undefined ? Date.now() + 20000 : c.nextts,
+      c.startTime === undefined ? Date.now() : c.startTime);
   }
 });
 rl.on('close', () => process.exit(0));
