@@ -15,6 +15,7 @@
 #include "betting_b/common/Game.h"
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/GameSoundManager.h"
+#include "betting_b/common/HttpDownload.h"
 #include "betting_b/common/ModuleMain.h"
 #include "betting_b/common/SwfAssets.h"
 #include "betting_b/horse/bet/Bet.h"
@@ -46,6 +47,7 @@ struct HorseParts {
   RaceParts race;
   SoundManager* (*sound)();
   std::string& notice;  // the waiting system notice
+  HttpDownload& (*download)();
 };
 
 // Sets up `main` for the race: every module of the list.
@@ -73,7 +75,8 @@ HorseParts PartsOf() {
           },
           std::move(race),
           &GameSoundManager<Game>::getInstance,
-          HorseNoticeOf<Game>()};
+          HorseNoticeOf<Game>(),
+          &HttpDownloadOf<Game>::ins};
 }
 
 template <class Game>

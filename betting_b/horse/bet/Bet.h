@@ -1,8 +1,7 @@
 #pragma once
 // The Bet module of the horse race: `BetModel` keeps the round's bet table (`Data.bets`) in
 // step with the bet and phase pushes, queues one record per incoming bet for the board's coin
-// flights (`BET_RECORDS`) and sends the player's bets; `BetView` is the board's base, with the
-// rule a tap on a horse's bet cell follows.
+// flights (`BET_RECORDS`) and sends the player's bets; `BetView` is the betting board.
 //
 //   auto bet = std::make_unique<Bet>(ctx, data, config, BetRecordsOf<HorseGame>(), std::make_unique<Board>(...));
 //
@@ -14,11 +13,20 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include <glm/vec2.hpp>
+
+#include "betting_b/common/Callbacks.h"
+#include "betting_b/common/CoinPool.h"
 #include "betting_b/common/DynValue.h"
 #include "betting_b/common/GameContext.h"
+#include "betting_b/common/HttpDownload.h"
 #include "betting_b/common/ModFramework.h"
 #include "betting_b/horse/model/Data.h"
 #include "betting_b/horse/model/LocalConfigModel.h"
+#include "engine/ui/List.h"
+#include "engine/ui/Widgets.h"
 
 namespace betting_b::horse {
 
@@ -51,31 +59,101 @@ class BetModel final : public ModModelBase {
   Data& data_;
 };
 
-// The board's base. The board sets `_status` (S_BET while bets are taken) and calls `onBet`
-// for a tap on a cell.
+// The betting board: the six horses' cells with the stakes and odds, the chip bar, the header
+// with the phase page and the countdown, the top winners, and the coins that fly from each
+// bettor to the horse's cell. Its status follows the clock in the bet phase (`getStatus`); a
+// tap on a cell follows `onBet`'s rule.
 class BetView : public ModViewBase {
  public:
+  static constexpr std::int32_t S_REWARD = 0;
   static constexpr std::int32_t S_BET = 1;
+  static constexpr std::int32_t S_AFTER_ANIM = 2;
+  static constexpr std::int32_t S_AFTER_ANIM_DISABLED = 3;
+  static constexpr std::int32_t S_END = 9;
+  static constexpr std::int32_t REWARD_TIME = 1500;  // ms
+  static constexpr const char* POS_BANKER = "banker";
+  static constexpr const char* NO_REWARD_BET = "no_reward_bet";
+  static constexpr const char* POS_MY = "pos_my";
+  static constexpr const char* POS_OTHER = "pos_other";
+  static const std::vector<std::string> listPosReward;
 
-  BetView(GameContext& context, Data& data, const LocalConfigModel& config)
-      : context_(context), data_(data), config_(config) {}
+  BetView(GameContext& context, Data& data, const LocalConfigModel& config);
+  ~BetView() override;
+
+  void setView(const engine::ui::NodePtr& view) override;
+  void update(const std::string& action) override;
+  void clear() override { reset(); }
 
   // A tap on the cell of the horse `id`: with bets open, not more than the balance and within
   // the limit per horse, the bet of the selected chip (`Data.bet`) goes to the server; not
   // enough balance opens the dialog of code 2002, the limit shows the "reach_maxbet" toast.
   void onBet(const DynValue& id);
+  void onBetSelected(std::size_t index) { selectBtn(index); }
+  void selectBtn(std::size_t index);
+  // ms left in the phase by the server clock.
+  std::int64_t leftTime() const;
+  std::int32_t getStatus() const;
+  void reset();
+  void UpdateUIPos();
+  void initComSilverFormPool();
+  std::vector<engine::ui::NodePtr> getComSilverListFormPoolByTarget(const std::string& tag, std::int64_t amount);
+  void freeSilver(const engine::ui::NodePtr& coin);
+  void playBetAnim(const DynValue& record);
 
-  std::int32_t _status = 0;
+  // Plays an effect once (the game's sound manager when there is one).
+  std::function<void(const std::string&)> playSound;
+  // The game's picture downloads (the top winners' avatars); none: no avatars.
+  HttpDownload& (*download)() = nullptr;
+
+  std::int32_t _status = -1;
+  std::int64_t _headerTimer = -1;
+  std::int64_t _allTimer = -1;
+  std::int64_t _timeoutId = -1;
+  bool _alreadyPlayedBeforeAnim = false;
+  engine::ui::Component* _betView = nullptr;
+  engine::ui::Component* _header = nullptr;
+  engine::ui::List* _listBet = nullptr;
+  engine::ui::List* _listTopRewardPlayers = nullptr;
+  std::vector<engine::ui::Button*> _btns;
+  engine::ui::Button* _lastSelectedBtn = nullptr;
+  std::vector<std::int64_t> _bets;
+  std::vector<glm::vec2> listBetPos;
+  std::vector<glm::vec2> listMySilverPos;
+  std::vector<glm::vec2> listEndPos;
+  std::vector<engine::ui::Component*> _listComRewardNumber;
+  CoinPool& pool() { return pool_; }
 
  protected:
+  void next();
+  void updateAnimation();
+  void updateHeader();
+  void onHeaderUpdated();
+  void updateHorseBtns();
+  void updateBetBtns();
+  void updateTopPlayer();
+  void onBetItem(int index, engine::ui::Node* item);
+  void showTopRewardPlayer(int index, engine::ui::Node* item);
+  void onStatusTick();
+  glm::vec2 bankerPos() const;
+  std::int64_t setTimeout(std::function<void()> callback, std::int32_t ms);
+  std::int64_t setInterval(std::function<void()> callback, std::int32_t ms);
+  void clearTimer(std::int64_t& handle);
+  void sound(const char* name) {
+    if (playSound) playSound(name);
+  }
+
   GameContext& context_;
   Data& data_;
   const LocalConfigModel& config_;
+  engine::ui::NodePtr _view;
+  DynValue _config;
+  CoinPool pool_;
+  Lifetime life_;
 };
 
 class Bet final : public ModBase {
  public:
-  // `view` null: a board that draws nothing.
+  // `view` null: the board.
   Bet(GameContext& context, Data& data, const LocalConfigModel& config, BetRecords& records,
       std::unique_ptr<BetView> view = nullptr);
 };
