@@ -14,9 +14,11 @@
 #include <vector>
 
 #include <functional>
+#include <optional>
 
 #include <glm/vec2.hpp>
 
+#include "betting_b/common/BasePopup.h"
 #include "betting_b/common/Callbacks.h"
 #include "betting_b/common/CoinPool.h"
 #include "betting_b/common/DynValue.h"
@@ -70,7 +72,16 @@ class BetView : public ModViewBase {
   static constexpr std::int32_t S_AFTER_ANIM = 2;
   static constexpr std::int32_t S_AFTER_ANIM_DISABLED = 3;
   static constexpr std::int32_t S_END = 9;
-  static constexpr std::int32_t REWARD_TIME = 1500;  // ms
+  // The payout stages, in order.
+  static constexpr std::int32_t NO_REWARD_BET_TO_BANKER = 10;
+  static constexpr std::int32_t BANKER_TO_REWARED_BET = 11;
+  static constexpr std::int32_t REWARD_BET_TO_PLAYER = 12;
+  static constexpr std::int32_t SHOW_PLAYER_REWARD = 13;
+  static constexpr std::int32_t WAIT_BET_PHASE = 14;
+  static constexpr std::int32_t FINISH_REWARD = 15;
+  static constexpr std::int32_t REWARD_TIME = 1500;  // ms of each stage 10 to 13
+  static constexpr std::int32_t TIME_GAP = 3000;     // ms kept for the wait stage
+  static constexpr std::int32_t kRewardLead = 2000;  // ms from the payout's start to its first stage
   static constexpr const char* POS_BANKER = "banker";
   static constexpr const char* NO_REWARD_BET = "no_reward_bet";
   static constexpr const char* POS_MY = "pos_my";
@@ -99,6 +110,26 @@ class BetView : public ModViewBase {
   std::vector<engine::ui::NodePtr> getComSilverListFormPoolByTarget(const std::string& tag, std::int64_t amount);
   void freeSilver(const engine::ui::NodePtr& coin);
   void playBetAnim(const DynValue& record);
+
+  // The payout's first stage for `gap` ms left in the reward phase, and the stage after
+  // `status`, by where the stakes lie.
+  static std::int32_t EntryStep(std::int64_t gap, bool hasNoRewardUser, bool hasRewardUser);
+  static std::int32_t NextStep(std::int32_t status, bool hasNoRewardUser, bool hasRewardUser);
+  void rewardNext(bool isInit);
+  void updateStatus();
+  void initSilver();
+  void doAction();
+  std::int64_t calcTimeLeftForStatus(std::int32_t status) const;
+  void showNoRewardBetToBanker(std::int64_t ms);
+  void showBankerToRewardBet(std::int64_t ms);
+  void showRewardBetToPlayer(std::int64_t ms);
+  void showPlayerReward(std::int64_t ms);
+  void waitBetPhase(std::int64_t ms);
+
+  DynValue _data;
+  bool _hasNoRewardUser = false;
+  bool _hasRewardUser = false;
+  engine::ui::Node* reward_com_bet = nullptr;
 
   // Plays an effect once (the game's sound manager when there is one).
   std::function<void(const std::string&)> playSound;
@@ -134,6 +165,11 @@ class BetView : public ModViewBase {
   void onBetItem(int index, engine::ui::Node* item);
   void showTopRewardPlayer(int index, engine::ui::Node* item);
   void onStatusTick();
+  void startPayout(const std::string& action);
+  // The winner's payout multiple (its odds band's "multi" rounded up), or none (logged).
+  std::optional<std::int64_t> rewardMultiplier(std::int32_t winner);
+  glm::vec2 pointInCell(glm::vec2 cell, const engine::ui::Node* coin);
+  void endStage(std::int64_t ms);
   glm::vec2 bankerPos() const;
   std::int64_t setTimeout(std::function<void()> callback, std::int32_t ms);
   std::int64_t setInterval(std::function<void()> callback, std::int32_t ms);
@@ -149,6 +185,22 @@ class BetView : public ModViewBase {
   DynValue _config;
   CoinPool pool_;
   Lifetime life_;
+};
+
+// The player's reward: "Popup_zhongjiang" of "wheel", without a dimmed background; it closes
+// itself 2000 ms after it opened.
+class MyRewardPopup final : public BasePopup {
+ public:
+  static constexpr std::int32_t kShown = 2000;  // ms
+  MyRewardPopup(GameContext& context, const Data& data)
+      : BasePopup(context, "wheel", "Popup_zhongjiang", 0.0f, false), data_(data) {}
+  bool closeWhenClickOutside() override { return false; }
+
+ protected:
+  void onUpdate(const std::optional<PopupArgs>& args) override;
+
+ private:
+  const Data& data_;
 };
 
 class Bet final : public ModBase {

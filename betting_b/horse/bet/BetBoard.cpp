@@ -12,36 +12,18 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/horse/bet/Bet.h"
+#include "betting_b/horse/bet/BoardReads.h"
 #include "betting_b/horse/ui/WheelPackage.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
 
 namespace betting_b::horse {
-namespace {
 
 namespace ui = engine::ui;
 
-// The root point of a child's place in its parent.
-glm::vec2 RootPos(const ui::Node* node, glm::vec2 local) { return node->parent()->LocalToRoot(local); }
-
-std::string TextOf(const DynValue& v) {
-  try {
-    return v.IsNull() ? std::string() : v.AsText();
-  } catch (const DynValueError&) {
-    return {};
-  }
-}
-
-std::int64_t AmountOf(const DynValue& v, const char* key) {
-  if (!v.IsObject() || !v.Has(key)) return 0;
-  try {
-    return v.Get(key).AsInt64();
-  } catch (const DynValueError&) {
-    return 0;
-  }
-}
-
-}  // namespace
+using reads::RootPos;
+const auto TextOf = reads::Text;
+const auto AmountOf = reads::Amount;
 
 const std::vector<std::string> BetView::listPosReward = {"pos_my", "pos_1", "pos_2", "pos_3", "pos_4", "pos_5", "pos_other"};
 
@@ -156,6 +138,8 @@ void BetView::update(const std::string& action) {
     clearTimer(_headerTimer);
     if (action == "onPhaseChange") initComSilverFormPool();
     next();
+  } else if (data_.phase == 3) {
+    startPayout(action);
   }
 }
 
@@ -179,6 +163,8 @@ void BetView::next() {
 }
 
 void BetView::onStatusTick() {
+  // The clock's status is the bet phase's; a payout keeps its own stages.
+  if (data_.phase != 1) return;
   const std::int32_t s = getStatus();
   if (s == _status) return;
   _status = s;
