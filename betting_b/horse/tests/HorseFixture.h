@@ -76,7 +76,8 @@ class HorseFixture : public betting_b::test::FambUiTest, protected betting_b::te
 
   void SetUp() override {
     FambUiTest::SetUp();
-    engine::Time::SetUtcClock([this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(clock)); });
+    if (!liveClock)
+      engine::Time::SetUtcClock([this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(clock)); });
     ASSERT_NO_FATAL_FAILURE(StartServer());
   }
   void TearDown() override {
@@ -132,7 +133,7 @@ class HorseFixture : public betting_b::test::FambUiTest, protected betting_b::te
     view = std::dynamic_pointer_cast<engine::ui::Component>(hooks.createMainView(ScreenType::HalfScreen));
     if (!view) return false;
     root()->AddChild(view);
-    Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"serverTime", clock}}}});
+    if (!liveClock) Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"serverTime", clock}}}});
     if (before) before(ctx);
     hooks.startMain(view, Game::profile.startup.codeVersion);
     if (!Pump([&] { return !HostRequests("getCode").empty(); })) return false;
@@ -158,6 +159,7 @@ class HorseFixture : public betting_b::test::FambUiTest, protected betting_b::te
   }
 
   std::int64_t clock = 1'800'000'000'000;  // the test's UTC clock, ms
+  bool liveClock = false;                  // set in the constructor: the system clock instead
   std::vector<std::string> sounds;
   bool noSheets = false;  // every sheet missing
   std::unique_ptr<SampleSheets> sheets;
