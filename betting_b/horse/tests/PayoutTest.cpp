@@ -209,5 +209,48 @@ TEST_F(PayoutTest, ThePlayersRewardIsGroupedAndClosesAfterTwoSeconds) {
   EXPECT_EQ(Board<G>().pool().tagged("pos_my").size(), 6u);
 }
 
+TEST_F(PayoutTest, OutlandishRewardRecordsNeitherFreezeNorCrashThePayout) {
+  using G = Fresh<__LINE__, HorseGame>;
+  ASSERT_TRUE(Launch<G>());
+  BetView& board = Board<G>();
+  Data& data = DataOf<G>::Ins();
+  // 10^12 on the winner and on a loser: at most fifty coins a split.
+  Reward<G>(6000, R"({"1":{"total":1000000000000},"2":{"my":1000000000000,"total":1000000000000}})");
+  EXPECT_EQ(board._status, 12);
+  EXPECT_EQ(board.pool().tagged("no_reward_bet").size(), 50u);
+  EXPECT_LE(board.pool().coins().size(), CoinPool::kMaxCoins);
+
+  // A band of multiple 0, a winner without a score, a winner that is no horse: no payout coins,
+  // a line, the stages still run.
+  data.hrScore = DynValue::Parse(R"([{"scoreMin":0,"scoreMax":999,"multi":0}])");
+  Reward<G>(6000, kBoth);
+  EXPECT_TRUE(board.pool().tagged("pos_my").empty());
+  EXPECT_TRUE(log.Contains("has no multiple above 0"));
+  data.hrScore = DynValue::Parse(R"([{"scoreMin":0,"scoreMax":999,"multi":3}])");
+  data.setPhaseEntry(1, DynValue::Parse(R"({"listOfScore":[10]})"));
+  DataOf<G>::Ins().phase = 3;
+  board.update("onPhaseChange");
+  EXPECT_TRUE(log.Contains("no payout coins: no score of horse 2"));
+  data.setPhaseEntry(3, DynValue::Parse(R"({"firstHorseId":9})"));
+  board.update("onPhaseChange");
+  EXPECT_TRUE(log.Contains("no payout coins: no horse 9"));
+  EXPECT_EQ(board._status, 10);  // every stake is a losing one
+  Frames(6.5);
+  EXPECT_EQ(board._status, 15);
+
+  // Seven top winners: the sixth and seventh are paid with the other players.
+  data.setPhaseEntry(1, DynValue::Parse(R"({"listOfScore":[10,10,10,10,10,10]})"));
+  data.setPhaseEntry(3, DynValue::Parse(R"({"firstHorseId":2})"));
+  DynValue winners = DynValue::Array();
+  for (int k = 1; k <= 7; ++k) winners.Push(DynValue::Parse(R"({"uid":"w)" + std::to_string(k) + R"(","rewardCoin":150})"));
+  data.topRewardPlayers = winners;
+  data.otherReward = 0;
+  data.bets = DynValue::Parse(R"({"2":{"total":1050}})");
+  data.phaseNextTS = clock + 6000;
+  board.update("onPhaseChange");
+  EXPECT_EQ(board.pool().tagged("pos_5").size(), 3u);      // 150 / 3: a stake of 50, a profit of 100 (50, 50)
+  EXPECT_EQ(board.pool().tagged("pos_other").size(), 6u);  // the sixth's and the seventh's
+}
+
 }  // namespace
 }  // namespace betting_b::horse::test
