@@ -169,7 +169,8 @@ class BetView : public ModViewBase {
   // The winner's payout multiple (its odds band's "multi" rounded up), or none (logged).
   std::optional<std::int64_t> rewardMultiplier(std::int32_t winner);
   glm::vec2 pointInCell(glm::vec2 cell, const engine::ui::Node* coin);
-  void endStage(std::int64_t ms);
+  // The stage's timer: after `ms`, the next stage (`finished` logged first when given).
+  void endStage(std::int64_t ms, const char* finished = nullptr);
   glm::vec2 bankerPos() const;
   std::int64_t setTimeout(std::function<void()> callback, std::int32_t ms);
   std::int64_t setInterval(std::function<void()> callback, std::int32_t ms);

@@ -205,11 +205,12 @@ void BetView::doAction() {
   }
 }
 
-void BetView::endStage(std::int64_t ms) {
+void BetView::endStage(std::int64_t ms, const char* finished) {
   clearTimer(_timeoutId);
   _timeoutId = setTimeout(
-      [this] {
+      [this, finished] {
         _timeoutId = -1;
+        if (finished) context_.log(finished);
         rewardNext(false);
       },
       static_cast<std::int32_t>(ms));
@@ -239,7 +240,7 @@ void BetView::showNoRewardBetToBanker(std::int64_t ms) {
     sound("dianjianniu");
   }
   context_.log("on reward enter function showNoRewardBetToBanker");
-  endStage(ms);
+  endStage(ms, "on reward finish function showNoRewardBetToBanker");
 }
 
 void BetView::showBankerToRewardBet(std::int64_t ms) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "betting_b/common/LocaleModel.h"
+#include "tests/support/Peers.h"
 #include "betting_b/horse/tests/HorseFixture.h"
 #include "engine/ui/List.h"
 #include "engine/ui/UiTweens.h"
@@ -171,6 +172,27 @@ TEST_F(BoardTest, EachBetFliesItsCoinsFromTheBettorToTheCell) {
   EXPECT_EQ(board.listBetPos.size(), 6u);
   EXPECT_EQ(board.listMySilverPos.size(), 6u);
   EXPECT_EQ(board.listEndPos[0], glm::vec2(375, 1724));
+}
+
+TEST_F(BoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
+  using G = Fresh<__LINE__, HorseGame>;
+  using namespace std::chrono_literals;
+  trevik::test::PeerProcess pictures("net_server.js");
+  const auto listening = pictures.Next(20s);
+  ASSERT_TRUE(listening && listening->contains("http"));
+  const std::string base = "http://127.0.0.1:" + std::to_string(listening->at("http").get<int>());
+  ASSERT_TRUE(Launch<G>());
+  DataOf<G>::Ins().topRewardPlayers = DynValue::Parse(R"([{"uid":"u-1","username":"ann","avatar":")" + base +
+                                                      R"(/png?w=3&h=2&seed=9"},{"uid":"u-2"}])");
+  BetPhase<G>(5000);
+  auto* list = Field<ui::List>({"n80", "n114", "n114"});
+  ASSERT_EQ(list->numItems(), 2);
+  auto avatar = [&](int i) { return FieldPath<ui::Loader>(list->GetChildAt(i).get(), {"n117", "n34"}); };
+  ASSERT_TRUE(Pump([&] { return avatar(0)->texture() != nullptr; }));
+  EXPECT_EQ(avatar(0)->texture()->width, 3);
+  EXPECT_EQ(FieldPath<ui::TextField>(list->GetChildAt(0).get(), {"n119"})->text(), "ann");
+  EXPECT_EQ(FieldPath<ui::TextField>(list->GetChildAt(1).get(), {"n119"})->text(), "");
+  EXPECT_EQ(avatar(1)->texture(), nullptr);
 }
 
 }  // namespace
