@@ -17,7 +17,7 @@ namespace {
 
 namespace ui = engine::ui;
 
-class BoardTest : public HorseFixture {
+class HorseBoardTest : public HorseFixture {
  protected:
   template <class G>
   BetView& Board() const {
@@ -46,7 +46,7 @@ class BoardTest : public HorseFixture {
   static constexpr const char* kBet = "data.dataHandler.betOn";
 };
 
-TEST_F(BoardTest, TheStatusFollowsTheClockAndDecidesWhatTapsDo) {
+TEST_F(HorseBoardTest, TheStatusFollowsTheClockAndDecidesWhatTapsDo) {
   using G = Fresh<__LINE__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
@@ -101,7 +101,7 @@ TEST_F(BoardTest, TheStatusFollowsTheClockAndDecidesWhatTapsDo) {
   EXPECT_EQ(log.CountContaining("change to bet phase"), redraws);
 }
 
-TEST_F(BoardTest, CellsShowStakesTotalsAndTheOddsInTheLocalesOrder) {
+TEST_F(HorseBoardTest, CellsShowStakesTotalsAndTheOddsInTheLocalesOrder) {
   using G = Fresh<__LINE__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   ctx().locale().init(DynValue::Parse(R"({"horse_me_bet":"Mine","horse_total_bet":"All"})"));
@@ -127,7 +127,7 @@ TEST_F(BoardTest, CellsShowStakesTotalsAndTheOddsInTheLocalesOrder) {
   EXPECT_EQ(CellText(1, "n86"), "1:4");
 }
 
-TEST_F(BoardTest, EachBetFliesItsCoinsFromTheBettorToTheCell) {
+TEST_F(HorseBoardTest, EachBetFliesItsCoinsFromTheBettorToTheCell) {
   using G = Fresh<__LINE__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
@@ -174,7 +174,7 @@ TEST_F(BoardTest, EachBetFliesItsCoinsFromTheBettorToTheCell) {
   EXPECT_EQ(board.listEndPos[0], glm::vec2(375, 1724));
 }
 
-TEST_F(BoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
+TEST_F(HorseBoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
   using G = Fresh<__LINE__, HorseGame>;
   using namespace std::chrono_literals;
   trevik::test::PeerProcess pictures("net_server.js");

@@ -15,7 +15,7 @@ namespace {
 
 namespace ui = engine::ui;
 
-TEST(PayoutStepsTest, TheFirstStageFollowsTheTimeLeftAndWhereTheStakesLie) {
+TEST(HorsePayoutStepsTest, TheFirstStageFollowsTheTimeLeftAndWhereTheStakesLie) {
   struct Row {
     bool losing, winner;
     std::vector<std::int32_t> steps;  // for 7501, 7500, 6001, 6000, 4501, 4500, 3001, 3000, 1, 0
@@ -37,7 +37,7 @@ TEST(PayoutStepsTest, TheFirstStageFollowsTheTimeLeftAndWhereTheStakesLie) {
   EXPECT_EQ(BetView::NextStep(14, false, false), 15);
 }
 
-class PayoutTest : public HorseFixture {
+class HorsePayoutTest : public HorseFixture {
  protected:
   template <class G>
   BetView& Board() const {
@@ -73,7 +73,7 @@ class PayoutTest : public HorseFixture {
   static constexpr const char* kBoth = R"({"1":{"total":500},"2":{"my":200,"total":1200}})";
 };
 
-TEST_F(PayoutTest, SixSecondsLeftPaysTheWinnersFromTheirCellThenLabelsAndWaits) {
+TEST_F(HorsePayoutTest, SixSecondsLeftPaysTheWinnersFromTheirCellThenLabelsAndWaits) {
   using G = Fresh<__LINE__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
@@ -129,7 +129,7 @@ TEST_F(PayoutTest, SixSecondsLeftPaysTheWinnersFromTheirCellThenLabelsAndWaits) 
   EXPECT_EQ(board._status, 15);
 }
 
-TEST_F(PayoutTest, MoreTimeRunsEveryStageAndFewerStakesFewer) {
+TEST_F(HorsePayoutTest, MoreTimeRunsEveryStageAndFewerStakesFewer) {
   using G = Fresh<__LINE__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
@@ -157,7 +157,7 @@ TEST_F(PayoutTest, MoreTimeRunsEveryStageAndFewerStakesFewer) {
   EXPECT_EQ(board._status, 15);
 }
 
-TEST_F(PayoutTest, TheBankersCoinsFanInWithinTwoSeconds) {
+TEST_F(HorsePayoutTest, TheBankersCoinsFanInWithinTwoSeconds) {
   using G = Fresh<__LINE__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
@@ -181,7 +181,7 @@ TEST_F(PayoutTest, TheBankersCoinsFanInWithinTwoSeconds) {
   }
 }
 
-TEST_F(PayoutTest, ThePlayersRewardIsGroupedAndClosesAfterTwoSeconds) {
+TEST_F(HorsePayoutTest, ThePlayersRewardIsGroupedAndClosesAfterTwoSeconds) {
   using G = Fresh<__LINE__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   DataOf<G>::Ins().setPhaseEntry(3, DynValue::Parse(R"({"my":{"reward":1234567}})"));
@@ -209,7 +209,7 @@ TEST_F(PayoutTest, ThePlayersRewardIsGroupedAndClosesAfterTwoSeconds) {
   EXPECT_EQ(Board<G>().pool().tagged("pos_my").size(), 6u);
 }
 
-TEST_F(PayoutTest, OutlandishRewardRecordsNeitherFreezeNorCrashThePayout) {
+TEST_F(HorsePayoutTest, OutlandishRewardRecordsNeitherFreezeNorCrashThePayout) {
   using G = Fresh<__LINE__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();

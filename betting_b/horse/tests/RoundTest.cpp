@@ -17,9 +17,9 @@ namespace {
 namespace ui = engine::ui;
 using namespace std::chrono_literals;
 
-class RoundTest : public HorseFixture {
+class HorseRoundTest : public HorseFixture {
  protected:
-  RoundTest() {
+  HorseRoundTest() {
     liveClock = true;
     serverArgs = {"--rounds", "2.5", "8", "4"};
   }
@@ -39,7 +39,7 @@ class RoundTest : public HorseFixture {
   }
 };
 
-TEST_F(RoundTest, AViewerBetsOnTheWinnerWatchesTheRaceAndIsPaid) {
+TEST_F(HorseRoundTest, AViewerBetsOnTheWinnerWatchesTheRaceAndIsPaid) {
   using G = Fresh<__LINE__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   Data& data = DataOf<G>::Ins();
