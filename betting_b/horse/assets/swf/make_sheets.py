@@ -25,8 +25,8 @@ def movie(frames, loop, anchors, labels):
 
 for sheet, movies in SHEETS.items():
     os.makedirs(sheet, exist_ok=True)
-    mc = {name: movie(*spec) for name, spec in movies.items()}
-    spr = {"anchor": []} if any(spec[2] for spec in movies.values()) else {}
+    mc = {name: movie(*shape) for name, shape in movies.items()}
+    spr = {"anchor": []} if any(shape[2] for shape in movies.values()) else {}
     with open(os.path.join(sheet, sheet + "_swf.json"), "w") as f:
         json.dump({"spr": spr, "img": {}, "mc": mc}, f, separators=(",", ":"), sort_keys=True)
         f.write("\n")
