@@ -109,6 +109,45 @@ TEST_F(Clock, StoppingASuspendedRoutineDestroysItsFrameAndItsWait) {
   EXPECT_FALSE(resumed);
 }
 
+// Waiters of both kinds resume in the order they began to wait, however many around them
+// were stopped before the frame (the wait list drops their places) or during it (by the first
+// one to resume, most of the rest).
+TEST_F(Clock, WaitersResumeInOrderAcrossStopsBeforeAndDuringAFrame) {
+  constexpr int kCount = 40;
+  std::vector<int> order;
+  std::vector<RoutineHandle> handles(kCount);
+  auto mark = [](std::vector<int>& o, std::vector<RoutineHandle>& hs, int i) -> Routine {
+    for (;;) {
+      if (i % 2) {
+        co_await NextFrame{};
+      } else {
+        co_await WaitForSeconds{0.05};
+      }
+      o.push_back(i);
+      if (i == 0) {
+        for (int later = 2; later < 10; ++later) hs[later].Stop();
+      }
+    }
+  };
+  for (int i = 0; i < kCount; ++i) handles[i] = StartRoutine(mark(order, handles, i));
+  for (int i = 10; i < kCount; ++i) {
+    if (i % 7 != 0) handles[i].Stop();
+  }
+  EXPECT_EQ(Scheduler::WaiterCount(), 14u);
+  Frame();
+  std::vector<int> expected{0, 1, 14, 21, 28, 35};
+  EXPECT_EQ(order, expected);
+  order.clear();
+  handles[14].Stop();
+  std::erase(expected, 14);
+  Frames(2);
+  std::vector<int> twice = expected;
+  twice.insert(twice.end(), expected.begin(), expected.end());
+  EXPECT_EQ(order, twice);
+  EXPECT_EQ(Scheduler::WaiterCount(), expected.size());
+  for (int i : expected) EXPECT_TRUE(handles[i].IsRunning()) << i;
+}
+
 TEST_F(Clock, ARoutineThatStopsItselfEndsAtItsNextAwait) {
   RoutineHandle self;
   int steps = 0;
