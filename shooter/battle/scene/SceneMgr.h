@@ -26,8 +26,10 @@
 #include "engine/routine/AsyncOperation.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/SceneManager.h"
+#include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/scene/SceneSetting.h"
 #include "shooter/core/base/GameBehaviour.h"
+#include "shooter/live/records/FrameRecords.h"
 
 namespace XGame {
 
@@ -127,6 +129,53 @@ class SceneMgr : public GameBehaviour {
   static std::string GetScenePath(std::string_view id, bool isContinue);
 
   static bool EnableRandom() { return true; }
+
+  // Stage building. Templates come from the battle resources; every object made from a
+  // layout record is attached to its container, then given the record's world position,
+  // world Euler angles and local scale. Without battle resources nothing is made.
+  //
+  // Builds the whole stage of `setting` (the error "空的场景配置" without one): containers
+  // "Obts", "Monsters", "MiniBosses", "Bosses", "Props", "XJs", "NPC", "Grass" for the lists
+  // that hold entries, the waves "1", "2", ... under "Monsters" (only the frame model's
+  // current wave active), then "Cages". A record whose template is missing, or a trap whose
+  // args are too short, is skipped; the rest is built.
+  static void GenerateSceneObjects(const SceneSetting* setting);
+  // The variant group of a wave whose highest monster tag is r: a draw from [0, r - 1)
+  // (0 when r is 0 or 1).
+  static std::int32_t DrawVariantGroup(std::int32_t r);
+
+  static XEnemySync* CreateMonster(const MonsterInfo& info, engine::GameObject* parent);
+  static XEnemySync* CreateMiniBoss(const MonsterInfo& info, engine::GameObject* parent);
+  static XEnemySync* CreateBoss(const BossInfo& info, engine::GameObject* parent);
+  static XPropSync* CreateProp(const PropInfo& info, engine::GameObject* parent);
+  // From a state frame's enemy record (named by its origin id in the battle's document).
+  static XEnemySync* CreateMonster(const XServerData::FrameState::SceneData::EnemyData& data, engine::GameObject* parent);
+  static XEnemySync* CreateMiniBoss(const XServerData::FrameState::SceneData::EnemyData& data, engine::GameObject* parent);
+  static XEnemySync* CreateBoss(const XServerData::FrameState::SceneData::EnemyData& data, engine::GameObject* parent);
+  // By value, named after the id (a cfgId of 0 makes no monster).
+  static XEnemySync* CreateMonster(std::int32_t id, std::int32_t cfgId, std::int32_t pid, float x, float y, float z,
+                                   engine::GameObject* parent);
+  static XEnemySync* CreateMiniBoss(std::int32_t id, std::int32_t cfgId, std::int32_t pid, const glm::vec3& position,
+                                    engine::GameObject* parent);
+  static XEnemySync* CreateBoss(std::int32_t id, std::int32_t cfgId, std::int32_t pid, const glm::vec3& position,
+                                engine::GameObject* parent);
+  static XPropSync* CreateProp(std::int32_t id, std::int32_t itemId, const std::string& path, std::int32_t pid,
+                               const glm::vec3& position, engine::GameObject* parent);
+  // At a spawn point, without an identity.
+  static engine::GameObject* CreateMonster(const MonsterInfo& info, engine::GameObject* parent, const MonsterPointInfo& point);
+  static engine::GameObject* CreateMiniBoss(const MonsterInfo& info, engine::GameObject* parent,
+                                            const MonsterPointInfo& point);
+  static engine::GameObject* CreateBoss(const BossInfo& info, engine::GameObject* parent, const MonsterPointInfo& point);
+  static engine::GameObject* CreateProp(const PropInfo& info, engine::GameObject* parent, const MonsterPointInfo& point);
+  // Wave i of the setting on demand, every entry made.
+  static void CreateWaveMonsters(const SceneSetting* setting, std::int32_t i);
+  // The named template m at spawn point p (time-limited kill mode); none when either is missing.
+  static engine::GameObject* CreateHuoDongWaveMonsters(const SceneSetting* setting, std::int32_t p, std::string_view m);
+  // The template of a spawnable record, placed and set up, without an identity.
+  static engine::GameObject* Instantiate(const MonsterPrefabInfo& info);
+  // The object of the current wave: child Wave of "Monsters" (the frame model's wave), else
+  // "Monsters" itself; null without one.
+  static engine::GameObject* CurrentWaveObject();
 
   // Forgets everything (version lists, groups, document, waiting requests). Tests only.
   static void ResetForTesting();
