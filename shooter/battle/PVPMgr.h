@@ -23,6 +23,8 @@ class PVPMgr : public GameBehaviour {
 
   // The living enemies, in order of their appearance.
   std::vector<engine::Ref<Enemy>> Enemys;
+  // Enemies killed and not yet gone (their death still playing).
+  std::int32_t WaitDie = 0;
   // The captain's position as last recorded for the battle (the out-of-map centre).
   glm::vec3 LeaderPos{0.0f};
   // The captain, once created.
