@@ -17,6 +17,7 @@
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/live/frame/XFrameCmds.h"
 
 namespace XGame {
 namespace {
@@ -136,6 +137,7 @@ void GameMgr::CurrentWave(std::int32_t value) {
   if (value == currentWave) return;
   currentWave = value;
   OnWaveChange.Raise();
+  if (isInitTiaoZhanMonsters) XPlayerFrame6Cmd::Ins().Send(currentWave, MaxWave);
 }
 
 std::int32_t GameMgr::MaxTeamLv() {

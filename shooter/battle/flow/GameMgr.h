@@ -64,6 +64,8 @@ class GameMgr : public GameBehaviour {
 
   GameType gameType = GameType::Default;
   std::int32_t MaxWave = 0;
+  // The wave set-up is complete: from then on each wave change is announced ("p7").
+  bool isInitTiaoZhanMonsters = false;
 
   std::int32_t TimerDropCount() const { return timerDropCount; }
   void TimerDropCount(std::int32_t value);
@@ -72,6 +74,7 @@ class GameMgr : public GameBehaviour {
   std::int32_t TeamExp() const { return teamExp; }
   void TeamExp(std::int32_t value);
   std::int32_t CurrentWave() const { return currentWave; }
+  // A new value raises OnWaveChange and, once the wave set-up is complete, queues "p7".
   void CurrentWave(std::int32_t value);
 
   // The team level cap of the chapter (`MeiZhangZuiDaDengji` of `lua` row 1 at the chapter;
