@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "shooter/battle/HudHooks.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
 #include "shooter/battle/rules/ModelHelper.h"
@@ -233,6 +234,12 @@ std::optional<std::vector<std::int32_t>> GameMgr::RandomChick(std::int32_t draw,
     }
   }
   return result;
+}
+
+void GameMgr::Update() { HudHooks::Hud().UpdateBuffTime(); }
+
+void GameMgr::OnApplicationPause(bool paused) {
+  if (paused && ins == this && GameData::InBattle()) CacheData();
 }
 
 void GameMgr::OnDestroy() {

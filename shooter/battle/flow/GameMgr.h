@@ -52,7 +52,8 @@ class GameMgr : public GameBehaviour {
   static void StartNewGame(bool isContinue, GameType type);
   static void FinishCurrentGame();
   // Stores what a continued battle restores: the chapter and level, the squad, the scene
-  // groups, and the session's team level and experience.
+  // groups, and the session's team level and experience. Runs when the app is paused during
+  // a battle (and, once the level portal exists, after each stage clear).
   static void CacheData();
 
   // The battle's identifier; setting it writes "game_id".
@@ -97,6 +98,9 @@ class GameMgr : public GameBehaviour {
   static std::optional<std::vector<std::int32_t>> RandomChick(std::int32_t draw,
                                                               const std::vector<std::int32_t>* exclusion);
 
+  // Each frame the HUD's gift-buff timers run first.
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
   void OnDestroy() override;
 
   // Forgets the process-wide state (identifier, chapter counts). Tests only.

@@ -10,6 +10,7 @@
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/FrameModels.h"
+#include "shooter/battle/HudHooks.h"
 #include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/team/Leader.h"
@@ -36,6 +37,9 @@ void PVPMgr::Start() {
   if (!AudioMgr::Ins()) gameObject()->AddComponent<AudioMgr>();
   ins = this;
   if (SceneMgr::BattleSceneSetting) SceneMgr::GenerateSceneObjects(SceneMgr::BattleSceneSetting.get());
+  if (!HudHooks::Hud().HasFUI()) {
+    if (BattleResources* res = BattleResources::Ins()) res->UIIns("Canvas");
+  }
   CreateLeader();
   if (AudioMgr* audio = AudioMgr::Ins()) audio->PlayMusic("BattleMusic1");
   MainContainer::Instance().Bus().Publish<InitEnemyEndEvent>();
@@ -104,6 +108,7 @@ void PVPMgr::LeaderDie() {
 }
 
 void PVPMgr::ReBirth(float fraction) {
+  HudHooks::Hud().AddRebirthTime();
   XGame::Leader* leader = Leader.get();
   if (!leader) return;
   leader->SetCurHp(static_cast<std::int64_t>(std::ceil(static_cast<float>(leader->MaxHP()) * fraction)));

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/FrameModels.h"
+#include "shooter/battle/HudHooks.h"
 #include "shooter/battle/Random.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/live/model/XUserModel.h"
@@ -338,6 +339,7 @@ XPropSync* SceneMgr::CreateProp(std::int32_t id, std::int32_t itemId, const std:
   if (engine::GameObject* label = res->UIIns("PlayerUI")) {
     label->SetParent(go);
     label->transform().SetPosition(go->transform().position() + glm::vec3(0.0f, 3.0f, 0.0f));
+    HudHooks::Hud().SetPlayer(label, pid);
   }
   auto* sync = go->AddComponent<XPropSync>();
   sync->itemId = itemId;

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/FakeHudHooks.h"
 #include "tests/support/Peers.h"
 
 namespace XGame {
@@ -83,6 +85,11 @@ TEST_F(GameMgrTest, ANewBattleGetsAFreshIdentifierAndResetsItsMarks) {
   EXPECT_EQ(order, (std::vector<std::string>{"StartNewGame", "初始化掉落管理器", "初始化战斗内buff", "Start CheckLua",
                                              "End CheckLua"}));
 
+  // Each frame of the session runs the HUD's buff timers.
+  testing::RecordingBattleHud hud;
+  engine::test::RunFrames(2, 0.1);
+  EXPECT_EQ(hud.buffTimeUpdates, 2);
+
   // A second start replaces the session; finishing ends the battle.
   GameMgr* first = GameMgr::Ins();
   GameMgr::StartNewGame(false, GameType::Default);
@@ -116,6 +123,12 @@ TEST_F(GameMgrTest, AContinuedBattleRestoresWhatWasCached) {
   EXPECT_EQ(GameMgr::Ins()->TeamExp(), 120);
   EXPECT_EQ(GameMgr::GameId(), "kept-id");
   EXPECT_EQ(GameMgr::Ins()->TimerDropCount(), 2);
+
+  // A pause during the battle caches it.
+  GameMgr::Ins()->TeamLevel(6);
+  engine::PlayerLoop::SetPaused(true);
+  EXPECT_EQ(engine::Prefs::GetInt("team_level"), 6);
+  engine::PlayerLoop::SetPaused(false);
 }
 
 // Experience is cumulative against the current level's total; one clear gives one level at

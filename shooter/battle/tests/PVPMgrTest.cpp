@@ -16,6 +16,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/FakeHudHooks.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/services/AudioMgr.h"
@@ -45,6 +46,7 @@ class PVPMgrTest : public testing::BattleTest {
         {"Roles/3-0", R"({"name": "chick3", "components": [{"type": "XGame.Role", "fields": {"CfgID": 3}},
                                                           {"type": "XGame.Mover"}]})"},
         {"Monsters/1001", R"({"name": "m1001", "components": [{"type": "XGame.Monster"}]})"},
+        {"UIS/Canvas", R"({"name": "WorldCanvas"})"},
     };
     std::string entries;
     int i = 0;
@@ -91,6 +93,7 @@ class PVPMgrTest : public testing::BattleTest {
   }
 
   Content content;
+  testing::RecordingBattleHud hud;
 };
 
 TEST_F(PVPMgrTest, TheSceneStartBuildsTheStageAndWalksTheSquadIn) {
@@ -105,6 +108,7 @@ TEST_F(PVPMgrTest, TheSceneStartBuildsTheStageAndWalksTheSquadIn) {
   EXPECT_EQ(PVPMgr::Ins(), pvp);
   EXPECT_EQ(pvp->MoveDir, glm::vec3(0, 0, 1));
   EXPECT_EQ(GameObject::Find("Canvas"), nullptr);
+  EXPECT_EQ(GameObject::Find("WorldCanvas(Clone)"), nullptr);  // the HUD runs on the UI toolkit
   EXPECT_NE(AudioMgr::Ins(), nullptr);
   EXPECT_NE(GameObject::Find("Monsters"), nullptr);
   EXPECT_EQ(published, 1);
@@ -118,9 +122,11 @@ TEST_F(PVPMgrTest, TheSceneStartBuildsTheStageAndWalksTheSquadIn) {
 }
 
 TEST_F(PVPMgrTest, WithoutALayoutTheCaptainStartsAtTheOriginAndAnEmptyTeamWalksOneInterval) {
+  hud.fui = false;
   PVPMgr* pvp = StartScene();
   ASSERT_TRUE(pvp->Leader);
   EXPECT_EQ(pvp->Leader->transform().position(), glm::vec3(0.0f));  // no direction, no walk
+  EXPECT_NE(GameObject::Find("WorldCanvas(Clone)"), nullptr);
   EXPECT_EQ(GameObject::Find("Monsters"), nullptr);
 
   engine::World::DestroyAll();
@@ -171,6 +177,7 @@ TEST_F(PVPMgrTest, ARevivedCaptainGetsItsShareOfHpAndShowsItsFollowers) {
   EXPECT_EQ(leader->wudi, before + 1);
   pvp->ReBirth(0.5f);
   EXPECT_EQ(leader->CurHP(), 501);
+  EXPECT_EQ(hud.calls, (std::vector<std::string>{"rebirth", "rebirth"}));
   engine::test::RunFrames(31, 0.1);
   EXPECT_EQ(leader->wudi, before);
 }

@@ -14,6 +14,7 @@
 #include "shooter/battle/FrameModels.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/FakeHudHooks.h"
 #include "shooter/live/model/XUserModel.h"
 
 namespace XGame {
@@ -108,6 +109,7 @@ class StageBuilderTest : public testing::BattleTest {
   Content content;
   BattleResources* resources = nullptr;
   std::unique_ptr<XUserModel> user;
+  testing::RecordingBattleHud hud;
 };
 
 TEST_F(StageBuilderTest, AStageIsBuiltIntoItsContainersWithEachRecordPlaced) {
@@ -319,6 +321,7 @@ TEST_F(StageBuilderTest, TheSpawnersMakeEnemiesAndPickupsByValueAndFromFrames) {
   GameObject* label = prop->gameObject()->children()[0].get();
   EXPECT_EQ(label->name(), "PlayerUI(Clone)");
   EXPECT_EQ(label->transform().position(), glm::vec3(1, 4, 1));
+  EXPECT_EQ(hud.calls, std::vector<std::string>{"player PlayerUI(Clone) 42"});
   EXPECT_TRUE(log.Contains("create prop 200000001"));
   EXPECT_EQ(SceneMgr::CreateProp(200000002, 12, "Nowhere", 42, glm::vec3(0), parent), nullptr);
   EXPECT_TRUE(log.Contains("create prop 200000002 err"));
