@@ -10,9 +10,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "shooter/battle/BattleResources.h"
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
+#include "shooter/battle/team/Leader.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/config/CfgMgr.h"
@@ -26,6 +28,25 @@ namespace {
 std::optional<std::map<std::int32_t, std::int32_t>>& ChapterLevels() {
   static std::optional<std::map<std::int32_t, std::int32_t>> counts;
   return counts;
+}
+std::optional<std::map<std::string, std::vector<std::int32_t>>>& RandomMonsters() {
+  static std::optional<std::map<std::string, std::vector<std::int32_t>>> groups;
+  return groups;
+}
+engine::Ref<engine::GameObject>& AllEnemyDieFx() {
+  static engine::Ref<engine::GameObject> fx;
+  return fx;
+}
+
+// One uniform pick; 1 for an empty list.
+std::int32_t PickOr1(const std::vector<std::int32_t>& ids) {
+  if (ids.empty()) return 1;
+  return ids[static_cast<std::size_t>(engine::Random::Shared().Range(0, static_cast<int>(ids.size())))];
+}
+
+Leader* Captain() {
+  PVPMgr* pvp = PVPMgr::Ins();
+  return pvp ? pvp->Leader.get() : nullptr;
 }
 
 std::string Stage() { return LevelTables::StageAddress(GameData::Chapter(), GameData::ChapterLv()); }
@@ -236,6 +257,53 @@ std::optional<std::vector<std::int32_t>> GameMgr::RandomChick(std::int32_t draw,
   return result;
 }
 
+std::int32_t GameMgr::RandomChick1() { return PickOr1(ModelHelper::GetMyMemberIds()); }
+
+std::int32_t GameMgr::RandomChick2() {
+  std::vector<std::int32_t> inTeam;
+  const auto& roles = GameData::Roles();
+  for (const std::int32_t id : ModelHelper::GetMyMemberIds()) {
+    if (std::find(roles.begin(), roles.end(), id) != roles.end()) inTeam.push_back(id);
+  }
+  return PickOr1(inTeam);
+}
+
+const std::map<std::string, std::vector<std::int32_t>>& GameMgr::DictRM() {
+  auto& groups = RandomMonsters();
+  if (!groups) {
+    groups.emplace();
+    for (const auto& row : CfgMgr::GetTable<Config::random_monsters>()->records()) (*groups)[row.scene_id()].push_back(row.id());
+  }
+  return *groups;
+}
+
+void GameMgr::PlayAllEnemyDieFx() {
+  Leader* captain = Captain();
+  if (!captain) return;
+  captain->Wudi(true);
+  if (BattleResources* res = BattleResources::Ins()) {
+    if (engine::GameObject* fx = res->EffectIns("问号")) {
+      fx->transform().SetPosition(captain->transform().position());
+      AllEnemyDieFx() = fx;
+    }
+  }
+}
+
+void GameMgr::HideAllEnemyDieFx() {
+  if (AllEnemyDieFx()) GameBehaviour::Destroy(AllEnemyDieFx());
+  AllEnemyDieFx() = nullptr;
+  if (Leader* captain = Captain()) captain->Wudi(false);
+}
+
+void GameMgr::OnGameOverEvent(EGameOverState state) {
+  if (state != EGameOverState::Win) return;
+  if (Leader* captain = Captain()) captain->Wudi(true);
+}
+
+void GameMgr::Awake() {
+  gameOver = OnGameOver.Connect([this](EGameOverState state) { OnGameOverEvent(state); });
+}
+
 void GameMgr::Update() { HudHooks::Hud().UpdateBuffTime(); }
 
 void GameMgr::OnApplicationPause(bool paused) {
@@ -243,12 +311,15 @@ void GameMgr::OnApplicationPause(bool paused) {
 }
 
 void GameMgr::OnDestroy() {
+  gameOver = engine::Connection();
   if (ins == this) ins = nullptr;
 }
 
 void GameMgr::ResetForTesting() {
   gameId.clear();
   ChapterLevels().reset();
+  RandomMonsters().reset();
+  AllEnemyDieFx() = nullptr;
 }
 
 }  // namespace XGame

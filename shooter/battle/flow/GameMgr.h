@@ -98,6 +98,20 @@ class GameMgr : public GameBehaviour {
   static std::optional<std::vector<std::int32_t>> RandomChick(std::int32_t draw,
                                                               const std::vector<std::int32_t>* exclusion);
 
+  // One random owned chick (1 when none is owned); one random owned chick of the squad list
+  // (1 when there is none).
+  static std::int32_t RandomChick1();
+  static std::int32_t RandomChick2();
+  // The `random_monsters` rows by `scene_id`, each group in table order (built once).
+  static const std::map<std::string, std::vector<std::int32_t>>& DictRM();
+
+  // The special event's marker "问号" at the captain, who is invincible while it shows.
+  static void PlayAllEnemyDieFx();
+  static void HideAllEnemyDieFx();
+  // A won battle makes the captain invincible.
+  void OnGameOverEvent(EGameOverState state);
+
+  void Awake() override;
   // Each frame the HUD's gift-buff timers run first.
   void Update() override;
   void OnApplicationPause(bool paused) override;
@@ -114,6 +128,7 @@ class GameMgr : public GameBehaviour {
   std::int32_t teamLevel = 1;
   std::int32_t maxTeamLv = 0;
   std::int32_t teamExp = 0;
+  engine::Connection gameOver;
 };
 
 }  // namespace XGame

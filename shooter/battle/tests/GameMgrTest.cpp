@@ -11,6 +11,8 @@
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/team/Leader.h"
+#include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
 #include "tests/support/Peers.h"
 
@@ -34,6 +36,11 @@ class GameMgrTest : public testing::BattleTest {
       records { id: 3 total_exp: 0 }
     )");
     Table<Config::lua>("records { id: 1 MeiZhangZuiDaDengji: [0, 9, 2] XinJiChuXianGaiLv: [30, 50, 70] }\n");
+    Table<Config::random_monsters>(R"(
+      records { id: 1 scene_id: "1-1" }
+      records { id: 2 scene_id: "1-2" }
+      records { id: 3 scene_id: "1-1" }
+    )");
     StartBattleStore();
     GameData::Chapter() = 1;
     GameData::ChapterLv() = 1;
@@ -213,6 +220,35 @@ TEST_F(GameMgrTest, SharedQueriesReadTheTablesAndTheSceneController) {
   pvp->WaitDie = 0;
   pvp->Enemys.push_back(engine::GameObject::Create("e")->AddComponent<Enemy>());
   EXPECT_TRUE(GameMgr::HasAnyEnemy());
+
+  EXPECT_EQ(GameMgr::DictRM(), (std::map<std::string, std::vector<std::int32_t>>{{"1-1", {1, 3}}, {"1-2", {2}}}));
+
+  // The special event's invincibility, and a won battle's.
+  auto* captainObject = engine::GameObject::Create("Leader");
+  captainObject->AddComponent<Mover>();
+  pvp->Leader = captainObject->AddComponent<Leader>();
+  GameMgr::PlayAllEnemyDieFx();
+  EXPECT_EQ(pvp->Leader->wudi, 1);
+  GameMgr::HideAllEnemyDieFx();
+  EXPECT_EQ(pvp->Leader->wudi, 0);
+  GameMgr::StartNewGame(false, GameType::Default);
+  GameMgr::OnGameOver.Raise(GameMgr::EGameOverState::Lose);
+  EXPECT_EQ(pvp->Leader->wudi, 0);
+  GameMgr::OnGameOver.Raise(GameMgr::EGameOverState::Win);
+  EXPECT_EQ(pvp->Leader->wudi, 1);
+}
+
+TEST_F(GameMgrTest, SingleChickDrawsFallBackToChickOne) {
+  Own({});
+  EXPECT_EQ(GameMgr::RandomChick1(), 1);
+  EXPECT_EQ(GameMgr::RandomChick2(), 1);
+  Own({4, 6});
+  GameData::Roles() = {6, 9};
+  for (int i = 0; i < 20; ++i) {
+    const int any = GameMgr::RandomChick1();
+    EXPECT_TRUE(any == 4 || any == 6);
+    EXPECT_EQ(GameMgr::RandomChick2(), 6);
+  }
 }
 
 }  // namespace
