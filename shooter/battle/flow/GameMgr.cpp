@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "shooter/battle/BattleResources.h"
+#include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
@@ -69,8 +70,10 @@ void GameMgr::StartNewGame(bool isContinue, GameType type) {
 
   engine::Log::Info("初始化掉落管理器");
   engine::Log::Info("初始化战斗内buff");
+  BuffMgr::Initialize();
   if (isContinue) {
     GameData::Roles() = GameData::LastRoles();
+    BuffMgr::Ins()->Load();
     session->TeamLevel(engine::Prefs::GetInt("team_level", 1));
     session->TeamExp(engine::Prefs::GetInt("team_exp", 0));
     GameId(engine::Prefs::GetString("game_id"));
@@ -112,6 +115,7 @@ void GameMgr::CacheData() {
   GameData::LastChapter(GameData::Chapter());
   GameData::LastChapterLv(GameData::ChapterLv());
   GameData::LastRoles(GameData::Roles());
+  BuffMgr::Ins()->Save();
   SceneMgr::Save();
   if (ins) {
     engine::Prefs::SetInt("team_level", ins->TeamLevel());
@@ -298,6 +302,45 @@ void GameMgr::HideAllEnemyDieFx() {
 void GameMgr::OnGameOverEvent(EGameOverState state) {
   if (state != EGameOverState::Win) return;
   if (Leader* captain = Captain()) captain->Wudi(true);
+}
+
+namespace {
+std::vector<std::int32_t> AddableBuffs(const std::vector<std::int32_t>* exclusion) {
+  BuffMgr* buffs = BuffMgr::Ins();
+  std::vector<std::int32_t> ids;
+  for (const auto& row : CfgMgr::GetTable<Config::buffs>()->records()) {
+    if (exclusion && std::find(exclusion->begin(), exclusion->end(), row.id()) != exclusion->end()) continue;
+    if (buffs->CanAddBuff(row.id())) ids.push_back(row.id());
+  }
+  return ids;
+}
+}  // namespace
+
+std::vector<std::int32_t> GameMgr::GetLevelUpBuffs() {
+  auto ids = AddableBuffs(nullptr);
+  return BuffMgr::Ins()->RandomBuffs(ids, 3);
+}
+
+std::vector<std::int32_t> GameMgr::GetRandomBuffs(std::int32_t draw, const std::vector<std::int32_t>* exclusion) {
+  auto ids = AddableBuffs(exclusion);
+  return BuffMgr::Ins()->RandomBuffs(ids, draw);
+}
+
+std::optional<std::vector<std::int32_t>> GameMgr::Get2Buffs() {
+  BuffMgr* buffs = BuffMgr::Ins();
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+  for (const auto& row : CfgMgr::GetTable<Config::buffs>()->records()) {
+    if (row.quality() > 0 && buffs->CanAddBuff(row.id()) && buffs->CanAddBuff(row.quality())) {
+      pairs.emplace_back(row.id(), row.quality());
+    }
+  }
+  if (pairs.empty()) {
+    engine::Log::Warning("Get2Buffs: no buff pair to offer");
+    return std::nullopt;
+  }
+  const auto& [first, second] =
+      pairs[static_cast<std::size_t>(engine::Random::Shared().Range(0, static_cast<int>(pairs.size())))];
+  return std::vector<std::int32_t>{first, second};
 }
 
 void GameMgr::Awake() {

@@ -111,6 +111,13 @@ class GameMgr : public GameBehaviour {
   // A won battle makes the captain invincible.
   void OnGameOverEvent(EGameOverState state);
 
+  // Buff offers: the level-up offer (3 of every `buffs` row the buff manager may add), the
+  // same without the excluded ids and with `draw` draws, and a buff with its `quality`
+  // partner. Empty (one warning for the pair) when nothing qualifies.
+  static std::vector<std::int32_t> GetLevelUpBuffs();
+  static std::vector<std::int32_t> GetRandomBuffs(std::int32_t draw, const std::vector<std::int32_t>* exclusion);
+  static std::optional<std::vector<std::int32_t>> Get2Buffs();
+
   void Awake() override;
   // Each frame the HUD's gift-buff timers run first.
   void Update() override;

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/BattleResources.h"
+#include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/FrameModels.h"
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/enemies/Enemy.h"
@@ -41,6 +42,11 @@ void PVPMgr::Start() {
     if (BattleResources* res = BattleResources::Ins()) res->UIIns("Canvas");
   }
   CreateLeader();
+  // The captain 3's own buff.
+  if (Leader && Leader->CfgID() == 3 && Leader->CfgRd()) {
+    BuffMgr* buffs = BuffMgr::Ins();
+    if (!buffs->HasBuff(Leader->CfgRd()->leader_skill())) buffs->AddBuff(Leader->CfgRd()->leader_skill());
+  }
   if (AudioMgr* audio = AudioMgr::Ins()) audio->PlayMusic("BattleMusic1");
   MainContainer::Instance().Bus().Publish<InitEnemyEndEvent>();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RuntimeHooks.h"
 #include "shooter/battle/BattleResources.h"
+#include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/FrameModels.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/scene/SceneMgr.h"
@@ -43,6 +44,7 @@ class PVPMgrTest : public testing::BattleTest {
     BattleTest::SetUp();
     const std::map<std::string, std::string> templates = {
         {"Leaders/1", R"({"name": "captain", "components": [{"type": "XGame.Mover"}, {"type": "XGame.Leader"}]})"},
+        {"Leaders/3", R"({"name": "captain3", "components": [{"type": "XGame.Mover"}, {"type": "XGame.Leader"}]})"},
         {"Roles/3-0", R"({"name": "chick3", "components": [{"type": "XGame.Role", "fields": {"CfgID": 3}},
                                                           {"type": "XGame.Mover"}]})"},
         {"Monsters/1001", R"({"name": "m1001", "components": [{"type": "XGame.Monster"}]})"},
@@ -65,7 +67,10 @@ class PVPMgrTest : public testing::BattleTest {
     GameBehaviour::Clear();
     engine::BuiltinResources::Clear();
     engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);
-    Table<Config::leaders>("records { id: 1 max_hp: [0, 1001] team_interval: 1.5 move_speed: 5 }\n");
+    Table<Config::leaders>(
+        "records { id: 1 max_hp: [0, 1001] team_interval: 1.5 move_speed: 5 }\n"
+        "records { id: 3 max_hp: [0, 500] team_interval: 1 move_speed: 5 leader_skill: 77 }\n");
+    Table<Config::buffs>("records { id: 77 type: 3 stackable: 0 }\n");
     Table<Config::lua>("records { id: 1 fuhuoyanchi: 1500 }\n");
     Table<Config::unlock_sys>("records { id: 9 unlock_condition: 0 }\n");
     Table<Config::subscription>("records { id: 1 buff_id: 31 }\n");
@@ -145,6 +150,20 @@ TEST_F(PVPMgrTest, WithoutALayoutTheCaptainStartsAtTheOriginAndAnEmptyTeamWalksO
   pvp = StartScene();
   EXPECT_NEAR(pvp->Leader->transform().eulerAngles().y, 90.0f, 1e-3f);
   EXPECT_NEAR(pvp->Leader->transform().position().x, 2.0f, 1e-3f);
+}
+
+TEST_F(PVPMgrTest, CaptainThreeStartsWithItsOwnBuffOnce) {
+  GameData::Leader() = 3;
+  StartScene();
+  ASSERT_NE(BuffMgr::Ins(), nullptr);
+  EXPECT_EQ(BuffMgr::Ins()->GetBuffs(), std::vector<std::int32_t>{77});
+  engine::World::DestroyAll();
+  GameBehaviour::Clear();
+  GameObject::Create("Battle")->AddComponent<BattleResources>();
+  BuffMgr::Ins()->AddBuff(77);
+  StartScene();
+  EXPECT_EQ(BuffMgr::Ins()->GetBuffs(), std::vector<std::int32_t>{77});
+  BuffMgr::Release();
 }
 
 TEST_F(PVPMgrTest, TheEndSequenceCallsTheHudAfterTheDelay) {
