@@ -57,6 +57,8 @@ class PVPMgr : public GameBehaviour {
   // The captain back with `fraction` of its maximum HP, its followers shown, and invincible
   // for 3 seconds.
   void ReBirth(float fraction);
+  // `count` chicks of `roleId` join the captain's team with their appearance effect.
+  void PickRole(std::int32_t roleId, std::int32_t count);
   // Heals about `percent` of the maximum HP in five steps over a second, then `amount`.
   void AddHP(float percent, std::int64_t amount);
   engine::Routine IAddHP(float percent, std::int64_t amount);

@@ -114,7 +114,7 @@ void GameMgr::CacheData() {
   engine::Log::Info("CacheData");
   GameData::LastChapter(GameData::Chapter());
   GameData::LastChapterLv(GameData::ChapterLv());
-  GameData::LastRoles(GameData::Roles());
+  CacheRoles();
   BuffMgr::Ins()->Save();
   SceneMgr::Save();
   if (ins) {
@@ -122,6 +122,20 @@ void GameMgr::CacheData() {
     engine::Prefs::SetInt("team_exp", ins->TeamExp());
   }
 }
+
+void GameMgr::CachePickRole() {
+  GameData::LastPickRoleChapter(GameData::Chapter());
+  GameData::LastPickRoleChapterLv(GameData::ChapterLv());
+  CacheRoles();
+}
+
+void GameMgr::CacheMovieRole() {
+  GameData::LastMovieRoleChapter(GameData::Chapter());
+  GameData::LastMovieRoleChapterLv(GameData::ChapterLv());
+  CacheRoles();
+}
+
+void GameMgr::CacheRoles() { GameData::LastRoles(GameData::Roles()); }
 
 void GameMgr::GameId(std::string id) {
   gameId = std::move(id);

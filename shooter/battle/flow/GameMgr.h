@@ -55,6 +55,11 @@ class GameMgr : public GameBehaviour {
   // groups, and the session's team level and experience. Runs when the app is paused during
   // a battle (and, once the level portal exists, after each stage clear).
   static void CacheData();
+  // The chapter and level where a chick was taken (from a cage, or shown in a movie) and the
+  // squad list; CacheRoles stores only the squad list.
+  static void CachePickRole();
+  static void CacheMovieRole();
+  static void CacheRoles();
 
   // The battle's identifier; setting it writes "game_id".
   static const std::string& GameId() { return gameId; }

@@ -125,6 +125,10 @@ void PVPMgr::ReBirth(float fraction) {
   }));
 }
 
+void PVPMgr::PickRole(std::int32_t roleId, std::int32_t count) {
+  if (Leader) Leader->AddRole(roleId, true, count);
+}
+
 void PVPMgr::AddHP(float percent, std::int64_t amount) { StartCoroutine(IAddHP(percent, amount)); }
 
 engine::Routine PVPMgr::IAddHP(float percent, std::int64_t amount) {

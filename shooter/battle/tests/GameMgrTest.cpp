@@ -131,6 +131,17 @@ TEST_F(GameMgrTest, AContinuedBattleRestoresWhatWasCached) {
   EXPECT_EQ(GameMgr::GameId(), "kept-id");
   EXPECT_EQ(GameMgr::Ins()->TimerDropCount(), 2);
 
+  // A chick taken from a cage or a movie stores where, and the squad.
+  GameData::Chapter() = 2;
+  GameData::ChapterLv() = 3;
+  GameData::Roles() = {8};
+  GameMgr::CachePickRole();
+  EXPECT_EQ(GameData::LastPickRoleChapter(), 2);
+  EXPECT_EQ(GameData::LastPickRoleChapterLv(), 3);
+  GameMgr::CacheMovieRole();
+  EXPECT_EQ(GameData::LastMovieRoleChapterLv(), 3);
+  EXPECT_EQ(GameData::LastRoles(), (std::vector<int>{8}));
+
   // A pause during the battle caches it.
   GameMgr::Ins()->TeamLevel(6);
   engine::PlayerLoop::SetPaused(true);

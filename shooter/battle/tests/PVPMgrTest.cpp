@@ -124,6 +124,9 @@ TEST_F(PVPMgrTest, TheSceneStartBuildsTheStageAndWalksTheSquadIn) {
   EXPECT_TRUE(log.Contains("移动次数：45.45"));
   EXPECT_NEAR(pvp->Leader->transform().position().z, -7.5f + 46 * 5 * 0.033f, 0.05f);
   EXPECT_NEAR(pvp->Leader->transform().position().x, 10.0f, 1e-3f);
+  EXPECT_EQ(pvp->GetRoundPos(), pvp->Leader->transform().position());
+  pvp->PickRole(3, 2);
+  EXPECT_EQ(pvp->Leader->NowRoles.size(), 6u);
 }
 
 TEST_F(PVPMgrTest, WithoutALayoutTheCaptainStartsAtTheOriginAndAnEmptyTeamWalksOneInterval) {
