@@ -39,8 +39,8 @@ struct ZipEntry {
 // The archive that Python's zipfile makes of the entries (deflated, time stamp 2024-01-02
 // 03:04:06).
 std::string Zip(const std::vector<ZipEntry>& entries) {
-  json spec = json::array();
-  for (const auto& e : entries) spec.push_back({{"name", e.name}, {"text", e.text}, {"zeros", e.zeros}, {"link", e.link}});
+  json list = json::array();
+  for (const auto& e : entries) list.push_back({{"name", e.name}, {"text", e.text}, {"zeros", e.zeros}, {"link", e.link}});
   return trevik::test::RunTool({TREVIK_PYTHON, "-c", R"(
 import io, json, sys, warnings, zipfile
 warnings.simplefilter('ignore')
@@ -54,7 +54,7 @@ with zipfile.ZipFile(out, 'w') as z:
         z.writestr(info, b'\0' * e['zeros'] if e['zeros'] else e['text'].encode('utf-8'))
 sys.stdout.buffer.write(out.getvalue())
 )"},
-                               spec.dump());
+                               list.dump());
 }
 
 // The text-format form of bytes, for protoc.
