@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "shooter/live/records/FrameRecords.h"
 
 namespace XGame {
@@ -34,6 +36,11 @@ class XAnchorFrameModel {
  public:
   // False once the streamer's captain died: no further state frames go out.
   static inline bool EnableUpdate = true;
+  // The session's wave number changed: the frame's wave index follows (never below -1).
+  static void UpdateWave(std::int32_t wave) {
+    XFrameModel::Wave = std::max(-1, wave - 1);
+    engine::Log::Warning("UpdateWave " + std::to_string(XFrameModel::Wave));
+  }
 };
 
 }  // namespace XGame

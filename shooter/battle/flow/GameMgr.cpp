@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/BuffMgr.h"
+#include "shooter/battle/FrameModels.h"
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
@@ -22,6 +23,7 @@
 #include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/frame/XFrameCmds.h"
+#include "shooter/live/model/XUserModel.h"
 
 namespace XGame {
 namespace {
@@ -177,6 +179,7 @@ void GameMgr::CurrentWave(std::int32_t value) {
   if (value == currentWave) return;
   currentWave = value;
   OnWaveChange.Raise();
+  if (XUserModel::IsAnchorClient()) XAnchorFrameModel::UpdateWave(currentWave);
   if (isInitTiaoZhanMonsters) XPlayerFrame6Cmd::Ins().Send(currentWave, MaxWave);
 }
 
@@ -312,6 +315,12 @@ void GameMgr::HideAllEnemyDieFx() {
   AllEnemyDieFx() = nullptr;
   if (Leader* captain = Captain()) captain->Wudi(false);
 }
+
+void GameMgr::Set1HP() {
+  if (Leader* captain = Captain()) captain->SetCurHp(1);
+}
+void GameMgr::AddHPBuff() { BuffMgr::Ins()->AddBuff(1003); }
+void GameMgr::AddHPPlusBuff() { BuffMgr::Ins()->AddBuff(1004); }
 
 void GameMgr::OnGameOverEvent(EGameOverState state) {
   if (state != EGameOverState::Win) return;

@@ -80,7 +80,8 @@ class GameMgr : public GameBehaviour {
   std::int32_t TeamExp() const { return teamExp; }
   void TeamExp(std::int32_t value);
   std::int32_t CurrentWave() const { return currentWave; }
-  // A new value raises OnWaveChange and, once the wave set-up is complete, queues "p7".
+  // A new value raises OnWaveChange, moves the streamer's frame wave along and, once the wave
+  // set-up is complete, queues "p7".
   void CurrentWave(std::int32_t value);
 
   // The team level cap of the chapter (`MeiZhangZuiDaDengji` of `lua` row 1 at the chapter;
@@ -113,6 +114,10 @@ class GameMgr : public GameBehaviour {
   // The special event's marker "问号" at the captain, who is invincible while it shows.
   static void PlayAllEnemyDieFx();
   static void HideAllEnemyDieFx();
+  // Test operations: the captain at 1 HP; the heal buffs 1003 and 1004.
+  static void Set1HP();
+  static void AddHPBuff();
+  static void AddHPPlusBuff();
   // A won battle makes the captain invincible.
   void OnGameOverEvent(EGameOverState state);
 

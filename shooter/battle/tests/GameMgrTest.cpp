@@ -8,6 +8,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "shooter/battle/FrameModels.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
@@ -91,6 +92,23 @@ TEST_F(GameMgrTest, ANewBattleGetsAFreshIdentifierAndResetsItsMarks) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"StartNewGame", "初始化掉落管理器", "初始化战斗内buff", "Start CheckLua",
                                              "End CheckLua"}));
+
+  // A wave change moves the frame's wave along; once the wave set-up is complete it is
+  // announced.
+  int waveChanges = 0;
+  auto w = GameMgr::OnWaveChange.Connect([&] { ++waveChanges; });
+  frame.anchorModel = true;
+  GameMgr::Ins()->MaxWave = 5;
+  GameMgr::Ins()->CurrentWave(2);
+  EXPECT_EQ(XFrameModel::Wave, 1);
+  EXPECT_TRUE(log.Contains("UpdateWave 1"));
+  EXPECT_TRUE(frame.sent.empty());
+  GameMgr::Ins()->CurrentWave(2);
+  EXPECT_EQ(waveChanges, 1);
+  GameMgr::Ins()->isInitTiaoZhanMonsters = true;
+  GameMgr::Ins()->CurrentWave(3);
+  EXPECT_EQ(frame.sent, (std::vector<std::string>{"p7:3,5", "|"}));  // with a state frame at once
+  XFrameModel::Wave = 0;
 
   // Each frame of the session runs the HUD's buff timers.
   testing::RecordingBattleHud hud;
