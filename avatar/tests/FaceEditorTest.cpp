@@ -745,9 +745,12 @@ TEST_F(FaceEditorTest, PreviewModeTakesBooleanTextsAndReappliesTheAvatarOnAChang
     EXPECT_EQ(impl->previewMode, c.mode);
     EXPECT_EQ(avatar->PreviewMode, c.mode);
   }
-  // Host messages reach the editor by name.
-  editorObject->GetComponent<FaceCustomizeManager>()->ReceiveMessage("SetEditPhase", std::string("Nose"));
+  // Host messages reach the editor by name; a slider value that is no number is refused.
+  editor->ReceiveMessage("SetEditPhase", std::string("Nose"));
   EXPECT_EQ(impl->Phase, EditPhase::Nose);
+  log.lines.clear();
+  EXPECT_TRUE(editor->ReceiveMessage("SetValueX", std::string("wide")));
+  EXPECT_TRUE(log.Contains("not a slider value: wide"));
 }
 
 // ---- the customisation scene's eyes ------------------------------------------------------------------
