@@ -807,3 +807,35 @@ TEST_F(FaceEditorTest, TheCustomisationEyesFollowTheHeadsShapesShiftedByTheEdito
 
 }  // namespace
 }  // namespace avatar_test
+
+namespace avatar_test {
+namespace {
+
+TEST_F(FaceEditorTest, TheIndexAidMarksEveryVertexWithItsIndexAtItsBakedPlace) {
+  json doc = Node("Aid",
+                  json::array({Node("Mesh", json::array(), json::array({SkinnedModel({"Rig/A", "Rig/B", "Rig/C"}, 1, 1)})),
+                               Node("Rig", json::array({Node("A"), Node("B"), Node("C")})),
+                               Node("Marker", json::array(), json::array({{{"type", "Lumo.VertexIndicatorPoint"}}}))}),
+                  json::array({{{"type", "Lumo.IndexIndicator"},
+                                {"fields", {{"SMR", {{"node", "Mesh"}, {"component", "SkinnedModel"}}},
+                                            {"IndicatorTemplate", {{"node", "Marker"}}}}}}}));
+  doc["children"][1]["children"][1]["position"] = {0, 2, 0};
+  GameObject* aid = engine::Instantiate(doc);
+  auto* mesh = At(aid, "Mesh")->GetComponent<engine::SkinnedModel>();
+  mesh->SetBlendShapeWeight(0, 100);
+  engine::test::RunFrames(1);
+  std::vector<glm::vec3> baked;
+  mesh->Bake(baked);
+  std::vector<VertexIndicatorPoint*> markers;
+  const engine::Transform& parent = At(aid, "Mesh")->transform();
+  for (size_t c = 0; c < parent.childCount(); ++c) markers.push_back(parent.GetChild(c)->gameObject()->GetComponent<VertexIndicatorPoint>());
+  ASSERT_EQ(markers.size(), baked.size());
+  for (size_t i = 0; i < markers.size(); ++i) {
+    ASSERT_NE(markers[i], nullptr);
+    EXPECT_EQ(markers[i]->index, static_cast<int>(i));
+    EXPECT_EQ(markers[i]->transform().localPosition(), baked[i]);
+  }
+}
+
+}  // namespace
+}  // namespace avatar_test
