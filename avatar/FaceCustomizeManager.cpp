@@ -671,7 +671,11 @@ engine::Task<> FaceCustomizeManagerImplementation::Rebuild(std::shared_ptr<FaceC
       }
       LuAvatar* avatar = instantiated ? made.Result()->GetComponent<LuAvatar>() : nullptr;
       if (!avatar) {
-        if (instantiated) engine::World::Destroy(made.Result().get());
+        if (instantiated) {
+          engine::World::Destroy(made.Result().get());
+        } else if (made.IsValid()) {
+          engine::ContentSystem::Release(made);
+        }
         ReportLoaded(false);
         succeeded = false;
       } else {
