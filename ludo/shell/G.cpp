@@ -6,6 +6,9 @@
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/Manager.h"
+#include "ludo/shell/MsgCache.h"
+#include "ludo/shell/MySocket.h"
+#include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/AudioManager.h"
@@ -41,6 +44,8 @@ const std::vector<std::string>& G::forgotten() { return Forgotten(); }
 void G::init() {
   Logger::info("G init");
   Manager = TrevikGame::Manager::getInstance();
+  Socket = TrevikGame::NetSocket::getInstance();
+  Cache = TrevikGame::MsgCache::getInstance();
   AudioMgr = TrevikGame::AudioManager::getInstance();
   AssetsMgr = TrevikGame::AssetsManager::getInstance();
   BundleMgr = TrevikGame::BundleManager::getInstance();
@@ -58,7 +63,14 @@ void G::preChangeUI() {
 void G::uninit() {
   Logger::info("G uninit start");
   GameCenterWrapper::UnInit();
-  // (socket, HTTP client and match event cache: released here once they are part of the module)
+  // (the HTTP client: released here once it is part of the module)
+  if (TrevikGame::NetSocket* socket = TrevikGame::NetSocket::current()) socket->release();
+  Socket = nullptr;
+  if (TrevikGame::MsgCache* cache = TrevikGame::MsgCache::current()) {
+    cache->closeCache();
+    cache->clearCache();
+  }
+  Cache = nullptr;
   if (BundleManager* bundles = TrevikGame::BundleManager::current()) bundles->uninit();
   BundleMgr = nullptr;
   if (TrevikGame::Player* player = TrevikGame::Player::current()) player->release();
@@ -81,6 +93,9 @@ void G::uninit() {
   Forget("AudioManager", &TrevikGame::AudioManager::delInstance);
   Forget("AssetsManager", &TrevikGame::AssetsManager::delInstance);
   Forget("BundleManager", &TrevikGame::BundleManager::delInstance);
+  Forget("NetSocket", &TrevikGame::NetSocket::delInstance);
+  Forget("MySocket", &TrevikGame::MySocket::delInstance);
+  Forget("MsgCache", &TrevikGame::MsgCache::delInstance);
   Forget("User", &TrevikGame::User::delInstance);
   Forget("Global", &TrevikGame::Global::delInstance);
   Forget("Player", &TrevikGame::Player::delInstance);

@@ -1,0 +1,596 @@
+// The game socket and its connection against the loopback Ludo server (tests/peers/ludo_server.js)
+// through the real WebSocket client, with engine time driven by the test: frame numbers and the
+// delay estimate, the ping count, the sign-in time-out, error frames and the wait view, bad
+// frames, connection failures and stale connections; the connect time-out against a listener
+// that accepts and never answers the upgrade (until the test makes it answer).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/sha.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/Time.h"
+#include "engine/routine/MainThread.h"
+#include "engine/text/Base64.h"
+#include "ludo/shell/MsgCache.h"
+#include "ludo/shell/MySocket.h"
+#include "ludo/shell/NetConfig.h"
+#include "ludo/shell/NetSocket.h"
+#include "ludo/shell/tests/ShellFixture.h"
+#include "ludo/toolkit/Dialog.h"
+#include "ludo/toolkit/cc/Methods.h"
+#include "tests/support/Peers.h"
+
+namespace Tessaro::TrevikGame::test {
+namespace {
+
+using engine::test::RunFrames;
+using nlohmann::json;
+
+class NetUI : public engine::Component {
+ public:
+  void onCreate(JsonValue) {}
+  void onMessage(std::string event, JsonValue args, std::int32_t id) {
+    Calls().push_back("onMessage " + event + " " + args.toJson() + " " + std::to_string(id));
+  }
+  bool onError(std::int32_t code, std::string event, std::string message) {
+    Calls().push_back("onError " + std::to_string(code) + " " + event + " " + message);
+    return true;  // the manager answers false whatever the script says
+  }
+  void ReloadConnect(Boxed) { Calls().push_back("ReloadConnect"); }
+};
+[[maybe_unused]] const bool kScripts = [] {
+  cc::Methods<NetUI>::add("onCreate", &NetUI::onCreate);
+  cc::Methods<NetUI>::add("onMessage", &NetUI::onMessage);
+  cc::Methods<NetUI>::add("onError", &NetUI::onError);
+  cc::Methods<NetUI>::add("ReloadConnect", &NetUI::ReloadConnect);
+  return true;
+}();
+
+// A loopback listener that accepts one connection, reads the WebSocket upgrade request and
+// answers it only when asked.
+class HangingListener {
+ public:
+  HangingListener() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener_, 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      int conn = ::accept(listener_, nullptr, nullptr);
+      if (conn < 0) return;
+      std::string request;
+      char buf[1024];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::read(conn, buf, sizeof buf);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+      }
+      std::lock_guard lock(mutex_);
+      conn_ = conn;
+      request_ = request;
+    });
+  }
+  ~HangingListener() {
+    ::shutdown(listener_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+    if (conn_ >= 0) ::close(conn_);
+  }
+  std::string Url() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/s"; }
+  bool HasRequest() {
+    std::lock_guard lock(mutex_);
+    return request_.find("\r\n\r\n") != std::string::npos;
+  }
+  // Completes the upgrade: the 101 answer with the key's accept value (false when it could not
+  // be written).
+  bool AnswerUpgrade() {
+    std::lock_guard lock(mutex_);
+    const std::string name = "Sec-WebSocket-Key: ";
+    auto at = request_.find(name);
+    if (at == std::string::npos) return false;
+    auto end = request_.find("\r\n", at);
+    std::string key = request_.substr(at + name.size(), end - at - name.size()) + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest);
+    std::string answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                         "Sec-WebSocket-Accept: " +
+                         engine::text::Base64Encode(std::span<const std::uint8_t>(digest, sizeof digest)) + "\r\n\r\n";
+    return ::send(conn_, answer.data(), answer.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(answer.size());
+  }
+
+ private:
+  int listener_ = -1;
+  int conn_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::string request_;
+};
+
+class NetSocketTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    ServeScenes({{"NetUI", "NetUI"}});
+    launch = BuildLaunch();
+    m = launch->manager();
+    RunFrames(3);
+    m->changeUI("NetUI");
+    RunFrames(1);
+    ASSERT_TRUE(RunUntil([&] { return !m->paused() && m->count() == 0 && m->getSceneScript(); }));
+    auto ready = peer.Expect("ready");
+    ASSERT_TRUE(ready);
+    url = "ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s";
+    net = NetSocket::getInstance();
+    Calls().clear();
+    log.lines.clear();
+  }
+  void TearDown() override {
+    NetSocket::lobbySignin = nullptr;
+    NetSocket::replayPlaying = nullptr;
+    engine::Time::SetUtcClock(nullptr);
+    NetSocket::delInstance();
+    MySocket::delInstance();
+    MsgCache::delInstance();
+    Launch::Release();
+    ShellFixture::TearDown();
+  }
+
+  // Frames without engine time until `done` holds (bounded in real time).
+  static bool Pump(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      RunFrames(1, 0.0);
+      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  // One frame of that many seconds (and a hair more: the scheduler compares 32-bit times).
+  static void Advance(double seconds) { RunFrames(1, seconds + 1e-3); }
+  static bool Called(const std::string& line) {
+    return std::find(Calls().begin(), Calls().end(), line) != Calls().end();
+  }
+
+  void Connect() {
+    opened = false;
+    net->buildConnect(url, [this] { opened = true; });
+    ASSERT_TRUE(Pump([&] { return net->isOnConnect(); }));
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(peer.Expect("connection"));
+  }
+  // The next client frame the server received.
+  json Frame() {
+    auto line = peer.Expect("frame");
+    EXPECT_TRUE(line) << "no frame reached the server";
+    return line ? (*line)["frame"] : json();
+  }
+  void Push(const json& frame) { ASSERT_TRUE(peer.Do({{"cmd", "push"}, {"frame", frame}})); }
+  void PushText(const std::string& text) { ASSERT_TRUE(peer.Do({{"cmd", "push"}, {"text", text}})); }
+  // Pushes a notice and runs until the scene script has it.
+  void Notice(const std::string& event) {
+    Push({{"event", event}, {"id", 0}, {"payload", json::object()}});
+    ASSERT_TRUE(Pump([&] { return Called("onMessage " + event + " {} 0"); }));
+  }
+
+  trevik::test::EventPeer peer{"ludo_server.js"};
+  std::string url;
+  Launch* launch = nullptr;
+  Manager* m = nullptr;
+  NetSocket* net = nullptr;
+  bool opened = false;
+};
+
+TEST_F(NetSocketTest, FramesAreNumberedFromAHundredCarryTheDelayAndLogWithTheTokenMasked) {
+  Connect();
+  EXPECT_TRUE(m->waitShown() == false);  // the open hid the connect's wait view
+  net->send("x");
+  EXPECT_EQ(Frame(), json::parse(R"({"event":"x","id":100,"payload":{"netstatus":0}})"));
+  JsonValue own = JsonValue::parse(R"({"netstatus":5,"seat":2})");
+  net->send("y", own);
+  EXPECT_EQ(Frame(), json::parse(R"({"event":"y","id":101,"payload":{"netstatus":5,"seat":2}})"));
+  net->send("lobby.signin", JsonValue::parse(R"({"token":"tok-4711"})"));
+  EXPECT_EQ(Frame()["payload"]["token"], "tok-4711");
+  auto up = Lines("上行:");
+  ASSERT_EQ(up.size(), 3u);
+  EXPECT_NE(up[2].find(R"("token":"***")"), std::string::npos) << up[2];
+  EXPECT_FALSE(log.Contains("tok-4711"));
+
+  // After 100000000 comes 100.
+  net->resumeNumbering(100000000);
+  net->send("a");
+  net->send("b");
+  EXPECT_EQ(Frame()["id"], 100000000);
+  EXPECT_EQ(Frame()["id"], 100);
+
+  // Pings and their answers stay out of the log; answers log as "下行:", notices as "通知:".
+  net->startPing();
+  Advance(1.0);
+  EXPECT_EQ(Frame()["event"], "ping");
+  ASSERT_TRUE(Pump([&] { return net->pingCount() == 0; }));
+  Push({{"event", "countdown"}, {"id", 0}, {"payload", {{"n", 3}}}});
+  Push({{"event", "a"}, {"id", 100}, {"payload", {{"ok", 1}}}});
+  Notice("room.info");
+  EXPECT_EQ(Lines("上行:").size(), 5u);
+  EXPECT_TRUE(Lines("ping").empty());
+  EXPECT_TRUE(Lines("countdown").empty());
+  EXPECT_EQ(Lines(R"(下行:a{"event":"a","id":100,"payload":{"ok":1}})").size(), 1u);
+  EXPECT_EQ(Lines(R"(通知:room.info{"event":"room.info","id":0,"payload":{}})").size(), 1u);
+  EXPECT_TRUE(Called("onMessage countdown {\"n\":3} 0"));
+}
+
+TEST_F(NetSocketTest, ThePingAnswerSetsTheDelayAndASilentServerEndsAtTheEighthTick) {
+  using namespace std::chrono;
+  const system_clock::time_point t0{milliseconds(1'800'000'000'000)};
+  system_clock::time_point now = t0;
+  engine::Time::SetUtcClock([&] { return now; });
+  Connect();
+  net->startPing();
+  for (int late : {300, 301}) {
+    Advance(1.0);
+    json ping = Frame();
+    EXPECT_EQ(ping["payload"]["pingtime"], duration_cast<milliseconds>(now.time_since_epoch()).count());
+    now += milliseconds(late);
+    ASSERT_TRUE(Pump([&] { return net->pingCount() == 0; }));
+    EXPECT_EQ(net->getDelay(), 150) << late;
+    EXPECT_GT(net->getServerTime(), 1'700'000'000);
+  }
+  net->send("z");
+  EXPECT_EQ(Frame()["payload"]["netstatus"], 150);
+  Calls().clear();  // (the ping answers reached the scene script)
+
+  // Silent: pings at ticks 1 to 7, the eighth raises -104 and sends nothing.
+  ASSERT_TRUE(peer.Do({{"cmd", "silent"}, {"on", true}}));
+  for (int tick = 1; tick <= 7; ++tick) {
+    Advance(1.0);
+    EXPECT_EQ(Frame()["event"], "ping") << tick;
+    EXPECT_EQ(net->pingCount(), tick);
+  }
+  EXPECT_TRUE(Calls().empty());
+  Advance(1.0);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onError -104  "});
+  EXPECT_FALSE(net->pingRunning());
+  net->send("marker");
+  EXPECT_EQ(Frame()["event"], "marker");  // no eighth ping went before it
+}
+
+TEST_F(NetSocketTest, ANoticeASecondKeepsThePingCountAtOneOrBelow) {
+  Connect();
+  ASSERT_TRUE(peer.Do({{"cmd", "silent"}, {"on", true}}));
+  net->startPing();
+  for (int second = 0; second < 12; ++second) {
+    Advance(1.0);
+    EXPECT_LE(net->pingCount(), 1);
+    Notice("tick" + std::to_string(second));
+    EXPECT_EQ(net->pingCount(), 0);
+  }
+  EXPECT_TRUE(net->pingRunning());
+  EXPECT_EQ(Lines("onError").size(), 0u);
+}
+
+TEST_F(NetSocketTest, TheSignInTimeOutRaisesMinus103AndAnyErrorOrAReleaseStopsIt) {
+  Connect();
+  net->send("lobby.signin", {}, true);
+  EXPECT_TRUE(net->timeoutRunning());
+  EXPECT_TRUE(m->waitShown());
+  Advance(9.9);
+  EXPECT_TRUE(Calls().empty());
+  Advance(0.2);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onError -103  "});
+  EXPECT_FALSE(m->waitShown());
+  EXPECT_FALSE(net->waitEvent());
+
+  Calls().clear();
+  net->send("lobby.signin", {}, true);
+  Push({{"event", "other"}, {"id", 0}, {"error", {{"code", 5}}}});
+  ASSERT_TRUE(Pump([&] { return !Calls().empty(); }));
+  EXPECT_FALSE(net->timeoutRunning());
+  EXPECT_TRUE(m->waitShown());  // an error for another event with a positive code leaves the view
+  Advance(11.0);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onError 5 other "});
+
+  Calls().clear();
+  net->send("lobby.signin");
+  EXPECT_TRUE(net->timeoutRunning());
+  net->release();
+  Advance(11.0);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(Lines("onError").size(), 0u);
+}
+
+TEST_F(NetSocketTest, ErrorFramesReachTheSceneScriptAsErrorsAndTheWaitViewWaitsForTheFirstRequest) {
+  Connect();
+  struct Case {
+    json error;
+    std::string call;
+  };
+  const std::vector<Case> cases = {
+      {{{"code", "12"}, {"message", "x"}}, "onError 12 e x"},
+      {{{"code", "x"}, {"message", "m"}}, "onError 0 e m"},
+      {{{"message", "11"}}, "onError -1 e 11"},
+      {{{"code", 7}}, "onError 7 e "},
+  };
+  for (const auto& c : cases) {
+    Calls().clear();
+    Push({{"event", "e"}, {"id", 101}, {"error", c.error}, {"payload", json::object()}});
+    ASSERT_TRUE(Pump([&] { return !Calls().empty(); }));
+    EXPECT_EQ(Calls(), std::vector<std::string>{c.call});  // never also an event
+  }
+
+  Calls().clear();
+  net->send("a", {}, true);
+  net->send("b", {}, true);
+  EXPECT_EQ(net->waitEvent(), "a");
+  Notice("b");  // (any frame named "b")
+  EXPECT_TRUE(m->waitShown());
+  Push({{"event", "c"}, {"id", 0}, {"error", {{"code", 5}}}});
+  ASSERT_TRUE(Pump([&] { return Called("onError 5 c "); }));
+  EXPECT_TRUE(m->waitShown());
+  Push({{"event", "a"}, {"id", 100}, {"payload", json::object()}});
+  ASSERT_TRUE(Pump([&] { return Called("onMessage a {} 100"); }));
+  EXPECT_FALSE(m->waitShown());
+  EXPECT_FALSE(net->waitEvent());
+
+  net->send("d", {}, true);
+  EXPECT_TRUE(m->waitShown());
+  Push({{"event", "c"}, {"id", 0}, {"error", {{"code", -5}}}});
+  ASSERT_TRUE(Pump([&] { return Called("onError -5 c "); }));
+  EXPECT_FALSE(m->waitShown());
+}
+
+TEST_F(NetSocketTest, TheNetworkTimeOutPopUpClosesOnTheNextFrameAndALocalErrorOnlyForgetsIt) {
+  UseDialogTemplate();
+  Connect();
+  int heard = 0;
+  net->showTimeoutDialog([&](std::int32_t) { ++heard; }, 0);
+  ASSERT_TRUE(net->timeoutDialogShown());
+  std::int32_t tag = Dialog::sTag;
+  ASSERT_TRUE(Dialog::dialogs.contains(tag));
+  EXPECT_FALSE(net->pingRunning());
+  // A local error (here the sign-in time-out) restarts the ping and forgets the pop-up.
+  net->send("lobby.signin");
+  Advance(10.0);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onError -103  "});
+  EXPECT_TRUE(net->pingRunning());
+  EXPECT_FALSE(net->timeoutDialogShown());
+  EXPECT_TRUE(Dialog::dialogs.contains(tag));  // it stays on screen until the next scene change
+
+  net->stopPing();
+  net->showTimeoutDialog([&](std::int32_t) { ++heard; }, 0);
+  tag = Dialog::sTag;
+  Notice("n");
+  EXPECT_FALSE(net->timeoutDialogShown());
+  EXPECT_FALSE(Dialog::dialogs.contains(tag));
+  EXPECT_TRUE(net->pingRunning());
+  EXPECT_EQ(heard, 0);
+}
+
+TEST_F(NetSocketTest, FramesWithoutIdOnlySetTheServerClockAndBadFramesAreLoggedAndDropped) {
+  Connect();
+  MsgCache::getInstance()->openCache({"n", "e"});
+  Push({{"event", "n"}, {"payload", {{"servertimestamp", 1234}}}});
+  ASSERT_TRUE(Pump([&] { return net->getServerTime() == 1234; }));
+
+  const std::vector<std::string> bad = {
+      "not json",
+      "[1,2]",
+      "7",
+      R"({"event":"e","id":0,"error":"boom"})",
+      R"({"event":"e","id":"5","payload":{}})",
+      R"({"event":5,"id":0})",
+      R"({"id":0,"payload":{}})",
+  };
+  for (const auto& text : bad) PushText(text);
+  ASSERT_TRUE(peer.Do({{"cmd", "push"}, {"fill", 1 << 20}}));
+  Notice("good");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onMessage good {} 0"});
+  EXPECT_EQ(MsgCache::getInstance()->cacheSize(), 0u);
+  EXPECT_EQ(Lines("MySocket onMessage not JSON").size(), 2u);
+  EXPECT_EQ(Lines("NetSocket doMessage dropped a frame").size(), bad.size() - 1);
+  for (const auto& l : log.lines) EXPECT_LT(l.text.size(), 2000u);
+}
+
+TEST_F(NetSocketTest, ReceivedEventsAreCachedWhenListedAndTheReleaseEmptiesTheCache) {
+  MsgCache* cache = MsgCache::getInstance();
+  cache->openCache({"audiopk.move"});
+  std::vector<std::string> agent;
+  cache->setAgent([&](const std::string& event, const JsonValue& args, std::int32_t id) {
+    agent.push_back(event + " " + args.toJson() + " " + std::to_string(id));
+    return true;
+  });
+  Connect();
+  Push({{"event", "audiopk.move"}, {"id", 0}, {"payload", {{"step", 3}}}});
+  Notice("audiopk.other");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"onMessage audiopk.move {\"step\":3} 0", "onMessage audiopk.other {} 0"}));
+  ASSERT_EQ(cache->cacheSize(), 1u);
+  EXPECT_TRUE(cache->handleMsg());
+  EXPECT_EQ(agent, std::vector<std::string>{"audiopk.move {\"step\":3} 0"});
+  Push({{"event", "audiopk.move"}, {"id", 0}, {"payload", json::object()}});
+  ASSERT_TRUE(Pump([&] { return cache->cacheSize() == 1; }));
+  net->release();
+  EXPECT_EQ(cache->cacheSize(), 0u);
+  EXPECT_TRUE(cache->isOpen());
+  auto closed = peer.Expect("close");
+  ASSERT_TRUE(closed);
+  EXPECT_EQ((*closed)["code"], 1000);
+  ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));
+  EXPECT_EQ(Calls().size(), 3u);  // the close this side asked for is not reported
+}
+
+TEST_F(NetSocketTest, APeerCloseReportsMinus103AndADroppedConnectionMinus102Once) {
+  Connect();
+  ASSERT_TRUE(peer.Do({{"cmd", "close"}, {"code", 4000}}));
+  ASSERT_TRUE(Pump([&] { return !Calls().empty(); }));
+  RunFrames(3, 0.0);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onError -103  "});
+  EXPECT_FALSE(MySocket::current()->hasConnection());
+
+  net->release();
+  Calls().clear();
+  Connect();
+  ASSERT_TRUE(peer.Do({{"cmd", "drop"}}));
+  ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));
+  RunFrames(3, 0.0);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onError -102  "});
+  EXPECT_FALSE(net->isOnConnect());
+  MySocket::current()->sendMessage(JsonValue::parse(R"({"event":"x"})"));
+  EXPECT_EQ(Lines("The WebSocket is not Initialize!!!").size(), 1u);
+}
+
+TEST_F(NetSocketTest, ConnectionsAreNumberedAndEventsOfAnEarlierOneAreIgnored) {
+  const std::int32_t before = MySocket::wsId();
+  Connect();
+  MySocket* socket = MySocket::current();
+  EXPECT_EQ(socket->connectionNumber(), before + 1);
+  // A notice on its way to the main thread when the connection is replaced.
+  ASSERT_TRUE(peer.Do({{"cmd", "push"}, {"frame", {{"event", "late"}, {"id", 0}}}}));
+  engine::MainThread::WaitForWork(std::chrono::milliseconds(500));
+  socket->releaseSocket();
+  socket->buildConnect(net, url, NetConfig::connectTimeOut);
+  EXPECT_EQ(socket->connectionNumber(), before + 2);
+  ASSERT_TRUE(Pump([&] { return socket->isOnConnect(); }));
+  ASSERT_TRUE(peer.Expect("connection"));
+  Notice("fresh");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onMessage fresh {} 0"});
+}
+
+TEST_F(NetSocketTest, ABuildWhileThePreviousConnectionClosesWaitsAndOpensWithAFreshTimeOut) {
+  Connect();
+  HangingListener hanging;
+  net->release();
+  const std::int32_t before = MySocket::wsId();
+  net->buildConnect(hanging.Url(), [this] { opened = true; });
+  ASSERT_TRUE(MySocket::current()->hasConnection());  // still closing
+  ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));
+  EXPECT_EQ(MySocket::wsId(), before);
+  Advance(9.5);  // the first wait tick: the previous one is gone
+  EXPECT_EQ(MySocket::wsId(), before + 1);
+  ASSERT_TRUE(Pump([&] { return hanging.HasRequest(); }));
+  Advance(9.0);  // the first time-out would have run out by now
+  EXPECT_TRUE(Calls().empty());
+  Advance(1.0);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onError -100  "});
+  EXPECT_EQ(Lines("MySocket connectTimeOut").size(), 1u);
+}
+
+TEST_F(NetSocketTest, AConnectionThatOpensAfterItsTimeOutIsIgnoredAndAClosedAttemptReportsNothing) {
+  {
+    HangingListener hanging;
+    net->buildConnect(hanging.Url(), [this] { opened = true; });
+    EXPECT_TRUE(m->waitShown());
+    ASSERT_TRUE(Pump([&] { return hanging.HasRequest(); }));
+    Advance(10.0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"onError -100  "});
+    EXPECT_FALSE(m->waitShown());
+    ASSERT_TRUE(hanging.AnswerUpgrade());
+    ASSERT_TRUE(Pump([&] { return log.Contains("MySocket onOpen this.mHandlerId error!!!"); }));
+    RunFrames(3, 0.0);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Calls().size(), 1u);
+    net->release();
+  }
+  ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));  // its close came
+  Calls().clear();
+  {
+    HangingListener hanging;
+    net->buildConnect(hanging.Url(), [this] { opened = true; });
+    ASSERT_TRUE(Pump([&] { return hanging.HasRequest(); }));
+    MySocket::current()->closeConnect();
+    EXPECT_FALSE(MySocket::current()->hasConnection());
+    Advance(10.0);
+    Advance(10.0);
+    hanging.AnswerUpgrade();
+    RunFrames(5, 0.0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_FALSE(opened);
+  }
+}
+
+TEST_F(NetSocketTest, TelWithoutAConnectionStartsALobbySignInOnTheHostAndItsOutcomeReloads) {
+  std::vector<std::string> signins;
+  NetSocket::SigninCallback callback;
+  NetSocket::lobbySignin = [&](const std::string& host, std::int32_t type, NetSocket::SigninCallback cb) {
+    signins.push_back(host + " " + std::to_string(type));
+    callback = std::move(cb);
+  };
+  net->setHost("ws://game.example:9202/s");
+  net->send("tel");
+  net->send("other");
+  ASSERT_EQ(signins, std::vector<std::string>{"ws://game.example:9202/s 1"});
+  EXPECT_FALSE(callback({}, {}));
+  EXPECT_FALSE(callback(JsonValue::parse(R"([-103, 1])"), {}));
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(callback(JsonValue::parse(R"([{"user":{}}, 0])"), {}));
+  EXPECT_EQ(Calls(), std::vector<std::string>{"ReloadConnect"});
+
+  // With a connection "tel" is an ordinary frame; while a replay plays nothing goes out.
+  Connect();
+  net->send("tel");
+  EXPECT_EQ(Frame()["event"], "tel");
+  NetSocket::replayPlaying = [] { return true; };
+  net->send("hidden");
+  EXPECT_EQ(Lines("NetSocket send IsPlaying").size(), 1u);
+  NetSocket::replayPlaying = nullptr;
+  net->send("shown");
+  json shown = Frame();
+  EXPECT_EQ(shown["event"], "shown");
+  EXPECT_EQ(shown["id"], 101);  // the hidden one used no number
+  EXPECT_EQ(signins.size(), 1u);
+}
+
+TEST(MsgCacheTest, HoldsListedEventsWhileOpenAndReleasesOnePerCall) {
+  MsgCache cache;
+  cache.addMsg("a", {}, 0);
+  EXPECT_FALSE(cache.isOpen());
+  EXPECT_FALSE(cache.handleMsg());
+  cache.openCache({});
+  EXPECT_FALSE(cache.isOpen());
+  cache.openCache({"a"});
+  cache.openCache({"b"});
+  for (const char* e : {"a", "b", "c", "a"}) cache.addMsg(e, JsonValue::parse(R"({"e":1})"), 7);
+  EXPECT_EQ(cache.cacheSize(), 3u);
+
+  std::vector<std::string> got;
+  bool answer = true;
+  cache.setAgent([&](const std::string& event, const JsonValue& args, std::int32_t id) {
+    got.push_back(event + args.toJson() + std::to_string(id));
+    return answer;
+  });
+  EXPECT_TRUE(cache.handleMsg());
+  answer = false;
+  EXPECT_FALSE(cache.handleMsg());
+  EXPECT_EQ(got, (std::vector<std::string>{R"(a{"e":1}7)", R"(b{"e":1}7)"}));
+  EXPECT_EQ(cache.cacheSize(), 1u);
+
+  cache.closeCache();  // the agent goes with the queue
+  EXPECT_FALSE(cache.handleMsg());
+  cache.openCache({"a"});
+  EXPECT_EQ(cache.cacheSize(), 0u);
+  cache.addMsg("a", {}, 0);
+  EXPECT_FALSE(cache.handleMsg());  // no agent: lost
+  EXPECT_EQ(cache.cacheSize(), 0u);
+  EXPECT_EQ(got.size(), 2u);
+  cache.addMsg("b", {}, 0);  // the closed cache forgot "b"
+  EXPECT_EQ(cache.cacheSize(), 0u);
+}
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame::test
+
+TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::test::NetUI, "Tessaro.TrevikGame.NetUI");
