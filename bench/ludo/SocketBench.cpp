@@ -30,7 +30,7 @@ std::string FullState(int n) {
     seats.push_back({{"idx", s}, {"uid", 100000 + s}, {"nick", "player " + std::to_string(s)}, {"tokens", tokens}});
   }
   nlohmann::ordered_json history = nlohmann::ordered_json::array();
-  while (history.dump().size() < 28 * 1024) {
+  for (std::size_t bytes = 0; bytes < 28 * 1024; bytes = history.dump().size()) {
     history.push_back({{"eventcount", history.size()}, {"idx", history.size() % 4 + 1}, {"dice", history.size() % 6 + 1},
                        {"from", history.size() % 92}, {"to", (history.size() + 5) % 92}, {"text", "步骤 move"}});
   }
@@ -67,6 +67,7 @@ void BM_ParseAndDoMessage(benchmark::State& state) {
   Logger::_option = {true, true, "LogTrevikLudo"};
   MsgCache::getInstance()->openCache({"audiopk.move", "audiopk.syncinfo"});
   NetSocket* net = NetSocket::getInstance();
+  Frames();  // recorded before the timing
   for (auto _ : state) {
     for (const std::string& text : Frames()) net->doMessage(JsonValue::parse(text));
     MsgCache::getInstance()->clearCache();
@@ -78,6 +79,7 @@ void BM_ParseAndDoMessage(benchmark::State& state) {
 }
 
 void BM_NlohmannParse(benchmark::State& state) {
+  Frames();
   for (auto _ : state) {
     for (const std::string& text : Frames()) benchmark::DoNotOptimize(nlohmann::json::parse(text));
   }
