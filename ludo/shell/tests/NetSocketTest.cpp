@@ -476,6 +476,7 @@ TEST_F(NetSocketTest, ABuildWhileThePreviousConnectionClosesWaitsAndOpensWithAFr
   net->release();
   const std::int32_t before = MySocket::wsId();
   net->buildConnect(hanging.Url(), [this] { opened = true; });
+  MySocket::current()->buildConnect(net, std::nullopt, NetConfig::connectTimeOut);  // asked twice: one wait
   ASSERT_TRUE(MySocket::current()->hasConnection());  // still closing
   ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));
   EXPECT_EQ(MySocket::wsId(), before);
@@ -487,6 +488,11 @@ TEST_F(NetSocketTest, ABuildWhileThePreviousConnectionClosesWaitsAndOpensWithAFr
   Advance(1.0);
   EXPECT_EQ(Calls(), std::vector<std::string>{"onError -100  "});
   EXPECT_EQ(Lines("MySocket connectTimeOut").size(), 1u);
+  // Nothing waits any more: once this attempt is dropped no connection opens unasked.
+  net->release();
+  Advance(1.0);
+  Advance(1.0);
+  EXPECT_EQ(MySocket::wsId(), before + 1);
 }
 
 TEST_F(NetSocketTest, AConnectionThatOpensAfterItsTimeOutIsIgnoredAndAClosedAttemptReportsNothing) {
