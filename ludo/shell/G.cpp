@@ -8,6 +8,7 @@
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/shell/MySocket.h"
+#include "ludo/shell/NetHttp.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/SdkManager.h"
@@ -45,6 +46,7 @@ void G::init() {
   Logger::info("G init");
   Manager = TrevikGame::Manager::getInstance();
   Socket = TrevikGame::NetSocket::getInstance();
+  Http = TrevikGame::NetHttp::getInstance();
   Cache = TrevikGame::MsgCache::getInstance();
   AudioMgr = TrevikGame::AudioManager::getInstance();
   AssetsMgr = TrevikGame::AssetsManager::getInstance();
@@ -63,9 +65,10 @@ void G::preChangeUI() {
 void G::uninit() {
   Logger::info("G uninit start");
   GameCenterWrapper::UnInit();
-  // (the HTTP client: released here once it is part of the module)
   if (TrevikGame::NetSocket* socket = TrevikGame::NetSocket::current()) socket->release();
   Socket = nullptr;
+  if (TrevikGame::NetHttp* http = TrevikGame::NetHttp::current()) http->release();
+  Http = nullptr;
   if (TrevikGame::MsgCache* cache = TrevikGame::MsgCache::current()) {
     cache->closeCache();
     cache->clearCache();
@@ -94,6 +97,7 @@ void G::uninit() {
   Forget("AssetsManager", &TrevikGame::AssetsManager::delInstance);
   Forget("BundleManager", &TrevikGame::BundleManager::delInstance);
   Forget("NetSocket", &TrevikGame::NetSocket::delInstance);
+  Forget("NetHttp", &TrevikGame::NetHttp::delInstance);
   Forget("MySocket", &TrevikGame::MySocket::delInstance);
   Forget("MsgCache", &TrevikGame::MsgCache::delInstance);
   Forget("User", &TrevikGame::User::delInstance);

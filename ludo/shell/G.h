@@ -12,6 +12,7 @@ namespace Tessaro::TrevikGame {
 
 class Manager;
 class NetSocket;
+class NetHttp;
 class MsgCache;
 class AudioManager;
 class AssetsManager;
@@ -24,6 +25,7 @@ class G {
  public:
   static inline TrevikGame::Manager* Manager = nullptr;
   static inline TrevikGame::NetSocket* Socket = nullptr;
+  static inline TrevikGame::NetHttp* Http = nullptr;
   static inline TrevikGame::MsgCache* Cache = nullptr;
   static inline TrevikGame::AudioManager* AudioMgr = nullptr;
   static inline TrevikGame::AssetsManager* AssetsMgr = nullptr;

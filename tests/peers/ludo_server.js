@@ -4,7 +4,7 @@
 //
 //   node ludo_server.js
 //
-// Events:   {ev: "ready", ws: port}        listening on 127.0.0.1:port
+// Events:   {ev: "ready", ws: port, http: port}   listening on 127.0.0.1 (WebSocket, HTTP)
 //           {ev: "connection", conn}
 //           {ev: "frame", conn, frame}      every client text frame, parsed (text: the raw text
 //                                           when it is not JSON)
@@ -20,7 +20,16 @@
 //           {cmd: "silent", on}   while on, nothing is answered (pings neither)
 //           {cmd: "close", conn, code, reason?}   a closing handshake with that code
 //           {cmd: "drop", conn}   the TCP connection is destroyed without a close
+//           {cmd: "urldecode", texts}   done carries `decoded`: each text read as a form
+//                 value by URLSearchParams
+// HTTP:     every request is printed as {ev: "http", method, path, headers, body, form}, form
+//           the body as Node's URLSearchParams reads it (an object of its fields), and
+//           answered by the first script for its path (404 without one):
+//           {cmd: "http", path, body?, fill?, status?, hang?}   answers the next request of
+//                 that path with `body` (JSON text of a value, or a text as it is), `fill` bytes
+//                 of "x", status `status` (200), or never (hang)
 'use strict';
+const http = require('http');
 const readline = require('readline');
 const { WebSocketServer } = require('ws');
 
@@ -30,8 +39,33 @@ const answers = new Map();  // event -> list of scripted answers, first first
 let latest = 0;
 let silent = false;
 
+const httpScripts = new Map();  // path -> list of scripted answers, first first
+const httpServer = http.createServer((req, res) => {
+  const chunks = [];
+  req.on('data', (c) => chunks.push(c));
+  req.on('end', () => {
+    const body = Buffer.concat(chunks).toString('utf8');
+    const path = req.url;
+    out({ ev: 'http', method: req.method, path, headers: req.headers, body,
+          form: Object.fromEntries(new URLSearchParams(body)) });
+    const list = httpScripts.get(path);
+    const a = list && list.length ? list.shift() : null;
+    if (!a) {
+      res.writeHead(404);
+      return res.end();
+    }
+    if (a.hang) return;
+    const text = a.fill !== undefined ? 'x'.repeat(a.fill)
+      : typeof a.body === 'string' ? a.body : a.body === undefined ? '' : JSON.stringify(a.body);
+    res.writeHead(a.status || 200, { 'Content-Type': 'application/json' });
+    res.end(text);
+  });
+});
+
 const wss = new WebSocketServer({ host: '127.0.0.1', port: 0, maxPayload: 64 * 1024 * 1024 });
-wss.on('listening', () => out({ ev: 'ready', ws: wss.address().port }));
+wss.on('listening', () => {
+  httpServer.listen(0, '127.0.0.1', () => out({ ev: 'ready', ws: wss.address().port, http: httpServer.address().port }));
+});
 wss.on('connection', (ws) => {
   const conn = ++latest;
   conns.set(conn, ws);
@@ -81,6 +115,13 @@ function command(c) {
       answers.get(c.event).push(c);
       return out({ ev: 'done', cmd: c.cmd });
     }
+    case 'http': {
+      if (!httpScripts.has(c.path)) httpScripts.set(c.path, []);
+      httpScripts.get(c.path).push(c);
+      return out({ ev: 'done', cmd: c.cmd });
+    }
+    case 'urldecode':
+      return out({ ev: 'done', cmd: c.cmd, decoded: c.texts.map((t) => new URLSearchParams('v=' + t).get('v')) });
     case 'silent':
       silent = !!c.on;
       return out({ ev: 'done', cmd: c.cmd });
@@ -103,5 +144,6 @@ rl.on('line', (line) => {
 });
 rl.on('close', () => {
   for (const ws of conns.values()) ws.terminate();
+  httpServer.closeAllConnections();
   process.exit(0);
 });
