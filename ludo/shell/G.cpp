@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/BundleManager.h"
+#include "ludo/shell/EventHandler.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/Manager.h"
@@ -57,8 +58,7 @@ void G::init() {
 }
 
 void G::preChangeUI() {
-  // (the scene-bound socket listeners: cleared here once the socket event handling is part of
-  // the module)
+  EventHandler::clearEventListener(false);
   Dialog::clear(-1);
 }
 
@@ -81,8 +81,10 @@ void G::uninit() {
   if (TrevikGame::AudioManager* audio = TrevikGame::AudioManager::getInstance()) audio->stopMusic();
   cc::director::emit(GameDef::EVENTS::NOTIFY_CLEAR_ICONSTATE);
   Dialog::clear(-1);
+  NetData::setSyncFlag(0);
   TipPop::forgetTemplate();
   EventManager::removeAll();
+  EventHandler::clearEventListener(true);
   if (TrevikGame::Manager* manager = TrevikGame::Manager::current()) {
     manager->hideWaitAni();
     if (engine::GameObject* launch = manager->getLaunchNode()) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "ludo/shell/EventHandler.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/shell/NetConfig.h"
@@ -112,6 +113,7 @@ NetSocket::SigninCallback NetSocket::ReconnectCallback() {
     if (!result.isArray() || result.count() < 2) return false;
     JsonValue flag = result.at(1);
     if (!flag.isInt() || flag.asInt() != 0) return false;
+    if (EventHandler::checkPlaying()) return true;
     Manager* m = Manager::current();
     engine::Component* script = m ? m->getSceneScript() : nullptr;
     if (cc::BoundMethod reload = cc::GetMethod(script, "ReloadConnect")) reload({Boxed()});
@@ -261,6 +263,7 @@ void NetSocket::doMessage(const JsonValue& frame) {
     mWaitEvent.reset();
   }
   MsgCache::getInstance()->addMsg(event, payload, id);
+  if (EventHandler::handleEvent(event, payload, id)) return;
   if (Manager* m = Manager::current()) m->onMessage(event, payload, id);
 }
 
@@ -278,7 +281,8 @@ void NetSocket::onError(const JsonValue& result, bool unping) {
   }
   stopTimeout();
   if (!unping && mPingCount > 0) --mPingCount;
-  if (Manager* m = Manager::current()) m->onError(code, event.value_or(""), message);
+  Manager* m = Manager::current();
+  if (!(m && m->onError(code, event.value_or(""), message))) EventHandler::handleError(code, event.value_or(""), message);
   if (code < 0 || (event && mWaitEvent && *event == *mWaitEvent)) {
     HideWait();
     mWaitEvent.reset();

@@ -4,7 +4,8 @@
 // 100000000), adds the one-way delay estimate "netstatus" to every payload, pings every second,
 // limits the lobby sign-in to 10 s, shows the wait view while an awaited request is out, turns
 // every failure into a local error code (NetConfig::SocketError) and hands each received event
-// to the match event cache and then to the active scene script.
+// to the match event cache, then to the global handling (EventHandler) and, when that does not
+// take it, to the active scene script; errors go to the scene script and then the global handling.
 //
 //   NetSocket::getInstance()->buildConnect(host, [] { NetSocket::getInstance()->send("lobby.signin", p, true); });
 //   NetSocket::getInstance()->send("audiopk.roll", {}, true);

@@ -295,8 +295,12 @@ TEST_F(NetSocketTest, TheSignInTimeOutRaisesMinus103AndAnyErrorOrAReleaseStopsIt
   EXPECT_EQ(Calls(), std::vector<std::string>{"onError -103  "});
   EXPECT_FALSE(m->waitShown());
   EXPECT_FALSE(net->waitEvent());
+  Advance(0.0);  // the global handling releases the socket 1 ms later for a reconnect
+  EXPECT_FALSE(net->hasSocket());
+  ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));
 
   Calls().clear();
+  Connect();
   net->send("lobby.signin", {}, true);
   Push({{"event", "other"}, {"id", 0}, {"error", {{"code", 5}}}});
   ASSERT_TRUE(Pump([&] { return !Calls().empty(); }));
