@@ -22,9 +22,12 @@
 #include "engine/core/Time.h"
 #include "engine/routine/MainThread.h"
 #include "engine/text/Base64.h"
+#include "ludo/shell/EventHandler.h"
+#include "ludo/shell/G.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/shell/MySocket.h"
 #include "ludo/shell/NetConfig.h"
+#include "ludo/shell/NetModel.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/Dialog.h"
@@ -295,7 +298,7 @@ TEST_F(NetSocketTest, TheSignInTimeOutRaisesMinus103AndAnyErrorOrAReleaseStopsIt
   EXPECT_EQ(Calls(), std::vector<std::string>{"onError -103  "});
   EXPECT_FALSE(m->waitShown());
   EXPECT_FALSE(net->waitEvent());
-  Advance(0.0);  // the global handling releases the socket 1 ms later for a reconnect
+  Advance(0.01);  // the global handling releases the socket 1 ms later for a reconnect
   EXPECT_FALSE(net->hasSocket());
   ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));
 
@@ -598,6 +601,204 @@ TEST(MsgCacheTest, HoldsListedEventsWhileOpenAndReleasesOnePerCall) {
   EXPECT_EQ(got.size(), 2u);
   cache.addMsg("b", {}, 0);  // the closed cache forgot "b"
   EXPECT_EQ(cache.cacheSize(), 0u);
+}
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame::test
+
+
+namespace Tessaro::TrevikGame::test {
+namespace {
+
+// The global handling between the socket and the scene script.
+class GlobalHandlingTest : public NetSocketTest {
+ protected:
+  void SetUp() override {
+    NetSocketTest::SetUp();
+    savedServers = NetModel::servers;
+    NetModel::reset();
+    NetSocket::lobbySignin = [this](const std::string& host, std::int32_t, NetSocket::SigninCallback) {
+      signins.push_back(host);
+    };
+  }
+  void TearDown() override {
+    EventHandler::clearEventListener(true);
+    while (EventHandler::telCount() > 0) EventHandler::setTelCount(-1);
+    NetData::reset();
+    NetModel::servers = savedServers;
+    NetModel::reset();
+    NetSocketTest::TearDown();
+  }
+  // Two stage game servers on loopback ports; the first selected.
+  void TwoServers() {
+    NetModel::servers[0].userWsHost = "127.0.0.1:";
+    NetModel::servers[0].svrPorts = {41001, 41002};
+    NetModel::initServerList();
+  }
+  // Drops the connection at the server and runs until the reconnect has been asked for.
+  void DropAndReconnect(std::size_t signinsBefore) {
+    ASSERT_TRUE(peer.Do({{"cmd", "drop"}}));
+    ASSERT_TRUE(Pump([&] { return Called("onError -102  "); }));
+    Advance(0.01);  // 1 ms later
+    ASSERT_EQ(signins.size(), signinsBefore + 1);
+    ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));
+    Calls().clear();
+  }
+
+  std::array<NetModel::Servers, 2> savedServers;
+  std::vector<std::string> signins;
+};
+
+TEST_F(GlobalHandlingTest, EventsPassTheSceneBoundThenTheGlobalListenersNewestFirstBeforeTheScene) {
+  std::vector<std::string> heard;
+  auto listener = [&](const std::string& who, bool take) {
+    return [&heard, who, take](const std::string& event, const JsonValue&, std::int32_t) {
+      heard.push_back(who + " " + event);
+      return take;
+    };
+  };
+  EventHandler::addEventListener("a", listener("old", true), "G1");
+  EventHandler::addEventListener("a", listener("new", false), "G2");
+  NetData::addEventListener("b", listener("scene", true), "S");
+  Connect();
+  Notice("c");  // nobody takes it: the scene script gets it
+  Push({{"event", "a"}, {"id", 0}, {"payload", json::object()}});
+  Push({{"event", "b"}, {"id", 0}, {"payload", json::object()}});
+  Notice("d");
+  EXPECT_EQ(heard, (std::vector<std::string>{"new a", "old a", "scene b"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"onMessage c {} 0", "onMessage d {} 0"}));
+
+  NetData::removeEventListener("b", std::nullopt);  // no tag: the list stays
+  G::preChangeUI();                                // the scene change drops the scene-bound ones
+  Notice("b");
+  EXPECT_EQ(heard.size(), 3u);
+
+  // The lobby sign-in answer stops its time-out, starts the ping and takes one off the count;
+  // a full-state answer clears the resync flag.
+  net->send("lobby.signin", {}, true);
+  EXPECT_TRUE(net->timeoutRunning());
+  NetData::setSyncFlag(1);
+  Push({{"event", "lobby.signin"}, {"id", 100}, {"payload", json::object()}});
+  Notice("audiopk.syncinfo");
+  EXPECT_FALSE(net->timeoutRunning());
+  EXPECT_TRUE(net->pingRunning());
+  EXPECT_EQ(NetData::getSyncFlag(), 0);
+}
+
+TEST_F(GlobalHandlingTest, EveryErrorListenerSeesEveryErrorInRegistrationOrder) {
+  std::vector<std::string> heard;
+  auto listener = [&](const std::string& who, bool take) {
+    return [&heard, who, take](std::int32_t code, const std::string& event, const std::string&) {
+      heard.push_back(who + " " + std::to_string(code) + " " + event);
+      return take;
+    };
+  };
+  EventHandler::addErrorListener("gameicon", listener("icon1", false));
+  EventHandler::addErrorListener("signin", listener("signin", false));
+  EventHandler::addErrorListener("gameicon", listener("icon2", false));
+  Connect();
+  Push({{"event", "signin"}, {"id", 0}, {"error", {{"code", 3}}}});
+  ASSERT_TRUE(Pump([&] { return heard.size() == 3; }));
+  EXPECT_EQ(heard, (std::vector<std::string>{"icon2 3 signin", "icon1 3 signin", "signin 3 signin"}));
+  NetData::removeErrorListener("x", std::nullopt);
+  NetData::addErrorListener("x", listener("scene", true));
+  NetData::removeErrorListener("x", std::nullopt);  // no tag: the whole list goes
+  Push({{"event", "signin"}, {"id", 0}, {"error", {{"code", 4}}}});
+  ASSERT_TRUE(Pump([&] { return heard.size() == 6; }));
+}
+
+TEST_F(GlobalHandlingTest, TheFirstFailureReconnectsToTheSameServerAndTheSecondInARowMovesOn) {
+  TwoServers();
+  Connect();
+  DropAndReconnect(0);
+  ASSERT_EQ(signins.size(), 1u);
+  EXPECT_EQ(signins[0], url);  // "tel" on the remembered server
+  EXPECT_EQ(EventHandler::telCount(), 1);
+
+  // A successful sign-in between two failures: the same server both times.
+  Connect();
+  Push({{"event", "lobby.signin"}, {"id", 100}, {"payload", json::object()}});
+  ASSERT_TRUE(Pump([&] { return EventHandler::telCount() == 0; }));
+  DropAndReconnect(1);
+  ASSERT_EQ(signins.size(), 2u);
+  EXPECT_EQ(signins[1], url);
+
+  // Two in a row: the second selects the next server.
+  Connect();
+  DropAndReconnect(2);
+  ASSERT_EQ(signins.size(), 3u);
+  EXPECT_EQ(signins[2], NetModel::gameSvrList()[1]);
+  EXPECT_EQ(net->getHost(), NetModel::gameSvrList()[1]);
+  EXPECT_EQ(EventHandler::telCount(), 0);
+}
+
+TEST_F(GlobalHandlingTest, AConnectTimeOutMovesOnAndOutOfServersShowsPopUp29AndResetsTheShield) {
+  NetModel::initServerList();  // one entry
+  UseDialogTemplate();
+  HangingListener hanging;
+  NetModel::setUseDun(3);
+  net->buildConnect(hanging.Url(), [] {});
+  ASSERT_TRUE(Pump([&] { return hanging.HasRequest(); }));
+  Advance(10.0);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"onError -100  "});
+  Advance(0.01);  // 1 ms later: released, and no server is left
+  EXPECT_FALSE(net->hasSocket());
+  EXPECT_TRUE(signins.empty());
+  ASSERT_EQ(Dialog::dialogs.size(), 1u);
+  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_ONE_BTN);
+  EXPECT_EQ(NetModel::isUseDun(), 2);  // another value becomes 2
+  for (auto [before, after] : std::vector<std::pair<int, int>>{{1, 1}, {0, 0}, {2, 0}}) {
+    NetModel::setUseDun(before);
+    NetData::ResetServer();
+    EXPECT_EQ(NetModel::isUseDun(), after) << before;
+  }
+  // A server time-out code opens the network time-out pop-up until the next frame.
+  Connect();
+  Push({{"event", "e"}, {"id", 0}, {"error", {{"code", -101}}}});
+  ASSERT_TRUE(Pump([&] { return net->timeoutDialogShown(); }));
+  Notice("n");
+  EXPECT_FALSE(net->timeoutDialogShown());
+}
+
+TEST_F(GlobalHandlingTest, ServerMessagesMapToPopUpsAndTheCacheOverflowAsksForAResync) {
+  UseDialogTemplate();
+  Connect();
+  struct Case {
+    std::string message;
+    std::int32_t type;
+  };
+  const std::vector<Case> cases = {{"8", Dialog::TYPE_TWO_BTN},        {"11", Dialog::TYPE_TWO_BTN},
+                                   {"7", Dialog::TYPE_TIP},            {"gvp1", Dialog::TYPE_TIP_NOBTN},
+                                   {"gvp4", Dialog::TYPE_TWO_BTN},     {"some text", Dialog::TYPE_TIP}};
+  for (const auto& c : cases) {
+    Dialog::clear(-1);
+    Push({{"event", "e"}, {"id", 0}, {"error", {{"code", 3}, {"message", c.message}}}});
+    ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); })) << c.message;
+    EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), c.type) << c.message;
+  }
+  Dialog::clear(-1);
+  Push({{"event", "e"}, {"id", 0}, {"error", {{"code", 0}, {"message", "x"}}}});
+  Push({{"event", "e"}, {"id", 0}, {"error", {{"code", 5}, {"message", ""}}}});
+  Notice("n");
+  EXPECT_TRUE(Dialog::dialogs.empty());
+
+  int logins = 0;
+  NetData::hooks.changeToLogin = [&] { ++logins; };
+  Push({{"event", "e"}, {"id", 0}, {"error", {{"code", 9999}}}});
+  ASSERT_TRUE(Pump([&] { return logins == 1; }));
+  EXPECT_FALSE(net->hasSocket());
+  NetData::hooks.changeToLogin = nullptr;
+
+  MsgCache* cache = MsgCache::getInstance();
+  cache->openCache({"m"});
+  for (int n : {5, 6}) {
+    cache->clearCache();
+    NetData::setSyncFlag(0);
+    for (int i = 0; i < n; ++i) cache->addMsg("m", {}, 0);
+    EventHandler::checkCache();
+    EXPECT_EQ(cache->cacheSize(), n == 6 ? 0u : 5u);
+    EXPECT_EQ(NetData::getSyncFlag(), n == 6 ? 1 : 0);
+  }
 }
 
 }  // namespace
