@@ -9,6 +9,11 @@
 #include "ludo/shell/NetModel.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
+#include "ludo/shell/NetHttp.h"
+#include "ludo/shell/Radio.h"
+#include "ludo/shell/SdkManager.h"
+#include "ludo/toolkit/cc/director.h"
+#include "ludo/toolkit/cfg.h"
 #include "ludo/toolkit/Dialog.h"
 #include "ludo/toolkit/GameDef.h"
 #include "ludo/toolkit/LocalDB.h"
@@ -191,12 +196,223 @@ void NetData::removeErrorListener(const std::string& event, const std::optional<
   if (list->empty()) mErrorListeners.drop(event);
 }
 
+namespace {
+
+void OneButton(const Boxed& text, DialogCallback closed = nullptr) {
+  Dialog::show(Dialog::TYPE_ONE_BTN, text, std::move(closed));
+}
+
+void LoginCheck() {
+  if (NetData::hooks.loginCheck) {
+    NetData::hooks.loginCheck(false);
+  } else {
+    Log("NetData: no login check installed");
+  }
+}
+
+void HideWait() {
+  if (Manager* m = Manager::current()) m->hideWaitAni();
+}
+
+std::int64_t LongOf(const JsonValue& v) {
+  try {
+    return v.isString() ? std::stoll(v.asString()) : v.asLong();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// A forced sign-out or a board notice; answers true.
+bool Board(const JsonValue& args) {
+  const JsonValue type = args.isObject() ? args.get("type") : JsonValue();
+  if (!(type.isInt() && type.asInt() == 0)) {
+    OneButton(Boxed(args.isObject() ? args.get("msg") : JsonValue()));
+    return true;
+  }
+  ReleaseSocket();
+  const std::int32_t code = args.get("code").isInt() ? args.get("code").asInt() : -1;
+  if (!cfg::isPlatTrelk) {
+    OneButton(Boxed(args.get("msg")), [code](std::int32_t) {
+      if (code == 11) {
+        HideWait();
+        NetData::delUserToken("board");
+      }
+      LoginCheck();
+    });
+    return true;
+  }
+  if (code == 8) {
+    HideWait();
+    OneButton(Boxed("21"), [](std::int32_t) { LoginCheck(); });
+    return true;
+  }
+  if (code == 11) {
+    SdkManager::getInstance()->hideLoading("NetData board code==11");
+    HideWait();
+    NetData::delUserToken("board");
+  }
+  LoginCheck();
+  return true;
+}
+
+}  // namespace
+
+const std::vector<std::string> NetData::INCR_NAME = {"gold", "addr", "nick", "avatar", "roomcard",
+                                                     "gvp", "phone", "imguri", "self_gold", "matchticket"};
+
 bool NetData::handleEvent(const std::string& event, const JsonValue& args, std::int32_t id) {
-  // (the server notices are handled here first once they join)
+  const bool object = args.isObject();
+  if (event == "radio" && object) {
+    JsonValue record = JsonValue::object();
+    record.set("rType", args.get("type"));
+    record.set("content", HttpUtility::UrlDecode(args.get("msg").toText()));
+    record.set("times", args.get("times"));
+    const JsonValue type = args.get("type");
+    if (type.isInt() && type.asInt() == 2) {
+      JsonValue list = JsonValue::array();
+      list.add(record);
+      Radio::getInstance()->setDefalutRadioData(list);
+    } else {
+      Radio::getInstance()->addHomeRadioData(record);
+    }
+  }
+  if (event == "lobby.signin") {
+    setSigninGameName(std::nullopt);
+    Global::getInstance()->setLobbyData(args);
+    JsonValue infos = object ? args.get("infos") : JsonValue();
+    if (infos.isObject() && infos.has("gameid")) {
+      mPlaying = infos;
+    } else if (object && args.has("matchinfo")) {
+      JsonValue playing = JsonValue::object();
+      playing.set("matchinfo", args.get("matchinfo"));
+      mPlaying = playing;
+    } else {
+      mPlaying = JsonValue();
+    }
+  } else if (event == "signin") {
+    if (object && args.has("gamename")) setSigninGameName(args.get("gamename").toText());
+  } else if (event == "signout") {
+    setSigninGameName(std::nullopt);
+  }
+  if (event == "cast.notice") OneButton(Boxed(object ? args.get("content") : JsonValue()));
+  if (event == "emergency" && object && args.get("shieldactivation").isInt()) {
+    NetModel::setUseDun(args.get("shieldactivation").asInt());
+  }
+  if (cfg::isPlatTrelk && object) {
+    if (event == "ludo.refbattlepass") SdkManager::getInstance()->request("refreshBattlePass", args.get("battle"), nullptr);
+    if (event == "ludo.refactivity") {
+      JsonValue params = JsonValue::object();
+      if (args.get("task").isObject()) params.set("getn", args.get("task").get("getn"));
+      if (args.has("events")) params.set("events", args.get("events"));
+      SdkManager::getInstance()->request("refreshGameActivity", params, nullptr);
+    }
+  }
+  if (event == "server.closed") {
+    OneButton(Boxed("66"), [](std::int32_t) {
+      if (cfg::isPlatTrelk) SdkManager::getInstance()->request("quit", JsonValue::object(), nullptr);
+    });
+  }
+  if (event == "board") return Board(args);
+  if (object) {
+    JsonValue error = args.get("error");
+    if (error.isObject() && !error.get("message").isEmpty() && !error.get("message").toText().empty()) {
+      Dialog::show(Dialog::TYPE_TIP, Boxed(error.get("message").toText()));
+      return true;
+    }
+    bool changed = false;
+    Player* player = Player::current();
+    if (event != "lobby.signin") {
+      if (JsonValue update = args.get("info_update"); update.isObject()) {
+        if (player) player->updateInfo(update);
+        cc::director::emit("refUserInfo");
+        cc::director::emit("notify_update_playerinfo", args);
+        if (cfg::isPlatTrelk) {
+          JsonValue balance = JsonValue::array();
+          auto entry = [&](std::int32_t type, JsonValue value) {
+            JsonValue e = JsonValue::object();
+            e.set("type", type);
+            e.set("value", value);
+            balance.add(e);
+          };
+          if (!update.get("gold").isEmpty()) entry(0, update.get("gold").toText());
+          if (!update.get("roomcard").isEmpty()) entry(1, update.get("roomcard").toText());
+          if (!update.get("gvp").isEmpty()) entry(2, update.get("gvp"));
+          if (balance.count() > 0) {
+            JsonValue params = JsonValue::object();
+            params.set("balance", balance);
+            SdkManager::getInstance()->request("refreshWallet", params, nullptr);
+          }
+        }
+        changed = true;
+      }
+      if (JsonValue items = args.get("item_update"); !items.isEmpty()) {
+        if (player) player->updateItems(items, true);
+        cc::director::emit("refShopList", "item_update");
+        changed = true;
+      }
+      if (JsonValue props = args.get("prop_update"); !props.isEmpty()) {
+        if (player) player->updateProps(props, true);
+        changed = true;
+      }
+      if (JsonValue chips = args.get("chip_update"); !chips.isEmpty()) {
+        if (player) player->updateChips(chips, true);
+        changed = true;
+      }
+    }
+    if (event == "cast.user.update") {
+      if (player) {
+        JsonValue gold = args.get("gold");
+        if (gold.isObject()) gold = gold.get("gold");
+        if (!gold.isEmpty()) player->setInfoBykey("gold", Boxed(LongOf(gold)));
+        for (const char* k : {"addr", "nick", "avatar", "gvp", "phone"}) {
+          if (args.has(k)) player->setInfoBykey(k, Boxed(args.get(k)));
+        }
+        if (args.has("roomcard")) player->setInfoBykey("roomcard", Boxed(LongOf(args.get("roomcard"))));
+        if (args.has("imguri")) {
+          Log("NetData args.imguri:" + args.get("imguri").toText());
+          player->setInfoBykey("imguri", Boxed(args.get("imguri")));
+        }
+      }
+      if (args.has("reward")) cc::director::emit("notify_update_playerinfo", args);
+      if (args.has("gift_daily")) {
+        const bool first = args.get("gift_daily").isString() && args.get("gift_daily").asString() == "first";
+        Dialog::show(first ? Dialog::TYPE_AUDIO_GIFT_F : Dialog::TYPE_AUDIO_GIFT, Boxed(args.get("gift_gold")));
+      }
+      changed = true;
+    } else if (event == "roomcard") {
+      if (player) player->setInfoBykey("roomcard", Boxed(LongOf(args.get("roomcard"))));
+      changed = true;
+    }
+    if (args.has("self_gold")) {
+      if (player) player->setInfoBykey("gold", Boxed(LongOf(args.get("self_gold"))));
+      changed = true;
+    }
+    if (args.has("default_notice")) Radio::getInstance()->setDefalutRadioData(args.get("default_notice"));
+    if (args.get("kefuinfo").isObject()) LocalDB::setString("kefuinfo", args.get("kefuinfo").get("content").toText());
+    if (args.get("pay_notice").isObject()) LocalDB::setString("pay_notice", args.get("pay_notice").get("content").toText());
+    for (const char* k : {"lc_match_reward", "lc_ad"}) {
+      if (args.has(k)) Global::getInstance()->setData(k, Boxed(args.get(k)));
+    }
+    if (changed) {
+      for (const auto& name : INCR_NAME) {
+        if (args.has(name)) {
+          cc::director::emit("refUserInfo");
+          return false;
+        }
+      }
+    }
+  }
+  if (event == "ping") return false;
   if (auto* list = mEventListeners.find(event)) {
     return OfferNewestFirst<NetEventListener>(*list, event, args, id);
   }
   return false;
+}
+
+void NetData::delUserToken(const std::string& tag) {
+  const std::string key = std::string(GameDef::LOCAL_TOKEN) + "_" + LocalDB::getString("userOpenid");
+  Log("NetData delUserToken tag:" + tag + " token:" + std::string(LocalDB::getString(key).empty() ? "" : "***"));
+  LocalDB::remove(key);
 }
 
 bool NetData::handleError(std::int32_t code, const std::string& event, const std::string& message) {

@@ -105,6 +105,9 @@ class NetData {
   static bool checkPlaying();
   static void backToLogin(bool tag);
   static void ResetServer();
+  static void delUserToken(const std::string& tag);
+  // The user fields whose change makes the screens refresh the user's data.
+  static const std::vector<std::string> INCR_NAME;
   static bool checkAudioNetError(const std::string& message, std::function<void()> callback);
   static void initAudioNetTimer();
   static void releaseAudioNetTimer();

@@ -12,6 +12,7 @@
 #include "ludo/shell/NetHttp.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
+#include "ludo/shell/Radio.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/Dialog.h"
@@ -55,6 +56,7 @@ void G::init() {
   Sdk = TrevikGame::SdkManager::getInstance();
   Global = TrevikGame::Global::getInstance();
   Player = TrevikGame::Player::getInstance();
+  TrevikGame::Radio::getInstance();
 }
 
 void G::preChangeUI() {
@@ -104,6 +106,7 @@ void G::uninit() {
   Forget("MsgCache", &TrevikGame::MsgCache::delInstance);
   Forget("User", &TrevikGame::User::delInstance);
   Forget("Global", &TrevikGame::Global::delInstance);
+  Forget("Radio", &TrevikGame::Radio::delInstance);
   Forget("Player", &TrevikGame::Player::delInstance);
   Forget("Manager", &TrevikGame::Manager::delInstance);
   Forget("LangManager", &TrevikGame::LangManager::delInstance);

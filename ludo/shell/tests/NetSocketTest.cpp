@@ -29,6 +29,9 @@
 #include "ludo/shell/NetConfig.h"
 #include "ludo/shell/NetModel.h"
 #include "ludo/shell/NetSocket.h"
+#include "ludo/shell/Player.h"
+#include "ludo/shell/Radio.h"
+#include "ludo/toolkit/LocalDB.h"
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/Dialog.h"
 #include "ludo/toolkit/cc/Methods.h"
@@ -799,6 +802,123 @@ TEST_F(GlobalHandlingTest, ServerMessagesMapToPopUpsAndTheCacheOverflowAsksForAR
     EXPECT_EQ(cache->cacheSize(), n == 6 ? 0u : 5u);
     EXPECT_EQ(NetData::getSyncFlag(), n == 6 ? 1 : 0);
   }
+}
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame::test
+
+namespace Tessaro::TrevikGame::test {
+namespace {
+
+TEST_F(GlobalHandlingTest, BroadcastsSignInsAndNoticesAreRecorded) {
+  UseDialogTemplate();
+  Connect();
+  Radio* radio = Radio::getInstance();
+  Push({{"event", "radio"}, {"id", 0}, {"payload", {{"type", 2}, {"msg", "a%20b+c%E6%97%A5"}}}});
+  Push({{"event", "radio"}, {"id", 0}, {"payload", {{"type", 1}, {"msg", "x"}, {"times", 3}}}});
+  Push({{"event", "radio"}, {"id", 0}, {"payload", {{"type", 1}, {"msg", "y"}}}});
+  Push({{"event", "radio"}, {"id", 0}, {"payload", {{"type", 1}, {"msg", "z"}, {"times", 0}}}});
+  Notice("n1");
+  ASSERT_EQ(radio->getDefalutRadioData().count(), 1u);
+  EXPECT_EQ(radio->getDefalutRadioData().at(0).get("content").toText(), "a b c日");
+  ASSERT_EQ(radio->getHomeRadioData().size(), 4u);
+  EXPECT_EQ(radio->getHomeRadioData().back().at("content").toText(), "y");
+
+  struct Case {
+    json payload;
+    std::string playing;
+  };
+  for (const auto& c : std::vector<Case>{{{{"infos", {{"gameid", "audiopk"}, {"roomid", 4}}}}, R"({"gameid":"audiopk","roomid":4})"},
+                                         {{{"infos", {{"roomid", 4}}}, {"matchinfo", {{"m", 1}}}}, R"({"matchinfo":{"m":1}})"},
+                                         {json::object(), "null"}}) {
+    Push({{"event", "lobby.signin"}, {"id", 100}, {"payload", c.payload}});
+    Notice("l" + c.playing);
+    EXPECT_EQ(NetData::getPlaying().toJson(), c.playing);
+  }
+  Push({{"event", "signin"}, {"id", 101}, {"payload", {{"gamename", "audiopk"}}}});
+  Notice("n3");
+  EXPECT_EQ(NetData::getSigninGameName(), "audiopk");
+  Push({{"event", "signout"}, {"id", 0}, {"payload", json::object()}});
+  Push({{"event", "emergency"}, {"id", 0}, {"payload", {{"shieldactivation", 1}}}});
+  Notice("n4");
+  EXPECT_FALSE(NetData::getSigninGameName());
+  EXPECT_EQ(NetModel::isUseDun(), 1);
+  Push({{"event", "cast.notice"}, {"id", 0}, {"payload", {{"content", "hello"}}}});
+  ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); }));
+  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_ONE_BTN);
+}
+
+TEST_F(GlobalHandlingTest, BoardNoticesAndTheServersCloseLeadToPopUpsAndTheLoginCheck) {
+  UseDialogTemplate();
+  int checks = 0;
+  NetData::hooks.loginCheck = [&](bool) { ++checks; };
+  Connect();
+  Push({{"event", "board"}, {"id", 0}, {"payload", {{"type", 1}, {"msg", "maintenance"}}}});
+  ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); }));
+  EXPECT_TRUE(net->isOnConnect());
+  EXPECT_TRUE(Calls().empty());  // taken: the scene script never sees it
+
+  Dialog::clear(-1);
+  LocalDB::setString("userOpenid", "u1");
+  LocalDB::setString("userToken_u1", "tok-1");
+  m->showWaitAni();
+  Push({{"event", "board"}, {"id", 0}, {"payload", {{"type", 0}, {"code", 11}, {"msg", "bye"}}}});
+  ASSERT_TRUE(Pump([&] { return !net->hasSocket(); }));
+  EXPECT_EQ(checks, 1);
+  EXPECT_FALSE(m->waitShown());
+  EXPECT_EQ(LocalDB::getString("userToken_u1", "gone"), "gone");
+  EXPECT_TRUE(log.Contains("NetData board code==11"));
+  EXPECT_FALSE(log.Contains("tok-1"));
+
+  ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));
+  Connect();
+  Push({{"event", "board"}, {"id", 0}, {"payload", {{"type", 0}, {"code", 8}}}});
+  ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); }));
+  EXPECT_EQ(checks, 1);  // after the pop-up "21" closes
+  Dialog::hide(Dialog::dialogs.begin()->first);
+  EXPECT_EQ(checks, 2);
+  NetData::hooks.loginCheck = nullptr;
+}
+
+TEST_F(GlobalHandlingTest, UserUpdatesRefreshTheUserAndTheWalletAndErrorsInPayloadsStopAtATip) {
+  UseDialogTemplate();
+  Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"gold":5,"nick":"a"}})"));
+  int refresh = 0, updates = 0;
+  cc::director::on("refUserInfo", cc::director::Listener([&](const Boxed&) { ++refresh; }));
+  cc::director::on("notify_update_playerinfo", cc::director::Listener([&](const Boxed&) { ++updates; }));
+  std::vector<std::string> bound;
+  for (const char* e : {"r", "cast.user.update", "ping"}) {
+    NetData::addEventListener(e, [&bound](const std::string& event, const JsonValue&, std::int32_t) {
+      bound.push_back(event);
+      return false;
+    });
+  }
+  Connect();
+  Push({{"event", "r"}, {"id", 100}, {"payload", {{"info_update", {{"gold", 10}}}}}});
+  Notice("n1");
+  EXPECT_EQ(Player::current()->getInfoBykey("gold").toText(), "10");
+  EXPECT_EQ(refresh, 1);
+  EXPECT_EQ(updates, 1);
+  auto sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_NE(sent.back().find(R"(refreshWallet|)"), std::string::npos) << sent.back();
+  EXPECT_NE(sent.back().find(R"({"balance":[{"type":0,"value":"10"}]})"), std::string::npos) << sent.back();
+  EXPECT_EQ(bound, std::vector<std::string>{"r"});
+  EXPECT_TRUE(Called("onMessage r {\"info_update\":{\"gold\":10}} 100"));
+
+  Push({{"event", "cast.user.update"}, {"id", 0}, {"payload", {{"nick", "b"}}}});
+  net->startPing();
+  Advance(1.0);
+  ASSERT_TRUE(Pump([&] { return net->pingCount() == 0 && refresh == 2; }));
+  EXPECT_EQ(Player::current()->getInfoBykey("nick").toText(), "b");
+  EXPECT_EQ(bound, std::vector<std::string>{"r"});  // neither the user update nor the ping
+
+  Calls().clear();
+  Push({{"event", "x"}, {"id", 100}, {"payload", {{"error", {{"message", "no seat"}}}}}});
+  ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); }));
+  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_TIP);
+  Notice("n2");
+  EXPECT_FALSE(Called("onMessage x {\"error\":{\"message\":\"no seat\"}} 100"));
 }
 
 }  // namespace
