@@ -41,6 +41,14 @@ bool OfferNewestFirst(std::vector<typename ListenerTable<F>::Entry> list, A&&...
   return false;
 }
 
+std::int64_t LongOf(const JsonValue& v) {
+  try {
+    return v.isString() ? std::stoll(v.asString()) : v.asLong();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 std::string SceneName() {
   Manager* m = Manager::current();
   return m ? m->getSceneName() : std::string();
@@ -212,14 +220,6 @@ void LoginCheck() {
 
 void HideWait() {
   if (Manager* m = Manager::current()) m->hideWaitAni();
-}
-
-std::int64_t LongOf(const JsonValue& v) {
-  try {
-    return v.isString() ? std::stoll(v.asString()) : v.asLong();
-  } catch (const std::exception&) {
-    return 0;
-  }
 }
 
 // A forced sign-out or a board notice; answers true.
@@ -418,14 +418,24 @@ void NetData::delUserToken(const std::string& tag) {
 bool NetData::handleError(std::int32_t code, const std::string& event, const std::string& message) {
   const bool taken = OfferError(mErrorListeners, code, event, message);
   if (code < 1 || taken) return taken;
+  // A top-up of the buy type; for gold and room cards a successful answer refreshes the screens
+  // with the user's new amount.
   auto charge = [](std::int32_t buyType) {
     return [buyType](std::int32_t result) {
       if (result != TipPop::RESULT_OK) return;
-      if (hooks.charge) {
-        hooks.charge(buyType, [](const JsonValue&) {});
-      } else {
-        Log("NetData charge: no wallet top-up installed");
-      }
+      if (!hooks.charge) return Log("NetData charge: no wallet top-up installed");
+      std::function<void(const JsonValue&)> done = [buyType](const JsonValue& answer) {
+        if (buyType == 2 || !cc::check(answer, "code", 1)) return;
+        const char* field = buyType == 1 ? "roomcard" : "gold";
+        Player* player = Player::current();
+        JsonValue amount = player ? player->getInfoBykey(field) : JsonValue();
+        JsonValue update = JsonValue::object();
+        update.set(field, buyType == 1 ? JsonValue(LongOf(amount)) : amount);
+        JsonValue args = JsonValue::object();
+        args.set("info_update", update);
+        cc::director::emit("notify_update_playerinfo", args);
+      };
+      hooks.charge(buyType, buyType == 2 ? nullptr : done);
     };
   };
   if (message == "8") {

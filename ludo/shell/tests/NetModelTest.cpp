@@ -133,3 +133,59 @@ TEST_F(NetModelTest, ShieldModeEndsAtTheThirdFailedSelectionAndRedirectsToThePro
 
 }  // namespace
 }  // namespace Tessaro::TrevikGame::test
+
+#include "engine/core/GameObject.h"
+#include "engine/core/TestSupport.h"
+#include "ludo/shell/EventHandler.h"
+#include "ludo/toolkit/Dialog.h"
+#include "ludo/toolkit/timer.h"
+
+namespace Tessaro::TrevikGame::test {
+namespace {
+
+// The voice room's network tip, outside any scene and before the user's data arrived.
+class VoiceTipTest : public NetModelTest {
+ protected:
+  void SetUp() override {
+    NetModelTest::SetUp();
+    engine::test::ResetEngine();
+    engine::GameObject::Create("timer")->AddComponent<timer>();
+    NetData::hooks.loginCheck = [this](bool) { ++checks; };
+  }
+  void TearDown() override {
+    NetData::hooks.loginCheck = nullptr;
+    NetData::reset();
+    Dialog::clear(-1);
+    timer::clear();
+    timer::delInstance();
+    engine::test::ResetEngine();
+    NetModelTest::TearDown();
+  }
+  int checks = 0;
+};
+
+TEST_F(VoiceTipTest, OutOfServersInVoiceModeShowsTheTipAndGoesBackToLoginOnce3sLater) {
+  LocalDB::setInt("game_trelk_mode", 8);
+  NetModel::setUseDun(1);
+  EventHandler::retry();  // no server list: out of servers
+  EXPECT_TRUE(NetData::audioNetTipShown());
+  ASSERT_EQ(Dialog::dialogs.size(), 1u);
+  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_AUDIO_NETTIP);
+  EventHandler::retry();  // the tip is shown once; the newest action waits
+  EXPECT_EQ(Dialog::dialogs.size(), 1u);
+  engine::test::RunFrames(1, 2.9);
+  EXPECT_EQ(checks, 0);
+  engine::test::RunFrames(1, 0.2);
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(NetModel::isUseDun(), 1);  // shield 1 stays
+  engine::test::RunFrames(3, 3.1);
+  EXPECT_EQ(checks, 1);
+
+  // Another message, or another host mode, is not the tip's.
+  EXPECT_FALSE(NetData::checkAudioNetError("5", [] {}));
+  LocalDB::setInt("game_trelk_mode", 2);
+  EXPECT_FALSE(NetData::checkAudioNetError("29", [] {}));
+}
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame::test

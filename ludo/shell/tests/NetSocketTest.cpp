@@ -779,6 +779,27 @@ TEST_F(GlobalHandlingTest, ServerMessagesMapToPopUpsAndTheCacheOverflowAsksForAR
     ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); })) << c.message;
     EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), c.type) << c.message;
   }
+  // "8": OK opens the room-card top-up, whose success refreshes the screens; CANCEL does nothing.
+  Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"roomcard":7}})"));
+  std::vector<std::int32_t> charges;
+  NetData::hooks.charge = [&](std::int32_t type, std::function<void(const JsonValue&)> done) {
+    charges.push_back(type);
+    if (done) done(JsonValue::parse(R"({"code":1})"));
+  };
+  std::vector<std::string> updates;
+  cc::director::on("notify_update_playerinfo", cc::director::Listener([&](const Boxed& b) { updates.push_back(b.toText()); }));
+  for (std::int32_t result : {TipPop::RESULT_CANCEL, TipPop::RESULT_OK}) {
+    Dialog::clear(-1);
+    Push({{"event", "e"}, {"id", 0}, {"error", {{"code", 3}, {"message", "8"}}}});
+    ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); }));
+    auto [tag, pop] = *Dialog::dialogs.begin();
+    pop->m_result = result;
+    Dialog::hide(tag);
+  }
+  EXPECT_EQ(charges, std::vector<std::int32_t>{1});
+  EXPECT_EQ(updates, std::vector<std::string>{R"({"info_update":{"roomcard":7}})"});
+  NetData::hooks.charge = nullptr;
+
   Dialog::clear(-1);
   Push({{"event", "e"}, {"id", 0}, {"error", {{"code", 0}, {"message", "x"}}}});
   Push({{"event", "e"}, {"id", 0}, {"error", {{"code", 5}, {"message", ""}}}});
