@@ -899,6 +899,29 @@ TEST_F(GlobalHandlingTest, BoardNoticesAndTheServersCloseLeadToPopUpsAndTheLogin
   Dialog::hide(Dialog::dialogs.begin()->first);
   EXPECT_EQ(checks, 2);
   NetData::hooks.loginCheck = nullptr;
+
+  // The server closes: pop-up "66", whose closing tells the host to quit.
+  ASSERT_TRUE(Pump([&] { return !MySocket::current()->hasConnection(); }));
+  Connect();
+  Dialog::clear(-1);
+  Push({{"event", "server.closed"}, {"id", 0}, {"payload", json::object()}});
+  ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); }));
+  Dialog::hide(Dialog::dialogs.begin()->first);
+  ASSERT_FALSE(Sent().empty());
+  EXPECT_EQ(Sent().back().substr(0, 5), "quit|");
+
+  // A running game reported by the lobby sign-in is resumed through the game sign-in.
+  std::vector<std::string> games;
+  NetData::hooks.gameSignin = [&](const Hashtable& entry) { games.push_back(entry.at("gamename").toText()); };
+  NetData::setPlaying(JsonValue::parse(R"({"gameid":"audiopk","roomid":3})"));
+  EXPECT_TRUE(EventHandler::checkPlaying());
+  NetData::setPlaying(JsonValue::parse(R"({"gameid":"nosuch"})"));
+  EXPECT_TRUE(EventHandler::checkPlaying());
+  NetData::setPlaying({});
+  EXPECT_FALSE(EventHandler::checkPlaying());
+  EXPECT_EQ(games, std::vector<std::string>{"audiopk"});
+  EXPECT_TRUE(log.Contains("error game index is nosuch"));
+  NetData::hooks.gameSignin = nullptr;
 }
 
 TEST_F(GlobalHandlingTest, UserUpdatesRefreshTheUserAndTheWalletAndErrorsInPayloadsStopAtATip) {
