@@ -750,6 +750,17 @@ TEST_F(GlobalHandlingTest, AConnectTimeOutMovesOnAndOutOfServersShowsPopUp29AndR
   ASSERT_EQ(Dialog::dialogs.size(), 1u);
   EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_ONE_BTN);
   EXPECT_EQ(NetModel::isUseDun(), 2);  // another value becomes 2
+  // Its closing runs the back-to-login: by the button (result 0) with false.
+  int checks = 0;
+  NetData::hooks.loginCheck = [&](bool) { ++checks; };
+  auto [tag, pop] = *Dialog::dialogs.begin();
+  pop->m_result = TipPop::RESULT_OK;
+  NetData::setBackToLogin(true);
+  Dialog::hide(tag);
+  EXPECT_EQ(checks, 1);
+  EXPECT_FALSE(NetData::isBackToLogin());
+  EXPECT_EQ(LocalDB::getInt("game_autologin_type"), -1);
+  NetData::hooks.loginCheck = nullptr;
   for (auto [before, after] : std::vector<std::pair<int, int>>{{1, 1}, {0, 0}, {2, 0}}) {
     NetModel::setUseDun(before);
     NetData::ResetServer();
