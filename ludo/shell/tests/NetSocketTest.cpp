@@ -24,6 +24,7 @@
 #include "engine/text/Base64.h"
 #include "ludo/shell/EventHandler.h"
 #include "ludo/shell/G.h"
+#include "ludo/shell/Global.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/shell/MySocket.h"
 #include "ludo/shell/NetConfig.h"
@@ -867,6 +868,10 @@ TEST_F(GlobalHandlingTest, BroadcastsSignInsAndNoticesAreRecorded) {
     Notice("l" + c.playing);
     EXPECT_EQ(NetData::getPlaying().toJson(), c.playing);
   }
+  // The answer's lobby tables reach the global data.
+  Push({{"event", "lobby.signin"}, {"id", 100}, {"payload", {{"chipspool", {{{"productid", "p1"}, {"n", 2}}}}}}});
+  Notice("pool");
+  EXPECT_EQ(Global::getInstance()->getChipPoolInfoByItemId("p1").toJson(), R"({"n":2,"productid":"p1"})");
   Push({{"event", "signin"}, {"id", 101}, {"payload", {{"gamename", "audiopk"}}}});
   Notice("n3");
   EXPECT_EQ(NetData::getSigninGameName(), "audiopk");
