@@ -825,13 +825,15 @@ TEST_F(GlobalHandlingTest, ServerMessagesMapToPopUpsAndTheCacheOverflowAsksForAR
   EXPECT_FALSE(net->hasSocket());
   NetData::hooks.changeToLogin = nullptr;
 
+  // The app regains focus: a backlog over five cached events goes and a resync is flagged.
   MsgCache* cache = MsgCache::getInstance();
   cache->openCache({"m"});
   for (int n : {5, 6}) {
     cache->clearCache();
     NetData::setSyncFlag(0);
     for (int i = 0; i < n; ++i) cache->addMsg("m", {}, 0);
-    EventHandler::checkCache();
+    engine::PlayerLoop::SetPaused(true);
+    engine::PlayerLoop::SetPaused(false);
     EXPECT_EQ(cache->cacheSize(), n == 6 ? 0u : 5u);
     EXPECT_EQ(NetData::getSyncFlag(), n == 6 ? 1 : 0);
   }
