@@ -12,7 +12,9 @@
 //   "topRewardPlayers", "otherReward", "my": {"reward"}); another player bets 200 on cell 2
 //   halfway through each bet phase ("onOtherBetChange"); the viewer's bets are answered with
 //   "user" and echoed as "onBetChange" (refused, code 500, outside the bet phase). Each phase
-//   is printed to stderr.
+//   is printed to stderr, and the rounds are told on standard output as the host simulator
+//   follows them (tools/hostsim/RoundTracker.h): {game: "greedy", title, round, event:
+//   "betting" | "bet" | "reveal" | "payout", ...}.
 //   With --rounds the horse race (H) plays its own rounds from its first sign-in, on the same
 //   phase lengths: the bet phase carries "listOfScore" (horse 2 has score 150, the others 10),
 //   another player bets 200 on horse 3 halfway through it ("onOtherBetChange"); the race phase
@@ -113,6 +115,9 @@ const RESULTS = [8, 3, 6, 1, 5, 2, 7, 4];
 const MULTIS = [5, 5, 5, 5, 10, 15, 25, 45];
 let round = null;  // {n, status, nextts, pos, bets: {cell: {my, total}}, phaseData}
 
+// One round event for the host simulator.
+const tell = (event, fields) => out({ game: 'greedy', title: 'greedy wheel', round: round.n, event, ...fields });
+
 const greedyConnectors = () => [...conns.values()].filter((x) => x.game === 'G' && x.role === 'connector' && x.loggedIn);
 const pushGreedy = (route, body) => { for (const x of greedyConnectors()) push(x.ws, route, body); };
 
@@ -139,6 +144,8 @@ function roundPhase(status, silent = false) {
   }
   process.stderr.write(`greedy round ${r.n} phase ${status} for ${opt.rounds[status]} ms` +
     (status === 2 ? ` result ${r.pos}` : '') + '\n');
+  if (status === 1) tell('betting', { seconds: opt.rounds[1] / 1000 });
+  if (status === 2) tell('reveal', { seconds: opt.rounds[2] / 1000, result: `cell ${r.pos} (x${MULTIS[r.pos - 1]})` });
   if (status === 3) {
     // Each viewer's record: their own reward, the round's winners and the others' return.
     const multi = MULTIS[r.pos - 1];
@@ -159,6 +166,8 @@ function roundPhase(status, silent = false) {
         otherReward: (others - mineTotal) * multi, my: { reward: stake * multi } };
       push(x.ws, 'onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData });
       r.phaseData = phaseData;
+      const staked = Object.values(x.mine || {}).reduce((sum, v) => sum + v, 0);
+      if (staked > 0) tell('payout', { staked, paid: stake * multi, balance: x.balance });
     }
   } else if (!silent) {
     pushGreedy('onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData: r.phaseData });
@@ -175,7 +184,10 @@ function startRounds() {
 // A viewer's bet in a round: the stakes join the table, the answer has the balance and the
 // bet comes back as "onBetChange".
 function roundBet(c, body) {
-  if (round.status !== 1) return { code: 500 };
+  if (round.status !== 1) {
+    tell('bet', { accepted: false, reason: 'not the bet phase' });
+    return { code: 500 };
+  }
   const bets = Array.isArray(body.bets) ? body.bets : [];
   c.mine = c.mine || {};
   c.balance = c.balance === undefined ? 5000 : c.balance;
@@ -191,6 +203,8 @@ function roundBet(c, body) {
     echoed.push({ unit: Number(cell), bet: amount, totalBet: c.mine[cell], unitTotalBet: round.bets[cell].total });
   }
   setImmediate(() => push(c.ws, 'onBetChange', { code: 200, uid: c.uid, bets: echoed }));
+  if (echoed.length) tell('bet', { accepted: true, bets: echoed.map((b) => `${b.bet} on cell ${b.unit}`).join(', '), balance: c.balance });
+  else tell('bet', { accepted: false, reason: 'no stake the balance covers on cells 1-8' });
   return { code: 200, user: { uid: c.uid, diamond: c.balance } };
 }
 
