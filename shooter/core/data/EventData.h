@@ -43,14 +43,6 @@ struct OtherAccountInfo {
   bool HasShow = false;
 };
 
-// One placed object of a stage layout.
-struct ObtInfo {
-  std::string path;
-  glm::vec3 position{0.0f};
-  glm::vec3 rotation{0.0f};
-  glm::vec3 scale{0.0f};
-};
-
 // One battle-pass list entry: the normal and the paid reward of one level.
 struct UIFormBattlePassItemData {
   std::shared_ptr<const Config::battle_pass::Record> rd1;
