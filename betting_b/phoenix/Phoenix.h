@@ -22,6 +22,7 @@
 #include "betting_b/phoenix/ui/PhoenixBinder.h"
 #include "betting_b/phoenix/view/SlotCollect.h"
 #include "betting_b/phoenix/view/SlotControls.h"
+#include "betting_b/phoenix/view/SlotViewMain.h"
 #include "betting_b/phoenix/view/SlotViews.h"
 
 namespace betting_b::phoenix {
@@ -38,6 +39,9 @@ void Install() {
   hooks.createMainView = [](ScreenType) -> engine::ui::NodePtr { return CreateInstance("Main"); };
   UseSwfAssets<Game>(hooks);
   hooks.clearSwfPlayer = [] { SwfPlayerOf<Game>::ClearAll(); };
+  hooks.startMain = [](const engine::ui::NodePtr& view, const std::string& codeVersion) {
+    SlotViewMainOf<Game>::Ins().init(view, codeVersion);
+  };
 }
 
 }  // namespace betting_b::phoenix
@@ -95,7 +99,15 @@ using SlotCollect = betting_b::phoenix::SlotCollectOf<betting_b::PhoenixGame>;
 using CollectEffect = betting_b::phoenix::CollectEffectOf<betting_b::PhoenixGame>;
 using SlotLogic = betting_b::phoenix::SlotLogicOf<betting_b::PhoenixGame>;
 using UnitData = betting_b::phoenix::UnitData;
+using SlotViewMain = betting_b::phoenix::SlotViewMainOf<betting_b::PhoenixGame>;
+using SlotHud = betting_b::phoenix::SlotHudOf<betting_b::PhoenixGame>;
+using SlotHistoryBtn = betting_b::phoenix::SlotHistoryBtnOf<betting_b::PhoenixGame>;
+using RateBar = betting_b::phoenix::RateBarOf<betting_b::PhoenixGame>;
+using RateScreenEffect = betting_b::phoenix::RateScreenEffectOf<betting_b::PhoenixGame>;
 }  // namespace qel::phoenix::view
+namespace qel::phoenix::popup {
+using HistoryPopup = betting_b::phoenix::HistoryPopup;
+}  // namespace qel::phoenix::popup
 namespace qel::phoenix::unit {
 using UNIT_STATUS = betting_b::phoenix::UNIT_STATUS;
 using BaseUnit = betting_b::phoenix::BaseUnit;
