@@ -4,6 +4,8 @@
 
 // The HTTP client is placed on an object of the game's scene.
 TREVIK_REGISTER_COMPONENT(qel::phoenix::network::HttpManager, "qel.phoenix.network.HttpManager");
+// The development start-up; no shipped scene carries it.
+TREVIK_REGISTER_COMPONENT(qel::phoenix::Test, "qel.phoenix.Test");
 
 namespace betting_b::phoenix {
 

@@ -14,6 +14,7 @@
 #include "betting_b/phoenix/anim/SwfPlayer.h"
 #include "betting_b/phoenix/battle/BattleUnits.h"
 #include "betting_b/phoenix/battle/SlotGameControl.h"
+#include "betting_b/phoenix/dev/DevStart.h"
 #include "betting_b/phoenix/model/LocalConfigModel.h"
 #include "betting_b/phoenix/model/Records.h"
 #include "betting_b/phoenix/model/SlotRecords.h"
@@ -46,6 +47,9 @@ void Install() {
 
 }  // namespace betting_b::phoenix
 
+namespace qel::phoenix {
+using Test = betting_b::phoenix::DevStartOf<betting_b::PhoenixGame>;
+}  // namespace qel::phoenix
 namespace qel::phoenix::network {
 using HttpManager = betting_b::phoenix::HttpManagerFor<betting_b::PhoenixGame>;
 using HttpRequest = betting_b::phoenix::HttpRequest;
