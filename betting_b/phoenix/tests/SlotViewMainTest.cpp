@@ -395,3 +395,63 @@ TEST_F(MainView, SetsThePartsUpInOrderAndOnlyTheFirstSevenHearTheFirstRoom) {
 
 }  // namespace
 }  // namespace betting_b::phoenix::test
+
+namespace betting_b::phoenix::test {
+namespace {
+
+// ----- a whole game against the server's table (--rounds)
+
+using WholeGame = Fresh<__LINE__, PhoenixGame>;
+class Whole : public BattleFixture<WholeGame> {
+ protected:
+  void SetUp() override {
+    StartServer({"--rounds", "3", "3", "3"});
+    BattleFixture<WholeGame>::SetUp();
+  }
+  ui::Node* Spin(const char* part) { return FieldPath(main.get(), {"n9", part}); }
+};
+
+TEST_F(Whole, SignInSpinsAutomaticModeAndTheirEnds) {
+  int shown = 0;
+  events().SLOT_SHOW_RESULT.add(SignalListener::Keyed(&shown, [&shown] { ++shown; }));
+  SlotViewMainOf<WholeGame>::Ins().init(main, "0.0.6");
+  ASSERT_TRUE(AnswerHost("getCode", 0, R"({"code":"host-code"})"));
+  ASSERT_TRUE(Net([&] { return LogCount("finish login") == 1; }));
+  EXPECT_EQ(json::parse(Http("login", 1)[0].at("body").get<std::string>()).at("authCode"), "host-code");
+  EXPECT_EQ(TextOf(main.get(), {"n266", "n17"}), "1000000");
+
+  // A tap spins once in the 100 room; the answer wins 10800 on line 1.
+  ASSERT_TRUE(stage().Tap(Spin("n12")));
+  ASSERT_EQ(Http("getSlotElement", 1).size(), 1u);
+  EXPECT_EQ(json::parse(Http("getSlotElement")[0].at("body").get<std::string>()), json({{"bet", 100}}));
+  EXPECT_EQ(TextOf(main.get(), {"n266", "n17"}), "997300");
+  ASSERT_TRUE(Until([&] { return completes == 1; }, 30)) << "the spin completes";
+  const auto& strips = *user().wheel.UNITS;
+  const int stops[] = {2, 2, 2, 26, 15};
+  for (int r = 0; r < 5; ++r)
+    EXPECT_EQ(wheel().scrollers()[r]->getVisibleUnits().at(0), strips[r][stops[r] - 1]) << "reel " << r;
+  EXPECT_EQ(controls().result.showResultPopup(), 1) << "the big win is presented";
+  EXPECT_EQ(shown, 1);
+  EXPECT_GE(collectEnds, 1);
+  EXPECT_GE(monsterEnds, 1);
+  EXPECT_EQ(TextOf(main.get(), {"n266", "n17"}), "1008100");
+  EXPECT_FALSE(controls().button.running());
+  Frames(2);
+  EXPECT_EQ(completes, 1) << "once";
+
+  // A long press starts automatic mode; the stop button ends it after the running spin.
+  ASSERT_TRUE(stage().TouchBegin(FieldOf(main.get(), "n9")));
+  Frames(1.1);
+  stage().TouchEnd();
+  EXPECT_TRUE(controls().button.isAuto());
+  ASSERT_EQ(Http("getSlotElement", 2).size(), 2u);
+  ASSERT_TRUE(stage().Tap(Spin("n13")));
+  EXPECT_FALSE(controls().button.isAuto());
+  ASSERT_TRUE(Until([&] { return completes == 2; }, 30));
+  Frames(1);
+  EXPECT_EQ(Http("getSlotElement").size(), 2u) << "no spin after the stop";
+  EXPECT_EQ(TextOf(main.get(), {"n266", "n17"}), "1005400");
+}
+
+}  // namespace
+}  // namespace betting_b::phoenix::test
