@@ -262,7 +262,8 @@ const strip = (n) => {
 // bet on line 1 with three units; every spin hits the monster for 150 (the viewer) and 50
 // (others), every poll for 30 more (others); a monster at 0 HP goes into the room's history
 // and the next one comes with full HP. Each spin adds one to the room's collect count. Every
-// spin is printed to stderr.
+// spin is printed to stderr, and told as a round of the host simulator's feed
+// (tools/hostsim/RoundTracker.h): its bet phase, the bet, the reveal and the payout at once.
 const phoenixTable = { balance: 1000000, spins: 0, rooms: {} };
 function phoenixRoom(roomId) {
   const id = [100, 1000, 10000, 100000].includes(roomId) ? roomId : 100;
@@ -298,7 +299,13 @@ function phoenixRounds(path, body) {
   if (path === 'getSlotElement') {
     const bet = (body && body.bet) || 0;
     const room = phoenixRoom(bet);
-    if (phoenixTable.balance < 27 * bet) return envelope({ error: 2002 });
+    const n = phoenixTable.spins;
+    const feed = (o) => out(Object.assign({ game: 'phoenix', title: 'phoenix', round: n }, o));
+    feed({ event: 'betting', seconds: 0 });
+    if (phoenixTable.balance < 27 * bet) {
+      feed({ event: 'bet', accepted: false, reason: 'not enough silver' });
+      return envelope({ error: 2002 });
+    }
     const win = phoenixTable.spins % 3 === 0;
     const reward = win ? 4 * 27 * bet : 0;
     phoenixTable.spins += 1;
@@ -307,6 +314,9 @@ function phoenixRounds(path, body) {
     phoenixHit(room, 150, 50);
     user.diamond = phoenixTable.balance;
     process.stderr.write(`phoenix spin ${phoenixTable.spins} bet ${bet} reward ${reward} monster ${room.index} HP ${room.currentHP}\n`);
+    feed({ event: 'bet', accepted: true, bets: `${27 * bet} on 27 lines`, balance: phoenixTable.balance - reward });
+    feed({ event: 'reveal', seconds: 0, result: win ? `line 1 wins ${reward}` : 'no win' });
+    feed({ event: 'payout', staked: 27 * bet, paid: reward, balance: phoenixTable.balance });
     return envelope({
       monsterInfo: phoenixMonster(room),
       slotResult: { rewardDiamond: reward, rewardDetails: win ? [{ line: 1, reward, sameUnitCount: 3 }] : [],

@@ -62,7 +62,8 @@ Component65 rvu6k16 | | n0:image |
 // game reads more than two.
 nlohmann::json Layout() {
   nlohmann::json layout = {
-      {"Main", {{"size", {750, 1334}}, {"pages", {{"c1", 4}}}, {"at", {{"slot_reward_line", {62.5, 400}}}}}},
+      {"Main", {{"size", {750, 1334}}, {"pages", {{"c1", 4}}}, {"at", {{"slot_reward_line", {62.5, 400}}, {"n9", {300, 600}}}}}},
+      {"Component33", {{"size", {150, 150}}, {"at", {{"n12", {0, 0, 150, 75}}, {"n13", {0, 75, 150, 75}}}}}},
       {"SlotScroller", {{"size", {125, 375}}}},
       {"Com_unit", {{"size", {125, 125}}}},
       {"Com_unit_content", {{"size", {125, 125}}, {"at", {{"bp", {7.5, 7.5, 110, 110}}, {"bpblur", {7.5, 7.5, 110, 110}}}}}},
