@@ -138,7 +138,8 @@ void HistoryPopup::onItemFunc(int index, ui::Node* item) {
 
 void SlotHistoryBtn::init(const ui::Ptr<ui::Component>& mainView) {
   _slot = mainView;
-  if (!_historyPopup) _historyPopup = std::make_shared<HistoryPopup>(p_);
+  // Each launch's pop-up is built from that launch's package.
+  _historyPopup = std::make_shared<HistoryPopup>(p_);
   doLogic();
 }
 

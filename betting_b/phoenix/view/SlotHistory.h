@@ -1,5 +1,6 @@
 #pragma once
-// The monster history of the phoenix main view: the history button (`n41`) and its pop-up,
+// The monster history of the phoenix main view: the history button (`n41`) and its pop-up
+// (made at each set-up, and hidden, not destroyed, when closed, so that one serves every show),
 // which lists the defeated monsters of one of the four rooms (a tab each): the monster's
 // name, picture and total HP, its birth and death dates, the player's damage and reward, and
 // every participant's settlement. Set-up prefetches room 100; a show uses the stored answer
