@@ -101,7 +101,8 @@ class GameComponent : public engine::Component {
                                 DestroyMethod& destroyMethod) const;
   void getGameConfigs();
   void getGameAudioRoomInfo();
-  void init();
+  // The init chain, then the scene step (a development start-up replaces both).
+  virtual void init();
   void determinScene();
   void hideLoading();
   void UpdateUi();
@@ -127,6 +128,8 @@ class GameComponent : public engine::Component {
   using SoundInstance = SoundManager* (*)();
   GameComponent(GameContext& context, SoundInstance sound);
   ~GameComponent() override;
+  // The main view's size: the screen in UI units, each side rounded up.
+  std::pair<int, int> viewSize() const;
 
  private:
   const StartupProfile& startup() const { return context_.profile().startup; }
@@ -135,7 +138,6 @@ class GameComponent : public engine::Component {
   void subscribeResize();
   void unsubscribeResize();
   void setContentScale();
-  std::pair<int, int> viewSize() const;
   void onGameConfigs(const DynValue& reply);
   void onScreenChange(const DynValue& reply);
   void stopRunningGame();

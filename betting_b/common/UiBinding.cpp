@@ -256,6 +256,10 @@ ui::PackageDesign BuildPackage(const BindingTable& table, std::string_view layou
       if (const json& lists = of(cls.name, "lists"); lists.contains(ch.name)) {
         child.DefaultItem(table.UrlOf(lists[ch.name].get<std::string>()));
       }
+      if (const json& hidden = of(cls.name, "hidden"); hidden.is_array()) {
+        for (const json& h : hidden)
+          if (h == ch.name) child.Visible(false);
+      }
       if (const json& loaders = of(cls.name, "loaders"); loaders.contains(ch.name)) {
         child.Url(loaders[ch.name].get<std::string>());
       }

@@ -1,9 +1,15 @@
 #include "betting_b/phoenix/Phoenix.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RuntimeHooks.h"
 
 // The HTTP client is placed on an object of the game's scene.
 TREVIK_REGISTER_COMPONENT(qel::phoenix::network::HttpManager, "qel.phoenix.network.HttpManager");
+// The development start-up; no shipped scene carries it.
+TREVIK_REGISTER_COMPONENT(qel::phoenix::Test, "qel.phoenix.Test");
+
+// The slot's hooks are in place before any scene can start its game component.
+TREVIK_BEFORE_SCENE_LOAD(PhoenixInstall, 0) { betting_b::phoenix::Install<betting_b::PhoenixGame>(); }
 
 namespace betting_b::phoenix {
 

@@ -14,6 +14,7 @@
 #include "betting_b/phoenix/anim/SwfPlayer.h"
 #include "betting_b/phoenix/battle/BattleUnits.h"
 #include "betting_b/phoenix/battle/SlotGameControl.h"
+#include "betting_b/phoenix/dev/DevStart.h"
 #include "betting_b/phoenix/model/LocalConfigModel.h"
 #include "betting_b/phoenix/model/Records.h"
 #include "betting_b/phoenix/model/SlotRecords.h"
@@ -22,6 +23,7 @@
 #include "betting_b/phoenix/ui/PhoenixBinder.h"
 #include "betting_b/phoenix/view/SlotCollect.h"
 #include "betting_b/phoenix/view/SlotControls.h"
+#include "betting_b/phoenix/view/SlotViewMain.h"
 #include "betting_b/phoenix/view/SlotViews.h"
 
 namespace betting_b::phoenix {
@@ -38,10 +40,16 @@ void Install() {
   hooks.createMainView = [](ScreenType) -> engine::ui::NodePtr { return CreateInstance("Main"); };
   UseSwfAssets<Game>(hooks);
   hooks.clearSwfPlayer = [] { SwfPlayerOf<Game>::ClearAll(); };
+  hooks.startMain = [](const engine::ui::NodePtr& view, const std::string& codeVersion) {
+    SlotViewMainOf<Game>::Ins().init(view, codeVersion);
+  };
 }
 
 }  // namespace betting_b::phoenix
 
+namespace qel::phoenix {
+using Test = betting_b::phoenix::DevStartOf<betting_b::PhoenixGame>;
+}  // namespace qel::phoenix
 namespace qel::phoenix::network {
 using HttpManager = betting_b::phoenix::HttpManagerFor<betting_b::PhoenixGame>;
 using HttpRequest = betting_b::phoenix::HttpRequest;
@@ -95,7 +103,15 @@ using SlotCollect = betting_b::phoenix::SlotCollectOf<betting_b::PhoenixGame>;
 using CollectEffect = betting_b::phoenix::CollectEffectOf<betting_b::PhoenixGame>;
 using SlotLogic = betting_b::phoenix::SlotLogicOf<betting_b::PhoenixGame>;
 using UnitData = betting_b::phoenix::UnitData;
+using SlotViewMain = betting_b::phoenix::SlotViewMainOf<betting_b::PhoenixGame>;
+using SlotHud = betting_b::phoenix::SlotHudOf<betting_b::PhoenixGame>;
+using SlotHistoryBtn = betting_b::phoenix::SlotHistoryBtnOf<betting_b::PhoenixGame>;
+using RateBar = betting_b::phoenix::RateBarOf<betting_b::PhoenixGame>;
+using RateScreenEffect = betting_b::phoenix::RateScreenEffectOf<betting_b::PhoenixGame>;
 }  // namespace qel::phoenix::view
+namespace qel::phoenix::popup {
+using HistoryPopup = betting_b::phoenix::HistoryPopup;
+}  // namespace qel::phoenix::popup
 namespace qel::phoenix::unit {
 using UNIT_STATUS = betting_b::phoenix::UNIT_STATUS;
 using BaseUnit = betting_b::phoenix::BaseUnit;

@@ -46,6 +46,8 @@ struct UIConfig {
   bool bringWindowToFrontOnClick = true;
   bool rightToLeftText = false;
   std::string packageBranch;
+  // How long a touch must stay on an object before its long-press gesture fires (seconds).
+  float longPressHoldTime = 1.5f;
 };
 
 class Root : public Component {

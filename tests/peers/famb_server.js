@@ -23,6 +23,8 @@
 //   reward record ("firstHorseId", "bet", "topRewardPlayers", "otherReward", "my": {"reward"})
 //   comes in the reward phase's push. The single bet {"unit", "bet"} is answered with "user"
 //   and echoed as "onBetChange" (refused, code 500, outside the bet phase).
+//   With --rounds the phoenix API also keeps the balance, the rooms' monsters and their
+//   histories (see phoenixTable below), and tells each spin on standard output.
 //   --access: the gate access code of G and H (default "318"); --code: the host login code the
 //   connector takes (default "host-code"); --token: the user token of C (default "user-token").
 //
@@ -384,15 +386,89 @@ const strip = (n) => {
   for (let i = 1; i <= 60; ++i) s['unit' + i] = 'unit00' + (1 + ((i - 1 + n) % 8));
   return Object.assign({ row: n }, s);
 };
+// With --rounds the phoenix API keeps a table: the balance, each room's monster and its
+// history. A spin costs 27 x the bet; every third spin (the first included) wins 4 x 27 x the
+// bet on line 1 with three units; every spin hits the monster for 150 (the viewer) and 50
+// (others), every poll for 30 more (others); a monster at 0 HP goes into the room's history
+// and the next one comes with full HP. Each spin adds one to the room's collect count. Every
+// spin is printed to stderr, and told as a round of the host simulator's feed
+// (tools/hostsim/RoundTracker.h): its bet phase, the bet, the reveal and the payout at once.
+const phoenixTable = { balance: 1000000, spins: 0, rooms: {} };
+function phoenixRoom(roomId) {
+  const id = [100, 1000, 10000, 100000].includes(roomId) ? roomId : 100;
+  if (!phoenixTable.rooms[id]) {
+    const total = 1000 * (1 + [100, 1000, 10000, 100000].indexOf(id));
+    phoenixTable.rooms[id] = { id, index: 1, totalHP: total, currentHP: total, collectUnit: 0, born: Date.now(), history: [] };
+  }
+  return phoenixTable.rooms[id];
+}
+function phoenixHit(room, mine, others) {
+  room.currentHP -= mine + others;
+  room.myDamage = (room.myDamage || 0) + mine;
+  if (room.currentHP > 0) return;
+  room.history.unshift({
+    history: { settlement: [{ uid: 'p-1', username: 'viewer', damage: room.myDamage, reward: room.myDamage * 2 },
+      { uid: 'p-2', username: 'other', damage: room.totalHP - room.myDamage, reward: 0 }],
+    deathTime: Date.now(), createTime: room.born, totalHP: room.totalHP },
+    my: { damage: room.myDamage, reward: room.myDamage * 2 } });
+  room.index += 1;
+  room.currentHP = room.totalHP;
+  room.myDamage = 0;
+  room.born = Date.now();
+}
+const phoenixMonster = (room) => ({ index: room.index, currentHP: Math.max(room.currentHP, 0), totalHP: room.totalHP });
+const phoenixRoomInfo = (room) => ({ collectUnit: room.collectUnit, rewardRate: 1, roomId: room.id });
+function phoenixRounds(path, body) {
+  const user = Object.assign(phoenixUser(), { diamond: phoenixTable.balance });
+  if (path === 'queryMonster') {
+    const room = phoenixRoom(body && body.roomId);
+    phoenixHit(room, 0, 30);
+    return envelope({ monsterInfo: phoenixMonster(room), roomInfo: phoenixRoomInfo(room) });
+  }
+  if (path === 'getSlotElement') {
+    const bet = (body && body.bet) || 0;
+    const room = phoenixRoom(bet);
+    const n = phoenixTable.spins;
+    const feed = (o) => out(Object.assign({ game: 'phoenix', title: 'phoenix', round: n }, o));
+    feed({ event: 'betting', seconds: 0 });
+    if (phoenixTable.balance < 27 * bet) {
+      feed({ event: 'bet', accepted: false, reason: 'not enough silver' });
+      return envelope({ error: 2002 });
+    }
+    const win = phoenixTable.spins % 3 === 0;
+    const reward = win ? 4 * 27 * bet : 0;
+    phoenixTable.spins += 1;
+    phoenixTable.balance += reward - 27 * bet;
+    room.collectUnit += 1;
+    phoenixHit(room, 150, 50);
+    user.diamond = phoenixTable.balance;
+    process.stderr.write(`phoenix spin ${phoenixTable.spins} bet ${bet} reward ${reward} monster ${room.index} HP ${room.currentHP}\n`);
+    feed({ event: 'bet', accepted: true, bets: `${27 * bet} on 27 lines`, balance: phoenixTable.balance - reward });
+    feed({ event: 'reveal', seconds: 0, result: win ? `line 1 wins ${reward}` : 'no win' });
+    feed({ event: 'payout', staked: 27 * bet, paid: reward, balance: phoenixTable.balance });
+    return envelope({
+      monsterInfo: phoenixMonster(room),
+      slotResult: { rewardDiamond: reward, rewardDetails: win ? [{ line: 1, reward, sameUnitCount: 3 }] : [],
+        rowIndex: win ? [2, 2, 2, 26, 15] : [10, 17, 1, 26, 15], multi: win ? 4 : 0, multis: [], totalMulti: win ? 4 : 0,
+        isSuperWin: false, isBigWin: win && phoenixTable.spins % 2 === 1, line: [] },
+      user, roomInfo: phoenixRoomInfo(room),
+    });
+  }
+  if (path === 'queryHistory') return envelope({ history: phoenixRoom(body && body.roomId).history });
+  if (path === 'sync') return envelope({ user });
+  return null;
+}
 function phoenixAnswer(path, body, headers) {
+  if (opt.rounds && path !== 'login' && headers.authorization === PHOENIX_TOKEN) return phoenixRounds(path, body);
   if (path === 'login') {
     const ok = body && (body.authCode === opt.code || body.userToken === opt.devToken);
     if (!ok) return envelope({ error: 400004 });
+    const room = opt.rounds ? phoenixRoom(100) : null;
     return envelope({
-      user: phoenixUser(),
-      monsterInfo: { index: 3, currentHP: 800, totalHP: 1000 },
+      user: opt.rounds ? Object.assign(phoenixUser(), { diamond: phoenixTable.balance }) : phoenixUser(),
+      monsterInfo: room ? phoenixMonster(room) : { index: 3, currentHP: 800, totalHP: 1000 },
       reward: false,
-      roomInfo: { collectUnit: 4, rewardRate: 1, roomId: 100 },
+      roomInfo: room ? phoenixRoomInfo(room) : { collectUnit: 4, rewardRate: 1, roomId: 100 },
       minForceUpdateVersion: '0.0.1',
       taskUrl: 'https://pages.test/task', ruleUrl: 'https://pages.test/rule/{0}',
       rankingUrl: 'https://pages.test/rank', exchangeShopUrl: 'https://pages.test/shop/{0}',

@@ -94,6 +94,27 @@ TEST_F(BinderTest, TheShippedPackageIsWhatTheTableAndLayoutMake) {
   EXPECT_EQ(text.str(), ui::WritePackageJson(BuildPhoenixPackage())) << kPhoenixPackageFile << ": run famb_write_packages";
 }
 
+// The demo's content carries the shipped package and sample sheets as they are here.
+TEST_F(BinderTest, TheDemoCarriesTheShippedPackageAndSheets) {
+  namespace fs = std::filesystem;
+  const fs::path assets = TREVIK_PHOENIX_ASSETS, demo = TREVIK_PHOENIX_DEMO;
+  const auto text = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  EXPECT_EQ(text(demo / "ui/Phoenix.json"), text(assets / "Phoenix.json")) << "copy " << kPhoenixPackageFile << " to " << demo;
+  int sheets = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(assets / "swf")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    const fs::path relative = fs::relative(entry.path(), assets);
+    EXPECT_EQ(text(demo / relative), text(entry.path())) << "copy " << relative << " to " << demo;
+    ++sheets;
+  }
+  EXPECT_GT(sheets, 0);
+}
+
 TEST_F(BinderTest, AMissingChildLeavesItsFieldEmptyAndAMistypedOneFails) {
   ui::PackageDesign package = BuildPhoenixPackage();
   for (ui::ItemDesign& item : package.items) {

@@ -62,14 +62,23 @@ Component65 rvu6k16 | | n0:image |
 // game reads more than two.
 nlohmann::json Layout() {
   nlohmann::json layout = {
-      {"Main", {{"size", {750, 1334}}, {"pages", {{"c1", 4}}}, {"at", {{"slot_reward_line", {62.5, 400}}}}}},
+      {"Main", {{"size", {750, 1334}}, {"pages", {{"c1", 4}}}, {"at", {{"slot_reward_line", {62.5, 400}}, {"n9", {300, 600}}}}}},
+      {"Component33", {{"size", {150, 150}}, {"at", {{"n12", {0, 0, 150, 75}}, {"n13", {0, 75, 150, 75}}}}}},
       {"SlotScroller", {{"size", {125, 375}}}},
       {"Com_unit", {{"size", {125, 125}}}},
       {"Com_unit_content", {{"size", {125, 125}}, {"at", {{"bp", {7.5, 7.5, 110, 110}}, {"bpblur", {7.5, 7.5, 110, 110}}}}}},
       {"SlotRewardLine", {{"size", {625, 375}}}},
-      {"Popup_history", {{"pages", {{"c1", 4}}}}},
+      {"Popup_history",
+       {{"size", {700, 900}}, {"pages", {{"c1", 4}}}, {"at", {{"n101", {20, 150, 660, 600}}}}, {"lists", {{"n101", "Component70"}}}}},
       {"Component71", {{"pages", {{"c1", 4}}}}},
-      {"Component70", {{"pages", {{"c1", 3}}}}},
+      {"Component70", {{"size", {660, 300}}, {"pages", {{"c1", 3}}}, {"lists", {{"n97", "Component62"}}}}},
+      {"Component62", {{"size", {600, 40}}}},
+      {"hud2",
+       {{"size", {750, 100}},
+        {"at",
+         {{"btn_sound", {600, 0, 60, 60}}, {"btn_quest", {600, 0, 70, 60}}, {"btn_clean", {600, 0, 64, 60}},
+          {"btn_help", {600, 0, 50, 60}}, {"btn_rank", {20, 0, 80, 60}}, {"btn_shop", {20, 0, 90, 60}}}},
+        {"hidden", {"btn_quest", "btn_clean", "btn_help", "btn_rank", "btn_shop"}}}},
       {"Button4", {{"pages", {{"c1", 3}}}}},
   };
   for (int i = 0; i < 5; ++i) layout["Main"]["at"]["guang" + std::to_string(i + 1)] = {62.5 + 125.0 * i, 400};

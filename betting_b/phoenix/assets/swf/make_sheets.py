@@ -24,7 +24,7 @@ SHEETS = {
     "laohujinew003fh": {"mc_laohujinewfh_da1": BATTLE_ATTACK, "mc_laohujinewfh_da2": BATTLE_ATTACK,
                         "mc_laohujinewfh_da3": BATTLE_ATTACK},
     "guiji": COLLECT_MOVIES,
-    "beilv": COLLECT_MOVIES,
+    "beilv": dict(COLLECT_MOVIES, mc_beilv_kuang=(16, True, [])),
 }
 
 
