@@ -1,15 +1,18 @@
 #include "betting_b/phoenix/Phoenix.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/RuntimeHooks.h"
 
 // The HTTP client is placed on an object of the game's scene.
 TREVIK_REGISTER_COMPONENT(qel::phoenix::network::HttpManager, "qel.phoenix.network.HttpManager");
 // The development start-up; no shipped scene carries it.
 TREVIK_REGISTER_COMPONENT(qel::phoenix::Test, "qel.phoenix.Test");
 
-// The slot's hooks are in place before any scene can start its game component.
-TREVIK_BEFORE_SCENE_LOAD(PhoenixInstall, 0) { betting_b::phoenix::Install<betting_b::PhoenixGame>(); }
+namespace {
+// The slot's hooks are put in place when a scene makes its game component (or the
+// development start-up), not at module start: a host that never opens the slot pays nothing.
+[[maybe_unused]] const bool kPhoenixInstalled =
+    (betting_b::GameInstallerOf<betting_b::PhoenixGame> = &betting_b::phoenix::Install<betting_b::PhoenixGame>, true);
+}  // namespace
 
 namespace betting_b::phoenix {
 

@@ -51,7 +51,9 @@ class DevStartOf final : public DevStart {
  public:
   DevStartOf()
       : DevStart(ContextOf<Game>(), &GameSoundManager<Game>::getInstance, SwfPlayerOf<Game>::caches(),
-                 AddressablesOf<Game>()) {}
+                 AddressablesOf<Game>()) {
+    if (GameInstallerOf<Game>) GameInstallerOf<Game>();
+  }
 };
 
 }  // namespace betting_b::phoenix
