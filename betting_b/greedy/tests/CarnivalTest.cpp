@@ -18,6 +18,7 @@
 #include "betting_b/greedy/popups/MyRewardPopup.h"
 #include "betting_b/greedy/popups/RankPopup.h"
 #include "betting_b/greedy/tests/GreedyFixture.h"
+#include "engine/routine/MainThread.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 
@@ -32,6 +33,8 @@ constexpr const char* kTexts = R"({"btn_confirm":"OK","btn_cancel":"Cancel","err
   "carnival_rank_endtime":"{1} d {2}","carnival_rule_title":"Rules","carnival_rule_desc":"How to play",
   "carnival_award_total":"%c winners of %c","carnival_award_bet":"Bet","carnival_award_reward":"Won",
   "carnival_early_win":"Early %c","contiune_bet":"Again"})";
+
+using namespace std::chrono_literals;
 
 constexpr const char* kRanking = "data.dataHandler.getRanking";
 constexpr const char* kMyRanking = "data.dataHandler.getMyRanking";
@@ -507,6 +510,70 @@ TEST_F(CarnivalTest, TheRewardStepsShowThePopupsThreeSecondsApart) {
   Run(2.6);
   EXPECT_EQ(v._status, 13);
   EXPECT_EQ((Open<TotalRewardPopup, C>()), nullptr);
+}
+
+class CarnivalRoundsTest : public CarnivalTest {
+ protected:
+  CarnivalRoundsTest() { serverArgs = {"--rounds", "1.5", "1", "7"}; }
+  // Frames as long as the real time that passed, as on a device, until `done`; false after 20 s.
+  bool Live(const std::function<bool()>& done) {
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() - start > 20s) return false;
+      engine::MainThread::WaitForWork(5ms);
+      const auto now = std::chrono::steady_clock::now();
+      engine::PlayerLoop::RunFrame(std::chrono::duration<double>(now - last).count());
+      last = now;
+      Drain();
+    }
+    return true;
+  }
+};
+
+TEST_F(CarnivalRoundsTest, AViewerWinsACarnivalRoundAndClimbsTheRanking) {
+  using C = Fresh<__LINE__, CarnivalGame>;
+  ASSERT_TRUE(LaunchCarnival<C>());
+  // Signed in with what the host gave in "getConfigs"; the token is never logged.
+  const json login = Requests(kLogin).at(0);
+  EXPECT_EQ(login["id"], "u-42");
+  EXPECT_EQ(login["userToken"], "user-token");
+  EXPECT_FALSE(log.Contains("user-token"));
+  BetView& v = Board<C>();
+  Data& data = DataOf<C>::Ins();
+  ASSERT_EQ(data.phase, 1);
+  ui::Node* content = FieldPath(view.get(), {"com_game", "com_content"});
+  ASSERT_TRUE(Live([&] { return Count("Hud", "sync") > 0; }));  // the boards drawn
+  Tap(FieldPath(content, {"com_bottom", "n22"}));  // the chip of 50
+  EXPECT_EQ(data.bet, 50);
+  FerrisGridView* wheel = v.wheel();
+  wheel->gridItemViewList[7]->onBetClick();  // the seeded first result: cell 8 (x45)
+  ASSERT_TRUE(Live([&] { return TextAt(wheel->gridItemViewList[7].get(), {"tf_my_bet"}) == "50"; }));
+  EXPECT_EQ(data.userProfile->diamond, 4950);
+  ASSERT_TRUE(Live([&] { return data.phase == 2; }));
+  EXPECT_EQ(wheel->wheelIndex, 7);
+  ASSERT_TRUE(Live([&] { return data.phase == 3; }));
+  EXPECT_EQ(v._status, 10);
+  ASSERT_TRUE(Live([&] { return Open<MyRewardPopup, C>() != nullptr; }));
+  EXPECT_EQ(TextAt(Open<MyRewardPopup, C>()->rewardView(), {"com_win", "tf_reward"}), "2,250");
+  EXPECT_EQ(TextAt(content, {"n40", "n2"}), "1");  // the own-rank answer of the reward phase
+  EXPECT_EQ(TextAt(content, {"n55", "n52"}), "2250");
+  ASSERT_TRUE(Live([&] { return Open<TotalRewardPopup, C>() != nullptr; }));
+  auto winners = Open<TotalRewardPopup, C>();
+  ui::Node* row = FieldPath(winners->totalRewrdView(), {"content", "n61"})->As<ui::List>()->GetChildAt(0).get();
+  EXPECT_EQ(TextAt(row, {"n62"}) + " " + TextAt(row, {"n69"}), "50 2250");
+  ASSERT_TRUE(Live([&] { return v._status == 12; }));
+  ASSERT_TRUE(Live([&] { return data.phase == 1; }));  // the next bet phase
+  EXPECT_EQ(v._status, 1);
+  EXPECT_EQ(TextAt(wheel->gridItemViewList[7].get(), {"tf_my_bet"}), "0");
+
+  // The rank pop-up asks for the day's ranking: the viewer first, with the period's end.
+  Tap(FieldOf<ui::Node>(content, "n40"));
+  ASSERT_TRUE(Live([&] { return data.ranking.Size() == 2; }));
+  EXPECT_EQ(data.ranking.At(0).Get("uid").AsText(), "u-42");
+  EXPECT_EQ(data.myRanking.Get("score").AsInt64(), 2250);
+  EXPECT_GT(data.restSeconds, 0);
+  EXPECT_LE(data.restSeconds, 86400);
 }
 
 }  // namespace
