@@ -174,19 +174,19 @@ void BetView::onBtnRebetClick() {
 
 Bet::Bet(GameContext& context, Data& data, SoundManager* (*sound)(), HttpDownload& (*download)()) {
   setModel(std::make_unique<BetModel>(context, data));
-  const bool fullScreen = FullScreenLayout(context, data);
-  if (fullScreen) {
-    setView(std::make_unique<BetViewFullScreen>(context, data));
+  std::unique_ptr<BetView> view;
+  if (FullScreenLayout(context, data)) {
+    view = std::make_unique<BetViewFullScreen>(context, data);
   } else {
-    auto view = std::make_unique<BetView>(context, data);
-    view->download = download;
-    if (sound) {
-      view->playSound = [sound](const std::string& name) {
-        if (SoundManager* manager = sound()) manager->playSound(name, "", false);
-      };
-    }
-    setView(std::move(view));
+    view = std::make_unique<BetView>(context, data);
   }
+  view->download = download;
+  if (sound) {
+    view->playSound = [sound](const std::string& name) {
+      if (SoundManager* manager = sound()) manager->playSound(name, "", false);
+    };
+  }
+  setView(std::move(view));
 }
 
 }  // namespace betting_b::greedy
