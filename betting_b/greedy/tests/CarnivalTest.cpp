@@ -460,6 +460,12 @@ TEST_F(CarnivalTest, TheFullScreenRepeatButtonWantsFifty) {
   using C = Fresh<__LINE__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>(ScreenType::FullScreen));
   RepeatButtonFor<C>(*this, ScreenType::FullScreen, false);
+  // The full-screen board, like the half-screen one, gets the game's sounds and downloads.
+  Bet bet(ContextOf<C>(), DataOf<C>::Ins(), &GameSoundManager<C>::getInstance, &HttpDownloadOf<C>::ins);
+  auto* board = dynamic_cast<BetViewFullScreen*>(bet.view());
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(board->playSound);
+  EXPECT_EQ(board->download, &HttpDownloadOf<C>::ins);
 }
 
 TEST_F(CarnivalTest, TheRewardStepsShowThePopupsThreeSecondsApart) {
