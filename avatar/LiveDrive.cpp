@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "avatar/AvatarAnimationConfig.h"
+#include "avatar/EyePlacement.h"
 #include "avatar/ImplementationSupport.h"
 #include "avatar/LuAvatarImplementation.h"
 #include "avatar/MultiHostLiveCameraController.h"
@@ -26,8 +27,6 @@ namespace {
 using detail::NullReference;
 
 constexpr float kHeadFollow = 0.6f;
-constexpr float kMinHeight = 0.7f;
-constexpr float kMaxHeight = 1.2f;
 constexpr double kAnimationLoadLimit = 10.0;  // seconds of real time
 constexpr double kTapGap = 0.3;               // seconds
 constexpr const char* kHeartAnimation = "anim_heart_001";
@@ -46,20 +45,6 @@ glm::quat Rotation(const glm::quat& q, const char* what) {
 float Finite(float value) {
   if (!std::isfinite(value)) throw std::invalid_argument("a live expression value is not finite");
   return value;
-}
-
-// A head blend-shape weight; a shape the mesh lacks weighs 0.
-float Weight(const engine::SkinnedModel* head, int index) {
-  if (!head || index < 0 || static_cast<size_t>(index) >= head->blendShapeCount()) return 0;
-  return head->GetBlendShapeWeight(static_cast<size_t>(index));
-}
-
-// The offset of the first shape of a pair that has weight, at that weight.
-glm::vec3 Offset(const engine::SkinnedModel* head, int first, const glm::vec3& firstOffset, int second,
-                 const glm::vec3& secondOffset) {
-  if (float w = Weight(head, first); w > 0) return firstOffset * w / 100.0f;
-  if (float w = Weight(head, second); w > 0) return secondOffset * w / 100.0f;
-  return glm::vec3(0.0f);
 }
 
 }  // namespace
@@ -227,28 +212,14 @@ glm::vec3 LuAvatarImplementation::ClampHeadRotation(const glm::vec3& eulerAngles
 void LuAvatarImplementation::AdjustAvatar() {
   if (!host) return;
   LuAvatar& shell = *host;
-  const engine::SkinnedModel* head = shell.headRenderer.get();
 
-  // 1-4. The eyes' places.
-  const glm::vec3 v = Offset(head, eyeUpIndex, shell.LeftEyeUpPosition, eyeDownIndex, shell.LeftEyeDownPosition);
-  const glm::vec3 h = Offset(head, eyeInIndex, shell.LeftEyeLeftPosition, eyeOutIndex, shell.LeftEyeRightPosition);
-  const glm::vec3 d =
-      Offset(head, eyeForawardIndex, shell.LeftEyeForwardPosition, eyeBackwardIndex, shell.LeftEyeBackwordPosition);
-  // 5. Their size.
-  float scale = 1;
-  if (float w = Weight(head, eyeShrinkIndex); w > 0) {
-    scale = glm::mix(1.0f, shell.eyeScaleMin, std::clamp(w / 100.0f, 0.0f, 1.0f));
-  } else if (float w2 = Weight(head, eyeWideIndex); w2 > 0) {
-    scale = glm::mix(1.0f, shell.eyeScaleMax, std::clamp(w2 / 100.0f, 0.0f, 1.0f));
-  }
-  if (shell.leftEye) {
-    shell.leftEye->transform().SetLocalPosition(LeftEyeStartPosition + v + h + d);
-    shell.leftEye->transform().SetLocalScale(glm::vec3(scale));
-  }
-  if (shell.rightEye) {
-    shell.rightEye->transform().SetLocalPosition(RightEyeStartPosition + v - h + d);
-    shell.rightEye->transform().SetLocalScale(glm::vec3(scale));
-  }
+  // 1-5. The eyes' places and size.
+  PlaceEyes(shell.headRenderer.get(),
+            {eyeShrinkIndex, eyeWideIndex, eyeUpIndex, eyeDownIndex, eyeInIndex, eyeOutIndex, eyeForawardIndex,
+             eyeBackwardIndex},
+            {shell.LeftEyeUpPosition, shell.LeftEyeDownPosition, shell.LeftEyeLeftPosition, shell.LeftEyeRightPosition,
+             shell.LeftEyeForwardPosition, shell.LeftEyeBackwordPosition, shell.eyeScaleMin, shell.eyeScaleMax},
+            shell.leftEye.get(), shell.rightEye.get(), LeftEyeStartPosition, RightEyeStartPosition);
 
   // 6. The body's height, the head kept at its own size.
   const float height = std::clamp(shell.height, kMinHeight, kMaxHeight);
@@ -356,6 +327,49 @@ void LuAvatarImplementation::OnTap(const engine::input::PointerEvent& event) {
       break;
     default:
       break;
+  }
+}
+
+}  // namespace Lumo
+
+namespace Lumo {
+namespace {
+
+// A head blend-shape weight; a shape the mesh lacks weighs 0.
+float Weight(const engine::SkinnedModel* head, int index) {
+  if (!head || index < 0 || static_cast<size_t>(index) >= head->blendShapeCount()) return 0;
+  return head->GetBlendShapeWeight(static_cast<size_t>(index));
+}
+
+// The offset of the first shape of a pair that has weight, at that weight.
+glm::vec3 Offset(const engine::SkinnedModel* head, int first, const glm::vec3& firstOffset, int second,
+                 const glm::vec3& secondOffset) {
+  if (float w = Weight(head, first); w > 0) return firstOffset * w / 100.0f;
+  if (float w = Weight(head, second); w > 0) return secondOffset * w / 100.0f;
+  return glm::vec3(0.0f);
+}
+
+}  // namespace
+
+void PlaceEyes(const engine::SkinnedModel* head, const EyeShapes& shapes, const EyeOffsets& offsets,
+               engine::GameObject* leftEye, engine::GameObject* rightEye, const glm::vec3& leftStart,
+               const glm::vec3& rightStart) {
+  const glm::vec3 v = Offset(head, shapes.up, offsets.up, shapes.down, offsets.down);
+  const glm::vec3 h = Offset(head, shapes.in, offsets.left, shapes.out, offsets.right);
+  const glm::vec3 d = Offset(head, shapes.forward, offsets.forward, shapes.backward, offsets.backward);
+  float scale = 1;
+  if (float w = Weight(head, shapes.shrink); w > 0) {
+    scale = glm::mix(1.0f, offsets.scaleMin, std::clamp(w / 100.0f, 0.0f, 1.0f));
+  } else if (float w2 = Weight(head, shapes.wide); w2 > 0) {
+    scale = glm::mix(1.0f, offsets.scaleMax, std::clamp(w2 / 100.0f, 0.0f, 1.0f));
+  }
+  if (leftEye) {
+    leftEye->transform().SetLocalPosition(leftStart + v + h + d);
+    leftEye->transform().SetLocalScale(glm::vec3(scale));
+  }
+  if (rightEye) {
+    rightEye->transform().SetLocalPosition(rightStart + v - h + d);
+    rightEye->transform().SetLocalScale(glm::vec3(scale));
   }
 }
 

@@ -2,7 +2,9 @@
 // oval's shapes, both eyes, the head's slerp towards the pose, then the adjustment to the face
 // shape) against writing the same number of blend-shape weights plainly; and one send of the
 // multi-host show (the local slot's new message with the avatar's turn and the camera's pose,
-// serialised, handed to the host) against serialising the same message alone. In one run.
+// serialised, handed to the host) against serialising the same message alone; and one frame
+// of the face editor's 60 control points following a 15,000-vertex head of 212 blend shapes
+// (baking only the vertices they follow) against the same frame over a full bake. In one run.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "avatar/AvatarMultiHostLiveShow.h"
+#include "avatar/FaceControlPoint.h"
+#include "avatar/FaceCustomizeManager.h"
 #include "avatar/LuAvatar.h"
 #include "host/NativeBridge.h"
 #include "host/fakehost/FakeHost.h"
@@ -21,6 +25,8 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshData.h"
 
 namespace {
 
@@ -148,6 +154,109 @@ void BM_SerializeAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_SerializeAlone);
 
+constexpr int kHeadVertices = 15000;
+constexpr int kHeadShapes = 212;
+constexpr int kPoints = 60;
+
+struct FaceEditor {
+  Lumo::FaceCustomizeManager* editor = nullptr;
+  std::vector<std::shared_ptr<Lumo::FaceControlPointImplementation>> points;
+  std::vector<engine::CanvasPlacement*> placements;
+  engine::Camera* camera = nullptr;
+  glm::vec2 canvasSize{0.0f};
+};
+
+// A head skinned to four bones, each shape moving 300 vertices.
+std::shared_ptr<const engine::MeshData> BigHead() {
+  engine::MeshData::Parts parts;
+  for (int v = 0; v < kHeadVertices; ++v) {
+    const float a = static_cast<float>(v) * 0.01f;
+    parts.positions.emplace_back(0.1f * std::cos(a), 1.5f + 0.1f * std::sin(a * 0.7f), 0.1f * std::sin(a));
+    engine::VertexInfluences influence{};
+    influence[0] = {v % 4, 0.7f};
+    influence[1] = {(v + 1) % 4, 0.3f};
+    parts.influences.push_back(influence);
+  }
+  for (int b = 0; b < 4; ++b) parts.bindPoses.emplace_back(1.0f);
+  for (int s = 0; s < kHeadShapes; ++s) {
+    engine::BlendShape shape;
+    shape.name = "shape" + std::to_string(s);
+    for (int k = 0; k < 300; ++k) {
+      shape.deltas.push_back({static_cast<uint32_t>((s * 71 + k * 49) % kHeadVertices), glm::vec3(0, 0.001f * static_cast<float>(k % 7), 0)});
+    }
+    parts.blendShapes.push_back(std::move(shape));
+  }
+  return engine::MeshData::Create(std::move(parts));
+}
+
+FaceEditor& Editor() {
+  static FaceEditor made = [] {
+    Avatars();
+    FaceEditor f;
+    engine::GameObject* head = engine::GameObject::Create("BigHead");
+    auto* model = head->AddComponent<engine::SkinnedModel>();
+    model->SetMesh(BigHead());
+    for (int b = 0; b < 4; ++b) {
+      engine::GameObject* bone = engine::GameObject::Create("Bone" + std::to_string(b), head);
+      bone->transform().SetLocalEulerAngles({0, 5.0f * static_cast<float>(b), 0});
+      model->bones.push_back(bone);
+    }
+    for (size_t s = 0; s < model->blendShapeCount(); ++s) model->SetBlendShapeWeight(s, static_cast<float>(s % 100));
+    engine::GameObject* cameraObject = engine::GameObject::Create("FaceCamera");
+    cameraObject->transform().SetPosition({0, 1.5f, -1});
+    f.camera = cameraObject->AddComponent<engine::Camera>();
+    f.editor = engine::GameObject::Create("FaceEditor")->AddComponent<Lumo::FaceCustomizeManager>();
+    f.editor->SMR = model;
+    f.editor->MainCamera = f.camera;
+    engine::GameObject* canvas = engine::GameObject::Create("FaceCanvas");
+    f.canvasSize = canvas->AddComponent<engine::CanvasRoot>()->size();
+    std::vector<Lumo::FaceControlPoint*> shells;
+    for (int p = 0; p < kPoints; ++p) {
+      engine::GameObject* go = engine::GameObject::Create("Point" + std::to_string(p), canvas);
+      auto* placement = go->AddComponent<engine::CanvasPlacement>();
+      placement->SetAnchors({0, 0}, {0, 0});
+      go->AddComponent<engine::CanvasImage>();
+      auto* point = go->AddComponent<Lumo::FaceControlPoint>();
+      point->index = (p * 251) % kHeadVertices;
+      shells.push_back(point);
+      f.placements.push_back(placement);
+    }
+    engine::test::RunFrames(1);  // the points begin
+    for (auto* shell : shells) {
+      f.points.push_back(std::dynamic_pointer_cast<Lumo::FaceControlPointImplementation>(shell->implementation));
+    }
+    return f;
+  }();
+  return made;
+}
+
+void BM_ControlPointsFrame(benchmark::State& state) {
+  FaceEditor& f = Editor();
+  for (auto _ : state) {
+    for (auto& point : f.points) point->Tick();
+    for (auto& point : f.points) point->PostTick();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ControlPointsFrame);
+
+// The same frame from a full bake: every vertex, then each point's one vertex placed.
+void BM_FullBakeFrame(benchmark::State& state) {
+  FaceEditor& f = Editor();
+  std::vector<glm::vec3> baked;
+  for (auto _ : state) {
+    f.editor->SMR->Bake(baked);
+    const glm::mat4 toWorld = f.editor->SMR->gameObject()->transform().localToWorldMatrix();
+    for (size_t p = 0; p < f.points.size(); ++p) {
+      const glm::vec3 world = glm::vec3(toWorld * glm::vec4(baked[static_cast<size_t>(f.points[p]->host->index)], 1.0f));
+      const glm::vec3 viewport = f.camera->WorldToViewportPoint(world);
+      f.placements[p]->SetAnchoredPosition(glm::vec2(viewport.x * f.canvasSize.x, viewport.y * f.canvasSize.y));
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FullBakeFrame);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +269,8 @@ int main(int argc, char** argv) {
         // A send builds one new message and serialises it once; the stand-in host also records
         // each call (the buffer as hex), which counts here.
         bench::Below("multi-host send / serialise alone", r.Ratio("BM_MultiHostSend", "BM_SerializeAlone"), 15.0),
+        // The points bake only the 60 vertices they follow, not all 15,000.
+        bench::Below("control points' frame / the same over a full bake", r.Ratio("BM_ControlPointsFrame", "BM_FullBakeFrame"), 0.5),
     };
   });
   // The avatars go before the engine's own statics do.

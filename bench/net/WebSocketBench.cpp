@@ -4,7 +4,8 @@
 //
 // Goals, as ratios of this run: a 32-byte round trip within 1.3x of raw Beast's, and bulk
 // throughput (64 messages in flight) at least 0.9x of raw Beast's. Each is measured five
-// times; the fastest of each counts (see bench/Ratios.h).
+// times; the fastest of each counts (see bench/Ratios.h). The round trips also count the heap
+// allocations per message and answer (of the whole program, the echo server's included).
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/HeapAllocations.h"
 #include "bench/Ratios.h"
 #include "engine/net/NetThread.h"
 #include "engine/net/WebSocketClient.h"
@@ -120,26 +122,36 @@ struct BeastClient {
   }
 };
 
+// Heap allocations of the whole program (both ends, and the server) per iteration since `from`.
+void CountAllocations(benchmark::State& state, long from) {
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(bench::HeapAllocations() - from),
+                                                     benchmark::Counter::kAvgIterations);
+}
+
 void BM_RoundTrip_Engine(benchmark::State& state) {
   EngineClient c;
   std::string message(static_cast<std::size_t>(state.range(0)), 'r');
   std::vector<std::uint8_t> bytes(message.begin(), message.end());
   std::size_t sent = 0;
+  const long allocations = bench::HeapAllocations();
   for (auto _ : state) {
     c.client->SendBinary(bytes);
     c.WaitFor(++sent);
   }
+  CountAllocations(state, allocations);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * 2);
 }
 
 void BM_RoundTrip_Beast(benchmark::State& state) {
   BeastClient c;
   std::string message(static_cast<std::size_t>(state.range(0)), 'r');
+  const long allocations = bench::HeapAllocations();
   for (auto _ : state) {
     c.ws.write(asio::buffer(message));
     c.ws.read(c.buffer);
     c.buffer.consume(c.buffer.size());
   }
+  CountAllocations(state, allocations);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * 2);
 }
 

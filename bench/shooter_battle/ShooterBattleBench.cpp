@@ -11,7 +11,8 @@
 //   counts the heap allocations per cycle.
 // - BM_ProjectileFrame: one frame of 1,000 live feather shots (each a forward step and the
 //   out-of-map check against the battle controller's recorded captain position), against
-//   BM_BareFrame, 1,000 bare components moving their transform by the same step;
+//   BM_BareFrame, 1,000 bare components moving their transform by the same step (each
+//   measured five times, the fastest counts, as frames of a loaded machine scatter);
 // - BM_PlainHits: 1,000 plain-hit contacts of shots with monsters through the whole hit rule
 //   (settings row, statuses, bonuses, a draw, the enemy's HP, the "p5" report), against
 //   BM_FilteredHits, the same contacts with each monster already hit (stopped at the hit
@@ -173,7 +174,7 @@ void BM_ProjectileFrame(benchmark::State& state) {
   for (auto _ : state) engine::PlayerLoop::RunFrame(kFrame);
   engine::World::DestroyAll();
 }
-BENCHMARK(BM_ProjectileFrame);
+BENCHMARK(BM_ProjectileFrame)->Repetitions(5);
 
 void BM_BareFrame(benchmark::State& state) {
   engine::test::ResetEngine();
@@ -186,7 +187,7 @@ void BM_BareFrame(benchmark::State& state) {
   for (auto _ : state) engine::PlayerLoop::RunFrame(kFrame);
   engine::World::DestroyAll();
 }
-BENCHMARK(BM_BareFrame);
+BENCHMARK(BM_BareFrame)->Repetitions(5);
 
 // The streamer's frame commands, dropped.
 struct DropFrames : XGame::IFrameHook {

@@ -161,6 +161,12 @@ class GameComponent : public engine::Component {
   Lifetime life_;
 };
 
+// The game's own part of a launch (its hooks, modules and data model), set by the game's
+// library when it is loaded and run each time the game's component is made, before the
+// component starts. Empty: the hooks are left as they are.
+template <class Game>
+inline void (*GameInstallerOf)() = nullptr;
+
 // The component of the game `Game`.
 template <class Game>
 class GameOf final : public GameComponent {
@@ -174,5 +180,7 @@ class GameOf final : public GameComponent {
 
 namespace betting_b {
 template <class Game>
-GameOf<Game>::GameOf() : GameComponent(ContextOf<Game>(), &GameSoundManager<Game>::getInstance) {}
+GameOf<Game>::GameOf() : GameComponent(ContextOf<Game>(), &GameSoundManager<Game>::getInstance) {
+  if (GameInstallerOf<Game>) GameInstallerOf<Game>();
+}
 }  // namespace betting_b

@@ -249,6 +249,10 @@ ui::PackageDesign BuildPackage(const BindingTable& table, std::string_view layou
         if (r.size() >= 4) size = {r[2].get<float>(), r[3].get<float>()};
       }
       child.Rect(at.x, at.y, size.first, size.second);
+      // A layer over others that lets their taps through (the coins over the board).
+      if (const json& off = of(cls.name, "untouchable"); off.is_array() && std::find(off.begin(), off.end(), ch.name) != off.end()) {
+        child.Touchable(false);
+      }
       if (const json& lists = of(cls.name, "lists"); lists.contains(ch.name)) {
         child.DefaultItem(table.UrlOf(lists[ch.name].get<std::string>()));
       }

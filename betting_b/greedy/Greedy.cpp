@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "betting_b/common/ErrorTable.h"
 #include "betting_b/greedy/bet/Bet.h"
 #include "betting_b/greedy/mods/History.h"
 #include "betting_b/greedy/mods/Hud.h"
@@ -30,5 +31,17 @@ void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::st
   main.logsMinVersion = edition.logsMinVersion;
   main.minForceUpdateVersion = [&data] { return data.minForceUpdateVersion; };
 }
+
+namespace {
+
+// The standard edition as its scene makes its game component: its error table, its data
+// model, its modules and its hooks.
+[[maybe_unused]] const bool kStandardInstalled = (GameInstallerOf<GreedyGame> = [] {
+  GameContext& context = ContextOf<GreedyGame>();
+  context.setErrorReporter(&context.errorTable());
+  Install<GreedyGame>();
+}, true);
+
+}  // namespace
 
 }  // namespace betting_b::greedy

@@ -10,7 +10,24 @@ void SetUpModuleMain(ModuleMain& main, const HorseParts& parts) {
     if (n == "Phase") {
       make = [parts] { return std::make_unique<Phase>(parts.context, parts.data, parts.playMusic); };
     } else if (n == "Bet") {
-      make = [parts] { return std::make_unique<Bet>(parts.context, parts.data, parts.config, parts.records); };
+      make = [parts] {
+        auto board = std::make_unique<BetView>(parts.context, parts.data, parts.config);
+        board->playSound = parts.race.playSound;
+        board->download = parts.download;
+        return std::make_unique<Bet>(parts.context, parts.data, parts.config, parts.records, std::move(board));
+      };
+    } else if (n == "Background") {
+      make = [] { return std::make_unique<Background>(); };
+    } else if (n == "History") {
+      make = [parts] { return std::make_unique<History>(parts.context, parts.data, parts.config); };
+    } else if (n == "Hud") {
+      make = [parts] { return std::make_unique<Hud>(parts.context, parts.data, parts.sound); };
+    } else if (n == "LastReward") {
+      make = [parts] { return std::make_unique<LastReward>(parts.context, parts.data); };
+    } else if (n == "HorseField") {
+      make = [parts] { return std::make_unique<HorseField>(parts.race); };
+    } else if (n == "SysNotice") {
+      make = [parts] { return std::make_unique<SysNotice>(parts.context, parts.notice); };
     }
     main.moduleList.emplace_back(name, std::move(make));
   }

@@ -3,6 +3,7 @@
 // connections that a stop must end, and the hand-over of events.
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,8 +26,14 @@ class Link {
 // Registers `link` and runs `job` on the network thread, starting the thread when it is not
 // running. Returns false (registering and running nothing) while a stop is under way.
 bool Start(const std::shared_ptr<Link>& link, std::function<void()> job);
+// Runs `use` with the running network thread's context while it cannot stop; false (and `use`
+// not run) when it is not running.
+bool WithRunningContext(const std::function<void(boost::asio::io_context&)>& use);
 // Runs `job` on the network thread only when it is running; returns false otherwise.
-bool PostIfRunning(std::function<void()> job);
+template <class F>
+bool PostIfRunning(F&& job) {
+  return WithRunningContext([&job](boost::asio::io_context& io) { boost::asio::post(io, std::forward<F>(job)); });
+}
 // The io_context of the running network thread. Network thread only.
 boost::asio::io_context& Context();
 
@@ -46,10 +53,11 @@ class Sink : public std::enable_shared_from_this<Sink> {
   explicit Sink(Delivery delivery) : delivery_(delivery) {}
   virtual ~Sink() = default;
 
-  // Hands `event` over for delivery; it runs unless the caller lets go first.
-  void Emit(std::function<void()> event) {
-    auto self = shared_from_this();
-    Deliver(delivery_, [self, event = std::move(event)] {
+  // Hands `event` over for delivery; it runs unless the caller lets go first. The event, its
+  // sink and whatever wraps it travel as one callable, one allocation.
+  template <class F>
+  void Emit(F&& event) {
+    Deliver(delivery_, [self = shared_from_this(), event = std::forward<F>(event)]() mutable {
       std::lock_guard lock(self->mutex_);
       if (!self->detached_) event();
     });

@@ -55,10 +55,7 @@ thread_local std::vector<std::function<void()>>* t_outbox = nullptr;
 
 void FlushOutbox() {
   if (!t_outbox || t_outbox->empty()) return;
-  MainThread::Post([events = std::move(*t_outbox)] {
-    for (const auto& event : events) Guarded(event, "main-thread action");
-  });
-  t_outbox->clear();
+  MainThread::PostAll(*t_outbox);
 }
 
 // Runs the context until it runs out of work (a stop). Events wait for the end of what is
@@ -171,12 +168,12 @@ bool Start(const std::shared_ptr<Link>& link, std::function<void()> job) {
   return true;
 }
 
-bool PostIfRunning(std::function<void()> job) {
+bool WithRunningContext(const std::function<void(asio::io_context&)>& use) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   Generation* g = Running(s, false);
   if (!g) return false;
-  asio::post(g->io, std::move(job));
+  use(g->io);
   return true;
 }
 

@@ -234,9 +234,10 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
   }
 
   // The event keeps this connection (and so the handlers it points to) alive until it ran.
-  void Emit(std::function<void()> event) {
+  template <class F>
+  void Emit(F&& event) {
     if (aborted_) return;
-    impl_->Emit([self = shared_from_this(), event = std::move(event)] { event(); });
+    impl_->Emit([self = shared_from_this(), event = std::forward<F>(event)]() mutable { event(); });
   }
 
   std::shared_ptr<TcpClient::Impl> impl_;

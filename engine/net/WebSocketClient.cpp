@@ -346,9 +346,10 @@ class WsConnOf final : public WsConn {
   }
 
   // The event keeps this connection alive until it ran. An aborted connection tells nothing.
-  void Emit(std::function<void()> event) {
+  template <class F>
+  void Emit(F&& event) {
     if (aborted_) return;
-    impl_->Emit([self = shared_from_this(), event = std::move(event)] { event(); });
+    impl_->Emit([self = shared_from_this(), event = std::forward<F>(event)]() mutable { event(); });
   }
   void EmitError(std::string error) {
     if (!aborted_) impl_->EmitError(std::move(error));

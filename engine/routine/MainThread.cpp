@@ -48,6 +48,26 @@ void MainThread::Post(Action action) {
   if (wasEmpty) q.cv.notify_all();
 }
 
+void MainThread::PostAll(std::vector<Action>& actions) {
+  std::erase_if(actions, [](const Action& a) { return !a; });
+  if (actions.empty()) return;
+  auto& q = queue();
+  bool wasEmpty;
+  {
+    std::lock_guard lock(q.mutex);
+    wasEmpty = q.pending.empty();
+    if (wasEmpty && q.pending.capacity() < actions.size()) {
+      q.pending.swap(actions);  // the caller takes the queue's smaller storage
+    } else {
+      q.pending.insert(q.pending.end(), std::make_move_iterator(actions.begin()),
+                       std::make_move_iterator(actions.end()));
+    }
+    q.anyPending.store(true, std::memory_order_release);
+  }
+  actions.clear();
+  if (wasEmpty) q.cv.notify_all();
+}
+
 size_t MainThread::Drain() {
   {
     std::lock_guard lock(idMutex());
@@ -70,7 +90,16 @@ size_t MainThread::Drain() {
       ReportUnhandled(std::current_exception(), "main-thread action");
     }
   }
-  return batch.size();
+  const size_t ran = batch.size();
+  // The batch's storage goes back to the queue when nothing came in meanwhile, so a steady
+  // exchange allocates none; the actions go first, outside the lock (their captures may post).
+  batch.clear();
+  {
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    if (q.pending.empty()) q.pending.swap(batch);
+  }
+  return ran;
 }
 
 void MainThread::WaitForWork(std::chrono::milliseconds timeout) {

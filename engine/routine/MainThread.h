@@ -17,6 +17,9 @@ class MainThread {
 
   // Safe from any thread.
   static void Post(Action action);
+  // Posts every action of `actions` in order, in one hand-over, and empties it (its storage
+  // stays for the caller's next batch). Safe from any thread.
+  static void PostAll(std::vector<Action>& actions);
 
   // Runs everything posted so far (and what those actions post in turn is left for the next
   // drain). Main thread only. Returns the number of actions run. An action that throws is

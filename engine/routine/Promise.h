@@ -51,10 +51,11 @@ class PromiseBase {
   CancellationToken token_;
 };
 
-template <class Inner>
+// `Promise` is the coroutine's own promise type, so its hooks are called directly.
+template <class Inner, class Promise>
 class GuardedAwaiter {
  public:
-  GuardedAwaiter(Inner&& inner, PromiseBase* promise)
+  GuardedAwaiter(Inner&& inner, Promise* promise)
       : inner_(std::forward<Inner>(inner)), promise_(promise) {}
 
   bool await_ready() {
@@ -65,10 +66,10 @@ class GuardedAwaiter {
   template <class P>
   auto await_suspend(std::coroutine_handle<P> h) {
     using R = decltype(inner_.await_suspend(h));
-    if (promise_->StopRequested()) {
+    if (promise_->Promise::StopRequested()) {
       // Nothing may touch this awaiter after the frame is gone.
       auto* promise = promise_;
-      promise->StopAtSuspend(h);
+      promise->Promise::StopAtSuspend(h);
       if constexpr (std::is_same_v<R, void>) {
         return;
       } else if constexpr (std::is_same_v<R, bool>) {
@@ -77,10 +78,10 @@ class GuardedAwaiter {
         return R(std::noop_coroutine());
       }
     } else {
-      promise_->SetRunning(false);
+      promise_->Promise::SetRunning(false);
       if constexpr (std::is_same_v<R, bool>) {
         bool suspended = inner_.await_suspend(h);
-        if (!suspended) promise_->SetRunning(true);
+        if (!suspended) promise_->Promise::SetRunning(true);
         return suspended;
       } else {
         return inner_.await_suspend(h);
@@ -89,14 +90,14 @@ class GuardedAwaiter {
   }
 
   decltype(auto) await_resume() {
-    promise_->SetRunning(true);
+    promise_->Promise::SetRunning(true);
     promise_->token().ThrowIfCancellationRequested();
     return inner_.await_resume();
   }
 
  private:
   Inner inner_;
-  PromiseBase* promise_;
+  Promise* promise_;
 };
 
 struct BindAwaiter {
@@ -118,7 +119,7 @@ class AwaitingPromise : public PromiseBase {
     requires(!std::is_same_v<std::remove_cvref_t<A>, BindCancellation>)
   auto await_transform(A&& a) {
     using Inner = decltype(GetAwaiter(std::forward<A>(a)));
-    return GuardedAwaiter<Inner>(GetAwaiter(std::forward<A>(a)), this);
+    return GuardedAwaiter<Inner, Derived>(GetAwaiter(std::forward<A>(a)), static_cast<Derived*>(this));
   }
 
  protected:

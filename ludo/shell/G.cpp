@@ -3,10 +3,16 @@
 #include "engine/core/World.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/BundleManager.h"
+#include "ludo/shell/EventHandler.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/Manager.h"
+#include "ludo/shell/MsgCache.h"
+#include "ludo/shell/MySocket.h"
+#include "ludo/shell/NetHttp.h"
+#include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
+#include "ludo/shell/Radio.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/Dialog.h"
@@ -41,24 +47,35 @@ const std::vector<std::string>& G::forgotten() { return Forgotten(); }
 void G::init() {
   Logger::info("G init");
   Manager = TrevikGame::Manager::getInstance();
+  Socket = TrevikGame::NetSocket::getInstance();
+  Http = TrevikGame::NetHttp::getInstance();
+  Cache = TrevikGame::MsgCache::getInstance();
   AudioMgr = TrevikGame::AudioManager::getInstance();
   AssetsMgr = TrevikGame::AssetsManager::getInstance();
   BundleMgr = TrevikGame::BundleManager::getInstance();
   Sdk = TrevikGame::SdkManager::getInstance();
   Global = TrevikGame::Global::getInstance();
   Player = TrevikGame::Player::getInstance();
+  TrevikGame::Radio::getInstance();
 }
 
 void G::preChangeUI() {
-  // (the scene-bound socket listeners: cleared here once the socket event handling is part of
-  // the module)
+  EventHandler::clearEventListener(false);
   Dialog::clear(-1);
 }
 
 void G::uninit() {
   Logger::info("G uninit start");
   GameCenterWrapper::UnInit();
-  // (socket, HTTP client and match event cache: released here once they are part of the module)
+  if (TrevikGame::NetSocket* socket = TrevikGame::NetSocket::current()) socket->release();
+  Socket = nullptr;
+  if (TrevikGame::NetHttp* http = TrevikGame::NetHttp::current()) http->release();
+  Http = nullptr;
+  if (TrevikGame::MsgCache* cache = TrevikGame::MsgCache::current()) {
+    cache->closeCache();
+    cache->clearCache();
+  }
+  Cache = nullptr;
   if (BundleManager* bundles = TrevikGame::BundleManager::current()) bundles->uninit();
   BundleMgr = nullptr;
   if (TrevikGame::Player* player = TrevikGame::Player::current()) player->release();
@@ -66,8 +83,10 @@ void G::uninit() {
   if (TrevikGame::AudioManager* audio = TrevikGame::AudioManager::getInstance()) audio->stopMusic();
   cc::director::emit(GameDef::EVENTS::NOTIFY_CLEAR_ICONSTATE);
   Dialog::clear(-1);
+  NetData::setSyncFlag(0);
   TipPop::forgetTemplate();
   EventManager::removeAll();
+  EventHandler::clearEventListener(true);
   if (TrevikGame::Manager* manager = TrevikGame::Manager::current()) {
     manager->hideWaitAni();
     if (engine::GameObject* launch = manager->getLaunchNode()) {
@@ -81,8 +100,13 @@ void G::uninit() {
   Forget("AudioManager", &TrevikGame::AudioManager::delInstance);
   Forget("AssetsManager", &TrevikGame::AssetsManager::delInstance);
   Forget("BundleManager", &TrevikGame::BundleManager::delInstance);
+  Forget("NetSocket", &TrevikGame::NetSocket::delInstance);
+  Forget("NetHttp", &TrevikGame::NetHttp::delInstance);
+  Forget("MySocket", &TrevikGame::MySocket::delInstance);
+  Forget("MsgCache", &TrevikGame::MsgCache::delInstance);
   Forget("User", &TrevikGame::User::delInstance);
   Forget("Global", &TrevikGame::Global::delInstance);
+  Forget("Radio", &TrevikGame::Radio::delInstance);
   Forget("Player", &TrevikGame::Player::delInstance);
   Forget("Manager", &TrevikGame::Manager::delInstance);
   Forget("LangManager", &TrevikGame::LangManager::delInstance);

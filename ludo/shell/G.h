@@ -11,6 +11,9 @@
 namespace Tessaro::TrevikGame {
 
 class Manager;
+class NetSocket;
+class NetHttp;
+class MsgCache;
 class AudioManager;
 class AssetsManager;
 class BundleManager;
@@ -21,6 +24,9 @@ class Player;
 class G {
  public:
   static inline TrevikGame::Manager* Manager = nullptr;
+  static inline TrevikGame::NetSocket* Socket = nullptr;
+  static inline TrevikGame::NetHttp* Http = nullptr;
+  static inline TrevikGame::MsgCache* Cache = nullptr;
   static inline TrevikGame::AudioManager* AudioMgr = nullptr;
   static inline TrevikGame::AssetsManager* AssetsMgr = nullptr;
   static inline TrevikGame::BundleManager* BundleMgr = nullptr;

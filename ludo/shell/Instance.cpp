@@ -5,6 +5,7 @@
 
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/Manager.h"
+#include "ludo/shell/NetModel.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/AudioManager.h"
@@ -99,7 +100,7 @@ void Instance::configResult(const JsonValue& infos) {
 void Instance::loadLocalLang() {
   std::string current = LocalDB::getString(LangDef::LOCAL_LANGNAME, "");
   Logger::info(Boxed("Instance loadLocalLang curLangName===" + current));
-  // The server list is built here once the server selection joins.
+  NetModel::initServerList();
   JsonValue language = Player::current() ? Player::current()->getTrelkInfoBykey("language") : JsonValue();
   if (!language.isEmpty()) {
     std::string lang = language.toText();

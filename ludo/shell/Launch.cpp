@@ -10,6 +10,7 @@
 #include "ludo/shell/AppFactory.h"
 #include "ludo/shell/G.h"
 #include "ludo/shell/BundleManager.h"
+#include "ludo/shell/EventHandler.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/SdkManager.h"
@@ -122,6 +123,7 @@ void AppNotifyManager::OnApplicationFocus(bool focus) {
   engine::Component* script = m ? m->getSceneScript() : nullptr;
   if (focus) {
     Logger::info("AppNotifyManager showNotify");
+    EventHandler::checkCache();
     cc::CallMethod(script, "showNotify");
   } else {
     Logger::info("AppNotifyManager hideNotify");

@@ -1,12 +1,16 @@
 #pragma once
-// The in-battle statuses of the running battle (picked buffs, the chicks' and the captain's
-// skills), asked by kind. Only the look-up is here so far. One per battle (Ins). Main thread
-// only.
+// The buffs taken in the running battle and the in-battle statuses (picked buffs, the chicks'
+// and the captain's skills), asked by kind. The buffs taken are recorded, per type and in
+// order, saved as "battle_buffs" and added again when a battle continues; turning them into
+// statuses comes with the buff effects. One per battle, on its own object "BuffMgr" kept across
+// scene loads (Ins creates it). Main thread only.
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shooter/battle/Status.h"
 #include "shooter/core/base/GameBehaviour.h"
@@ -24,7 +28,29 @@ class BuffMgr : public GameBehaviour {
     return names[kind - 12];
   }
 
-  static BuffMgr* Ins() { return ins; }
+  // The instance; without one, "new BuffMgr" is logged and one is made.
+  static BuffMgr* Ins();
+  // A new battle's fresh manager (when one exists; else the next Ins makes it).
+  static void Initialize();
+  static void Release();
+
+  // Whether the buff may be taken: it has a row, the player's level has reached its
+  // `unlock_playerLv`, and it is stackable or no higher or equal id of its type is in force.
+  bool CanAddBuff(std::int32_t id) const;
+  // Takes the buff ("没找到ID为[{0}]的Buff" for an id without a row): recorded in force for its
+  // type (a non-stackable one replaces the lower ids of its type) and, but the instant heal
+  // (type 5) and execute (type 18), in the list of buffs taken.
+  void AddBuff(std::int32_t id);
+  bool HasBuff(std::int32_t id) const;
+  const std::vector<std::int32_t>& GetBuffs() const { return added; }
+  // `count` of the usable ids (the others are removed from `ids`): without repetition when
+  // enough remain, else with it; empty, with an error line, when none is usable.
+  std::vector<std::int32_t> RandomBuffs(std::vector<std::int32_t>& ids, std::int32_t count) const;
+  // The buffs taken as "id,id,..." in the preference "battle_buffs", and taken again.
+  void Save() const;
+  void Load();
+  std::string Buffs2String() const;
+  void String2Buffs(std::string_view text);
 
   // The status of that kind in force, or null.
   Status* GetStatus(EStatusType type) {
@@ -35,6 +61,9 @@ class BuffMgr : public GameBehaviour {
   std::map<EStatusType, Status> statuses;
 
   void Awake() override { ins = this; }
+
+  // The ids in force per buff type.
+  std::map<std::int32_t, std::vector<std::int32_t>> buffsByType;
   void OnDestroy() override {
     if (ins == this) ins = nullptr;
   }
@@ -43,6 +72,7 @@ class BuffMgr : public GameBehaviour {
   static Status* Find(EStatusType type) { return ins ? ins->GetStatus(type) : nullptr; }
 
  private:
+  std::vector<std::int32_t> added;
   static inline BuffMgr* ins = nullptr;
 };
 

@@ -1,39 +1,79 @@
 #pragma once
-// The battle scene controller: it creates the captain and the enemies of a stage and keeps
-// the lists the battle's objects read. Only what the captain and the projectiles read is
-// here so far: the living enemies, the recorded captain position and the captain. One per
-// battle scene (Ins). Main thread only.
+// The battle scene controller, one per battle scene (Ins). On the scene's first frame it has
+// the stage built from the battle's scene setting, creates the captain with its squad at the
+// setting's start and walks the squad in; while the scene runs it keeps the registries the
+// battle reads (the living enemies, enemies still dying), heals the captain on request, and
+// runs the start of the end sequence (LeaderDie) and the revive (ReBirth). Main thread only.
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace XGame {
 
 class Enemy;
 class Leader;
+class XEnemySync;
 
 class PVPMgr : public GameBehaviour {
  public:
+  // An enemy was killed (the enemy, where).
+  static inline engine::Event<Enemy*, const glm::vec3&> OnEnemyDie;
+  // Called at the end of the end sequence's delay; the HUD sets it.
+  static inline std::function<void()> OnLeaderDie;
+
   // The controller of the running battle; null outside one.
   static PVPMgr* Ins() { return ins; }
 
   // The living enemies, in order of their appearance.
   std::vector<engine::Ref<Enemy>> Enemys;
-  // The captain's position as last recorded for the battle (the out-of-map centre).
+  // Enemies killed and not yet gone (their death still playing).
+  std::int32_t WaitDie = 0;
+  // The captain's start position, start direction (normalised) and heading.
   glm::vec3 LeaderPos{0.0f};
+  glm::vec3 MoveDir{0.0f};
+  float LeaderRotationY = 0.0f;
   // The captain, once created.
   engine::Ref<XGame::Leader> Leader;
 
+  // The walk-in's time step, seconds.
+  static constexpr float kWalkInStep = 0.033f;
+
+  // The first enemy whose identity has this id, or null.
+  XEnemySync* GetEnemySync(std::int64_t id) const;
+  // The captain's position; the origin without a captain.
+  glm::vec3 GetRoundPos() const;
+
+  // The start of the end sequence: after the `lua` delay `fuhuoyanchi` (milliseconds) the
+  // OnLeaderDie callback runs; the squad list is emptied at once.
+  void LeaderDie();
+  // The captain back with `fraction` of its maximum HP, its followers shown, and invincible
+  // for 3 seconds.
+  void ReBirth(float fraction);
+  // `count` chicks of `roleId` join the captain's team with their appearance effect.
+  void PickRole(std::int32_t roleId, std::int32_t count);
+  // Heals about `percent` of the maximum HP in five steps over a second, then `amount`.
+  void AddHP(float percent, std::int64_t amount);
+  engine::Routine IAddHP(float percent, std::int64_t amount);
+  // Runs `action` once after `seconds`.
+  engine::Routine ITimeDo(float seconds, std::function<void()> action);
+
   void Awake() override { ins = this; }
+  void Start() override;
   void OnDestroy() override {
     if (ins == this) ins = nullptr;
   }
 
  private:
+  void CreateLeader();
+  void WalkIn();
   static inline PVPMgr* ins = nullptr;
 };
 

@@ -14,7 +14,18 @@
 //   through each bet phase ("onOtherBetChange"); the viewer's bets are answered with "user"
 //   and echoed as "onBetChange" (refused, code 500, outside the bet phase). C also answers
 //   "getRanking" {"type": 1..4} ("my", "ranking", "restSeconds"; the viewer scores the
-//   rounds' winnings) and "getMyRanking" ("score", "rank"). Each phase is printed to stderr.
+//   rounds' winnings) and "getMyRanking" ("score", "rank"). Each phase is printed to stderr,
+//   and the rounds are told on standard output as the host simulator follows them
+//   (tools/hostsim/RoundTracker.h): {game: "greedy" or "carnival", title, round, event:
+//   "betting" | "bet" | "reveal" | "payout", ...}.
+//   With --rounds the horse race (H) plays its own rounds from its first sign-in, on the same
+//   phase lengths: the bet phase carries "listOfScore" (horse 2 has score 150, the others 10),
+//   another player bets 200 on horse 3 halfway through it ("onOtherBetChange"); the race phase
+//   carries the race of the "race" command below, started 20 s minus the phase's length before
+//   the phase (so the phase shows the race's end); horse 2 wins at x3, and each viewer's
+//   reward record ("firstHorseId", "bet", "topRewardPlayers", "otherReward", "my": {"reward"})
+//   comes in the reward phase's push. The single bet {"unit", "bet"} is answered with "user"
+//   and echoed as "onBetChange" (refused, code 500, outside the bet phase).
 //   --access: the gate access code of G and H (default "318"); --code: the host login code the
 //   connector takes (default "host-code"); --token: the user token of C (default "user-token").
 //
@@ -30,6 +41,14 @@
 //           {cmd: "heartbeats", on}             answer heartbeats (default) or not
 //           {cmd: "room", game, members}        members merged into the game's later login and
 //                                               sync replies (G, C and H; null removes a member)
+//           {cmd: "race", status, nextts, startTime}
+//                                               the horse room enters the phase (default 2, the
+//                                               race, started at startTime, default now) and
+//                                               pushes it ("onPhaseChange") to every H
+//                                               connector; later H login and sync replies carry
+//                                               it. The race's data: "startTime", "raceResult"
+//                                               with the six horses' "ranking" (horse 2 wins in
+//                                               8000 ms) and the winner "firstHorseInfo".
 // The phoenix game's HTTP API, on the same port under "/lu_silver_phoenix_api/": POST "login"
 // ({"authCode": --code} or, in development, {"userToken": --devtoken}), then "queryMonster",
 // "getSlotElement", "queryHistory" and "sync" with the header "authorization" carrying the
@@ -102,6 +121,11 @@ const rounds = {};  // game -> {n, status, nextts, pos, bets: {cell: {my, total}
 const greedyConnectors = (game) => [...conns.values()].filter((x) => x.game === game && x.role === 'connector' && x.loggedIn);
 const pushGreedy = (game, route, body) => { for (const x of greedyConnectors(game)) push(x.ws, route, body); };
 
+// One round event of a greedy game for the host simulator.
+const TITLES = { G: ['greedy', 'greedy wheel'], C: ['carnival', 'carnival wheel'] };
+const tell = (game, event, fields) =>
+  out({ game: TITLES[game][0], title: TITLES[game][1], round: rounds[game].n, event, ...fields });
+
 // The reward record of viewer x: the standard edition's winners and others' return, or the
 // carnival edition's biggest winners.
 function rewardRecord(game, r, x, multi, top, mineTotal) {
@@ -140,6 +164,8 @@ function roundPhase(game, status, silent = false) {
   }
   process.stderr.write(`${game} round ${r.n} phase ${status} for ${opt.rounds[status]} ms` +
     (status === 2 ? ` result ${r.pos}` : '') + '\n');
+  if (status === 1) tell(game, 'betting', { seconds: opt.rounds[1] / 1000 });
+  if (status === 2) tell(game, 'reveal', { seconds: opt.rounds[2] / 1000, result: `cell ${r.pos} (x${MULTIS[r.pos - 1]})` });
   if (status === 3) {
     const multi = MULTIS[r.pos - 1];
     const top = [];
@@ -158,6 +184,8 @@ function roundPhase(game, status, silent = false) {
       const phaseData = rewardRecord(game, r, x, multi, top, mineTotal);
       push(x.ws, 'onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData });
       r.phaseData = phaseData;
+      const staked = Object.values(x.mine || {}).reduce((sum, v) => sum + v, 0);
+      if (staked > 0) tell(game, 'payout', { staked, paid: stake * multi, balance: x.balance });
     }
   } else if (!silent) {
     pushGreedy(game, 'onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData: r.phaseData });
@@ -175,7 +203,10 @@ function startRounds(game) {
 // bet comes back as "onBetChange".
 function roundBet(c, body) {
   const round = rounds[c.game];
-  if (round.status !== 1) return { code: 500 };
+  if (round.status !== 1) {
+    tell(c.game, 'bet', { accepted: false, reason: 'not the bet phase' });
+    return { code: 500 };
+  }
   const bets = Array.isArray(body.bets) ? body.bets : [];
   c.mine = c.mine || {};
   c.balance = c.balance === undefined ? 5000 : c.balance;
@@ -191,6 +222,8 @@ function roundBet(c, body) {
     echoed.push({ unit: Number(cell), bet: amount, totalBet: c.mine[cell], unitTotalBet: round.bets[cell].total });
   }
   setImmediate(() => push(c.ws, 'onBetChange', { code: 200, uid: c.uid, bets: echoed }));
+  if (echoed.length) tell(c.game, 'bet', { accepted: true, bets: echoed.map((b) => `${b.bet} on cell ${b.unit}`).join(', '), balance: c.balance });
+  else tell(c.game, 'bet', { accepted: false, reason: 'no stake the balance covers on cells 1-8' });
   return { code: 200, user: { uid: c.uid, diamond: c.balance } };
 }
 
@@ -243,6 +276,98 @@ function roomReply(c, uid) {
 }
 const greedy = (c) => c.game === 'G' || c.game === 'C';
 
+// ----- the horse room's phase (the "race" command)
+const HORSE_RANKING = [[1, 9000, 'easing1'], [2, 8000, 'easing2'], [3, 9500, 'easing3'], [4, 8000, 'easing4'],
+  [5, 8500, 'easing5'], [6, 12000, 'easing6']];
+let horseRoom = null;  // {status, nextts, phaseData}
+function horsePhase(status, nextts, startTime) {
+  const phaseData = status === 2 ? horseRace(startTime) : { topRewardPlayers: [], otherReward: 0 };
+  horseRoom = { status, nextts, phaseData };
+  for (const x of conns.values()) {
+    if (x.game === 'H' && x.role === 'connector') push(x.ws, 'onPhaseChange', { code: 200, status, nextts, phaseData });
+  }
+}
+
+// ----- horse race rounds (--rounds)
+const HORSE_SCORES = [10, 150, 10, 10, 10, 10];
+const HORSE_WINNER = 2;
+const HORSE_MULTI = 3;  // the band of score 150
+let hround = null;  // {status, nextts, phaseData, bets: {unit: total}}
+const horseConnectors = () => [...conns.values()].filter((x) => x.game === 'H' && x.role === 'connector' && x.loggedIn);
+function horseRace(startTime) {
+  return { startTime, raceResult: { ranking: HORSE_RANKING.map(([index, time, easing]) => ({ index, time, easing })) },
+    firstHorseInfo: { index: HORSE_WINNER, score: 150, name: 'horse_name_002' } };
+}
+// The bet table as viewer x sees it.
+const horseTable = (x) => {
+  const t = {};
+  for (const [unit, total] of Object.entries(hround.bets)) t[unit] = { my: (x.mine || {})[unit] || 0, total };
+  return t;
+};
+function horseRoundPhase(status) {
+  const r = hround;
+  r.status = status;
+  r.nextts = Date.now() + opt.rounds[status];
+  if (status === 1) {
+    r.bets = {};
+    for (const x of horseConnectors()) x.mine = {};
+    r.phaseData = { listOfScore: HORSE_SCORES, topRewardPlayers: r.top || [] };
+    setTimeout(() => {
+      if (r.status !== 1) return;
+      r.bets['3'] = (r.bets['3'] || 0) + 200;
+      for (const x of horseConnectors()) {
+        push(x.ws, 'onOtherBetChange', { code: 200, totalBet: [{ unit: '3', bet: r.bets['3'] }],
+          bets: [{ uid: 'u-other', unit: '3', bet: 200 }], myBets: [] });
+      }
+    }, opt.rounds[1] / 2);
+  } else if (status === 2) {
+    r.phaseData = horseRace(Date.now() - Math.max(0, 20000 - opt.rounds[2]));
+  }
+  process.stderr.write(`horse round phase ${status} for ${opt.rounds[status]} ms\n`);
+  if (status === 3) {
+    const top = [];
+    let mineTotal = 0;
+    for (const x of horseConnectors()) {
+      const stake = (x.mine || {})[String(HORSE_WINNER)] || 0;
+      mineTotal += stake;
+      if (stake > 0) top.push({ uid: x.uid, username: 'viewer', avatar: '', rewardCoin: stake * HORSE_MULTI });
+    }
+    r.top = top;
+    const others = (r.bets[String(HORSE_WINNER)] || 0) - mineTotal;
+    for (const x of horseConnectors()) {
+      const stake = (x.mine || {})[String(HORSE_WINNER)] || 0;
+      x.balance = (x.balance === undefined ? 5000 : x.balance) + stake * HORSE_MULTI;
+      const phaseData = { firstHorseId: HORSE_WINNER, bet: horseTable(x), topRewardPlayers: top,
+        otherReward: others * HORSE_MULTI, my: { reward: stake * HORSE_MULTI } };
+      push(x.ws, 'onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData });
+      x.rewardRecord = phaseData;
+    }
+    r.phaseData = { firstHorseId: HORSE_WINNER, topRewardPlayers: top, otherReward: others * HORSE_MULTI };
+  } else {
+    for (const x of horseConnectors()) push(x.ws, 'onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData: r.phaseData });
+  }
+  setTimeout(() => horseRoundPhase(status === 3 ? 1 : status + 1), opt.rounds[status]);
+}
+function startHorseRounds() {
+  if (hround || !opt.rounds) return;
+  hround = { status: 0, bets: {} };
+  horseRoundPhase(1);
+}
+// A viewer's single bet in a horse round.
+function horseRoundBet(c, body) {
+  const unit = String(body.unit);
+  const amount = Number(body.bet) || 0;
+  c.balance = c.balance === undefined ? 5000 : c.balance;
+  if (hround.status !== 1 || !(Number(unit) >= 1 && Number(unit) <= 6) || amount <= 0 || amount > c.balance) return { code: 500 };
+  c.balance -= amount;
+  c.mine = c.mine || {};
+  c.mine[unit] = (c.mine[unit] || 0) + amount;
+  hround.bets[unit] = (hround.bets[unit] || 0) + amount;
+  setImmediate(() => push(c.ws, 'onBetChange', { code: 200, uid: c.uid, unit, bet: amount, totalBet: c.mine[unit],
+    unitTotalBet: hround.bets[unit] }));
+  return { code: 200, user: { uid: c.uid, diamond: c.balance } };
+}
+
 // The login or sync reply of the horse race for connection c.
 function horseReply(c, uid) {
   const winner = (index, score) => ({ index, score, name: 'horse_name_00' + index });
@@ -271,6 +396,12 @@ function horseReply(c, uid) {
     rankingUrl: 'https://pages.test/rank',
     exchangeShopUrl: 'https://pages.test/shop',
   };
+  if (horseRoom) Object.assign(reply.roomInfo, horseRoom);
+  if (hround && c.game === 'H') {
+    const phaseData = hround.status === 3 && c.rewardRecord ? c.rewardRecord : hround.phaseData;
+    Object.assign(reply.roomInfo, { status: hround.status, nextts: hround.nextts, phaseData, bet: horseTable(c) });
+    reply.user.diamond = c.balance === undefined ? 5000 : c.balance;
+  }
   return withRoomMembers(c, reply);
 }
 const reply = (c) => (greedy(c) ? roomReply(c, c.uid) : horseReply(c, c.uid));
@@ -404,6 +535,7 @@ function answer(c, route, body) {
     c.loggedIn = true;
     c.uid = c.game === 'C' ? body.id : 'u-' + c.conn;
     if (greedy(c)) startRounds(c.game);
+    if (c.game === 'H') startHorseRounds();
     return reply(c);
   }
   if (route === 'connector.entryHandler.syncData') {
@@ -412,6 +544,7 @@ function answer(c, route, body) {
   }
   if (route === 'data.dataHandler.betOn' && c.loggedIn) {
     if (rounds[c.game]) return roundBet(c, body);
+    if (hround && c.game === 'H') return horseRoundBet(c, body);
     if (greedy(c)) {
       // The stake leaves the balance of the login reply.
       const stake = (Array.isArray(body.bets) ? body.bets : []).reduce((sum, b) => sum + (Number(b.bet) || 0), 0);
@@ -508,6 +641,10 @@ rl.on('line', (line) => {
     for (const h of held) h();
   } else if (c.cmd === 'room') {
     Object.assign(roomMembers[c.game], c.members);
+  } else if (c.cmd === 'race') {
+    const status = c.status === undefined ? 2 : c.status;
+    horsePhase(status, c.nextts === undefined ? Date.now() + 20000 : c.nextts,
+      c.startTime === undefined ? Date.now() : c.startTime);
   }
 });
 rl.on('close', () => process.exit(0));

@@ -154,7 +154,7 @@ const char* kStandardLayout = R"({
   "Button19": {"size": [60, 60]},
   "Button2": {"size": [60, 60]},
   "Button4": {"size": [64, 64], "pages": {"c1": 3}, "trans": {"t0": {"target": "n6", "property": "scale", "duration": 0.6, "from": [1, 1], "to": [1, 1]}}},
-  "Com_game": {"size": [750, 800], "at": {"bg_jpg": [0, 0, 750, 800], "com_content": [0, 90], "btn_history": [20, 100], "com_silver_container": [0, 0, 750, 800]}},
+  "Com_game": {"size": [750, 800], "at": {"bg_jpg": [0, 0, 750, 800], "com_content": [0, 90], "btn_history": [20, 100], "com_silver_container": [0, 0, 750, 800]}, "untouchable": ["com_silver_container"]},
   "Com_game_content": {"size": [750, 700], "at": {"com_ferris": [95, 60], "com_bottom": [0, 600], "com_time": [275, 0], "com_player_info": [0, 520]}},
   "Com_ferris_history_item": {"size": [60, 60], "at": {"img_icon": [5, 5, 50, 50]}},
   "Com_bottom": {"size": [750, 100], "at": {"n20": [20, 10], "n21": [100, 10], "n22": [180, 10], "n23": [260, 10], "n24": [340, 10], "n25": [420, 10], "com_silver_info": [520, 20]}},
@@ -214,7 +214,7 @@ const char* kCarnivalSharedLayout = R"({
 // The half-screen layout's own.
 const char* kCarnivalLayout = R"({
   "Main": {"size": [750, 800], "at": {"com_game": [0, 0], "com_loading": [0, 0, 750, 800]}},
-  "Com_game": {"size": [750, 800], "at": {"bg_jpg": [0, 0, 750, 800], "com_content": [0, 0], "com_silver_container": [0, 0, 750, 800]}},
+  "Com_game": {"size": [750, 800], "at": {"bg_jpg": [0, 0, 750, 800], "com_content": [0, 0], "com_silver_container": [0, 0, 750, 800]}, "untouchable": ["com_silver_container"]},
   "Com_game_content": {"size": [750, 800], "at": {"com_ferris": [95, 120], "com_bottom": [0, 640], "com_time": [275, 60], "n37": [20, 10], "n40": [100, 10], "n51": [680, 10], "com_silver_info": [480, 70], "n55": [20, 70]}},
   "Com_bottom": {"size": [750, 160], "at": {"n20": [20, 10], "n21": [100, 10], "n22": [180, 10], "n23": [260, 10], "n24": [340, 10], "com_player_info": [600, 10], "n47": [20, 100, 120, 24], "n48": [140, 90, 600, 60]}, "lists": {"n48": "Com_ferris_history_item"}},
   "Com_silver_container": {"size": [750, 800]},
@@ -224,7 +224,7 @@ const char* kCarnivalLayout = R"({
 // The full-screen layout's own (750 x 1334).
 const char* kCarnival2Layout = R"({
   "Main": {"size": [750, 1334], "at": {"com_game": [0, 0], "com_loading": [0, 0, 750, 1334]}},
-  "Com_game": {"size": [750, 1334], "at": {"bg_jpg": [0, 0, 750, 1334], "com_content": [0, 0], "com_silver_container": [0, 0, 750, 1334]}},
+  "Com_game": {"size": [750, 1334], "at": {"bg_jpg": [0, 0, 750, 1334], "com_content": [0, 0], "com_silver_container": [0, 0, 750, 1334]}, "untouchable": ["com_silver_container"]},
   "Com_game_content": {"size": [750, 1334], "at": {"com_ferris": [95, 300], "com_bottom": [0, 1000], "com_time": [275, 200], "n37": [20, 100], "n40": [100, 100], "n51": [680, 100], "com_silver_info": [480, 160], "n50": [0, 1120], "n55": [20, 160]}},
   "Com_bottom": {"size": [750, 100], "at": {"n20": [20, 10], "n21": [100, 10], "n22": [180, 10], "n23": [260, 10], "n24": [340, 10]}},
   "Component39": {"size": [750, 200], "at": {"com_player_info": [600, 10], "n47": [20, 100, 120, 24], "n48": [140, 90, 600, 60]}, "lists": {"n48": "Com_ferris_history_item"}},

@@ -187,8 +187,14 @@ TEST_F(HorseLaunchTest, TheLoginAnswerFillsTheRoundAndTheModulesComeInTheRacesOr
   GameHooks& hooks = ctx().hooks();
   EXPECT_TRUE(hooks.initAddressables && hooks.deleteAllSwf && hooks.clearTicker);
   HorseModelOf<G>::Ins().isRaceing = true;
+  HorseEvents& events = HorseEventOf<G>::Ins();
+  for (Signal* s : events.all()) s->add(SignalListener::Keyed(this, [] {}));
   hooks.afterServicesCleared();
   EXPECT_FALSE(HorseModelOf<G>::Ins().isRaceing);
+  for (Signal* s : events.all()) EXPECT_EQ(s->getNumListeners(), 0);
+  HorseNoticeOf<G>() = "Closing";
+  hooks.clearNotice();
+  EXPECT_TRUE(HorseNoticeOf<G>().empty());
 
   // A sync answer without "hrScore" is refused whole: the round stays as it was.
   Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"hrScore", nullptr}, {"betMax", 7}}}});

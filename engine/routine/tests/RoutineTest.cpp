@@ -109,6 +109,45 @@ TEST_F(Clock, StoppingASuspendedRoutineDestroysItsFrameAndItsWait) {
   EXPECT_FALSE(resumed);
 }
 
+// Waiters of both kinds resume in the order they began to wait, however many around them
+// were stopped before the frame (the wait list drops their places) or during it (by the first
+// one to resume, most of the rest).
+TEST_F(Clock, WaitersResumeInOrderAcrossStopsBeforeAndDuringAFrame) {
+  constexpr int kCount = 40;
+  std::vector<int> order;
+  std::vector<RoutineHandle> handles(kCount);
+  auto mark = [](std::vector<int>& o, std::vector<RoutineHandle>& hs, int i) -> Routine {
+    for (;;) {
+      if (i % 2) {
+        co_await NextFrame{};
+      } else {
+        co_await WaitForSeconds{0.05};
+      }
+      o.push_back(i);
+      if (i == 0) {
+        for (int later = 2; later < 10; ++later) hs[later].Stop();
+      }
+    }
+  };
+  for (int i = 0; i < kCount; ++i) handles[i] = StartRoutine(mark(order, handles, i));
+  for (int i = 10; i < kCount; ++i) {
+    if (i % 7 != 0) handles[i].Stop();
+  }
+  EXPECT_EQ(Scheduler::WaiterCount(), 14u);
+  Frame();
+  std::vector<int> expected{0, 1, 14, 21, 28, 35};
+  EXPECT_EQ(order, expected);
+  order.clear();
+  handles[14].Stop();
+  std::erase(expected, 14);
+  Frames(2);
+  std::vector<int> twice = expected;
+  twice.insert(twice.end(), expected.begin(), expected.end());
+  EXPECT_EQ(order, twice);
+  EXPECT_EQ(Scheduler::WaiterCount(), expected.size());
+  for (int i : expected) EXPECT_TRUE(handles[i].IsRunning()) << i;
+}
+
 TEST_F(Clock, ARoutineThatStopsItselfEndsAtItsNextAwait) {
   RoutineHandle self;
   int steps = 0;
@@ -274,19 +313,35 @@ TEST_F(Clock, DestroyingAllFramesAtQuitLeavesNothingSuspended) {
   EXPECT_FALSE(r.IsRunning());
 }
 
+// Odd threads hand their actions over in batches, with drains running meanwhile.
 TEST(MainThreadQueue, ActionsFromManyThreadsRunInPostOrderPerThread) {
   MainThread::Clear();
   MainThread::SetMainThread(std::this_thread::get_id());
-  constexpr int kThreads = 4, kEach = 1000;
+  constexpr int kThreads = 4, kEach = 1000, kBatch = 7;
   std::vector<std::vector<int>> seen(kThreads);
   std::vector<std::thread> threads;
+  std::atomic<int> leftovers{0};
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([t, &seen] {
-      for (int i = 0; i < kEach; ++i) MainThread::Post([t, i, &seen] { seen[t].push_back(i); });
+    threads.emplace_back([t, &seen, &leftovers] {
+      std::vector<MainThread::Action> batch;
+      for (int i = 0; i < kEach; ++i) {
+        MainThread::Action action = [t, i, &seen] { seen[t].push_back(i); };
+        if (t % 2 == 0) {
+          MainThread::Post(std::move(action));
+          continue;
+        }
+        batch.push_back(std::move(action));
+        if (batch.size() == kBatch || i == kEach - 1) {
+          MainThread::PostAll(batch);
+          leftovers += static_cast<int>(batch.size());
+        }
+      }
     });
   }
+  for (int i = 0; i < 50; ++i) MainThread::Drain();
   for (auto& th : threads) th.join();
   MainThread::Drain();
+  EXPECT_EQ(leftovers, 0);
   for (int t = 0; t < kThreads; ++t) {
     ASSERT_EQ(seen[t].size(), static_cast<size_t>(kEach));
     for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[t][i], i);
@@ -302,13 +357,21 @@ TEST(MainThreadQueue, AWaiterWakesForEveryPostAndWaitsAfterADrain) {
   const struct {
     const char* when;
     milliseconds delay;
-  } cases[] = {{"at once", milliseconds(0)}, {"after the waiter sleeps", milliseconds(30)}};
+    bool batch;
+  } cases[] = {{"at once", milliseconds(0), false},
+               {"after the waiter sleeps", milliseconds(30), false},
+               {"a batch after the waiter sleeps", milliseconds(30), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
     int ran = 0;
     std::thread poster([&] {
       std::this_thread::sleep_for(c.delay);
-      MainThread::Post([&] { ++ran; });
+      if (c.batch) {
+        std::vector<MainThread::Action> actions{[&] { ++ran; }};
+        MainThread::PostAll(actions);
+      } else {
+        MainThread::Post([&] { ++ran; });
+      }
     });
     const auto start = steady_clock::now();
     while (ran == 0 && steady_clock::now() - start < seconds(20)) {

@@ -23,6 +23,7 @@
 #include "ludo/shell/Launch.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/SdkManager.h"
+#include "ludo/toolkit/Dialog.h"
 #include "ludo/toolkit/GameDef.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/cc/cc.h"
@@ -105,6 +106,14 @@ class ShellFixture : public engine::test::ContentFixture {
     Build();
     Serve();
     LoadCatalog();
+  }
+
+  // The pop-up template of the shipped content, set at once.
+  static void UseDialogTemplate() {
+    std::ifstream in(LUDO_ASSETS "/common_prefab/Prefab/Dialog.prefab.json");
+    engine::GameObject* prefab = engine::Instantiate(nlohmann::json::parse(in), nullptr);
+    prefab->SetActive(false);
+    Dialog::init(prefab);
   }
 
   static std::vector<std::string> Sent() { return fakehost::ArgumentsOf("NativeProtocol"); }

@@ -14,6 +14,8 @@
 #include "ludo/shell/Instance.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/Global.h"
+#include "ludo/shell/MsgCache.h"
+#include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/AudioManager.h"
@@ -47,13 +49,6 @@ class StartupTest : public ShellFixture {
     RunFrames(3);  // the answer arrives 1 ms later from the scheduler
   }
   static std::string Lang() { return LocalDB::getString("game_langname"); }
-  // The game's pop-up template, made from its document and given to the pop-ups.
-  static void UseDialogTemplate() {
-    std::ifstream in(LUDO_ASSETS "/common_prefab/Prefab/Dialog.prefab.json");
-    engine::GameObject* prefab = engine::Instantiate(nlohmann::json::parse(in), nullptr);
-    prefab->SetActive(false);
-    Dialog::init(prefab);
-  }
 };
 
 TEST_F(StartupTest, TheFirstCommandFillsTheHolderAndAsksTheHostWhoseAnswerIsStored) {
@@ -198,9 +193,12 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
   EventManager::emit("x", {});
   EXPECT_EQ(bus, 0);
   EXPECT_EQ(G::forgotten(), (std::vector<std::string>{"SdkManager", "AudioManager", "AssetsManager", "BundleManager",
-                                                     "User", "Global", "Player", "Manager", "LangManager", "BDLangManager",
+                                                     "NetSocket", "NetHttp", "MySocket", "MsgCache", "User", "Global", "Radio", "Player", "Manager", "LangManager", "BDLangManager",
                                                      "XlsxDataManager", "UIText", "TextFixer", "timer"}));
   EXPECT_EQ(Manager::current(), nullptr);
+  EXPECT_EQ(NetSocket::current(), nullptr);
+  EXPECT_EQ(MsgCache::current(), nullptr);
+  EXPECT_EQ(G::Socket, nullptr);
   EXPECT_EQ(Global::current(), nullptr);
   EXPECT_EQ(User::current(), nullptr);
   EXPECT_EQ(Player::current(), nullptr);

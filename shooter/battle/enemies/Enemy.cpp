@@ -1,5 +1,6 @@
 #include "shooter/battle/enemies/Enemy.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "shooter/live/model/XUserModel.h"
@@ -24,7 +25,7 @@ void Enemy::Slow(float per, float dur) {
 }
 
 XEnemySync* Enemy::Sync() {
-  if (auto* sync = gameObject()->GetComponent<XEnemySync>()) return sync;
+  if (auto* sync = gameObject()->GetComponentInParent<XEnemySync>()) return sync;
   engine::Log::Warning("EnemySync = null");
   return gameObject()->AddComponent<XEnemySync>();
 }
@@ -33,5 +34,14 @@ void Monster::Dizzy(float dur) {
   if (Died || IsMiniBoss || noDizzy) return;
   dizzyDur = dur;
 }
+
+}  // namespace XGame
+
+namespace XGame {
+
+TREVIK_REGISTER_COMPONENT(Enemy, "XGame.Enemy");
+TREVIK_REGISTER_COMPONENT(Monster, "XGame.Monster", .Field("IsMiniBoss", &Monster::IsMiniBoss));
+TREVIK_REGISTER_COMPONENT(XEnemySync, "XGame.XEnemySync");
+TREVIK_REGISTER_COMPONENT(XPropSync, "XGame.XPropSync");
 
 }  // namespace XGame

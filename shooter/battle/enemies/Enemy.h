@@ -13,11 +13,29 @@
 
 namespace XGame {
 
-// An enemy's identity in the live room: the viewer who sent it (0 for the level's own).
+// The kind of enemy a live-room identity names.
+enum class ESyncType : std::int32_t { None = 0, Monster = 1, MiniBoss = 2, Boss = 3 };
+
+// An enemy's identity in the live room: its id, the enemy it stems from (`oid`), the template
+// id of one made by value (`cid`), the viewer who sent it (`pid`, 0 for the level's own) and
+// the parameter of one made from frame data.
 class XEnemySync : public engine::Component {
  public:
   std::int32_t pid = 0;
   std::int64_t id = 0;
+  std::int32_t oid = 0;
+  std::int32_t cid = 0;
+  std::int32_t parameter = 0;
+  ESyncType type = ESyncType::None;
+};
+
+// A pickup's identity in the live room: its id, and for one a viewer sent, the item and the
+// sender.
+class XPropSync : public engine::Component {
+ public:
+  std::int32_t id = 0;
+  std::int32_t pid = 0;
+  std::int32_t itemId = 0;
 };
 
 class Enemy : public GameBehaviour {
@@ -45,13 +63,19 @@ class Enemy : public GameBehaviour {
   // Slowed to 100 - per percent for dur seconds; ignored once dead.
   virtual void Slow(float per, float dur);
 
-  // The live-room identity, added when missing.
+  // The live-room identity: on the enemy's object or the nearest parent with one (the
+  // template's root), added to the enemy's object when missing.
   XEnemySync* Sync();
   float slowDur = 0;  // seconds of slowing left
 };
 
 class Monster : public Enemy {
  public:
+  // How the monster moves, as its layout record says.
+  float PatrolRadius = 0.0f;
+  bool TrackPlayer = false;
+  bool FollowPlayer = false;
+  bool BeatBack = false;
   bool noDizzy = false;
   bool IsMiniBoss = false;
   float dizzyDur = 0;

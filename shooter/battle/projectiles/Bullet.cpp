@@ -100,9 +100,10 @@ void Bullet::StandardEnd() {
 }
 
 engine::Routine Bullet::ICheckOutMap() {
+  const engine::Transform& t = transform();
   while (enabled()) {
     if (auto* mgr = PVPMgr::Ins()) {
-      const glm::vec3 pos = transform().position();
+      const glm::vec3 pos = t.position();
       if (std::abs(pos.x - mgr->LeaderPos.x) > kMapRange || std::abs(pos.z - mgr->LeaderPos.z) > kMapRange) {
         GameBehaviour::Destroy(gameObject());
         co_return;

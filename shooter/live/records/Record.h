@@ -10,14 +10,16 @@
 //     XGAME_RECORD(Prop, XServerData::Data, itemid, itemn)
 //   };
 //
-// Kinds: 8-, 32- and 64-bit integers, 32-bit floats, booleans, texts, lists of any kind, and
-// nested records. Writing puts the base record's members first; a float is written with the
+// Kinds: 8-, 32- and 64-bit integers, 32-bit floats, booleans, texts, enumerations (as their
+// integer values), vectors of three floats (objects with "x", "y" and "z"; a missing axis
+// reads 0), lists of any kind, and nested records. Writing puts the base record's members first; a float is written with the
 // shortest text that reads back as the same float. Reading sets each member the text holds,
 // merging nested records over their current values and replacing lists; members the text
 // lacks keep their values and members without a field are ignored. A member of the wrong JSON
 // type keeps its value, with one error line that names the record and the member; JSON null
 // empties a text, a list or a nested record. Nothing here throws on outside input.
 
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -150,6 +152,45 @@ struct Kind<std::string> {
     } else {
       return false;
     }
+    return true;
+  }
+};
+
+template <class E>
+  requires std::is_enum_v<E>
+struct Kind<E> {
+  using Underlying = std::underlying_type_t<E>;
+  static std::string_view Name() { return Kind<Underlying>::Name(); }
+  static Json Write(E v) { return static_cast<Underlying>(v); }
+  static bool Read(E& out, const Value& v) {
+    Underlying n{};
+    if (!Kind<Underlying>::Read(n, v)) return false;
+    out = static_cast<E>(n);
+    return true;
+  }
+};
+
+template <>
+struct Kind<glm::vec3> {
+  static std::string_view Name() { return "a vector"; }
+  static Json Write(const glm::vec3& v) {
+    Json out = Json::object();
+    out["x"] = detail::FloatJson(v.x);
+    out["y"] = detail::FloatJson(v.y);
+    out["z"] = detail::FloatJson(v.z);
+    return out;
+  }
+  // The axes the object holds; a missing one is 0. An axis that is not a finite number
+  // refuses the vector.
+  static bool Read(glm::vec3& out, const Value& v) {
+    if (!v.is_object()) return false;
+    glm::vec3 read(0.0f);
+    const char* axes[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+      const auto it = v.find(axes[i]);
+      if (it != v.end() && !detail::ReadFloat(read[i], *it)) return false;
+    }
+    out = read;
     return true;
   }
 };

@@ -1,0 +1,123 @@
+#pragma once
+// Four small pieces of the horse race's screen: the History module (the history button and
+// its pop-up of the last winners with their odds), the SysNotice module (the server is
+// shutting down), the rules pop-up and the Background module. Main thread only.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "betting_b/common/BasePopup.h"
+#include "betting_b/common/GameContext.h"
+#include "betting_b/common/ModFramework.h"
+#include "betting_b/horse/model/Data.h"
+#include "betting_b/horse/model/LocalConfigModel.h"
+#include "engine/ui/List.h"
+
+namespace betting_b::horse {
+
+class HistoryModel final : public ModModelBase {
+ public:
+  using ModModelBase::ModModelBase;
+  void init() override;
+};
+
+class HistoryView final : public ModViewBase {
+ public:
+  HistoryView(GameContext& context, Data& data, const LocalConfigModel& config)
+      : context_(context), data_(data), config_(config) {}
+  void setView(const engine::ui::NodePtr& view) override;
+  // The history button is enabled in every phase but the reward phase.
+  void update(const std::string& action) override;
+  // Opens the history pop-up in the bet phase; nothing in the others.
+  void onShowHistory();
+
+ private:
+  GameContext& context_;
+  Data& data_;
+  const LocalConfigModel& config_;
+  engine::ui::NodePtr _view;
+  Lifetime life_;
+};
+
+// "Popup_history" of "wheel": the last winners, each with the odds of its score's band.
+class HistoryPopup final : public BasePopup {
+ public:
+  HistoryPopup(GameContext& context, const Data& data, const LocalConfigModel& config);
+  void onItemfunc(int index, engine::ui::Node* item);
+  const std::vector<DynValue>& items() const { return items_; }
+
+ protected:
+  void onUpdate(const std::optional<PopupArgs>& args) override;
+
+ private:
+  const Data& data_;
+  const LocalConfigModel& config_;
+  engine::ui::List* _list = nullptr;
+  std::vector<DynValue> items_;
+};
+
+class History final : public ModBase {
+ public:
+  History(GameContext& context, Data& data, const LocalConfigModel& config);
+};
+
+class SysNoticeModel final : public ModModelBase {
+ public:
+  SysNoticeModel(GameContext& context, std::string& notice) : ModModelBase(context), notice_(notice) {}
+  void init() override;
+  void update(const DynValue& data, const std::string& service, const DynValue& lastData) override;
+
+ private:
+  std::string& notice_;
+};
+
+class SysNoticeView final : public ModViewBase {
+ public:
+  SysNoticeView(GameContext& context, std::string& notice) : context_(context), notice_(notice) {}
+  // Shows the waiting notice once.
+  void update(const std::string& action) override;
+
+ private:
+  GameContext& context_;
+  std::string& notice_;
+};
+
+class SysNotice final : public ModBase {
+ public:
+  // `notice`: the notice waiting to be shown (`SysNoticeModel.notice`), kept for the process.
+  SysNotice(GameContext& context, std::string& notice);
+};
+
+// The game's waiting notice (`SysNoticeModel.notice`).
+template <class Game>
+std::string& HorseNoticeOf() {
+  static std::string notice;
+  return notice;
+}
+
+// "Popup_rule" of "wheel"; no part of the game opens it (the rules are a host page).
+class RulePopup final : public BasePopup {
+ public:
+  explicit RulePopup(GameContext& context) : BasePopup(context, "wheel", "Popup_rule", 0.7f, false) {}
+  void onClickClose() { hide(); }
+
+ protected:
+  void onUpdate(const std::optional<PopupArgs>& args) override;
+};
+
+class BackgroundView final : public ModViewBase {
+ public:
+  void setView(const engine::ui::NodePtr& view) override { _view = view; }
+
+ private:
+  engine::ui::NodePtr _view;
+};
+
+class Background final : public ModBase {
+ public:
+  Background() { setView(std::make_unique<BackgroundView>()); }
+};
+
+}  // namespace betting_b::horse

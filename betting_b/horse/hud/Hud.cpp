@@ -1,0 +1,254 @@
+#include "betting_b/horse/hud/Hud.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "betting_b/common/GameEvent.h"
+#include "betting_b/common/Heartbeat.h"
+#include "betting_b/common/LocaleModel.h"
+#include "betting_b/common/LoginService.h"
+#include "betting_b/common/NotificationPopup.h"
+#include "betting_b/common/QEGame.h"
+#include "betting_b/common/ServiceDef.h"
+#include "betting_b/common/Signal.h"
+#include "betting_b/common/UILayer.h"
+#include "betting_b/common/UiBinding.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/text/Utf8.h"
+#include "engine/ui/Transition.h"
+#include "engine/ui/Widgets.h"
+
+namespace betting_b::horse {
+namespace {
+
+namespace ui = engine::ui;
+
+bool IsWebAddress(const std::string& url) { return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0; }
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+}  // namespace
+
+void HudModel::init() {
+  for (const auto& [key, def] : ServiceDef::ALL) registerService(*def);
+}
+
+void HudModel::update(const DynValue& data, const std::string& service, const DynValue&) {
+  if (service != "onTaskStatus" || !data_.userProfile) return;
+  try {
+    const std::int32_t count = data.Get("taskCount").AsInt32();
+    const bool status = data.Get("taskStatus").AsBool();
+    data_.userProfile->taskCount = count;
+    data_.userProfile->taskStatus = status;
+  } catch (const DynValueError& e) {
+    context_.log(std::string("task push skipped: ") + e.what(), engine::LogType::Error);
+    return;
+  }
+  context_.log("taskCount : " + std::to_string(data_.userProfile->taskCount));
+  context_.log(std::string("taskStatus : ") + (data_.userProfile->taskStatus ? "True" : "False"));
+}
+
+HudView::~HudView() { context_.heartbeat().Remove({this, "version"}); }
+
+ui::Node* HudView::hud(const char* button) const { return FieldPath(_view.get(), {"hud", button}); }
+
+AnswerHandler& HudView::handler(AnswerHandler& slot, std::function<void(const DynValue&)> body) {
+  if (!slot) {
+    LifeToken alive = life_.token();
+    slot = [alive, body = std::move(body)](const DynValue& answer) {
+      if (alive.alive()) body(answer);
+    };
+  }
+  return slot;
+}
+
+void HudView::setView(const ui::NodePtr& view) {
+  leftIcons_.clear();
+  _view = view;
+  _lastTaskCount = -1;
+  if (auto* label = FieldPath<ui::TextField>(_view.get(), {"hud", "n24", "n4", "n12"}))
+    label->SetText(context_.locale().getString("quest_complete"));
+  if (auto* rank = hud("btn_rank")) _leftStartX = rank->x();
+  LifeToken alive = life_.token();
+  auto on = [alive](ui::EventListener* listener, std::function<void()> fn) {
+    if (listener) listener->Add([alive, fn = std::move(fn)] {
+        if (alive.alive()) fn();
+      });
+  };
+  auto click = [&on](ui::Node* node, std::function<void()> fn) { on(node ? &node->onClick() : nullptr, std::move(fn)); };
+  ui::Node* panel = FieldPath(_view.get(), {"n80", "n80", "n102"});
+  click(FieldPath(panel, {"n5"}), [this] { onShowRecharge(); });
+  click(hud("n23"), [this] { onShowRule(); });
+  click(hud("n24"), [this] { onShowQuest(); });
+  click(hud("n22"), [this] { onSwitchMusic(); });
+  click(hud("n26"), [this] { onClearScreen(); });
+  click(hud("btn_rank"), [this] { onBtnRankClick(); });
+  click(hud("btn_shop"), [this] { onBtnShopClick(); });
+  if (auto* music = dynamic_cast<ui::Button*>(hud("n22"))) music->SetSelected(!context_.qeGame().bgMusicSwitch);
+  if (panel) {
+    on(&panel->onTouchBegin(), [this] { OnOpenVersionBegin(); });
+    on(&panel->onTouchEnd(), [this] { OnOpenVersionEnd(); });
+    on(&panel->onRollOut(), [this] { OnOpenVersionEnd(); });
+  }
+  for (const char* b : {"n24", "n23", "n22", "n26", "btn_shop", "btn_rank"}) {
+    if (auto* n = hud(b)) n->SetVisible(false);
+  }
+  context_.events().signal(GameEventId::SHOW_RECHARGE).add(SignalListener::Keyed(this, [this] { onShowRecharge(); }), 0, alive);
+  showRechargeByType(10);
+}
+
+void HudView::update(const std::string&) {
+  if (auto* t = FieldPath<ui::TextField>(_view.get(), {"n80", "n80", "n102", "n17"}))
+    t->SetText(std::to_string(data_.userProfile ? data_.userProfile->diamond : 0));
+  const DynValue& mode = context_.qeGame().LiveModelType;
+  const bool liveMode0 = mode.IsNull() || DisplayText(mode) == "0";
+  if (!data_.rankingUrl.value_or("").empty() && liveMode0) AddIcons(hud("btn_rank"));
+  if (!data_.exchangeShopUrl.value_or("").empty()) AddIcons(hud("btn_shop"));
+  if (!data_.ruleUrl.value_or("").empty()) AddIcons(hud("n23"));
+  if (liveMode0) AddIcons(hud("n26"));
+  AddIcons(hud("n22"));
+  if (auto* quest = hud("n24")) quest->SetVisible(!data_.taskUrl.value_or("").empty());
+  InitIcons(leftIcons_, _leftStartX);
+  context_.log("leftIcons" + std::to_string(leftIcons_.size()));
+  if (!data_.userProfile) return;
+  const std::int32_t count = data_.userProfile->taskCount;
+  if (_lastTaskCount == -1 || _lastTaskCount >= count) {
+    showTaskStatus();
+  } else if (auto* c1 = ControllerOf(hud("n24"), "c1")) {
+    c1->SetSelectedIndex(2);
+    if (auto* t0 = TransitionOf(hud("n24"), "t0")) {
+      LifeToken alive = life_.token();
+      t0->Play([this, alive] {
+        if (alive.alive()) showTaskStatus();
+      });
+    } else {
+      showTaskStatus();
+    }
+  }
+  _lastTaskCount = count;
+}
+
+void HudView::AddIcons(ui::Node* component) {
+  if (component && std::find(leftIcons_.begin(), leftIcons_.end(), component) == leftIcons_.end())
+    leftIcons_.push_back(component);
+}
+
+void HudView::InitIcons(const std::vector<ui::Node*>& list, float startX) {
+  context_.log("starPx:" + DisplayText(DynValue(static_cast<double>(startX))));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    list[i]->SetVisible(true);
+    list[i]->SetX(startX + static_cast<float>(i) * (list[i]->width() + kSpacing));
+  }
+}
+
+void HudView::showTaskStatus() {
+  if (auto* c1 = ControllerOf(hud("n24"), "c1")) c1->SetSelectedIndex(data_.userProfile && data_.userProfile->taskStatus ? 1 : 0);
+}
+
+void HudView::showRechargeByType(std::int32_t type) {
+  context_.log("enter function onShowRecharge");
+  DynValue params = DynValue::Object();
+  params.Set("type", DynValue(type));
+  context_.sdk().request("openWallet", params, handler(walletAnswer_, [this](const DynValue& a) { onWalletAnswer(a); }));
+}
+
+void HudView::onWalletAnswer(const DynValue& answer) {
+  try {
+    context_.log(answer.Has("type") ? "type : " + DisplayText(answer.Get("type")) : "no type0");
+    if (!answer.Has("silver")) {
+      context_.log("no silver0");
+      return;
+    }
+    const std::int64_t balance = answer.Get("silver").AsInt64();
+    if (data_.userProfile) data_.userProfile->diamond = balance;
+    context_.log("silver : " + std::to_string(balance));
+  } catch (const DynValueError& e) {
+    context_.log(std::string("wallet answer skipped: ") + e.what(), engine::LogType::Error);
+    return;
+  }
+  update(ViewUpdateActionEnum::SYNC);
+  context_.loginService().sync();
+}
+
+void HudView::openUrl(const std::string& what, const std::optional<std::string>& url, const AnswerHandler& answer) {
+  if (!url || !IsWebAddress(*url)) {
+    context_.log("the " + what + " page is not a web address: not opened", engine::LogType::Warning);
+    return;
+  }
+  DynValue params = DynValue::Object();
+  params.Set("url", DynValue(*url));
+  params.Set("type", DynValue(1));
+  context_.sdk().request("openUrl", params, answer);
+}
+
+void HudView::onShowRule() {
+  const std::optional<std::string> url =
+      data_.ruleUrl ? std::optional<std::string>(Replace(*data_.ruleUrl, "{0}", "horse")) : std::nullopt;
+  context_.log("rule url : " + url.value_or(""));
+  openUrl("rule", url, handler(ruleAnswer_, [](const DynValue&) {}));
+}
+
+void HudView::onShowQuest() {
+  context_.log("enter function onShowQuest");
+  if (context_.qeGame().env == "dev") {
+    engine::SceneManager::LoadSceneAsync("Exit");
+    return;
+  }
+  openUrl("quest", data_.taskUrl, handler(questAnswer_, [this](const DynValue&) { context_.loginService().sync(); }));
+}
+
+void HudView::onSwitchMusic() {
+  context_.log("enter function onSwitchMusic");
+  QEGame& game = context_.qeGame();
+  game.bgMusicSwitch = !game.bgMusicSwitch;
+  game.dynamicMusicSwitch = !game.dynamicMusicSwitch;
+  if (SoundManager* sound = sound_ ? sound_() : nullptr) sound->isSilent(!game.bgMusicSwitch);
+}
+
+void HudView::onClearScreen() {
+  context_.sdk().request("clearScreen", DynValue::Object(),
+                         handler(cleanAnswer_, [this](const DynValue&) { context_.log("clearScreen"); }));
+}
+
+void HudView::onBtnRankClick() {
+  const std::optional<std::string> url =
+      data_.rankingUrl ? std::optional<std::string>(*data_.rankingUrl + "&lang=" +
+                                                    engine::text::PercentEncode(context_.locale().locale().value_or("")))
+                       : std::nullopt;
+  openUrl("ranking", url, handler(rankAnswer_, [](const DynValue&) {}));
+}
+
+void HudView::onBtnShopClick() {
+  openUrl("shop", data_.exchangeShopUrl, handler(shopAnswer_, [this](const DynValue&) { context_.loginService().sync(); }));
+}
+
+void HudView::OnOpenVersionBegin() {
+  timer = engine::Time::realtimeSinceStartup();
+  Heartbeat& beat = context_.heartbeat();
+  beat.Remove({this, "version"});
+  beat.Add({this, "version"}, 0.001f, 0, [this] { checkVersionHold(); });
+}
+
+void HudView::checkVersionHold() {
+  const double now = engine::Time::realtimeSinceStartup();
+  if (now - timer <= kVersionHold) return;
+  context_.heartbeat().Remove({this, "version"});
+  timer = now;
+  const std::string text = std::string("资源版本号：") + context_.counters().resVersion + "\n游戏版本号：" +
+                           context_.profile().startup.codeVersion;
+  context_.uiLayer().popup(std::make_shared<NotificationPopup>(context_), PopupArgs{text});
+}
+
+void HudView::OnOpenVersionEnd() { context_.heartbeat().Remove({this, "version"}); }
+
+Hud::Hud(GameContext& context, Data& data, HudView::SoundInstance sound) {
+  setModel(std::make_unique<HudModel>(context, data));
+  setView(std::make_unique<HudView>(context, data, sound));
+}
+
+}  // namespace betting_b::horse

@@ -1,0 +1,55 @@
+#pragma once
+// The match event cache: holds back copies of the server events whose names the current app
+// listed, in arrival order, and gives them out one per `handleMsg` call to the installed agent,
+// so that a screen replays them at its own pace.
+//
+//   MsgCache::getInstance()->openCache({"audiopk.move", "audiopk.roll"});
+//   MsgCache::getInstance()->setAgent([](const std::string& event, const JsonValue& args, std::int32_t id) {...});
+//   MsgCache::getInstance()->handleMsg();   // one event, the agent's answer; false when none
+//
+// Closed (no queue) until the first `openCache`; while closed nothing is kept. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ludo/shell/NetMsg.h"
+
+namespace Tessaro::TrevikGame {
+
+class MsgCache {
+ public:
+  using Agent = std::function<bool(const std::string& event, const JsonValue& args, std::int32_t id)>;
+
+  static MsgCache* getInstance();
+  static void delInstance();
+  // The instance when there is one (none is made).
+  static MsgCache* current();
+
+  // Adds the names to the held-back set (creating the queue when missing); nothing for none.
+  void openCache(const std::vector<std::string>& events);
+  // Forgets the agent, the names and the queue with its events.
+  void closeCache();
+  void setAgent(Agent agent) { mAgent = std::move(agent); }
+  bool isOpen() const { return mMsgQue.has_value(); }
+  void clearCache();
+  std::size_t cacheSize() const { return mMsgQue ? mMsgQue->size() : 0; }
+  void addMsg(const std::string& event, const JsonValue& args, std::int32_t id);
+  // Releases the oldest event to the agent and answers its answer; false when none is queued
+  // or no agent is installed (the event is then lost).
+  bool handleMsg();
+
+ private:
+  Agent mAgent;
+  std::optional<std::unordered_set<std::string>> mDelayEvents;
+  std::optional<std::map<std::string, std::vector<std::int32_t>>> mCacheListeners;
+  std::optional<std::deque<NetMsg>> mMsgQue;
+};
+
+}  // namespace Tessaro::TrevikGame

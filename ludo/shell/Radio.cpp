@@ -1,0 +1,66 @@
+#include "ludo/shell/Radio.h"
+
+#include "ludo/toolkit/cc/cc.h"
+
+namespace Tessaro::TrevikGame {
+
+namespace {
+
+std::unique_ptr<Radio>& Held() {
+  static std::unique_ptr<Radio> instance;
+  return instance;
+}
+
+}  // namespace
+
+Radio* Radio::getInstance() {
+  if (!Held()) {
+    Held() = std::make_unique<Radio>();
+    Held()->init();
+  }
+  return Held().get();
+}
+
+void Radio::delInstance() {
+  if (Held()) Held()->uninit();
+  Held().reset();
+}
+
+Radio* Radio::current() { return Held().get(); }
+
+void Radio::uninit() {
+  m_defaultRadioData = JsonValue::array();
+  m_radioDataTable.clear();
+}
+
+void Radio::setDefalutRadioData(const JsonValue& list) {
+  if (list.isEmpty()) return;
+  JsonValue copy = JsonValue::array();
+  if (list.isArray()) {
+    for (const JsonValue& e : list.elements()) copy.add(e);
+  }
+  m_defaultRadioData = copy;
+}
+
+void Radio::addHomeRadioData(const JsonValue& record) {
+  if (!record.isObject()) return;
+  JsonValue times = record.get("times");
+  std::int32_t n = 1;
+  if (!times.isEmpty()) {
+    try {
+      n = cc::toInt32(times);
+    } catch (const std::exception&) {
+      n = 0;
+    }
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    m_radioDataTable.push_back(
+        Hashtable{{"rType", Boxed(record.get("rType"))}, {"content", Boxed(record.get("content"))}, {"callback", Boxed()}});
+  }
+}
+
+void Radio::removeHomeRadioData() {
+  if (!m_radioDataTable.empty()) m_radioDataTable.pop_front();
+}
+
+}  // namespace Tessaro::TrevikGame

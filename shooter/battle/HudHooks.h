@@ -1,0 +1,34 @@
+#pragma once
+// What battle code calls in the battle HUD above it. The HUD registers itself at start-up
+// (HudHooks::Set); until then, and after it is gone, the do-nothing default answers: the HUD
+// runs on the UI toolkit and nothing is shown or counted. Main thread only.
+
+#include <cstdint>
+
+namespace engine {
+class GameObject;
+}
+
+namespace XGame {
+
+class IBattleHud {
+ public:
+  virtual ~IBattleHud() = default;
+  // The HUD runs on the UI toolkit (no world-space "Canvas" is made for it).
+  virtual bool HasFUI() const { return true; }
+  // Once per frame of a battle session: the gift-buff head list's timers.
+  virtual void UpdateBuffTime() {}
+  // A revive was used in this battle.
+  virtual void AddRebirthTime() {}
+  // The overhead label of a viewer's pickup shows that viewer (none for 0).
+  virtual void SetPlayer(engine::GameObject* /*label*/, std::int32_t /*playerId*/) {}
+};
+
+class HudHooks {
+ public:
+  static IBattleHud& Hud();
+  // Registers the HUD; null returns to the default.
+  static void Set(IBattleHud* hud);
+};
+
+}  // namespace XGame

@@ -1,0 +1,26 @@
+#pragma once
+// A recording battle HUD for the battle's tests: every call it receives, in order, as text.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "shooter/battle/HudHooks.h"
+
+namespace XGame::testing {
+
+struct RecordingBattleHud : IBattleHud {
+  RecordingBattleHud() { HudHooks::Set(this); }
+  ~RecordingBattleHud() override { HudHooks::Set(nullptr); }
+  bool HasFUI() const override { return fui; }
+  void UpdateBuffTime() override { ++buffTimeUpdates; }
+  void AddRebirthTime() override { calls.push_back("rebirth"); }
+  void SetPlayer(engine::GameObject* label, std::int32_t playerId) override {
+    calls.push_back("player " + label->name() + " " + std::to_string(playerId));
+  }
+  bool fui = true;
+  int buffTimeUpdates = 0;
+  std::vector<std::string> calls;
+};
+
+}  // namespace XGame::testing
