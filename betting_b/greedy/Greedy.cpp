@@ -7,6 +7,7 @@
 #include "betting_b/greedy/mods/History.h"
 #include "betting_b/greedy/mods/Hud.h"
 #include "betting_b/greedy/mods/Notices.h"
+#include "betting_b/greedy/mods/Rank.h"
 
 namespace betting_b::greedy {
 
@@ -22,9 +23,8 @@ void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::st
     if (n == "Hud") make = [&context, &data, sound] { return std::make_unique<Hud>(context, data, sound); };
     if (n == "Bet") make = [&context, &data, sound, download] { return std::make_unique<Bet>(context, data, sound, download); };
     if (n == "SysNotice") make = [&context, notice] { return std::make_unique<SysNotice>(context, *notice); };
-    // The carnival edition's last reward is a module of its own bet screens.
-    if (n == "LastReward" && !edition.carnival)
-      make = [&context, &data] { return std::make_unique<LastReward>(context, data); };
+    if (n == "Rank") make = [&context, &data] { return std::make_unique<Rank>(context, data); };
+    if (n == "LastReward") make = [&context, &data] { return std::make_unique<LastReward>(context, data); };
     main.moduleList.emplace_back(name, std::move(make));
   }
   main.oldVersionKey = edition.oldVersionKey;

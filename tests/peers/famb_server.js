@@ -5,15 +5,18 @@
 //
 // Usage: node famb_server.js [--tls CERT KEY] [--access CODE] [--code HOSTCODE] [--token TOKEN]
 //                            [--rounds BET GAME REWARD]
-//   --rounds: greedy (G) rounds on the server clock from the first G sign-in, each phase
-//   (bet, game, reward) lasting the given seconds, the phase pushes carrying "nextts"; the
-//   winning cells are seeded (8, 3, 6, 1, 5, 2, 7, 4, again), so the first round is known. The
-//   result is in the phase-2 push, the reward record in the phase-3 push ("bet",
-//   "topRewardPlayers", "otherReward", "my": {"reward"}); another player bets 200 on cell 2
-//   halfway through each bet phase ("onOtherBetChange"); the viewer's bets are answered with
-//   "user" and echoed as "onBetChange" (refused, code 500, outside the bet phase). Each phase
-//   is printed to stderr, and the rounds are told on standard output as the host simulator
-//   follows them (tools/hostsim/RoundTracker.h): {game: "greedy", title, round, event:
+//   --rounds: greedy rounds (G and C, each its own) on the server clock from the game's first
+//   sign-in, each phase (bet, game, reward) lasting the given seconds, the phase pushes
+//   carrying "nextts"; the winning cells are seeded (8, 3, 6, 1, 5, 2, 7, 4, again), so the
+//   first round is known. The result is in the phase-2 push, the reward record in the phase-3
+//   push ("bet", "my": {"reward"}; G "topRewardPlayers" and "otherReward", C "maxRewardUsers"
+//   with "avatar", "username", "bet", "reward"); another player bets 200 on cell 2 halfway
+//   through each bet phase ("onOtherBetChange"); the viewer's bets are answered with "user"
+//   and echoed as "onBetChange" (refused, code 500, outside the bet phase). C also answers
+//   "getRanking" {"type": 1..4} ("my", "ranking", "restSeconds"; the viewer scores the
+//   rounds' winnings) and "getMyRanking" ("score", "rank"). Each phase is printed to stderr,
+//   and the rounds are told on standard output as the host simulator follows them
+//   (tools/hostsim/RoundTracker.h): {game: "greedy" or "carnival", title, round, event:
 //   "betting" | "bet" | "reveal" | "payout", ...}.
 //   With --rounds the horse race (H) plays its own rounds from its first sign-in, on the same
 //   phase lengths: the bet phase carries "listOfScore" (horse 2 has score 150, the others 10),
@@ -112,19 +115,36 @@ function withRoomMembers(c, reply) {
   return reply;
 }
 
-// ----- greedy rounds (--rounds)
+// ----- greedy rounds (--rounds), one per greedy game (G and C)
 const RESULTS = [8, 3, 6, 1, 5, 2, 7, 4];
 const MULTIS = [5, 5, 5, 5, 10, 15, 25, 45];
-let round = null;  // {n, status, nextts, pos, bets: {cell: {my, total}}, phaseData}
+const rounds = {};  // game -> {n, status, nextts, pos, bets: {cell: {my, total}}, phaseData}
 
-// One round event for the host simulator.
-const tell = (event, fields) => out({ game: 'greedy', title: 'greedy wheel', round: round.n, event, ...fields });
+const greedyConnectors = (game) => [...conns.values()].filter((x) => x.game === game && x.role === 'connector' && x.loggedIn);
+const pushGreedy = (game, route, body) => { for (const x of greedyConnectors(game)) push(x.ws, route, body); };
 
-const greedyConnectors = () => [...conns.values()].filter((x) => x.game === 'G' && x.role === 'connector' && x.loggedIn);
-const pushGreedy = (route, body) => { for (const x of greedyConnectors()) push(x.ws, route, body); };
+// One round event of a greedy game for the host simulator.
+const TITLES = { G: ['greedy', 'greedy wheel'], C: ['carnival', 'carnival wheel'] };
+const tell = (game, event, fields) =>
+  out({ game: TITLES[game][0], title: TITLES[game][1], round: rounds[game].n, event, ...fields });
 
-function roundPhase(status, silent = false) {
-  const r = round;
+// The reward record of viewer x: the standard edition's winners and others' return, or the
+// carnival edition's biggest winners.
+function rewardRecord(game, r, x, multi, top, mineTotal) {
+  const stake = (x.mine || {})[String(r.pos)] || 0;
+  const others = (r.bets[String(r.pos)] || { total: 0 }).total;
+  const phaseData = { pos: r.pos, bet: r.bets, my: { reward: stake * multi } };
+  if (game === 'C') {
+    phaseData.maxRewardUsers = top.map((t) => ({ avatar: t.avatar, username: t.username, bet: t.stake, reward: t.rewardCoin }));
+  } else {
+    phaseData.topRewardPlayers = top.map(({ uid, username, avatar, rewardCoin }) => ({ uid, username, avatar, rewardCoin }));
+    phaseData.otherReward = (others - mineTotal) * multi;
+  }
+  return phaseData;
+}
+
+function roundPhase(game, status, silent = false) {
+  const r = rounds[game];
   r.status = status;
   r.nextts = Date.now() + opt.rounds[status];
   if (status === 1) {
@@ -132,62 +152,61 @@ function roundPhase(status, silent = false) {
     r.started = true;
     r.pos = RESULTS[r.n % RESULTS.length];
     r.bets = {};
-    for (const x of greedyConnectors()) x.mine = {};
-    r.phaseData = { pos: r.lastPos || 0, topRewardPlayers: r.top || [] };
+    for (const x of greedyConnectors(game)) x.mine = {};
+    r.phaseData = game === 'C' ? { pos: r.lastPos || 0 } : { pos: r.lastPos || 0, topRewardPlayers: r.top || [] };
     setTimeout(() => {
       if (r.status !== 1) return;
       const cell = '2';
       r.bets[cell] = { my: 0, total: ((r.bets[cell] || {}).total || 0) + 200 };
-      pushGreedy('onOtherBetChange', { code: 200, totalBet: [{ unit: 2, bet: r.bets[cell].total }],
+      pushGreedy(game, 'onOtherBetChange', { code: 200, totalBet: [{ unit: 2, bet: r.bets[cell].total }],
         bets: [{ uid: 'u-other', unit: 2, bet: 200 }], myBets: [] });
     }, opt.rounds[1] / 2);
   } else if (status === 2) {
     r.phaseData = { pos: r.pos };
   }
-  process.stderr.write(`greedy round ${r.n} phase ${status} for ${opt.rounds[status]} ms` +
+  process.stderr.write(`${game} round ${r.n} phase ${status} for ${opt.rounds[status]} ms` +
     (status === 2 ? ` result ${r.pos}` : '') + '\n');
-  if (status === 1) tell('betting', { seconds: opt.rounds[1] / 1000 });
-  if (status === 2) tell('reveal', { seconds: opt.rounds[2] / 1000, result: `cell ${r.pos} (x${MULTIS[r.pos - 1]})` });
+  if (status === 1) tell(game, 'betting', { seconds: opt.rounds[1] / 1000 });
+  if (status === 2) tell(game, 'reveal', { seconds: opt.rounds[2] / 1000, result: `cell ${r.pos} (x${MULTIS[r.pos - 1]})` });
   if (status === 3) {
-    // Each viewer's record: their own reward, the round's winners and the others' return.
     const multi = MULTIS[r.pos - 1];
-    const others = (r.bets[String(r.pos)] || { total: 0 }).total;
     const top = [];
     let mineTotal = 0;
-    for (const x of greedyConnectors()) {
+    for (const x of greedyConnectors(game)) {
       const stake = (x.mine || {})[String(r.pos)] || 0;
       mineTotal += stake;
-      if (stake > 0) top.push({ uid: x.uid, username: 'viewer', avatar: '', rewardCoin: stake * multi });
+      if (stake > 0) top.push({ uid: x.uid, username: 'viewer', avatar: '', stake, rewardCoin: stake * multi });
     }
     r.top = top;
     r.lastPos = r.pos;
-    for (const x of greedyConnectors()) {
+    for (const x of greedyConnectors(game)) {
       const stake = (x.mine || {})[String(r.pos)] || 0;
       x.balance = (x.balance === undefined ? 5000 : x.balance) + stake * multi;
-      const phaseData = { pos: r.pos, bet: r.bets, topRewardPlayers: top,
-        otherReward: (others - mineTotal) * multi, my: { reward: stake * multi } };
+      x.score = (x.score || 0) + stake * multi;
+      const phaseData = rewardRecord(game, r, x, multi, top, mineTotal);
       push(x.ws, 'onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData });
       r.phaseData = phaseData;
       const staked = Object.values(x.mine || {}).reduce((sum, v) => sum + v, 0);
-      if (staked > 0) tell('payout', { staked, paid: stake * multi, balance: x.balance });
+      if (staked > 0) tell(game, 'payout', { staked, paid: stake * multi, balance: x.balance });
     }
   } else if (!silent) {
-    pushGreedy('onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData: r.phaseData });
+    pushGreedy(game, 'onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData: r.phaseData });
   }
-  setTimeout(() => roundPhase(status === 3 ? 1 : status + 1), opt.rounds[status]);
+  setTimeout(() => roundPhase(game, status === 3 ? 1 : status + 1), opt.rounds[status]);
 }
 
-function startRounds() {
-  if (round || !opt.rounds) return;
-  round = { n: 0 };
-  roundPhase(1, true);  // the sign-in's reply tells the first bet phase
+function startRounds(game) {
+  if (rounds[game] || !opt.rounds) return;
+  rounds[game] = { n: 0 };
+  roundPhase(game, 1, true);  // the sign-in's reply tells the first bet phase
 }
 
 // A viewer's bet in a round: the stakes join the table, the answer has the balance and the
 // bet comes back as "onBetChange".
 function roundBet(c, body) {
+  const round = rounds[c.game];
   if (round.status !== 1) {
-    tell('bet', { accepted: false, reason: 'not the bet phase' });
+    tell(c.game, 'bet', { accepted: false, reason: 'not the bet phase' });
     return { code: 500 };
   }
   const bets = Array.isArray(body.bets) ? body.bets : [];
@@ -205,9 +224,25 @@ function roundBet(c, body) {
     echoed.push({ unit: Number(cell), bet: amount, totalBet: c.mine[cell], unitTotalBet: round.bets[cell].total });
   }
   setImmediate(() => push(c.ws, 'onBetChange', { code: 200, uid: c.uid, bets: echoed }));
-  if (echoed.length) tell('bet', { accepted: true, bets: echoed.map((b) => `${b.bet} on cell ${b.unit}`).join(', '), balance: c.balance });
-  else tell('bet', { accepted: false, reason: 'no stake the balance covers on cells 1-8' });
+  if (echoed.length) tell(c.game, 'bet', { accepted: true, bets: echoed.map((b) => `${b.bet} on cell ${b.unit}`).join(', '), balance: c.balance });
+  else tell(c.game, 'bet', { accepted: false, reason: 'no stake the balance covers on cells 1-8' });
   return { code: 200, user: { uid: c.uid, diamond: c.balance } };
+}
+
+// The carnival ranking of a period ("type" 1 to 4): the viewer by the rounds' winnings and
+// one other player; the period ends at the next midnight (UTC) for the daily kinds (1, 2) and
+// at the next Monday for the weekly ones (3, 4).
+function ranking(c, type) {
+  const other = { uid: 'u-other', username: 'other', avatar: '', score: 300 * type };
+  const mine = { uid: c.uid, username: 'viewer', avatar: '', score: c.score || 0 };
+  const rows = [mine, other].sort((a, b) => b.score - a.score).map((row, i) => ({ rank: i + 1, ...row }));
+  const now = Date.now();
+  const day = 86400000;
+  const today = Math.floor(now / day);  // day 0 was a Thursday
+  const end = (type <= 2 ? today + 1 : today + 7 - ((today + 3) % 7)) * day;
+  const my = rows.find((row) => row.uid === c.uid);
+  return { code: 200, my: { rank: my.rank, avatar: my.avatar, username: my.username, score: my.score },
+    ranking: rows, restSeconds: Math.floor((end - now) / 1000) };
 }
 
 // The login or sync reply of a greedy game for connection c.
@@ -232,11 +267,12 @@ function roomReply(c, uid) {
     rankingUrl: 'https://pages.test/rank',
     exchangeShopUrl: 'https://pages.test/shop',
   };
-  if (round && c.game === 'G') {
+  const round = rounds[c.game];
+  if (round) {
     Object.assign(reply.roomInfo, { status: round.status, nextts: round.nextts, phaseData: round.phaseData, bet: round.bets });
     reply.user.diamond = c.balance === undefined ? 5000 : c.balance;
   }
-  if (c.game === 'C') reply.score = 10;
+  if (c.game === 'C') reply.score = round ? c.score || 0 : 10;
   else { reply.taskCount = 1; reply.taskStatus = false; }
   return withRoomMembers(c, reply);
 }
@@ -569,11 +605,12 @@ function answer(c, route, body) {
     return { code: 200, host: '//' + name + ':' + port + connectorPath(c.game), port, rid: String(++rid) };
   }
   if (route === 'connector.entryHandler.enter') {
-    const ok = c.game === 'C' ? body.userToken === opt.token : body.authCode === opt.code;
+    const ok = c.game === 'C' ? body.userToken === opt.token && typeof body.id === 'string' && body.id !== ''
+      : body.authCode === opt.code;
     if (!ok) return { code: 400003 };
     c.loggedIn = true;
     c.uid = c.game === 'C' ? body.id : 'u-' + c.conn;
-    if (c.game === 'G') startRounds();
+    if (greedy(c)) startRounds(c.game);
     if (c.game === 'H') startHorseRounds();
     return reply(c);
   }
@@ -582,7 +619,7 @@ function answer(c, route, body) {
     return reply(c);
   }
   if (route === 'data.dataHandler.betOn' && c.loggedIn) {
-    if (round && c.game === 'G') return roundBet(c, body);
+    if (rounds[c.game]) return roundBet(c, body);
     if (hround && c.game === 'H') return horseRoundBet(c, body);
     if (greedy(c)) {
       // The stake leaves the balance of the login reply.
@@ -592,6 +629,16 @@ function answer(c, route, body) {
     }
     const single = typeof body.unit === 'string' && Number.isInteger(body.bet) && !('bets' in body);
     return single ? { code: 200 } : { code: 500 };
+  }
+  if (c.game === 'C' && c.loggedIn && rounds.C) {
+    if (route === 'data.dataHandler.getRanking') {
+      const type = body.type;
+      return Number.isInteger(type) && type >= 1 && type <= 4 ? ranking(c, type) : { code: 500 };
+    }
+    if (route === 'data.dataHandler.getMyRanking') {
+      const my = ranking(c, 1).my;
+      return { code: 200, score: my.score, rank: my.rank };
+    }
   }
   return { code: 404 };
 }

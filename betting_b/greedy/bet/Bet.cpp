@@ -1,6 +1,5 @@
 #include "betting_b/greedy/bet/Bet.h"
 
-#include "betting_b/common/QEGame.h"
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/greedy/model/LocalConfigModel.h"
@@ -152,71 +151,18 @@ void BetModel::onOtherBet(const DynValue& push) {
 void BetView::setView(const ui::NodePtr& view) {
   if (!view) return;
   view_ = view;
-  if (!data_.edition().carnival) {
+  if (carnival()) {
+    bindCarnival(view->As<ui::Component>());
+  } else {
     bindBoard(view->As<ui::Component>());
-    return;
   }
-  auto* board = FieldPath<FerrisGridView>(view.get(), {"com_game", "com_content", "com_ferris"});
-  if (!board) {
-    context_.log("the main view has no wheel", engine::LogType::Warning);
-  } else {
-    wheel_ = std::static_pointer_cast<FerrisGridView>(board->shared_from_this());
-    board->showView();
-  }
-  bindChips(FieldPath(view.get(), {"com_game", "com_content", "com_bottom"}));
-  // The carnival repeat button places the round data's request; the full-screen layout keeps
-  // it in `n50`.
-  ui::Button* rebet = nullptr;
-  if (dynamic_cast<BetViewFullScreen*>(this)) {
-    rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "n50", "com_player_info", "btn_rebet"});
-  } else {
-    rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "com_bottom", "com_player_info", "btn_rebet"});
-  }
-  if (rebet) {
-    LifeToken alive = life_.token();
-    rebet->onClick().Add([this, alive] {
-      if (alive.alive()) data_.onBtnRebetClick();
-    });
-  }
-}
-
-void BetView::bindChips(ui::Node* bottom) {
-  const std::vector<std::int64_t> chips = LocalConfigModel(data_).getBets();
-  for (std::size_t i = 0; i < chips.size(); ++i) {
-    auto* chip = FieldOf<ui::Button>(bottom, "n" + std::to_string(20 + i));
-    if (!chip) continue;
-    const std::int64_t value = chips[i];
-    LifeToken alive = life_.token();
-    chip->onClick().Add([this, alive, value] {
-      if (alive.alive()) data_.bet = value;
-    });
-  }
-}
-
-void BetView::update(const std::string& action) {
-  if (data_.edition().carnival) {
-    updateCore(action);
-  } else {
-    updateStandard(action);
-  }
-}
-
-void BetView::updateCore(const std::string& action) {
-  FerrisGridView* board = wheel();
-  if (!board) return;
-  if (action == "onBetChange" || action == "onOtherBetChange") {
-    board->updateView();
-    return;
-  }
-  const bool phasePush = action == "onPhaseChange";
-  if (!phasePush && !(action == ViewUpdateActionEnum::SYNC && drawnPhase_ != data_.phase)) return;
-  const bool again = drawnPhase_ == data_.phase;
-  drawnPhase_ = data_.phase;
-  if (data_.phase == 1 || data_.phase == 3) board->updateView();
-  if (data_.phase == 2 && !again) board->wheel();
 }
 
 void BetView::onBtnRebetClick() {
+  if (carnival()) {
+    data_.onBtnRebetClick();
+    return;
+  }
   const std::int64_t sum = calcRebetSilver();
   if (sum <= 49) return;
   if (!data_.userProfile || data_.userProfile->diamond < sum) {
@@ -228,20 +174,19 @@ void BetView::onBtnRebetClick() {
 
 Bet::Bet(GameContext& context, Data& data, SoundManager* (*sound)(), HttpDownload& (*download)()) {
   setModel(std::make_unique<BetModel>(context, data));
-  const bool fullScreen =
-      data.edition().carnival && context.qeGame().screenType.value_or(ScreenType::NoUi) != ScreenType::HalfScreen;
-  if (fullScreen) {
-    setView(std::make_unique<BetViewFullScreen>(context, data));
+  std::unique_ptr<BetView> view;
+  if (FullScreenLayout(context, data)) {
+    view = std::make_unique<BetViewFullScreen>(context, data);
   } else {
-    auto view = std::make_unique<BetView>(context, data);
-    view->download = download;
-    if (sound) {
-      view->playSound = [sound](const std::string& name) {
-        if (SoundManager* manager = sound()) manager->playSound(name, "", false);
-      };
-    }
-    setView(std::move(view));
+    view = std::make_unique<BetView>(context, data);
   }
+  view->download = download;
+  if (sound) {
+    view->playSound = [sound](const std::string& name) {
+      if (SoundManager* manager = sound()) manager->playSound(name, "", false);
+    };
+  }
+  setView(std::move(view));
 }
 
 }  // namespace betting_b::greedy

@@ -7,8 +7,11 @@
 // cell, and the reward phase settles the round in timed steps (losing coins to the banker,
 // the banker's payout onto the winning cell, the cell's coins to their owners, the reward
 // numbers and the viewer's reward pop-up, the countdown to the next bet phase), starting with
-// the step that fits the time left. The carnival edition's board is its core: it draws the
-// wheel, runs the light once per game phase and places the round data's repeat bet.
+// the step that fits the time left. The carnival edition's boards (`BetViewFullScreen` over
+// "Greedy2") have five chips and no top winners: other players' coins come in from beyond
+// the screen's edge level with their cell, and the reward phase settles the round with
+// pop-ups (the viewer's reward, the round's winners or nobody, 3000 ms each) before the
+// countdown to the next bet phase; the repeat button places the round data's request.
 //
 //   auto bet = std::make_unique<Bet>(ctx, data, sound, download);   // the module list's "Bet"
 //
@@ -66,6 +69,15 @@ class BetView : public ModViewBase {
   static constexpr std::int32_t REWARD_TIME = 1500;  // ms per round-end step
   static constexpr std::int32_t TIME_GAP = 3000;     // ms that must be left when the rewards show
   static constexpr std::int32_t kRewardLead = 2000;  // ms from the reward phase to the first step
+  // The carnival edition's reward steps.
+  struct Carnival {
+    static constexpr std::int32_t SHOW_MY_REWARD = 10;
+    static constexpr std::int32_t SHOW_TOTAL_REWARD = 11;
+    static constexpr std::int32_t WAIT_BET_PHASE = 12;
+    static constexpr std::int32_t FINISH_REWARD = 13;
+    // The first step for `gap` ms left (`won`: the viewer has a reward).
+    static std::int32_t EntryStep(std::int64_t gap, bool won);
+  };
   // One coin split makes at most this many coins; the coin layer grows to at most kMaxCoins.
   static constexpr std::size_t kMaxCoinsPerSplit = 50;
   static constexpr std::size_t kMaxCoins = 400;
@@ -81,15 +93,18 @@ class BetView : public ModViewBase {
   BetView(GameContext& context, Data& data) : context_(context), data_(data) {}
   ~BetView() override;
   void setView(const engine::ui::NodePtr& view) override;
-  void update(const std::string& action) override;
+  void update(const std::string& action) override { updateBoard(action); }
   void clear() override { reset(); }
 
-  // The standard edition's repeat bet: the sum of the last round's own stakes, and placing
-  // them again (a sum of 49 or less sends nothing).
+  // The repeat bet: the sum of the last round's own stakes, and placing them again (the
+  // standard edition sends nothing for a sum of 49 or less; the carnival edition's request
+  // is the round data's).
   std::int64_t calcRebetSilver() const { return data_.calcRebetSilver(); }
   void onBtnRebetClick();
 
   FerrisGridView* wheel() const { return wheel_.lock().get(); }
+  // The full-screen layout's board (the carnival edition's "Greedy2").
+  virtual bool fullScreen() const { return false; }
 
   // ----- the standard edition's board
   void reset();
@@ -149,10 +164,18 @@ class BetView : public ModViewBase {
   glm::vec2 bankerPos() const;
 
  private:
-  void bindChips(engine::ui::Node* bottom);
+  engine::ui::Component* bindCommon(engine::ui::Component* view);
   void bindBoard(engine::ui::Component* view);
-  void updateStandard(const std::string& action);
-  void updateCore(const std::string& action);
+  void bindCarnival(engine::ui::Component* view);
+  void bindRebet(engine::ui::Button* button);
+  void bindPool();
+  void updateChips();
+  void updateBoard(const std::string& action);
+  bool carnival() const { return data_.edition().carnival; }
+  std::int32_t waitStep() const { return carnival() ? Carnival::WAIT_BET_PHASE : WAIT_BET_PHASE; }
+  void doCarnivalAction(std::int64_t ms);
+  // Runs rewardNext after `ms` (the step timer, `_timeoutId`).
+  void nextStepAfter(std::int64_t ms);
   engine::ui::NodePtr takeCoin(const std::string& tag, std::size_t chip);
   void placeAt(engine::ui::Node* coin, glm::vec2 stage);
   glm::vec2 toLayer(glm::vec2 stage) const;
@@ -168,7 +191,6 @@ class BetView : public ModViewBase {
   Data& data_;
   engine::ui::NodePtr view_;
   std::weak_ptr<FerrisGridView> wheel_;
-  std::int32_t drawnPhase_ = -1;  // the phase whose redraw or light has run (carnival)
   std::vector<std::weak_ptr<engine::ui::Node>> free_;  // the free list of the coin pool
   std::uint64_t poolEpoch_ = 0;  // counts pool resets: a flight of an older pool never starts
   Lifetime life_;
@@ -177,6 +199,7 @@ class BetView : public ModViewBase {
 class BetViewFullScreen final : public BetView {
  public:
   using BetView::BetView;
+  bool fullScreen() const override { return true; }
 };
 
 class Bet final : public ModBase {

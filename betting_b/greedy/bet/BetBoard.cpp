@@ -1,5 +1,5 @@
-// The standard edition's betting board: chips, repeat button, phase header, top winners and
-// the coin layer with its flights from the bettors to the cells.
+// The betting boards: chips, repeat button, phase header, the standard edition's top winners
+// and the coin layer with its flights from the bettors to the cells.
 #include <algorithm>
 #include <charconv>
 
@@ -57,7 +57,7 @@ void BetView::placeAt(ui::Node* coin, glm::vec2 stage) {
   coin->SetXY(p.x, p.y);
 }
 
-void BetView::bindBoard(ui::Component* view) {
+ui::Component* BetView::bindCommon(ui::Component* view) {
   context_.log("------>BetView  view " + std::to_string(view->width()) + " " + std::to_string(view->height()));
   auto* game = FieldOf<ui::Component>(view, "com_game");
   auto* content = FieldOf<ui::Component>(game, "com_content");
@@ -73,6 +73,22 @@ void BetView::bindBoard(ui::Component* view) {
   if (bottom) bottom->SetBatching(true);
   _btns.assign(_bets.size(), nullptr);
   for (std::size_t i = 0; i < _bets.size(); ++i) _btns[i] = FieldOf<ui::Button>(bottom, "n" + std::to_string(20 + i));
+  silverContainer = FieldOf<ui::Component>(game, "com_silver_container");
+  return content;
+}
+
+void BetView::bindRebet(ui::Button* button) {
+  _btnRebet = button;
+  if (!_btnRebet) return;
+  LifeToken alive = life_.token();
+  _btnRebet->SetTitle(context_.locale().getString("contiune_bet"));
+  _btnRebet->onClick().Add([this, alive] {
+    if (alive.alive()) onBtnRebetClick();
+  });
+}
+
+void BetView::bindBoard(ui::Component* view) {
+  ui::Component* content = bindCommon(view);
   auto* info = FieldOf<ui::Component>(content, "com_player_info");
   _listTopRewardPlayers = FieldOf<ui::List>(info, "list_top5");
   LifeToken alive = life_.token();
@@ -82,20 +98,27 @@ void BetView::bindBoard(ui::Component* view) {
       if (alive.alive()) showTopRewardPlayer(index, item);
     };
   }
-  _btnRebet = FieldOf<ui::Button>(info, "btn_rebet");
-  if (_btnRebet) {
-    _btnRebet->SetTitle(context_.locale().getString("contiune_bet"));
-    _btnRebet->onClick().Add([this, alive] {
-      if (alive.alive()) onBtnRebetClick();
-    });
-  }
-  silverContainer = FieldOf<ui::Component>(game, "com_silver_container");
+  bindRebet(FieldOf<ui::Button>(info, "btn_rebet"));
   UpdateUIPos();
   selectBtn(0);
   context_.events().signal(GameEventId::SCREENSIZE_CHANGE).add(SignalListener::Keyed(this, [this] { UpdateUIPos(); }), 0, alive);
 }
 
-void BetView::updateStandard(const std::string& action) {
+void BetView::bindCarnival(ui::Component* view) {
+  ui::Component* content = bindCommon(view);
+  updateChips();
+  selectBtn(0);
+  bindPool();
+  if (fullScreen()) {
+    bindRebet(FieldPath<ui::Button>(content, {"n50", "com_player_info", "btn_rebet"}));
+    return;
+  }
+  bindRebet(FieldPath<ui::Button>(content, {"com_bottom", "com_player_info", "btn_rebet"}));
+  LifeToken alive = life_.token();
+  context_.events().signal(GameEventId::SCREENSIZE_CHANGE).add(SignalListener::Keyed(this, [this] { UpdateUIPos(); }), 0, alive);
+}
+
+void BetView::updateBoard(const std::string& action) {
   FerrisGridView* board = wheel();
   if (action == "onBetChange" || action == "onOtherBetChange") {
     updateHorseBtns();
@@ -115,7 +138,7 @@ void BetView::updateStandard(const std::string& action) {
   const bool phasePush = action == "onPhaseChange", sync = action == ViewUpdateActionEnum::SYNC;
   switch (data_.phase) {
     case 1:
-      if (phasePush || (sync && (_status < 1 || _status > 13))) {
+      if (phasePush || (sync && (_status < 1 || _status > (carnival() ? Carnival::SHOW_TOTAL_REWARD : SHOW_PLAYER_REWARD)))) {
         _status = S_BET;
         // A round end still waiting for the phase to end must not step the new round.
         if (_timeoutId != -1) TimerComponent::ClearHandle(context_.timer(), _timeoutId);
@@ -228,36 +251,48 @@ void BetView::showTopRewardPlayer(int index, ui::Node* item) {
 void BetView::updateBtnRebet() {
   if (!_btnRebet) return;
   const std::int64_t sum = calcRebetSilver();
-  _btnRebet->SetEnabled(data_.phase == 1 && sum >= 50 && data_.userProfile && sum <= data_.userProfile->diamond);
+  const std::int64_t least = carnival() && !fullScreen() ? 1 : 50;
+  _btnRebet->SetEnabled(data_.phase == 1 && sum >= least && data_.userProfile && sum <= data_.userProfile->diamond);
 }
 
-void BetView::UpdateUIPos() {
-  if (!view_ || !view_->parent()) return;
-  listBetPos.clear();
-  if (FerrisGridView* board = wheel()) {
-    for (const auto& cell : board->gridItemViewList)
-      listBetPos.push_back(cell && cell->parent() ? StagePos(cell.get()) : bankerPos());
-  }
+void BetView::updateChips() {
   listMySilverPos.assign(_btns.size(), bankerPos());
   for (std::size_t i = 0; i < _btns.size(); ++i) {
     if (!_btns[i]) continue;
     _btns[i]->SetCustomData(std::to_string(_bets[i]));
     if (_btns[i]->parent()) listMySilverPos[i] = StagePos(_btns[i]);
   }
+}
+
+void BetView::bindPool() {
+  poolComSilver.clear();
+  free_.clear();
+  if (!silverContainer) return;
+  for (const auto& coin : silverContainer->children()) {
+    coin->SetVisible(false);
+    if (coin->customData().empty()) coin->SetCustomData(kFree);  // designed coins start free
+    poolComSilver.push_back(coin);
+  }
+  for (auto it = poolComSilver.rbegin(); it != poolComSilver.rend(); ++it)
+    if ((*it)->customData() == kFree) free_.push_back(*it);
+}
+
+void BetView::UpdateUIPos() {
+  if (!view_ || !view_->parent()) return;
+  if (carnival()) {
+    updateChips();
+    return;
+  }
+  listBetPos.clear();
+  if (FerrisGridView* board = wheel()) {
+    for (const auto& cell : board->gridItemViewList)
+      listBetPos.push_back(cell && cell->parent() ? StagePos(cell.get()) : bankerPos());
+  }
+  updateChips();
   auto* info = FieldPath<ui::Component>(view_.get(), {"com_game", "com_content", "com_player_info"});
   _listComRewardNumber.assign(6, nullptr);
   for (std::size_t k = 0; k < 6; ++k) _listComRewardNumber[k] = FieldOf<ui::Component>(info, "com_reward_" + std::to_string(k + 1));
-  poolComSilver.clear();
-  free_.clear();
-  if (silverContainer) {
-    for (const auto& coin : silverContainer->children()) {
-      coin->SetVisible(false);
-      if (coin->customData().empty()) coin->SetCustomData(kFree);  // designed coins start free
-      poolComSilver.push_back(coin);
-    }
-    for (auto it = poolComSilver.rbegin(); it != poolComSilver.rend(); ++it)
-      if ((*it)->customData() == kFree) free_.push_back(*it);
-  }
+  bindPool();
   // Every target keeps its index; one the board lacks is the banker's point.
   listEndPos.assign(listPosReward.size(), bankerPos());
   listEndPos[0] = {static_cast<float>(context_.uiLayer().ACTUAL_WIDTH() / 2),
@@ -285,7 +320,7 @@ void BetView::onHeaderUpdated() {
     case 1: show(0, &countdown); break;
     case 2: show(1, nullptr); break;
     case 3:
-      if (_status == WAIT_BET_PHASE) {
+      if (_status == waitStep()) {
         show(3, &countdown);
       } else {
         show(2, &empty);
@@ -327,6 +362,8 @@ void BetView::playBetAnim(const DynValue& record) {
     }
   }
   const std::uint64_t epoch = poolEpoch_;
+  const bool edge = carnival();  // others' coins come in from beyond the screen's edge
+  const float cellY = StagePos(board->gridItemViewList[cell - 1].get()).y;
   for (const auto& coin : coins) {
     glm::vec2 start = listEndPos.size() > slot ? listEndPos[slot] : bankerPos();
     std::int32_t delay = 0;
@@ -336,8 +373,9 @@ void BetView::playBetAnim(const DynValue& record) {
       start = chip < listMySilverPos.size() ? listMySilverPos[chip] : bankerPos();
     } else {
       delay = context_.random().Range(0, 500);
+      if (edge) start = {cell <= 4 ? static_cast<float>(context_.uiLayer().ACTUAL_WIDTH()) + coin->width() : -coin->width(), cellY};
     }
-    placeAt(coin.get(), bankerPos());
+    placeAt(coin.get(), edge ? start : bankerPos());
     std::weak_ptr<ui::Node> weak = coin;
     auto fly = [this, weak, start, end, duration, epoch] {
       auto c = weak.lock();
@@ -393,7 +431,7 @@ ui::NodePtr BetView::takeCoin(const std::string& tag, std::size_t chip) {
       context_.log("the coin layer is full: " + std::to_string(poolComSilver.size()) + " coins", engine::LogType::Error);
       return nullptr;
     }
-    coin = CreateInstance("Greedy", "Com_silver");
+    coin = CreateInstance(fullScreen() ? "Greedy2" : "Greedy", "Com_silver");
     if (!coin) return nullptr;
     silverContainer->AddChild(coin);
     poolComSilver.push_back(coin);

@@ -11,6 +11,7 @@
 #include "betting_b/greedy/bet/Bet.h"
 #include "betting_b/greedy/bet/BoardValues.h"
 #include "betting_b/greedy/model/LocalConfigModel.h"
+#include "betting_b/greedy/popups/CarnivalPopups.h"
 #include "betting_b/greedy/popups/MyRewardPopup.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
@@ -47,6 +48,12 @@ std::int32_t BetView::EntryStep(std::int64_t gap, bool hasNoRewardUser, bool has
   return gap < 1 ? FINISH_REWARD : WAIT_BET_PHASE;
 }
 
+std::int32_t BetView::Carnival::EntryStep(std::int64_t gap, bool won) {
+  if (won && gap > 2 * TIME_GAP) return SHOW_MY_REWARD;
+  if (gap > TIME_GAP) return SHOW_TOTAL_REWARD;
+  return gap < 1 ? FINISH_REWARD : WAIT_BET_PHASE;
+}
+
 std::int32_t BetView::NextStep(std::int32_t status, bool hasNoRewardUser, bool hasRewardUser) {
   if (hasRewardUser) return status + 1;
   if (hasNoRewardUser) return status == NO_REWARD_BET_TO_BANKER ? WAIT_BET_PHASE : FINISH_REWARD;
@@ -60,8 +67,10 @@ void BetView::rewardNext(bool first) {
     return;
   }
   if (_timeoutId != -1) TimerComponent::ClearHandle(context_.timer(), _timeoutId);
-  initComSilverFormPool();
-  initSilver();
+  if (!carnival()) {  // the carnival boards settle with pop-ups and keep their pool
+    initComSilverFormPool();
+    initSilver();
+  }
   context_.log("on reward this.poolComSilver.Count : " + std::to_string(poolComSilver.size()));
   context_.log("on reward this.silverContainer.numChildren " + std::to_string(silverContainer ? silverContainer->numChildren() : 0));
   _timeoutId = setTimeout(
@@ -88,6 +97,11 @@ void BetView::updateStatus() {
   context_.log("on reward timeGap : " + std::to_string(gap) + " this._status : " + std::to_string(_status) +
                " this._hasNoRewardUser : " + (_hasNoRewardUser ? "true" : "false") +
                " this._hasRewardUser : " + (_hasRewardUser ? "true" : "false"));
+  if (carnival()) {
+    const DynValue my = _data.IsObject() ? _data.Get("my") : DynValue();
+    _status = _status < Carnival::SHOW_MY_REWARD ? Carnival::EntryStep(gap, AmountOf(my, "reward") > 0) : _status + 1;
+    return;
+  }
   _status = _status < NO_REWARD_BET_TO_BANKER ? EntryStep(gap, _hasNoRewardUser, _hasRewardUser)
                                                : NextStep(_status, _hasNoRewardUser, _hasRewardUser);
 }
@@ -163,6 +177,10 @@ void BetView::initSilver() {
 }
 
 std::int64_t BetView::calcTimeLeftForStatus(std::int32_t status) const {
+  if (carnival()) {
+    if (status == Carnival::SHOW_MY_REWARD || status == Carnival::SHOW_TOTAL_REWARD) return TIME_GAP;
+    return status == Carnival::WAIT_BET_PHASE ? std::max<std::int64_t>(0, leftTime()) : 0;
+  }
   if (status >= NO_REWARD_BET_TO_BANKER && status <= SHOW_PLAYER_REWARD) return REWARD_TIME;
   if (status == WAIT_BET_PHASE) return std::max<std::int64_t>(0, leftTime());
   return 0;
@@ -173,6 +191,10 @@ void BetView::doAction() {
   context_.log("on reward statusChanged : true");
   context_.log("on reward this._status : " + std::to_string(_status));
   context_.log("on reward timeLeft : " + std::to_string(ms));
+  if (carnival()) {
+    doCarnivalAction(ms);
+    return;
+  }
   const std::int32_t step = _status;
   switch (step) {
     case NO_REWARD_BET_TO_BANKER: showNoRewardBetToBanker(ms); break;
@@ -189,6 +211,44 @@ void BetView::doAction() {
         rewardNext(false);
       },
       static_cast<std::int32_t>(ms));
+}
+
+void BetView::nextStepAfter(std::int64_t ms) {
+  _timeoutId = setTimeout(
+      [this] {
+        _timeoutId = -1;
+        rewardNext(false);
+      },
+      static_cast<std::int32_t>(ms));
+}
+
+void BetView::doCarnivalAction(std::int64_t ms) {
+  switch (_status) {
+    case Carnival::SHOW_MY_REWARD: {
+      PopupPtr popup;
+      if (fullScreen()) {
+        popup = std::make_shared<MyRewardPopupFullScreen>(context_, data_);
+      } else {
+        popup = std::make_shared<MyRewardPopup>(context_, data_);
+      }
+      context_.uiLayer().popup(popup, std::nullopt);
+      nextStepAfter(ms);
+      break;
+    }
+    case Carnival::SHOW_TOTAL_REWARD: {
+      const bool nobody = !data_.maxRewardUsers.IsArray() || data_.maxRewardUsers.Size() == 0;
+      PopupPtr popup;
+      if (nobody && fullScreen()) popup = std::make_shared<NoRewardPopupFullScreen>(context_);
+      if (nobody && !fullScreen()) popup = std::make_shared<NoRewardPopup>(context_);
+      if (!nobody && fullScreen()) popup = std::make_shared<TotalRewardPopupFullScreen>(context_, data_);
+      if (!nobody && !fullScreen()) popup = std::make_shared<TotalRewardPopup>(context_, data_);
+      context_.uiLayer().popup(popup, std::nullopt);
+      nextStepAfter(ms);
+      break;
+    }
+    case Carnival::WAIT_BET_PHASE: waitBetPhase(ms); break;
+    default: break;
+  }
 }
 
 void BetView::showNoRewardBetToBanker(std::int64_t) {
@@ -282,7 +342,7 @@ void BetView::waitBetPhase(std::int64_t ms) {
   _timeoutId = setTimeout(
       [this] {
         _timeoutId = -1;
-        _status = FINISH_REWARD;
+        _status = carnival() ? Carnival::FINISH_REWARD : FINISH_REWARD;
       },
       static_cast<std::int32_t>(std::min<std::int64_t>(ms, std::numeric_limits<std::int32_t>::max())));
 }

@@ -1,5 +1,7 @@
 #include "betting_b/greedy/model/Data.h"
 
+#include "betting_b/common/QEGame.h"
+
 #include <utility>
 
 #include "betting_b/common/ModServiceBase.h"
@@ -259,6 +261,10 @@ void Data::postRebet() {
   body.Set("bets", list);
   ModServiceBase::getService(context_, ServiceDef::BET)->post(body);
   context_.log("bet param : " + MaskedDataText(body));
+}
+
+bool FullScreenLayout(GameContext& context, const Data& data) {
+  return data.edition().carnival && context.qeGame().screenType.value_or(ScreenType::NoUi) != ScreenType::HalfScreen;
 }
 
 }  // namespace betting_b::greedy

@@ -99,6 +99,10 @@ class Data final : public DataModel {
   std::optional<std::string> uid_;
 };
 
+// Whether the edition's modules take their full-screen views: the carnival edition, unless the
+// screen type is half screen (the type of the moment the module is built).
+bool FullScreenLayout(GameContext& context, const Data& data);
+
 // The round data of `Game` (`Data.Ins`), made on first use.
 template <class Game>
 struct DataOf {

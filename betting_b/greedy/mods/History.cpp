@@ -110,8 +110,7 @@ void HistoryPopup::onItemfunc(int index, ui::Node* item) {
 
 History::History(GameContext& context, Data& data) {
   setModel(std::make_unique<HistoryModel>(context));
-  const bool fullScreen =
-      data.edition().carnival && context.qeGame().screenType.value_or(ScreenType::NoUi) != ScreenType::HalfScreen;
+  const bool fullScreen = FullScreenLayout(context, data);
   if (fullScreen) {
     setView(std::make_unique<HistoryViewFullScreen>(context, data));
   } else {

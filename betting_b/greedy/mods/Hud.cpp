@@ -6,7 +6,9 @@
 #include "betting_b/common/QEGame.h"
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Signal.h"
+#include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
+#include "betting_b/greedy/popups/CarnivalPopups.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Transition.h"
@@ -259,13 +261,24 @@ void HudView::onBtnShopClick() {
 
 Hud::Hud(GameContext& context, Data& data, HudView::SoundInstance sound) {
   setModel(std::make_unique<HudModel>(context, data));
-  const bool fullScreen =
-      data.edition().carnival && context.qeGame().screenType.value_or(ScreenType::NoUi) != ScreenType::HalfScreen;
-  if (fullScreen) {
-    setView(std::make_unique<HudViewFullScreen>(context, data, sound));
+  std::unique_ptr<HudView> view;
+  if (FullScreenLayout(context, data)) {
+    view = std::make_unique<HudViewFullScreen>(context, data, sound);
   } else {
-    setView(std::make_unique<HudView>(context, data, sound));
+    view = std::make_unique<HudView>(context, data, sound);
   }
+  if (data.edition().carnival) {
+    view->openRulePopup = [&context](bool fullScreen) {
+      PopupPtr popup;
+      if (fullScreen) {
+        popup = std::make_shared<RulePopupFull>(context);
+      } else {
+        popup = std::make_shared<RulePopup>(context);
+      }
+      context.uiLayer().popup(popup, std::nullopt);
+    };
+  }
+  setView(std::move(view));
 }
 
 }  // namespace betting_b::greedy

@@ -28,14 +28,19 @@ SysNotice::SysNotice(GameContext& context, std::string& notice) {
 
 void LastRewardView::update(const std::string&) {
   if (data_.lastReward <= 0) return;
+  const char* key = data_.edition().carnival ? "carnival_early_win" : "greedy_early_win";
   const std::string text =
-      ReplacePercentC(context_.locale().getString("greedy_early_win"), std::vector<DynValue>{DynValue(std::to_string(data_.lastReward))});
+      ReplacePercentC(context_.locale().getString(key), std::vector<DynValue>{DynValue(std::to_string(data_.lastReward))});
   context_.uiLayer().popup(std::make_shared<NotificationPopup>(context_), PopupArgs{text});
 }
 
 LastReward::LastReward(GameContext& context, Data& data) {
   setModel(std::make_unique<LastRewardModel>(context));
-  setView(std::make_unique<LastRewardView>(context, data));
+  if (FullScreenLayout(context, data)) {
+    setView(std::make_unique<LastRewardViewFullScreen>(context, data));
+  } else {
+    setView(std::make_unique<LastRewardView>(context, data));
+  }
 }
 
 }  // namespace betting_b::greedy

@@ -2,7 +2,9 @@
 // Two small modules of the greedy wheel that each show one message box: `SysNotice` (both
 // editions) tells the viewer that the server is shutting down when a notice is pushed
 // ("onNotice"); `LastReward` (the standard edition) tells the amount of an early win after a
-// login or sync answer that reports one ("rewardDiamond", `Data.lastReward`).
+// login or sync answer that reports one ("rewardDiamond", `Data.lastReward`); the carnival
+// edition's (`LastRewardViewFullScreen` in the full-screen layout) says it with
+// "carnival_early_win".
 
 #include <string>
 
@@ -50,7 +52,7 @@ class LastRewardModel final : public ModModelBase {
   using ModModelBase::ModModelBase;
 };
 
-class LastRewardView final : public ModViewBase {
+class LastRewardView : public ModViewBase {
  public:
   LastRewardView(GameContext& context, Data& data) : context_(context), data_(data) {}
   void update(const std::string& action) override;
@@ -58,6 +60,11 @@ class LastRewardView final : public ModViewBase {
  private:
   GameContext& context_;
   Data& data_;
+};
+
+class LastRewardViewFullScreen final : public LastRewardView {
+ public:
+  using LastRewardView::LastRewardView;
 };
 
 class LastReward final : public ModBase {

@@ -37,7 +37,7 @@ void PhaseView::update(const std::string&) { lastPhase = data_.phase; }
 
 Phase::Phase(GameContext& context, Data& data) {
   setModel(std::make_unique<PhaseModel>(context, data));
-  const bool fullScreen = data.edition().carnival && context.qeGame().screenType.value_or(ScreenType::NoUi) != ScreenType::HalfScreen;
+  const bool fullScreen = FullScreenLayout(context, data);
   if (fullScreen)
     setView(std::make_unique<PhaseViewFullScreen>(data));
   else

@@ -1,6 +1,7 @@
 #include "betting_b/greedy/popups/MyRewardPopup.h"
 
 #include "betting_b/common/GameUtil.h"
+#include "betting_b/greedy/popups/CarnivalPopups.h"
 #include "betting_b/common/Timer.h"
 #include "betting_b/common/UiBinding.h"
 #include "engine/ui/Transition.h"
@@ -9,8 +10,8 @@ namespace betting_b::greedy {
 
 namespace ui = engine::ui;
 
-MyRewardPopup::MyRewardPopup(GameContext& context, Data& data)
-    : BasePopup(context, "Greedy", "Popup_zhongjiang", 0.7f, false), data_(data) {}
+MyRewardPopup::MyRewardPopup(GameContext& context, Data& data, const char* package)
+    : BasePopup(context, package, "Popup_zhongjiang", 0.7f, false), data_(data) {}
 
 void MyRewardPopup::onUpdate(const std::optional<PopupArgs>& args) {
   BasePopup::onUpdate(args);
@@ -31,13 +32,7 @@ void MyRewardPopup::init() {
   if (auto* text = FieldPath<ui::TextField>(content, {"com_win", "tf_reward"})) text->SetText(TextUtil::getMyRewardStr(reward));
   if (ui::Transition* t0 = content->GetTransition("t0")) t0->Play();
   // Never cancelled: a late time-out finds the pop-up closed and its hide does nothing.
-  std::weak_ptr<ui::Node> self = shared_from_this();
-  TimerComponent::SetTimeout(
-      context().timer(),
-      [self](double) {
-        if (auto popup = std::dynamic_pointer_cast<MyRewardPopup>(self.lock())) popup->hide();
-      },
-      kCloseMs);
+  CloseAfter(*this, kCloseMs);
 }
 
 }  // namespace betting_b::greedy

@@ -1,10 +1,14 @@
 // The HUD of both editions against the family-B test server and the stand-in host bridge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "betting_b/common/ErrorTable.h"
 #include "betting_b/common/GameEvent.h"
 #include "betting_b/common/Signal.h"
 #include "betting_b/greedy/mods/Hud.h"
+#include "betting_b/common/UILayer.h"
+#include "betting_b/greedy/popups/CarnivalPopups.h"
 #include "betting_b/greedy/tests/GreedyFixture.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
@@ -218,8 +222,9 @@ TEST_F(HudTest, TheCarnivalViewsAskForTheWalletOfType1AndReadTheirLayoutsBalance
   EXPECT_EQ(music->selectedIndex(), 1);
   Click(FieldPath(view.get(), {"com_game", "com_content", "n51"}));
   EXPECT_EQ(music->selectedIndex(), 0);
-  Click(FieldPath(view.get(), {"com_game", "com_content", "n37"}));
-  EXPECT_TRUE(log.Contains("no rule pop-up"));
+  Click(FieldPath(view.get(), {"com_game", "com_content", "n37"}));  // the rule pop-up, no host page
+  const auto& popups = ContextOf<C>().uiLayer().popupLayer()->popups();
+  EXPECT_TRUE(std::any_of(popups.begin(), popups.end(), [](const PopupPtr& p) { return dynamic_cast<RulePopup*>(p.get()); }));
   EXPECT_TRUE(HostRequests("openUrl").empty());
   (void)ctx;
 }
