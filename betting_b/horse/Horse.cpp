@@ -1,5 +1,17 @@
 #include "betting_b/horse/Horse.h"
 
+#include "betting_b/common/ErrorTable.h"
+
+namespace {
+// The race's hooks are put in place when its scene makes its game component: a host that never
+// opens the race pays nothing.
+[[maybe_unused]] const bool kHorseInstalled = (betting_b::GameInstallerOf<betting_b::HorseGame> = [] {
+  betting_b::GameContext& context = betting_b::ContextOf<betting_b::HorseGame>();
+  context.setErrorReporter(&context.errorTable());
+  betting_b::horse::Install<betting_b::HorseGame>();
+}, true);
+}  // namespace
+
 namespace betting_b::horse {
 
 void SetUpModuleMain(ModuleMain& main, const HorseParts& parts) {

@@ -25,7 +25,8 @@
 //   the phase (so the phase shows the race's end); horse 2 wins at x3, and each viewer's
 //   reward record ("firstHorseId", "bet", "topRewardPlayers", "otherReward", "my": {"reward"})
 //   comes in the reward phase's push. The single bet {"unit", "bet"} is answered with "user"
-//   and echoed as "onBetChange" (refused, code 500, outside the bet phase).
+//   and echoed as "onBetChange" (refused, code 500, outside the bet phase). Its rounds are
+//   told on standard output as the greedy ones are, as {game: "horse", title: "horse race", ...}.
 //   With --rounds the phoenix API also keeps the balance, the rooms' monsters and their
 //   histories (see phoenixTable below), and tells each spin on standard output.
 //   --access: the gate access code of G and H (default "318"); --code: the host login code the
@@ -294,7 +295,9 @@ function horsePhase(status, nextts, startTime) {
 const HORSE_SCORES = [10, 150, 10, 10, 10, 10];
 const HORSE_WINNER = 2;
 const HORSE_MULTI = 3;  // the band of score 150
-let hround = null;  // {status, nextts, phaseData, bets: {unit: total}}
+let hround = null;  // {n, status, nextts, phaseData, bets: {unit: total}}
+// One horse round event for the host simulator.
+const tellHorse = (event, fields) => out({ game: 'horse', title: 'horse race', round: hround.n, event, ...fields });
 const horseConnectors = () => [...conns.values()].filter((x) => x.game === 'H' && x.role === 'connector' && x.loggedIn);
 function horseRace(startTime) {
   return { startTime, raceResult: { ranking: HORSE_RANKING.map(([index, time, easing]) => ({ index, time, easing })) },
@@ -311,6 +314,8 @@ function horseRoundPhase(status) {
   r.status = status;
   r.nextts = Date.now() + opt.rounds[status];
   if (status === 1) {
+    r.n += r.started ? 1 : 0;
+    r.started = true;
     r.bets = {};
     for (const x of horseConnectors()) x.mine = {};
     r.phaseData = { listOfScore: HORSE_SCORES, topRewardPlayers: r.top || [] };
@@ -325,7 +330,9 @@ function horseRoundPhase(status) {
   } else if (status === 2) {
     r.phaseData = horseRace(Date.now() - Math.max(0, 20000 - opt.rounds[2]));
   }
-  process.stderr.write(`horse round phase ${status} for ${opt.rounds[status]} ms\n`);
+  process.stderr.write(`horse round ${r.n} phase ${status} for ${opt.rounds[status]} ms\n`);
+  if (status === 1) tellHorse('betting', { seconds: opt.rounds[1] / 1000 });
+  if (status === 2) tellHorse('reveal', { seconds: opt.rounds[2] / 1000, result: `horse ${HORSE_WINNER} (x${HORSE_MULTI})` });
   if (status === 3) {
     const top = [];
     let mineTotal = 0;
@@ -343,6 +350,8 @@ function horseRoundPhase(status) {
         otherReward: others * HORSE_MULTI, my: { reward: stake * HORSE_MULTI } };
       push(x.ws, 'onPhaseChange', { code: 200, status, nextts: r.nextts, phaseData });
       x.rewardRecord = phaseData;
+      const staked = Object.values(x.mine || {}).reduce((sum, v) => sum + v, 0);
+      if (staked > 0) tellHorse('payout', { staked, paid: stake * HORSE_MULTI, balance: x.balance });
     }
     r.phaseData = { firstHorseId: HORSE_WINNER, topRewardPlayers: top, otherReward: others * HORSE_MULTI };
   } else {
@@ -352,7 +361,7 @@ function horseRoundPhase(status) {
 }
 function startHorseRounds() {
   if (hround || !opt.rounds) return;
-  hround = { status: 0, bets: {} };
+  hround = { n: 0, status: 0, bets: {} };
   horseRoundPhase(1);
 }
 // A viewer's single bet in a horse round.
@@ -360,13 +369,21 @@ function horseRoundBet(c, body) {
   const unit = String(body.unit);
   const amount = Number(body.bet) || 0;
   c.balance = c.balance === undefined ? 5000 : c.balance;
-  if (hround.status !== 1 || !(Number(unit) >= 1 && Number(unit) <= 6) || amount <= 0 || amount > c.balance) return { code: 500 };
+  if (hround.status !== 1) {
+    tellHorse('bet', { accepted: false, reason: 'not the bet phase' });
+    return { code: 500 };
+  }
+  if (!(Number(unit) >= 1 && Number(unit) <= 6) || amount <= 0 || amount > c.balance) {
+    tellHorse('bet', { accepted: false, reason: 'no stake the balance covers on horses 1-6' });
+    return { code: 500 };
+  }
   c.balance -= amount;
   c.mine = c.mine || {};
   c.mine[unit] = (c.mine[unit] || 0) + amount;
   hround.bets[unit] = (hround.bets[unit] || 0) + amount;
   setImmediate(() => push(c.ws, 'onBetChange', { code: 200, uid: c.uid, unit, bet: amount, totalBet: c.mine[unit],
     unitTotalBet: hround.bets[unit] }));
+  tellHorse('bet', { accepted: true, bets: `${amount} on horse ${unit}`, balance: c.balance });
   return { code: 200, user: { uid: c.uid, diamond: c.balance } };
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "betting_b/common/ErrorTable.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/common/tests/PopupFixture.h"
 #include "betting_b/horse/Horse.h"
@@ -68,6 +69,34 @@ TEST_F(WheelTest, BindAllRegistersTheFiftyNineClassesAtTheirItemAddresses) {
 TEST_F(WheelTest, TheShippedPackageIsWhatTheTableAndLayoutMake) {
   EXPECT_EQ(ReadFile(kHorseDir / kWheelPackageFile), ui::WritePackageJson(WheelPackage()))
       << kWheelPackageFile << ": run famb_write_packages";
+}
+
+// The demo's content carries the shipped package and sample sheets as they are here.
+TEST_F(WheelTest, TheDemoCarriesTheShippedPackageAndSheets) {
+  namespace fs = std::filesystem;
+  const fs::path demo = fs::path(TREVIK_SOURCE_DIR) / "tools/hostsim/demo/games/horse/horse_main";
+  EXPECT_EQ(ReadFile(demo / "ui/wheel.json"), ReadFile(kHorseDir / kWheelPackageFile))
+      << "copy " << kWheelPackageFile << " to " << demo;
+  int sheets = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kHorseDir / "assets/swf")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    const fs::path relative = fs::relative(entry.path(), kHorseDir / "assets");
+    EXPECT_EQ(ReadFile(demo / relative), ReadFile(entry.path())) << "copy " << relative << " to " << demo;
+    ++sheets;
+  }
+  EXPECT_GT(sheets, 0);
+}
+
+// Making the race's game component installs the race: its hooks and its error table.
+TEST_F(WheelTest, TheRaceInstallsItselfWhenItsGameComponentIsMade) {
+  ASSERT_NE(GameInstallerOf<HorseGame>, nullptr);
+  GameContext& ctx = ContextOf<HorseGame>();
+  ctx.hooks().createMainView = {};
+  GameInstallerOf<HorseGame>();
+  EXPECT_TRUE(ctx.hooks().createMainView && ctx.hooks().startMain && ctx.hooks().bindAll);
+  EXPECT_EQ(&ctx.errors(), static_cast<ErrorReporter*>(&ctx.errorTable()));
+  ctx.setErrorReporter(nullptr);
+  ctx.setDataModel(nullptr);
 }
 
 TEST_F(WheelTest, CoinsBindTheirChipPicturesInTheDesignedOrderAndThePoolItsHundredCoins) {
