@@ -108,14 +108,15 @@ TEST_F(CarnivalTest, TheRankShowsScoreAndRankAndTheRewardPhaseAsksForIt) {
   ASSERT_TRUE(Push("C", "onPhaseChange", {{"status", 3}, {"nextts", 0}, {"phaseData", {{"pos", 3}}}}));
   ASSERT_TRUE(Pump([&] { return data.rank == 7; }));
   EXPECT_EQ(data.score, 250);
-  ASSERT_EQ(Sent(kMyRanking), 1u);
+  // The server's report of the request travels apart from its answer.
+  ASSERT_TRUE(Pump([&] { return Sent(kMyRanking) == 1u; }));
   EXPECT_EQ(Requests(kMyRanking)[0], json({{"id", "u-42"}}));
   ASSERT_TRUE(Pump([&] { return TextAt(content, {"n40", "n2"}) == "7"; }));
   EXPECT_EQ(TextAt(content, {"n55", "n52"}), "250");
   Answer(kMyRanking, {{"score", 3}});  // no rank: the score stays, the rank too
   ASSERT_TRUE(Push("C", "onPhaseChange", {{"status", 3}, {"nextts", 0}, {"phaseData", {{"pos", 4}}}}));
   ASSERT_TRUE(Pump([&] { return data.score == 3; }));
-  EXPECT_EQ(Sent(kMyRanking), 2u);
+  EXPECT_TRUE(Pump([&] { return Sent(kMyRanking) == 2u; }));
   EXPECT_EQ(data.rank, 7);
 }
 
