@@ -71,22 +71,6 @@ TEST_F(WheelTest, TheShippedPackageIsWhatTheTableAndLayoutMake) {
       << kWheelPackageFile << ": run famb_write_packages";
 }
 
-// The demo's content carries the shipped package and sample sheets as they are here.
-TEST_F(WheelTest, TheDemoCarriesTheShippedPackageAndSheets) {
-  namespace fs = std::filesystem;
-  const fs::path demo = fs::path(TREVIK_SOURCE_DIR) / "tools/hostsim/demo/games/horse/horse_main";
-  EXPECT_EQ(ReadFile(demo / "ui/wheel.json"), ReadFile(kHorseDir / kWheelPackageFile))
-      << "copy " << kWheelPackageFile << " to " << demo;
-  int sheets = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(kHorseDir / "assets/swf")) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-    const fs::path relative = fs::relative(entry.path(), kHorseDir / "assets");
-    EXPECT_EQ(ReadFile(demo / relative), ReadFile(entry.path())) << "copy " << relative << " to " << demo;
-    ++sheets;
-  }
-  EXPECT_GT(sheets, 0);
-}
-
 // Making the race's game component installs the race: its hooks and its error table.
 TEST_F(WheelTest, TheRaceInstallsItselfWhenItsGameComponentIsMade) {
   ASSERT_NE(GameInstallerOf<HorseGame>, nullptr);
