@@ -8,6 +8,7 @@
 #include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/LoginService.h"
 #include "betting_b/common/NotificationPopup.h"
+#include "betting_b/common/PageAddress.h"
 #include "betting_b/common/QEGame.h"
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Signal.h"
@@ -23,14 +24,6 @@ namespace betting_b::horse {
 namespace {
 
 namespace ui = engine::ui;
-
-bool IsWebAddress(const std::string& url) { return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0; }
-
-std::string Replace(std::string text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
-}
 
 }  // namespace
 
@@ -188,7 +181,7 @@ void HudView::openUrl(const std::string& what, const std::optional<std::string>&
 
 void HudView::onShowRule() {
   const std::optional<std::string> url =
-      data_.ruleUrl ? std::optional<std::string>(Replace(*data_.ruleUrl, "{0}", "horse")) : std::nullopt;
+      data_.ruleUrl ? std::optional<std::string>(FillPageAddress(*data_.ruleUrl, "{0}", "horse")) : std::nullopt;
   context_.log("rule url : " + url.value_or(""));
   openUrl("rule", url, handler(ruleAnswer_, [](const DynValue&) {}));
 }
