@@ -30,6 +30,8 @@ class BuffMgr : public GameBehaviour {
 
   // The instance; without one, "new BuffMgr" is logged and one is made.
   static BuffMgr* Ins();
+  // The instance when one exists, else null (nothing is made).
+  static BuffMgr* Existing() { return ins; }
   // A new battle's fresh manager (when one exists; else the next Ins makes it).
   static void Initialize();
   static void Release();

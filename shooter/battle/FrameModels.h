@@ -1,9 +1,9 @@
 #pragma once
 // The battle's state-frame models, as far as the battle reads them so far: the running wave
-// count of the stage, the current wave, the pickups already opened, the ready state frame of a
-// resumed game, and whether the streamer's client still sends state frames. Without a live
-// room these stay at their defaults (wave 0, nothing opened, nothing to resume). Main thread
-// only.
+// count of the stage, the current wave and the wave countdown, the pickups already opened, the
+// ready state frame of a resumed game, and whether the streamer's client still sends state
+// frames. Without a live room these stay at their defaults (before the first wave, nothing
+// opened, nothing to resume). Main thread only.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,8 +21,12 @@ class XFrameModel {
   static std::int32_t GetTotalWave() { return totalWave; }
   static inline std::int32_t totalWave = 0;
 
-  // The index of the current wave (0 for the first).
-  static inline std::int32_t Wave = 0;
+  // The index of the current wave (0 for the first, -1 before it).
+  static inline std::int32_t Wave = -1;
+  // The wave number (the index plus one).
+  static std::int32_t CurrentWave() { return Wave + 1; }
+  // The streamer's wave countdown, seconds.
+  static inline float NextWaveTime = 0.0f;
   // The ids of the pickups opened so far on this level.
   static inline std::vector<std::int32_t> syncPropIds;
   static bool ContainsProp(std::int32_t id) {

@@ -7,7 +7,10 @@
 
 namespace engine {
 class GameObject;
+namespace ui {
+class Component;
 }
+}  // namespace engine
 
 namespace XGame {
 
@@ -22,6 +25,12 @@ class IBattleHud {
   virtual void AddRebirthTime() {}
   // The overhead label of a viewer's pickup shows that viewer (none for 0).
   virtual void SetPlayer(engine::GameObject* /*label*/, std::int32_t /*playerId*/) {}
+  // The HUD flags a new captain's guide for this battle.
+  virtual bool LeaderGuide() const { return false; }
+  // The texts of a component the battle made from a package, in the player's language.
+  virtual void SetLanguage(engine::ui::Component* /*root*/) {}
+  // The first guide tip of the first battle (the joystick's guide is gone).
+  virtual void ShowFirstGuideTip() {}
 };
 
 class HudHooks {

@@ -1,9 +1,11 @@
 #pragma once
 // The battle scene controller, one per battle scene (Ins). On the scene's first frame it has
 // the stage built from the battle's scene setting, creates the captain with its squad at the
-// setting's start and walks the squad in; while the scene runs it keeps the registries the
-// battle reads (the living enemies, enemies still dying), heals the captain on request, and
-// runs the start of the end sequence (LeaderDie) and the revive (ReBirth). Main thread only.
+// setting's start and walks the squad in, then hands over to the session's mode set-up; while
+// the scene runs it keeps the registries the battle reads (the living enemies, the pickups,
+// the caged chicks, enemies still dying), heals the captain on request, drives the special
+// skills' clock, and runs the start of the end sequence (LeaderDie) and the revive (ReBirth).
+// Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -20,12 +22,17 @@ namespace XGame {
 
 class Enemy;
 class Leader;
+class Prop;
+class PropRole;
 class XEnemySync;
+class XPropSync;
 
 class PVPMgr : public GameBehaviour {
  public:
   // An enemy was killed (the enemy, where).
   static inline engine::Event<Enemy*, const glm::vec3&> OnEnemyDie;
+  // A caged chick left the scene (where it was).
+  static inline engine::Event<const glm::vec3&> OnPropRoleRemoved;
   // Called at the end of the end sequence's delay; the HUD sets it.
   static inline std::function<void()> OnLeaderDie;
 
@@ -34,8 +41,16 @@ class PVPMgr : public GameBehaviour {
 
   // The living enemies, in order of their appearance.
   std::vector<engine::Ref<Enemy>> Enemys;
+  // The pickups in the scene.
+  std::vector<engine::Ref<Prop>> Props;
   // Enemies killed and not yet gone (their death still playing).
   std::int32_t WaitDie = 0;
+  // The caged chicks in the scene, and the chick id of every cage registered in this scene
+  // (in registration order; a removal keeps its id).
+  std::vector<engine::Ref<PropRole>> PRS;
+  std::vector<std::int32_t> PRIds;
+  // The level portal is moving the squad.
+  bool IsTransporting = false;
   // The captain's start position, start direction (normalised) and heading.
   glm::vec3 LeaderPos{0.0f};
   glm::vec3 MoveDir{0.0f};
@@ -46,8 +61,13 @@ class PVPMgr : public GameBehaviour {
   // The walk-in's time step, seconds.
   static constexpr float kWalkInStep = 0.033f;
 
-  // The first enemy whose identity has this id, or null.
+  // The first enemy (pickup) whose identity has this id, or null.
   XEnemySync* GetEnemySync(std::int64_t id) const;
+  XPropSync* GetPropSync(std::int64_t id) const;
+  // A caged chick registers when it becomes active and leaves when it stops being active;
+  // leaving raises OnPropRoleRemoved with its position.
+  void AddPropRole(PropRole* cage);
+  void RemovePropRole(PropRole* cage);
   // The captain's position; the origin without a captain.
   glm::vec3 GetRoundPos() const;
 
@@ -67,6 +87,8 @@ class PVPMgr : public GameBehaviour {
 
   void Awake() override { ins = this; }
   void Start() override;
+  // The special skills' clock, outside a portal transport.
+  void Update() override;
   void OnDestroy() override {
     if (ins == this) ins = nullptr;
   }

@@ -16,6 +16,9 @@ namespace XGame {
 // The kind of enemy a live-room identity names.
 enum class ESyncType : std::int32_t { None = 0, Monster = 1, MiniBoss = 2, Boss = 3 };
 
+// The lasting reward an enemy carries, dropped where it dies.
+enum class DropType : std::int32_t { None = 0, Equip = 1, EquipAdd = 2, SkinFragment = 3 };
+
 // An enemy's identity in the live room: its id, the enemy it stems from (`oid`), the template
 // id of one made by value (`cid`), the viewer who sent it (`pid`, 0 for the level's own) and
 // the parameter of one made from frame data.
@@ -47,6 +50,8 @@ class Enemy : public GameBehaviour {
   std::int64_t curHP = 0;
   std::int64_t MaxHP = 0;
   XPlayerFrame4Cmd::EType type = XPlayerFrame4Cmd::EType::Monster;
+  // The reward this enemy carries (chosen by the drop manager at the start of a level).
+  XGame::DropType DropType = XGame::DropType::None;
 
   std::int64_t CurHP() const { return curHP; }
   // Takes effect on the streamer's client only; with status 1 a hit takes exactly 1 HP. At 0

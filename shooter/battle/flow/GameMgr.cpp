@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "shooter/battle/BattleResources.h"
@@ -16,11 +17,13 @@
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
+#include "shooter/battle/props/LevelObjects.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/hero/LevelTables.h"
+#include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/frame/XFrameCmds.h"
 #include "shooter/live/model/XUserModel.h"
@@ -71,6 +74,10 @@ void GameMgr::StartNewGame(bool isContinue, GameType type) {
   session->gameType = type;
 
   engine::Log::Info("初始化掉落管理器");
+  if (GameData::Chapter() != 0) {
+    session->DropMgr = std::make_unique<BattleDropMgr>();
+    session->DropMgr->Init(GameData::Chapter(), GameData::ChapterLv(), isContinue);
+  }
   engine::Log::Info("初始化战斗内buff");
   BuffMgr::Initialize();
   if (isContinue) {
@@ -80,6 +87,7 @@ void GameMgr::StartNewGame(bool isContinue, GameType type) {
     session->TeamExp(engine::Prefs::GetInt("team_exp", 0));
     GameId(engine::Prefs::GetString("game_id"));
     session->TimerDropCount(engine::Prefs::GetInt("TimerDropCount", 0));
+    TeJiMgr::ReAddTeJi();
   } else {
     GameId(NewGameId());
     GameData::LeaderDie(false);
@@ -117,6 +125,7 @@ void GameMgr::CacheData() {
   GameData::LastChapter(GameData::Chapter());
   GameData::LastChapterLv(GameData::ChapterLv());
   CacheRoles();
+  if (const BattleDataModel* battle = ModelHelper::GetBattleData()) GameData::BattleGold(battle->gold());
   BuffMgr::Ins()->Save();
   SceneMgr::Save();
   if (ins) {
@@ -204,6 +213,11 @@ bool GameMgr::LevelUp() {
 bool GameMgr::HasAnyEnemy() {
   const PVPMgr* pvp = PVPMgr::Ins();
   return pvp && (!pvp->Enemys.empty() || pvp->WaitDie > 0);
+}
+
+bool GameMgr::HasAnyPropRole() {
+  const PVPMgr* pvp = PVPMgr::Ins();
+  return pvp && std::any_of(pvp->PRS.begin(), pvp->PRS.end(), [](const auto& cage) { return bool(cage); });
 }
 
 bool GameMgr::IsCurrentSceneBattle() {
@@ -366,18 +380,33 @@ std::optional<std::vector<std::int32_t>> GameMgr::Get2Buffs() {
   return std::vector<std::int32_t>{first, second};
 }
 
-void GameMgr::Awake() {
-  gameOver = OnGameOver.Connect([this](EGameOverState state) { OnGameOverEvent(state); });
+void GameMgr::OnActiveSceneChanged(const engine::Scene& current, const engine::Scene& next) {
+  engine::Log::Info("current = " + current.name() + ", next = " + next.name());
 }
 
-void GameMgr::Update() { HudHooks::Hud().UpdateBuffTime(); }
+void GameMgr::Awake() {
+  if (const auto lua = Lua(); lua && lua->delaychoujiang() > 0) DelayChouJiang = static_cast<float>(lua->delaychoujiang()) / 1000.0f;
+  RegisterMessage("ShangRenChouJiang", [this] { ShangRenChouJiang(); });
+  subscriptions.push_back(PVPMgr::OnEnemyDie.Connect([this](Enemy* enemy, const glm::vec3& at) { OnEnemyDie(enemy, at); }));
+  subscriptions.push_back(PVPMgr::OnPropRoleRemoved.Connect([this](const glm::vec3& at) { OnPropRoleRemoved(at); }));
+  subscriptions.push_back(XiaoJiOkEvent.Connect([this] { XiaoJiOk(); }));
+  subscriptions.push_back(OnLevelUpOk.Connect([this] { LevelUpOk(); }));
+  subscriptions.push_back(NPCTianShi::OnDeactivated.Connect([this](const glm::vec3& at) { OnDeactivatedTianShi(at); }));
+  subscriptions.push_back(OnSpecialDrawOk.Connect([this] { SpecialDrawOk(); }));
+  subscriptions.push_back(OnGameOver.Connect([this](EGameOverState state) { OnGameOverEvent(state); }));
+}
+
+void GameMgr::Update() {
+  HudHooks::Hud().UpdateBuffTime();
+  RunModeClocks(static_cast<float>(engine::Time::deltaTime()));
+}
 
 void GameMgr::OnApplicationPause(bool paused) {
   if (paused && ins == this && GameData::InBattle()) CacheData();
 }
 
 void GameMgr::OnDestroy() {
-  gameOver = engine::Connection();
+  subscriptions.clear();
   if (ins == this) ins = nullptr;
 }
 

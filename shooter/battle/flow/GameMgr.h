@@ -12,16 +12,25 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+#include "engine/core/GameObject.h"
+#include "shooter/battle/flow/BattleDropMgr.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace XGame {
 
 enum class GameType : std::int32_t { Default = 1, TiaoZhan_JiSha = 2, TiaoZhan_ShiJian = 3, XianShi_JiSha = 4 };
+
+class Enemy;
 
 class GameMgr : public GameBehaviour {
  public:
@@ -70,6 +79,18 @@ class GameMgr : public GameBehaviour {
 
   GameType gameType = GameType::Default;
   std::int32_t MaxWave = 0;
+  // Mode 3: seconds to the next wave; mode 4: seconds left (-1 without random waves).
+  float NextWaveTime = 0.0f;
+  // Modes 2 and 3: one group object per wave, in wave order.
+  std::vector<engine::Ref<engine::GameObject>> listWaveMonsters;
+  // A wave routine is running; no other wave may start.
+  bool waiting4next = false;
+  // Where the last enemy died or the last caged chick left.
+  glm::vec3 _Position{0.0f};
+  // The lasting rewards of this battle; none when no chapter is set.
+  std::unique_ptr<BattleDropMgr> DropMgr;
+  // Seconds before the merchant's lottery (`lua` `DelayChouJiang`, milliseconds).
+  float DelayChouJiang = 1.0f;
   // The wave set-up is complete: from then on each wave change is announced ("p7").
   bool isInitTiaoZhanMonsters = false;
 
@@ -80,6 +101,11 @@ class GameMgr : public GameBehaviour {
   std::int32_t TeamExp() const { return teamExp; }
   void TeamExp(std::int32_t value);
   std::int32_t CurrentWave() const { return currentWave; }
+  bool IsTiaoZhan() const { return gameType != GameType::Default; }
+  bool IsFinalWave() const { return currentWave >= MaxWave; }
+  // The group of the current wave, or the first group when there is none at that index; null
+  // without groups.
+  engine::GameObject* CurrentWaveGroup() const;
   // A new value raises OnWaveChange, moves the streamer's frame wave along and, once the wave
   // set-up is complete, queues "p7".
   void CurrentWave(std::int32_t value);
@@ -92,6 +118,8 @@ class GameMgr : public GameBehaviour {
 
   // The scene controller lists an enemy or counts one still dying.
   static bool HasAnyEnemy();
+  // The scene controller lists a caged chick.
+  static bool HasAnyPropRole();
   // False only for a stage whose `scenes` row has a non-zero `tianshiguan`.
   static bool IsCurrentSceneBattle();
   // Levels per chapter, from the `scenes` ids (built once per process).
@@ -120,6 +148,12 @@ class GameMgr : public GameBehaviour {
   static void AddHPPlusBuff();
   // A won battle makes the captain invincible.
   void OnGameOverEvent(EGameOverState state);
+  // The result flow's difficulty hook; no rule reads it.
+  void SaveDynamicDifficalData(std::int32_t /*result*/) {}
+  // Logs "current = {0}, next = {1}" with the two scenes' names.
+  void OnActiveSceneChanged(const engine::Scene& current, const engine::Scene& next);
+  // The scene controller's start of each battle scene; nothing to do.
+  void OnEnterNewScene() {}
 
   // Buff offers: the level-up offer (3 of every `buffs` row the buff manager may add), the
   // same without the excluded ids and with `draw` draws, and a buff with its `quality`
@@ -127,6 +161,31 @@ class GameMgr : public GameBehaviour {
   static std::vector<std::int32_t> GetLevelUpBuffs();
   static std::vector<std::int32_t> GetRandomBuffs(std::int32_t draw, const std::vector<std::int32_t>* exclusion);
   static std::optional<std::vector<std::int32_t>> Get2Buffs();
+
+  // The mode set-up of a battle scene (the scene controller's start): the wave groups of
+  // modes 2 and 3, the random waves of mode 4.
+  void Init();
+  void InitTiaoZhanMonsters();
+  void InitXianShiGame();
+  // Bring a wave in: after the first, a pause and warning circles at the spawn spots.
+  engine::Routine ActiveWaveMonsters(std::int32_t wave);
+  engine::Routine ActiveRandomMonsters(std::int32_t wave);
+  // An enemy died: mode 4's stopwatch or gems, the enemy's lasting reward, then the check
+  // for the next wave or the all-clear.
+  void OnEnemyDie(Enemy* enemy, const glm::vec3& position);
+  // Mode 4's stopwatch at a kill, within the chapter's allowance and chance.
+  bool TryDropTimer(const glm::vec3& position);
+  // True while the stage goes on, or when the all-clear step was taken.
+  bool CheckHasAnyEnemy();
+
+  // The stage-clear chain's entry points: merchant lottery, level-up offer, level portal.
+  void SpecialDrawOk();
+  void OnPropRoleRemoved(const glm::vec3& position);
+  void XiaoJiOk();
+  void OnDeactivatedTianShi(const glm::vec3& position);
+  void OnDeactivedShangRen();
+  void LevelUpOk();
+  void ShangRenChouJiang();
 
   void Awake() override;
   // Each frame the HUD's gift-buff timers run first.
@@ -145,7 +204,12 @@ class GameMgr : public GameBehaviour {
   std::int32_t teamLevel = 1;
   std::int32_t maxTeamLv = 0;
   std::int32_t teamExp = 0;
-  engine::Connection gameOver;
+  std::vector<engine::Connection> subscriptions;
+  // Modes 3 and 4, each frame.
+  void RunModeClocks(float dt);
+  // The chain's steps from `first` on: 0 merchant, 1 level-up, 2 portal.
+  void StageClearFrom(int first, bool portal = true);
+  void OpenPortal();
 };
 
 }  // namespace XGame

@@ -10,9 +10,15 @@
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/BuffMgr.h"
+#include "shooter/battle/CameraCenter.h"
 #include "shooter/battle/FrameModels.h"
 #include "shooter/battle/HudHooks.h"
+#include "shooter/battle/TeJiMgr.h"
 #include "shooter/battle/enemies/Enemy.h"
+#include "shooter/battle/flow/BattleDropMgr.h"
+#include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/props/Prop.h"
+#include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
@@ -42,13 +48,28 @@ void PVPMgr::Start() {
     if (BattleResources* res = BattleResources::Ins()) res->UIIns("Canvas");
   }
   CreateLeader();
+  GameMgr* session = GameMgr::Ins();
+  if (session) session->Init();
   // The captain 3's own buff.
   if (Leader && Leader->CfgID() == 3 && Leader->CfgRd()) {
     BuffMgr* buffs = BuffMgr::Ins();
     if (!buffs->HasBuff(Leader->CfgRd()->leader_skill())) buffs->AddBuff(Leader->CfgRd()->leader_skill());
   }
+  if (const std::int32_t subscription = ModelHelper::SubscriptionBuffId(); subscription > 0) {
+    if (BuffMgr* buffs = BuffMgr::Existing(); buffs && !buffs->HasBuff(subscription)) buffs->AddBuff(subscription);
+  }
+  if (session && session->DropMgr) {
+    session->StartCoroutine(session->DropMgr->InitDrop(GameData::Chapter(), GameData::ChapterLv()));
+  }
   if (AudioMgr* audio = AudioMgr::Ins()) audio->PlayMusic("BattleMusic1");
   MainContainer::Instance().Bus().Publish<InitEnemyEndEvent>();
+  TeJiMgr::LoadTeJiEffects();
+  if (session) session->OnEnterNewScene();
+  if (session && GameMgr::IsCurrentSceneBattle()) TeJiMgr::AddTeJiEffects();
+}
+
+void PVPMgr::Update() {
+  if (GameMgr::Ins() && !IsTransporting) TeJiMgr::UpdateTeJiSeconds(static_cast<float>(engine::Time::deltaTime()));
 }
 
 void PVPMgr::CreateLeader() {
@@ -100,10 +121,28 @@ XEnemySync* PVPMgr::GetEnemySync(std::int64_t id) const {
   return nullptr;
 }
 
+XPropSync* PVPMgr::GetPropSync(std::int64_t id) const {
+  for (const auto& prop : Props) {
+    if (prop && prop->Sync()->id == id) return prop->Sync();
+  }
+  return nullptr;
+}
+
+void PVPMgr::AddPropRole(PropRole* cage) {
+  PRS.emplace_back(cage);
+  PRIds.push_back(cage->RoleID);
+}
+
+void PVPMgr::RemovePropRole(PropRole* cage) {
+  std::erase_if(PRS, [cage](const auto& p) { return !p || p.get() == cage; });
+  OnPropRoleRemoved.Raise(cage->transform().position());
+}
+
 glm::vec3 PVPMgr::GetRoundPos() const { return Leader ? Leader->transform().position() : glm::vec3(0.0f); }
 
 void PVPMgr::LeaderDie() {
   engine::Log::Warning("leader die");
+  if (CameraCenter* camera = CameraCenter::Ins()) camera->Gray(true);
   const auto lua = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::lua>(), 1);
   const float delay = lua ? static_cast<float>(lua->fuhuoyanchi()) / 1000.0f : 0.0f;
   StartCoroutine(ITimeDo(delay, [] {
@@ -115,6 +154,7 @@ void PVPMgr::LeaderDie() {
 
 void PVPMgr::ReBirth(float fraction) {
   HudHooks::Hud().AddRebirthTime();
+  if (CameraCenter* camera = CameraCenter::Ins()) camera->Gray(false);
   XGame::Leader* leader = Leader.get();
   if (!leader) return;
   leader->SetCurHp(static_cast<std::int64_t>(std::ceil(static_cast<float>(leader->MaxHP()) * fraction)));

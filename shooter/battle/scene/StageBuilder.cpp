@@ -9,6 +9,7 @@
 #include "shooter/battle/FrameModels.h"
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/Random.h"
+#include "shooter/battle/props/Prop.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/live/model/XUserModel.h"
 
@@ -89,7 +90,11 @@ void CreateCages(const std::vector<RoleJInfo>& cages, engine::GameObject* parent
     engine::GameObject* go = res->PropIns(cage.path);
     if (!go) continue;
     Place(go, parent, cage);
-    if (cage.roleType != PropRoleType::Gold) go->AddComponent<XPropSync>()->id = cage.id;
+    if (cage.roleType == PropRoleType::Gold) continue;
+    if (auto* role = go->GetComponentInChildren<PropRole>(true)) {
+      role->SetCageSettings(cage.roleType, cage.fixedRoleId, cage.roleID);
+    }
+    go->AddComponent<XPropSync>()->id = cage.id;
   }
 }
 

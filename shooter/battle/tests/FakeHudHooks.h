@@ -18,7 +18,11 @@ struct RecordingBattleHud : IBattleHud {
   void SetPlayer(engine::GameObject* label, std::int32_t playerId) override {
     calls.push_back("player " + label->name() + " " + std::to_string(playerId));
   }
+  bool LeaderGuide() const override { return leaderGuide; }
+  void SetLanguage(engine::ui::Component*) override { calls.push_back("language"); }
+  void ShowFirstGuideTip() override { calls.push_back("first guide tip"); }
   bool fui = true;
+  bool leaderGuide = false;
   int buffTimeUpdates = 0;
   std::vector<std::string> calls;
 };

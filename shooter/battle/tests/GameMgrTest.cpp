@@ -92,6 +92,15 @@ TEST_F(GameMgrTest, ANewBattleGetsAFreshIdentifierAndResetsItsMarks) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"StartNewGame", "初始化掉落管理器", "初始化战斗内buff", "Start CheckLua",
                                              "End CheckLua"}));
+  // A chapter gives the battle its drop manager, at this level; the first battle has none.
+  ASSERT_NE(GameMgr::Ins()->DropMgr, nullptr);
+  EXPECT_EQ(GameMgr::Ins()->DropMgr->currentChapter, 1);
+  GameData::Chapter() = 0;
+  GameMgr::StartNewGame(false, GameType::TiaoZhan_JiSha);
+  EXPECT_EQ(GameMgr::Ins()->DropMgr, nullptr);
+  GameData::Chapter() = 1;
+  GameMgr::StartNewGame(false, GameType::TiaoZhan_JiSha);
+  engine::test::RunFrames(1, 0.0);  // the replaced sessions go
 
   // A wave change moves the frame's wave along; once the wave set-up is complete it is
   // announced.
@@ -108,7 +117,7 @@ TEST_F(GameMgrTest, ANewBattleGetsAFreshIdentifierAndResetsItsMarks) {
   GameMgr::Ins()->isInitTiaoZhanMonsters = true;
   GameMgr::Ins()->CurrentWave(3);
   EXPECT_EQ(frame.sent, (std::vector<std::string>{"p7:3,5", "|"}));  // with a state frame at once
-  XFrameModel::Wave = 0;
+  XFrameModel::Wave = -1;
 
   // Each frame of the session runs the HUD's buff timers.
   testing::RecordingBattleHud hud;

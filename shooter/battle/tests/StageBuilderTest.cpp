@@ -12,6 +12,9 @@
 #include "engine/core/GameObject.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/FrameModels.h"
+#include "shooter/battle/PVPMgr.h"
+#include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/props/Prop.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
@@ -45,6 +48,8 @@ class StageBuilderTest : public testing::BattleTest {
         {"Bosses/3001", R"({"name": "b3001", "components": [{"type": "XGame.Enemy"}]})"},
         {"Props/Gem", R"({"name": "gem"})"},
         {"Props/cage", R"({"name": "cage"})"},
+        {"Props/chicks", R"({"name": "chicks", "children": [{"name": "lock", "components": [
+                              {"type": "XGame.PropRole", "fields": {"RoleID": 9, "FixedRoleID": true}}]}]})"},
         {"Props/saw", R"({"name": "saw", "children": [{"name": "liefeng", "scale": [1, 2, 3]}]})"},
         {"Props/spike", R"({"name": "spike"})"},
         {"NPC/merchant", R"({"name": "merchant"})"},
@@ -73,7 +78,7 @@ class StageBuilderTest : public testing::BattleTest {
     resources = GameObject::Create("Battle")->AddComponent<BattleResources>();
   }
   void TearDown() override {
-    XFrameModel::Wave = 0;
+    XFrameModel::Wave = -1;
     XFrameModel::syncPropIds.clear();
     XFrameModel::ReadyFrameState.reset();
     SceneMgr::ResetForTesting();
@@ -173,6 +178,43 @@ TEST_F(StageBuilderTest, AStageIsBuiltIntoItsContainersWithEachRecordPlaced) {
   EXPECT_EQ(Children(GameObject::Find("XJs")), "saw(Clone) spike(Clone)");
   EXPECT_EQ(Children(GameObject::Find("NPC")), "merchant(Clone)");
   EXPECT_EQ(Children(GameObject::Find("Grass")), "tall(Clone)");
+}
+
+// Caged chicks list themselves with the scene controller while active, with the chick id of
+// the layout; a gold cage keeps its template's settings.
+TEST_F(StageBuilderTest, CagesCarryTheLayoutsSettingsAndRegisterWithTheController) {
+  auto* pvp = GameObject::Create("PVPMgr")->AddComponent<PVPMgr>();
+  const auto setting = Setting(R"({"RoleJs": [
+      {"id": 60, "path": "chicks", "roleType": 2, "roleID": 4, "fixedRoleId": false},
+      {"id": 61, "path": "chicks", "roleType": 3, "roleID": 5}]})");
+  SceneMgr::GenerateSceneObjects(setting.get());
+  GameObject* cages = GameObject::Find("Cages");
+  ASSERT_EQ(cages->children().size(), 2u);
+  auto* plain = cages->children()[0]->GetComponentInChildren<PropRole>();
+  auto* gold = cages->children()[1]->GetComponentInChildren<PropRole>();
+  EXPECT_EQ(plain->RoleType, PropRoleType::Random);
+  EXPECT_EQ(plain->RoleID, 4);
+  EXPECT_FALSE(plain->FixedRoleID);
+  EXPECT_EQ(gold->RoleID, 9);
+  EXPECT_TRUE(gold->FixedRoleID);
+  EXPECT_EQ(pvp->PRS.size(), 2u);
+  EXPECT_EQ(pvp->PRIds, (std::vector<std::int32_t>{4, 9}));
+  EXPECT_EQ(pvp->Props.size(), 2u);
+  EXPECT_TRUE(GameMgr::HasAnyPropRole());
+  EXPECT_EQ(pvp->GetPropSync(60), cages->children()[0]->GetComponent<XPropSync>());
+  EXPECT_EQ(pvp->GetPropSync(99), nullptr);
+
+  // Leaving the scene raises the removal with the cage's position; the ids stay.
+  std::vector<glm::vec3> removed;
+  auto c = PVPMgr::OnPropRoleRemoved.Connect([&](const glm::vec3& at) { removed.push_back(at); });
+  cages->children()[0]->transform().SetPosition(glm::vec3(3, 0, 1));
+  cages->children()[0]->SetActive(false);
+  cages->children()[1]->SetActive(false);
+  EXPECT_EQ(removed, (std::vector<glm::vec3>{glm::vec3(3, 0, 1), glm::vec3(0.0f)}));
+  EXPECT_TRUE(pvp->PRS.empty());
+  EXPECT_TRUE(pvp->Props.empty());
+  EXPECT_FALSE(GameMgr::HasAnyPropRole());
+  EXPECT_EQ(pvp->PRIds, (std::vector<std::int32_t>{4, 9}));
 }
 
 // Empty lists make no container; waves then go under a new "Monsters".

@@ -1,0 +1,150 @@
+// The battle's lasting rewards over the real table store (rows encoded by protoc): the rates
+// that grow from level to level, the carriers chosen at a level's start, the drawn drops and
+// their stored state.
+
+#include <set>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "shooter/battle/PVPMgr.h"
+#include "shooter/battle/flow/BattleDropMgr.h"
+#include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/core/data/ExPrefs.h"
+
+namespace XGame {
+namespace {
+
+using engine::GameObject;
+
+class BattleDropMgrTest : public testing::BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    Table<Config::level_config>(R"(
+      records { chapter: 1 equip_drop_count: 2 equip_add_drop_count: 3 skin_drop_count: 4
+                equip_drop_weights: [0, 3, 1] equip_add_drop_num: [2, 4] skin_drop_num: [1, 1] }
+    )");
+    Table<Config::scenes>(R"(
+      records { id: "1-1" equip_drop_rate: 0.2 equip_add_drop_rate: 0.1 skin_fragment_drop_rate: 0.2 }
+      records { id: "1-2" equip_drop_rate: 0.2 equip_add_drop_rate: 0.1 skin_fragment_drop_rate: 0.2 }
+      records { id: "1-3" equip_drop_rate: 0.2 equip_add_drop_rate: 0.1 skin_fragment_drop_rate: 0.2 }
+      records { id: "1-4" equip_drop_rate: 0 equip_add_drop_rate: 5 skin_fragment_drop_rate: 5 }
+    )");
+    Table<Config::equipment>("records { id: 501 } records { id: 502 }\n");
+    Table<Config::equipment_cost>("records { part_type: 3 }\n");
+    Table<Config::skin>("records { id: 70 from: 2 } records { id: 71 from: 1 }\n");
+    StartBattleStore();
+    GameData::MaxDropCountToday() = 0;
+    pvp = GameObject::Create("PVPMgr")->AddComponent<PVPMgr>();
+    session = GameObject::Create("Session")->AddComponent<GameMgr>();
+  }
+  // Living enemies for the controller's list.
+  std::vector<Enemy*> Enemies(int count) {
+    std::vector<Enemy*> out;
+    for (int i = 0; i < count; ++i) {
+      auto* enemy = GameObject::Create("enemy")->AddComponent<testing::TestMonster>();
+      pvp->Enemys.emplace_back(enemy);
+      out.push_back(enemy);
+    }
+    return out;
+  }
+  void RunInitDrop(BattleDropMgr& drops, int level) {
+    session->StartCoroutine(drops.InitDrop(1, level));
+    engine::test::RunFrames(1);
+  }
+
+  PVPMgr* pvp = nullptr;
+  GameMgr* session = nullptr;
+};
+
+TEST_F(BattleDropMgrTest, RatesGrowFromLevelToLevelUntilALevelWithoutOne) {
+  Enemies(2);
+  BattleDropMgr drops;
+  drops.Init(1, 1, false);
+  EXPECT_EQ(drops.EquipDropCount, 0);  // no allowance today
+  EXPECT_EQ(drops.EquipAddDropCount, 3);
+  EXPECT_EQ(drops.SkinFragmentDropCount, 4);
+  EXPECT_FLOAT_EQ(drops.EquipDropRate, 0.2f);
+  EXPECT_FLOAT_EQ(drops.SkinFragmentDropRate, 0.0f);
+  drops.EquipAddDropCount = drops.SkinFragmentDropCount = 0;  // nothing drops, the rates only grow
+  const float equip[] = {0.4f, 0.6f, 0.8f}, skin[] = {0.2f, 0.4f, 0.6f};
+  for (int level = 1; level <= 3; ++level) {
+    RunInitDrop(drops, level);
+    EXPECT_NEAR(drops.EquipDropRate, equip[level - 1], 1e-5f);
+    EXPECT_NEAR(drops.SkinFragmentDropRate, skin[level - 1], 1e-5f);
+  }
+  RunInitDrop(drops, 4);
+  EXPECT_EQ(drops.EquipDropRate, 0.0f);
+  EXPECT_TRUE(log.Contains("第[1]章，第[4]小关，开始计算掉落"));
+  for (const auto& enemy : pvp->Enemys) EXPECT_EQ(enemy->DropType, DropType::None);
+
+  // The decision waits for the frame's end; a level without living enemies adds nothing.
+  pvp->Enemys.clear();
+  drops.EquipDropRate = 0.5f;
+  RunInitDrop(drops, 1);
+  EXPECT_EQ(drops.EquipDropRate, 0.5f);
+}
+
+TEST_F(BattleDropMgrTest, OneEnemyCarriesAtMostOneKind) {
+  GameData::MaxDropCountToday() = 999;
+  BattleDropMgr drops;
+  drops.Init(1, 1, false);
+  drops.EquipDropRate = drops.EquipAddDropRate = drops.SkinFragmentDropRate = 5.0f;  // every draw passes
+  const auto one = Enemies(1);
+  RunInitDrop(drops, 1);
+  EXPECT_EQ(one[0]->DropType, DropType::Equip);
+  EXPECT_FALSE(log.Contains("计算装备升级道具掉落"));
+
+  pvp->Enemys.clear();
+  const auto three = Enemies(3);
+  drops.EquipDropRate = 5.0f;
+  RunInitDrop(drops, 1);
+  std::multiset<DropType> kinds;
+  for (Enemy* enemy : three) kinds.insert(enemy->DropType);
+  EXPECT_EQ(kinds, (std::multiset<DropType>{DropType::Equip, DropType::EquipAdd, DropType::SkinFragment}));
+}
+
+TEST_F(BattleDropMgrTest, DropsAreDrawnRecordedAndStored) {
+  GameData::MaxDropCountToday() = 999;
+  BattleDropMgr drops;
+  drops.Init(1, 1, false);
+  ASSERT_EQ(drops.EquipDropCount, 2);
+  std::set<int> qualities, pieces;
+  for (int i = 0; i < 60; ++i) {
+    qualities.insert(BattleDropMgr::RandomEquipQuality({0, 3, 1}));
+    pieces.insert(BattleDropMgr::RandomEquipAddCount(1));
+  }
+  EXPECT_EQ(qualities, (std::set<int>{2, 3}));
+  EXPECT_EQ(pieces, (std::set<int>{2, 3, 4}));
+  const int fallback = BattleDropMgr::RandomEquipQuality({0, 0});
+  EXPECT_TRUE(fallback == 1 || fallback == 2);
+  EXPECT_TRUE(log.Contains("未随机出装备品质，执行容错代码！total[0], random[1]"));
+
+  const auto equip = drops.DropEquipment(1);
+  EXPECT_TRUE(equip.Id == 501 || equip.Id == 502);
+  EXPECT_EQ(drops.EquipDropRate, 0.0f);
+  EXPECT_EQ(drops.EquipDropCount, 1);
+  EXPECT_EQ(drops.CanDropEquipment, 0);
+  EXPECT_EQ(ExPrefs::GetString("DropedEquips"), std::to_string(equip.Id) + ":" + std::to_string(equip.Quality));
+  const auto skin = drops.DropSkinFragment(1);
+  EXPECT_EQ(skin.Id, 71);  // only the skins that come from drops
+  EXPECT_EQ(skin.Count, 1);
+  const auto part = drops.DropEquipAdd(1);
+  EXPECT_EQ(part.PartType, 3);
+
+  // A continued battle restores the stored state; an entry without ":" is skipped.
+  ExPrefs::SetString("DropedEquips", "5:2,bad,7:1");
+  BattleDropMgr later;
+  later.Init(1, 2, true);
+  ASSERT_EQ(later.DropedEquips.size(), 2u);
+  EXPECT_EQ(later.DropedEquips[1].Id, 7);
+  EXPECT_EQ(later.EquipDropCount, 1);
+  EXPECT_EQ(later.CanDropEquipment, 0);
+  ASSERT_EQ(later.DropedEquipAdds.size(), 1u);
+  EXPECT_TRUE(log.Contains("添加装备成功3:" + std::to_string(part.Count)));
+  EXPECT_EQ(later.currentChapterLv, 2);
+}
+
+}  // namespace
+}  // namespace XGame
