@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -28,6 +29,19 @@ constexpr float kBannerHeight = 0.0f;
 glm::vec2 ToRoot(const glm::vec2& global) { return ui::Root::Instance()->GlobalToLocal(global); }
 
 }  // namespace
+
+// The touch point in UI-root units, held to the screen; a point outside is logged once per touch.
+glm::vec2 JoystickControl::TouchPoint(const ui::EventContext& context) {
+  const ui::Stage& stage = ui::Stage::Instance();
+  const glm::vec2 held = glm::clamp(context.position, glm::vec2(0.0f),
+                                    glm::vec2(static_cast<float>(stage.width()), static_cast<float>(stage.height())));
+  if (held != context.position && !outsideLogged) {
+    outsideLogged = true;
+    engine::Log::Warning("JoystickControl: a touch outside the screen at (" + std::to_string(context.position.x) +
+                         ", " + std::to_string(context.position.y) + ") is held to its edge");
+  }
+  return ToRoot(held);
+}
 
 JoystickControl::JoystickControl(std::shared_ptr<ui::Component> com) : root(std::move(com)) {
   if (!root) {
@@ -95,7 +109,8 @@ void JoystickControl::OnTouchBegin(ui::EventContext& context) {
     if (pvp && pvp->Leader) mLm = pvp->Leader->GetMover();
   }
   mTouchId = context.touchId;
-  mStartPos = ToRoot(context.position);
+  outsideLogged = false;
+  mStartPos = TouchPoint(context);
   if (mState) mState->SetSelectedIndex(1);
   mCom->SetXY(mStartPos.x, mStartPos.y);
   if (mGuildArrow) {
@@ -113,7 +128,7 @@ void JoystickControl::OnTouchMove(ui::EventContext& context) {
     ui::Stage::Instance().TouchEnd();
     return;
   }
-  glm::vec2 v = ToRoot(context.position) - mStartPos;
+  glm::vec2 v = TouchPoint(context) - mStartPos;
   if (mArrow) mArrow->SetRotation(glm::degrees(std::atan2(v.y, v.x)) + 90.0f);
   const float length = glm::length(v);
   const glm::vec2 knob = length <= kRadius ? v : v / length * kRadius;

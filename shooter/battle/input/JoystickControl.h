@@ -51,6 +51,8 @@ class JoystickControl {
 
  private:
   void EndTouch();
+  glm::vec2 TouchPoint(const engine::ui::EventContext& context);
+  bool outsideLogged = false;
   std::shared_ptr<engine::ui::Component> root;
   engine::ui::NodePtr touchArea;
 };

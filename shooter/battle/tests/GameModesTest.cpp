@@ -60,6 +60,7 @@ class GameModesTest : public testing::BattleTest {
         {"Common/circle", R"({"name": "circle"})"},
         {"Leaders/1", R"({"name": "captain", "components": [{"type": "XGame.Mover"}, {"type": "XGame.Leader"}]})"},
         {"Props/Gem", R"({"name": "Gem"})"},
+        {"Props/Rat", R"({"name": "Rat"})"},
         {"Props/miaobiao", R"({"name": "miaobiao"})"},
         {"Props/drop_equip", R"({"name": "drop_equip", "components": [{"type": "XGame.PropDrop"}]})"},
         {"Props/drop_equip_add", R"({"name": "drop_equip_add", "components": [{"type": "XGame.PropDrop"}]})"},
@@ -332,6 +333,29 @@ TEST_F(GameModesTest, TheTimeLimitedModeRunsOnItsClockAndTheKillsAddTime) {
   EXPECT_FLOAT_EQ(session->NextWaveTime, -1.0f);
   engine::test::RunFrames(10, 0.1);
   EXPECT_FLOAT_EQ(session->NextWaveTime, -1.0f);
+}
+
+TEST_F(GameModesTest, RandomWavesPlaceTheDrawnVariantsTemplatesAtTheLayoutsPoints) {
+  GameData::ChapterLv() = 2;
+  SceneMgr::BattleSceneSetting = SceneSetting::Parse(R"({
+    "MonsterPoints": [{"position": {"x": 4, "z": 4}}, {"position": {"x": -4, "z": 2}}],
+    "MonsterPrefabInfos": [{"name": "a", "type": 3, "path": "Rat"}, {"name": "b", "type": 3, "path": "Rat"},
+                           {"name": "c", "type": 3, "path": "Rat"}]})");
+  Start(GameType::XianShi_JiSha);
+  // Variant 0 places "a" and "c"; variant 1 places "b" only, point2's list being too short.
+  const std::size_t made = Named("Rat(Clone)");
+  ASSERT_TRUE(made == 1 || made == 2) << made;
+  EXPECT_EQ(log.Contains("point2 of row 1 has no entry 1"), made == 1);
+  EXPECT_EQ(Named("appear(Clone)"), made);
+  // The next wave: a pause, a circle at the point its template goes to, then the monster.
+  Kill(AddEnemy());
+  EXPECT_TRUE(log.Contains("激活第2波随机怪物"));
+  engine::test::RunFrames(11, 0.1);
+  ASSERT_EQ(Named("circle(Clone)"), 1u);
+  EXPECT_EQ(Named("Rat(Clone)"), made);
+  engine::test::RunFrames(21, 0.1);
+  EXPECT_EQ(Named("circle(Clone)"), 0u);
+  EXPECT_EQ(Named("Rat(Clone)"), made + 1);
 }
 
 TEST_F(GameModesTest, TimeLimitedKillsDropAtMostTwoStopwatchesPerBattleElseGems) {

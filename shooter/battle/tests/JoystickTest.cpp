@@ -176,6 +176,13 @@ TEST_F(JoystickTest, TheKnobFollowsTheFingerWithinItsRingAndTheDragSteersTheSqua
   EXPECT_NEAR(Dir().x, 0.0f, 1e-3f);
   EXPECT_NEAR(Dir().z, 1.0f, 1e-3f);
 
+  // A point outside the screen is held to its edge, with one log line.
+  Touch(0, Input::kMove, 300, 2600);
+  Touch(0, Input::kMove, 300, 2700);
+  EXPECT_EQ(log.CountContaining("outside the screen"), 1u);
+  EXPECT_NEAR(Knob().y, 177.0f, 1e-3f);
+  EXPECT_NEAR(Dir().z, -1.0f, 1e-3f);
+
   // A second finger neither moves nor resets the joystick.
   Touch(1, Input::kBegin, 800, 800);
   Touch(1, Input::kMove, 900, 900);
