@@ -99,7 +99,7 @@ class GameModesTest : public testing::BattleTest {
     Table<Config::level_exp>("records { id: 1 total_exp: 100 } records { id: 2 total_exp: 300 }\n");
     Table<Config::buffs>("records { id: 11 type: 1 stackable: 1 } records { id: 12 type: 2 stackable: 1 } "
                          "records { id: 13 type: 3 stackable: 1 }\n");
-    Table<Config::lua>("records { id: 1 DelayChouJiang: 2000 }\n");
+    Table<Config::lua>(LuaRows());
     Table<Config::leaders>("records { id: 1 max_hp: [0, 1000] team_interval: 1 move_speed: 5 }\n");
     Table<Config::equipment>("records { id: 501 }\n");
     Table<Config::equipment_cost>("records { part_type: 4 }\n");
@@ -127,6 +127,8 @@ class GameModesTest : public testing::BattleTest {
     BattleTest::TearDown();
     content.TearDown();
   }
+
+  virtual std::string LuaRows() const { return "records { id: 1 DelayChouJiang: 2000 }\n"; }
 
   // "Monsters" with `groups` wave groups "1", "2", ..., each holding `spots` spawn spots.
   static std::vector<GameObject*> WaveGroups(int groups, int spots = 2) {
@@ -514,6 +516,23 @@ TEST_F(GameModesTest, TheMerchantsLotteryWaitsItsDelayAndACageHoldsTheChainUntil
   go->SetActive(false);
   EXPECT_EQ(offers.size(), 1u);
   EXPECT_EQ(session->_Position, glm::vec3(1, 0, 2));
+}
+
+class GameModesWithoutDelayTest : public GameModesTest {
+ public:
+  std::string LuaRows() const override { return "records { id: 1 }\n"; }
+};
+
+TEST_F(GameModesWithoutDelayTest, TheLotteryWaitsOneSecond) {
+  GameData::ChapterLv() = 2;
+  GameMgr* session = Start(GameType::Default);
+  EXPECT_FLOAT_EQ(session->DelayChouJiang, 1.0f);
+  const int lotteries = NPCShangRen::Lotteries();
+  GameMgr::OnSpecialDrawOk.Raise();
+  engine::test::RunFrames(9, 0.1);
+  EXPECT_EQ(NPCShangRen::Lotteries(), lotteries);
+  engine::test::RunFrames(2, 0.1);
+  EXPECT_EQ(NPCShangRen::Lotteries(), lotteries + 1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "shooter/battle/tests/FakeHudHooks.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/ServerTime.h"
 #include "shooter/core/services/AudioMgr.h"
 
 namespace XGame {
@@ -70,7 +71,7 @@ class PVPMgrTest : public testing::BattleTest {
     Table<Config::leaders>(
         "records { id: 1 max_hp: [0, 1001] team_interval: 1.5 move_speed: 5 }\n"
         "records { id: 3 max_hp: [0, 500] team_interval: 1 move_speed: 5 leader_skill: 77 }\n");
-    Table<Config::buffs>("records { id: 77 type: 3 stackable: 0 }\n");
+    Table<Config::buffs>("records { id: 77 type: 3 stackable: 0 } records { id: 31 type: 4 stackable: 1 }\n");
     Table<Config::lua>("records { id: 1 fuhuoyanchi: 1500 }\n");
     Table<Config::unlock_sys>("records { id: 9 unlock_condition: 0 }\n");
     Table<Config::subscription>("records { id: 1 buff_id: 31 }\n");
@@ -166,6 +167,19 @@ TEST_F(PVPMgrTest, CaptainThreeStartsWithItsOwnBuffOnce) {
   BuffMgr::Ins()->AddBuff(77);
   StartScene();
   EXPECT_EQ(BuffMgr::Ins()->GetBuffs(), std::vector<std::int32_t>{77});
+  BuffMgr::Release();
+}
+
+TEST_F(PVPMgrTest, ASubscriberStartsWithTheSubscriptionBuffWhenTheBuffManagerLives) {
+  ModelHelper::GetUserData()->subscriptionEndTime = ServerTime::FromNow(3600);
+  StartScene();
+  EXPECT_EQ(BuffMgr::Existing(), nullptr);  // none is made for it
+  engine::World::DestroyAll();
+  GameBehaviour::Clear();
+  GameObject::Create("Battle")->AddComponent<BattleResources>();
+  BuffMgr::Ins();
+  StartScene();
+  EXPECT_EQ(BuffMgr::Ins()->GetBuffs(), std::vector<std::int32_t>{31});
   BuffMgr::Release();
 }
 
