@@ -173,8 +173,8 @@ class SceneMgr : public GameBehaviour {
   static engine::GameObject* CreateHuoDongWaveMonsters(const SceneSetting* setting, std::int32_t p, std::string_view m);
   // The template of a spawnable record, placed and set up, without an identity.
   static engine::GameObject* Instantiate(const MonsterPrefabInfo& info);
-  // The object of the current wave: child Wave of "Monsters" (the frame model's wave), else
-  // "Monsters" itself; null without one.
+  // The object of the current wave: the session's current wave group; without one, child
+  // Wave of "Monsters" (the frame model's wave), else "Monsters" itself; null without one.
   static engine::GameObject* CurrentWaveObject();
 
   // Forgets everything (version lists, groups, document, waiting requests). Tests only.

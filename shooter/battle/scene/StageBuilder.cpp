@@ -9,6 +9,7 @@
 #include "shooter/battle/FrameModels.h"
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/Random.h"
+#include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/live/model/XUserModel.h"
@@ -446,6 +447,9 @@ engine::GameObject* SceneMgr::Instantiate(const MonsterPrefabInfo& info) {
 }
 
 engine::GameObject* SceneMgr::CurrentWaveObject() {
+  if (const GameMgr* session = GameMgr::Ins()) {
+    if (engine::GameObject* group = session->CurrentWaveGroup()) return group;
+  }
   engine::GameObject* monsters = engine::GameObject::Find("Monsters");
   if (!monsters) return nullptr;
   const auto wave = static_cast<std::size_t>(std::max(0, XFrameModel::Wave));

@@ -276,6 +276,9 @@ TEST_F(GameModesTest, KillWavesFollowTheLastKillAndTheFinalOneClearsTheStage) {
     EXPECT_NEAR(RunUntil([&] { return groups[w - 1]->activeSelf(); }, 10), 3.0, 0.15);
   }
   EXPECT_EQ(allDead, 0);
+  // Enemies spawned by value go into the current wave's group.
+  EXPECT_EQ(session->CurrentWaveGroup(), groups[2]);
+  EXPECT_EQ(SceneMgr::CurrentWaveObject(), groups[2]);
   Kill(AddEnemy());
   EXPECT_TRUE(log.Contains("无敌了"));
   EXPECT_EQ(allDead, 1);
