@@ -66,10 +66,17 @@ class SessionTest : public DataTest {
   }
 
   // Starts the loopback main server and points the client's settings at it.
-  void StartServer() {
-    server = std::make_unique<trevik::test::EventPeer>(
-        "shooter_main_server.js",
-        std::vector<std::string>{"--key", kTestKeyHex, "--schema", TREVIK_MESSAGES_DIR, "--no-echo"});
+  // With `gate` the server also plays the gate, at GameConfig::GateHost:GatePort.
+  void StartServer(bool gate = false) {
+    std::vector<std::string> args{"--key", kTestKeyHex, "--schema", TREVIK_MESSAGES_DIR, "--no-echo"};
+    if (gate) args.push_back("--gate");
+    server = std::make_unique<trevik::test::EventPeer>("shooter_main_server.js", args);
+    if (gate) {
+      const auto gateListening = server->Expect("gate-listening");
+      ASSERT_TRUE(gateListening);
+      GameConfig::GateHost = "127.0.0.1";
+      GameConfig::GatePort = gateListening->value("port", 0);
+    }
     const auto listening = server->Expect("listening");
     ASSERT_TRUE(listening);
     GameConfig::MainHost = "127.0.0.1";
