@@ -91,6 +91,9 @@ struct CoreHooks {
   // the progression helpers): set, or cleared with none.
   static inline std::function<void(std::optional<OtherAccountInfo> info)> setOtherAccountInfo;
 
+  // The platform's opener of web addresses (the store page); false when it took none.
+  static inline std::function<bool(const std::string& url)> openURL;
+
   // The live room's game-ready command, run to its completion; without it (no live-room
   // session) the step completes at once.
   static inline std::function<engine::Routine()> gameReady;

@@ -49,9 +49,6 @@ class ReconnectTest : public SessionTest {
                             {"prefix", true},
                             {"text", "127.0.0.1:" + std::to_string(mainPort)}}));
   }
-  void Script(const std::string& request, const std::string& type, const json& fields = json::object()) {
-    ASSERT_TRUE(server->Do({{"cmd", "answer"}, {"request", request}, {"type", type}, {"fields", fields}}));
-  }
   void ScriptFullReconnect() {
     Script("TableR", "TableA");
     Script("LoginR", "LoginA");

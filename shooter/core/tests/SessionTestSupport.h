@@ -82,6 +82,12 @@ class SessionTest : public DataTest {
     GameConfig::MainHost = "127.0.0.1";
     GameConfig::MainPort = listening->value("port", 0);
   }
+  // From now on the server answers each `request` with Msg.<type> of `fields` (an empty
+  // type removes the answer).
+  void Script(const std::string& request, const std::string& type, const json& fields = json::object()) {
+    ASSERT_TRUE(server->Do({{"cmd", "answer"}, {"request", request}, {"type", type}, {"fields", fields}}));
+  }
+
   // Starts the server when needed and connects the client.
   void Connect() {
     if (!server) StartServer();
