@@ -8,9 +8,11 @@
 
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/canvas/CanvasText.h"
+#include "engine/core/PlayerLoop.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Texture2D.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/scene/SceneManager.h"
 #include "shooter/core/App.h"
@@ -51,6 +53,7 @@ class FrameTest : public SessionTest {
     CoreHooks::gameReady = nullptr;
     CoreHooks::addUiPackage = nullptr;
     CoreHooks::setOtherAccountInfo = nullptr;
+    CoreHooks::loadBattleScene = nullptr;
     engine::input::Input::Reset();
     SessionTest::TearDown();
     GameConfig::GateHost.clear();
@@ -91,6 +94,12 @@ class FrameTest : public SessionTest {
   }
   static std::string TextOf(engine::GameObject* panel, const char* child) {
     return panel->transform().Find(child)->gameObject()->GetComponent<engine::CanvasText>()->text;
+  }
+
+  std::size_t Lines(const std::string& fragment) const {
+    std::size_t n = 0;
+    for (const auto& line : log.lines) n += line.text.find(fragment) != std::string::npos ? 1 : 0;
+    return n;
   }
 
   std::vector<std::string> tips;
@@ -190,6 +199,182 @@ TEST_F(FrameTest, TheLoginFlowStartsTheBattleOfTheStage) {
   ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
   ASSERT_TRUE(Pump([&] { return !client->Connected(); }));
   for (std::size_t i = before; i < log.lines.size(); ++i) EXPECT_EQ(log.lines[i].text.find("login"), std::string::npos);
+}
+
+TEST_F(FrameTest, TheBarTheIconAndTheTip) {
+  MockMgr* mock = engine::GameObject::Create("Mock")->AddComponent<MockMgr>();
+  (void)mock;
+  EXPECT_EQ(LoginMgr::Rates, (std::array<float, 4>{0.33f, 0.32f, 0.30f, 0.05f}));
+  LoginMgr* login = MakeLoginScene();
+  for (int i = 0; i < 3; ++i) {
+    login->Sprs.push_back(engine::Sprite::Create("run" + std::to_string(i), std::shared_ptr<const engine::Texture2D>(std::make_shared<engine::Texture2D>(4, 4)),
+                                                 {0, 0, 4, 4}, {2, 2}));
+  }
+  engine::test::RunFrames(1, 0.0);  // the flow starts: step 1 (no scene path: it stops there)
+  EXPECT_EQ(login->Step, 1);
+  engine::test::RunFrames(1, 0.02);
+  EXPECT_EQ(login->Tip->text, "main_loading_tips2|0");
+  EXPECT_EQ(login->Icon->sprite, nullptr);
+  engine::test::RunFrames(1, 0.02);
+  ASSERT_NE(login->Icon->sprite, nullptr);
+  EXPECT_EQ(login->Icon->sprite->name(), "run1");
+  engine::test::RunFrames(2, 0.02);
+  EXPECT_EQ(login->Icon->sprite->name(), "run2");
+  engine::test::RunFrames(2, 0.02);
+  EXPECT_EQ(login->Icon->sprite->name(), "run0");
+  EXPECT_GE(login->Progress->fillAmount(), 0.33f);
+  EXPECT_LE(login->Progress->fillAmount(), 0.33f + 0.32f);
+  engine::test::RunFrames(200, 0.05);
+  EXPECT_NEAR(login->Progress->fillAmount(), 0.65f, 1e-4f);
+  const float width = login->Progress->placement()->rect().width();
+  EXPECT_NEAR(login->Icon->transform().localPosition().x, -300.0f + 0.65f * width, 1e-3f);
+  EXPECT_EQ(login->Icon->transform().localPosition().y, 20.0f);
+}
+
+TEST_F(FrameTest, ARefusedBattleStartStopsTheFlowWithTheDataErrorTip) {
+  Connect();
+  Script("StartFightR", "StartFightA", {{"rlt", "NotEnoughPower"}});
+  CoreHooks::scenePath = [this](std::int32_t, std::int32_t, bool) {
+    steps.push_back("path");
+    return std::make_pair(std::string("p"), std::string());
+  };
+  MakeLoginScene();
+  ASSERT_TRUE(Pump([&] { return !tips.empty(); }));
+  EXPECT_EQ(tips, std::vector<std::string>{"data_err"});
+  EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(FrameTest, ALostLinkDuringTheFlowReloadsTheSceneUnlessTheAccountWentElsewhere) {
+  for (const bool elsewhere : {false, true}) {
+    SCOPED_TRACE(elsewhere);
+    Connect();
+    Script("StartFightR", "");  // the battle start stays unanswered
+    LoginMgr* login = MakeLoginScene();
+    ASSERT_TRUE(Pump([&] { return server->Expect("frame", std::chrono::milliseconds(20)).has_value(); }));
+    GameData::OtherLogin() = elsewhere;
+    const std::size_t before = log.lines.size();
+    ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
+    ASSERT_TRUE(Pump([&] { return !client->Connected(); }));
+    bool reloaded = false;
+    for (std::size_t i = before; i < log.lines.size(); ++i) reloaded |= log.lines[i].text.find("Scenes/login") != std::string::npos;
+    EXPECT_EQ(reloaded, !elsewhere);
+    EXPECT_EQ(login->RunningRoutineCount() == 0, elsewhere);
+    engine::World::Destroy(login->gameObject());
+    engine::test::RunFrames(1, 0.0);
+    GameData::OtherLogin() = false;
+  }
+}
+
+TEST_F(FrameTest, WithoutALinkTheFlowReconnectsFirstAndOffersTheReloadWhenThatGivesUp) {
+  StartServer(true);
+  engine::GameObject::Create("GateClient")->AddComponent<GateClient>()->port = ClosedPort();
+  LoginMgr* login = MakeLoginScene();
+  for (int i = 0; i < 12 && !login->PromptPanel->activeSelf(); ++i) {
+    Pump([&] { return false; }, std::chrono::milliseconds(30));
+    engine::test::RunFrames(2, 0.6);
+  }
+  ASSERT_TRUE(login->PromptPanel->activeSelf());
+  EXPECT_EQ(TextOf(login->PromptPanel.get(), "Content1"), "check_net_tips");
+  EXPECT_TRUE(Active(login->PromptPanel.get(), "Btn"));
+  EXPECT_TRUE(login->NeedWait);
+  EXPECT_EQ(Lines("连接网关服务器失败"), 9u);
+}
+
+TEST_F(FrameTest, TheLoadingMaskStandInMakesTheBattleChange) {
+  CoreHooks::showLoadingMask = nullptr;
+  Connect();
+  Script("StartFightR", "StartFightA", {{"rlt", "Success"}, {"leftRebornTimes", 2}});
+  std::string loaded;
+  CoreHooks::loadBattleScene = [&](std::string path, bool) -> engine::Routine {
+    loaded = path;
+    co_return;
+  };
+  CoreHooks::initNewBattle = [this](bool) { steps.push_back("hud"); };
+  CoreHooks::SceneChange change;
+  change.type = LoadingMask::kBattleAfterLogin;
+  change.nextScene = "Chapter1/Forest";
+  LoadingMask::Show(change);
+  ASSERT_TRUE(Pump([&] { return !loaded.empty(); }));
+  EXPECT_EQ(loaded, "Chapter1/Forest");
+  EXPECT_EQ(steps, std::vector<std::string>{"hud"});
+  CoreHooks::loadBattleScene = nullptr;
+
+  // A refusal: the data-error tip, no battle.
+  Script("StartFightR", "StartFightA", {{"rlt", "NotEnoughPower"}});
+  LoadingMask::Show(change);
+  ASSERT_TRUE(Pump([&] { return !tips.empty(); }));
+  EXPECT_EQ(tips, std::vector<std::string>{"data_err"});
+  EXPECT_EQ(steps.size(), 1u);
+}
+
+TEST_F(FrameTest, BootSceneOpensTheLoginSceneAndReportsOneSecondLater) {
+  int uiConfigs = 0;
+  CoreHooks::initUIConfig = [&] { ++uiConfigs; };
+  const int reports = BootUpMgr::loginReports;
+  SetScene("boot_up");
+  engine::GameObject::Create("BootUp")->AddComponent<BootUpMgr>();
+  engine::test::RunFrames(1, 0.0);
+  CoreHooks::initUIConfig = nullptr;
+  EXPECT_EQ(uiConfigs, 1);
+  EXPECT_FALSE(engine::input::Input::multiTouchEnabled());
+  EXPECT_EQ(masks, std::vector<std::string>{"0:Scenes/login"});
+  engine::test::RunFrames(9, 0.1);
+  EXPECT_EQ(BootUpMgr::loginReports, reports);
+  engine::test::RunFrames(2, 0.1);
+  EXPECT_EQ(BootUpMgr::loginReports, reports + 1);
+}
+
+TEST_F(FrameTest, AppSignInFocusAndFrameRate) {
+  engine::GameObject* appObject = engine::GameObject::Create("App");
+  App* app = appObject->AddComponent<App>();
+  EXPECT_EQ(App::Ins(), app);
+  EXPECT_EQ(app->LuaPath, app->DataPath + "/lua/");
+  // A second copy goes.
+  engine::GameObject::Create("App2")->AddComponent<App>();
+  engine::test::RunFrames(1, 0.0);
+  EXPECT_EQ(engine::GameObject::Find("App2"), nullptr);
+  EXPECT_EQ(App::Ins(), app);
+
+  struct Case {
+    std::string type;
+    std::string id;
+  };
+  int cleared = 0;
+  CoreHooks::setOtherAccountInfo = [&](std::optional<OtherAccountInfo> info) { cleared += info ? 0 : 1; };
+  engine::World::Destroy(clientObject);  // no main client: stored at once
+  engine::test::RunFrames(1, 0.0);
+  for (const Case& c : {Case{"gamecenter", "GC-42"}, Case{"google", "GP-42"}, Case{"fb", "GP-42"}}) {
+    app->LoginResult({true, c.type, "42", "Ann"});
+    EXPECT_EQ(GameData::LastLoginID(), c.id);
+    EXPECT_EQ(GameData::LastLoginName(), "Ann");
+    EXPECT_TRUE(GameData::HasLogin());
+  }
+  app->LoginResult({false, "google", "42", "Ann"});
+  EXPECT_EQ(GameData::LastLoginID(), "");
+  EXPECT_EQ(GameData::LastLoginName(), "");
+  EXPECT_EQ(cleared, 4);
+
+  int lost = 0, gained = 0;
+  auto l = app->OnLoseFocus.Connect([&] { ++lost; });
+  auto g = app->OnGainFocus.Connect([&] { ++gained; });
+  GameData::LastLoginName("saved");
+  engine::PlayerLoop::SetPaused(true);
+  EXPECT_EQ(lost, 1);
+  Restart();
+  EXPECT_EQ(GameData::LastLoginName(), "saved");
+  StatisticalHelper::IsShowAd() = true;
+  engine::PlayerLoop::SetPaused(false);
+  EXPECT_EQ(gained, 1);
+  EXPECT_FALSE(StatisticalHelper::IsShowAd());
+
+  engine::test::RunFrames(1, 0.0);
+  app->frames = 0;
+  app->t = 0.0f;
+  engine::test::RunFrames(25, 0.04);
+  EXPECT_EQ(app->FPS, 25);
+  engine::test::RunFrames(10, 0.05);
+  EXPECT_EQ(app->FPS, 25);
+  EXPECT_TRUE(engine::Settings::screen().sleepTimeoutNever);
 }
 
 }  // namespace XGame::testing
