@@ -87,6 +87,7 @@ void LoginMgr::SetLabel(engine::GameObject* panel, const char* child, const std:
 void LoginMgr::Awake() {
   NeedWait = false;
   Live() = this;
+  if (!Progress && !Tip && !Icon && !PromptPanel && !PremissionTips) Bind(gameObject());
   if (CoreHooks::clearUIByChangeScene) CoreHooks::clearUIByChangeScene();
   if (MainContainer::Instance().Resolve<BattleDataModel>()) MainContainer::Instance().Unregister<BattleDataModel>();
   if (CoreHooks::clearGamePlayUI) CoreHooks::clearGamePlayUI();

@@ -63,7 +63,8 @@ class LoginMgr : public GameBehaviour {
   bool NeedWait = false;
 
   // Finds the references under `root`: "Progress", "Tip", "Icon", "PromptPanel",
-  // "PremissionTips" (anywhere below it, by name). Call before the component awakes.
+  // "PremissionTips" (anywhere below it, by name). Call before the component awakes; a
+  // component awaking without any of them binds its own object.
   void Bind(engine::GameObject* root);
 
   // The base scale of the prompt's pop-in: min(1, (width / height) / 0.5625).
