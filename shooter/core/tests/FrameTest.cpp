@@ -19,7 +19,9 @@
 #include "shooter/core/BootUpMgr.h"
 #include "shooter/core/LoadingMask.h"
 #include "shooter/core/LoginMgr.h"
+#include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/GateClient.h"
 #include "shooter/core/tests/SessionTestSupport.h"
 
@@ -375,6 +377,44 @@ TEST_F(FrameTest, AppSignInFocusAndFrameRate) {
   engine::test::RunFrames(10, 0.05);
   EXPECT_EQ(app->FPS, 25);
   EXPECT_TRUE(engine::Settings::screen().sleepTimeoutNever);
+
+  // After a scene load the pools are empty.
+  engine::GameObject* templ = engine::GameObject::Create("Bullet");
+  GameBehaviour::PoolInit(templ, 4);
+  ASSERT_TRUE(GameBehaviour::IsPooled(templ));
+  engine::SceneManager::sceneLoaded().Raise(engine::World::ActiveScene(), engine::LoadSceneMode::Single);
+  EXPECT_FALSE(GameBehaviour::IsPooled(templ));
+}
+
+TEST_F(FrameTest, ASignInWithAMainClientBindsTheAccountFirst) {
+  Connect();
+  App* app = engine::GameObject::Create("App")->AddComponent<App>();
+  std::optional<OtherAccountInfo> offer;
+  CoreHooks::setOtherAccountInfo = [&](std::optional<OtherAccountInfo> info) { offer = std::move(info); };
+  int announced = 0;
+  auto shown = MainContainer::Instance().Bus().Subscribe<ShowOtherAccountTips>([&](const ShowOtherAccountTips&) { ++announced; });
+  GameData::LastLoginID("old");
+
+  Script("BindR", "BindA", {{"NeedRelogin", false}});
+  app->LoginResult({true, "google", "7", "Bo"});
+  ASSERT_TRUE(Pump([&] { return GameData::LastLoginID() == "GP-7"; }));
+  EXPECT_EQ(GameData::LastLoginName(), "Bo");
+
+  Script("BindR", "BindA", {{"NeedRelogin", true}});
+  app->LoginResult({true, "gamecenter", "8", "Cy"});
+  ASSERT_TRUE(Pump([&] { return announced == 1; }));
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->AccountId, "GC-8");
+  EXPECT_EQ(offer->AccountName, "Cy");
+  EXPECT_EQ(GameData::LastLoginID(), "GP-7");
+
+  // No answer (the link goes): the last sign-in stays.
+  Script("BindR", "");
+  app->LoginResult({true, "google", "9", "Di"});
+  ASSERT_TRUE(Pump([&] { return server->Expect("frame", std::chrono::milliseconds(20)).has_value(); }));
+  ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
+  ASSERT_TRUE(Pump([&] { return log.Contains("绑定没有回复"); }));
+  EXPECT_EQ(GameData::LastLoginID(), "GP-7");
 }
 
 }  // namespace XGame::testing
