@@ -15,6 +15,17 @@
 
 namespace XGame {
 
+// A scene change that a screen starts, read by the loading windows.
+struct ChangeSceneDate {
+  std::string homeScene;      // when set, loaded instead of the others
+  std::string nextScene;      // a battle scene path of `scenes`, or another scene
+  std::string nextScene_Env;  // the environment scene of a battle scene; empty when none
+  // 0 plain scene change, 1 battle from the lobby, 2 back to the home scene, 101 battle
+  // straight after login.
+  std::int32_t type = 0;
+  bool isContinue = false;
+};
+
 struct CoreHooks {
   // The skin index a chick wears, as the progression rules decide it.
   static inline std::function<std::int32_t(std::int32_t roleId)> skinIndex;
@@ -64,13 +75,7 @@ struct CoreHooks {
   // A scene change through the loading mask. Without showLoadingMask the core performs the
   // changes of type 0 (the next scene loaded) and 101 (the battle started and its scene
   // opened) itself.
-  struct SceneChange {
-    std::string homeScene;
-    std::string nextScene;
-    std::string nextScene_Env;
-    std::int32_t type = 0;
-    bool isContinue = false;
-  };
+  using SceneChange = ChangeSceneDate;
   static inline std::function<void(const SceneChange& data)> showLoadingMask;
 
   // What the login scene tears down and starts: the UI of the previous scene, the battle
