@@ -345,13 +345,24 @@ TEST_F(SprayTest, APulseWithoutATargetIsSilentAndTheSprayEndsAtItsNextCheck) {
   StepFor(0.06);
   EXPECT_TRUE(Gone(spray->gameObject()));
 
-  // A spray whose sender is gone goes at once.
+  // A spray whose sender is gone goes at once, also while it is ending; reused, it ends
+  // again when its time is up.
   auto* other = Spray();
   GameObject* doomed = Chick(foe->gameObject());
-  other->Init(doomed, 10, 0, 2, 5);
+  other->Init(doomed, 10, 0, 2, 0.1f);
+  StepFor(0.2);
+  EXPECT_FALSE(other->active);
   engine::World::Destroy(doomed);
   Step(2);
   EXPECT_TRUE(Gone(other->gameObject()));
+  auto* reused = Again<BulletHold>();
+  ASSERT_EQ(reused, other);
+  reused->Init(chick, 10, 0, 2, 0.1f);
+  chick->GetComponent<Mover>()->Target = foe->gameObject();
+  StepFor(0.2);
+  EXPECT_FALSE(reused->active);
+  StepFor(1);
+  EXPECT_TRUE(Gone(reused->gameObject()));
 }
 
 TEST_F(SprayTest, AnEnemyTouchedBySprayBurnsOnceWhileItsBurnLasts) {
@@ -467,12 +478,18 @@ TEST_F(RingTest, ARingLandsSpinsItsBeamAndEndsWithItsSoundsInOrder) {
   EXPECT_EQ(sounds, (std::vector<std::string>{"hit", "show", "loop", "hide", "boom"}));  // landing first
   EXPECT_FALSE(GameObject::Find("CircleLoop"));  // the loop went with its carrier
 
-  // Reused: the last line-end effect goes; Finished is false again from the enable.
+  // Reused: the last line-end effect goes; Finished is false again from the enable. Given
+  // back early (out of the map), it takes its loop sound with it.
   auto* again = Again<BulletCircle>();
   EXPECT_FALSE(again->Finished);
   again->Init(nullptr, {0, 1, 0}, {0, 0, 4}, 10, 10, 0, 5, 90, 1);
   Step(1);
   EXPECT_FALSE(ChildNamed(again->gameObject(), "End"));
+  StepFor(0.6);
+  EXPECT_TRUE(GameObject::Find("CircleLoop"));
+  GameBehaviour::Destroy(again->gameObject());
+  Step(1);
+  EXPECT_FALSE(GameObject::Find("CircleLoop"));
 }
 
 TEST_F(RingTest, AnEnemyRingKeepsItsRingBoxOnTheCaptainAndHitsHimOnceASecond) {
