@@ -148,6 +148,41 @@ TEST_F(Clock, WaitersResumeInOrderAcrossStopsBeforeAndDuringAFrame) {
   for (int i : expected) EXPECT_TRUE(handles[i].IsRunning()) << i;
 }
 
+// The wait list's front moves on frame by frame: waiters keep their order, and can be stopped
+// wherever they sit, after the list has gone round its storage and while it grows.
+TEST_F(Clock, WaitersKeepTheirOrderAsTheWaitListTurnsOverAndGrows) {
+  std::vector<int> order;
+  std::vector<RoutineHandle> handles;
+  std::vector<int> expected;
+  auto cycle = [](std::vector<int>& o, int i) -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      o.push_back(i);
+    }
+  };
+  auto start = [&](int n) {
+    for (int k = 0; k < n; ++k) {
+      const int i = static_cast<int>(handles.size());
+      handles.push_back(StartRoutine(cycle(order, i)));
+      expected.push_back(i);
+    }
+  };
+  start(25);
+  for (int frame = 0; frame < 12; ++frame) {
+    if (frame == 5) start(100);
+    if (frame == 8) {
+      for (int i : {3, 40, 77, 124}) {
+        handles[i].Stop();
+        std::erase(expected, i);
+      }
+    }
+    order.clear();
+    Frame();
+    EXPECT_EQ(order, expected) << "frame " << frame;
+    EXPECT_EQ(Scheduler::WaiterCount(), expected.size()) << "frame " << frame;
+  }
+}
+
 TEST_F(Clock, ARoutineThatStopsItselfEndsAtItsNextAwait) {
   RoutineHandle self;
   int steps = 0;
