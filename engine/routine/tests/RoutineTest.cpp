@@ -367,7 +367,7 @@ TEST(MainThreadQueue, ActionsFromManyThreadsRunInPostOrderPerThread) {
         }
         batch.push_back(std::move(action));
         if (batch.size() == kBatch || i == kEach - 1) {
-          MainThread::PostAll(batch);
+          MainThread::PostAll(batch, /*wake=*/(i / kBatch) % 2 == 0);
           leftovers += static_cast<int>(batch.size());
         }
       }
@@ -393,9 +393,11 @@ TEST(MainThreadQueue, AWaiterWakesForEveryPostAndWaitsAfterADrain) {
     const char* when;
     milliseconds delay;
     bool batch;
+    bool wake = true;
   } cases[] = {{"at once", milliseconds(0), false},
                {"after the waiter sleeps", milliseconds(30), false},
-               {"a batch after the waiter sleeps", milliseconds(30), true}};
+               {"a batch after the waiter sleeps", milliseconds(30), true},
+               {"a batch that leaves the waiter asleep", milliseconds(30), true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
     int ran = 0;
@@ -403,7 +405,7 @@ TEST(MainThreadQueue, AWaiterWakesForEveryPostAndWaitsAfterADrain) {
       std::this_thread::sleep_for(c.delay);
       if (c.batch) {
         std::vector<MainThread::Action> actions{[&] { ++ran; }};
-        MainThread::PostAll(actions);
+        MainThread::PostAll(actions, c.wake);
       } else {
         MainThread::Post([&] { ++ran; });
       }
@@ -415,7 +417,7 @@ TEST(MainThreadQueue, AWaiterWakesForEveryPostAndWaitsAfterADrain) {
     }
     poster.join();
     EXPECT_EQ(ran, 1);
-    EXPECT_LT(steady_clock::now() - start, seconds(5));  // woken, not timed out
+    EXPECT_LT(steady_clock::now() - start, seconds(5));  // woken or looked again, not timed out
   }
   const auto start = steady_clock::now();
   MainThread::WaitForWork(milliseconds(30));
