@@ -22,12 +22,14 @@
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/components/SceneComponents.h"
 #include "shooter/battle/enemies/AnimStateOb.h"
+#include "shooter/battle/props/Prop.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
 #include "shooter/battle/ui/EnemyTargetControl.h"
 #include "shooter/battle/ui/OverheadLabels.h"
+#include "shooter/battle/ui/RoleIdxUI.h"
 #include "shooter/battle/ui/TouchMove.h"
 
 namespace XGame {
@@ -373,6 +375,61 @@ TEST_F(TouchMoveSteeringTest, PressPlacesTheArrowDragSteersReleaseStops) {
   canvas->scaleMode = engine::CanvasScaleMode::ConstantSize;
   steer->OnPointerPress(Pointer({60, 40}, {60, 40}));
   EXPECT_EQ(holder->GetComponent<engine::CanvasPlacement>()->anchoredPosition(), glm::vec2(60, 40));
+}
+
+}  // namespace
+}  // namespace XGame
+
+namespace XGame {
+namespace {
+
+class RoleIdxUITest : public testing::BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    engine::Settings::screen().width = 200;
+    engine::Settings::screen().height = 100;
+    auto* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<engine::Camera>();
+    camera->transform().SetPosition(glm::vec3(0, 0, -10));
+    pvp = GameObject::Create("PVPMgr")->AddComponent<PVPMgr>();
+    // (Not named "Canvas": the controller's start removes that one.)
+    auto* canvas = GameObject::Create("HudCanvas")->AddComponent<engine::CanvasRoot>();
+    auto* go = GameObject::Create("RoleIdx", canvas->gameObject());
+    go->AddComponent<engine::CanvasPlacement>();
+    longArrow = GameObject::Create("Long", go);
+    marker = go->AddComponent<RoleIdxUI>();
+    marker->Long = longArrow;
+  }
+  PropRole* Cage(int findIdx, const glm::vec3& at) {
+    auto* go = GameObject::Create("Cage");
+    go->transform().SetPosition(at);
+    auto* cage = go->AddComponent<PropRole>();
+    cage->FindIdx = findIdx;
+    return cage;
+  }
+  PVPMgr* pvp = nullptr;
+  RoleIdxUI* marker = nullptr;
+  GameObject* longArrow = nullptr;
+};
+
+TEST_F(RoleIdxUITest, PointsAtTheLowestFindIdxOffScreen) {
+  engine::test::RunFrames(2, 0.02);
+  EXPECT_FALSE(longArrow->activeSelf());  // no cage
+  Cage(2, glm::vec3(0, 0, 0));            // in view
+  PropRole* next = Cage(1, glm::vec3(500, 0, 0));
+  engine::test::RunFrames(1, 0.02);
+  ASSERT_EQ(pvp->PRS.size(), 2u);
+  EXPECT_TRUE(longArrow->activeSelf());
+  EXPECT_EQ(marker->ct->anchoredPosition(), glm::vec2(200, 50));
+  const glm::vec3 euler = glm::degrees(glm::eulerAngles(marker->ct->gameObject()->transform().localRotation()));
+  EXPECT_NEAR(euler.z, -90.0f, 1e-3);
+  EXPECT_EQ(longArrow->transform().rotation(), glm::quat(1, 0, 0, 0));
+
+  engine::World::Destroy(next->gameObject());
+  engine::test::RunFrames(2, 0.02);
+  EXPECT_FALSE(longArrow->activeSelf());  // the next cage is in view
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "shooter/battle/ui/TouchMove.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -12,16 +9,11 @@
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
+#include "shooter/battle/ui/ScreenMarkers.h"
 
 namespace XGame {
 
-float TouchMove::ArrowAngle(glm::vec2 d) {
-  const double lengths = std::sqrt(static_cast<double>(glm::dot(d, d)));  // |up| is 1
-  if (lengths < 1e-15) return 0.0f;
-  const double cosine = std::clamp(static_cast<double>(d.y) / lengths, -1.0, 1.0);
-  const double a = std::acos(cosine) * 180.0 / 3.14159265358979323846;
-  return static_cast<float>(d.x > 0 ? -a : a);
-}
+float TouchMove::ArrowAngle(glm::vec2 d) { return AngleFromUp(d); }
 
 void TouchMove::Find() {
   if (!arrow && gameObject()->transform().childCount() > 0) {
