@@ -40,6 +40,8 @@ class XAnchorFrameModel {
  public:
   // False once the streamer's captain died: no further state frames go out.
   static inline bool EnableUpdate = true;
+  // The living units that viewers sent (one fewer at each kill of such a unit).
+  static inline std::int32_t PMonsterNum = 0;
   // The session's wave number changed: the frame's wave index follows (never below -1).
   static void UpdateWave(std::int32_t wave) {
     XFrameModel::Wave = std::max(-1, wave - 1);

@@ -14,6 +14,8 @@ class Component;
 
 namespace XGame {
 
+class Enemy;
+
 class IBattleHud {
  public:
   virtual ~IBattleHud() = default;
@@ -31,6 +33,10 @@ class IBattleHud {
   virtual void SetLanguage(engine::ui::Component* /*root*/) {}
   // The first guide tip of the first battle (the joystick's guide is gone).
   virtual void ShowFirstGuideTip() {}
+  // An enemy joined or left the scene controller's list of living enemies (the HUD's
+  // edge markers follow the list).
+  virtual void EnemyListed(Enemy* /*enemy*/) {}
+  virtual void EnemyUnlisted(Enemy* /*enemy*/) {}
 };
 
 class HudHooks {

@@ -16,6 +16,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "shooter/battle/enemies/LayerMask.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace XGame {
@@ -85,7 +86,11 @@ class PVPMgr : public GameBehaviour {
   // Runs `action` once after `seconds`.
   engine::Routine ITimeDo(float seconds, std::function<void()> action);
 
-  void Awake() override { ins = this; }
+  // Also names the battle's layers in the engine's table.
+  void Awake() override {
+    ins = this;
+    LayerMask::Install();
+  }
   void Start() override;
   // The special skills' clock, outside a portal transport.
   void Update() override;

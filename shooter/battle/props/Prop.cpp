@@ -54,6 +54,7 @@ void PropRole::OnDisable() {
 TREVIK_REGISTER_COMPONENT(Prop, "XGame.Prop");
 TREVIK_REGISTER_COMPONENT(PropDrop, "XGame.PropDrop");
 TREVIK_REGISTER_COMPONENT(PropRole, "XGame.PropRole", .Field("FixedRoleID", &PropRole::FixedRoleID)
-                                                          .Field("RoleID", &PropRole::RoleID));
+                                                          .Field("RoleID", &PropRole::RoleID)
+                                                          .Field("FindIdx", &PropRole::FindIdx));
 
 }  // namespace XGame

@@ -41,6 +41,8 @@ class PropRole : public Prop {
   PropRoleType RoleType = PropRoleType::Default;
   bool FixedRoleID = false;
   std::int32_t RoleID = 0;
+  // The order in which the HUD's cage indicator points at cages, lowest first.
+  std::int32_t FindIdx = 1;
 
   // Writes the cage settings of the layout. A cage already registered (templates are made
   // active) has its registered chick id follow.

@@ -43,9 +43,8 @@ class BattleDropMgrTest : public testing::BattleTest {
   std::vector<Enemy*> Enemies(int count) {
     std::vector<Enemy*> out;
     for (int i = 0; i < count; ++i) {
-      auto* enemy = GameObject::Create("enemy")->AddComponent<testing::TestMonster>();
-      pvp->Enemys.emplace_back(enemy);
-      out.push_back(enemy);
+      // (An enabled enemy lists itself with the controller.)
+      out.push_back(GameObject::Create("enemy")->AddComponent<testing::TestMonster>());
     }
     return out;
   }

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "shooter/battle/Random.h"
 #include "shooter/battle/enemies/Enemy.h"
+#include "shooter/battle/enemies/LayerMask.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/core/tests/DataTestSupport.h"
 #include "shooter/live/tests/FakeLiveHooks.h"
@@ -34,21 +35,17 @@ class TestBoss : public Enemy {};
 
 class BattleTest : public DataTest {
  protected:
-  static constexpr int kLeader = 8, kEnemy = 9, kObt = 10, kWall = 11, kShield = 12, kRole = 13;
+  static constexpr int kLeader = 12, kEnemy = 13, kObt = 10, kWall = 14, kShield = 15, kRole = 8;
 
   void SetUp() override {
     DataTest::SetUp();
     ModelHelper::ResetForTesting();
     Random::ResetForTesting();
-    engine::Layers::SetName(kLeader, "Leader");
-    engine::Layers::SetName(kEnemy, "Enemy");
-    engine::Layers::SetName(kObt, "Obt");
-    engine::Layers::SetName(kWall, "Wall");
-    engine::Layers::SetName(kShield, "Shield");
-    engine::Layers::SetName(kRole, "Role");
+    LayerMask::Install();
   }
   void TearDown() override {
     engine::World::DestroyAll();
+    engine::Layers::Reset();
     ModelHelper::ResetForTesting();
     DataTest::TearDown();
   }

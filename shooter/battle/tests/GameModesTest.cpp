@@ -152,9 +152,8 @@ class GameModesTest : public testing::BattleTest {
   }
   // A living enemy in the controller's list.
   Enemy* AddEnemy() {
-    auto* enemy = GameObject::Create("enemy")->AddComponent<testing::TestMonster>();
-    pvp->Enemys.emplace_back(enemy);
-    return enemy;
+    // (An enabled enemy lists itself with the controller.)
+    return GameObject::Create("enemy")->AddComponent<testing::TestMonster>();
   }
   // The enemy dies at `at`: it leaves the list, then the death is raised.
   void Kill(Enemy* enemy, const glm::vec3& at = glm::vec3(0.0f)) {

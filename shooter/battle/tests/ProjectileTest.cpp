@@ -160,15 +160,15 @@ TEST_F(ProjectileTest, EnemyHitRuleWithFixedDraws) {
   };
   const std::vector<Case> cases = {
       {"percent", 0, 100, 0, -1, -1, false, true, 15, 1000, {}, -1, 1000 - 301, {"damage 301"}, {"p5:9,0,301,0", "|"}},
-      {"percent of 100", 0, 100, 0, -1, -1, false, true, 100, 2010, {}, -1, 0, {"damage 2010"}, {"p5:9,0,2010,0", "|"}},
+      {"percent of 100", 0, 100, 0, -1, -1, false, true, 100, 2010, {}, -1, 0, {"damage 2010"}, {"p2:1,1,0", "p5:9,1,0,0", "|", "p5:9,0,2010,0", "|"}},
       {"no chance never crits", 0, 150, 0, -1, -1, false, false, 40, 1000, {}, 0, 960, {"damage 40"}, {"p5:9,0,40,0", "|"}},
       {"chance 100 always crits", 100, 150, 0, -1, -1, false, false, 40, 1000, {}, 99, 940, {"crit 60"}, {}},
       {"acp and status add up", 10, 150, 20, 30, 50, false, false, 40, 1000, {}, 59, 920, {"crit 80"}, {}},
       {"chance equal to the draw", 10, 150, 20, 30, -1, false, false, 40, 1000, {}, 60, 960, {"damage 40"}, {"p5:9,0,40,0", "|"}},
       {"crit damage bonus truncated", 100, 150, 0, -1, -1, true, false, 40, 1000, {}, -1, 933, {"crit 67"}, {}},
       {"status 1 takes one", 0, 100, 0, -1, -1, false, false, 40, 1000, {1}, -1, 999, {"damage 1"}, {"p5:9,0,40,0", "|"}},
-      {"already dead", 0, 100, 0, -1, -1, false, false, 40, 0, {}, -1, 0, {}, {"p5:9,0,40,0", "|"}},
-      {"shown is what was removed", 0, 100, 0, -1, -1, false, false, 40, 25, {}, -1, 0, {"damage 25"}, {"p5:9,0,40,0", "|"}},
+      {"already dead", 0, 100, 0, -1, -1, false, false, 40, 0, {}, -1, 0, {}, {"p2:1,1,0", "p5:9,1,0,0", "|", "p5:9,0,40,0", "|"}},
+      {"shown is what was removed", 0, 100, 0, -1, -1, false, false, 40, 25, {}, -1, 0, {"damage 25"}, {"p2:1,1,0", "p5:9,1,0,0", "|", "p5:9,0,40,0", "|"}},
   };
   auto* buffs = GameObject::Create("BuffMgr")->AddComponent<BuffMgr>();
   for (const auto& c : cases) {
