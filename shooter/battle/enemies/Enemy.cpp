@@ -40,7 +40,8 @@ void Monster::Dizzy(float dur) {
 namespace XGame {
 
 TREVIK_REGISTER_COMPONENT(Enemy, "XGame.Enemy");
-TREVIK_REGISTER_COMPONENT(Monster, "XGame.Monster", .Field("IsMiniBoss", &Monster::IsMiniBoss));
+TREVIK_REGISTER_COMPONENT(Monster, "XGame.Monster", .Field("IsMiniBoss", &Monster::IsMiniBoss)
+                          .Field("FirePoint", &Monster::FirePoint));
 TREVIK_REGISTER_COMPONENT(XEnemySync, "XGame.XEnemySync");
 TREVIK_REGISTER_COMPONENT(XPropSync, "XGame.XPropSync");
 
