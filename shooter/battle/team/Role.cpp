@@ -238,13 +238,17 @@ void Role::Search() {
       const float disSqr = d.x * d.x + d.y * d.y + d.z * d.z;
       if (!(rangeSqr > disSqr)) continue;
       if (best && !(disSqr < bestDis)) continue;
-      if (engine::Physics::Linecast(from, glm::vec3(to.x, kSightHeight, to.z), ActStop)) continue;
+      if (!LineClear(from, glm::vec3(to.x, kSightHeight, to.z))) continue;
       best = enemy->gameObject();
       bestDis = disSqr;
     }
   }
   Target = best;
   if (mover) mover->Target = best;
+}
+
+bool Role::LineClear(const glm::vec3& from, const glm::vec3& to) const {
+  return !engine::Physics::Linecast(from, to, ActStop);
 }
 
 bool Role::HasTarget() const { return Target && Target->activeInHierarchy() && !Target->IsDestroyPending(); }

@@ -90,7 +90,14 @@ class Role : public GameBehaviour {
   void OnEnable() override;
   void OnDisable() override;
 
+ public:
+  // One target search: the nearest visible enemy strictly inside the range, also given to
+  // the trail link.
+  void Search();
+
  protected:
+  // Whether nothing on the ActStop layers lies between the two points.
+  virtual bool LineClear(const glm::vec3& from, const glm::vec3& to) const;
   // Entry `index` of the roles column `column` (by its field name), held inside the list.
   template <class List>
   auto At(const List& list, std::int32_t index, const char* column) -> std::decay_t<decltype(list.Get(0))>;
@@ -119,7 +126,6 @@ class Role : public GameBehaviour {
   static void PlaySound(const std::string& name);
 
  private:
-  void Search();
   void Warn(const char* column, std::int32_t index, std::size_t size);
 
   std::int32_t jiBan = 0;
