@@ -66,7 +66,7 @@ void Bullet::Start() { TakeSender(sender.get()); }
 void Bullet::TakeSender(engine::GameObject* from) {
   if (!from) return;
   if (auto* role = from->GetComponent<Role>()) {
-    acp = role->AddCrit;
+    acp = role->AddCrit();
   } else if (auto* sync = from->GetComponent<XEnemySync>()) {
     pid = sync->pid;
   }

@@ -306,7 +306,7 @@ engine::Routine Leader::ShowJiBanFx(std::int32_t roleId, bool showEffect) {
   }
   engine::Log::Info("ShowJiBanFx: id = " + std::to_string(roleId) + "; count = " + std::to_string(kind.size()));
   if (kind.size() <= 1) {
-    for (const auto& r : kind) r->JiBanLv = 0;
+    for (const auto& r : kind) r->JiBanLv(0);
     co_return;
   }
   const char* burst = kind.size() == 2 ? "羁绊" : kind.size() == 3 ? "羁绊2" : "羁绊3";
@@ -314,7 +314,7 @@ engine::Routine Leader::ShowJiBanFx(std::int32_t roleId, bool showEffect) {
   for (const auto& r : kind) {
     if (!r) continue;
     if (showEffect) Effect(burst, r->transform().position(), 3, r->gameObject());
-    r->JiBanLv = static_cast<std::int32_t>(kind.size()) - 2;
+    r->JiBanLv(static_cast<std::int32_t>(kind.size()) - 2);
   }
 }
 
@@ -565,8 +565,6 @@ void Shield::LateUpdate() {
   transform().Rotate(glm::vec3(0, 1, 0), kTurnSpeed * static_cast<float>(engine::Time::deltaTime()));
 }
 
-Mover* Role::mover() const { return gameObject()->GetComponent<Mover>(); }
-
 TREVIK_REGISTER_COMPONENT(Leader, "XGame.Leader", .Field("BeHitFx", &Leader::BeHitFx));
 TREVIK_REGISTER_COMPONENT(LeaderText, "XGame.LeaderText",
                           .Field("DamageText", &LeaderText::DamageText)
@@ -575,6 +573,5 @@ TREVIK_REGISTER_COMPONENT(LeaderText, "XGame.LeaderText",
                           .Field("Points", &LeaderText::Points));
 TREVIK_REGISTER_COMPONENT(LeaderJi, "XGame.LeaderJi", .Field("BeHitFx", &LeaderJi::BeHitFx));
 TREVIK_REGISTER_COMPONENT(Shield, "Shield");
-TREVIK_REGISTER_COMPONENT(Role, "XGame.Role", .Field("CfgID", &Role::CfgID).Field("FirePoint", &Role::FirePoint));
 
 }  // namespace XGame

@@ -254,9 +254,10 @@ TEST_F(ProjectileTest, FarFromTheCaptainAProjectileIsReturnedAtTheNextCheck) {
 }
 
 TEST_F(ProjectileTest, TheSenderGivesTheCritBonusOrTheViewerAtEveryLaunch) {
+  Table<Config::roles>("records { id: 6 add_crit: [12, 20] }\n");
   Settings(0, 100);
   auto* chick = GameObject::Create("Chick");
-  chick->AddComponent<Role>()->AddCrit = 12;
+  chick->AddComponent<Role>()->CfgID = 6;
   auto* viewerMonster = GameObject::Create("Sent");
   viewerMonster->AddComponent<XEnemySync>()->pid = 77;
   auto* other = GameObject::Create("Sent2");

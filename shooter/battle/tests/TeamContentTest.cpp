@@ -108,7 +108,7 @@ TEST_F(TeamContentTest, ChicksJoinInFrontOfTheTailMarker) {
   ASSERT_EQ(leader->NowRoles.size(), 2u);
   Role* second = leader->NowRoles[1].get();
   EXPECT_EQ(second->transform().position(), glm::vec3(2, 0, 1));
-  EXPECT_FLOAT_EQ(second->mover()->FrontDis, 1.5f);
+  EXPECT_FLOAT_EQ(second->mover->FrontDis, 1.5f);
   EXPECT_NE(second->gameObject()->GetComponent<Flicker>(), nullptr);
   EXPECT_EQ(leader->NowRoles[0]->gameObject()->GetComponent<Flicker>(), nullptr);
   EXPECT_EQ(second->gameObject()->FindInChildren("chicken_wing"), nullptr);  // no subscription
@@ -131,9 +131,9 @@ TEST_F(TeamContentTest, ThreeOfAKindWithBondsAndTheSubscriptionsWings) {
   }
   engine::test::RunFrames(1, 0.02);
   EXPECT_EQ(log.CountContaining("ShowJiBanFx: id = 3; count = 3"), 1u);
-  EXPECT_EQ(leader->NowRoles[0]->JiBanLv, 0);
+  EXPECT_EQ(leader->NowRoles[0]->jiBanLv(), 0);
   engine::test::RunFrames(30, 0.02);  // past the 0.5 s wait
-  for (const auto& r : leader->NowRoles) EXPECT_EQ(r->JiBanLv, 1);
+  for (const auto& r : leader->NowRoles) EXPECT_EQ(r->jiBanLv(), 1);
   int bursts = 0;
   for (auto* root : engine::World::ActiveScene().GetRootGameObjects()) {
     if (root->name() == "bond3(Clone)" && root->activeSelf()) {
