@@ -1,0 +1,221 @@
+// The login check inside a launched shell against the stand-in host and the loopback Ludo
+// server (HTTP for the token, WebSocket for the sign-ins): a cached token, the host's code and
+// its retries, the token request and its bad answers, the lobby sign-in's payload, answers,
+// errors and the routing after it; no token or code in a log line or a plain preference.
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/SecureStore.h"
+#include "ludo/shell/Account.h"
+#include "ludo/shell/EventHandler.h"
+#include "ludo/shell/Global.h"
+#include "ludo/shell/LoginManager.h"
+#include "ludo/shell/NetModel.h"
+#include "ludo/shell/NetSocket.h"
+#include "ludo/shell/Player.h"
+#include "ludo/shell/tests/ShellFixture.h"
+#include "ludo/toolkit/LocalDB.h"
+#include "tests/support/Peers.h"
+
+namespace Tessaro::TrevikGame::test {
+namespace {
+
+using engine::test::RunFrames;
+using nlohmann::json;
+
+constexpr const char* kToken = "T0K3N-fixture-4711";
+constexpr const char* kCode = "C0DE-fixture-0815";
+
+class LoginTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    Logger::_option = {true, true, "LogTrevikLudo"};
+    auto ready = peer.Expect("ready");
+    ASSERT_TRUE(ready);
+    saved = NetModel::servers[0];
+    NetModel::servers[0].userHttpHost = "127.0.0.1:";
+    NetModel::servers[0].userPort = std::to_string((*ready)["http"].get<int>());
+    NetModel::servers[0].userWsHost = "127.0.0.1:";
+    NetModel::servers[0].svrPorts = {(*ready)["ws"].get<int>()};
+    ServeScenes({});
+    BuildLaunch();
+    RunFrames(3);
+    manager = Manager::current();
+    LocalDB::setInt("game_trelk_env", 2);
+    LocalDB::setInt("game_trelk_mode", 1);
+    LocalDB::setString("userOpenid", "u1");
+    Player::getInstance()->setTrelkInfo(JsonValue::parse(R"({"appName":"lumo","openId":"u1"})"));
+    NetModel::initServerList();
+    FakeHost_Reset();
+    GameCenterWrapper::nCallbackID = 0;
+  }
+  void TearDown() override {
+    Launch::Release();
+    NetModel::servers[0] = saved;
+    ShellFixture::TearDown();
+  }
+
+  // The next event of that kind from the server, running frames meanwhile.
+  std::optional<json> Next(const std::string& ev) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      RunFrames(1, 0.0);
+      if (auto line = peer.Expect(ev, std::chrono::milliseconds(5))) return line;
+    } while (std::chrono::steady_clock::now() < until);
+    return std::nullopt;
+  }
+  void Do(json c) { ASSERT_TRUE(peer.Do(c)); }
+  std::vector<std::string> SentTo(const std::string& method) const {
+    std::vector<std::string> out;
+    for (const auto& s : Sent()) {
+      if (s.rfind(method + "|", 0) == 0) out.push_back(s);
+    }
+    return out;
+  }
+  // Answers the newest "getCode" with text.
+  void AnswerCode(const std::string& text) {
+    auto asks = SentTo("getCode");
+    ASSERT_FALSE(asks.empty());
+    const std::string& last = asks.back();
+    const auto a = last.find('|') + 1;
+    Answer(last.substr(a, last.find('|', a) - a), text.c_str());
+    RunFrames(2);
+  }
+  void Check() {
+    LoginManager::getInstance()->checkLogin([this](std::int32_t s) { checks.push_back(s); }, nullptr, false);
+  }
+
+  trevik::test::EventPeer peer{"ludo_server.js"};
+  NetModel::Servers saved;
+  Manager* manager = nullptr;
+  std::vector<std::int32_t> checks;
+};
+
+TEST_F(LoginTest, ACachedTokenGoesStraightToTheLobbySignInWhosePayloadIsInOrder) {
+  engine::SecureStore::Set("userToken_u1", kToken);
+  LocalDB::setString("game_trelk_appver", "3.2.1");
+  Check();
+  auto frame = Next("frame");
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(SentTo("getCode").empty());
+  const json f = (*frame)["frame"];
+  EXPECT_EQ(f["event"], "lobby.signin");
+  // The members in order (the peer's reading sorts them): as built.
+  const JsonValue built = Account::LobbyPayload();
+  EXPECT_EQ(built.keys(), (std::vector<std::string>{"gameid", "macid", "resver", "apkver", "platform", "device",
+                                                    "osVersion", "token", "verinfo"}));
+  EXPECT_EQ(built.get("verinfo").keys(), (std::vector<std::string>{"appv", "resv", "gameMode", "os", "plat"}));
+  LocalDB::setInt("game_trelk_mode", 3);
+  EXPECT_EQ(Account::LobbyPayload().get("verinfo").keys(),
+            (std::vector<std::string>{"appv", "resv2", "actv", "gameMode", "os"}));
+  LocalDB::setInt("game_trelk_mode", 1);
+  EXPECT_EQ(f["payload"]["gameid"], 1006);
+  EXPECT_EQ(f["payload"]["apkver"], "1.0.0");
+  EXPECT_EQ(f["payload"]["platform"], "");
+  EXPECT_EQ(f["payload"]["token"], kToken);
+  EXPECT_EQ(f["payload"]["macid"], LocalDB::getString("game_local_macid"));
+  EXPECT_FALSE(LocalDB::getString("game_local_macid").empty());
+  EXPECT_EQ(f["payload"]["verinfo"]["appv"], "3.2.1");
+  EXPECT_EQ(f["payload"]["verinfo"]["gameMode"], 1);
+  EXPECT_TRUE(f["payload"]["verinfo"].contains("plat"));
+
+  // The answer: the player's data, the shield, the stored game versions, then MainUI.
+  Do({{"cmd", "push"},
+      {"frame", {{"event", "lobby.signin"}, {"id", f["id"]}, {"payload", {{"user", {{"nick", "n"}}}, {"shield", 1}, {"gamevers", {{"ludo", "1"}}}}}}}});
+  ASSERT_TRUE(Pump([&] { return !checks.empty(); }));
+  EXPECT_EQ(checks, std::vector<std::int32_t>{1});
+  EXPECT_EQ(NetModel::isUseDun(), 1);
+  EXPECT_EQ(LocalDB::getInt("game_autologin_type"), 4);
+  EXPECT_EQ(LocalDB::getObject("game_local_subgame_version").toJson(), R"({"ludo":"1"})");
+  ExpectInOrder({"登录大厅成功", "signinResult gameMode=======1"});
+  ASSERT_TRUE(Pump([&] { return manager->getLoadingScene().has_value(); }));
+  EXPECT_EQ(*manager->getLoadingScene(), "MainUI");
+}
+
+TEST_F(LoginTest, TheHostsCodeBecomesAProtectedTokenAndNoSecretReachesTheLogOrThePlainPreferences) {
+  Check();
+  ASSERT_EQ(SentTo("getCode"), std::vector<std::string>{"getCode|Callback_1|{}"});
+  // Three answers without code, then the pop-up "30"; closing it asks again.
+  UseDialogTemplate();
+  AnswerCode("{}");
+  AnswerCode(R"({"code":""})");
+  EXPECT_EQ(SentTo("getCode").size(), 3u);
+  AnswerCode("{}");
+  EXPECT_EQ(SentTo("getCode").size(), 3u);
+  ASSERT_EQ(Dialog::dialogs.size(), 1u);
+  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_ONE_BTN);
+  auto [tag, pop] = *Dialog::dialogs.begin();
+  pop->m_result = TipPop::RESULT_OK;
+  Dialog::hide(tag);
+  EXPECT_EQ(SentTo("getCode").size(), 4u);
+
+  Do({{"cmd", "http"}, {"path", "/user/sign/verifyopenid.json"}, {"body", {{"token", kToken}, {"expires_in", 7200}}}});
+  AnswerCode(std::string(R"({"code":")") + kCode + "\"}");
+  auto request = Next("http");
+  ASSERT_TRUE(request);
+  EXPECT_EQ((*request)["path"], "/user/sign/verifyopenid.json");
+  EXPECT_EQ((*request)["form"], (json{{"code", kCode}, {"app", "lumo"}}));
+  auto frame = Next("frame");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ((*frame)["frame"]["event"], "lobby.signin");
+  EXPECT_EQ((*frame)["frame"]["payload"]["token"], kToken);
+  EXPECT_EQ(engine::SecureStore::Get("userToken_u1"), kToken);
+  EXPECT_EQ(engine::SecureStore::Get("game_trelk_urlcode"), kCode);
+  EXPECT_EQ(User::getInstance()->sid().toText(), kToken);
+  EXPECT_EQ(LocalDB::getInt("expires_in"), 7200);
+
+  for (const auto& line : log.lines) {
+    EXPECT_EQ(line.text.find(kToken), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(kCode), std::string::npos) << line.text;
+  }
+  std::ifstream in(engine::Prefs::FilePath());
+  std::stringstream prefs;
+  prefs << in.rdbuf();
+  EXPECT_EQ(prefs.str().find(kToken), std::string::npos);
+  EXPECT_EQ(prefs.str().find(kCode), std::string::npos);
+}
+
+TEST_F(LoginTest, BadTokenAnswersAreFailedRequestsAndNeverCached) {
+  // Without "token", a numeric "token", a body that is no JSON: three failures, then pop-up "24".
+  for (const json& body : {json{{"expires_in", 5}}, json{{"token", 42}}, json("not json at all")}) {
+    Do({{"cmd", "http"}, {"path", "/user/sign/verifyopenid.json"}, {"body", body}});
+  }
+  UseDialogTemplate();
+  Check();
+  for (int i = 0; i < 3; ++i) {
+    AnswerCode(std::string(R"({"code":")") + kCode + "\"}");
+    ASSERT_TRUE(Next("http")) << i;
+    if (i < 2) {
+      ASSERT_TRUE(Pump([&] { return SentTo("getCode").size() == static_cast<size_t>(i + 2); })) << i;
+    }
+  }
+  ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); }));
+  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_ONE_BTN);
+  EXPECT_EQ(SentTo("getCode").size(), 3u);
+  EXPECT_EQ(LoginManager::getInstance()->retryCount(), 0);
+  EXPECT_EQ(engine::SecureStore::Get("userToken_u1"), "");
+  EXPECT_TRUE(User::getInstance()->sid().toText().empty());
+  // Closing it forgets the token and fetches a new code.
+  auto [tag, pop] = *Dialog::dialogs.begin();
+  pop->m_result = TipPop::RESULT_OK;
+  Dialog::hide(tag);
+  EXPECT_EQ(SentTo("getCode").size(), 4u);
+}
+
+TEST_F(LoginTest, ARejectedTokenIsForgottenAndAHostCodeLoginStarts) {
+  engine::SecureStore::Set("userToken_u1", kToken);
+  Check();
+  auto frame = Next("frame");
+  ASSERT_TRUE(frame);
+  Do({{"cmd", "push"}, {"frame", {{"event", "lobby.signin"}, {"id", (*frame)["frame"]["id"]}, {"error", {{"code", 11}, {"message", "bad"}}}}}});
+  ASSERT_TRUE(Pump([&] { return !SentTo("getCode").empty(); }));
+  EXPECT_EQ(engine::SecureStore::Get("userToken_u1"), "");
+  EXPECT_TRUE(Account::getInstance()->invalid);
+}
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame::test
