@@ -217,5 +217,101 @@ TEST_F(LoginTest, ARejectedTokenIsForgottenAndAHostCodeLoginStarts) {
   EXPECT_TRUE(Account::getInstance()->invalid);
 }
 
+TEST_F(LoginTest, LobbyAnswersAndErrorsReachTheOutcomeAsThePartsAgree) {
+  UseDialogTemplate();
+  GameDef::TRELK_LOADING = false;
+  engine::SecureStore::Set("userToken_u1", kToken);
+  // An answer that asks for a newer app: the update pop-up, and the check never ends.
+  Check();
+  auto frame = Next("frame");
+  ASSERT_TRUE(frame);
+  Do({{"cmd", "push"},
+      {"frame", {{"event", "lobby.signin"}, {"id", (*frame)["frame"]["id"]}, {"payload", {{"apkverinfo", {{"v", "2"}}}}}}}});
+  ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); }));
+  EXPECT_EQ(Dialog::dialogs.begin()->second->m_info, "有新版本发布,请前往更新");
+  RunFrames(3);
+  EXPECT_TRUE(checks.empty());
+  Dialog::clear(-1);
+
+  // 666: the socket goes and the host is told to update.
+  FakeHost_Reset();
+  Account* account = Account::getInstance();
+  std::vector<std::string> outcomes;
+  auto record = [&](const JsonValue& ret, const JsonValue& message) {
+    outcomes.push_back(ret.toJson() + " " + message.toJson());
+    return false;
+  };
+  account->sigin(NetModel::getGameSvr(), 1, record);
+  EXPECT_TRUE(account->signinLobbyError(666, "lobby.signin", "update"));
+  EXPECT_FALSE(NetSocket::getInstance()->hasSocket());
+  RunFrames(2);
+  EXPECT_EQ(SentTo("onGameNeedUpdate").size(), 1u);
+  // -103 is the reconnect's; -102 reaches the outcome without message; a positive code of
+  // another event is not the sign-in's.
+  EXPECT_FALSE(account->signinLobbyError(-103, "lobby.signin", ""));
+  EXPECT_FALSE(account->signinLobbyError(5, "other", "x"));
+  EXPECT_TRUE(outcomes.empty());
+  EXPECT_FALSE(account->signinLobbyError(-102, "", ""));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"[-102,1] null"});
+  // A shield value or none.
+  account->signinLobbyOk("lobby.signin", JsonValue::parse(R"({"shield":1})"), 0);
+  EXPECT_EQ(NetModel::isUseDun(), 1);
+  account->signinLobbyOk("lobby.signin", JsonValue::parse(R"({})"), 0);
+  EXPECT_EQ(NetModel::isUseDun(), 0);
+}
+
+TEST_F(LoginTest, ASuccessfulSignInWithoutASceneOpensTheVoiceRoomLobbyInMode8) {
+  LocalDB::setInt("game_trelk_mode", 8);
+  Global::getInstance()->setData("login_type", 4);
+  LoginManager* login = LoginManager::getInstance();
+  EXPECT_TRUE(login->signinResult(JsonValue::parse(R"([{"user":{}},0])"), {}));
+  EXPECT_EQ(LocalDB::getInt("game_autologin_type"), 4);
+  EXPECT_EQ(Lines("signinResult gameMode=======8").size(), 1u);
+  ASSERT_TRUE(Pump([&] { return manager->getLoadingScene().has_value(); }));
+  EXPECT_EQ(*manager->getLoadingScene(), "AudioMainUI");
+  // Failures: sign in again twice, then the pop-up "24" with a message, or nothing without.
+  UseDialogTemplate();
+  EXPECT_FALSE(login->signinResult(JsonValue::parse(R"([5,1])"), JsonValue("m")));
+  EXPECT_FALSE(login->signinResult(JsonValue::parse(R"([5,1])"), JsonValue("m")));
+  EXPECT_FALSE(login->signinResult(JsonValue::parse(R"([5,1])"), {}));
+  EXPECT_TRUE(Dialog::dialogs.empty());
+  EXPECT_EQ(login->retryCount(), 0);
+}
+
+TEST_F(LoginTest, IconListsAreStoredAndAnnouncedAndAnyErrorClearsThemAll) {
+  std::vector<std::string> notices;
+  for (const char* n : {"notify_update_gameicon", "notify_update_shopicon", "notify_update_profileicon"}) {
+    cc::director::on(n, cc::director::Listener([&notices, n](const Boxed& b) { notices.push_back(std::string(n) + " " + b.toText()); }));
+  }
+  EventHandler::handleEvent("gameicon", JsonValue::parse(R"({"a":1})"), 0);
+  EventHandler::handleEvent("shopicon", JsonValue::parse(R"({"b":2})"), 0);
+  EventHandler::handleEvent("profileicon", JsonValue::parse(R"({"c":3})"), 0);
+  EXPECT_EQ(notices, (std::vector<std::string>{R"(notify_update_gameicon {"a":1})", R"(notify_update_shopicon {"b":2})",
+                                               R"(notify_update_profileicon {"c":3})"}));
+  EXPECT_EQ(Global::getInstance()->getShopIconInfo().toJson(), R"({"b":2})");
+  EventHandler::handleError(3, "signin", "");
+  EXPECT_TRUE(Global::getInstance()->getGameIconInfo().isEmpty());
+  EXPECT_TRUE(Global::getInstance()->getShopIconInfo().isEmpty());
+  EXPECT_TRUE(Global::getInstance()->getProfileIconInfo().isEmpty());
+}
+
+TEST_F(LoginTest, TheGameSignInCarriesTheRoomOnlyInTheVoiceRoomAndMarksItsState) {
+  LocalDB::setString("game_audiopk_roomid", "r7");
+  User::getInstance()->sid(Boxed("t"));
+  Account* account = Account::getInstance();
+  account->siginEx(Hashtable{{"gamename", Boxed("audiopk")}, {"serverUrl", Boxed(NetModel::getGameSvr())}});
+  EXPECT_EQ(account->getSigninState(), 0);
+  EXPECT_EQ(account->GamePayload().toJson(), R"({"gamename":"audiopk","token":"t","iosflag":0})");
+  LocalDB::setInt("game_trelk_mode", 8);
+  EXPECT_EQ(account->GamePayload().toJson(), R"({"gamename":"audiopk","token":"t","iosflag":0,"roomid":"r7"})");
+  auto frame = Next("frame");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ((*frame)["frame"]["event"], "signin");
+  Do({{"cmd", "push"}, {"frame", {{"event", "signin"}, {"id", (*frame)["frame"]["id"]}, {"payload", json::object()}}}});
+  ASSERT_TRUE(Pump([&] { return account->getSigninState() == 1; }));
+  account->signinGameError(-102, "", "");
+  EXPECT_EQ(account->getSigninState(), -1);
+}
+
 }  // namespace
 }  // namespace Tessaro::TrevikGame::test
