@@ -119,7 +119,8 @@ void LoginManager::ButtonTrelk() {
 }
 
 void LoginManager::Tell(const char* message, std::function<void()> action) {
-  if (NetData::checkAudioNetError(message, action)) return;
+  // In the voice room before the user's data arrived the network tip takes it instead.
+  if (NetData::checkAudioNetError("24", action)) return;
   Dialog::show(Dialog::TYPE_ONE_BTN, Boxed(message), [action](std::int32_t) {
     if (action) action();
   });

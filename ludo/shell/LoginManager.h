@@ -50,7 +50,8 @@ class LoginManager {
 
  private:
   void AskCode();
-  // The follow-up after the retries ran out: the voice-room tip or a one-button pop-up.
+  // The follow-up after the retries ran out: the voice-room tip or a one-button pop-up with
+  // the message, which runs it when closed.
   static void Tell(const char* message, std::function<void()> action);
 
   std::optional<std::string> m_userToken;
