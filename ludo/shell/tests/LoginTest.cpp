@@ -313,5 +313,34 @@ TEST_F(LoginTest, TheGameSignInCarriesTheRoomOnlyInTheVoiceRoomAndMarksItsState)
   EXPECT_EQ(account->getSigninState(), -1);
 }
 
+TEST_F(LoginTest, ARunningVoiceRoomMatchIsResumedOrOfferedBack) {
+  UseDialogTemplate();
+  GameDef::TRELK_LOADING = false;
+  LocalDB::setInt("game_trelk_mode", 8);
+  Account* account = Account::getInstance();
+  // No exit callback, a desk: straight into the match in "playing" mode, the game forgotten.
+  NetData::setPlaying(JsonValue::parse(R"({"gameid":"audiopk","roomid":"r1","deskid":3})"));
+  account->signinGameOk("signin", {}, 0);
+  EXPECT_EQ(account->getSigninState(), 1);
+  EXPECT_TRUE(NetData::getPlaying().isEmpty());
+  ASSERT_TRUE(Pump([&] { return manager->getLoadingScene().has_value(); }));
+  EXPECT_EQ(*manager->getLoadingScene(), "LudoAudioGameUI");
+
+  // With the login check's exit callback and no room of the lobby to compare: pop-up "117"
+  // (two buttons in the voice room); CANCEL hands the game back to the caller with 1.
+  std::vector<std::string> choices;
+  LoginManager::getInstance()->checkLogin(
+      nullptr, [&](std::int32_t choice, const JsonValue& game) { choices.push_back(std::to_string(choice) + game.toJson()); });
+  NetData::setPlaying(JsonValue::parse(R"({"gameid":"audiopk","roomid":"r2"})"));
+  Dialog::clear(-1);
+  account->signinGameOk("signin", {}, 0);
+  ASSERT_EQ(Dialog::dialogs.size(), 1u);
+  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_VIPROOMBACK_TWOBTN);
+  auto [tag, pop] = *Dialog::dialogs.begin();
+  pop->m_result = TipPop::RESULT_CANCEL;
+  Dialog::hide(tag);
+  EXPECT_EQ(choices, std::vector<std::string>{R"(1{"gameid":"audiopk","roomid":"r2"})"});
+}
+
 }  // namespace
 }  // namespace Tessaro::TrevikGame::test
