@@ -311,6 +311,50 @@ bool Account::signinGameError(std::int32_t code, const std::string& event, const
   return false;
 }
 
+void Account::checkGamePlay(const JsonValue& args) {
+  const JsonValue gameplay = NetData::getPlaying();
+  const std::int32_t mode = Mode();
+  const bool voice = mode == 8;
+  const bool hasCode = args.isObject() && args.has("code");
+  Log("checkGamePlay gameMode===" + std::to_string(mode) + ",code:" + (hasCode ? args.get("code").toText() : "undefined") +
+      ",gameplay:" + OneLine(gameplay));
+  const JsonValue gameid = gameplay.isObject() ? gameplay.get("gameid") : JsonValue();
+  if (gameid.isString()) {
+    if (gameid.asString() != GameDef::GIDS::audiopk) return;
+    const std::string lastui = voice ? "AudioMainUI" : "MainUI";
+    cc::BoundMethod room = voice ? cc::GetMethod(Script(), "getAudioRoomId") : cc::BoundMethod{};
+    if (room && room({}).toText() == Text(gameplay.get("roomid"))) {
+      if (cc::check(gameplay, "deskid")) {
+        JsonValue uidata = JsonValue::object();
+        uidata.set("ui", lastui);
+        uidata.set("type", "playing");
+        uidata.set("states", gameplay.get("states"));
+        GameUtil::swithUI(GameDef::GIDS::audiopk, uidata, true, true);
+      } else {
+        cc::CallMethod(Script(), "callExitGame", {Boxed(0), Boxed(gameplay)});
+      }
+      return;
+    }
+    ReturnPopUp(gameplay, lastui, mode, voice);
+    return;
+  }
+  if (hasCode) NetData::backToLogin(true);
+}
+
+void Account::changeSiginEx(const std::string& gameid, ChangeCallback callback, const std::string& entertype) {
+  const GameDef::GNAMES::info* app = GameDef::GNAMES::get(gameid);
+  if (!app) {
+    if (callback) callback(0);
+    return;
+  }
+  NetSocket::getInstance()->send("signout");
+  Hashtable gamedata;
+  gamedata["gamename"] = Boxed(app->gamename == GameDef::GIDS::audiomain ? std::string(GameDef::GIDS::audiopk) : app->gamename);
+  gamedata["entertype"] = Boxed(entertype.empty() ? app->entertype : entertype);
+  if (callback) gamedata["callback"] = Boxed(Boxed::TableCallback([callback](const Boxed::Table&) { callback(1); }));
+  siginEx(gamedata);
+}
+
 void Account::doGamePlayLogic(const JsonValue& gameplay, const std::string& lastui, bool voice, std::int32_t result,
                               const ExitCallback& callback) {
   if (Text(gameplay.get("gameid")) != GameDef::GIDS::audiopk) return;

@@ -39,6 +39,13 @@ class Account {
   void login(const std::string& url, const JsonValue& params, LoginCallback callback);
   bool sigin(const std::string& host, std::int32_t type, SigninCallback callback);
   bool siginEx(const std::optional<Hashtable>& gamedata = std::nullopt);
+  // The voice-room lobby's error handling: back to a running game, the return pop-up, or back
+  // to the login when nothing runs and args holds "code".
+  void checkGamePlay(const JsonValue& args);
+  // Signs out of the current game and into the app of key gameid (entertype: the app's when
+  // empty). callback gets 1 when the sign-in's answer runs it, 0 at once for a key of no app.
+  using ChangeCallback = std::function<void(std::int32_t)>;
+  void changeSiginEx(const std::string& gameid, ChangeCallback callback, const std::string& entertype = "");
   void logout() { if (NetSocket* s = NetSocket::current()) s->release(); }
 
   std::int32_t getSiginType() const { return mSiginType; }

@@ -3,6 +3,7 @@
 // its retries, the token request and its bad answers, the lobby sign-in's payload, answers,
 // errors and the routing after it; no token or code in a log line or a plain preference.
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "ludo/shell/Player.h"
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/LocalDB.h"
+#include "ludo/toolkit/cc/Methods.h"
 #include "tests/support/Peers.h"
 
 namespace Tessaro::TrevikGame::test {
@@ -25,6 +27,20 @@ namespace {
 
 using engine::test::RunFrames;
 using nlohmann::json;
+
+// A voice-room lobby screen that reports its room and records the games it is told to leave.
+class RoomUI : public engine::Component {
+ public:
+  std::string getAudioRoomId() { return "r1"; }
+  void callExitGame(std::int32_t choice, JsonValue game) {
+    Calls().push_back("callExitGame " + std::to_string(choice) + game.toJson());
+  }
+};
+[[maybe_unused]] const bool kRoomUI = [] {
+  cc::Methods<RoomUI>::add("getAudioRoomId", &RoomUI::getAudioRoomId);
+  cc::Methods<RoomUI>::add("callExitGame", &RoomUI::callExitGame);
+  return true;
+}();
 
 constexpr const char* kToken = "T0K3N-fixture-4711";
 constexpr const char* kCode = "C0DE-fixture-0815";
@@ -41,7 +57,7 @@ class LoginTest : public ShellFixture {
     NetModel::servers[0].userPort = std::to_string((*ready)["http"].get<int>());
     NetModel::servers[0].userWsHost = "127.0.0.1:";
     NetModel::servers[0].svrPorts = {(*ready)["ws"].get<int>()};
-    ServeScenes({});
+    ServeScenes({{"RoomUI", "RoomUI"}});
     BuildLaunch();
     RunFrames(3);
     manager = Manager::current();
@@ -67,6 +83,13 @@ class LoginTest : public ShellFixture {
       if (auto line = peer.Expect(ev, std::chrono::milliseconds(5))) return line;
     } while (std::chrono::steady_clock::now() < until);
     return std::nullopt;
+  }
+  // The next frame that is not a ping.
+  std::optional<json> NextRequest() {
+    for (;;) {
+      auto frame = Next("frame");
+      if (!frame || (*frame)["frame"].value("event", "") != "ping") return frame;
+    }
   }
   void Do(json c) { ASSERT_TRUE(peer.Do(c)); }
   std::vector<std::string> SentTo(const std::string& method) const {
@@ -122,6 +145,7 @@ TEST_F(LoginTest, ACachedTokenGoesStraightToTheLobbySignInWhosePayloadIsInOrder)
   EXPECT_EQ(f["payload"]["verinfo"]["appv"], "3.2.1");
   EXPECT_EQ(f["payload"]["verinfo"]["gameMode"], 1);
   EXPECT_TRUE(f["payload"]["verinfo"].contains("plat"));
+  EXPECT_TRUE(f["payload"]["netstatus"].is_number()) << f.dump();  // added by the socket
 
   // The answer: the player's data, the shield, the stored game versions, then MainUI.
   Do({{"cmd", "push"},
@@ -342,5 +366,105 @@ TEST_F(LoginTest, ARunningVoiceRoomMatchIsResumedOrOfferedBack) {
   EXPECT_EQ(choices, std::vector<std::string>{R"(1{"gameid":"audiopk","roomid":"r2"})"});
 }
 
+// In the voice room before the user's data arrived, the network tip takes the pop-ups' place;
+// stand-alone, a token failure with -100 tries the next server.
+TEST_F(LoginTest, TheVoiceRoomTipStandsInForThePopUpsAndStandAloneMinus100TriesTheNextServer) {
+  UseDialogTemplate();
+  LocalDB::setInt("game_trelk_mode", 8);
+  Check();
+  for (int i = 0; i < 3; ++i) AnswerCode("{}");
+  ASSERT_EQ(Dialog::dialogs.size(), 1u);
+  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_AUDIO_NETTIP);
+  EXPECT_EQ(Lines("NetData checkAudioNetError message==24").size(), 1u);
+
+  cfg::isPlatTrelk = false;
+  LoginManager* login = LoginManager::getInstance();
+  const std::int32_t before = NetModel::changeCount();
+  login->loginResult(1, JsonValue::parse(R"({"code":-7})"));
+  EXPECT_EQ(NetModel::changeCount(), before);
+  login->loginResult(1, JsonValue::parse(R"({"code":-100})"));
+  EXPECT_EQ(NetModel::changeCount(), before + 1);
+}
+
+// Inside the voice-room lobby's room: the same room's match is entered or left without a
+// pop-up, another room's is offered back with "117"; the lobby's error
+// handling does the same, and goes back to the login when nothing runs.
+TEST_F(LoginTest, TheRoomOfTheVoiceRoomLobbyDecidesBetweenResumingAndOfferingTheMatchBack) {
+  UseDialogTemplate();
+  GameDef::TRELK_LOADING = false;
+  LocalDB::setInt("game_trelk_mode", 8);
+  manager->changeUI("RoomUI");
+  ASSERT_TRUE(Pump([&] { return manager->getSceneScript() != nullptr && !manager->getLoadingScene(); }));
+  std::vector<std::string> choices;
+  LoginManager::getInstance()->checkLogin(
+      nullptr, [&](std::int32_t choice, const JsonValue& game) { choices.push_back(std::to_string(choice) + game.toJson()); });
+  Account* account = Account::getInstance();
+
+  NetData::setPlaying(JsonValue::parse(R"({"gameid":"audiopk","roomid":"r1"})"));
+  account->signinGameOk("signin", {}, 0);
+  account->checkGamePlay(JsonValue::parse(R"({"code":5})"));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{R"(callExitGame 0{"gameid":"audiopk","roomid":"r1"})",
+                                                R"(callExitGame 0{"gameid":"audiopk","roomid":"r1"})"}));
+  EXPECT_TRUE(Dialog::dialogs.empty());
+  EXPECT_EQ(Lines("checkGamePlay gameMode===8,code:5,gameplay:").size(), 1u);
+
+  // Another room: the return pop-up "117" with two buttons.
+  NetData::setPlaying(JsonValue::parse(R"({"gameid":"audiopk","roomid":"r2","deskid":4})"));
+  account->checkGamePlay(JsonValue::object());
+  ASSERT_EQ(Dialog::dialogs.size(), 1u);
+  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_VIPROOMBACK_TWOBTN);
+  Dialog::clear(-1);
+  // A desk in the same room: straight into the match.
+  NetData::setPlaying(JsonValue::parse(R"({"gameid":"audiopk","roomid":"r1","deskid":4,"states":[2]})"));
+  account->checkGamePlay(JsonValue::object());
+  EXPECT_TRUE(Dialog::dialogs.empty());
+  ASSERT_TRUE(Pump([&] { return manager->getLoadingScene().has_value(); }));
+  EXPECT_EQ(*manager->getLoadingScene(), "LudoAudioGameUI");
+
+  // Another game is left alone; nothing running with a code goes back to the login.
+  NetData::setPlaying(JsonValue::parse(R"({"gameid":"events","roomid":"r2"})"));
+  account->checkGamePlay(JsonValue::parse(R"({"code":5})"));
+  EXPECT_TRUE(Lines("NetData backToLogin start").empty());
+  NetData::setPlaying({});
+  account->checkGamePlay(JsonValue::object());
+  EXPECT_TRUE(Lines("NetData backToLogin start").empty());
+  account->checkGamePlay(JsonValue::parse(R"({"code":5})"));
+  EXPECT_EQ(Lines("NetData backToLogin start").size(), 1u);
+  EXPECT_TRUE(NetData::isBackToLogin());
+}
+
+// Switching games: a sign-out, then the game sign-in of the app (the voice-room lobby signs in
+// as "audiopk"), whose answer runs the callback; a key of no app only answers 0.
+TEST_F(LoginTest, ChangingTheGameSignsOutAndIntoTheApp) {
+  Account* account = Account::getInstance();
+  std::vector<std::int32_t> answers;
+  account->changeSiginEx("nothing", [&](std::int32_t r) { answers.push_back(r); });
+  EXPECT_EQ(answers, std::vector<std::int32_t>{0});
+  EXPECT_EQ(account->getSigninState(), -1);
+
+  bool opened = false;
+  NetSocket::getInstance()->buildConnect(NetModel::getGameSvr(), [&] { opened = true; });
+  ASSERT_TRUE(Pump([&] { return opened; }));
+  account->changeSiginEx("audiomain", [&](std::int32_t r) { answers.push_back(r); });
+  auto signout = NextRequest();
+  ASSERT_TRUE(signout);
+  EXPECT_EQ((*signout)["frame"]["event"], "signout");
+  auto signin = NextRequest();
+  ASSERT_TRUE(signin);
+  EXPECT_EQ((*signin)["frame"]["event"], "signin");
+  EXPECT_EQ((*signin)["frame"]["payload"]["gamename"], "audiopk");
+  const auto* app = GameDef::GNAMES::get("audiomain");
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(account->getGameData()->at("entertype").toText(), app->entertype);
+  Do({{"cmd", "push"}, {"frame", {{"event", "signin"}, {"id", (*signin)["frame"]["id"]}, {"payload", json::object()}}}});
+  ASSERT_TRUE(Pump([&] { return answers.size() == 2; }));
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{0, 1}));
+  // An entertype given wins over the app's.
+  account->changeSiginEx("store", nullptr, "9");
+  EXPECT_EQ(account->getGameData()->at("entertype").toText(), "9");
+}
+
 }  // namespace
 }  // namespace Tessaro::TrevikGame::test
+
+TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::test::RoomUI, "Tessaro.TrevikGame.RoomUI");
