@@ -387,14 +387,14 @@ TEST_F(LoginTest, TheVoiceRoomTipStandsInForThePopUpsAndStandAloneMinus100TriesT
 }
 
 // Inside the voice-room lobby's room: the same room's match is entered or left without a
-// pop-up, another room's is offered back with "117"; the lobby's error
+// pop-up, another room's is offered back with "117" and its answer decides; the lobby's error
 // handling does the same, and goes back to the login when nothing runs.
 TEST_F(LoginTest, TheRoomOfTheVoiceRoomLobbyDecidesBetweenResumingAndOfferingTheMatchBack) {
-  UseDialogTemplate();
   GameDef::TRELK_LOADING = false;
   LocalDB::setInt("game_trelk_mode", 8);
   manager->changeUI("RoomUI");
   ASSERT_TRUE(Pump([&] { return manager->getSceneScript() != nullptr && !manager->getLoadingScene(); }));
+  UseDialogTemplate();  // in the new scene
   std::vector<std::string> choices;
   LoginManager::getInstance()->checkLogin(
       nullptr, [&](std::int32_t choice, const JsonValue& game) { choices.push_back(std::to_string(choice) + game.toJson()); });
@@ -408,12 +408,21 @@ TEST_F(LoginTest, TheRoomOfTheVoiceRoomLobbyDecidesBetweenResumingAndOfferingThe
   EXPECT_TRUE(Dialog::dialogs.empty());
   EXPECT_EQ(Lines("checkGamePlay gameMode===8,code:5,gameplay:").size(), 1u);
 
-  // Another room: the return pop-up "117" with two buttons.
+  // Another room: the return pop-up "117" with two buttons; OK reports the room to the host
+  // (it is elsewhere), CLOSE does nothing, CANCEL hands the game back with 1.
   NetData::setPlaying(JsonValue::parse(R"({"gameid":"audiopk","roomid":"r2","deskid":4})"));
-  account->checkGamePlay(JsonValue::object());
-  ASSERT_EQ(Dialog::dialogs.size(), 1u);
-  EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_VIPROOMBACK_TWOBTN);
-  Dialog::clear(-1);
+  for (std::int32_t result : {TipPop::RESULT_OK, TipPop::RESULT_CLOSE, TipPop::RESULT_CANCEL}) {
+    account->checkGamePlay(JsonValue::object());
+    ASSERT_EQ(Dialog::dialogs.size(), 1u) << result;
+    EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_VIPROOMBACK_TWOBTN);
+    auto [tag, pop] = *Dialog::dialogs.begin();
+    pop->m_result = result;
+    Dialog::hide(tag);
+    EXPECT_TRUE(Dialog::dialogs.empty()) << result;
+    EXPECT_EQ(SentTo("changeGameRoom").size(), 1u) << result;
+  }
+  EXPECT_NE(SentTo("changeGameRoom")[0].find(R"("roomId":"r2")"), std::string::npos);
+  EXPECT_EQ(choices, std::vector<std::string>{R"(1{"gameid":"audiopk","roomid":"r2","deskid":4})"});
   // A desk in the same room: straight into the match.
   NetData::setPlaying(JsonValue::parse(R"({"gameid":"audiopk","roomid":"r1","deskid":4,"states":[2]})"));
   account->checkGamePlay(JsonValue::object());
