@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ludo/shell/Account.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/MsgCache.h"
@@ -410,9 +411,8 @@ bool NetData::handleEvent(const std::string& event, const JsonValue& args, std::
 }
 
 void NetData::delUserToken(const std::string& tag) {
-  const std::string key = std::string(GameDef::LOCAL_TOKEN) + "_" + LocalDB::getString("userOpenid");
-  Log("NetData delUserToken tag:" + tag + " token:" + std::string(LocalDB::getString(key).empty() ? "" : "***"));
-  LocalDB::remove(key);
+  Log("NetData delUserToken tag:" + tag + " token:" + std::string(Account::CachedToken().empty() ? "" : "***"));
+  Account::ForgetToken(LocalDB::getString("userOpenid"));
 }
 
 bool NetData::handleError(std::int32_t code, const std::string& event, const std::string& message) {

@@ -1,6 +1,7 @@
 #include "ludo/shell/G.h"
 
 #include "engine/core/World.h"
+#include "ludo/shell/Account.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/BundleManager.h"
 #include "ludo/shell/ChargeManager.h"
@@ -8,6 +9,7 @@
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/GameUtil.h"
 #include "ludo/shell/Global.h"
+#include "ludo/shell/LoginManager.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/shell/MySocket.h"
@@ -64,6 +66,27 @@ void G::init() {
     TrevikGame::ChargeManager::getInstance()->doTrelkCharge(buyType, std::move(done));
   };
   NetData::hooks.changeToLogin = [] { GameUtil::changeToLogin(); };
+  InstallLoginFlow();
+}
+
+void G::InstallLoginFlow() {
+  GameUtil::loginFlow.checkLogin = [] { LoginManager::getInstance()->checkLogin(); };
+  GameUtil::loginFlow.checkLoginFinish = [] { LoginManager::getInstance()->checkLoginFinish(); };
+  NetData::hooks.loginCheck = [](bool touchable) { LoginManager::getInstance()->checkLogin(nullptr, nullptr, touchable); };
+  NetData::hooks.gameSignin = [](const Hashtable& gamedata) { TrevikGame::Account::getInstance()->siginEx(gamedata); };
+  NetSocket::lobbySignin = [](const std::string& host, std::int32_t type, NetSocket::SigninCallback callback) {
+    TrevikGame::Account::getInstance()->sigin(host, type, std::move(callback));
+  };
+  TrevikGame::Account::exitCallback = []() -> TrevikGame::Account::ExitCallback {
+    LoginManager* m = LoginManager::current();
+    return m ? m->getGameExitCallback() : nullptr;
+  };
+  TrevikGame::Account::touchable = [] {
+    LoginManager* m = LoginManager::current();
+    return m && m->getTouchAble();
+  };
+  TrevikGame::Account::getInstance();
+  LoginManager::getInstance();
 }
 
 void G::preChangeUI() {
@@ -114,6 +137,8 @@ void G::uninit() {
   Forget("MySocket", &TrevikGame::MySocket::delInstance);
   Forget("MsgCache", &TrevikGame::MsgCache::delInstance);
   Forget("User", &TrevikGame::User::delInstance);
+  Forget("Account", &TrevikGame::Account::delInstance);
+  Forget("LoginManager", &TrevikGame::LoginManager::delInstance);
   Forget("Global", &TrevikGame::Global::delInstance);
   Forget("Radio", &TrevikGame::Radio::delInstance);
   Forget("Player", &TrevikGame::Player::delInstance);

@@ -40,6 +40,8 @@ class G {
   static void uninit();
   // Before every scene switch: the scene-bound socket listeners and every pop-up are cleared.
   static void preChangeUI();
+  // The login flow and the account service behind the hooks of the layers below them.
+  static void InstallLoginFlow();
 
   // The single instances forgotten by the last uninit, in order.
   static const std::vector<std::string>& forgotten();

@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "ludo/shell/Account.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/GameUtil.h"
+#include "ludo/shell/LoginManager.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/NetModel.h"
 #include "ludo/shell/Player.h"
@@ -80,7 +82,7 @@ void Instance::configResult(const JsonValue& infos) {
     Logger::info(Boxed("Instance oldTrelkInfos ===" + old.toJson()));
     if (TextOf(old, "openId") != TextOf(infos, "openId") || TextOf(old, "avatar") != TextOf(infos, "avatar") ||
         TextOf(old, "username") != TextOf(infos, "username")) {
-      LocalDB::remove(std::string(GameDef::LOCAL_TOKEN) + "_" + TextOf(old, "openId").value_or(""));
+      Account::ForgetToken(TextOf(old, "openId").value_or(""));
       Logger::info("Instance remove oldtoken !!!");
     }
   }
@@ -139,10 +141,14 @@ void Instance::startFirstScene(std::int32_t code) {
     const bool running = infos.isObject() && cc::check(infos, "gameState", 1);
     // A running game goes through the login check (the login flow), which ends the choice.
     if (scene == "MainUI") {
-      if (!running) manager->changeUI("MainUI");
+      if (running) {
+        LoginManager::getInstance()->checkLogin(nullptr, nullptr, false);
+      } else {
+        manager->changeUI("MainUI");
+      }
       return;
     }
-    if (scene == "AudioMainUI" && running) return;
+    if (scene == "AudioMainUI" && running) return LoginManager::getInstance()->checkLogin(nullptr, nullptr, false);
   }
   // An app in a bundle is entered through the app switch; a scene of no app directly.
   if (entry && !entry->bdname.empty()) return GameUtil::swithUI(entry->gamename, {}, true, false);

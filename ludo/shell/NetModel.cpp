@@ -1,11 +1,13 @@
 #include "ludo/shell/NetModel.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ludo/toolkit/LocalDB.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/Tools.h"
 #include "ludo/toolkit/cc/Date.h"
+#include "ludo/toolkit/console.h"
 
 namespace Tessaro::TrevikGame {
 
@@ -21,6 +23,44 @@ std::string Joined(const std::vector<std::string>& list) {
 
 std::string At(const std::vector<std::string>& list, std::int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)] : "";
+}
+
+// "scheme://host:port" (a trailing "/" allowed) as {"host:", "port"}; none when the text is
+// not an origin of that scheme with a port.
+std::optional<std::pair<std::string, std::string>> OriginOf(std::string_view text, std::string_view scheme) {
+  const std::string prefix = std::string(scheme) + "://";
+  if (!text.starts_with(prefix)) return std::nullopt;
+  std::string_view rest = text.substr(prefix.size());
+  if (rest.ends_with('/')) rest.remove_suffix(1);
+  const std::size_t colon = rest.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const std::string_view host = rest.substr(0, colon), port = rest.substr(colon + 1);
+  if (host.find_first_of("/?#@ ") != std::string_view::npos || port.empty() || port.size() > 5 ||
+      !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      std::stoi(std::string(port)) > 65535) {
+    return std::nullopt;
+  }
+  return std::make_pair(std::string(host) + ":", std::string(port));
+}
+
+// The stage servers with the origins the process environment names in place of the settings.
+NetModel::Servers StageServers(NetModel::Servers s) {
+  auto use = [](const char* variable, std::string_view scheme, auto&& apply) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) return;
+    if (auto origin = OriginOf(value, scheme)) return apply(*origin);
+    console::warn(Boxed(std::string("NetModel ") + variable + " is not a " + std::string(scheme) +
+                       " origin with a port: " + value));
+  };
+  use(NetModel::ACCOUNT_ORIGIN_VARIABLE, "http", [&](const auto& origin) {
+    s.userHttpHost = origin.first;
+    s.userPort = origin.second;
+  });
+  use(NetModel::GAME_ORIGIN_VARIABLE, "ws", [&](const auto& origin) {
+    s.userWsHost = origin.first;
+    s.svrPorts = {std::stoi(origin.second)};
+  });
+  return s;
 }
 
 }  // namespace
@@ -57,7 +97,7 @@ void NetModel::initServerList() {
   m_isH5 = e == 1;
   const std::string http = m_isH5 ? "https://" : "http://";
   const std::string ws = m_isH5 ? "wss://" : "ws://";
-  const Servers& s = servers[e];
+  const Servers s = e == 0 ? StageServers(servers[0]) : servers[1];
 
   std::vector<std::string> hosts{http + s.userHttpHost + s.userPort};
   std::vector<std::int32_t> ports = s.svrPorts;

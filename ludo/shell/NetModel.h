@@ -10,7 +10,10 @@
 //   if (!NetModel::nextUrl(false)) { /* out of servers */ }
 //
 // The host names and ports of both environments are settings (`servers`); production uses
-// https and wss, stage http and ws. All state is class-wide. Main thread only.
+// https and wss, stage http and ws. The process environment may name the stage account server
+// (TREVIK_LUDO_ACCOUNT_ORIGIN, "http://host:port") and game server (TREVIK_LUDO_GAME_ORIGIN,
+// "ws://host:port"); they replace the stage settings' host and port. All state is class-wide.
+// Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +39,8 @@ class NetModel {
   // [0] stage, [1] production.
   static std::array<Servers, 2> servers;
 
+  static constexpr const char* ACCOUNT_ORIGIN_VARIABLE = "TREVIK_LUDO_ACCOUNT_ORIGIN";
+  static constexpr const char* GAME_ORIGIN_VARIABLE = "TREVIK_LUDO_GAME_ORIGIN";
   static constexpr const char* URL_KEY = "user_server_host";
   static constexpr const char* URL_KEY_TIME = "user_server_host_time";
   static constexpr std::int64_t URL_EXPIRE = 3600000;

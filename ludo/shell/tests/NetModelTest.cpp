@@ -72,6 +72,48 @@ TEST_F(NetModelTest, TheEnvironmentChoosesTheListsAndTheirSchemes) {
   EXPECT_EQ(games, (std::vector<std::string>{"ws://stage.example:9202/s", "ws://stage.example:9203/s"}));
 }
 
+// The process environment names the stage servers; text that is no origin of the scheme with a
+// port is ignored with a warning, and production never reads them.
+TEST_F(NetModelTest, TheEnvironmentsOriginsReplaceTheStageServers) {
+  NetModel::servers[0].userHttpHost = "stage.example:";
+  NetModel::servers[0].userWsHost = "stage.example:";
+  struct Case {
+    const char* account;
+    const char* game;
+    const char* us;
+    const char* svr;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"http://127.0.0.1:4100", "ws://127.0.0.1:4101/", "http://127.0.0.1:4100", "ws://127.0.0.1:4101/s"},
+           {"http://[::1]:80", nullptr, "http://[::1]:80", "ws://stage.example:9202/s"},
+           {"ws://127.0.0.1:4100", "http://127.0.0.1:4101", "http://stage.example:9200", "ws://stage.example:9202/s"},
+           {"http://127.0.0.1", "ws://127.0.0.1:99999", "http://stage.example:9200", "ws://stage.example:9202/s"},
+           {"http://127.0.0.1:41/x", "ws://a@b:1", "http://stage.example:9200", "ws://stage.example:9202/s"},
+       }) {
+    ::setenv(NetModel::ACCOUNT_ORIGIN_VARIABLE, c.account, 1);
+    if (c.game) {
+      ::setenv(NetModel::GAME_ORIGIN_VARIABLE, c.game, 1);
+    } else {
+      ::unsetenv(NetModel::GAME_ORIGIN_VARIABLE);
+    }
+    NetModel::reset();
+    LocalDB::setInt("game_trelk_env", 2);
+    NetModel::initServerList();
+    EXPECT_EQ(NetModel::getUsHost(), c.us) << c.account;
+    EXPECT_EQ(NetModel::getGameSvr(), c.svr) << (c.game ? c.game : "");
+    // The settings themselves are unchanged.
+    EXPECT_EQ(NetModel::servers[0].userHttpHost, "stage.example:");
+  }
+  NetModel::reset();
+  LocalDB::setInt("game_trelk_env", 1);
+  NetModel::servers[1].userHttpHost = "acc.example";
+  ::setenv(NetModel::ACCOUNT_ORIGIN_VARIABLE, "http://127.0.0.1:4100", 1);
+  NetModel::initServerList();
+  EXPECT_EQ(NetModel::getUsHost(), "https://acc.example");
+  ::unsetenv(NetModel::ACCOUNT_ORIGIN_VARIABLE);
+  ::unsetenv(NetModel::GAME_ORIGIN_VARIABLE);
+}
+
 TEST_F(NetModelTest, OneEntryRunsOutForgetsTheCacheAndStartsAgain) {
   NetModel::initServerList();
   EXPECT_EQ(LocalDB::getString(NetModel::URL_KEY), NetModel::hostList()[0]);

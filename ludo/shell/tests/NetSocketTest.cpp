@@ -145,6 +145,8 @@ class NetSocketTest : public ShellFixture {
     ASSERT_TRUE(ready);
     url = "ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s";
     net = NetSocket::getInstance();
+    // The socket alone: without the account service's lobby sign-in behind "tel".
+    NetSocket::lobbySignin = nullptr;
     Calls().clear();
     log.lines.clear();
   }
@@ -317,6 +319,7 @@ TEST_F(NetSocketTest, TheSignInTimeOutRaisesMinus103AndAnyErrorOrAReleaseStopsIt
   EXPECT_EQ(Calls(), std::vector<std::string>{"onError 5 other "});
 
   Calls().clear();
+  log.lines.clear();
   net->send("lobby.signin");
   EXPECT_TRUE(net->timeoutRunning());
   net->release();
@@ -697,6 +700,7 @@ TEST_F(GlobalHandlingTest, EveryErrorListenerSeesEveryErrorInRegistrationOrder) 
       return take;
     };
   };
+  EventHandler::clearEventListener(true);  // without the account service's listeners
   EventHandler::addErrorListener("gameicon", listener("icon1", false));
   EventHandler::addErrorListener("signin", listener("signin", false));
   EventHandler::addErrorListener("gameicon", listener("icon2", false));

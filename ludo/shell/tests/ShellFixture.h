@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/routine/MainThread.h"
 #include "engine/core/Prefab.h"
 #include "engine/prefs/Prefs.h"
 #include "host/fakehost/FakeHostCalls.h"
@@ -106,6 +109,17 @@ class ShellFixture : public engine::test::ContentFixture {
     Build();
     Serve();
     LoadCatalog();
+  }
+
+  // Frames without engine time until `done` holds (bounded in real time).
+  static bool Pump(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      engine::test::RunFrames(1, 0.0);
+      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
+    }
+    return true;
   }
 
   // The pop-up template of the shipped content, set at once.

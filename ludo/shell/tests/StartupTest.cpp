@@ -193,7 +193,7 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
   EventManager::emit("x", {});
   EXPECT_EQ(bus, 0);
   EXPECT_EQ(G::forgotten(), (std::vector<std::string>{"SdkManager", "ChargeManager", "AudioManager", "AssetsManager", "BundleManager",
-                                                     "NetSocket", "NetHttp", "MySocket", "MsgCache", "User", "Global", "Radio", "Player", "Manager", "LangManager", "BDLangManager",
+                                                     "NetSocket", "NetHttp", "MySocket", "MsgCache", "User", "Account", "LoginManager", "Global", "Radio", "Player", "Manager", "LangManager", "BDLangManager",
                                                      "XlsxDataManager", "UIText", "TextFixer", "timer"}));
   EXPECT_EQ(Manager::current(), nullptr);
   EXPECT_EQ(NetSocket::current(), nullptr);
