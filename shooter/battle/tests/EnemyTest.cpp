@@ -24,6 +24,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/ui/OverheadLabels.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/live/model/XUserModel.h"
@@ -33,15 +34,7 @@ namespace {
 
 using engine::GameObject;
 
-struct Content : engine::test::ContentFixture {
-  using ContentFixture::Build;
-  using ContentFixture::LoadCatalog;
-  using ContentFixture::Serve;
-  using ContentFixture::SetUp;
-  using ContentFixture::TearDown;
-  using ContentFixture::assets;
-  void TestBody() override {}
-};
+using Content = testing::TemplateContent;
 
 class EnemyTest : public testing::BattleTest {
  protected:
@@ -54,20 +47,7 @@ class EnemyTest : public testing::BattleTest {
         {"Effects/关斩", R"({"name": "scythe"})"},
         {"Effects/EnemyDie", R"({"name": "EnemyDie"})"},
     };
-    std::string entries;
-    int i = 0;
-    for (const auto& [path, doc] : templates) {
-      const std::string file = "t" + std::to_string(i++) + ".json";
-      if (!entries.empty()) entries += ",";
-      entries += R"({ "address": "Assets/DynamicAssets/)" + path + R"(.vorm", "file": ")" + file +
-                 R"(", "type": "template" })";
-      engine::test::WriteText(content.assets / "battle" / file, doc);
-    }
-    engine::test::WriteText(content.assets / "content.json",
-                            R"({ "id": "demo", "bundles": [ { "name": "battle", "assets": [ )" + entries + " ] } ] }");
-    content.Build();
-    content.Serve();
-    content.LoadCatalog();
+    content.ServeTemplates(templates);
     Table<Config::leaders>("records { id: 1 max_hp: [0, 1000] team_interval: 1 }\n");
     Table<Config::equipment_add_value>("records { id: 4 add_value1: 30 }\n");
     Table<Config::equipment>("records { id: 301 part_type: 1 main_id: 4 sub_id: 0 }\n");

@@ -19,6 +19,7 @@
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/live/model/XUserModel.h"
@@ -28,15 +29,7 @@ namespace {
 
 using engine::GameObject;
 
-struct Content : engine::test::ContentFixture {
-  using ContentFixture::Build;
-  using ContentFixture::LoadCatalog;
-  using ContentFixture::Serve;
-  using ContentFixture::SetUp;
-  using ContentFixture::TearDown;
-  using ContentFixture::assets;
-  void TestBody() override {}
-};
+using Content = testing::TemplateContent;
 
 // Every scene object, depth first.
 std::vector<GameObject*> AllObjects() {
@@ -67,20 +60,7 @@ class GameModesTest : public testing::BattleTest {
         {"Props/drop_skin_fragment", R"({"name": "drop_skin_fragment", "components": [{"type": "XGame.PropDrop"}]})"},
         {"Effects/怪出现", R"({"name": "appear"})"},
     };
-    std::string entries;
-    int i = 0;
-    for (const auto& [path, doc] : templates) {
-      const std::string file = "t" + std::to_string(i++) + ".json";
-      if (!entries.empty()) entries += ",";
-      entries += R"({ "address": "Assets/DynamicAssets/)" + path + R"(.vorm", "file": ")" + file +
-                 R"(", "type": "template" })";
-      engine::test::WriteText(content.assets / "battle" / file, doc);
-    }
-    engine::test::WriteText(content.assets / "content.json",
-                            R"({ "id": "demo", "bundles": [ { "name": "battle", "assets": [ )" + entries + " ] } ] }");
-    content.Build();
-    content.Serve();
-    content.LoadCatalog();
+    content.ServeTemplates(templates);
     GameBehaviour::Clear();
     engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);
     Table<Config::settings>("records { id: 1 tz_bocijiange: 1 tz_quanjiange: 2 }\n");

@@ -23,6 +23,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
 
 namespace XGame {
@@ -32,15 +33,7 @@ namespace ui = engine::ui;
 using engine::GameObject;
 using engine::input::Input;
 
-struct Content : engine::test::ContentFixture {
-  using ContentFixture::Build;
-  using ContentFixture::LoadCatalog;
-  using ContentFixture::Serve;
-  using ContentFixture::SetUp;
-  using ContentFixture::TearDown;
-  using ContentFixture::assets;
-  void TestBody() override {}
-};
+using Content = testing::TemplateContent;
 
 ui::ChildDesign Child(ui::Kind kind, std::string name, float x, float y, float w, float h, std::string url = {}) {
   ui::ChildDesign c;

@@ -17,6 +17,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"
@@ -28,15 +29,7 @@ namespace {
 
 using engine::GameObject;
 
-struct Content : engine::test::ContentFixture {
-  using ContentFixture::Build;
-  using ContentFixture::LoadCatalog;
-  using ContentFixture::Serve;
-  using ContentFixture::SetUp;
-  using ContentFixture::TearDown;
-  using ContentFixture::assets;
-  void TestBody() override {}
-};
+using Content = testing::TemplateContent;
 
 class PVPMgrTest : public testing::BattleTest {
  protected:
@@ -51,20 +44,7 @@ class PVPMgrTest : public testing::BattleTest {
         {"Monsters/1001", R"({"name": "m1001", "components": [{"type": "XGame.Monster"}]})"},
         {"UIS/Canvas", R"({"name": "WorldCanvas"})"},
     };
-    std::string entries;
-    int i = 0;
-    for (const auto& [path, doc] : templates) {
-      const std::string file = "t" + std::to_string(i++) + ".json";
-      if (!entries.empty()) entries += ",";
-      entries += R"({ "address": "Assets/DynamicAssets/)" + path + R"(.vorm", "file": ")" + file +
-                 R"(", "type": "template" })";
-      engine::test::WriteText(content.assets / "battle" / file, doc);
-    }
-    engine::test::WriteText(content.assets / "content.json",
-                            R"({ "id": "demo", "bundles": [ { "name": "battle", "assets": [ )" + entries + " ] } ] }");
-    content.Build();
-    content.Serve();
-    content.LoadCatalog();
+    content.ServeTemplates(templates);
     GameBehaviour::Clear();
     engine::BuiltinResources::Clear();
     engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);

@@ -31,6 +31,7 @@
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/team/Roles.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/live/model/XBuffModel.h"
 
@@ -39,15 +40,7 @@ namespace {
 
 using engine::GameObject;
 
-struct Content : engine::test::ContentFixture {
-  using ContentFixture::Build;
-  using ContentFixture::LoadCatalog;
-  using ContentFixture::Serve;
-  using ContentFixture::SetUp;
-  using ContentFixture::TearDown;
-  using ContentFixture::assets;
-  void TestBody() override {}
-};
+using Content = testing::TemplateContent;
 
 std::string Shot(const char* type) {
   return std::string(R"({"name": ")") + type + R"(", "components": [{"type": "XGame.)" + type +
@@ -83,20 +76,7 @@ class RoleTest : public testing::BattleTest {
         {"Effects/AddAttack1", R"({"name": "AddAttack1"})"},
         {"Effects/AddAttack2", R"({"name": "AddAttack2"})"},
     };
-    std::string entries;
-    int i = 0;
-    for (const auto& [path, doc] : templates) {
-      const std::string file = "t" + std::to_string(i++) + ".json";
-      if (!entries.empty()) entries += ",";
-      entries += R"({ "address": "Assets/DynamicAssets/)" + path + R"(.vorm", "file": ")" + file +
-                 R"(", "type": "template" })";
-      engine::test::WriteText(content.assets / "battle" / file, doc);
-    }
-    engine::test::WriteText(content.assets / "content.json",
-                            R"({ "id": "demo", "bundles": [ { "name": "battle", "assets": [ )" + entries + " ] } ] }");
-    content.Build();
-    content.Serve();
-    content.LoadCatalog();
+    content.ServeTemplates(templates);
     GameBehaviour::Clear();
     CoreHooks::skinIndex = [](std::int32_t) { return 0; };
     Table<Config::settings>("records { id: 1 crit_rate: 0 crit_damage: 100 touch_delta: 0.5 }\n");

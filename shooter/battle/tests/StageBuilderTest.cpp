@@ -17,6 +17,7 @@
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
 #include "shooter/live/model/XUserModel.h"
 
@@ -26,15 +27,7 @@ namespace {
 using engine::GameObject;
 using engine::LogType;
 
-struct Content : engine::test::ContentFixture {
-  using ContentFixture::Build;
-  using ContentFixture::LoadCatalog;
-  using ContentFixture::Serve;
-  using ContentFixture::SetUp;
-  using ContentFixture::TearDown;
-  using ContentFixture::assets;
-  void TestBody() override {}
-};
+using Content = testing::TemplateContent;
 
 class StageBuilderTest : public testing::BattleTest {
  protected:
@@ -56,20 +49,7 @@ class StageBuilderTest : public testing::BattleTest {
         {"Grass/tall", R"({"name": "tall"})"},
         {"UIS/PlayerUI", R"({"name": "PlayerUI"})"},
     };
-    std::string entries;
-    int i = 0;
-    for (const auto& [path, doc] : templates) {
-      const std::string file = "t" + std::to_string(i++) + ".json";
-      if (!entries.empty()) entries += ",";
-      entries += R"({ "address": "Assets/DynamicAssets/)" + path + R"(.vorm", "file": ")" + file +
-                 R"(", "type": "template" })";
-      engine::test::WriteText(content.assets / "battle" / file, doc);
-    }
-    engine::test::WriteText(content.assets / "content.json",
-                            R"({ "id": "demo", "bundles": [ { "name": "battle", "assets": [ )" + entries + " ] } ] }");
-    content.Build();
-    content.Serve();
-    content.LoadCatalog();
+    content.ServeTemplates(templates);
     GameBehaviour::Clear();
     XFrameModel::Wave = 0;
     XFrameModel::syncPropIds.clear();

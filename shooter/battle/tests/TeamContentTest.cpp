@@ -16,6 +16,7 @@
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/team/Role.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/core/data/ServerTime.h"
 
 namespace XGame {
@@ -24,15 +25,7 @@ namespace {
 using engine::GameObject;
 
 // The content system's fixture, run inside the battle's.
-struct Content : engine::test::ContentFixture {
-  using ContentFixture::Build;
-  using ContentFixture::LoadCatalog;
-  using ContentFixture::Serve;
-  using ContentFixture::SetUp;
-  using ContentFixture::TearDown;
-  using ContentFixture::assets;
-  void TestBody() override {}
-};
+using Content = testing::TemplateContent;
 
 class TeamContentTest : public testing::BattleTest {
  protected:
@@ -49,20 +42,7 @@ class TeamContentTest : public testing::BattleTest {
         {"Effects/shield_hitted", R"({"name": "shield_hitted"})"},
         {"Props/shield", R"({"name": "shield", "children": [{"name": "f0"}, {"name": "f1"}, {"name": "f2"}, {"name": "f3"}]})"},
     };
-    std::string entries;
-    int i = 0;
-    for (const auto& [path, doc] : templates) {
-      const std::string file = "t" + std::to_string(i++) + ".json";
-      if (!entries.empty()) entries += ",";
-      entries += R"({ "address": "Assets/DynamicAssets/)" + path + R"(.vorm", "file": ")" + file +
-                 R"(", "type": "template" })";
-      engine::test::WriteText(content.assets / "battle" / file, doc);
-    }
-    engine::test::WriteText(content.assets / "content.json",
-                            R"({ "id": "demo", "bundles": [ { "name": "battle", "assets": [ )" + entries + " ] } ] }");
-    content.Build();
-    content.Serve();
-    content.LoadCatalog();
+    content.ServeTemplates(templates);
     GameBehaviour::Clear();
     // The start-up hooks register the battle's shipped built-in resources.
     engine::BuiltinResources::Clear();
