@@ -57,15 +57,6 @@ void Role::Warn(const char* column, std::int32_t index, std::size_t size) {
   Range(index, 0, static_cast<std::int32_t>(size) - 1);
 }
 
-template <class List>
-auto Role::At(const List& list, std::int32_t index, const char* column) -> std::decay_t<decltype(list.Get(0))> {
-  const auto size = static_cast<std::int32_t>(list.size());
-  if (index >= 0 && index < size) return list.Get(index);
-  Warn(column, index, list.size());
-  if (size == 0) return {};
-  return list.Get(std::clamp(index, 0, size - 1));
-}
-
 const Config::roles::Record& Role::Row() {
   if (!CfgRd || CfgRd->id() != CfgID) CfgRd = RowOf<Config::roles>(CfgID);
   if (CfgRd) return *CfgRd;

@@ -9,6 +9,7 @@
 //   float cd = role->MaxCD();         // the bless gift included
 //   std::int64_t d = role->Damage();  // read at every shot
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -100,7 +101,13 @@ class Role : public GameBehaviour {
   virtual bool LineClear(const glm::vec3& from, const glm::vec3& to) const;
   // Entry `index` of the roles column `column` (by its field name), held inside the list.
   template <class List>
-  auto At(const List& list, std::int32_t index, const char* column) -> std::decay_t<decltype(list.Get(0))>;
+  auto At(const List& list, std::int32_t index, const char* column) -> std::decay_t<decltype(list.Get(0))> {
+    const auto size = static_cast<std::int32_t>(list.size());
+    if (index >= 0 && index < size) return list.Get(index);
+    Warn(column, index, list.size());
+    if (size == 0) return {};
+    return list.Get(std::clamp(index, 0, size - 1));
+  }
   // Per-quality and per-bond entries of a column.
   template <class List>
   auto ByRank(const List& list, const char* column) {
