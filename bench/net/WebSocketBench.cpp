@@ -4,8 +4,8 @@
 //
 // Goals, as ratios of this run: a 32-byte round trip within 1.3x of raw Beast's, and bulk
 // throughput (64 messages in flight) at least 0.9x of raw Beast's. Each is measured five
-// times; the fastest of each counts (see bench/Ratios.h). The round trips also count the heap
-// allocations per message and answer (of the whole program, the echo server's included).
+// times; the fastest of each counts (see bench/Ratios.h). Each also counts the heap allocations
+// per round trip or per batch of messages (of the whole program, the echo server's included).
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
@@ -161,11 +161,13 @@ void BM_Throughput_Engine(benchmark::State& state) {
   EngineClient c;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state.range(0)), 't');
   std::size_t sent = 0;
+  const long allocations = bench::HeapAllocations();
   for (auto _ : state) {
     for (int i = 0; i < kBatch; ++i) c.client->SendBinary(bytes);
     sent += kBatch;
     c.WaitFor(sent);
   }
+  CountAllocations(state, allocations);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch * state.range(0) * 2);
 }
 
@@ -173,6 +175,7 @@ void BM_Throughput_Engine(benchmark::State& state) {
 void BM_Throughput_Beast(benchmark::State& state) {
   BeastClient c;
   std::string message(static_cast<std::size_t>(state.range(0)), 't');
+  const long allocations = bench::HeapAllocations();
   for (auto _ : state) {
     int written = 0, read = 0;
     std::function<void()> writeNext = [&] {
@@ -191,6 +194,7 @@ void BM_Throughput_Beast(benchmark::State& state) {
     c.io.restart();
     c.io.run();
   }
+  CountAllocations(state, allocations);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch * state.range(0) * 2);
 }
 

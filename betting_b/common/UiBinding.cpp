@@ -253,6 +253,11 @@ ui::PackageDesign BuildPackage(const BindingTable& table, std::string_view layou
       if (const json& off = of(cls.name, "untouchable"); off.is_array() && std::find(off.begin(), off.end(), ch.name) != off.end()) {
         child.Touchable(false);
       }
+      // Shown only on some pages of one of the class's controllers.
+      if (const json& gears = of(cls.name, "gears"); gears.contains(ch.name)) {
+        const json& g = gears[ch.name];
+        child.Gear(g.at(0).get<std::string>(), g.at(1).get<std::vector<int>>());
+      }
       if (const json& lists = of(cls.name, "lists"); lists.contains(ch.name)) {
         child.DefaultItem(table.UrlOf(lists[ch.name].get<std::string>()));
       }

@@ -164,10 +164,12 @@ engine::ui::Ptr<T> CreateInstanceAs(std::string_view packageName, std::string_vi
 //                  "loaders": {"child": "ui://..."},
 //                  "trans": {"t0": {"target": "child", "property": "alpha", "duration": s,
 //                                   "from": [...], "to": [...]}},
-//                  "extra": {"child": "kind"}, "untouchable": ["child", ...]},
+//                  "extra": {"child": "kind"}, "untouchable": ["child", ...],
+//                  "gears": {"child": ["controller", [page, ...]]}},
 //    "images": ["name", ...]}
 // "extra" adds children the code reads that the class does not bind; "untouchable" children
-// let taps through to what lies under them. Unknown classes in the
+// let taps through to what lies under them; a child in "gears" shows only on those pages of
+// that controller of its class. Unknown classes in the
 // layout throw std::logic_error.
 engine::ui::PackageDesign BuildPackage(const BindingTable& table, std::string_view layoutJson);
 

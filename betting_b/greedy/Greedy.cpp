@@ -34,13 +34,17 @@ void SetUpModuleMain(GameContext& context, ModuleMain& main, Data& data, std::st
 
 namespace {
 
-// The standard edition as its scene makes its game component: its error table, its data
-// model, its modules and its hooks.
-[[maybe_unused]] const bool kStandardInstalled = (GameInstallerOf<GreedyGame> = [] {
-  GameContext& context = ContextOf<GreedyGame>();
+// An edition as its scene makes its game component: its error table, its data model, its
+// modules and its hooks.
+template <class Game>
+void InstallEdition() {
+  GameContext& context = ContextOf<Game>();
   context.setErrorReporter(&context.errorTable());
-  Install<GreedyGame>();
-}, true);
+  Install<Game>();
+}
+
+[[maybe_unused]] const bool kStandardInstalled = (GameInstallerOf<GreedyGame> = &InstallEdition<GreedyGame>, true);
+[[maybe_unused]] const bool kCarnivalInstalled = (GameInstallerOf<CarnivalGame> = &InstallEdition<CarnivalGame>, true);
 
 }  // namespace
 

@@ -114,6 +114,72 @@ std::string CanvasDropdown::captionText() const {
 bool CanvasColourPicker::shown() const { return gameObject()->activeSelf(); }
 void CanvasColourPicker::SetShown(bool shown) { gameObject()->SetActive(shown); }
 
+// ----- toggles
+
+void CanvasToggle::SetGroup(CanvasToggleGroup* group) {
+  if (group_.get() == group) return;
+  if (CanvasToggleGroup* old = group_.get()) {
+    std::erase_if(old->members_, [this](const Ref<CanvasToggle>& t) { return t.get() == this || !t; });
+  }
+  group_ = group;
+  if (!group) return;
+  group->members_.push_back(this);
+  if (on_) group->NotifyToggleOn(this);
+}
+
+void CanvasToggle::Set(bool on, bool notify) {
+  if (on == on_) return;
+  on_ = on;
+  if (on_) {
+    if (CanvasToggleGroup* g = group_.get()) g->NotifyToggleOn(this);
+  }
+  if (notify) onValueChanged.Raise(on_);
+}
+
+bool CanvasToggle::TakesPointer(PointerEventKind kind) const {
+  return kind == PointerEventKind::Press || kind == PointerEventKind::Release || kind == PointerEventKind::Click;
+}
+
+void CanvasToggle::OnPointerClick(const PointerData&) {
+  if (!interactable) return;
+  CanvasToggleGroup* g = group_.get();
+  if (on_ && g && !g->allowSwitchOff) return;
+  SetIsOn(!on_);
+}
+
+void CanvasToggle::OnDestroy() { SetGroup(nullptr); }
+
+std::vector<CanvasToggle*> CanvasToggleGroup::toggles() const {
+  std::vector<CanvasToggle*> out;
+  for (const auto& t : members_) {
+    if (t) out.push_back(t.get());
+  }
+  return out;
+}
+
+std::vector<CanvasToggle*> CanvasToggleGroup::ActiveToggles() const {
+  std::vector<CanvasToggle*> out;
+  for (CanvasToggle* t : toggles()) {
+    if (t->isOn()) out.push_back(t);
+  }
+  return out;
+}
+
+void CanvasToggleGroup::SetAllTogglesOff() {
+  for (CanvasToggle* t : toggles()) t->SetIsOn(false);
+}
+
+void CanvasToggleGroup::NotifyToggleOn(CanvasToggle* toggle) {
+  for (CanvasToggle* t : toggles()) {
+    if (t != toggle) t->SetIsOn(false);
+  }
+}
+
+void CanvasToggleGroup::OnDestroy() {
+  for (CanvasToggle* t : toggles()) t->group_.reset();
+  members_.clear();
+}
+
 // ----- documents
 
 namespace {
@@ -155,6 +221,14 @@ TREVIK_REGISTER_COMPONENT(
            [](const CanvasDropdown& d) { return nlohmann::json(d.options()); })
     .Field("value", [](CanvasDropdown& d, const nlohmann::json& j) { d.SetValueWithoutNotify(j.get<int>()); },
            [](const CanvasDropdown& d) { return nlohmann::json(d.value()); }));
+
+TREVIK_REGISTER_COMPONENT(
+    CanvasToggle, "engine.CanvasToggle", .Field("interactable", &CanvasToggle::interactable)
+    .Field("isOn", [](CanvasToggle& t, const nlohmann::json& j) { t.SetIsOnWithoutNotify(j.get<bool>()); },
+           [](const CanvasToggle& t) { return nlohmann::json(t.isOn()); }));
+
+TREVIK_REGISTER_COMPONENT(CanvasToggleGroup, "engine.CanvasToggleGroup",
+                          .Field("allowSwitchOff", &CanvasToggleGroup::allowSwitchOff));
 
 TREVIK_REGISTER_COMPONENT(CanvasColourPicker, "engine.CanvasColourPicker", .Field("colour", &CanvasColourPicker::colour));
 

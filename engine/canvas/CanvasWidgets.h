@@ -16,9 +16,17 @@
 //
 // CanvasColourPicker: a colour (RGBA floats) and whether it is shown (its object's active
 // state).
+//
+// CanvasToggle: an on state flipped by a tap while it is interactable; a change of the state
+// raises the value-changed notice (SetIsOnWithoutNotify does not). A toggle may belong to a
+// CanvasToggleGroup: turning one of the group on turns the others off, and a tap on the one
+// that is on leaves it on unless the group allows all off. A group never sees a toggle that
+// is destroyed.
 
 #include <string>
 #include <vector>
+
+#include "engine/core/Object.h"
 
 #include <glm/glm.hpp>
 
@@ -104,6 +112,52 @@ class CanvasColourPicker : public Component {
 
   bool shown() const;
   void SetShown(bool shown);
+};
+
+class CanvasToggleGroup;
+
+class CanvasToggle : public Component, public CanvasPointerHandler {
+ public:
+  bool interactable = true;
+  Event<bool> onValueChanged;
+
+  bool isOn() const { return on_; }
+  void SetIsOn(bool on) { Set(on, true); }
+  void SetIsOnWithoutNotify(bool on) { Set(on, false); }
+  CanvasToggleGroup* group() const { return group_.get(); }
+  // Leaves the old group and joins the new one (none: no group). Joining while on turns the
+  // group's other toggles off.
+  void SetGroup(CanvasToggleGroup* group);
+
+  bool TakesPointer(PointerEventKind kind) const override;
+  void OnPointerClick(const PointerData& data) override;
+  void OnDestroy() override;
+
+ private:
+  friend class CanvasToggleGroup;
+  void Set(bool on, bool notify);
+  bool on_ = false;
+  Ref<CanvasToggleGroup> group_;
+};
+
+class CanvasToggleGroup : public Component {
+ public:
+  bool allowSwitchOff = false;
+
+  // The member toggles in the order they joined.
+  std::vector<CanvasToggle*> toggles() const;
+  std::vector<CanvasToggle*> ActiveToggles() const;
+  bool AnyTogglesOn() const { return !ActiveToggles().empty(); }
+  // Every member off, each with its notice.
+  void SetAllTogglesOff();
+  // Turns every member but the one off (with their notices).
+  void NotifyToggleOn(CanvasToggle* toggle);
+
+  void OnDestroy() override;
+
+ private:
+  friend class CanvasToggle;
+  std::vector<Ref<CanvasToggle>> members_;
 };
 
 }  // namespace engine

@@ -40,6 +40,8 @@ struct State {
   std::vector<Touch> frame;
   bool driven = false;
   std::optional<int> uiTouch;  // the touch the UI toolkit's stage is told of
+  bool multiTouch = true;
+  std::vector<int> ignored;  // touches down that multi-touch off left out
   TouchReceiver* canvas = nullptr;
   unsigned canvasGeneration = 1;
   ScenePickFunction pick;
@@ -297,6 +299,14 @@ bool Input::InjectTouch(int id, int phase, glm::vec2 host, std::string_view call
     return false;
   }
   Live* l = FindLive(id);
+  if (const auto left = std::find(s().ignored.begin(), s().ignored.end(), id); left != s().ignored.end()) {
+    s().ignored.erase(left);
+    if (phase != kBegin) return phase == kMove ? (s().ignored.push_back(id), false) : false;
+  }
+  if (phase == kBegin && !l && !s().multiTouch && activeTouchCount() > 0) {
+    s().ignored.push_back(id);
+    return false;
+  }
   if (phase == kBegin) {
     if (l) {
       EndLive(*l, l->hostPosition);
@@ -327,7 +337,13 @@ void Input::Update() {
   GestureService::Step(s().frame);
 }
 
+bool Input::multiTouchEnabled() { return s().multiTouch; }
+
+void Input::SetMultiTouchEnabled(bool enabled) { s().multiTouch = enabled; }
+
 void Input::Reset() {
+  s().multiTouch = true;
+  s().ignored.clear();
   s().uiTouch.reset();
   s().live.clear();
   s().arrivals.clear();

@@ -61,6 +61,11 @@ class Input {
   // One host touch step. False when it was dropped; the log line begins with `caller`.
   static bool InjectTouch(int id, int phase, glm::vec2 hostPoint, std::string_view caller = "touch");
 
+  // With multi-touch off, a touch that begins while another is down is ignored for its whole
+  // life (its moves and its end too), without a log line. On by default and after Reset.
+  static bool multiTouchEnabled();
+  static void SetMultiTouchEnabled(bool enabled);
+
   static glm::vec2 HostToScreen(glm::vec2 hostPoint);
   static glm::vec2 ScreenToHost(glm::vec2 screenPoint);
 

@@ -53,9 +53,9 @@ thread_local asio::io_context* t_context = nullptr;
 // thread once.
 thread_local std::vector<std::function<void()>>* t_outbox = nullptr;
 
-void FlushOutbox() {
+void FlushOutbox(bool wake = true) {
   if (!t_outbox || t_outbox->empty()) return;
-  MainThread::PostAll(*t_outbox);
+  MainThread::PostAll(*t_outbox, wake);
 }
 
 // Runs the context until it runs out of work (a stop). Events wait for the end of what is
@@ -72,7 +72,10 @@ void RunUntilStopped(asio::io_context& io) {
   auto lastWork = Clock::now();
   for (;;) {
     if (io.poll_one() > 0) {
-      if (++ran % kMostHandlersPerHandOver == 0) FlushOutbox();
+      // In the middle of a burst: the events go over, but a sleeping main thread is left for
+      // the hand-over at the end of the burst to wake (a wake-up costs this thread more than
+      // the handlers of several messages).
+      if (++ran % kMostHandlersPerHandOver == 0) FlushOutbox(false);
       lastWork = Clock::now();
       continue;
     }

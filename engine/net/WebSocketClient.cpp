@@ -4,6 +4,7 @@
 #include <openssl/x509v3.h>
 
 #include <atomic>
+#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -41,7 +42,10 @@ constexpr auto kClosingHandshakeTimeout = std::chrono::seconds(30);
 constexpr std::size_t kWriteBufferBytes = 64 * 1024;
 
 // Message buffers travel between the caller's thread and the network thread and come back to
-// be used again, so that a steady exchange of messages allocates nothing. Safe from any thread.
+// be used again, so that a steady exchange of messages allocates nothing. The caller's thread
+// takes and gives one at a time; the network thread keeps a few of its own and trades them
+// with the pool a batch at a time, so that the two threads seldom meet at its lock. Safe from
+// any thread.
 class BufferPool {
  public:
   std::string Take() {
@@ -52,17 +56,50 @@ class BufferPool {
     return buffer;
   }
   void Give(std::string&& buffer) {
-    if (buffer.capacity() > kLargestKept) return;  // a rare large message keeps no memory
+    if (!Keeps(buffer)) return;
     buffer.clear();
     std::lock_guard lock(mutex_);
     if (free_.size() < kMostKept) free_.push_back(std::move(buffer));
   }
+  // Moves every free buffer to `into`.
+  void TakeAll(std::vector<std::string>& into) {
+    std::lock_guard lock(mutex_);
+    for (auto& buffer : free_) into.push_back(std::move(buffer));
+    free_.clear();
+  }
+  // Takes the buffers of `from` (cleared ones, see Keeps) as far as it keeps them; empties it.
+  void GiveAll(std::vector<std::string>& from) {
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& buffer : from) {
+        if (free_.size() >= kMostKept) break;
+        free_.push_back(std::move(buffer));
+      }
+    }
+    from.clear();
+  }
+  static bool Keeps(const std::string& buffer) { return buffer.capacity() <= kLargestKept; }
+
+  static constexpr std::size_t kMostKept = 64;
 
  private:
-  static constexpr std::size_t kLargestKept = 256 * 1024;
-  static constexpr std::size_t kMostKept = 64;
+  static constexpr std::size_t kLargestKept = 256 * 1024;  // a rare large message keeps no memory
   std::mutex mutex_;
   std::vector<std::string> free_;
+};
+
+// One message on its way out.
+struct Outgoing {
+  bool binary;
+  std::string data;
+};
+
+// Messages from the caller's thread to the network thread: appended under a lock and taken
+// a batch at a time, with one job posted per batch instead of one per message.
+struct SendQueue {
+  std::mutex mutex;
+  std::vector<Outgoing> pending;
+  bool posted = false;  // a job that takes `pending` is on its way to the network thread
 };
 
 }  // namespace
@@ -75,6 +112,9 @@ struct WebSocketClient::Impl : net_detail::Sink {
   std::atomic<State> state{State::Idle};
   std::weak_ptr<WsConn> conn;
   BufferPool buffers;
+  SendQueue sends;
+
+  bool Send(bool binary, const char* data, std::size_t size);
 
   void EmitError(std::string error) {
     Emit([this, error = std::move(error)] {
@@ -93,14 +133,18 @@ struct WebSocketClient::Impl : net_detail::Sink {
 class WsConn : public net_detail::Link, public std::enable_shared_from_this<WsConn> {
  public:
   virtual void Start() = 0;
-  virtual void Write(bool binary, std::string data) = 0;
+  // Takes what the caller queued in its SendQueue and writes it in order.
+  virtual void TakeSends() = 0;
   virtual void Close(int code, std::string reason) = 0;
 };
 
 template <bool Secure>
 class WsConnOf final : public WsConn {
-  using Stream = std::conditional_t<Secure, websocket::stream<beast::ssl_stream<beast::tcp_stream>>,
-                                    websocket::stream<beast::tcp_stream>>;
+  // A plain socket bound to the network thread's context: no type-erased executor and no
+  // timer layer under every read and write (the connect timer and the WebSocket stream's
+  // own handshake limits cover what needs a time-out).
+  using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
+  using Stream = std::conditional_t<Secure, websocket::stream<beast::ssl_stream<Socket>>, websocket::stream<Socket>>;
 
  public:
   WsConnOf(std::shared_ptr<WebSocketClient::Impl> impl, WebSocketUrl url, std::string text,
@@ -144,19 +188,33 @@ class WsConnOf final : public WsConn {
         [self](error_code ec, tcp::resolver::results_type results) {
           if (self->phase_ != Phase::Connecting) return;
           if (ec) return self->Fail("cannot resolve " + self->url_.host + ": " + ec.message());
-          beast::get_lowest_layer(*self->ws_).async_connect(
-              results, [self](error_code ec, const tcp::endpoint&) { self->OnTcp(ec); });
+          asio::async_connect(beast::get_lowest_layer(*self->ws_), results,
+                              [self](error_code ec, const tcp::endpoint&) { self->OnTcp(ec); });
         });
   }
 
-  void Write(bool binary, std::string data) override {
-    if (phase_ != Phase::Open) return;
-    writes_.push_back({binary, std::move(data)});
-    if (!writing_) WriteNext();
+  void TakeSends() override {
+    {
+      auto& q = impl_->sends;
+      std::lock_guard lock(q.mutex);
+      taken_.swap(q.pending);  // both keep their storage for the next batch
+      q.posted = false;
+    }
+    for (auto& message : taken_) {
+      if (phase_ == Phase::Open) {
+        writes_.push_back(std::move(message));
+      } else {
+        KeepBuffer(std::move(message.data));
+      }
+    }
+    taken_.clear();
+    ReturnSpareBuffers();
+    if (phase_ == Phase::Open && !writing_) WriteNext();
   }
 
   void Close(int code, std::string reason) override {
     if (phase_ == Phase::Done) return;
+    TakeSends();  // what was queued before the close goes out first
     if (phase_ == Phase::Connecting) {
       Shut();
       EmitClose(kAbnormalClosure, "");
@@ -193,7 +251,7 @@ class WsConnOf final : public WsConn {
     if (phase_ != Phase::Connecting) return;
     if (ec) return Fail("cannot connect to " + text_ + ": " + ec.message());
     error_code ignored;
-    beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), ignored);
+    beast::get_lowest_layer(*ws_).set_option(tcp::no_delay(true), ignored);
     if constexpr (Secure) {
       SSL* ssl = ws_->next_layer().native_handle();
       error_code notIp;
@@ -275,7 +333,7 @@ class WsConnOf final : public WsConn {
     if (ec) return Fail("connection to " + text_ + " failed: " + ec.message());
     WebSocketClient::Message message;
     message.binary = ws_->got_binary();
-    message.data = impl_->buffers.Take();
+    message.data = TakeBuffer();
     message.data.append(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
     buffer_.consume(buffer_.size());
     Emit([impl = impl_.get(), message = std::move(message)]() mutable {
@@ -299,7 +357,7 @@ class WsConnOf final : public WsConn {
     ws_->async_write(asio::buffer(writes_.front().data), [self](error_code ec, std::size_t) {
       if (self->phase_ == Phase::Done) return;
       if (ec) return self->Fail("sending to " + self->text_ + " failed: " + ec.message());
-      self->impl_->buffers.Give(std::move(self->writes_.front().data));
+      self->KeepBuffer(std::move(self->writes_.front().data));
       self->writes_.pop_front();
       self->WriteNext();
     });
@@ -336,7 +394,7 @@ class WsConnOf final : public WsConn {
     if (timer_) timer_->cancel();
     if (resolver_) resolver_->cancel();
     if (ws_) {
-      auto& socket = beast::get_lowest_layer(*ws_).socket();
+      auto& socket = beast::get_lowest_layer(*ws_);
       error_code ignored;
       if (socket.is_open()) {
         socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -358,10 +416,25 @@ class WsConnOf final : public WsConn {
     if (!aborted_) impl_->EmitClose(code, std::move(reason));
   }
 
-  struct Outgoing {
-    bool binary;
-    std::string data;
-  };
+  // The network thread's own spare buffers, traded with the pool a batch at a time.
+  std::string TakeBuffer() {
+    if (spare_.empty()) impl_->buffers.TakeAll(spare_);
+    if (spare_.empty()) return {};
+    std::string buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
+  }
+  void KeepBuffer(std::string&& buffer) {
+    if (!BufferPool::Keeps(buffer)) return;
+    buffer.clear();
+    spare_.push_back(std::move(buffer));
+    if (spare_.size() >= BufferPool::kMostKept) ReturnSpareBuffers();
+  }
+  // Hands the spare buffers back for the caller's next messages (at each batch it sends, and
+  // when too many gathered).
+  void ReturnSpareBuffers() {
+    if (!spare_.empty()) impl_->buffers.GiveAll(spare_);
+  }
 
   std::shared_ptr<WebSocketClient::Impl> impl_;
   const WebSocketUrl url_;
@@ -377,6 +450,8 @@ class WsConnOf final : public WsConn {
   std::optional<asio::steady_timer> timer_;
   beast::flat_buffer buffer_;
   std::deque<Outgoing> writes_;
+  std::vector<Outgoing> taken_;
+  std::vector<std::string> spare_;
   bool writing_ = false;
   websocket::close_reason closeReason_;
 };
@@ -422,24 +497,29 @@ bool WebSocketClient::Connect() {
   return true;
 }
 
-bool WebSocketClient::SendText(std::string_view text) {
-  if (impl_->state != State::Open) return false;
-  auto conn = impl_->conn.lock();
-  if (!conn) return false;
-  std::string data = impl_->buffers.Take();
-  data.assign(text);
-  return net_detail::PostIfRunning(
-      [conn, data = std::move(data)]() mutable { conn->Write(false, std::move(data)); });
+bool WebSocketClient::Impl::Send(bool binary, const char* data, std::size_t size) {
+  if (state != State::Open) return false;
+  auto c = conn.lock();
+  if (!c) return false;
+  std::string buffer = buffers.Take();
+  buffer.assign(data, size);
+  {
+    std::lock_guard lock(sends.mutex);
+    sends.pending.push_back({binary, std::move(buffer)});
+    if (sends.posted) return true;  // the job on its way takes this one too
+    sends.posted = true;
+  }
+  if (net_detail::PostIfRunning([c] { c->TakeSends(); })) return true;
+  std::lock_guard lock(sends.mutex);  // stopped: nothing will take them
+  sends.pending.clear();
+  sends.posted = false;
+  return false;
 }
 
+bool WebSocketClient::SendText(std::string_view text) { return impl_->Send(false, text.data(), text.size()); }
+
 bool WebSocketClient::SendBinary(std::span<const std::uint8_t> bytes) {
-  if (impl_->state != State::Open) return false;
-  auto conn = impl_->conn.lock();
-  if (!conn) return false;
-  std::string data = impl_->buffers.Take();
-  data.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return net_detail::PostIfRunning(
-      [conn, data = std::move(data)]() mutable { conn->Write(true, std::move(data)); });
+  return impl_->Send(true, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 bool WebSocketClient::Close(int code, std::string reason) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <utility>
 
 #include "engine/routine/Unhandled.h"
 
@@ -14,6 +15,7 @@ struct Queue {
   std::condition_variable cv;
   std::vector<MainThread::Action> pending;
   std::atomic<bool> anyPending{false};  // follows `pending`, for waiters that look without the lock
+  bool unwoken = false;                  // `pending` holds work handed over without a wake-up
 };
 
 // A waiter looks for work this long before it sleeps: work posted in that time costs no
@@ -37,26 +39,29 @@ bool g_mainIdSet = false;
 void MainThread::Post(Action action) {
   if (!action) return;
   auto& q = queue();
-  bool wasEmpty;
+  bool notify;
   {
     std::lock_guard lock(q.mutex);
-    wasEmpty = q.pending.empty();
+    // A waiter only sleeps while nothing is pending, or while what is pending came without a
+    // wake-up: the first post wakes it, later ones need not.
+    notify = q.pending.empty() || std::exchange(q.unwoken, false);
     q.pending.push_back(std::move(action));
     q.anyPending.store(true, std::memory_order_release);
   }
-  // A waiter only sleeps while nothing is pending: the first post wakes it, later ones need not.
-  if (wasEmpty) q.cv.notify_all();
+  if (notify) q.cv.notify_all();
 }
 
-void MainThread::PostAll(std::vector<Action>& actions) {
+void MainThread::PostAll(std::vector<Action>& actions, bool wake) {
   std::erase_if(actions, [](const Action& a) { return !a; });
   if (actions.empty()) return;
   auto& q = queue();
-  bool wasEmpty;
+  bool notify;
   {
     std::lock_guard lock(q.mutex);
-    wasEmpty = q.pending.empty();
-    if (wasEmpty && q.pending.capacity() < actions.size()) {
+    const bool empty = q.pending.empty();
+    notify = wake && (empty || std::exchange(q.unwoken, false));
+    if (empty && !wake) q.unwoken = true;
+    if (empty && q.pending.capacity() < actions.size()) {
       q.pending.swap(actions);  // the caller takes the queue's smaller storage
     } else {
       q.pending.insert(q.pending.end(), std::make_move_iterator(actions.begin()),
@@ -65,7 +70,7 @@ void MainThread::PostAll(std::vector<Action>& actions) {
     q.anyPending.store(true, std::memory_order_release);
   }
   actions.clear();
-  if (wasEmpty) q.cv.notify_all();
+  if (notify) q.cv.notify_all();
 }
 
 size_t MainThread::Drain() {
@@ -82,6 +87,7 @@ size_t MainThread::Drain() {
     std::lock_guard lock(q.mutex);
     batch.swap(q.pending);
     q.anyPending.store(false, std::memory_order_relaxed);
+    q.unwoken = false;
   }
   for (auto& action : batch) {
     try {
@@ -108,8 +114,14 @@ void MainThread::WaitForWork(std::chrono::milliseconds timeout) {
   const auto spin = std::min<std::chrono::steady_clock::duration>(timeout, kSpinBeforeSleep);
   while (!q.anyPending.load(std::memory_order_acquire)) {
     if (std::chrono::steady_clock::now() - start >= spin) {
+      // In slices: work handed over without a wake-up is seen within one.
+      const auto deadline = start + timeout;
       std::unique_lock lock(q.mutex);
-      q.cv.wait_until(lock, start + timeout, [&] { return !q.pending.empty(); });
+      while (q.pending.empty()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return;
+        q.cv.wait_until(lock, std::min<std::chrono::steady_clock::time_point>(deadline, now + kLongestUnwokenWait));
+      }
       return;
     }
   }
@@ -133,6 +145,7 @@ void MainThread::Clear() {
     std::lock_guard lock(q.mutex);
     dropped.swap(q.pending);
     q.anyPending.store(false, std::memory_order_relaxed);
+    q.unwoken = false;
   }
   // Destroy the dropped actions outside the lock: their captures may post again.
 }

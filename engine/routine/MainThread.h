@@ -18,8 +18,12 @@ class MainThread {
   // Safe from any thread.
   static void Post(Action action);
   // Posts every action of `actions` in order, in one hand-over, and empties it (its storage
-  // stays for the caller's next batch). Safe from any thread.
-  static void PostAll(std::vector<Action>& actions);
+  // stays for the caller's next batch). Safe from any thread. A poster in the middle of a
+  // burst, with more to come soon, can leave a sleeping waiter asleep (`wake` false): waking
+  // a thread costs the waker more than the hand-over itself, and a waiter looks again within
+  // kLongestUnwokenWait (or at the next post that wakes it).
+  static void PostAll(std::vector<Action>& actions, bool wake = true);
+  static constexpr std::chrono::milliseconds kLongestUnwokenWait{1};
 
   // Runs everything posted so far (and what those actions post in turn is left for the next
   // drain). Main thread only. Returns the number of actions run. An action that throws is

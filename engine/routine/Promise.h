@@ -38,11 +38,13 @@ class PromiseBase {
   const CancellationToken& token() const { return token_; }
   void BindToken(CancellationToken t) { token_ = std::move(t); }
 
-  // Routines override: true when the coroutine must end instead of suspending.
-  virtual bool StopRequested() const { return false; }
-  virtual void StopAtSuspend(std::coroutine_handle<> self) { self.destroy(); }
+  // The hooks of every await. A promise type that needs its own declares them again (they are
+  // called on the coroutine's own promise type, never through this base).
+  // True when the coroutine must end instead of suspending (routines).
+  bool StopRequested() const { return false; }
+  void StopAtSuspend(std::coroutine_handle<> self) { self.destroy(); }
   // Told when the coroutine suspends at an await and when it goes on after it.
-  virtual void SetRunning(bool) {}
+  void SetRunning(bool) {}
 
  protected:
   ~PromiseBase() = default;

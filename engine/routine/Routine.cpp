@@ -7,8 +7,8 @@ Routine RoutinePromise::get_return_object() { return Routine(state); }
 
 void RoutineState::Stop() {
   if (finished || !frame) return;
-  if (running) {
-    stopRequested = true;  // ends at its next await
+  if (promise->running) {
+    promise->stopRequested = true;  // ends at its next await
     return;
   }
   auto next = continuation;
@@ -32,7 +32,7 @@ namespace {
 // Resumes a routine frame, keeping its state alive across the resume.
 void ResumeRoutine(const std::shared_ptr<detail::RoutineState>& state) {
   auto keep = state;
-  keep->running = true;
+  keep->promise->running = true;
   keep->frame.resume();
 }
 }  // namespace
@@ -60,7 +60,7 @@ bool Routine::Awaiter::await_ready() { return !state || !state->frame || state->
 std::coroutine_handle<> Routine::Awaiter::await_suspend(std::coroutine_handle<> h) {
   state->started = true;
   state->continuation = h;
-  state->running = true;
+  state->promise->running = true;
   // The child runs now; when it ends its final step resumes us.
   return state->frame;
 }

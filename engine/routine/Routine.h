@@ -14,8 +14,10 @@
 // awaited it gets the exception.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "engine/routine/Promise.h"
 #include "engine/routine/Scheduler.h"
@@ -27,12 +29,13 @@ class Routine;
 
 namespace detail {
 
+struct RoutinePromise;
+
 struct RoutineState {
   std::coroutine_handle<> frame;  // valid while the frame lives
+  RoutinePromise* promise = nullptr;  // the frame's promise, while the frame lives
   bool started = false;
-  bool running = false;
   bool finished = false;
-  bool stopRequested = false;
   std::exception_ptr error;
   std::coroutine_handle<> continuation;
   bool errorTaken = false;
@@ -41,18 +44,31 @@ struct RoutineState {
 };
 
 struct RoutinePromise : AwaitingPromise<RoutinePromise> {
+  static constexpr std::align_val_t kFrameAlignment{64};
+
   std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+  // Kept in the frame, which every resumption touches anyway, not in the shared state.
+  bool running = false;
+  bool stopRequested = false;
 
   RoutinePromise() {
     auto h = std::coroutine_handle<RoutinePromise>::from_promise(*this);
     state->frame = h;
+    state->promise = this;
     Scheduler::TrackFrame(h.address(), h);
   }
   ~RoutinePromise() {
     Scheduler::UntrackFrame(std::coroutine_handle<RoutinePromise>::from_promise(*this).address());
     state->frame = {};
-    state->running = false;
+    state->promise = nullptr;
     state->finished = true;
+  }
+
+  // Frames begin on a cache line, so that a small one, which every resumption reads through,
+  // takes as few lines as its size allows.
+  static void* operator new(std::size_t size) { return ::operator new(size, kFrameAlignment); }
+  static void operator delete(void* frame, std::size_t size) {
+    ::operator delete(frame, size, kFrameAlignment);
   }
 
   Routine get_return_object();
@@ -77,9 +93,9 @@ struct RoutinePromise : AwaitingPromise<RoutinePromise> {
   void return_void() {}
   void unhandled_exception() { state->error = std::current_exception(); }
 
-  bool StopRequested() const override { return state->stopRequested; }
-  void SetRunning(bool running) override { state->running = running; }
-  void StopAtSuspend(std::coroutine_handle<> self) override;
+  bool StopRequested() const { return stopRequested; }
+  void SetRunning(bool value) { running = value; }
+  void StopAtSuspend(std::coroutine_handle<> self);
 };
 
 }  // namespace detail

@@ -1,6 +1,5 @@
 #include "engine/routine/Scheduler.h"
 
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -15,8 +14,69 @@ struct Waiter {
   Scheduler::Id id = 0;
   std::coroutine_handle<> handle;  // none once removed or resumed
   double target = 0;
-  int64_t frame = 0;
-  Kind kind = Kind::Now;
+  int64_t frameAndKind = 0;  // the frame it began to wait in, and its kind in the low byte
+
+  int64_t frame() const { return frameAndKind >> 8; }
+  Kind kind() const { return static_cast<Kind>(frameAndKind & 0xff); }
+};
+
+// The waiters in order of id, as a ring: waiters resume in the order they started waiting, ids
+// only grow and new waiters go to the back. A removed or resumed waiter loses its handle and
+// keeps its place; finished places leave from the front without moving the others.
+class WaitList {
+ public:
+  size_t size() const { return size_; }
+  Waiter& operator[](size_t i) { return ring_[(head_ + i) & mask_]; }
+  // Each member written in place: one store each, nothing staged.
+  void push_back(Scheduler::Id id, std::coroutine_handle<> h, double target, int64_t frame, Kind kind) {
+    if (size_ == ring_.size()) Grow();
+    Waiter& w = ring_[(head_ + size_) & mask_];
+    w.id = id;
+    w.handle = h;
+    w.target = target;
+    w.frameAndKind = frame * 256 + static_cast<int64_t>(kind);
+    ++size_;
+  }
+  void pop_front(size_t count = 1) {
+    head_ = (head_ + count) & mask_;
+    size_ -= count;
+  }
+  // The position of the waiter with this id, or size() when there is none.
+  size_t Find(Scheduler::Id id) {
+    size_t lo = 0;
+    size_t hi = size_;
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if ((*this)[mid].id < id) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo < size_ && (*this)[lo].id == id ? lo : size_;
+  }
+  // Keeps only the waiters that still have a handle, in order.
+  void DropFinished() {
+    size_t kept = 0;
+    for (size_t i = 0; i < size_; ++i) {
+      if ((*this)[i].handle) (*this)[kept++] = (*this)[i];
+    }
+    size_ = kept;
+  }
+
+ private:
+  [[gnu::noinline]] void Grow() {
+    std::vector<Waiter> bigger(ring_.empty() ? 64 : ring_.size() * 2);
+    for (size_t i = 0; i < size_; ++i) bigger[i] = (*this)[i];
+    ring_ = std::move(bigger);
+    head_ = 0;
+    mask_ = ring_.size() - 1;
+  }
+
+  std::vector<Waiter> ring_;  // a power of two in size
+  size_t head_ = 0;
+  size_t size_ = 0;
+  size_t mask_ = 0;
 };
 
 // The clock as a phase found it.
@@ -27,10 +87,8 @@ struct Clock {
 };
 
 struct State {
-  // In order of id, so waiters resume in the order they started waiting: ids only grow and
-  // new waiters go to the end. A removed or resumed waiter loses its handle and keeps its
-  // place until no phase is running and such places outnumber the live ones.
-  std::vector<Waiter> waiters;
+  // Positions stay put while a phase runs; finished places go once no phase is running.
+  WaitList waiters;
   size_t live = 0;
   size_t liveEndOfFrame = 0;
   std::map<Scheduler::Id, std::function<bool()>> predicates;  // of the waiting Predicate waiters
@@ -50,7 +108,7 @@ constexpr double kTimeEpsilon = 1e-9;
 Scheduler::Id add(Kind kind, std::coroutine_handle<> h, double target = 0) {
   auto& s = state();
   Scheduler::Id id = s.nextId++;
-  s.waiters.push_back(Waiter{id, h, target, s.clock.frame, kind});
+  s.waiters.push_back(id, h, target, s.clock.frame, kind);
   ++s.live;
   if (kind == Kind::EndOfFrame) ++s.liveEndOfFrame;
   return id;
@@ -61,19 +119,22 @@ inline std::coroutine_handle<> take(State& s, Waiter& w) {
   auto h = w.handle;
   w.handle = {};
   --s.live;
-  if (w.kind == Kind::EndOfFrame) --s.liveEndOfFrame;
-  if (w.kind == Kind::Predicate) s.predicates.erase(w.id);
+  if (w.kind() == Kind::EndOfFrame) --s.liveEndOfFrame;
+  if (w.kind() == Kind::Predicate) s.predicates.erase(w.id);
   return h;
 }
 
-// Drops the places of finished waiters once they outnumber the live ones (so a run of
-// removals costs little each), while no phase counts on positions in the list.
-void compact(State& s) {
-  if (s.phaseDepth > 0 || s.waiters.size() - s.live <= s.live) return;
-  std::erase_if(s.waiters, [](const Waiter& w) { return !w.handle; });
+// Drops the places of finished waiters while no phase counts on positions in the list: those at
+// the front at once (the caller may know that the first `finishedFront` are), the others once
+// they outnumber the live ones (so a run of removals costs little each).
+void compact(State& s, size_t finishedFront = 0) {
+  if (s.phaseDepth > 0) return;
+  s.waiters.pop_front(finishedFront);
+  while (s.waiters.size() > 0 && !s.waiters[0].handle) s.waiters.pop_front();
+  if (s.waiters.size() - s.live > s.live) s.waiters.DropFinished();
 }
 
-void resume(std::coroutine_handle<> h) {
+inline void resume(std::coroutine_handle<> h) {
   try {
     h.resume();
   } catch (...) {
@@ -83,13 +144,13 @@ void resume(std::coroutine_handle<> h) {
 
 // Predicates aside: whether a waiter is due on the clock a phase found.
 bool due(const Waiter& w, const Clock& c) {
-  switch (w.kind) {
+  switch (w.kind()) {
     case Kind::NextFrame:
-      return c.frame > w.frame;
+      return c.frame > w.frame();
     case Kind::Timed:
-      return c.frame > w.frame && c.scaled + kTimeEpsilon >= w.target;
+      return c.frame > w.frame() && c.scaled + kTimeEpsilon >= w.target;
     case Kind::TimedReal:
-      return c.frame > w.frame && c.real + kTimeEpsilon >= w.target;
+      return c.frame > w.frame() && c.real + kTimeEpsilon >= w.target;
     case Kind::Now:
       return true;
     case Kind::Predicate:
@@ -105,8 +166,9 @@ std::vector<Scheduler::Id> duePredicates(State& s) {
   std::vector<Scheduler::Id> ids;
   if (s.predicates.empty()) return ids;
   std::vector<Scheduler::Id> asked;
-  for (const Waiter& w : s.waiters) {
-    if (w.handle && w.kind == Kind::Predicate && s.clock.frame > w.frame) asked.push_back(w.id);
+  for (size_t i = 0; i < s.waiters.size(); ++i) {
+    const Waiter& w = s.waiters[i];
+    if (w.handle && w.kind() == Kind::Predicate && s.clock.frame > w.frame()) asked.push_back(w.id);
   }
   for (Scheduler::Id id : asked) {
     auto it = s.predicates.find(id);  // a predicate may have stopped a waiter asked later
@@ -126,17 +188,31 @@ std::vector<Scheduler::Id> duePredicates(State& s) {
 // Resumes, in order, the waiters present when the phase starts that are due then. Each is
 // looked at again at its turn, since an earlier one may have removed it; positions stay put
 // while a phase runs, though the list may grow (and move) under a resumed routine.
+// The finished places at the front are counted on the way (a finished waiter never waits
+// again), so that they leave without being read twice.
+constexpr size_t kPrefetchAhead = 4;
 template <class Due>
 void runPhase(Due isDue) {
   auto& s = state();
   ++s.phaseDepth;
   const size_t count = s.waiters.size();
+  size_t finishedFront = 0;
   for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) {
+      if (void* frame = s.waiters[i + kPrefetchAhead].handle.address()) {
+        __builtin_prefetch(frame);
+        __builtin_prefetch(static_cast<char*>(frame) + 64);
+      }
+    }
     Waiter& w = s.waiters[i];
-    if (w.handle && isDue(w)) resume(take(s, w));
+    if (w.handle) {
+      if (!isDue(w)) continue;
+      resume(take(s, w));  // `w` may have moved
+    }
+    if (finishedFront == i) ++finishedFront;
   }
   --s.phaseDepth;
-  compact(s);
+  compact(s, finishedFront);
 }
 
 }  // namespace
@@ -155,10 +231,9 @@ Scheduler::Id Scheduler::AddNow(std::coroutine_handle<> h) { return add(Kind::No
 
 void Scheduler::Remove(Id id) {
   auto& s = state();
-  auto it = std::lower_bound(s.waiters.begin(), s.waiters.end(), id,
-                             [](const Waiter& w, Id value) { return w.id < value; });
-  if (it == s.waiters.end() || it->id != id || !it->handle) return;
-  take(s, *it);
+  const size_t at = s.waiters.Find(id);
+  if (at == s.waiters.size() || !s.waiters[at].handle) return;
+  take(s, s.waiters[at]);
   compact(s);
 }
 
@@ -176,7 +251,7 @@ void Scheduler::RunFramePhase() {
   const std::vector<Id> predicates = duePredicates(s);
   auto nextPredicate = predicates.begin();
   runPhase([&](const Waiter& w) {
-    if (w.kind != Kind::Predicate) return due(w, clock);
+    if (w.kind() != Kind::Predicate) return due(w, clock);
     while (nextPredicate != predicates.end() && *nextPredicate < w.id) ++nextPredicate;
     return nextPredicate != predicates.end() && *nextPredicate == w.id;
   });
@@ -184,7 +259,7 @@ void Scheduler::RunFramePhase() {
 
 void Scheduler::RunEndOfFrame() {
   if (state().liveEndOfFrame == 0) return;
-  runPhase([](const Waiter& w) { return w.kind == Kind::EndOfFrame; });
+  runPhase([](const Waiter& w) { return w.kind() == Kind::EndOfFrame; });
 }
 
 size_t Scheduler::WaiterCount() { return state().live; }
@@ -203,8 +278,8 @@ void Scheduler::DestroyAllFrames() {
     s.frames.erase(it);
     h.destroy();
   }
-  for (auto& w : s.waiters) {
-    if (w.handle) take(s, w);
+  for (size_t i = 0; i < s.waiters.size(); ++i) {
+    if (s.waiters[i].handle) take(s, s.waiters[i]);
   }
   compact(s);
 }

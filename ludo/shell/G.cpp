@@ -3,8 +3,10 @@
 #include "engine/core/World.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/BundleManager.h"
+#include "ludo/shell/ChargeManager.h"
 #include "ludo/shell/EventHandler.h"
 #include "ludo/shell/GameCenterWrapper.h"
+#include "ludo/shell/GameUtil.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/MsgCache.h"
@@ -57,6 +59,11 @@ void G::init() {
   Global = TrevikGame::Global::getInstance();
   Player = TrevikGame::Player::getInstance();
   TrevikGame::Radio::getInstance();
+  ChargeMgr = TrevikGame::ChargeManager::getInstance();
+  NetData::hooks.charge = [](std::int32_t buyType, std::function<void(const JsonValue&)> done) {
+    TrevikGame::ChargeManager::getInstance()->doTrelkCharge(buyType, std::move(done));
+  };
+  NetData::hooks.changeToLogin = [] { GameUtil::changeToLogin(); };
 }
 
 void G::preChangeUI() {
@@ -80,6 +87,7 @@ void G::uninit() {
   BundleMgr = nullptr;
   if (TrevikGame::Player* player = TrevikGame::Player::current()) player->release();
   Player = nullptr;
+  ChargeMgr = nullptr;
   if (TrevikGame::AudioManager* audio = TrevikGame::AudioManager::getInstance()) audio->stopMusic();
   cc::director::emit(GameDef::EVENTS::NOTIFY_CLEAR_ICONSTATE);
   Dialog::clear(-1);
@@ -97,6 +105,7 @@ void G::uninit() {
   Manager = nullptr;
   Forgotten().clear();
   Forget("SdkManager", &TrevikGame::SdkManager::delInstance);
+  Forget("ChargeManager", &TrevikGame::ChargeManager::delInstance);
   Forget("AudioManager", &TrevikGame::AudioManager::delInstance);
   Forget("AssetsManager", &TrevikGame::AssetsManager::delInstance);
   Forget("BundleManager", &TrevikGame::BundleManager::delInstance);

@@ -20,6 +20,7 @@ class BundleManager;
 class SdkManager;
 class Global;
 class Player;
+class ChargeManager;
 
 class G {
  public:
@@ -33,6 +34,7 @@ class G {
   static inline TrevikGame::SdkManager* Sdk = nullptr;
   static inline TrevikGame::Global* Global = nullptr;
   static inline TrevikGame::Player* Player = nullptr;
+  static inline TrevikGame::ChargeManager* ChargeMgr = nullptr;
 
   static void init();
   static void uninit();

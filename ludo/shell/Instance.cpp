@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ludo/shell/AssetsManager.h"
+#include "ludo/shell/GameUtil.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/NetModel.h"
 #include "ludo/shell/Player.h"
@@ -117,13 +118,7 @@ void Instance::startFirstScene(std::int32_t code) {
   Manager* manager = Manager::current();
   if (!manager) return;
   std::string scene = AssetsManager::getInstance() ? AssetsManager::getInstance()->getRunScene().value_or("") : "";
-  auto entryOf = [](const std::string& name) -> const GameDef::GNAMES::info* {
-    for (const auto& e : GameDef::GNAMES::getList()) {
-      if (e.scname == name) return &e;
-    }
-    return nullptr;
-  };
-  const GameDef::GNAMES::info* entry = entryOf(scene);
+  const GameDef::GNAMES::info* entry = GameUtil::getGameInfosByScene(scene);
   const std::int32_t mode = LocalDB::getInt(GameDef::LOCAL_TRELK_GAMEMODE, 0);
   Logger::info(Boxed("Instance startscene1=======" + scene + ",gameMode=======" + std::to_string(mode) +
                      ",cfg.isProtocolTest====" + Boxed(cfg::isProtocolTest).toText()));
@@ -131,15 +126,10 @@ void Instance::startFirstScene(std::int32_t code) {
     constexpr std::int32_t kMatchHostMode = 8;
     if (mode == kMatchHostMode) {
       scene = "AudioMainUI";
-      entry = entryOf(scene);
-    } else {
-      for (const auto& e : GameDef::GNAMES::getList()) {
-        if (e.trelkgmode == mode) {
-          scene = e.scname;
-          entry = &e;
-          break;
-        }
-      }
+      entry = GameUtil::getGameInfosByScene(scene);
+    } else if (const GameDef::GNAMES::info* byMode = GameUtil::getGameInfosByTrelkgmode(mode)) {
+      scene = byMode->scname;
+      entry = byMode;
     }
   }
   Logger::info(Boxed("Instance startscene2=======" + scene));
@@ -155,7 +145,7 @@ void Instance::startFirstScene(std::int32_t code) {
     if (scene == "AudioMainUI" && running) return;
   }
   // An app in a bundle is entered through the app switch; a scene of no app directly.
-  if (entry && !entry->bdname.empty()) return;
+  if (entry && !entry->bdname.empty()) return GameUtil::swithUI(entry->gamename, {}, true, false);
   manager->changeUI(scene);
 }
 

@@ -5,9 +5,26 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+#include "shooter/core/data/EventData.h"
 
 namespace XGame {
+
+// A scene change that a screen starts, read by the loading windows.
+struct ChangeSceneDate {
+  std::string homeScene;      // when set, loaded instead of the others
+  std::string nextScene;      // a battle scene path of `scenes`, or another scene
+  std::string nextScene_Env;  // the environment scene of a battle scene; empty when none
+  // 0 plain scene change, 1 battle from the lobby, 2 back to the home scene, 101 battle
+  // straight after login.
+  std::int32_t type = 0;
+  bool isContinue = false;
+};
 
 struct CoreHooks {
   // The skin index a chick wears, as the progression rules decide it.
@@ -39,6 +56,52 @@ struct CoreHooks {
   // The UI framework's own package of a resource path ("UI/Common"), added under the prefix;
   // false when it ships none, and XResources::AddPackage then loads it from the content.
   static inline std::function<bool(const std::string& path, const std::string& prefix)> addUiPackage;
+
+  // Texts of the language table: the current language's name ("English" without the hook),
+  // and the text of a key used as a composite pattern with `args` (the key itself without the
+  // hook).
+  static inline std::function<std::string()> languageName;
+  static inline std::function<std::string(const std::string& key, const std::vector<std::string>& args)> getString;
+  static std::string LanguageName();
+  static std::string GetString(const std::string& key, const std::vector<std::string>& args = {});
+
+  // The short tip (a log line without the hook), the UI's input lock released, the
+  // request-failure tip.
+  static inline std::function<void(const std::string& text)> showTips;
+  static inline std::function<void()> unlockUI;
+  static inline std::function<void()> dataErrTips;
+  static void ShowTips(const std::string& text);
+
+  // A scene change through the loading mask. Without showLoadingMask the core performs the
+  // changes of type 0 (the next scene loaded) and 101 (the battle started and its scene
+  // opened) itself.
+  using SceneChange = ChangeSceneDate;
+  static inline std::function<void(const SceneChange& data)> showLoadingMask;
+
+  // What the login scene tears down and starts: the UI of the previous scene, the battle
+  // HUD's state, the new battle's HUD.
+  static inline std::function<void()> clearUIByChangeScene;
+  static inline std::function<void()> clearGamePlayUI;
+  static inline std::function<void(bool isContinue)> initNewBattle;
+
+  // The battle's scene manager: the scene path of a stage and its environment path, the ask
+  // for a newer scene setting, and the load of a battle scene (after the ask).
+  static inline std::function<std::pair<std::string, std::string>(std::int32_t chapter, std::int32_t level,
+                                                                   bool isContinue)>
+      scenePath;
+  static inline std::function<engine::Routine(std::string scenePath)> getSceneSetting;
+  static inline std::function<engine::Routine(std::string scenePath, bool isContinue)> loadBattleScene;
+
+  // The pending offer of an account that a binding found linked to another player (kept by
+  // the progression helpers): set, or cleared with none.
+  static inline std::function<void(std::optional<OtherAccountInfo> info)> setOtherAccountInfo;
+
+  // The platform's opener of web addresses (the store page); false when it took none.
+  static inline std::function<bool(const std::string& url)> openURL;
+
+  // The live room's game-ready command, run to its completion; without it (no live-room
+  // session) the step completes at once.
+  static inline std::function<engine::Routine()> gameReady;
 };
 
 }  // namespace XGame

@@ -37,7 +37,8 @@
 //           {ev: "request", conn, game, role, route, body} every request and notify (body parsed)
 //           {ev: "close", conn, game}
 // Commands: {cmd: "push", game, route, body}    a push to every connector connection of the game
-//           {cmd: "answer", route, body}        the next answer of the route (replaces the built one)
+//           {cmd: "answer", route, body}        the next answer of the route (replaces the built one);
+//                                               acknowledged by {ev: "answer", route} once set
 //           {cmd: "hold", route}                the next request of the route gets no answer
 //           {cmd: "close", game}                closes every connection of the game
 //           {cmd: "refuse", n}                  refuses the next n connections
@@ -716,6 +717,7 @@ rl.on('line', (line) => {
     for (const x of conns.values()) if (x.game === c.game && x.role === 'connector') push(x.ws, c.route, c.body);
   } else if (c.cmd === 'answer') {
     nextAnswer.set(c.route, c.body);
+    out({ ev: 'answer', route: c.route });
   } else if (c.cmd === 'hold') {
     held.add(c.route);
   } else if (c.cmd === 'close') {

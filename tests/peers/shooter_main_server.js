@@ -38,6 +38,15 @@
 //                 fields (as "push"); without type the scripted answer of request is removed
 //           {cmd: "end", conn}                   an orderly close
 //           {cmd: "reset", conn}                 a connection reset
+// With --gate it also plays the gate on a port of its own: one UTF-8 question per frame,
+// answered from the scenario that "gate" commands set (a question without one gets nothing).
+//           {ev: "gate-listening", port}
+//           {ev: "gate-connection"}              a connection to the gate
+//           {ev: "question", text}               a question the gate received
+//           {cmd: "gate", question, prefix?, text? | hex? | close?}  from now on the question
+//                 (or, with prefix true, every question starting with it) is answered with the
+//                 UTF-8 text or the bytes of hex in one frame, or the gate closes the
+//                 connection; with none of them the scripted answer is removed
 'use strict';
 const net = require('net');
 const frames = require('./shooter_frames');
@@ -113,7 +122,55 @@ const server = net.createServer((socket) => {
   followClose(conns, conn, state);
 });
 
+// The gate's scenario: [question, prefix, answer] with answer a Buffer or 'close'.
+const gateAnswers = [];
+function gateAnswer(text) {
+  for (let i = gateAnswers.length - 1; i >= 0; i--) {
+    const [q, prefix, answer] = gateAnswers[i];
+    if (prefix ? text.startsWith(q) : text === q) return answer;
+  }
+  return undefined;
+}
+if (process.argv.includes('--gate')) {
+  const gate = net.createServer((socket) => {
+    const reader = new frames.FrameReader();
+    out({ ev: 'gate-connection' });
+    socket.on('error', () => {});
+    socket.on('data', (chunk) => {
+      let payloads;
+      try {
+        payloads = reader.push(chunk);
+      } catch (e) {
+        socket.destroy();
+        return;
+      }
+      for (const payload of payloads) {
+        const plain = frames.decipher(payload, key);
+        if (plain === null) continue;
+        const text = plain.toString('utf8');
+        out({ ev: 'question', text });
+        const answer = gateAnswer(text);
+        if (answer === 'close') socket.end();
+        else if (answer) socket.write(frames.encode(answer, key));
+      }
+    });
+  });
+  gate.listen(0, '127.0.0.1', () => out({ ev: 'gate-listening', port: gate.address().port }));
+}
+
 function command(c) {
+  if (c.cmd === 'gate') {
+    for (let i = gateAnswers.length - 1; i >= 0; i--) {
+      if (gateAnswers[i][0] === c.question && gateAnswers[i][1] === !!c.prefix) gateAnswers.splice(i, 1);
+    }
+    let answer;
+    if (c.close) answer = 'close';
+    else if (typeof c.text === 'string') answer = Buffer.from(c.text, 'utf8');
+    else if (typeof c.hex === 'string') answer = Buffer.from(c.hex, 'hex');
+    if (answer !== undefined) gateAnswers.push([c.question, !!c.prefix, answer]);
+    out({ ev: 'done', cmd: c.cmd });
+    return;
+  }
   if (c.cmd === 'answer') {
     try {
       if (c.type) answers.set('The' + c.request, plainOf(c.type, c.fields));

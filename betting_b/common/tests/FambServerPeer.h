@@ -79,6 +79,21 @@ class FambServerPeer {
     return out;
   }
   void Command(const json& c) { server->Send(c); }
+  // Sets the server's next answer of `route` and waits until the server has taken it, so a
+  // request made afterwards gets it; false when the server did not say so within 10 s.
+  [[nodiscard]] bool AnswerNext(const std::string& route, const json& body) {
+    using namespace std::chrono_literals;
+    server->Send({{"cmd", "answer"}, {"route", route}, {"body", body}});
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto line = server->Next(100ms);
+      if (!line) continue;
+      const bool taken = line->value("ev", "") == "answer" && line->value("route", "") == route;
+      events.push_back(std::move(*line));
+      if (taken) return true;
+    }
+    return false;
+  }
 
   std::unique_ptr<trevik::test::PeerProcess> server;
   std::vector<std::string> serverArgs;  // set before StartServer

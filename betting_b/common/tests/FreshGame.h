@@ -7,9 +7,13 @@
 #include "betting_b/common/GameProfile.h"
 
 namespace betting_b::test {
+namespace {
+// The test file's own mark: two files' tests on the same line are still two games.
+struct ThisFile {};
+}  // namespace
 
 // A game of its own (one per test: pass __LINE__), behaving as `Base`.
-template <int N, class Base = GreedyGame>
+template <int N, class Base = GreedyGame, class File = ThisFile>
 struct Fresh {
   static constexpr GameProfile profile = Base::profile;
 };

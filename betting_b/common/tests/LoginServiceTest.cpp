@@ -208,7 +208,7 @@ TEST_F(LoginServiceTest, CarnivalRoadHostConfigurationGateConnectorLoginAndRecon
 TEST_F(LoginServiceTest, AGateAnswerWithoutHostEndsTheRoadWithALineAndTheLoginCanStartAgain) {
   using G = test::Fresh<__LINE__, GreedyGame>;
   GameContext& ctx = Start<G>("/greedy-gate-1");
-  Command({{"cmd", "answer"}, {"route", kGate}, {"body", {{"code", 200}}}});
+  ASSERT_TRUE(AnswerNext(kGate, {{"code", 200}}));
   ctx.loginService().init();
   ASSERT_TRUE(Pump([&] { return log.Contains("the gate named no connector"); }));
   EXPECT_TRUE(Requests(kLogin).empty());

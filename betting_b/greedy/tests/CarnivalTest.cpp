@@ -69,11 +69,10 @@ class CarnivalTest : public GreedyFixture {
       if (auto* v = dynamic_cast<BetView*>(m->view())) return *v;
     throw std::logic_error("no bet module");
   }
-  // Answers the next request of `route` with `body` (code 200) and waits for the round data
-  // to take it.
-  void Answer(const std::string& route, json body) {
+  // Answers the next request of `route` with `body` (code 200), once the server has taken it.
+  [[nodiscard]] bool Answer(const std::string& route, json body) {
     body["code"] = 200;
-    Command({{"cmd", "answer"}, {"route", route}, {"body", body}});
+    return AnswerNext(route, body);
   }
   static void Tap(ui::Node* node) { node->onClick().Invoke(*std::make_shared<ui::EventContext>()); }
   static std::string TextAt(const ui::Node* at, std::initializer_list<std::string_view> path) {
@@ -104,7 +103,7 @@ TEST_F(CarnivalTest, TheRankShowsScoreAndRankAndTheRewardPhaseAsksForIt) {
   for (int status : {1, 2}) ASSERT_TRUE(Push("C", "onPhaseChange", {{"status", status}, {"nextts", 0}, {"phaseData", {{"pos", 3}}}}));
   Run(0.1);
   EXPECT_EQ(Sent(kMyRanking), 0u);
-  Answer(kMyRanking, {{"score", "250"}, {"rank", 7}});
+  ASSERT_TRUE(Answer(kMyRanking, {{"score", "250"}, {"rank", 7}}));
   ASSERT_TRUE(Push("C", "onPhaseChange", {{"status", 3}, {"nextts", 0}, {"phaseData", {{"pos", 3}}}}));
   ASSERT_TRUE(Pump([&] { return data.rank == 7; }));
   EXPECT_EQ(data.score, 250);
@@ -113,7 +112,7 @@ TEST_F(CarnivalTest, TheRankShowsScoreAndRankAndTheRewardPhaseAsksForIt) {
   EXPECT_EQ(Requests(kMyRanking)[0], json({{"id", "u-42"}}));
   ASSERT_TRUE(Pump([&] { return TextAt(content, {"n40", "n2"}) == "7"; }));
   EXPECT_EQ(TextAt(content, {"n55", "n52"}), "250");
-  Answer(kMyRanking, {{"score", 3}});  // no rank: the score stays, the rank too
+  ASSERT_TRUE(Answer(kMyRanking, {{"score", 3}}));  // no rank: the score stays, the rank too
   ASSERT_TRUE(Push("C", "onPhaseChange", {{"status", 3}, {"nextts", 0}, {"phaseData", {{"pos", 4}}}}));
   ASSERT_TRUE(Pump([&] { return data.score == 3; }));
   EXPECT_TRUE(Pump([&] { return Sent(kMyRanking) == 2u; }));
@@ -163,7 +162,7 @@ TEST_F(CarnivalTest, RankingAnswersFillTheRoundDataOrStopAtABadMember) {
   ctx.events().signal(GameEventId::UPDATE_RANK).add(SignalListener::Keyed(&raised, [&raised] { ++raised; }), 0, life.token());
   auto ask = [&](json answer) {
     const std::size_t before = Count("Hud", kRanking);
-    Answer(kRanking, std::move(answer));
+    if (!Answer(kRanking, std::move(answer))) return false;
     ModServiceBase::getService(ctx, CarnivalServiceDef::RANK)->post(DynValue::Parse(R"({"type":2})"));
     return Pump([&] { return Count("Hud", kRanking) > before; });
   };

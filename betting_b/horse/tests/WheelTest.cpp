@@ -15,6 +15,7 @@
 #include "betting_b/horse/ui/WheelPackage.h"
 #include "engine/ui/List.h"
 #include "engine/ui/PackageWriter.h"
+#include "engine/ui/Root.h"
 
 namespace betting_b::horse::test {
 namespace {
@@ -69,6 +70,22 @@ TEST_F(WheelTest, BindAllRegistersTheFiftyNineClassesAtTheirItemAddresses) {
 TEST_F(WheelTest, TheShippedPackageIsWhatTheTableAndLayoutMake) {
   EXPECT_EQ(ReadFile(kHorseDir / kWheelPackageFile), ui::WritePackageJson(WheelPackage()))
       << kWheelPackageFile << ": run famb_write_packages";
+}
+
+// The demo's content carries the shipped package and sample sheets as they are here.
+TEST_F(WheelTest, TheDemoCarriesTheShippedPackageAndSheets) {
+  namespace fs = std::filesystem;
+  const fs::path demo = fs::path(TREVIK_SOURCE_DIR) / "tools/hostsim/demo/games/horse/horse_main";
+  EXPECT_EQ(ReadFile(demo / "ui/wheel.json"), ReadFile(kHorseDir / kWheelPackageFile))
+      << "copy " << kWheelPackageFile << " to " << demo;
+  int sheets = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kHorseDir / "assets/swf")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    const fs::path relative = fs::relative(entry.path(), kHorseDir / "assets");
+    EXPECT_EQ(ReadFile(demo / relative), ReadFile(entry.path())) << "copy " << relative << " to " << demo;
+    ++sheets;
+  }
+  EXPECT_GT(sheets, 0);
 }
 
 // Making the race's game component installs the race: its hooks and its error table.
@@ -144,6 +161,51 @@ TEST_F(WheelTest, TheGameComponentsHooksBindThePackageAndBuildTheMainView) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->row()->name, "Component22");
   EXPECT_NE(FieldPath<ui::TextField>(cells->GetChildAt(5).get(), {"n62", "n86"}), nullptr);  // odds
+  ContextOf<G>().setDataModel(nullptr);
+}
+
+// The race scene and the coins' layer both lie over the board: a tap on a cell reaches it while
+// the board's page is on, also under a coin; the race's page shows the scene, which takes it.
+TEST_F(WheelTest, TapsReachTheCellsUnderTheCoinsUntilTheRacePageShowsTheScene) {
+  using G = Fresh<__LINE__, HorseGame>;
+  Install<G>();
+  GameHooks& hooks = ContextOf<G>().hooks();
+  hooks.bindAll();
+  ui::NodePtr main = hooks.createMainView(ScreenType::HalfScreen);
+  ASSERT_NE(main, nullptr);
+  root()->AddChild(main);
+  FieldOf(main.get(), "com_loading")->SetVisible(false);  // as the main module does once loaded
+  auto* cells = FieldPath<ui::List>(main.get(), {"n80", "n73"});
+  ASSERT_NE(cells, nullptr);
+  cells->SetNumItems(6);
+  ui::Node& cell = *cells->GetChildAt(1);
+  const glm::vec2 at = cell.LocalToGlobal({cell.width() / 2, cell.height() / 2});
+  auto within = [](const ui::Node* hit, const ui::Node* node) {
+    for (const ui::Node* n = hit; n; n = n->parent())
+      if (n == node) return true;
+    return false;
+  };
+  auto inCell = [&](const ui::Node* hit) { return within(hit, &cell); };
+  ui::Node* coins = FieldPath(main.get(), {"n80", "com_silver_container"});
+  ui::Node* coin = FieldPath(coins, {"n0"});
+  ASSERT_NE(coin, nullptr);
+  const glm::vec2 over = coins->GlobalToLocal(at);
+  coin->SetXY(over.x - coin->width() / 2, over.y - coin->height() / 2);
+  coin->SetVisible(true);
+
+  ui::Controller* page = ControllerOf(main.get(), "c1");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->selectedIndex(), 0);
+  EXPECT_TRUE(inCell(stage().HitTest(at)));
+  page->SetSelectedIndex(1);
+  ui::Node* scene = FieldOf(main.get(), "n81");
+  EXPECT_TRUE(scene->IsVisibleInTree());
+  ui::Node* hit = stage().HitTest(at);
+  EXPECT_FALSE(inCell(hit));
+  EXPECT_TRUE(within(hit, scene));
+  page->SetSelectedIndex(0);
+  EXPECT_FALSE(scene->IsVisibleInTree());
+  EXPECT_TRUE(inCell(stage().HitTest(at)));
   ContextOf<G>().setDataModel(nullptr);
 }
 

@@ -67,8 +67,10 @@ UI_horse da151n | c1 | n80:Component60 n81:Component61 com_loading:Popup_jiazai 
 )";
 
 // Sizes and places (design units, 750 x 1334), controller pages, list items and transitions.
+// The race scene lies over the board and shows only on the race's page of the main view's
+// `c1`; the coins' layer over the board lets taps through to the cells and chips.
 const char* kLayout = R"({
-  "UI_horse": {"size": [750, 1334], "at": {"n80": [0, 0], "n81": [0, 0], "com_loading": [0, 0, 750, 1334], "hud": [0, 0]}},
+  "UI_horse": {"size": [750, 1334], "at": {"n80": [0, 0], "n81": [0, 0], "com_loading": [0, 0, 750, 1334], "hud": [0, 0]}, "gears": {"n81": ["c1", [1]]}},
   "Popup_jiazai": {"size": [750, 1334]},
   "hud2": {"size": [750, 90], "at": {"n22": [610, 10], "n23": [530, 10], "n26": [450, 10], "btn_shop": [100, 10], "btn_rank": [20, 10], "n24": [20, 90]}},
   "btn_rank": {"size": [70, 70]},
@@ -77,7 +79,7 @@ const char* kLayout = R"({
   "Button3": {"size": [60, 60]},
   "Button19": {"size": [60, 60]},
   "Button4": {"size": [64, 64], "pages": {"c1": 3}, "trans": {"t0": {"target": "n4", "property": "scale", "duration": 0.6, "from": [1.2, 1.2], "to": [1, 1]}}},
-  "Component60": {"size": [750, 1334], "at": {"bg_jpg": [0, 0, 750, 1334], "n15": [175, 120], "n73": [15, 260, 720, 640], "n114": [0, 920], "n80": [0, 1180], "n128": [20, 120], "com_silver_container": [0, 0, 750, 1334]}, "lists": {"n73": "Component22"}, "trans": {"t1": {"target": "n73", "property": "alpha", "duration": 0.4, "from": [0], "to": [1]}}},
+  "Component60": {"size": [750, 1334], "at": {"bg_jpg": [0, 0, 750, 1334], "n15": [175, 120], "n73": [15, 260, 720, 640], "n114": [0, 920], "n80": [0, 1180], "n128": [20, 120], "com_silver_container": [0, 0, 750, 1334]}, "untouchable": ["com_silver_container"], "lists": {"n73": "Component22"}, "trans": {"t1": {"target": "n73", "property": "alpha", "duration": 0.4, "from": [0], "to": [1]}}},
   "Component1": {"size": [400, 100], "pages": {"c1": 5}, "at": {"n31": [150, 40, 100, 40]}},
   "Component22": {"size": [240, 320], "at": {"n62": [0, 0], "n70": [0, 260]}},
   "Component63": {"size": [240, 260], "pages": {"c1": 6}, "at": {"n81": [10, 150, 110, 24], "n82": [10, 180, 110, 24], "n83": [120, 150, 110, 24], "n84": [120, 180, 110, 24], "n86": [60, 210, 120, 30]}},

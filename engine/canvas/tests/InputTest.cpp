@@ -369,5 +369,53 @@ TEST_F(InputTest, DropdownKeepsItsValueAmongItsOptions) {
   EXPECT_EQ(dd->captionText(), "only");
 }
 
+TEST_F(InputTest, TogglesFlipOnTapsAndAGroupKeepsAtMostOneOn) {
+  auto* groupObject = GameObject::Create("Group", canvas->gameObject());
+  auto* group = groupObject->AddComponent<CanvasToggleGroup>();
+  std::vector<CanvasToggle*> t;
+  std::vector<std::string> changes;
+  std::vector<Connection> connections;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = Graphic(groupObject, "toggle" + std::to_string(i + 1), {-150.0f + 150.0f * i, 0}, {100, 100})->gameObject();
+    t.push_back(go->AddComponent<CanvasToggle>());
+    t.back()->SetGroup(group);
+    connections.push_back(t.back()->onValueChanged.Connect(
+        [&changes, i](bool on) { changes.push_back(std::to_string(i + 1) + (on ? "+" : "-")); }));
+  }
+  EXPECT_FALSE(group->AnyTogglesOn());
+
+  Tap({-150, 0});
+  Tap({0, 0});  // the second turns the first off
+  EXPECT_EQ(changes, (std::vector<std::string>{"1+", "1-", "2+"}));
+  Tap({0, 0});  // the one that is on stays on
+  EXPECT_TRUE(t[1]->isOn());
+  EXPECT_EQ(group->ActiveToggles(), std::vector<CanvasToggle*>{t[1]});
+
+  group->allowSwitchOff = true;
+  Tap({0, 0});
+  EXPECT_FALSE(group->AnyTogglesOn());
+  t[2]->interactable = false;
+  Tap({150, 0});
+  EXPECT_FALSE(t[2]->isOn());
+
+  // Set from code, without notice, and leaving the group.
+  changes.clear();
+  t[0]->SetIsOn(true);
+  t[2]->SetIsOnWithoutNotify(true);
+  EXPECT_EQ(changes, (std::vector<std::string>{"1+", "1-"}));
+  t[2]->SetGroup(nullptr);
+  t[0]->SetIsOn(true);
+  EXPECT_TRUE(t[2]->isOn());
+  EXPECT_EQ(group->toggles().size(), 2u);
+
+  // Without a group a toggle flips both ways; a destroyed member leaves its group.
+  t[2]->interactable = true;
+  Tap({150, 0});
+  EXPECT_FALSE(t[2]->isOn());
+  World::DestroyImmediate(t[0]->gameObject());
+  EXPECT_EQ(group->toggles(), std::vector<CanvasToggle*>{t[1]});
+  World::DestroyImmediate(groupObject);
+}
+
 }  // namespace
 }  // namespace canvas_test

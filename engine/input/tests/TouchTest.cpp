@@ -130,3 +130,26 @@ TEST_F(TouchTest, BadInputIsLoggedAndDropped) {
 }
 
 }  // namespace
+
+namespace engine::input {
+
+TEST_F(TouchTest, WithMultiTouchOffOnlyTheFirstTouchIsSeen) {
+  Input::SetMultiTouchEnabled(false);
+  Down(1, 100, 100);
+  EXPECT_FALSE(Input::InjectTouch(2, Input::kBegin, {200, 200}));
+  EXPECT_FALSE(Input::InjectTouch(2, Input::kMove, {210, 200}));
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+  EXPECT_FALSE(Input::InjectTouch(2, Input::kEnd, {210, 200}));
+  Up(1, 100, 100);
+  // Nothing is down: the next touch is seen, whatever its id.
+  Down(2, 50, 50);
+  EXPECT_EQ(Input::activeTouchCount(), 1);
+  EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error), 0u);
+  Input::SetMultiTouchEnabled(true);
+  Down(3, 60, 60);
+  EXPECT_EQ(Input::activeTouchCount(), 2);
+}
+
+}  // namespace engine::input

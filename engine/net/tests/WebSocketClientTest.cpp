@@ -111,6 +111,52 @@ TEST_F(WebSocketClientTest, ExchangesTextAndBinaryMessagesWithTheWsPeer) {
   EXPECT_FALSE(client.Connect());  // a client connects once
 }
 
+// Messages sent in one frame go out as one batch and their buffers are used again: every one
+// comes back whole, in order and with its type, also when a short message reuses the buffer
+// of a long one.
+TEST_F(WebSocketClientTest, ManyMessagesSentInOneFrameComeBackInOrder) {
+  WebSocketClient client(peer_->Ws("/echo"));
+  Recorder r;
+  Open(client, r);
+
+  auto payload = [](int round, int i) {
+    const std::size_t size = round == 0 ? static_cast<std::size_t>(i * 37 % 5000) : static_cast<std::size_t>(i % 7);
+    std::string data(size, '\0');
+    for (std::size_t k = 0; k < size; ++k) data[k] = static_cast<char>('a' + (i + k) % 26);
+    return data;
+  };
+  constexpr int kCount = 300;
+  for (int round = 0; round < 2; ++round) {
+    r.messages.clear();
+    for (int i = 0; i < kCount; ++i) {
+      const std::string data = payload(round, i);
+      ASSERT_TRUE(i % 3 == 0 ? client.SendBinary({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()})
+                             : client.SendText(data));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return r.messages.size() >= kCount; }));
+    ASSERT_EQ(r.messages.size(), static_cast<std::size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+      ASSERT_EQ(r.messages[i].data, payload(round, i)) << "round " << round << ", message " << i;
+      ASSERT_EQ(r.messages[i].binary, i % 3 == 0) << "round " << round << ", message " << i;
+    }
+  }
+  EXPECT_TRUE(r.errors.empty());
+}
+
+// A message sent in the same frame as Close still goes out before the closing handshake: the
+// peer acts on it (it closes with its own code) before it sees the client's close.
+TEST_F(WebSocketClientTest, AMessageSentRightBeforeCloseGoesOutFirst) {
+  WebSocketClient client(peer_->Ws("/script"));
+  Recorder r;
+  Open(client, r);
+  ASSERT_TRUE(client.SendText("close 4100 scripted"));
+  ASSERT_TRUE(client.Close(1000));
+  ASSERT_TRUE(PumpUntil([&] { return r.closes > 0; }));
+  EXPECT_EQ(r.closeCode, 4100);
+  EXPECT_EQ(r.closeReason, "scripted");
+  EXPECT_TRUE(r.errors.empty());
+}
+
 TEST_F(WebSocketClientTest, EventsArriveOnTheMainThreadInOrderInTheNextFrame) {
   WebSocketClient client(peer_->Ws("/script"));
   Recorder r;

@@ -148,6 +148,41 @@ TEST_F(Clock, WaitersResumeInOrderAcrossStopsBeforeAndDuringAFrame) {
   for (int i : expected) EXPECT_TRUE(handles[i].IsRunning()) << i;
 }
 
+// The wait list's front moves on frame by frame: waiters keep their order, and can be stopped
+// wherever they sit, after the list has gone round its storage and while it grows.
+TEST_F(Clock, WaitersKeepTheirOrderAsTheWaitListTurnsOverAndGrows) {
+  std::vector<int> order;
+  std::vector<RoutineHandle> handles;
+  std::vector<int> expected;
+  auto cycle = [](std::vector<int>& o, int i) -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      o.push_back(i);
+    }
+  };
+  auto start = [&](int n) {
+    for (int k = 0; k < n; ++k) {
+      const int i = static_cast<int>(handles.size());
+      handles.push_back(StartRoutine(cycle(order, i)));
+      expected.push_back(i);
+    }
+  };
+  start(25);
+  for (int frame = 0; frame < 12; ++frame) {
+    if (frame == 5) start(100);
+    if (frame == 8) {
+      for (int i : {3, 40, 77, 124}) {
+        handles[i].Stop();
+        std::erase(expected, i);
+      }
+    }
+    order.clear();
+    Frame();
+    EXPECT_EQ(order, expected) << "frame " << frame;
+    EXPECT_EQ(Scheduler::WaiterCount(), expected.size()) << "frame " << frame;
+  }
+}
+
 TEST_F(Clock, ARoutineThatStopsItselfEndsAtItsNextAwait) {
   RoutineHandle self;
   int steps = 0;
@@ -332,7 +367,7 @@ TEST(MainThreadQueue, ActionsFromManyThreadsRunInPostOrderPerThread) {
         }
         batch.push_back(std::move(action));
         if (batch.size() == kBatch || i == kEach - 1) {
-          MainThread::PostAll(batch);
+          MainThread::PostAll(batch, /*wake=*/(i / kBatch) % 2 == 0);
           leftovers += static_cast<int>(batch.size());
         }
       }
@@ -358,9 +393,11 @@ TEST(MainThreadQueue, AWaiterWakesForEveryPostAndWaitsAfterADrain) {
     const char* when;
     milliseconds delay;
     bool batch;
+    bool wake = true;
   } cases[] = {{"at once", milliseconds(0), false},
                {"after the waiter sleeps", milliseconds(30), false},
-               {"a batch after the waiter sleeps", milliseconds(30), true}};
+               {"a batch after the waiter sleeps", milliseconds(30), true},
+               {"a batch that leaves the waiter asleep", milliseconds(30), true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
     int ran = 0;
@@ -368,7 +405,7 @@ TEST(MainThreadQueue, AWaiterWakesForEveryPostAndWaitsAfterADrain) {
       std::this_thread::sleep_for(c.delay);
       if (c.batch) {
         std::vector<MainThread::Action> actions{[&] { ++ran; }};
-        MainThread::PostAll(actions);
+        MainThread::PostAll(actions, c.wake);
       } else {
         MainThread::Post([&] { ++ran; });
       }
@@ -380,7 +417,7 @@ TEST(MainThreadQueue, AWaiterWakesForEveryPostAndWaitsAfterADrain) {
     }
     poster.join();
     EXPECT_EQ(ran, 1);
-    EXPECT_LT(steady_clock::now() - start, seconds(5));  // woken, not timed out
+    EXPECT_LT(steady_clock::now() - start, seconds(5));  // woken or looked again, not timed out
   }
   const auto start = steady_clock::now();
   MainThread::WaitForWork(milliseconds(30));

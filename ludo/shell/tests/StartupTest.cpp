@@ -192,7 +192,7 @@ TEST_F(StartupTest, TheReleaseTearsDownInOrderAndANewLaunchBuildsFreshInstances)
   EXPECT_EQ(icons, 1);
   EventManager::emit("x", {});
   EXPECT_EQ(bus, 0);
-  EXPECT_EQ(G::forgotten(), (std::vector<std::string>{"SdkManager", "AudioManager", "AssetsManager", "BundleManager",
+  EXPECT_EQ(G::forgotten(), (std::vector<std::string>{"SdkManager", "ChargeManager", "AudioManager", "AssetsManager", "BundleManager",
                                                      "NetSocket", "NetHttp", "MySocket", "MsgCache", "User", "Global", "Radio", "Player", "Manager", "LangManager", "BDLangManager",
                                                      "XlsxDataManager", "UIText", "TextFixer", "timer"}));
   EXPECT_EQ(Manager::current(), nullptr);

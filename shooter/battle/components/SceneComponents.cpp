@@ -27,6 +27,13 @@ bool Present(const engine::Ref<engine::GameObject>& go) { return go && go->activ
 
 float FlyTo::Init(const glm::vec3& from, const glm::vec3& to, float flySpeed, std::function<void()> arrived,
                   float maxY) {
+  // A reused flight to a point no longer follows the object of its last flight.
+  target = {};
+  return Launch(from, to, flySpeed, std::move(arrived), maxY);
+}
+
+float FlyTo::Launch(const glm::vec3& from, const glm::vec3& to, float flySpeed, std::function<void()> arrived,
+                    float maxY) {
   act = std::move(arrived);
   tpos = to;
   speed = flySpeed;
@@ -51,7 +58,7 @@ float FlyTo::Init(const glm::vec3& from, engine::GameObject* follow, float flySp
                   float maxY) {
   target = follow;
   const glm::vec3 to = follow ? follow->transform().position() : from;
-  return Init(from, to, flySpeed, std::move(arrived), maxY);
+  return Launch(from, to, flySpeed, std::move(arrived), maxY);
 }
 
 void FlyTo::Update() {

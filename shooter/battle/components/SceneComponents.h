@@ -71,6 +71,9 @@ class FlyTo : public engine::Component {
              float maxY);
 
   void Update() override;
+
+ private:
+  float Launch(const glm::vec3& from, const glm::vec3& to, float flySpeed, std::function<void()> arrived, float maxY);
 };
 
 class FxFollow : public engine::Component {

@@ -305,7 +305,8 @@ namespace XGame {
 
 TREVIK_REGISTER_COMPONENT(Enemy, "XGame.Enemy", .Field("HPOff", &Enemy::HPOff).Field("waitDie", &Enemy::waitDie));
 TREVIK_REGISTER_COMPONENT(Monster, "XGame.Monster", .Field("HPOff", &Monster::HPOff).Field("waitDie", &Monster::waitDie)
-                                                        .Field("IsMiniBoss", &Monster::IsMiniBoss));
+                                                        .Field("IsMiniBoss", &Monster::IsMiniBoss)
+                                                        .Field("FirePoint", &Monster::FirePoint));
 TREVIK_REGISTER_COMPONENT(XEnemySync, "XGame.XEnemySync");
 TREVIK_REGISTER_COMPONENT(XPropSync, "XGame.XPropSync");
 

@@ -152,6 +152,8 @@ class Monster : public Enemy {
   bool noDizzy = false;
   bool IsMiniBoss = false;
   float dizzyDur = 0;
+  // Where the monster's shots leave from.
+  engine::Ref<engine::GameObject> FirePoint;
   // Stunned for dur seconds; ignored once dead, for a mini boss and for one marked noDizzy.
   virtual void Dizzy(float dur);
 };

@@ -11,8 +11,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "shooter/core/App.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/BuffMgr.h"
+#include "shooter/battle/DynamicDifficalData1.h"
 #include "shooter/battle/FrameModels.h"
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/PVPMgr.h"
@@ -108,6 +110,15 @@ void GameMgr::StartNewGame(bool isContinue, GameType type) {
     TeJiMgr::Reset();
   }
   engine::Log::Info("Start CheckLua");
+  if (App* app = App::Ins()) {
+    if (GameData::HardMode()) {
+      app->CheckLua("dd1");
+      DynamicDifficalData1::StoreBackups();
+    } else {
+      app->CheckLua("dd");
+      DynamicDifficalData::StoreBackups();
+    }
+  }
   engine::Log::Info("End CheckLua");
   GameData::InBattle(true);
 }

@@ -41,6 +41,16 @@ engine::GameObject* PlaceEffect(engine::GameObject* fx, const engine::Transform&
   return fx;
 }
 
+// Whether `t` lies farther than the map range from the recorded captain position, along x or z.
+// Apart from the routine, so that its values stay out of the routine's frame.
+bool OutOfMap(const engine::Transform& t) {
+  const PVPMgr* mgr = PVPMgr::Ins();
+  if (!mgr) return false;
+  const glm::vec3 pos = t.position();
+  return std::abs(pos.x - mgr->LeaderPos.x) > Bullet::kMapRange ||
+         std::abs(pos.z - mgr->LeaderPos.z) > Bullet::kMapRange;
+}
+
 }  // namespace
 
 void Bullet::Awake() { cld = gameObject()->GetComponent<engine::Collider>(); }
@@ -102,12 +112,9 @@ void Bullet::StandardEnd() {
 engine::Routine Bullet::ICheckOutMap() {
   const engine::Transform& t = transform();
   while (enabled()) {
-    if (auto* mgr = PVPMgr::Ins()) {
-      const glm::vec3 pos = t.position();
-      if (std::abs(pos.x - mgr->LeaderPos.x) > kMapRange || std::abs(pos.z - mgr->LeaderPos.z) > kMapRange) {
-        GameBehaviour::Destroy(gameObject());
-        co_return;
-      }
+    if (OutOfMap(t)) {
+      GameBehaviour::Destroy(gameObject());
+      co_return;
     }
     co_await engine::NextFrame{};
   }

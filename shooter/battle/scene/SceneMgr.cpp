@@ -17,6 +17,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/Random.h"
+#include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/scene/SceneArchive.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/CoreHooks.h"
@@ -316,6 +317,15 @@ void SceneMgr::InstallHooks() {
       return;
     }
     UpdateSceneSetting(name, version, datas);
+  };
+  CoreHooks::scenePath = [](std::int32_t chapter, std::int32_t level, bool isContinue) {
+    std::string path = GetScenePath(std::to_string(chapter) + "-" + std::to_string(level), isContinue);
+    return std::make_pair(std::move(path), current_env);
+  };
+  CoreHooks::getSceneSetting = [](std::string scenePath) { return IE_GetSceneSetting(std::move(scenePath)); };
+  CoreHooks::loadBattleScene = [](std::string scenePath, bool) { return AsyncLoadScene(std::move(scenePath)); };
+  CoreHooks::setOtherAccountInfo = [](std::optional<OtherAccountInfo> info) {
+    ModelHelper::otherAccountInfo = std::move(info);
   };
 }
 

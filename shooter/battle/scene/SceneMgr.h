@@ -28,21 +28,11 @@
 #include "engine/scene/SceneManager.h"
 #include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/scene/SceneSetting.h"
+#include "shooter/core/CoreHooks.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/live/records/FrameRecords.h"
 
 namespace XGame {
-
-// A scene change that a screen starts, read by the loading windows.
-struct ChangeSceneDate {
-  std::string homeScene;      // when set, loaded instead of the others
-  std::string nextScene;      // a battle scene path of `scenes`, or another scene
-  std::string nextScene_Env;  // the environment scene of a battle scene; empty when none
-  // 0 plain scene change, 1 battle from the lobby, 2 back to the home scene, 101 battle
-  // straight after login.
-  std::int32_t type = 0;
-  bool isContinue = false;
-};
 
 // Versions by key, in the order in which the keys first came.
 class SceneVersions {

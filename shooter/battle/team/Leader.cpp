@@ -575,6 +575,6 @@ TREVIK_REGISTER_COMPONENT(LeaderText, "XGame.LeaderText",
                           .Field("Points", &LeaderText::Points));
 TREVIK_REGISTER_COMPONENT(LeaderJi, "XGame.LeaderJi", .Field("BeHitFx", &LeaderJi::BeHitFx));
 TREVIK_REGISTER_COMPONENT(Shield, "Shield");
-TREVIK_REGISTER_COMPONENT(Role, "XGame.Role", .Field("CfgID", &Role::CfgID));
+TREVIK_REGISTER_COMPONENT(Role, "XGame.Role", .Field("CfgID", &Role::CfgID).Field("FirePoint", &Role::FirePoint));
 
 }  // namespace XGame

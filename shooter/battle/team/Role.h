@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/core/GameObject.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace XGame {
@@ -16,6 +17,8 @@ class Role : public GameBehaviour {
   std::int32_t JiBanLv = 0;
   // Crit-rate bonus of the chick's shots, in percentage points.
   std::int32_t AddCrit = 0;
+  // Where the chick's shots leave from.
+  engine::Ref<engine::GameObject> FirePoint;
 
   // The chick's trail link, on its own object.
   Mover* mover() const;

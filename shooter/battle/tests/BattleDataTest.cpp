@@ -1,4 +1,4 @@
-// The hard mode's difficulty record over a real preference file, and the in-battle status.
+// Both modes' difficulty records over a real preference file, and the in-battle status.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include "engine/core/TestSupport.h"
 #include "engine/prefs/Prefs.h"
 #include "shooter/battle/DynamicDifficalData1.h"
+#include "shooter/core/data/DynamicDifficalData.h"
 #include "shooter/battle/Status.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"
@@ -19,6 +20,7 @@
 namespace XGame {
 namespace {
 
+using DDD = DynamicDifficalData;
 using DDD1 = DynamicDifficalData1;
 
 constexpr CipherKey kTestKey = {0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78,
@@ -35,9 +37,11 @@ class BattleDataTest : public ::testing::Test {
     engine::Settings::application().persistentDataPath = dir_.string();
     engine::Prefs::Load(dir_.string());
     GameData::ResetForTesting();
+    DDD::ResetForTesting();
     DDD1::ResetForTesting();
   }
   void TearDown() override {
+    DDD::ResetForTesting();
     DDD1::ResetForTesting();
     GameData::ResetForTesting();
     ProgramKey::Reset();
@@ -48,20 +52,22 @@ class BattleDataTest : public ::testing::Test {
   engine::test::LogCapture log;
 };
 
-TEST_F(BattleDataTest, TheDifficultyRecordGoesToItsPreferencesAtEveryAccess) {
-  EXPECT_EQ(DDD1::HPParam(), 100);
-  EXPECT_EQ(DDD1::DamageParam(), 100);
-  DDD1::HPParam(80);
-  EXPECT_EQ(DDD1::HPParam(), 80);
-  EXPECT_FALSE(engine::Prefs::HasKey("DDD1_HPParam"));  // in memory only
+// The record's members against their keys under `prefix`.
+template <class Record>
+void ExpectRecordUnder(const std::string& prefix) {
+  EXPECT_EQ(Record::HPParam(), 100);
+  EXPECT_EQ(Record::DamageParam(), 100);
+  Record::HPParam(80);
+  EXPECT_EQ(Record::HPParam(), 80);
+  EXPECT_FALSE(engine::Prefs::HasKey(prefix + "HPParam"));  // in memory only
 
   struct Member {
-    const char* key;
+    std::string key;
     std::function<std::int32_t()> read;
     std::function<void(std::int32_t)> write;
   };
 #define XGAME_MEMBER(Name) \
-  Member { "DDD1_" #Name, [] { return DDD1::Name(); }, [](std::int32_t v) { DDD1::Name(v); } }
+  Member { prefix + #Name, [] { return Record::Name(); }, [](std::int32_t v) { Record::Name(v); } }
   const Member members[] = {XGAME_MEMBER(IsValid),        XGAME_MEMBER(BattleResult),   XGAME_MEMBER(ReviveCount),
                             XGAME_MEMBER(LeftHP),         XGAME_MEMBER(LeaderLv),       XGAME_MEMBER(AverageChickLv),
                             XGAME_MEMBER(Chapter),        XGAME_MEMBER(MaxChapter),     XGAME_MEMBER(MaxXingXuoLv),
@@ -80,11 +86,36 @@ TEST_F(BattleDataTest, TheDifficultyRecordGoesToItsPreferencesAtEveryAccess) {
   }
 
   GameData::Chapter() = 4;
-  EXPECT_EQ(DDD1::CurrentChapter(), 4);
-  EXPECT_EQ(DDD1::Platform(), 0);
+  EXPECT_EQ(Record::CurrentChapter(), 4);
+  EXPECT_EQ(Record::Platform(), 0);
   engine::Settings::application().platform = engine::RuntimePlatform::IPhonePlayer;
-  EXPECT_EQ(DDD1::Platform(), 1);
+  EXPECT_EQ(Record::Platform(), 1);
+  engine::Settings::application().platform = engine::RuntimePlatform::LinuxPlayer;
+
+  Record::HPParam(90);
+  Record::DamageParam(120);
+  Record::StoreBackups();
+  EXPECT_EQ(Record::HPParam_Backup(), 90);
+  EXPECT_EQ(Record::DamageParam_Backup(), 120);
 }
+
+TEST_F(BattleDataTest, EachModesDifficultyRecordGoesToItsOwnPreferencesAtEveryAccess) {
+  {
+    SCOPED_TRACE("normal mode");
+    ExpectRecordUnder<DDD>("DDD_");
+  }
+  {
+    SCOPED_TRACE("hard mode");
+    ExpectRecordUnder<DDD1>("DDD1_");
+  }
+  // The two records share nothing.
+  DDD::HPParam(50);
+  EXPECT_EQ(DDD1::HPParam(), 90);
+  DDD::LeftHP(1);
+  EXPECT_EQ(DDD1::LeftHP(), 20004 + 7);
+}
+
+
 
 TEST_F(BattleDataTest, ANewStatusHoldsTheValueZero) {
   Status status;

@@ -8,6 +8,8 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/core/World.h"
+#include "shooter/battle/DynamicDifficalData1.h"
 #include "shooter/battle/FrameModels.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/flow/GameMgr.h"
@@ -15,6 +17,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
+#include "shooter/core/App.h"
 #include "tests/support/Peers.h"
 
 namespace XGame {
@@ -131,6 +134,31 @@ TEST_F(GameMgrTest, ANewBattleGetsAFreshIdentifierAndResetsItsMarks) {
   GameMgr::FinishCurrentGame();
   EXPECT_EQ(GameMgr::Ins(), nullptr);
   EXPECT_FALSE(GameData::InBattle());
+}
+
+TEST_F(GameMgrTest, ABattleStartBacksUpItsModesDifficultyWhenTheAppRuns) {
+  DynamicDifficalData::ResetForTesting();
+  DynamicDifficalData1::ResetForTesting();
+  DynamicDifficalData::HPParam(80);
+  DynamicDifficalData1::HPParam(60);
+  GameMgr::StartNewGame(false, GameType::Default);  // no app: nothing stored
+  EXPECT_EQ(DynamicDifficalData::HPParam_Backup(), 0);
+
+  auto* appObject = engine::GameObject::Create("App");
+  appObject->AddComponent<App>();
+  ASSERT_NE(App::Ins(), nullptr);
+  GameMgr::StartNewGame(false, GameType::Default);
+  EXPECT_EQ(DynamicDifficalData::HPParam_Backup(), 80);
+  EXPECT_EQ(DynamicDifficalData::DamageParam_Backup(), 100);
+  EXPECT_EQ(DynamicDifficalData1::HPParam_Backup(), 0);
+  GameData::HardMode(true);
+  GameMgr::StartNewGame(false, GameType::Default);
+  EXPECT_EQ(DynamicDifficalData1::HPParam_Backup(), 60);
+  EXPECT_EQ(DynamicDifficalData1::DamageParam_Backup(), 100);
+  GameData::HardMode(false);
+  engine::World::Destroy(appObject);
+  DynamicDifficalData::ResetForTesting();
+  DynamicDifficalData1::ResetForTesting();
 }
 
 TEST_F(GameMgrTest, AContinuedBattleRestoresWhatWasCached) {

@@ -1,9 +1,5 @@
 #include "shooter/core/net/MainClient.h"
 
-#include <netdb.h>
-#include <sys/socket.h>
-#include <arpa/inet.h>
-
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -13,6 +9,7 @@
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/GameConfig.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/net/Resolve.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/messages/Packer.h"
@@ -28,27 +25,6 @@ engine::Ref<MainClient>& Live() {
 }
 
 std::chrono::system_clock::time_point Now() { return engine::Time::UtcNow(); }
-
-// The first address of `host`, as text; throws std::runtime_error when it does not resolve.
-std::string FirstAddress(const std::string& host) {
-  if (host.empty()) throw std::runtime_error("no main-server host");
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found); rc != 0 || !found) {
-    throw std::runtime_error("cannot resolve " + host + ": " + ::gai_strerror(rc));
-  }
-  char text[INET6_ADDRSTRLEN] = {};
-  const void* where = found->ai_family == AF_INET6
-                          ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
-                          : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
-  const int family = found->ai_family;
-  const bool ok = ::inet_ntop(family, where, text, sizeof text) != nullptr;
-  ::freeaddrinfo(found);
-  if (!ok) throw std::runtime_error("no address for " + host);
-  return text;
-}
 
 std::string TypeName(std::uint16_t t) {
   return Msg::MsgType_IsValid(t) ? Msg::MsgType_Name(static_cast<Msg::MsgType>(t)) : std::to_string(t);
@@ -72,6 +48,10 @@ void MainClient::Awake() {
     return;
   }
   Live() = this;
+  QuickReconnect = [this] {
+    StopNamed(kQuickReconnect);
+    StartNamed(kQuickReconnect, IEReConnect2());
+  };
 }
 
 void MainClient::Start() {
@@ -197,7 +177,7 @@ void MainClient::OnDisconnectDo() {
   RequestCnt = 0;
   // No reaction while the client's own object is being deactivated or destroyed.
   engine::GameObject* self = gameObject();
-  if (!self || !self->activeInHierarchy() || self->IsDestroyPending() || IsDestroyPending()) return;
+  if (quietDisconnect_ || !self || !self->activeInHierarchy() || self->IsDestroyPending() || IsDestroyPending()) return;
   const std::string scene = ActiveSceneName();
   if (scene == kLobbyScene) {
     ShowDisconnectTipWindow();

@@ -94,6 +94,39 @@ class MainClient : public GameBehaviour {
   // warning). `r` and `a` must outlive the routine. No time-out of its own.
   engine::ValueRoutine<bool> IDoRequest(const google::protobuf::Message& r, google::protobuf::Message& a);
 
+  // --- Reconnect, table sync and sign-in (net/Reconnect.cpp).
+  static constexpr const char* kFullReconnect = "IEReConnect";
+  static constexpr const char* kQuickReconnect = "IEReConnect2";
+  static constexpr std::int32_t kMaxReconnectTries = 9;
+
+  // Starts the reconnect that fits the active scene (the full one in the boot, login and
+  // lobby scenes, the quick one elsewhere), stopping a running one of that name first; with
+  // `change` the engine's time scale is saved and set to 1 until a full reconnect succeeds.
+  void ReConnect(bool change);
+  // One try of the full reconnect: gate, connection, tables, sign-in, player and lists. Only
+  // when every step was answered: the tip "reconnect_success", the UI unlocked, the saved
+  // time scale back, OnReconnected. Otherwise the next try (1 s apart) or, after
+  // kMaxReconnectTries, the disconnect tip.
+  engine::Routine IEReConnect();
+  // The quick reconnect of a battle scene: gate, connection, sign-in and the player record,
+  // keeping the squad; OnReconnected once the player record came.
+  engine::Routine IEReConnect2();
+  // Asks the server for the tables newer than the loaded ones and stores them; MsgTimeOut is
+  // 60 while it waits.
+  RequestRoutine<NoValue> ITables();
+  // Signs in with the last account id (else the device id); the answer's NeedRelogin.
+  RequestRoutine<bool> ILogin();
+  // Adds one handler to OnDisconnected that starts IAutoRelogin unless another device took
+  // the account.
+  void AutoRelogin();
+  // Connects and signs in; when the server asks for a new sign-in the disconnect handlers go,
+  // the link closes and the login scene loads.
+  engine::Routine IAutoRelogin();
+  // Routines started and stopped by name: at most one of each name runs.
+  void StartNamed(const std::string& name, engine::Routine routine);
+  void StopNamed(const std::string& name);
+  bool IsRunning(const std::string& name) const;
+
   // The disconnect tip: the login scene when NeedToLogin, else the disconnect window.
   void ShowDisconnectTipWindow();
   void ChangeToLogin();
@@ -274,6 +307,13 @@ class MainClient : public GameBehaviour {
   std::map<Msg::MsgType, std::shared_ptr<Waiter>> waiting_;
   engine::RoutineHandle beat_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::map<std::string, engine::RoutineHandle> named_;
+  // curTimeScale holds a time scale that a successful full reconnect puts back.
+  bool timeScaleSaved_ = false;
+  // A disconnect of our own that no scene reaction follows.
+  bool quietDisconnect_ = false;
+  // A reconnect routine hands over to the next try: it leaves the names and calls ReConnect.
+  void NextTry(const std::string& self);
 };
 
 }  // namespace XGame

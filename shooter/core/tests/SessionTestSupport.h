@@ -66,15 +66,28 @@ class SessionTest : public DataTest {
   }
 
   // Starts the loopback main server and points the client's settings at it.
-  void StartServer() {
-    server = std::make_unique<trevik::test::EventPeer>(
-        "shooter_main_server.js",
-        std::vector<std::string>{"--key", kTestKeyHex, "--schema", TREVIK_MESSAGES_DIR, "--no-echo"});
+  // With `gate` the server also plays the gate, at GameConfig::GateHost:GatePort.
+  void StartServer(bool gate = false) {
+    std::vector<std::string> args{"--key", kTestKeyHex, "--schema", TREVIK_MESSAGES_DIR, "--no-echo"};
+    if (gate) args.push_back("--gate");
+    server = std::make_unique<trevik::test::EventPeer>("shooter_main_server.js", args);
+    if (gate) {
+      const auto gateListening = server->Expect("gate-listening");
+      ASSERT_TRUE(gateListening);
+      GameConfig::GateHost = "127.0.0.1";
+      GameConfig::GatePort = gateListening->value("port", 0);
+    }
     const auto listening = server->Expect("listening");
     ASSERT_TRUE(listening);
     GameConfig::MainHost = "127.0.0.1";
     GameConfig::MainPort = listening->value("port", 0);
   }
+  // From now on the server answers each `request` with Msg.<type> of `fields` (an empty
+  // type removes the answer).
+  void Script(const std::string& request, const std::string& type, const json& fields = json::object()) {
+    ASSERT_TRUE(server->Do({{"cmd", "answer"}, {"request", request}, {"type", type}, {"fields", fields}}));
+  }
+
   // Starts the server when needed and connects the client.
   void Connect() {
     if (!server) StartServer();

@@ -2,14 +2,17 @@
 
 #include "engine/canvas/CanvasRoot.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeHooks.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/text/Format.h"
+#include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/XConfig.h"
+#include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/XVersion.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/live/records/Record.h"
@@ -182,6 +185,18 @@ void XGameBackCmd::OnResponse(RespGameBack& resp) {
 std::string XGameReadyCmd::Path() const { return XConfig::Socket::Ready; }
 
 void XGameReadyCmd::OnResponse(RespGameReady& resp) { LiveHooks::Session().OnReady(resp); }
+
+// The login scene's game-ready step: the command sent and run to its outcome while the
+// live-room socket is up; without a live-room session it completes at once.
+TREVIK_BEFORE_SCENE_LOAD(BindGameReadyHook, 0) {
+  CoreHooks::gameReady = []() -> engine::Routine {
+    XNetSocketMgr* socket = XNetSocketMgr::Ins();
+    if (!socket || !socket->Connected()) co_return;
+    auto cmd = XGameReadyCmd::New();
+    cmd->Send();
+    if (auto wait = cmd->WaitForCompletion()) co_await *wait;
+  };
+}
 
 // Start.
 std::string XGameStartCmd::Path() const { return XConfig::Socket::GameStart; }

@@ -93,12 +93,26 @@ void InstallUiHooks() {
   LiveHooks::SetCover(&Cover());
   BindCommonButtons();
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
+  CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
+  CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {
+    return LanguagesTool::GetString(key, args);
+  };
+  CoreHooks::showTips = [](const std::string& text) { TipsMgr::ShowTips(text, true, false); };
+  CoreHooks::unlockUI = [] { UIHelper::UnLock(); };
+  CoreHooks::dataErrTips = [] { UIHelper::DataErrTips(); };
+  CoreHooks::clearUIByChangeScene = [] { UIHelper::ClearUIByChangeScene(); };
 }
 
 void UninstallUiHooks() {
   CoreHooks::initUIConfig = nullptr;
   CoreHooks::addUiPackage = nullptr;
   CoreHooks::showDisconnectWindow = nullptr;
+  CoreHooks::languageName = nullptr;
+  CoreHooks::getString = nullptr;
+  CoreHooks::showTips = nullptr;
+  CoreHooks::unlockUI = nullptr;
+  CoreHooks::dataErrTips = nullptr;
+  CoreHooks::clearUIByChangeScene = nullptr;
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }

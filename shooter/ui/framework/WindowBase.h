@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/ui/Window.h"
+#include "shooter/core/CoreHooks.h"
 #include "shooter/ui/framework/TypeName.h"
 
 namespace XGame {
@@ -45,15 +46,6 @@ class WindowBase : public engine::ui::Window {
   engine::ui::Component* SetFullScreenModalContent(const char* package, const char* component);
   void DoShowAnimation() override;
   void DoHideAnimation() override;
-};
-
-// The scene-change request (the mask's data).
-struct ChangeSceneDate {
-  std::string homeScene;
-  std::string nextScene;
-  std::string nextScene_Env;
-  int type = 0;
-  bool isContinue = false;
 };
 
 // The scene-change mask: a full-screen modal cover holding its ChangeSceneDate in mData. Not

@@ -1,0 +1,125 @@
+#pragma once
+// A family-B game played through the module API, as the host app plays it: a demo folder's
+// content (tools/hostsim/demo/games/GAME) built by mkcontent and served on loopback, the
+// stand-in host bridges answering the game's host calls, and the family-B test server's rounds
+// on its own clock, found through TREVIK_FAMB_SERVER_ORIGIN. Frames are as long as the real
+// time that passed, as on a device.
+//
+//   Start("horse", {"--rounds", "3", "4", "8"});
+//   FakeSceneBridge_FireLoadGameScene("horse", (content->Url() + "/games/horse/catalog.json").c_str(), "Scene");
+//   ASSERT_TRUE(Live([&] { return Seen("request", "data.dataHandler.betOn") == 1; }));
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentSystem.h"
+#include "engine/content/tests/ContentFixture.h"
+#include "engine/content/tests/LoopbackHttpServer.h"
+#include "engine/core/TestSupport.h"
+#include "engine/routine/MainThread.h"
+#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
+#include "module/trevik.h"
+#include "tests/support/Peers.h"
+
+namespace betting_b::test {
+
+class ModuleRoundTest : public ::testing::Test {
+ protected:
+  using json = nlohmann::json;
+
+  // Builds and serves the demo folder of `game`, starts the test server with `serverArgs` and
+  // the module; the host's answers are in `answers`.
+  void Start(const std::string& game, const std::vector<std::string>& serverArgs) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    root = engine::test::FreshFolder(game + "-round");
+    const fs::path demo = fs::path(TREVIK_SOURCE_DIR) / "tools/hostsim/demo/games" / game;
+    std::string output;
+    ASSERT_EQ(engine::test::RunMkcontent(demo.string() + " " + (root / "site/games" / game).string(), &output), 0)
+        << output;
+    content = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
+    server = std::make_unique<trevik::test::PeerProcess>("famb_server.js", serverArgs);
+    auto listening = server->Next(20s);
+    ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
+    const std::string origin = "http://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
+    ::setenv("TREVIK_FAMB_SERVER_ORIGIN", origin.c_str(), 1);
+    FakeHost_Reset();
+    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
+    started = true;
+    engine::ContentSystem::settings().cacheFolder = root / "cache/content";
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
+      for (const auto& e : events) std::fprintf(stderr, "server: %s\n", e.dump().c_str());
+    }
+    if (started) trevik_quit();
+    ::unsetenv("TREVIK_FAMB_SERVER_ORIGIN");
+    server.reset();
+    content.reset();
+    std::error_code ec;
+    if (!root.empty()) std::filesystem::remove_all(root, ec);
+  }
+
+  // Answers the game's host calls made since the last time.
+  void AnswerHost() {
+    const auto calls = fakehost::ArgumentsOf("NativeProtocol");
+    for (; answered < calls.size(); ++answered) {
+      const std::string& a = calls[answered];
+      const std::size_t p1 = a.find('|'), p2 = a.find('|', p1 + 1);
+      auto it = answers.find(a.substr(0, p1));
+      if (it != answers.end())
+        FakeGameCenter_FireNativeProtocolCallback(a.substr(p1 + 1, p2 - p1 - 1).c_str(), it->second.c_str());
+    }
+  }
+  // Frames as long as the real time that passed until `done`; false after `limit`.
+  bool Live(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    for (;;) {
+      AnswerHost();
+      while (auto line = server->Poll()) events.push_back(std::move(*line));
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() - start > limit) return false;
+      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
+      const auto now = std::chrono::steady_clock::now();
+      trevik_frame(std::chrono::duration<double>(now - last).count());
+      last = now;
+    }
+  }
+  // How many of the server's lines have the event `ev` (and the route `route`, when given).
+  std::size_t Seen(const std::string& ev, const std::string& route = "") const {
+    std::size_t n = 0;
+    for (const auto& e : events)
+      n += e.value("ev", "") == ev && (route.empty() || e.value("route", "") == route);
+    return n;
+  }
+
+  std::filesystem::path root;
+  std::unique_ptr<engine::test::LoopbackHttpServer> content;
+  std::unique_ptr<trevik::test::PeerProcess> server;
+  std::vector<json> events;
+  std::map<std::string, std::string> answers = {
+      {"getCode", R"({"code":"host-code"})"},
+      {"getGameConfigs", R"({"countryCode":"US","language":"en-US","env":1})"},
+      {"getGameAudioRoomInfo", R"({"roomId":"demo-room"})"},
+      {"clearScreen", "{}"},
+      {"myGameRoomState", "{}"},
+      {"gameRoomState", "{}"},
+      {"dismissLoading", R"({"result":true})"}};
+  std::size_t answered = 0;
+  bool started = false;
+  engine::test::LogCapture log;
+};
+
+}  // namespace betting_b::test

@@ -1,0 +1,124 @@
+#include "ludo/shell/ChargeManager.h"
+
+#include <memory>
+#include <string>
+
+#include "ludo/shell/Player.h"
+#include "ludo/shell/SdkManager.h"
+#include "ludo/toolkit/Dialog.h"
+#include "ludo/toolkit/GameDef.h"
+#include "ludo/toolkit/JSON.h"
+#include "ludo/toolkit/Logger.h"
+#include "ludo/toolkit/cc/director.h"
+#include "ludo/toolkit/cfg.h"
+
+namespace Tessaro::TrevikGame {
+
+namespace {
+
+std::unique_ptr<ChargeManager>& Instance() {
+  static std::unique_ptr<ChargeManager> instance;
+  return instance;
+}
+
+void Log(const std::string& line) { Logger::info(Boxed(line)); }
+
+bool IsWhole(const JsonValue& v) { return v.isInt() || v.isLong(); }
+
+JsonValue Code(std::int32_t code) {
+  JsonValue r = JsonValue::object();
+  r.set("code", code);
+  return r;
+}
+
+JsonValue Entry(std::int32_t type, JsonValue value) {
+  JsonValue e = JsonValue::object();
+  e.set("type", type);
+  e.set("value", std::move(value));
+  return e;
+}
+
+std::int64_t Amount(const char* key) {
+  JsonValue v = Player::current() ? Player::current()->getInfoBykey(key) : JsonValue();
+  return IsWhole(v) ? v.asLong() : 0;
+}
+
+}  // namespace
+
+ChargeManager* ChargeManager::getInstance() {
+  if (!Instance()) Instance() = std::make_unique<ChargeManager>();
+  return Instance().get();
+}
+
+void ChargeManager::delInstance() { Instance().reset(); }
+
+ChargeManager* ChargeManager::current() { return Instance().get(); }
+
+void ChargeManager::doTrelkCharge(std::int32_t buytype, ResultCallback resultcallback) {
+  Log("ChargeManager doTrelkCharge buytype===" + std::to_string(buytype));
+  if (!cfg::isPlatTrelk) return;
+  const bool membership = buytype == GameDef::BUYTYPE_GVP;
+  if (!membership) Log("doTrelkCharge buytype:" + std::to_string(buytype));
+  JsonValue params = JsonValue::object();
+  params.set("type", buytype);
+  SdkManager::getInstance()->request("openWallet", params,
+                                     [membership, callback = std::move(resultcallback)](const JsonValue& answer) {
+                                       Answered(answer, membership, callback);
+                                     });
+}
+
+void ChargeManager::Answered(const JsonValue& answer, bool membership, const ResultCallback& callback) {
+  auto done = [&callback](const JsonValue& result) {
+    if (callback) callback(result);
+  };
+  if (!membership) Log("doTrelkCharge args:" + JSON::stringify(answer).value_or(""));
+  const JsonValue result = answer.isObject() ? answer.get("result") : JsonValue();
+  if (!result.isBoolean()) {
+    Log("ChargeManager wallet answer without a result: " + JSON::stringify(answer).value_or(""));
+    return done(Code(0));
+  }
+  if (!result.asBool()) return done(Code(0));
+  const JsonValue coin = answer.get("coin");
+  const JsonValue diamond = answer.get("diamond");
+  for (const auto& [name, value] : {std::pair{"coin", coin}, std::pair{"diamond", diamond}}) {
+    if (!value.isEmpty() && !IsWhole(value)) {
+      Log(std::string("ChargeManager wallet answer with a ") + name + " that is not a whole number: " + value.toJson());
+      return done(Code(0));
+    }
+  }
+  if (!membership) Dialog::show(Dialog::TYPE_TIP, Boxed("55"));
+  Player* player = Player::getInstance();
+  JsonValue balance = JsonValue::array();
+  if (!coin.isEmpty()) {
+    player->setInfoBykey("gold", Boxed(coin.asLong()));
+    balance.add(Entry(GameDef::BUYTYPE_GOLD, std::to_string(coin.asLong())));
+  }
+  if (!diamond.isEmpty()) {
+    player->setInfoBykey("roomcard", Boxed(diamond.asLong()));
+    balance.add(Entry(GameDef::BUYTYPE_ROOMCARD, std::to_string(diamond.asLong())));
+  }
+  if (membership) {
+    for (const auto& [key, type] : {std::pair{"gvp", GameDef::BUYTYPE_GVP}, std::pair{"mvp", GameDef::BUYTYPE_MVP}}) {
+      JsonValue value = answer.get(key);
+      if (value.isEmpty()) continue;
+      player->setInfoBykey(key, Boxed(value));
+      balance.add(Entry(type, value));
+    }
+  }
+  if (balance.count() > 0) {
+    JsonValue wallet = JsonValue::object();
+    wallet.set("balance", balance);
+    SdkManager::getInstance()->request("refreshWallet", wallet, nullptr);
+    JsonValue update = JsonValue::object();
+    update.set("gold", Amount("gold"));
+    update.set("roomcard", Amount("roomcard"));
+    JsonValue args = JsonValue::object();
+    args.set("info_update", update);
+    cc::director::emit("notify_update_playerinfo", args);
+  }
+  JsonValue ok = Code(1);
+  ok.set("args", answer);
+  done(ok);
+}
+
+}  // namespace Tessaro::TrevikGame

@@ -1,0 +1,281 @@
+// The reconnect routines, the table sync and the sign-in against the loopback main server and
+// its gate.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "shooter/config/CfgMgr.h"
+#include "shooter/core/data/GameData.h"
+#include "shooter/core/net/GateClient.h"
+#include "shooter/core/requests/Requests.h"
+#include "shooter/core/tests/SessionTestSupport.h"
+
+namespace XGame::testing {
+
+int ClosedPort();
+
+class ReconnectTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    StartStore();
+    CoreHooks::showTips = [this](const std::string& text) { tips.push_back(text); };
+    CoreHooks::unlockUI = [this] { ++unlocks; };
+    StartServer(true);
+    mainPort = GameConfig::MainPort;
+    gate = engine::GameObject::Create("GateClient")->AddComponent<GateClient>();
+    reconnected = client->OnReconnected.Connect([this] { ++reconnects; });
+  }
+  void TearDown() override {
+    CoreHooks::showTips = nullptr;
+    CoreHooks::unlockUI = nullptr;
+    CoreHooks::languageName = nullptr;
+    engine::Time::SetTimeScale(1.0);
+    SessionTest::TearDown();
+    GameConfig::GateHost.clear();
+    GameConfig::MainPort = 20401;
+  }
+
+  void GateGivesMainServer() {
+    ASSERT_TRUE(server->Do({{"cmd", "gate"},
+                            {"question", "app_host:"},
+                            {"prefix", true},
+                            {"text", "127.0.0.1:" + std::to_string(mainPort)}}));
+  }
+  void ScriptFullReconnect() {
+    Script("TableR", "TableA");
+    Script("LoginR", "LoginA");
+    Script("PlayerInfoR", "PlayerInfoA", {{"info", {{"ID", 5}}}});
+    Script("AllLeadersR", "AllLeadersA");
+    Script("AllMembersR", "AllMembersA");
+    Script("AllSkinR", "AllSkinA");
+    Script("AllEquipmentR", "AllEquipmentA");
+    Script("AllWorkingInfosR", "AllWorkingInfosA");
+  }
+  std::string Dump() const {
+    std::string all;
+    for (const auto& line : log.lines) all += "\n" + line.text;
+    return all;
+  }
+  std::size_t Lines(const std::string& fragment) const {
+    std::size_t n = 0;
+    for (const auto& line : log.lines) n += line.text.find(fragment) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
+  GateClient* gate = nullptr;
+  int mainPort = 0;
+  std::vector<std::string> tips;
+  int unlocks = 0;
+  int reconnects = 0;
+  engine::Connection reconnected;
+};
+
+TEST_F(ReconnectTest, FullReconnectGivesUpAfterNineTriesOneSecondApart) {
+  SetScene("main");
+  gate->port = ClosedPort();
+  client->ReConnect(false);
+  for (int tried = 1; tried <= 9; ++tried) {
+    ASSERT_TRUE(Pump([&] { return Lines("连接网关服务器失败") == static_cast<std::size_t>(tried); })) << tried;
+    EXPECT_EQ(Lines("获取主服地址"), static_cast<std::size_t>(tried));
+    if (tried == 9) break;
+    EXPECT_EQ(windows, 0) << tried;
+    engine::test::RunFrames(1, 0.9);
+    EXPECT_EQ(Lines("获取主服地址"), static_cast<std::size_t>(tried)) << "a try before its second";
+    engine::test::RunFrames(2, 0.1);
+  }
+  engine::test::RunFrames(3, 0.5);
+  EXPECT_EQ(Lines("获取主服地址"), 9u);
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(client->ReconnectedCount, 0);
+  EXPECT_FALSE(client->IsRunning(MainClient::kFullReconnect));
+}
+
+TEST_F(ReconnectTest, FullReconnectSyncsSignsInAndReloadsTheLists) {
+  SetScene("login");
+  GateGivesMainServer();
+  ScriptFullReconnect();
+  engine::Time::SetTimeScale(0.5);
+  client->ReConnect(true);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0);
+  ASSERT_TRUE(Pump([&] { return reconnects == 1; }));
+  std::vector<std::string> types;
+  for (const auto& frame : FramesUntil("AllWorkingInfosR")) types.push_back(frame["type"]);
+  EXPECT_EQ(types, (std::vector<std::string>{"TheTableR", "TheLoginR", "ThePlayerInfoR", "TheAllLeadersR",
+                                             "TheAllMembersR", "TheAllSkinR", "TheAllEquipmentR",
+                                             "TheAllWorkingInfosR"}));
+  EXPECT_EQ(tips, std::vector<std::string>{"reconnect_success"});
+  EXPECT_EQ(unlocks, 1);
+  EXPECT_EQ(engine::Time::timeScale(), 0.5);
+  EXPECT_EQ(client->ReconnectedCount, 0);
+  EXPECT_FALSE(client->WaitReconnect);
+}
+
+TEST_F(ReconnectTest, AStepWithoutAnswerStartsTheNextTryInsteadOfSuccess) {
+  SetScene("main");
+  GateGivesMainServer();
+  ScriptFullReconnect();
+  Script("AllSkinR", "");  // removes the answer: the server stays silent on skins
+  client->ReConnect(false);
+  ASSERT_TRUE(Pump([&] {
+    const auto frame = server->Expect("frame", std::chrono::milliseconds(20));
+    return frame && (*frame)["type"] == "TheAllSkinR";
+  }));
+  // The link is lost while the skins are awaited: no success; the next try follows 1 s later.
+  ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
+  ASSERT_TRUE(Pump([&] { return Lines("重连后的请求没有全部回复") == 1; }));
+  EXPECT_EQ(Lines("获取主服地址"), 1u);
+  engine::test::RunFrames(2, 0.6);
+  ASSERT_TRUE(Pump([&] { return Lines("获取主服地址") == 2; }));
+  EXPECT_TRUE(tips.empty());
+  EXPECT_EQ(reconnects, 0);
+}
+
+TEST_F(ReconnectTest, QuickReconnectKeepsTheSquadAndSyncsNothing) {
+  SetScene("Stage1");
+  GateGivesMainServer();
+  ScriptFullReconnect();
+  Requests::User().chickenIds = {3, 4};
+  client->ReConnect(false);
+  EXPECT_EQ(client->ReconnectedCount, 1);
+  // A second one while one counts ends at once.
+  const auto second = engine::StartRoutine(client->IEReConnect2());
+  EXPECT_TRUE(second.IsFinished());
+  engine::test::RunFrames(1, 1.9);
+  EXPECT_EQ(Lines("获取主服地址"), 0u);
+  engine::test::RunFrames(2, 0.1);
+  EXPECT_EQ(Lines("获取主服地址"), 1u);
+  ASSERT_TRUE(Pump([&] { return reconnects == 1; }));
+  std::vector<std::string> types;
+  for (const auto& frame : FramesUntil("PlayerInfoR")) types.push_back(frame["type"]);
+  EXPECT_EQ(types, (std::vector<std::string>{"TheLoginR", "ThePlayerInfoR"}));
+  EXPECT_EQ(Requests::User().chickenIds, (std::vector<int>{3, 4}));
+  EXPECT_EQ(Requests::User().playerId, 5);
+  EXPECT_TRUE(tips.empty());
+  EXPECT_EQ(client->ReconnectedCount, 0);
+}
+
+TEST_F(ReconnectTest, TableSyncListsTheLanguageAndStoresTheNewTables) {
+  CoreHooks::languageName = [] { return std::string("English"); };
+  Connect();
+  auto sync = client->ITables();
+  const auto handle = engine::StartRoutine(Await(sync));
+  const auto request = server->Expect("frame");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(client->MsgTimeOut, 60.0f);
+  const std::string listed = ProtocDecode("TableR", (*request)["plain"].get<std::string>());
+  EXPECT_NE(listed.find("\"languages_English\""), std::string::npos);
+  EXPECT_EQ(listed.find("languages_Indonesian"), std::string::npos);
+  EXPECT_EQ(listed.find("languages_setting"), std::string::npos);
+  EXPECT_NE(listed.find("\"skin\""), std::string::npos);
+
+  const std::string skin = trevik::test::RunTool(
+      {TREVIK_PROTOC, "--encode=Config.skin", "-I", TREVIK_CONFIG_SCHEMA_DIR, "config.proto"},
+      "records { id: 77 chicken_id: 2 } version: 99");
+  std::string escaped;
+  for (const unsigned char c : skin) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "\\%03o", c);
+    escaped += octal;
+  }
+  // The lists are shorter than Rlts: the last entry has neither name nor data.
+  const std::string body = trevik::test::RunTool(
+      {TREVIK_PROTOC, "--encode=Msg.TableA", "-I", TREVIK_MESSAGES_DIR, "msg.proto"},
+      "Rlts: HasLatest Rlts: NeedUpdate Rlts: NoTable Rlts: NeedUpdate Names: \"lua\" Names: \"skin\" "
+      "Names: \"gone\" Datas: \"\" Datas: \"" + escaped + "\"");
+  Bytes plain{static_cast<std::uint8_t>(Msg::TheTableA & 0xff), static_cast<std::uint8_t>(Msg::TheTableA >> 8)};
+  plain.insert(plain.end(), body.begin(), body.end());
+  PushRaw(Hex(plain));
+  ASSERT_TRUE(Pump([&] { return handle.IsFinished(); }));
+  EXPECT_TRUE(sync.Result().answered);
+  EXPECT_EQ(client->MsgTimeOut, 10.0f);
+  EXPECT_EQ(Lines("更新表："), 1u);
+  EXPECT_TRUE(log.Contains("更新表：skin"));
+  EXPECT_TRUE(log.Contains("没有指定表：gone"));
+  EXPECT_FALSE(log.Contains("lua"));
+  EXPECT_EQ(CfgMgr::GetTableVersion("skin"), 99);
+  std::ifstream cached(CfgMgr::CachePath() + "skin", std::ios::binary);
+  ASSERT_TRUE(cached);
+  std::stringstream bytes;
+  bytes << cached.rdbuf();
+  const std::string decoded = trevik::test::RunTool(
+      {TREVIK_PROTOC, "--decode=Config.skin", "-I", TREVIK_CONFIG_SCHEMA_DIR, "config.proto"}, bytes.str());
+  EXPECT_NE(decoded.find("id: 77"), std::string::npos);
+}
+
+TEST_F(ReconnectTest, TableSyncStoppedMidwayPutsTheLimitBack) {
+  Connect();
+  const auto handle = client->StartCoroutine([](MainClient* c) -> engine::Routine {
+    auto sync = c->ITables();
+    co_await sync;
+  }(client));
+  ASSERT_TRUE(server->Expect("frame"));
+  EXPECT_EQ(client->MsgTimeOut, 60.0f);
+  client->StopCoroutine(handle);
+  EXPECT_EQ(client->MsgTimeOut, 10.0f);
+}
+
+TEST_F(ReconnectTest, SignInNamesTheAccountAndPlatform) {
+  Connect();
+  GameData::DeviceID() = "DV-dEditor";
+  engine::Settings::application().version = "1.2.3";
+  struct Case {
+    std::string lastId;
+    engine::RuntimePlatform platform;
+    bool relogin;
+    std::string id, platformName;
+  };
+  for (const Case& c : {Case{"", engine::RuntimePlatform::Android, false, "DV-dEditor", "Android"},
+                        Case{"GP-9", engine::RuntimePlatform::IPhonePlayer, true, "GP-9", "Ios"}}) {
+    GameData::LastLoginID(c.lastId);
+    engine::Settings::application().platform = c.platform;
+    Script("LoginR", "LoginA", {{"NeedRelogin", c.relogin}, {"isIOSVerify", true}});
+    GameData::IsIosAudit() = false;
+    auto login = client->ILogin();
+    const auto handle = engine::StartRoutine(Await(login));
+    ASSERT_TRUE(Pump([&] { return handle.IsFinished(); }));
+    EXPECT_EQ(login.Result().value, c.relogin);
+    EXPECT_TRUE(GameData::IsIosAudit());
+    const auto frame = FramesUntil("LoginR").back();
+    const std::string sent = ProtocDecode("LoginR", frame["plain"].get<std::string>());
+    EXPECT_NE(sent.find("ID: \"" + c.id + "\""), std::string::npos) << sent;
+    EXPECT_NE(sent.find("AppVersion: \"1.2.3\""), std::string::npos) << sent;
+    EXPECT_NE(sent.find("Platform: \"" + c.platformName + "\""), std::string::npos) << sent;
+  }
+}
+
+TEST_F(ReconnectTest, AutomaticReloginSignsInAgainUnlessTheAccountWentElsewhere) {
+  SetScene("login");
+  Connect();
+  client->AutoRelogin();
+  int reactions = 0;
+  auto counted = client->OnDisconnected.Connect([&] { ++reactions; });
+
+  GameData::OtherLogin() = true;
+  ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
+  ASSERT_TRUE(Pump([&] { return reactions == 1; }));
+  Pump([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_FALSE(client->Connected());
+  EXPECT_FALSE(log.Contains("收到连接结果：True") && Lines("收到连接结果") > 1);
+
+  // Signed in again; the server asks for a new sign-in: no disconnect handler is left.
+  GameData::OtherLogin() = false;
+  Connect();
+  Script("LoginR", "LoginA", {{"NeedRelogin", true}});
+  ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
+  ASSERT_TRUE(Pump([&] { return reactions == 2; }));
+  ASSERT_TRUE(server->Expect("connection"));
+  ASSERT_TRUE(Pump([&] { return Lines("与主服务器断开连接") == 3; }));
+  EXPECT_EQ(reactions, 2);
+  EXPECT_FALSE(client->Connected());
+  EXPECT_EQ(windows, 0);
+}
+
+}  // namespace XGame::testing
