@@ -26,6 +26,8 @@ constexpr Form kForms[] = {
     {"load-configured-game", CommandKind::LoadConfiguredGame, 1, 1, "load-configured-game NAME"},
     {"wait", CommandKind::Wait, 1, 1, "wait SECONDS"},
     {"wait-for", CommandKind::WaitFor, 1, 2, "wait-for HOST_CALL [TIME_LIMIT_SECONDS]"},
+    {"wait-call", CommandKind::WaitFor, 1, 2, "wait-call HOST_CALL [TIME_LIMIT_SECONDS]"},
+    {"wait-log", CommandKind::WaitLog, 1, 2, "wait-log TEXT [TIME_LIMIT_SECONDS]"},
     {"wait-for-round", CommandKind::WaitForRound, 1, 2, "wait-for-round betting|bet|reveal|payout [TIME_LIMIT_SECONDS]"},
     {"tap", CommandKind::Tap, 2, 2, "tap X Y"},
     {"touch", CommandKind::Touch, 4, 4, "touch ID PHASE X Y"},
@@ -155,6 +157,7 @@ std::optional<Command> ParseCommand(std::string_view line) {
       cmd.seconds = Seconds(cmd.args[0], *form, true);
       break;
     case CommandKind::WaitFor:
+    case CommandKind::WaitLog:
       cmd.seconds = cmd.args.size() > 1 ? Seconds(cmd.args[1], *form, false) : kDefaultWaitForLimit;
       break;
     case CommandKind::WaitForRound: {

@@ -32,6 +32,7 @@ enum class CommandKind {
   LoadConfiguredGame,  // load-configured-game NAME
   Wait,                // wait SECONDS
   WaitFor,             // wait-for HOST_CALL [TIME_LIMIT_SECONDS]
+  WaitLog,             // wait-log TEXT [TIME_LIMIT_SECONDS]: a forwarded log line holding TEXT
   WaitForRound,        // wait-for-round betting|bet|reveal|payout [TIME_LIMIT_SECONDS]
   Tap,                 // tap X Y
   Touch,               // touch ID PHASE X Y

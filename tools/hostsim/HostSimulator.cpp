@@ -118,6 +118,7 @@ void HostSimulator::OnHostCall(const char* exportName, int argc, const char* con
 
   if (call == "OnLogPrint") {
     console_.Line("log: ", arg(0));
+    logLines_.push_back(arg(0));
     return;
   }
   if (call == "GameLoadProgress" || call == "SceneLoadProgress") {
@@ -264,6 +265,9 @@ bool HostSimulator::Execute(const Command& c) {
     case CommandKind::WaitFor:
       WaitFor(a[0], c.seconds);
       break;
+    case CommandKind::WaitLog:
+      WaitLog(a[0], c.seconds);
+      break;
     case CommandKind::WaitForRound:
       WaitForRound(c.step, c.seconds);
       break;
@@ -394,6 +398,34 @@ void HostSimulator::WaitFor(const std::string& exportName, double limitSeconds) 
       std::lock_guard lock(mutex_);
       console_.Line("hostsim: ", "gave up waiting for " + exportName + " after " + Seconds(limitSeconds) + " s");
       FailLocked("no " + exportName + " within " + Seconds(limitSeconds) + " s");
+      return;
+    }
+    RunFrame();
+  }
+}
+
+void HostSimulator::WaitLog(const std::string& text, double limitSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      for (size_t i = logConsumed_; i < logLines_.size(); ++i) {
+        if (logLines_[i].find(text) != std::string::npos) {
+          logConsumed_ = i + 1;
+          return;
+        }
+      }
+      logConsumed_ = logLines_.size();
+      if (loadFailed_) {
+        console_.Line("hostsim: ", "stopped waiting for the log line \"" + text + "\": a load failed");
+        return;
+      }
+    }
+    if (Stopping()) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      std::lock_guard lock(mutex_);
+      console_.Line("hostsim: ", "gave up waiting for the log line \"" + text + "\" after " + Seconds(limitSeconds) + " s");
+      FailLocked("no log line \"" + text + "\" within " + Seconds(limitSeconds) + " s");
       return;
     }
     RunFrame();

@@ -90,6 +90,8 @@ class HostSimulator {
   void RunFor(double seconds);
   void WaitFor(const std::string& exportName, double limitSeconds);
   void WaitForRound(RoundStep step, double limitSeconds);
+  // Runs frames until a forwarded log line after the last one a wait-log took holds `text`.
+  void WaitLog(const std::string& text, double limitSeconds);
   void PollRounds();
   void FailLocked(const std::string& why);  // prefixed with the game of the last load asked
   void FireAnswers();
@@ -105,6 +107,8 @@ class HostSimulator {
   std::mutex mutex_;  // guards what the sink touches: the counts, the tracker, the answers, the failures
   std::map<std::string, int> seen_;
   std::map<std::string, int> consumed_;
+  std::vector<std::string> logLines_;  // forwarded log lines, in order
+  size_t logConsumed_ = 0;             // lines before this one no wait-log looks at again
   LoadTracker tracker_;
   std::vector<PendingAnswer> pendingAnswers_;
   std::vector<std::string> failures_;

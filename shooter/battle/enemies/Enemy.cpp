@@ -1,11 +1,16 @@
 #include "shooter/battle/enemies/Enemy.h"
 
 #include <cmath>
+#include <set>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/World.h"
 #include "engine/core/Time.h"
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/BattleResources.h"
@@ -294,9 +299,28 @@ engine::Routine Enemy::IFlicker() {
   }
 }
 
-void Monster::Dizzy(float dur) {
-  if (Died || IsMiniBoss || noDizzy) return;
-  dizzyDur = dur;
+// ----- Set-up shared by the kinds
+
+void Enemy::LeaveOutOfPlay(const std::string& key, const std::string& reason) {
+  static std::set<std::string> logged;
+  if (logged.insert(key).second) engine::Log::Error(reason + "; the unit is left out of play");
+  gameObject()->SetActive(false);
+  engine::World::Destroy(gameObject());
+}
+
+engine::GameObject* Enemy::PlaceMoveFx(engine::GameObject* fx) {
+  if (!fx) return nullptr;
+  engine::GameObject* copy = engine::Instantiate(fx, gameObject());
+  copy->transform().SetLocalPosition(glm::vec3(0.0f));
+  return copy;
+}
+
+float Enemy::CaptainDistance2(engine::GameObject** captain) const {
+  PVPMgr* pvp = PVPMgr::Ins();
+  if (!pvp || !pvp->Leader) return -1.0f;
+  *captain = pvp->Leader->gameObject();
+  const glm::vec3 d = (*captain)->transform().position() - gameObject()->transform().position();
+  return glm::dot(d, d);
 }
 
 }  // namespace XGame
@@ -304,9 +328,6 @@ void Monster::Dizzy(float dur) {
 namespace XGame {
 
 TREVIK_REGISTER_COMPONENT(Enemy, "XGame.Enemy", .Field("HPOff", &Enemy::HPOff).Field("waitDie", &Enemy::waitDie));
-TREVIK_REGISTER_COMPONENT(Monster, "XGame.Monster", .Field("HPOff", &Monster::HPOff).Field("waitDie", &Monster::waitDie)
-                                                        .Field("IsMiniBoss", &Monster::IsMiniBoss)
-                                                        .Field("FirePoint", &Monster::FirePoint));
 TREVIK_REGISTER_COMPONENT(XEnemySync, "XGame.XEnemySync");
 TREVIK_REGISTER_COMPONENT(XPropSync, "XGame.XPropSync");
 

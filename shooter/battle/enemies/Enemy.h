@@ -4,16 +4,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/anim/AnimationMachine.h"
 #include "engine/core/Event.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
+#include "engine/navigation/NavAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderable.h"
+#include "shooter/battle/enemies/LayerMask.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/live/frame/XFrameCmds.h"
 
@@ -132,6 +138,14 @@ class Enemy : public GameBehaviour, public engine::PhysicsReceiver {
   void UpdateEnemy();
   engine::Routine IDamage();
   engine::Routine IFlicker();
+  // Takes the unit out of play without a kill (no kill events, not counted as dying): the
+  // reason is logged once per key, the unit deactivated and destroyed.
+  void LeaveOutOfPlay(const std::string& key, const std::string& reason);
+  // The movement effect: an instance of `fx` parented to the unit at local zero (null for
+  // none).
+  engine::GameObject* PlaceMoveFx(engine::GameObject* fx);
+  // The squared distance to the captain, or a negative value when the scene has none.
+  float CaptainDistance2(engine::GameObject** captain) const;
 
  private:
   void Killed();
@@ -142,20 +156,106 @@ class Enemy : public GameBehaviour, public engine::PhysicsReceiver {
   bool missingLogged = false;
 };
 
+// The base of every normal monster and mini boss: the behaviour row by difficulty and kind,
+// the stats of the chapter, the navigation agent, and each frame the dizzy, escape and
+// cooldown timers, the sight line to the captain and the curse. A unit whose row or stats are
+// missing is taken out of play.
 class Monster : public Enemy {
  public:
+  engine::Ref<engine::GameObject> MoveFx;  // template; the instance once started
+  float curCD = 0;
+  std::int32_t CfgID = 0;
+  engine::Ref<engine::NavAgent> nma;
   // How the monster moves, as its layout record says.
   float PatrolRadius = 0.0f;
   bool TrackPlayer = false;
   bool FollowPlayer = false;
   bool BeatBack = false;
-  bool noDizzy = false;
-  bool IsMiniBoss = false;
-  float dizzyDur = 0;
-  // Where the monster's shots leave from.
+  // Where the monster's shots leave from, and their muzzle effect.
   engine::Ref<engine::GameObject> FirePoint;
-  // Stunned for dur seconds; ignored once dead, for a mini boss and for one marked noDizzy.
+  engine::Ref<engine::GameObject> FireFx;
+  std::int64_t damage = 0;  // of one of the unit's projectiles
+  bool fdp = false;          // the captain has been found
+  glm::vec3 origin{0.0f};   // centre of the patrol
+  float moveSpeed = 0.0f;
+  bool IsMiniBoss = false;
+  XGame::LayerMask ActStop;  // layers that block the unit's sight
+  float dizzyDur = 0;
+  float escapeDur = 0;
+  engine::Ref<engine::GameObject> dizzyFx;
+  bool hasZuzhoued = false;
+  bool noDizzy = false;
+
+  float MaxCD() const { return maxCD; }
+  void MaxCD(float value) { maxCD = value; }
+  const std::shared_ptr<const Config::monsters::Record>& CfgRd() const { return cfgRd; }
+  void CfgRd(std::shared_ptr<const Config::monsters::Record> row) { cfgRd = std::move(row); }
+
+  // A random reachable patrol point around `centre` (the zero vector when no draw of 101 lay
+  // 3 or more away, or the stage has no navigation mesh).
+  glm::vec3 getNavPoint(const glm::vec3& centre);
+  // Stunned for dur seconds (a new stun replaces the time left); ignored once dead, for a
+  // mini boss and for one marked noDizzy.
   virtual void Dizzy(float dur);
+  // A 10 s escape window, unless dead.
+  void Escape();
+
+  void Start() override;
+  void Update() override;
+
+ protected:
+  // The monster's first-frame step; false when the unit was taken out of play (the caller's
+  // own start must then stop).
+  bool StartMonster();
+  // The monster's per-frame step; false when the rest of the frame is skipped (dizzy).
+  bool UpdateMonster();
+  // The streamer's movement and the viewer's replay.
+  virtual engine::Routine IMoving();
+  virtual engine::Routine IMovingByPlayer();
+
+ private:
+  void SeeCaptain();
+  bool SightBlocked(const glm::vec3& target) const;
+  float maxCD = 0;
+  std::shared_ptr<const Config::monsters::Record> cfgRd;
+  engine::Connection beatBack;
+};
+
+// The base of every boss: the row by difficulty, hit points and the damages of its two skills
+// from the chapter's stats, two cooldowns, the captain as target by view range, and the skill
+// alternation 1, pause, 2, pause, 1 that the kinds act on.
+class Boss : public Enemy {
+ public:
+  engine::Ref<engine::GameObject> MoveFx;
+  float curCD1 = 0;
+  float curCD2 = 0;
+  float SkillDur1 = 0, SkillDur2 = 0;
+  float SkillInterval1 = 0, SkillInterval2 = 0;
+  std::int32_t nowSkill = 0;  // 0 none, 1 or 2
+  float nowSkillDur = 0;
+  float nowSkillInterval = 0;
+  std::int32_t nextSkill = 1;
+  std::int32_t CfgID = 0;
+  std::int64_t damage1 = 0, damage2 = 0;
+  float moveSpeed = 0;
+
+  float MaxCD1() const { return maxCD1; }
+  void MaxCD1(float value) { maxCD1 = value; }
+  float MaxCD2() const { return maxCD2; }
+  void MaxCD2(float value) { maxCD2 = value; }
+  const std::shared_ptr<const Config::bosses::Record>& CfgRd() const { return cfgRd; }
+  void CfgRd(std::shared_ptr<const Config::bosses::Record> row) { cfgRd = std::move(row); }
+
+  void Start() override;
+  void Update() override;
+
+ protected:
+  bool StartBoss();
+  void UpdateBoss();
+
+ private:
+  float maxCD1 = 0, maxCD2 = 0;
+  std::shared_ptr<const Config::bosses::Record> cfgRd;
 };
 
 }  // namespace XGame

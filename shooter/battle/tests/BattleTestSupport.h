@@ -19,9 +19,12 @@
 
 namespace XGame::testing {
 
-// An enemy that keeps the numbers it was told to show.
+// An enemy that keeps the numbers it was told to show. It runs the enemy base alone, without
+// the monster's rows and stats.
 class TestMonster : public Monster {
  public:
+  void Start() override { StartEnemy(); }
+  void Update() override { UpdateEnemy(); }
   void ShowDamage(std::int64_t amount) override {
     if (amount != 0) shown.push_back("damage " + std::to_string(amount));
   }

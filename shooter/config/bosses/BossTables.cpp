@@ -47,6 +47,7 @@ std::shared_ptr<const Config::bosses::Record> BossTables::BehaviourRow(std::int3
   if (!hard) return nullptr;
   auto row = std::make_shared<Config::bosses::Record>();
   TableContract::CopyColumns(*hard, *row);
+  row->set_id(0);  // a unit's own row, not a row of the table
   return row;
 }
 

@@ -16,7 +16,7 @@ class BossTables {
  public:
   // The behaviour row of configuration id `cfgId` as a `bosses` row: in normal mode the
   // store's own row (shared), in hard mode a new row copied from the `bosses_hard` row, with
-  // no fall-back to `bosses`. Null when the table has no row of that id.
+  // no fall-back to `bosses`; the copy's id is 0. Null when the table has no row of that id.
   static std::shared_ptr<const Config::bosses::Record> BehaviourRow(std::int32_t cfgId,
                                                                     bool hardMode);
 

@@ -15,6 +15,7 @@ std::shared_ptr<const Config::monsters::Record> CopiedRow(std::int32_t cfgId) {
   if (!row) return nullptr;
   auto copy = std::make_shared<Config::monsters::Record>();
   TableContract::CopyColumns(*row, *copy);
+  copy->set_id(0);  // a unit's own row, not a row of the table
   return copy;
 }
 

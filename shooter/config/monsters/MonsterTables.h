@@ -18,7 +18,8 @@ class MonsterTables {
   // - normal mode, mini-boss: a new row copied from the `mini_bosses` row;
   // - hard mode: a new row copied from the `mini_bosses_hard` or `monsters_hard` row, with no
   //   fall-back to the normal tables.
-  // Null when the table has no row of that id. A new row belongs to its caller alone.
+  // A new row has every column of its source but the id, which is 0. Null when the table has
+  // no row of that id. A new row belongs to its caller alone.
   static std::shared_ptr<const Config::monsters::Record> BehaviourRow(std::int32_t cfgId,
                                                                       bool isMiniBoss,
                                                                       bool hardMode);

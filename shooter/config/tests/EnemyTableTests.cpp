@@ -346,7 +346,10 @@ TEST_F(EnemyStatsInStore, BehaviourRowChoice) {
   const auto mini = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::mini_bosses>(), 3);
   const auto copy = MonsterTables::BehaviourRow(3, true, false);
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(TableContract::Write(*copy), TableContract::Write(*mini));
+  EXPECT_EQ(copy->id(), 0);  // every column but the id
+  Config::mini_bosses::Record miniWithoutId = *mini;
+  miniWithoutId.set_id(0);
+  EXPECT_EQ(TableContract::Write(*copy), TableContract::Write(miniWithoutId));
   EXPECT_EQ(copy->split_num_size(), 3);
   EXPECT_NE(&copy->split_num(), &mini->split_num());
   EXPECT_NE(MonsterTables::BehaviourRow(3, true, false), copy);  // one per enemy
@@ -373,7 +376,10 @@ TEST_F(EnemyStatsInStore, BehaviourRowChoice) {
   const auto hardBoss = BossTables::BehaviourRow(5, true);
   ASSERT_NE(hardBoss, nullptr);
   const auto hardRow = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::bosses_hard>(), 5);
-  EXPECT_EQ(TableContract::Write(*hardBoss), TableContract::Write(*hardRow));
+  EXPECT_EQ(hardBoss->id(), 0);
+  Config::bosses_hard::Record hardWithoutId = *hardRow;
+  hardWithoutId.set_id(0);
+  EXPECT_EQ(TableContract::Write(*hardBoss), TableContract::Write(hardWithoutId));
   EXPECT_EQ(hardBoss->split_bullet_angle1(1), 15.5f);
   EXPECT_EQ(hardBoss->cast_dur2(), 1.0f);
   EXPECT_EQ(BossTables::BehaviourRow(5, false), nullptr);  // no bosses row 5

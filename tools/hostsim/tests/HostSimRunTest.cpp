@@ -231,6 +231,22 @@ wait 0.2
   EXPECT_THAT(run.out, Not(HasSubstr("Request load game scene")));
 }
 
+// wait-log takes each forwarded line once, so a second wait for the same text waits for a
+// new line; a line that never comes fails the run.
+TEST_F(HostSimRun, WaitLogAndWaitCallFollowTheModule) {
+  std::string answers = File("answers.json", R"({"getCode": {"code": "abc"}})");
+  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "--serve", Site(), "--answers", answers,
+                            "wait-call TrevikInitializeComplete", "load-game probe {content}/probe/catalog.json ProbeScene",
+                            "wait-call GameLoadCompleted 30", "send HostSimProbe Ask getCode",
+                            "wait-log received 10", "wait-log received 0.5"});
+  EXPECT_NE(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {"> wait-call TrevikInitializeComplete", "host: TrevikInitializeComplete()",
+                      "> wait-call GameLoadCompleted 30", "host: GameLoadCompleted()",
+                      "> wait-log received 10", "]probe received probe_1 {\"code\":\"abc\"}",
+                      "> wait-log received 0.5",
+                      "hostsim: gave up waiting for the log line \"received\" after 0.5 s"});
+}
+
 TEST_F(HostSimRun, TouchCommandsPlayTheirStepsOneFrameApartAndDriveTheGestures) {
   Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "wait-for TrevikInitializeComplete",
                             "pinch 540 960 100 150 1", "drag 100 300 50 0 1", "drag 500 500 0 -30 1 2",

@@ -68,6 +68,16 @@ TEST(CommandLine, CommandsTakeTheirArguments) {
   EXPECT_EQ(cmd->seconds, kDefaultWaitForLimit);
   cmd = ParseCommand("wait-for SceneUnloaded 2.5");
   EXPECT_EQ(cmd->seconds, 2.5);
+  cmd = ParseCommand("wait-call SceneUnloaded 4");
+  EXPECT_EQ(cmd->kind, CommandKind::WaitFor);
+  EXPECT_EQ(cmd->args[0], "SceneUnloaded");
+  EXPECT_EQ(cmd->seconds, 4);
+  cmd = ParseCommand("wait-log 无敌了");
+  EXPECT_EQ(cmd->kind, CommandKind::WaitLog);
+  EXPECT_EQ(cmd->args[0], "无敌了");
+  EXPECT_EQ(cmd->seconds, kDefaultWaitForLimit);
+  EXPECT_THROW(ParseCommand("wait-log"), ScriptError);
+  EXPECT_THROW(ParseCommand("wait-log text 0"), ScriptError);
   cmd = ParseCommand("  wait 0  ");
   EXPECT_EQ(cmd->seconds, 0);
   EXPECT_EQ(cmd->text, "wait 0");
