@@ -62,6 +62,22 @@ class FambServerPeer {
       engine::MainThread::WaitForWork(5ms);
     }
   }
+  // Frames as long as the real time that passed, as on a device, until `done`; false after
+  // `limit` of real time.
+  bool Live(const std::function<bool()>& done, std::chrono::seconds limit) {
+    using namespace std::chrono_literals;
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() - start > limit) return false;
+      engine::MainThread::WaitForWork(5ms);
+      const auto now = std::chrono::steady_clock::now();
+      engine::PlayerLoop::RunFrame(std::chrono::duration<double>(now - last).count());
+      last = now;
+      Drain();
+    }
+    return true;
+  }
   // The requests the server saw on `route`, in order (their bodies).
   std::vector<json> Requests(const std::string& route) const {
     std::vector<json> out;

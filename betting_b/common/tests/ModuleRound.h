@@ -5,7 +5,7 @@
 // on its own clock, found through TREVIK_FAMB_SERVER_ORIGIN. Frames are as long as the real
 // time that passed, as on a device.
 //
-//   Start("horse", {"--rounds", "3", "4", "8"});
+//   Start("horse", {"--rounds", "3", "4", "8"});  // or StartModule("horse") with `peer` set
 //   FakeSceneBridge_FireLoadGameScene("horse", (content->Url() + "/games/horse/catalog.json").c_str(), "Scene");
 //   ASSERT_TRUE(Live([&] { return Seen("request", "data.dataHandler.betOn") == 1; }));
 
@@ -40,19 +40,25 @@ class ModuleRoundTest : public ::testing::Test {
   // Builds and serves the demo folder of `game`, starts the test server with `serverArgs` and
   // the module; the host's answers are in `answers`.
   void Start(const std::string& game, const std::vector<std::string>& serverArgs) {
-    namespace fs = std::filesystem;
     using namespace std::chrono_literals;
+    server = std::make_unique<trevik::test::PeerProcess>("famb_server.js", serverArgs);
+    auto listening = server->Next(20s);
+    ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
+    const std::string origin = "http://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
+    ::setenv("TREVIK_FAMB_SERVER_ORIGIN", origin.c_str(), 1);
+    peer = server.get();
+    StartModule(game);
+  }
+  // Builds and serves the demo folder of `game` and starts the module, against the server
+  // `peer` already set (one that TREVIK_FAMB_SERVER_ORIGIN names).
+  void StartModule(const std::string& game) {
+    namespace fs = std::filesystem;
     root = engine::test::FreshFolder(game + "-round");
     const fs::path demo = fs::path(TREVIK_SOURCE_DIR) / "tools/hostsim/demo/games" / game;
     std::string output;
     ASSERT_EQ(engine::test::RunMkcontent(demo.string() + " " + (root / "site/games" / game).string(), &output), 0)
         << output;
     content = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
-    server = std::make_unique<trevik::test::PeerProcess>("famb_server.js", serverArgs);
-    auto listening = server->Next(20s);
-    ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
-    const std::string origin = "http://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
-    ::setenv("TREVIK_FAMB_SERVER_ORIGIN", origin.c_str(), 1);
     FakeHost_Reset();
     ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
     started = true;
@@ -64,7 +70,7 @@ class ModuleRoundTest : public ::testing::Test {
       for (const auto& e : events) std::fprintf(stderr, "server: %s\n", e.dump().c_str());
     }
     if (started) trevik_quit();
-    ::unsetenv("TREVIK_FAMB_SERVER_ORIGIN");
+    if (server) ::unsetenv("TREVIK_FAMB_SERVER_ORIGIN");  // a server of its own, not a shared one
     server.reset();
     content.reset();
     std::error_code ec;
@@ -88,7 +94,7 @@ class ModuleRoundTest : public ::testing::Test {
     auto last = start;
     for (;;) {
       AnswerHost();
-      while (auto line = server->Poll()) events.push_back(std::move(*line));
+      while (auto line = peer->Poll()) events.push_back(std::move(*line));
       if (done()) return true;
       if (std::chrono::steady_clock::now() - start > limit) return false;
       engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
@@ -107,7 +113,8 @@ class ModuleRoundTest : public ::testing::Test {
 
   std::filesystem::path root;
   std::unique_ptr<engine::test::LoopbackHttpServer> content;
-  std::unique_ptr<trevik::test::PeerProcess> server;
+  std::unique_ptr<trevik::test::PeerProcess> server;  // the test's own, when Start made it
+  trevik::test::PeerProcess* peer = nullptr;          // the server the game talks to
   std::vector<json> events;
   std::map<std::string, std::string> answers = {
       {"getCode", R"({"code":"host-code"})"},

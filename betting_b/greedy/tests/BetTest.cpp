@@ -681,19 +681,7 @@ class RoundsTest : public BoardTest {
  protected:
   RoundsTest() { serverArgs = {"--rounds", "1.5", "1", "4"}; }
   // Frames as long as the real time that passed, as on a device, until `done`; false after 15 s.
-  bool Live(const std::function<bool()>& done) {
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() - start > 15s) return false;
-      engine::MainThread::WaitForWork(5ms);
-      const auto now = std::chrono::steady_clock::now();
-      engine::PlayerLoop::RunFrame(std::chrono::duration<double>(now - last).count());
-      last = now;
-      Drain();
-    }
-    return true;
-  }
+  bool Live(const std::function<bool()>& done) { return FambServerPeer::Live(done, std::chrono::seconds(15)); }
 };
 
 TEST_F(RoundsTest, AViewerBetsOnTheWinningCellAndIsPaidInTheServersRound) {

@@ -19,6 +19,7 @@
 #include "betting_b/common/Timer.h"
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
+#include "betting_b/common/tests/ModuleRound.h"
 #include "betting_b/greedy/Greedy.h"
 #include "betting_b/greedy/bet/Bet.h"
 #include "betting_b/greedy/popups/CarnivalPopups.h"
@@ -46,16 +47,16 @@ using G = GreedyGame;
 const fs::path kDemos = fs::path(TREVIK_SOURCE_DIR) / "tools/hostsim/demo/games";
 const fs::path kDemo = kDemos / "greedy";
 
-class RoundModuleTest : public ::testing::Test {
+class RoundModuleTest : public betting_b::test::ModuleRoundTest {
  protected:
   // One server for the process, started by the first test: rounds of a 4 s bet phase, a 2 s
   // wheel and a 10 s reward phase (long enough for the carnival's own-reward step), each
   // edition's from its first sign-in. It stops when the process ends.
   static void SetUpTestSuite() {
-    if (server) return;
-    server = std::make_unique<trevik::test::PeerProcess>("famb_server.js",
+    if (shared) return;
+    shared = std::make_unique<trevik::test::PeerProcess>("famb_server.js",
                                                          std::vector<std::string>{"--rounds", "4", "2", "10"});
-    auto listening = server->Next(20s);
+    auto listening = shared->Next(20s);
     if (!listening || !listening->contains("port")) return;
     const std::string origin = "http://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
     ::setenv("TREVIK_FAMB_SERVER_ORIGIN", origin.c_str(), 1);
@@ -63,67 +64,10 @@ class RoundModuleTest : public ::testing::Test {
   // The demo content of `game` on loopback, and the module started.
   void Start(const std::string& game) {
     ASSERT_NE(std::getenv("TREVIK_FAMB_SERVER_ORIGIN"), nullptr) << "famb_server.js did not start";
-    while (server->Poll()) {
+    while (shared->Poll()) {
     }  // what an earlier test left unread
-    root = engine::test::FreshFolder(game + "-round");
-    std::string output;
-    ASSERT_EQ(engine::test::RunMkcontent((kDemos / game).string() + " " + (root / "site/games" / game).string(), &output),
-              0)
-        << output;
-    content = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
-    FakeHost_Reset();
-    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
-    engine::ContentSystem::settings().cacheFolder = root / "cache/content";
-    answers = {{"getCode", R"({"code":"host-code"})"},
-               {"getGameConfigs", R"({"countryCode":"US","language":"en-US","env":1})"},
-               {"getGameAudioRoomInfo", R"({"roomId":"demo-room"})"},
-               {"clearScreen", "{}"},
-               {"myGameRoomState", "{}"},
-               {"gameRoomState", "{}"},
-               {"dismissLoading", R"({"result":true})"}};
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
-      for (const auto& e : events) std::fprintf(stderr, "server: %s\n", e.dump().c_str());
-    }
-    trevik_quit();
-    content.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-
-  // Answers the game's host calls made since the last time.
-  void AnswerHost() {
-    const auto calls = fakehost::ArgumentsOf("NativeProtocol");
-    for (; answered < calls.size(); ++answered) {
-      const std::string& a = calls[answered];
-      const std::size_t p1 = a.find('|'), p2 = a.find('|', p1 + 1);
-      auto it = answers.find(a.substr(0, p1));
-      if (it != answers.end())
-        FakeGameCenter_FireNativeProtocolCallback(a.substr(p1 + 1, p2 - p1 - 1).c_str(), it->second.c_str());
-    }
-  }
-  // Frames as long as the real time that passed until `done`; false after 20 s.
-  bool Live(const std::function<bool()>& done) {
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    for (;;) {
-      AnswerHost();
-      while (auto line = server->Poll()) events.push_back(std::move(*line));
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() - start > 20s) return false;
-      engine::MainThread::WaitForWork(5ms);
-      const auto now = std::chrono::steady_clock::now();
-      trevik_frame(std::chrono::duration<double>(now - last).count());
-      last = now;
-    }
-  }
-  std::size_t Seen(const std::string& ev, const std::string& route = "") const {
-    std::size_t n = 0;
-    for (const auto& e : events)
-      n += e.value("ev", "") == ev && (route.empty() || e.value("route", "") == route);
-    return n;
+    peer = shared.get();
+    StartModule(game);
   }
 
   // The game's connections the server still holds open.
@@ -172,13 +116,7 @@ class RoundModuleTest : public ::testing::Test {
     EXPECT_TRUE(engine::ContentSystem::ResourceLocators().empty());
   }
 
-  static inline std::unique_ptr<trevik::test::PeerProcess> server;
-  fs::path root;
-  std::unique_ptr<engine::test::LoopbackHttpServer> content;
-  std::vector<json> events;
-  std::map<std::string, std::string> answers;
-  std::size_t answered = 0;
-  engine::test::LogCapture log;
+  static inline std::unique_ptr<trevik::test::PeerProcess> shared;
 };
 
 class GreedyRoundModuleTest : public RoundModuleTest {

@@ -24,19 +24,7 @@ class HorseRoundTest : public HorseFixture {
     serverArgs = {"--rounds", "2.5", "8", "4"};
   }
   // Frames as long as the real time that passed, until `done`; false after 30 s.
-  bool Live(const std::function<bool()>& done) {
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() - start > 30s) return false;
-      engine::MainThread::WaitForWork(5ms);
-      const auto now = std::chrono::steady_clock::now();
-      engine::PlayerLoop::RunFrame(std::chrono::duration<double>(now - last).count());
-      last = now;
-      Drain();
-    }
-    return true;
-  }
+  bool Live(const std::function<bool()>& done) { return FambServerPeer::Live(done, std::chrono::seconds(30)); }
 };
 
 TEST_F(HorseRoundTest, AViewerBetsOnTheWinnerWatchesTheRaceAndIsPaid) {

@@ -140,10 +140,7 @@ void BulletArcBomb::Init(engine::GameObject* from, const glm::vec3& start, engin
 
 void BulletArcBomb::Launch(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim,
                            std::int64_t damage, float speed, std::int32_t side, float bombRange) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   // A reused bomb shows the children its last blast hid.
   for (const auto& child : gameObject()->children()) child->SetActive(true);
   transform().SetPosition(start);
@@ -183,10 +180,7 @@ void BulletBalloon::Awake() {
 
 void BulletBalloon::Init(engine::GameObject* from, const glm::vec3& start, std::int64_t damage, float bombRange,
                          float wait, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   if (look_) engine::World::Destroy(look_.get());
   look_ = {};
   auto* sphere = dynamic_cast<engine::SphereCollider*>(cld.get());
@@ -233,10 +227,7 @@ void BulletBomb::Awake() {
 
 void BulletBomb::Init(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                       std::int32_t side, float bombRange) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   cd = ScaleBlast(*gameObject(), cld.get(), ors, ocs, ord, bombRange);
   transform().SetPosition(AtHeight(start, 1));
   Face(transform(), AtHeight(aim, 1));
@@ -285,10 +276,7 @@ void BulletEgg::Awake() {
 }
 
 void BulletEgg::Init(engine::GameObject* from, std::int64_t damage, std::int32_t side, float bombRange, float wait) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   if (!dynamic_cast<engine::SphereCollider*>(cld.get())) {
     engine::Log::Error("BulletEgg: the template has no sphere collider; egg returned");
     GameBehaviour::Destroy(gameObject());
@@ -338,10 +326,7 @@ void BulletHold::Awake() {
 }
 
 void BulletHold::Init(engine::GameObject* from, std::int64_t damage, std::int32_t side, float range, float dur) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   sprayRange = range;
   sprayDur = dur;
   pss = ParticlesOf(*gameObject());
@@ -457,10 +442,7 @@ void BulletLine::Awake() {
 
 void BulletLine::Init(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                       float dur, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   transform().SetPosition(AtHeight(start, 1));
   Face(transform(), AtHeight(aim, 1));
   initTrail();
@@ -508,10 +490,7 @@ void BulletCircle::OnDisable() {
 
 void BulletCircle::Init(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                         float speed, std::int32_t side, float circleRange, float turnSpeed, float dur) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   if (lineEnd_) engine::World::Destroy(lineEnd_.get());
   lineEnd_ = {};
   if (bcs.size() < 2 || !bcs[0] || !bcs[1]) {

@@ -63,6 +63,13 @@ void Bullet::OnEnable() {
 
 void Bullet::Start() { TakeSender(sender.get()); }
 
+void Bullet::Arm(engine::GameObject* from, std::int64_t damage, std::int32_t side) {
+  sender = from;
+  m_damage = damage;
+  team = side;
+  TakeSender(from);
+}
+
 void Bullet::TakeSender(engine::GameObject* from) {
   if (!from) return;
   if (auto* role = from->GetComponent<Role>()) {

@@ -60,8 +60,9 @@ class Bullet : public GameBehaviour, public engine::PhysicsReceiver {
   void hitSound();
 
   // The launch's sender: the crit bonus of a chick, the viewer of an enemy sent by one.
-  // Every variant's Init calls it.
   void TakeSender(engine::GameObject* from);
+  // What every variant's launch sets first: sender, damage and side, then TakeSender.
+  void Arm(engine::GameObject* from, std::int64_t damage, std::int32_t side);
   // The out-of-map check, one frame after another while the component is enabled.
   engine::Routine ICheckOutMap();
   // The hit rule for a contact with `other`.

@@ -8,10 +8,7 @@ namespace XGame {
 
 void BulletFY::Init(engine::GameObject* from, glm::vec3 start, const glm::vec3& target, std::int64_t damage,
                     float speed, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   start.y = 1;
   spos = start;
   tpos = target;

@@ -72,10 +72,7 @@ void Face(engine::Transform& t, const glm::vec3& target) {
 
 void BulletHit::Init(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                      float speed, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   spos = start;
   moveSpeed = speed;
   transform().SetPosition(spos);
@@ -102,10 +99,7 @@ void BulletHit::Update() { ForwardStep(transform(), moveSpeed); }
 
 void Bullet2N::Init(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                     float speed, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   if (N < 0) {
     engine::Log::Error("Bullet2N: N " + std::to_string(N) + " is negative; shot returned");
     GameBehaviour::Destroy(gameObject());
@@ -173,10 +167,7 @@ void BulletArc::Init(engine::GameObject* from, const glm::vec3& start, engine::G
 
 void BulletArc::Launch(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                        float speed, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   transform().SetPosition(start);
   Face(transform(), aim);
   initTrail();
@@ -202,19 +193,14 @@ void BulletArc::FlyHalf() {
 void BulletArc::Hit() {
   if (hitted) return;
   hitted = true;
-  bombFx();
-  hitSound();
-  GameBehaviour::Destroy(gameObject());
+  StandardEnd();
 }
 
 // ----- BulletTrack
 
 void BulletTrack::Init(engine::GameObject* from, const glm::vec3& start, engine::GameObject* aim, std::int64_t damage,
                        float speed, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   target = aim;
   if (target) tpos = target->transform().position();
   moveSpeed = speed;
@@ -270,19 +256,14 @@ engine::Routine BulletTrack::IFly() {
 void BulletTrack::Hit() {
   if (hitted) return;
   hitted = true;
-  bombFx();
-  hitSound();
-  GameBehaviour::Destroy(gameObject());
+  StandardEnd();
 }
 
 // ----- BulletTurn
 
 void BulletTurn::Init(engine::GameObject* from, const glm::vec3& start, engine::GameObject* aim, std::int64_t damage,
                       float speed, std::int32_t side, float turnSpeed) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   t = 0;
   spos = AtHeight(start, 1);
   target = aim;
@@ -324,10 +305,7 @@ void BulletTurn::Update() {
 
 void BulletSin::Init(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                      float speed, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   spos = start;
   moveSpeed = speed;
   dirx = Horizontal(start, aim);
@@ -349,10 +327,7 @@ void BulletSin::Update() {
 
 void BulletBoomerang::Init(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim,
                            std::int64_t damage, float speed, float flightTime, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   if (!(flightTime > 0)) {
     engine::Log::Error("BulletBoomerang: flight time " + std::to_string(flightTime) + " is not above 0; shot returned");
     GameBehaviour::Destroy(gameObject());
@@ -409,10 +384,7 @@ engine::Routine BulletBoomerang::IMove() {
 
 void BulletJump::Init(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                       float speed, std::int32_t jumps, float distance, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   spos = AtHeight(start, 1);
   tpos = AtHeight(aim, 1);
   moveSpeed = speed;
@@ -472,10 +444,7 @@ void BulletJump::Update() { ForwardStep(transform(), moveSpeed); }
 
 void BulletRef::Init(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                      float speed, std::int32_t jumps, std::int32_t side) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   struct Bounce {
     std::int32_t left;
     glm::vec3 from;
@@ -519,10 +488,7 @@ void BulletRef::Update() { ForwardStep(transform(), moveSpeed); }
 
 bool BarBullet::Launch(engine::GameObject* from, const glm::vec3& start, const glm::vec3& aim, std::int64_t damage,
                        float speed, std::int32_t side, float widenTime, float width) {
-  sender = from;
-  m_damage = damage;
-  team = side;
-  TakeSender(from);
+  Arm(from, damage, side);
   const char* fault = nullptr;
   if (!(widenTime > 0)) {
     fault = "its widening time is not above 0";

@@ -103,6 +103,9 @@ class MainClient : public GameBehaviour {
   // lobby scenes, the quick one elsewhere), stopping a running one of that name first; with
   // `change` the engine's time scale is saved and set to 1 until a full reconnect succeeds.
   void ReConnect(bool change);
+  // The reconnects' gate step: the main server's address (and, when the gate says so, the
+  // server's) asked of the gate client; false when there is none or the gate gave no address.
+  engine::ValueRoutine<bool> IAskGate();
   // One try of the full reconnect: gate, connection, tables, sign-in, player and lists. Only
   // when every step was answered: the tip "reconnect_success", the UI unlocked, the saved
   // time scale back, OnReconnected. Otherwise the next try (1 s apart) or, after

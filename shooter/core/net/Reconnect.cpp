@@ -66,6 +66,25 @@ void MainClient::NextTry(const std::string& self) {
   ReConnect(false);
 }
 
+engine::ValueRoutine<bool> MainClient::IAskGate() {
+  GateClient* gate = GateClient::Ins();
+  engine::Log::Info("获取主服地址");
+  if (!gate) {
+    engine::Log::Error("没有网关客户端");
+    co_return false;
+  }
+  auto appHost = gate->IAppHost();
+  GateClient::Result result = co_await appHost;
+  if (Unreachable(result)) co_return false;
+  engine::Log::Info("获取服务器地址");
+  if (*result == 0) {
+    auto serHost = gate->ISerHost();
+    result = co_await serHost;
+    if (Unreachable(result)) co_return false;
+  }
+  co_return true;
+}
+
 engine::Routine MainClient::IEReConnect() {
   ReconnectedCount += 1;
   if (ReconnectedCount > kMaxReconnectTries) {
@@ -74,28 +93,12 @@ engine::Routine MainClient::IEReConnect() {
     co_return;
   }
   if (ReconnectedCount >= 2) co_await engine::WaitForSeconds(1.0);
-  GateClient* gate = GateClient::Ins();
-  engine::Log::Info("获取主服地址");
-  if (!gate) {
-    engine::Log::Error("没有网关客户端");
-    NextTry(kFullReconnect);
-    co_return;
-  }
   {
-    auto appHost = gate->IAppHost();
-    GateClient::Result result = co_await appHost;
-    if (Unreachable(result)) {
+    auto ask = IAskGate();
+    const bool known = co_await ask;
+    if (!known) {
       NextTry(kFullReconnect);
       co_return;
-    }
-    engine::Log::Info("获取服务器地址");
-    if (*result == 0) {
-      auto serHost = gate->ISerHost();
-      result = co_await serHost;
-      if (Unreachable(result)) {
-        NextTry(kFullReconnect);
-        co_return;
-      }
     }
   }
   engine::Log::Info("开始重连主服");
@@ -163,28 +166,12 @@ engine::Routine MainClient::IEReConnect2() {
   if (ReconnectedCount > 0) co_return;
   ReconnectedCount += 1;
   co_await engine::WaitForSeconds(2.0);
-  GateClient* gate = GateClient::Ins();
-  engine::Log::Info("获取主服地址");
-  if (!gate) {
-    engine::Log::Error("没有网关客户端");
-    NextTry(kQuickReconnect);
-    co_return;
-  }
   {
-    auto appHost = gate->IAppHost();
-    GateClient::Result result = co_await appHost;
-    if (Unreachable(result)) {
+    auto ask = IAskGate();
+    const bool known = co_await ask;
+    if (!known) {
       NextTry(kQuickReconnect);
       co_return;
-    }
-    engine::Log::Info("获取服务器地址");
-    if (*result == 0) {
-      auto serHost = gate->ISerHost();
-      result = co_await serHost;
-      if (Unreachable(result)) {
-        NextTry(kQuickReconnect);
-        co_return;
-      }
     }
   }
   co_await IConnect();
