@@ -1,7 +1,7 @@
 #pragma once
-// Battle templates served as real content: a catalog of object documents under
-// "Assets/DynamicAssets/" built by mkcontent and served on loopback, for tests whose fixture
-// is not itself a content fixture.
+// Content served as a real catalog (built by mkcontent, served on loopback) for tests whose
+// fixture is not itself a content fixture; ServeTemplates writes a catalog of battle object
+// documents under "Assets/DynamicAssets/", other catalogs are written by the test.
 //
 //   TemplateContent content;  // a member; SetUp() and TearDown() from the test's own
 //   content.ServeTemplates({{"Leaders/1", R"({"name": "captain"})"}});

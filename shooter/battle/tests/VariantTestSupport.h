@@ -20,21 +20,14 @@
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/core/services/AudioMgr.h"
 #include "shooter/core/tests/CoreTestSupport.h"
 
 namespace XGame::testing {
 
-struct ClipContent : engine::test::ContentFixture {
-  using ContentFixture::Build;
-  using ContentFixture::LoadCatalog;
-  using ContentFixture::Serve;
-  using ContentFixture::SetUp;
-  using ContentFixture::TearDown;
-  using ContentFixture::assets;
-  void TestBody() override {}
-};
+using ClipContent = TemplateContent;  // its catalog written by the fixture itself
 
 class VariantTest : public BattleTest {
  protected:
