@@ -1,6 +1,8 @@
 #pragma once
 // The stand-in host's call log as C++ strings, for tests and tools.
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,20 @@ inline std::vector<std::string> ArgumentsOf(const std::string& name) {
     if (e.rfind(name + "(", 0) == 0) out.push_back(e.substr(name.size() + 1, e.size() - name.size() - 2));
   }
   return out;
+}
+
+// Answers the game-center requests ("NativeProtocol" calls, "method|callback|params") made
+// since the `answered` first ones, each method found in `answers` with its text through its
+// callback; `answered` moves past them all.
+inline void AnswerNativeProtocol(const std::map<std::string, std::string>& answers, std::size_t& answered) {
+  const auto calls = ArgumentsOf("NativeProtocol");
+  for (; answered < calls.size(); ++answered) {
+    const std::string& a = calls[answered];
+    const std::size_t p1 = a.find('|'), p2 = a.find('|', p1 + 1);
+    const auto it = answers.find(a.substr(0, p1));
+    if (it != answers.end())
+      FakeGameCenter_FireNativeProtocolCallback(a.substr(p1 + 1, p2 - p1 - 1).c_str(), it->second.c_str());
+  }
 }
 
 }  // namespace fakehost

@@ -78,16 +78,7 @@ class ModuleRoundTest : public ::testing::Test {
   }
 
   // Answers the game's host calls made since the last time.
-  void AnswerHost() {
-    const auto calls = fakehost::ArgumentsOf("NativeProtocol");
-    for (; answered < calls.size(); ++answered) {
-      const std::string& a = calls[answered];
-      const std::size_t p1 = a.find('|'), p2 = a.find('|', p1 + 1);
-      auto it = answers.find(a.substr(0, p1));
-      if (it != answers.end())
-        FakeGameCenter_FireNativeProtocolCallback(a.substr(p1 + 1, p2 - p1 - 1).c_str(), it->second.c_str());
-    }
-  }
+  void AnswerHost() { fakehost::AnswerNativeProtocol(answers, answered); }
   // Frames as long as the real time that passed until `done`; false after `limit`.
   bool Live(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
     const auto start = std::chrono::steady_clock::now();

@@ -110,16 +110,7 @@ class ModuleLoginTest : public ::testing::Test {
     FakeSceneBridge_FireLoadGameScene("ludo", (site->Url() + "/ludo/catalog.json").c_str(), "GameLaunch");
   }
   // Answers the game's host calls made since the last time.
-  void AnswerHost() {
-    const auto calls = fakehost::ArgumentsOf("NativeProtocol");
-    for (; answered < calls.size(); ++answered) {
-      const std::string& a = calls[answered];
-      const std::size_t p1 = a.find('|'), p2 = a.find('|', p1 + 1);
-      auto it = answers.find(a.substr(0, p1));
-      if (it != answers.end())
-        FakeGameCenter_FireNativeProtocolCallback(a.substr(p1 + 1, p2 - p1 - 1).c_str(), it->second.c_str());
-    }
-  }
+  void AnswerHost() { fakehost::AnswerNativeProtocol(answers, answered); }
   // Frames until the next server event of that kind (bounded in real time).
   std::optional<json> Next(const std::string& ev) {
     const auto until = std::chrono::steady_clock::now() + 20s;
