@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "bench/Ratios.h"
+#include "bench/shooter_battle/BaseMonster.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -51,7 +52,7 @@ void Build(float interval) {
     enemy->layer = kEnemyLayer;
     enemy->transform().SetPosition({static_cast<float>(i % 10) * 2, 0, static_cast<float>(i / 10) * 2});
     enemy->AddComponent<engine::BoxCollider>()->SetSize({1, 3, 1});
-    enemy->AddComponent<XGame::Monster>();
+    enemy->AddComponent<bench::BaseMonster>();
     enemy->AddComponent<EnterCounter>();
   }
   for (int i = 0; i < kZones; ++i) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "bench/Ratios.h"
+#include "bench/shooter_battle/BaseMonster.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/TestSupport.h"
@@ -58,7 +59,7 @@ Scene Build() {
     go->AddComponent<XGame::XEnemySync>()->id = i + 1;
     go->AddComponent<engine::CapsuleCollider>();
     go->AddComponent<engine::KinematicBody>();
-    auto* enemy = go->AddComponent<XGame::Monster>();
+    auto* enemy = go->AddComponent<bench::BaseMonster>();
     enemy->curHP = enemy->MaxHP = 1000000;
     enemy->touchDamage = 1;
     auto* barObject = engine::GameObject::Create("HPUI", go);

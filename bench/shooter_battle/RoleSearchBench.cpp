@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/Ratios.h"
+#include "bench/shooter_battle/BaseMonster.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -51,7 +52,7 @@ std::vector<BenchRole*> Build(bool stub) {
     enemy->layer = kEnemyLayer;
     enemy->transform().SetPosition({static_cast<float>(i % 10) * 3 - 15, 0, static_cast<float>(i / 10) * 3 + 5});
     enemy->AddComponent<engine::BoxCollider>()->SetSize({1, 3, 1});
-    mgr->Enemys.emplace_back(enemy->AddComponent<XGame::Monster>());
+    mgr->Enemys.emplace_back(enemy->AddComponent<bench::BaseMonster>());
   }
   for (int i = 0; i < kWalls; ++i) {
     auto* wall = engine::GameObject::Create("Wall");

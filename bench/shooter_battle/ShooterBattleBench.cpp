@@ -32,6 +32,7 @@
 
 #include "bench/HeapAllocations.h"
 #include "bench/Ratios.h"
+#include "bench/shooter_battle/BaseMonster.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/content/tests/LoopbackHttpServer.h"
 #include "engine/core/Prefab.h"
@@ -227,7 +228,7 @@ void Hits(benchmark::State& state, bool filtered) {
     auto* go = engine::GameObject::Create("Monster");
     go->layer = 9;
     auto* collider = go->AddComponent<engine::BoxCollider>();
-    auto* m = go->AddComponent<XGame::Monster>();
+    auto* m = go->AddComponent<bench::BaseMonster>();
     m->MaxHP = m->curHP = 1'000'000'000;
     go->AddComponent<XGame::XEnemySync>();
     auto* shot = engine::GameObject::Create("Shot")->AddComponent<XGame::Bullet>();
