@@ -28,6 +28,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "betting_b/common/CoinPool.h"
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/GameSoundManager.h"
 #include "betting_b/common/HttpDownload.h"
@@ -79,18 +80,14 @@ class BetView : public ModViewBase {
     static std::int32_t EntryStep(std::int64_t gap, bool won);
   };
   // One coin split makes at most this many coins; the coin layer grows to at most kMaxCoins.
-  static constexpr std::size_t kMaxCoinsPerSplit = 50;
-  static constexpr std::size_t kMaxCoins = 400;
+  static constexpr std::size_t kMaxCoinsPerSplit = CoinPool::kMaxCoinsPerSplit;
+  static constexpr std::size_t kMaxCoins = CoinPool::kMaxCoins;
 
   // The first round-end step for `gap` ms left, and the step after `status`.
   static std::int32_t EntryStep(std::int64_t gap, bool hasNoRewardUser, bool hasRewardUser);
   static std::int32_t NextStep(std::int32_t status, bool hasNoRewardUser, bool hasRewardUser);
-  // The coin values an amount splits into, largest first (at most `limit` coins; an amount
-  // below the smallest chip one coin of it). Chip indexes.
-  static std::vector<std::size_t> SplitAmount(std::int64_t amount, const std::vector<std::int64_t>& chips,
-                                              std::size_t limit = kMaxCoinsPerSplit);
 
-  BetView(GameContext& context, Data& data) : context_(context), data_(data) {}
+  BetView(GameContext& context, Data& data);
   ~BetView() override;
   void setView(const engine::ui::NodePtr& view) override;
   void update(const std::string& action) override { updateBoard(action); }
@@ -149,11 +146,10 @@ class BetView : public ModViewBase {
   engine::ui::List* _listTopRewardPlayers = nullptr;
   engine::ui::Button* _btnRebet = nullptr;
   engine::ui::Button* _lastSelectedBtn = nullptr;
-  engine::ui::Component* silverContainer = nullptr;
+  engine::ui::Component* silverContainer = nullptr;  // the coin layer (the pool's container)
   std::vector<engine::ui::Button*> _btns;
   std::vector<std::int64_t> _bets;
   std::vector<engine::ui::Component*> _listComRewardNumber;
-  std::vector<engine::ui::NodePtr> poolComSilver;
   static const std::vector<std::string> listPosReward;
   std::vector<glm::vec2> listMySilverPos;
   std::vector<glm::vec2> listEndPos;
@@ -162,6 +158,8 @@ class BetView : public ModViewBase {
 
   // The banker's point, just above the stage.
   glm::vec2 bankerPos() const;
+  // The coins of the coin layer.
+  CoinPool& pool() { return pool_; }
 
  private:
   engine::ui::Component* bindCommon(engine::ui::Component* view);
@@ -176,9 +174,8 @@ class BetView : public ModViewBase {
   void doCarnivalAction(std::int64_t ms);
   // Runs rewardNext after `ms` (the step timer, `_timeoutId`).
   void nextStepAfter(std::int64_t ms);
-  engine::ui::NodePtr takeCoin(const std::string& tag, std::size_t chip);
-  void placeAt(engine::ui::Node* coin, glm::vec2 stage);
-  glm::vec2 toLayer(glm::vec2 stage) const;
+  void placeAt(engine::ui::Node* coin, glm::vec2 stage) { pool_.placeAt(coin, stage); }
+  glm::vec2 toLayer(glm::vec2 stage) const { return pool_.toLayer(stage); }
   glm::vec2 pointInBox(std::size_t cell, const engine::ui::Node* coin);
   std::int32_t rewardMultiplier();
   void layOut(const std::string& key, std::int64_t stake, std::int32_t multi, std::size_t cell);
@@ -191,8 +188,7 @@ class BetView : public ModViewBase {
   Data& data_;
   engine::ui::NodePtr view_;
   std::weak_ptr<FerrisGridView> wheel_;
-  std::vector<std::weak_ptr<engine::ui::Node>> free_;  // the free list of the coin pool
-  std::uint64_t poolEpoch_ = 0;  // counts pool resets: a flight of an older pool never starts
+  CoinPool pool_;
   Lifetime life_;
 };
 

@@ -21,8 +21,6 @@ namespace ui = engine::ui;
 using board::AmountOf;
 using board::TextOf;
 
-constexpr const char* kFree = "free";
-
 // The stage position of a child: its place converted through its parent.
 glm::vec2 StagePos(const ui::Node* node) { return node->parent()->LocalToRoot(node->xy()); }
 
@@ -30,11 +28,14 @@ glm::vec2 StagePos(const ui::Node* node) { return node->parent()->LocalToRoot(no
 
 const std::vector<std::string> BetView::listPosReward = {"pos_my", "pos_1", "pos_2", "pos_3", "pos_4", "pos_5", "pos_other"};
 
+BetView::BetView(GameContext& context, Data& data)
+    : context_(context), data_(data), pool_(context, [this] { return CreateInstance(fullScreen() ? "Greedy2" : "Greedy", "Com_silver"); }) {}
+
 BetView::~BetView() {
   life_.end();
   if (_headerTimer != -1) TimerComponent::ClearHandle(context_.timer(), _headerTimer);
   if (_timeoutId != -1) TimerComponent::ClearHandle(context_.timer(), _timeoutId);
-  for (const auto& coin : poolComSilver) ui::UiTweens::Kill(coin.get());
+  for (const auto& coin : pool_.coins()) ui::UiTweens::Kill(coin.get());
 }
 
 std::int64_t BetView::setTimeout(std::function<void()> callback, std::int32_t ms) {
@@ -47,15 +48,6 @@ std::int64_t BetView::setTimeout(std::function<void()> callback, std::int32_t ms
 }
 
 glm::vec2 BetView::bankerPos() const { return {static_cast<float>(context_.uiLayer().ACTUAL_WIDTH() / 2), -100.f}; }
-
-glm::vec2 BetView::toLayer(glm::vec2 stage) const {
-  return silverContainer ? silverContainer->RootToLocal(stage) : stage;
-}
-
-void BetView::placeAt(ui::Node* coin, glm::vec2 stage) {
-  const glm::vec2 p = toLayer(stage);
-  coin->SetXY(p.x, p.y);
-}
 
 ui::Component* BetView::bindCommon(ui::Component* view) {
   context_.log("------>BetView  view " + std::to_string(view->width()) + " " + std::to_string(view->height()));
@@ -264,18 +256,7 @@ void BetView::updateChips() {
   }
 }
 
-void BetView::bindPool() {
-  poolComSilver.clear();
-  free_.clear();
-  if (!silverContainer) return;
-  for (const auto& coin : silverContainer->children()) {
-    coin->SetVisible(false);
-    if (coin->customData().empty()) coin->SetCustomData(kFree);  // designed coins start free
-    poolComSilver.push_back(coin);
-  }
-  for (auto it = poolComSilver.rbegin(); it != poolComSilver.rend(); ++it)
-    if ((*it)->customData() == kFree) free_.push_back(*it);
-}
+void BetView::bindPool() { pool_.rebuild(silverContainer); }
 
 void BetView::UpdateUIPos() {
   if (!view_ || !view_->parent()) return;
@@ -361,15 +342,14 @@ void BetView::playBetAnim(const DynValue& record) {
       }
     }
   }
-  const std::uint64_t epoch = poolEpoch_;
+  const std::uint64_t epoch = pool_.epoch();
   const bool edge = carnival();  // others' coins come in from beyond the screen's edge
   const float cellY = StagePos(board->gridItemViewList[cell - 1].get()).y;
   for (const auto& coin : coins) {
     glm::vec2 start = listEndPos.size() > slot ? listEndPos[slot] : bankerPos();
     std::int32_t delay = 0;
     if (mine) {
-      ui::Controller* c1 = coin->As<ui::Component>()->GetController("c1");
-      const std::size_t chip = c1 ? static_cast<std::size_t>(std::max(0, c1->selectedIndex())) : 0;
+      const std::size_t chip = CoinPool::chipOf(coin.get());
       start = chip < listMySilverPos.size() ? listMySilverPos[chip] : bankerPos();
     } else {
       delay = context_.random().Range(0, 500);
@@ -379,7 +359,7 @@ void BetView::playBetAnim(const DynValue& record) {
     std::weak_ptr<ui::Node> weak = coin;
     auto fly = [this, weak, start, end, duration, epoch] {
       auto c = weak.lock();
-      if (!c || c->isDisposed() || epoch != poolEpoch_) return;
+      if (!c || c->isDisposed() || epoch != pool_.epoch()) return;
       placeAt(c.get(), start);
       LifeToken alive = life_.token();
       ui::UiTweens::Move(c.get(), toLayer(end), duration)->SetEase(engine::Ease::OutQuart)->OnComplete([this, weak, alive] {
@@ -400,83 +380,12 @@ void BetView::playBetAnim(const DynValue& record) {
   }
 }
 
-std::vector<std::size_t> BetView::SplitAmount(std::int64_t amount, const std::vector<std::int64_t>& chips, std::size_t limit) {
-  std::vector<std::size_t> out;
-  if (chips.empty()) return out;
-  while (amount > 0 && out.size() < limit) {
-    if (amount < chips[0]) {
-      out.push_back(0);
-      break;
-    }
-    std::size_t i = chips.size() - 1;
-    while (chips[i] > amount) --i;
-    const std::int64_t count = amount / chips[i];
-    amount -= count * chips[i];
-    const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(limit - out.size())));
-    out.insert(out.end(), take, i);
-  }
-  return out;
-}
-
-ui::NodePtr BetView::takeCoin(const std::string& tag, std::size_t chip) {
-  ui::NodePtr coin;
-  while (!free_.empty() && !coin) {
-    coin = free_.back().lock();
-    free_.pop_back();
-    if (coin && (coin->customData() != kFree || coin->isDisposed())) coin = nullptr;
-  }
-  if (!coin) {
-    context_.log("on reward error! should not create com silver because amount is enough!", engine::LogType::Error);
-    if (!silverContainer || poolComSilver.size() >= kMaxCoins) {
-      context_.log("the coin layer is full: " + std::to_string(poolComSilver.size()) + " coins", engine::LogType::Error);
-      return nullptr;
-    }
-    coin = CreateInstance(fullScreen() ? "Greedy2" : "Greedy", "Com_silver");
-    if (!coin) return nullptr;
-    silverContainer->AddChild(coin);
-    poolComSilver.push_back(coin);
-  }
-  coin->SetCustomData(tag);
-  coin->SetVisible(true);
-  coin->SetAlpha(1);
-  if (auto* comp = coin->TryAs<ui::Component>())
-    if (ui::Controller* c1 = comp->GetController("c1")) c1->SetSelectedIndex(static_cast<int>(chip));
-  return coin;
-}
-
 std::vector<ui::NodePtr> BetView::getComSilverListFormPoolByTarget(const std::string& tag, std::int64_t amount) {
-  std::vector<ui::NodePtr> out;
-  for (std::size_t chip : SplitAmount(amount, _bets)) {
-    ui::NodePtr coin = takeCoin(tag, chip);
-    if (!coin) break;
-    out.push_back(std::move(coin));
-  }
-  return out;
+  return pool_.take(tag, amount, _bets);
 }
 
-void BetView::freeSilver(const ui::NodePtr& coin) {
-  if (!coin) return;
-  const bool wasFree = coin->customData() == kFree;
-  coin->SetCustomData(kFree);
-  if (silverContainer && coin->parent() == silverContainer) {
-    coin->SetVisible(false);
-    coin->SetAlpha(1);
-  }
-  if (!wasFree) free_.push_back(coin);
-}
+void BetView::freeSilver(const ui::NodePtr& coin) { pool_.free(coin); }
 
-void BetView::initComSilverFormPool() {
-  ++poolEpoch_;
-  free_.clear();
-  const glm::vec2 banker = bankerPos();
-  for (const auto& coin : poolComSilver) {
-    ui::UiTweens::Kill(coin.get());
-    coin->SetCustomData(kFree);
-    placeAt(coin.get(), banker);
-    coin->SetVisible(false);
-    coin->SetAlpha(1);
-  }
-  for (auto it = poolComSilver.rbegin(); it != poolComSilver.rend(); ++it) free_.push_back(*it);
-}
+void BetView::initComSilverFormPool() { pool_.reset(bankerPos()); }
 
 }  // namespace betting_b::greedy

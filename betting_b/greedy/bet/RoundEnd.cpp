@@ -71,7 +71,7 @@ void BetView::rewardNext(bool first) {
     initComSilverFormPool();
     initSilver();
   }
-  context_.log("on reward this.poolComSilver.Count : " + std::to_string(poolComSilver.size()));
+  context_.log("on reward this.poolComSilver.Count : " + std::to_string(pool_.coins().size()));
   context_.log("on reward this.silverContainer.numChildren " + std::to_string(silverContainer ? silverContainer->numChildren() : 0));
   _timeoutId = setTimeout(
       [this] {

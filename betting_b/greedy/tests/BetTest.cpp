@@ -243,8 +243,8 @@ TEST(BetBoardSplit, AmountsSplitLargestChipFirstAndAtMostFiftyCoins) {
   using V = std::vector<std::size_t>;
   const std::vector<std::pair<std::int64_t, V>> cases{
       {1250, {2, 1, 0}}, {149, {0, 0, 0}}, {49, {0}}, {0, {}}, {-5, {}}, {1000000, {5}}, {10050, {3, 0}}};
-  for (const auto& [amount, want] : cases) EXPECT_EQ(BetView::SplitAmount(amount, chips), want) << amount;
-  const V huge = BetView::SplitAmount(1'000'000'000'000, chips);  // 10^12: the first fifty coins
+  for (const auto& [amount, want] : cases) EXPECT_EQ(CoinPool::Split(amount, chips), want) << amount;
+  const V huge = CoinPool::Split(1'000'000'000'000, chips);  // 10^12: the first fifty coins
   EXPECT_EQ(huge, V(50, 5));
 }
 
@@ -314,7 +314,7 @@ TEST_F(BoardTest, TheCoinPoolTagsItsCoinsAndGrowsToItsLimit) {
   using G = Fresh<__LINE__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
-  ASSERT_EQ(v.poolComSilver.size(), 100u);
+  ASSERT_EQ(v.pool().coins().size(), 100u);
   auto coins = v.getComSilverListFormPoolByTarget("bet", 1250);
   ASSERT_EQ(coins.size(), 3u);
   EXPECT_EQ((std::vector<int>{Page(coins[0]), Page(coins[1]), Page(coins[2])}), (std::vector<int>{2, 1, 0}));
@@ -328,15 +328,15 @@ TEST_F(BoardTest, TheCoinPoolTagsItsCoinsAndGrowsToItsLimit) {
 
   v.initComSilverFormPool();
   EXPECT_EQ(Tagged(v, "free").size(), 100u);
-  EXPECT_TRUE(Near(v.poolComSilver[7]->xy(), Local(v, v.bankerPos())));
+  EXPECT_TRUE(Near(v.pool().coins()[7]->xy(), Local(v, v.bankerPos())));
   for (int i = 0; i < 100; ++i) ASSERT_EQ(v.getComSilverListFormPoolByTarget("a", 50).size(), 1u);
   EXPECT_FALSE(log.Contains("should not create com silver"));
   EXPECT_EQ(v.getComSilverListFormPoolByTarget("a", 50).size(), 1u);  // a new coin of "Greedy"
   EXPECT_TRUE(log.Contains("on reward error! should not create com silver because amount is enough!"));
-  EXPECT_EQ(v.poolComSilver.size(), 101u);
+  EXPECT_EQ(v.pool().coins().size(), 101u);
   EXPECT_EQ(v.silverContainer->numChildren(), 101);
-  while (v.poolComSilver.size() < BetView::kMaxCoins) ASSERT_FALSE(v.getComSilverListFormPoolByTarget("a", 1250).empty());
-  EXPECT_EQ(v.poolComSilver.size(), BetView::kMaxCoins);
+  while (v.pool().coins().size() < BetView::kMaxCoins) ASSERT_FALSE(v.getComSilverListFormPoolByTarget("a", 1250).empty());
+  EXPECT_EQ(v.pool().coins().size(), BetView::kMaxCoins);
   EXPECT_TRUE(v.getComSilverListFormPoolByTarget("a", 1'000'000'000'000).empty());  // full: shows what it has
   EXPECT_TRUE(log.Contains("the coin layer is full: 400 coins"));
 }
