@@ -59,7 +59,8 @@ class GamePlayUIMgrTest : public ScreenTest {
     Package("Common");
     Texts("English", kTexts);
     Rows<Config::level_config>({"chapter: 1 play_type: 3 event_question_id: [3, 4, 5]",
-                                "chapter: 2 play_type: 4", "chapter: 3 play_type: 2"});
+                                "chapter: 2 play_type: 4", "chapter: 3 play_type: 2",
+                                "chapter: 9 play_type: 9"});
     user = &MainContainer::Instance().Register(std::make_unique<UserDataModel>());
     user->curCaptainId = 7;
     user->curLevelIndex = 1;
@@ -233,6 +234,14 @@ TEST_F(GamePlayUIMgrTest, AChapterWithoutItsRowStopsBeforeTheSessionAndTheHud) {
   EXPECT_EQ(Hud(), nullptr);
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(M().mSpecialEvents.empty());
+
+  // A row whose play type is no game mode stops there too.
+  GameData::Chapter() = 9;
+  ExpectError("play_type 9 of chapter 9 is no game mode");
+  M().InitNewBattle(false);
+  EXPECT_EQ(log.CountContaining("play_type 9 of chapter 9 is no game mode"), 1u);
+  EXPECT_EQ(Hud(), nullptr);
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(GamePlayUIMgrTest, ListenersAreOneSetAfterTwoStartsAndClearTakesExactlyThoseDown) {
