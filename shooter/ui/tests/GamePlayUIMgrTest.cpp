@@ -21,6 +21,8 @@
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/team/TargetControl.h"
+#include "engine/core/GameObject.h"
+#include "shooter/core/App.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
@@ -247,8 +249,10 @@ TEST_F(GamePlayUIMgrTest, AChapterWithoutItsRowStopsBeforeTheSessionAndTheHud) {
 TEST_F(GamePlayUIMgrTest, ListenersAreOneSetAfterTwoStartsAndClearTakesExactlyThoseDown) {
   // Someone else's listener on a shared source stays.
   auto other = GameMgr::OnLevelUp.Connect([](const std::vector<std::int32_t>&) {});
+  App* app = engine::GameObject::Create("App")->AddComponent<App>();
   M().InitNewBattle(false);
   M().InitNewBattle(false);
+  EXPECT_EQ(app->OnGainFocus.HandlerCount(), 1u);
   std::vector<std::size_t> expected(28, 1);
   expected[2] = 2;  // OnLevelUp: ours and the other
   EXPECT_EQ(ListenerCounts(), expected);
@@ -266,6 +270,7 @@ TEST_F(GamePlayUIMgrTest, ListenersAreOneSetAfterTwoStartsAndClearTakesExactlyTh
   auto sequence = M().mTimeOutAnim;
 
   M().Clear();
+  EXPECT_EQ(app->OnGainFocus.HandlerCount(), 0u);
   std::vector<std::size_t> none(28, 0);
   none[2] = 1;
   EXPECT_EQ(ListenerCounts(), none);
