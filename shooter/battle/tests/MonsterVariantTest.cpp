@@ -53,6 +53,7 @@ class MonsterVariantTest : public testing::VariantTest {
   std::map<std::string, std::string> Templates() const override {
     return {
         {"Bullets/Monster/1", Bullet("BulletHit")},
+        {"Bullets/Monster/4", Bullet("BulletBomb")},
         {"Bullets/Monster/8", Bullet("BulletLine")},
         {"Bullets/Monster/9", Bullet("BulletBomb")},
         {"Bullets/Monster/12", json({{"name", "BulletSplit"},
@@ -72,6 +73,8 @@ class MonsterVariantTest : public testing::VariantTest {
         {"Common/circle", R"({"name": "circle", "children": [{"name": "ring"}]})"},
         {"Common/line", R"({"name": "line", "children": [{"name": "bar"}]})"},
         {"Effects/EnemyDie", R"({"name": "EnemyDie"})"},
+        {"Monsters/7", R"({"name": "m7", "components": [{"type": "KinematicBody"}, {"type": "XGame.XEnemySync"},
+            {"type": "XGame.Monster7", "fields": {"CfgID": 7}}]})"},
         {"Monsters/14", R"({"name": "m14", "components": [{"type": "KinematicBody"}, {"type": "XGame.XEnemySync"},
             {"type": "XGame.Monster14", "fields": {"CfgID": 14, "DieSound": "down", "SplitSound": "split", "BoomSound": "boom"}}]})"},
     };
@@ -81,8 +84,11 @@ class MonsterVariantTest : public testing::VariantTest {
     std::string rows;
     for (int id = 1; id <= 15; ++id) {
       rows += "records { id: " + std::to_string(id) +
-              " move_speed: 2 max_cd: 2 view_range: 10 attack_range: 5 bullet_speed: 10 cast_dur: 1.5 lock_dur: 1 "
-              "charge_speed: 10 charge_dis: 5 bomb_range: 3 bomb_duration: 4 damage_dur: 1 spread_dur: 1 spread_dis: 2";
+              " move_speed: 2 max_cd: 2 view_range: 10 attack_range: 5 bullet_speed: 10 " +
+              std::string(id == 6 ? "" : "cast_dur: 1.5 lock_dur: 1 ") + "charge_speed: " + std::string(id == 15 ? "0" : "10") + " charge_dis: 5 bomb_range: 3 bomb_duration: 4 damage_dur: 1 spread_dur: 1 spread_dis: 2";
+      if (id == 6) rows += " cast_dur: 0.5 lock_dur: 0.5";
+      if (id == 7) rows += " split_num: [0, 2] split_size: [100, 50] split_hp: [100, 50] split_damage: [100, 100]"
+                           " split_move_speed: [0, 3] split_patrol_radius: [100, 100]";
       if (id == 14) {
         rows += " split_num: [0, 2, 3] split_size: [100, 60, 30] split_hp: [100, 50, 25] split_damage: [100, 40, 20]"
                 " split_move_speed: [0, 4, 6] split_patrol_radius: [100, 50, 50]";
@@ -553,6 +559,80 @@ TEST_F(MonsterVariantTest, DeathSoundsPlayOncePerDeath) {
   bar->Died = false;
   Step(1);
   EXPECT_FALSE(bar->lastDie);
+}
+
+TEST_F(MonsterVariantTest, AChargerCastsAndChargesAgainWhileTheCaptainStaysAndAStunStopsItsCast) {
+  Lead({0, 0, 4.5f});
+  auto* unit = Unit<Monster6>(6);
+  Run(1);
+  ASSERT_TRUE(unit->attacking);  // no cooldown test
+  RunFor(0.5);                   // the cast: facing the captain, standing
+  EXPECT_NEAR(unit->gameObject()->transform().position().z, 0, 1e-4f);
+  RunFor(0.5);                   // the charge: 5 at 10 a second along its forward axis
+  EXPECT_GT(unit->gameObject()->transform().position().z, 4.0f);
+  RunFor(0.1);
+  EXPECT_TRUE(unit->attacking);  // in range again: the next cast began
+  unit->Dizzy(1);
+  const glm::vec3 at = unit->gameObject()->transform().position();
+  RunFor(0.6);
+  EXPECT_FALSE(unit->attacking);
+  EXPECT_EQ(unit->gameObject()->transform().position(), at);  // no charge after the stun
+}
+
+TEST_F(MonsterVariantTest, AChargeWithoutSpeedStaysPutAndIsLoggedOnce) {
+  Lead({0, 0, 4});
+  auto* unit = Unit<Monster9>(15);  // the row of 15 has charge_speed 0
+  Run(1);
+  unit->curCD = 0;
+  Run(1);
+  RunFor(1.6);
+  EXPECT_EQ(unit->gameObject()->transform().position(), glm::vec3(0));
+  EXPECT_GT(unit->curCD, 1.9f);  // resting at once after the cast: the charge lasted 0 s
+  EXPECT_EQ(log.CountContaining("charge_speed 0.000000 is not positive"), 1u);
+}
+
+TEST_F(MonsterVariantTest, ASplittingWalkerShowsItsRingAndLeavesChildrenOfItsOwnKind) {
+  XEnv::DynamicEnemyId = 10000000;
+  auto* unit = Unit<Monster7>(7, {1, 0, 1});
+  auto* ring = GameObject::Create("Circle");
+  ring->transform().SetParent(&unit->gameObject()->transform(), false);
+  unit->Circle = ring;
+  Run(1);
+  EXPECT_FALSE(ring->activeSelf());
+  EXPECT_TRUE(unit->waitDie);
+  unit->CurHP(0);
+  Run(1);
+  EXPECT_TRUE(ring->activeSelf());
+  EXPECT_EQ(ring->transform().localScale(), glm::vec3(3));
+  RunFor(2.1);
+  auto children = Live<Monster7>();
+  ASSERT_EQ(children.size(), 2u);
+  for (Monster7* c : children) {
+    EXPECT_EQ(c->SplitNum, 1);
+    EXPECT_EQ(c->Sync()->oid, 507);
+    EXPECT_EQ(c->MaxHP, 500);
+    EXPECT_FLOAT_EQ(c->moveSpeed, 3);
+    EXPECT_FALSE(c->waitDie);  // the last generation
+  }
+}
+
+TEST_F(MonsterVariantTest, FireEventsStartTheFanAndPlaceTheBlastInFront) {
+  Lead({0, 0, 4});
+  auto* fan = Unit<Monster3>(3);
+  auto* blast = Unit<Monster4>(4, {2, 0, 0});
+  Run(1);
+  EXPECT_FLOAT_EQ(blast->nma->radius, 0.6f);
+  fan->curCD = 0;
+  RunFor(0.2);  // the trigger, then the clip's event
+  EXPECT_EQ(starts, std::vector<std::string>{"Monster3.IFire@3"});
+  EXPECT_FALSE(fan->attacking);
+  blast->Fire();
+  auto bombs = Live<BulletBomb>();
+  ASSERT_EQ(bombs.size(), 1u);
+  EXPECT_EQ(bombs[0]->team, 1);
+  const auto& t = bombs[0]->gameObject()->transform();
+  EXPECT_NEAR(glm::distance(t.position(), glm::vec3(2, 1, 1)), 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(t.forward(), glm::vec3(0, 0, 1)), 0, 1e-4f);
 }
 
 }  // namespace
