@@ -87,6 +87,7 @@ class MonsterVariantTest : public testing::VariantTest {
               " move_speed: 2 max_cd: 2 view_range: 10 attack_range: 5 bullet_speed: 10 " +
               std::string(id == 6 ? "" : "cast_dur: 1.5 lock_dur: 1 ") + "charge_speed: " + std::string(id == 15 ? "0" : "10") + " charge_dis: 5 bomb_range: 3 bomb_duration: 4 damage_dur: 1 spread_dur: 1 spread_dis: 2";
       if (id == 6) rows += " cast_dur: 0.5 lock_dur: 0.5";
+      if (id == 8) rows += " bullet_follow_dur: 1 bullet_rotate_speed: 90";
       if (id == 7) rows += " split_num: [0, 2] split_size: [100, 50] split_hp: [100, 50] split_damage: [100, 100]"
                            " split_move_speed: [0, 3] split_patrol_radius: [100, 100]";
       if (id == 14) {
@@ -287,6 +288,15 @@ TEST_F(MonsterVariantTest, AHeldSprayTicksOncePerTouchDelta) {
   EXPECT_FLOAT_EQ(hold->survival, life + 0.3f);
   spray.Tick(0.7f);  // at most one a frame
   EXPECT_FLOAT_EQ(hold->survival, life + 0.6f);
+
+  // The looping sound of an attack lives on a carrier that goes with the unit.
+  engine::Ref<GameObject> carrier(MonsterFrame::SoundCarrier(*unit, "loop"));
+  Step(1);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "loop"), 1);
+  ASSERT_TRUE(carrier);
+  engine::World::Destroy(unit->gameObject());
+  Step(2);
+  EXPECT_FALSE(carrier);
 }
 
 // The trigger: not stunned, the cooldown exactly 0, the target strictly inside the range, and
@@ -386,6 +396,25 @@ TEST_F(MonsterVariantTest, ABeamStunnedInItsCastFiresNothingAndOneCastToTheEndFi
     engine::World::Destroy(unit->gameObject());
     RunFor(1.5);
   }
+}
+
+TEST_F(MonsterVariantTest, AFollowingBeamTurnsWithTheUnitAtItsTurningRate) {
+  Leader* leader = Lead({0, 0, 4});
+  auto* unit = Unit<Monster8>(8);
+  Run(1);
+  unit->curCD = 0;
+  Run(1);
+  RunFor(1.8);  // the cast, then the beam 0.2 s after "fire"
+  auto beams = Live<BulletLine>();
+  ASSERT_EQ(beams.size(), 1u);
+  leader->gameObject()->transform().SetPosition({4, 0, 0});  // a quarter turn to the right
+  RunFor(0.5);
+  const glm::vec3 f = unit->gameObject()->transform().forward();
+  const float yaw = glm::degrees(std::atan2(f.x, f.z));
+  EXPECT_NEAR(yaw, 45, 3.5f);  // 90 degrees a second
+  const auto& beam = beams[0]->gameObject()->transform();
+  EXPECT_NEAR(glm::distance(beam.forward(), f), 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(beam.position(), unit->FirePoint->transform().position()), 0, 1e-4f);
 }
 
 TEST_F(MonsterVariantTest, AKamikazeIsArmouredInItsChargeDiesOnTheCaptainAndLeavesABlast) {
