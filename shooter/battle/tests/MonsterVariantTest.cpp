@@ -611,6 +611,7 @@ TEST_F(MonsterVariantTest, AChargerCastsAndChargesAgainWhileTheCaptainStaysAndAS
 TEST_F(MonsterVariantTest, AChargeWithoutSpeedStaysPutAndIsLoggedOnce) {
   Lead({0, 0, 4});
   auto* unit = Unit<Monster9>(15);  // the row of 15 has charge_speed 0
+  unit->DizzyFx = Template({{"name", "rest"}});
   Run(1);
   unit->curCD = 0;
   Run(1);
@@ -618,6 +619,27 @@ TEST_F(MonsterVariantTest, AChargeWithoutSpeedStaysPutAndIsLoggedOnce) {
   EXPECT_EQ(unit->gameObject()->transform().position(), glm::vec3(0));
   EXPECT_GT(unit->curCD, 1.9f);  // resting at once after the cast: the charge lasted 0 s
   EXPECT_EQ(log.CountContaining("charge_speed 0.000000 is not positive"), 1u);
+  EXPECT_EQ(unit->gameObject()->transform().childCount(), 2u);  // the fire point and the rest effect
+  EXPECT_TRUE(unit->attacking);
+  RunFor(2.1);
+  EXPECT_EQ(unit->gameObject()->transform().childCount(), 1u);  // the rest is over
+}
+
+TEST_F(MonsterVariantTest, AKamikazeStunnedInItsCastNeitherChargesNorRestarts) {
+  Lead({0, 0, 4});
+  auto* unit = Unit<Monster9>(9);
+  Run(1);
+  unit->curCD = 0;
+  Run(1);
+  RunFor(0.5);
+  unit->Dizzy(0.3f);
+  Run(1);
+  EXPECT_FALSE(unit->attacking);
+  EXPECT_FALSE(unit->HasStat(1));
+  EXPECT_EQ(unit->curCD, 0.0f);
+  RunFor(0.35);  // awake: the base's 0.2 s, then it may start again
+  EXPECT_LT(unit->curCD, 0.21f);
+  EXPECT_EQ(unit->gameObject()->transform().position(), glm::vec3(0));
 }
 
 TEST_F(MonsterVariantTest, ASplittingWalkerShowsItsRingAndLeavesChildrenOfItsOwnKind) {
