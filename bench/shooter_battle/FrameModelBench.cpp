@@ -31,6 +31,7 @@
 namespace {
 
 std::map<std::int64_t, double> g_allocations;  // per streamer frame, by enemy count
+std::map<std::int64_t, double> g_buildAllocations;  // per frame built (records only), by enemy count
 std::map<std::int64_t, double> g_bytes;        // of the frame text, by enemy count
 
 // A battle scene controller with `n` living enemies spread over the field.
@@ -65,6 +66,10 @@ void BM_StreamerFrame(benchmark::State& state) {
   }
   g_allocations[state.range(0)] = static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames);
   g_bytes[state.range(0)] = static_cast<double>(text.size());
+  // The records alone, filled 100 times more.
+  const long built = bench::HeapAllocations();
+  for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(&anchor.BuildFrame());
+  g_buildAllocations[state.range(0)] = static_cast<double>(bench::HeapAllocations() - built) / 100.0;
   engine::World::DestroyAll();
 }
 BENCHMARK(BM_StreamerFrame)->Arg(50)->Arg(300)->Repetitions(3);
@@ -109,9 +114,10 @@ int main(int argc, char** argv) {
         // Building the frame and writing it stays within a small factor of writing alone.
         bench::Below("streamer frame of 300 / nlohmann dump of the same document",
                      r.Ratio("BM_StreamerFrame/300", "BM_NlohmannDump/300"), 4.0),
-        // The frame's records are reused: building allocates nothing per enemy (the text and
-        // the JSON document of the writer are made anew each frame).
-        bench::Below("heap allocations per streamer frame of 300, per enemy",
+        // The frame's records are reused: filling them allocates nothing in the steady state.
+        bench::Below("heap allocations per frame of 300 built (records)", Of(g_buildAllocations, 300), 0.5),
+        // The record layer's writer makes its JSON document anew for each frame.
+        bench::Below("heap allocations per streamer frame of 300 written, per enemy",
                      Of(g_allocations, 300) ? std::optional<double>(*Of(g_allocations, 300) / 300.0) : std::nullopt, 5.0),
         // Ten frames a second leave room for the rest of a 33 ms frame.
         bench::Below("streamer frame of 300, share of a 33 ms frame",
