@@ -32,6 +32,9 @@ enum class ESyncType : std::int32_t { None = 0, Monster = 1, MiniBoss = 2, Boss 
 // The lasting reward an enemy carries, dropped where it dies.
 enum class DropType : std::int32_t { None = 0, Equip = 1, EquipAdd = 2, SkinFragment = 3 };
 
+class Enemy;
+class Prop;
+
 // An enemy's identity in the live room: its id, the enemy it stems from (`oid`), the template
 // id of one made by value (`cid`), the viewer who sent it (`pid`, 0 for the level's own) and
 // the parameter of one made from frame data.
@@ -43,6 +46,16 @@ class XEnemySync : public engine::Component {
   std::int32_t cid = 0;
   std::int32_t parameter = 0;
   ESyncType type = ESyncType::None;
+
+  // The enemy on this object or among its children (found once); null without one.
+  XGame::Enemy* GetEnemy();
+  // The record of this enemy now (one record, reused): the identity, the object's world
+  // position and local scale, the enemy's hit points.
+  const XServerData::FrameState::SceneData::EnemyData& SyncData();
+
+ private:
+  engine::Ref<XGame::Enemy> m_enemy;
+  XServerData::FrameState::SceneData::EnemyData m_data;
 };
 
 // A pickup's identity in the live room: its id, and for one a viewer sent, the item and the
@@ -52,6 +65,15 @@ class XPropSync : public engine::Component {
   std::int32_t id = 0;
   std::int32_t pid = 0;
   std::int32_t itemId = 0;
+
+  // The pickup on this object or among its children (found once); null without one.
+  XGame::Prop* GetProp();
+  // The record of this pickup now (one record, reused): id, sender, item, world position.
+  const XServerData::FrameState::SceneData::PropData& SyncData();
+
+ private:
+  engine::Ref<XGame::Prop> m_prop;
+  XServerData::FrameState::SceneData::PropData m_data;
 };
 
 class HPUI;
