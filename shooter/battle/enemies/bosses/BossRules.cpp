@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "shooter/battle/components/SceneComponents.h"
+#include "shooter/battle/enemies/monsters/VariantFrame.h"
 #include "shooter/core/base/GameBehaviour.h"
-#include "shooter/core/services/AudioMgr.h"
 #include "shooter/live/model/XUserModel.h"
 
 namespace XGame {
@@ -99,10 +99,7 @@ engine::GameObject* BossRules::Flash(const engine::Ref<engine::GameObject>& fx, 
   return copy;
 }
 
-void BossRules::Sound(const std::string& name) {
-  if (name.empty()) return;
-  if (AudioMgr* audio = AudioMgr::Ins()) audio->Play2DEffect(name, 1.0f);
-}
+void BossRules::Sound(const std::string& name) { MonsterFrame::Play(name); }
 
 void BossRules::Speed(Boss& boss, float value) {
   if (boss.anim) boss.anim->SetFloat("speed", value);
