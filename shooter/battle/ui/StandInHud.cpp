@@ -14,6 +14,7 @@
 #include "shooter/battle/input/JoystickControl.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/XResources.h"
@@ -134,12 +135,20 @@ engine::Task<> StandInBattleStart::Enter() {
     co_await XResources::AddPackage("UI/Battle", StandInHud::kPackage);
   }
   StandInHud::InitNewBattle(false);
-  if (!CoreHooks::scenePath) {
-    engine::Log::Error("battle start: no stage scenes");
+  // The stage's own scene (the `scenes` row's path), not one drawn from its group.
+  const std::string stage = LevelTables::StageAddress(Chapter, ChapterLv);
+  std::shared_ptr<const Config::scenes::Record> row;
+  try {
+    row = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::scenes>(), stage);
+  } catch (const NoConfigTableError& e) {
+    engine::Log::Error(e.what());
+  }
+  if (!row) {
+    engine::Log::Error("battle start: no stage " + stage);
     co_return;
   }
-  const std::string path = CoreHooks::scenePath(Chapter, ChapterLv, false).first;
-  engine::Log::Info("battle start: " + path);
+  const std::string path = row->path();
+  engine::Log::Info("battle start: " + stage + " " + path);
   const std::string address = SceneMgr::SceneAddress(SceneMgr::PrevLoadBattleScene(path));
   (void)XResources::LoadSceneAsync(address, engine::LoadSceneMode::Single);
 }
