@@ -136,6 +136,9 @@ TEST_F(StageModuleTest, TheSquadIsSteeredThroughTwoWavesToTheClearedStagesPortal
   EXPECT_EQ(log.CountContaining("无敌了"), 1u);
   EXPECT_TRUE(pvp->Enemys.empty());
   EXPECT_EQ(kills, 6);  // three monsters a wave
+  // The squad's only weapons: the two chicks' projectiles.
+  EXPECT_TRUE(log.Contains("load bullet Bullets/Role/1-1-0"));
+  EXPECT_TRUE(log.Contains("load bullet Bullets/Role/2-1-0"));
   EXPECT_EQ(Transporter::Requests(), 1);
 }
 
