@@ -131,12 +131,15 @@ engine::Task<> StandInBattleStart::Enter() {
     if (member.Quality < 1) member.Quality = 1;
   }
   if (Seed != 0) Random::Seed(Seed);
+  // The entry may be gone once the package is in (the host unloaded the game meanwhile).
+  const engine::Ref<StandInBattleStart> self(this);
+  const std::string stage = LevelTables::StageAddress(Chapter, ChapterLv);
   if (!engine::ui::Package::GetByName(StandInHud::kPackage)) {
     co_await XResources::AddPackage("UI/Battle", StandInHud::kPackage);
   }
+  if (!self) co_return;
   StandInHud::InitNewBattle(false);
   // The stage's own scene (the `scenes` row's path), not one drawn from its group.
-  const std::string stage = LevelTables::StageAddress(Chapter, ChapterLv);
   std::shared_ptr<const Config::scenes::Record> row;
   try {
     row = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::scenes>(), stage);
