@@ -75,7 +75,7 @@ HorseParts PartsOf() {
           },
           std::move(race),
           &GameSoundManager<Game>::getInstance,
-          HorseNoticeOf<Game>(),
+          SysNoticeOf<Game>(),
           &HttpDownloadOf<Game>::ins};
 }
 
@@ -93,7 +93,7 @@ void Install() {
     main.init(view, codeVersion);
   };
   hooks.cleanMain = [&main] { main.clean(); };
-  hooks.clearNotice = [] { HorseNoticeOf<Game>().clear(); };
+  hooks.clearNotice = [] { SysNoticeOf<Game>().clear(); };
   hooks.afterServicesCleared = [] {
     HorseModelOf<Game>::Ins().isRaceing = false;
     HorseEventOf<Game>::Ins().removeAll();
@@ -131,9 +131,9 @@ using LastRewardView = betting_b::horse::LastRewardView;
 using HorseField = betting_b::horse::HorseField;
 using HorseFieldModel = betting_b::horse::HorseFieldModel;
 using HorseFieldView = betting_b::horse::HorseFieldView;
-using SysNotice = betting_b::horse::SysNotice;
-using SysNoticeModel = betting_b::horse::SysNoticeModel;
-using SysNoticeView = betting_b::horse::SysNoticeView;
+using SysNotice = betting_b::SysNotice;
+using SysNoticeModel = betting_b::SysNoticeModel;
+using SysNoticeView = betting_b::SysNoticeView;
 using RulePopup = betting_b::horse::RulePopup;
 }  // namespace qel::horse::mods
 namespace qel::horse::model {

@@ -9,23 +9,6 @@
 
 namespace betting_b::greedy {
 
-void SysNoticeModel::init() { registerService(ServiceDef::SYS_NOTICE); }
-
-void SysNoticeModel::update(const DynValue&, const std::string& service, const DynValue&) {
-  if (service == "onNotice") notice_ = context_.locale().getString("server_shut");
-}
-
-void SysNoticeView::update(const std::string&) {
-  if (notice_.empty()) return;
-  context_.uiLayer().popup(std::make_shared<NotificationPopup>(context_), PopupArgs{notice_});
-  notice_.clear();
-}
-
-SysNotice::SysNotice(GameContext& context, std::string& notice) {
-  setModel(std::make_unique<SysNoticeModel>(context, notice));
-  setView(std::make_unique<SysNoticeView>(context, notice));
-}
-
 void LastRewardView::update(const std::string&) {
   if (data_.lastReward <= 0) return;
   const char* key = data_.edition().carnival ? "carnival_early_win" : "greedy_early_win";

@@ -75,23 +75,6 @@ History::History(GameContext& context, Data& data, const LocalConfigModel& confi
   setView(std::make_unique<HistoryView>(context, data, config));
 }
 
-void SysNoticeModel::init() { registerService(ServiceDef::SYS_NOTICE); }
-
-void SysNoticeModel::update(const DynValue&, const std::string& service, const DynValue&) {
-  if (service == "onNotice") notice_ = context_.locale().getString("server_shut");
-}
-
-void SysNoticeView::update(const std::string&) {
-  if (notice_.empty()) return;
-  context_.uiLayer().popup(std::make_shared<NotificationPopup>(context_), PopupArgs{notice_});
-  notice_.clear();
-}
-
-SysNotice::SysNotice(GameContext& context, std::string& notice) {
-  setModel(std::make_unique<SysNoticeModel>(context, notice));
-  setView(std::make_unique<SysNoticeView>(context, notice));
-}
-
 void RulePopup::onUpdate(const std::optional<PopupArgs>& args) {
   BasePopup::onUpdate(args);
   ui::Component* content = view();

@@ -1,7 +1,7 @@
 #pragma once
-// Four small pieces of the horse race's screen: the History module (the history button and
-// its pop-up of the last winners with their odds), the SysNotice module (the server is
-// shutting down), the rules pop-up and the Background module. Main thread only.
+// Small pieces of the horse race's screen: the History module (the history button and its
+// pop-up of the last winners with their odds), the rules pop-up and the Background module; the
+// server-shutdown notice is the family's SysNotice. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "betting_b/common/BasePopup.h"
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/ModFramework.h"
+#include "betting_b/common/SysNotice.h"
 #include "betting_b/horse/model/Data.h"
 #include "betting_b/horse/model/LocalConfigModel.h"
 #include "engine/ui/List.h"
@@ -62,40 +63,6 @@ class History final : public ModBase {
  public:
   History(GameContext& context, Data& data, const LocalConfigModel& config);
 };
-
-class SysNoticeModel final : public ModModelBase {
- public:
-  SysNoticeModel(GameContext& context, std::string& notice) : ModModelBase(context), notice_(notice) {}
-  void init() override;
-  void update(const DynValue& data, const std::string& service, const DynValue& lastData) override;
-
- private:
-  std::string& notice_;
-};
-
-class SysNoticeView final : public ModViewBase {
- public:
-  SysNoticeView(GameContext& context, std::string& notice) : context_(context), notice_(notice) {}
-  // Shows the waiting notice once.
-  void update(const std::string& action) override;
-
- private:
-  GameContext& context_;
-  std::string& notice_;
-};
-
-class SysNotice final : public ModBase {
- public:
-  // `notice`: the notice waiting to be shown (`SysNoticeModel.notice`), kept for the process.
-  SysNotice(GameContext& context, std::string& notice);
-};
-
-// The game's waiting notice (`SysNoticeModel.notice`).
-template <class Game>
-std::string& HorseNoticeOf() {
-  static std::string notice;
-  return notice;
-}
 
 // "Popup_rule" of "wheel"; no part of the game opens it (the rules are a host page).
 class RulePopup final : public BasePopup {

@@ -192,9 +192,9 @@ TEST_F(HorseLaunchTest, TheLoginAnswerFillsTheRoundAndTheModulesComeInTheRacesOr
   hooks.afterServicesCleared();
   EXPECT_FALSE(HorseModelOf<G>::Ins().isRaceing);
   for (Signal* s : events.all()) EXPECT_EQ(s->getNumListeners(), 0);
-  HorseNoticeOf<G>() = "Closing";
+  SysNoticeOf<G>() = "Closing";
   hooks.clearNotice();
-  EXPECT_TRUE(HorseNoticeOf<G>().empty());
+  EXPECT_TRUE(SysNoticeOf<G>().empty());
 
   // A sync answer without "hrScore" is refused whole: the round stays as it was.
   Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"hrScore", nullptr}, {"betMax", 7}}}});
