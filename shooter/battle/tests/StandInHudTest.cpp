@@ -15,7 +15,6 @@
 #include "shooter/battle/input/JoystickControl.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/ui/StandInHud.h"
-#include "shooter/core/CoreHooks.h"
 #include "shooter/live/model/XUserModel.h"
 
 namespace XGame {
@@ -60,7 +59,7 @@ class StandInHudTest : public testing::BattleTest {
     GameBehaviour::Clear();
     engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);
     Table<Config::level_config>("records { chapter: 1 play_type: 3 } records { chapter: 2 }\n");
-    Table<Config::buffs>("records { id: 11 type: 1 stackable: 1 } records { id: 12 type: 2 stackable: 1 }\n");
+    Table<Config::buffs>("records { id: 11 type: 1 stackable: 1 args: [1] } records { id: 12 type: 2 stackable: 1 args: [1] }\n");
     StartBattleStore();
     GameMgr::ResetForTesting();
     GameData::Chapter() = 1;
@@ -75,8 +74,6 @@ class StandInHudTest : public testing::BattleTest {
   void TearDown() override {
     StandInHud::Instance().Clear();
     HudHooks::Set(nullptr);
-    CoreHooks::initNewBattle = nullptr;
-    CoreHooks::clearGamePlayUI = nullptr;
     seen.clear();
     user.reset();
     GameMgr::FinishCurrentGame();
@@ -119,14 +116,11 @@ TEST_F(StandInHudTest, TheBattleStartsWithTheChaptersPlayTypeAndTheJoystickOnThe
   ui::Root::Instance()->SetSize(720, 1280);
   EXPECT_EQ(hud->width(), 720);
 
-  // The core's hooks: the login flow starts the battle here and its scene clears the HUD.
-  StandInHud::InstallCoreHooks();
-  CoreHooks::clearGamePlayUI();
+  // Cleared: listeners gone, the component off the root.
+  StandInHud::Instance().Clear();
   EXPECT_EQ(StandInHud::Instance().MainUI(), nullptr);
   EXPECT_EQ(hud->parent(), nullptr);
   EXPECT_FALSE(StandInHud::Instance().HasListeners());
-  CoreHooks::initNewBattle(false);
-  EXPECT_NE(StandInHud::Instance().MainUI(), nullptr);
 }
 
 TEST_F(StandInHudTest, AViewerGetsNoJoystickAndAMissingPackageLeavesTheSessionRunning) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/core/RuntimeHooks.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
 #include "shooter/battle/BuffMgr.h"
@@ -15,7 +14,6 @@
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/hero/LevelTables.h"
-#include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/model/XUserModel.h"
@@ -48,11 +46,6 @@ StandInHud& StandInHud::Instance() {
 
 StandInHud::~StandInHud() {
   if (&HudHooks::Hud() == this) HudHooks::Set(nullptr);
-}
-
-void StandInHud::InstallCoreHooks() {
-  CoreHooks::initNewBattle = [](bool isContinue) { InitNewBattle(isContinue); };
-  CoreHooks::clearGamePlayUI = [] { Instance().Clear(); };
 }
 
 void StandInHud::InitNewBattle(bool isContinue) {
@@ -162,7 +155,5 @@ TREVIK_REGISTER_COMPONENT(StandInBattleStart, "XGame.StandInBattleStart",
                               .Field("Leader", &StandInBattleStart::Leader)
                               .Field("Roles", &StandInBattleStart::Roles)
                               .Field("Seed", &StandInBattleStart::Seed));
-
-TREVIK_BEFORE_SCENE_LOAD(InstallStandInHudHooks, 0) { StandInHud::InstallCoreHooks(); }
 
 }  // namespace XGame

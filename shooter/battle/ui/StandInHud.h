@@ -1,6 +1,6 @@
 #pragma once
-// The battle HUD's stand-in until the screens' own HUD takes the hooks over: it starts the
-// battle session, puts the HUD component "BattleMainUI" of the UI package "Battle" over the
+// A stand-in battle HUD for hosts that load a stage directly (the demo), beside the screens'
+// HUD that the login flow starts: it starts the battle session, puts the HUD component "BattleMainUI" of the UI package "Battle" over the
 // whole screen with the joystick for the streamer, and answers every choice the battle asks
 // for at once: a level-up takes the first buff offered, a chick choice the first chick, and
 // the special event closes straight away. Nothing is drawn beyond the package's own parts.
@@ -8,7 +8,7 @@
 //   StandInHud::InitNewBattle(false);   // a session, the HUD, the listeners
 //   StandInHud::Instance().Clear();     // the listeners and the HUD component go
 //
-// One instance per process; it is the battle's HUD (HudHooks) from its first battle on.
+// One instance per process; it is the battle's HUD (HudHooks) from the battle it starts on.
 // Main thread only.
 
 #include <cstdint>
@@ -34,8 +34,6 @@ class StandInHud : public IBattleHud {
   // Clears, starts a session with the chapter's play type (`level_config` `play_type`, 1 for
   // chapter 0 or without a row), builds the HUD and subscribes the listeners.
   static void InitNewBattle(bool isContinue);
-  // Points the core's battle-start and HUD-clear hooks here.
-  static void InstallCoreHooks();
 
   // Removes the listeners, the joystick and the HUD component.
   void Clear();
