@@ -17,6 +17,7 @@
 #include "engine/physics/KinematicBody.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderable.h"
 #include "shooter/battle/enemies/LayerMask.h"
 #include "shooter/config/config.pb.h"
@@ -185,6 +186,12 @@ class Monster : public Enemy {
   engine::Ref<engine::GameObject> dizzyFx;
   bool hasZuzhoued = false;
   bool noDizzy = false;
+  // The particle emitters of the movement effect (none without one).
+  std::vector<engine::Ref<engine::ParticleEmitter>> movePss;
+  // The movement routine's state: the roaming or escape destination, and the movement level
+  // (0 standing, 0.5 walking, 1 running).
+  glm::vec3 tpos{0.0f};
+  float ams = 0;
 
   float MaxCD() const { return maxCD; }
   void MaxCD(float value) { maxCD = value; }
@@ -214,6 +221,14 @@ class Monster : public Enemy {
   virtual engine::Routine IMovingByPlayer();
 
  private:
+  // One frame of IMoving on a living unit.
+  void MoveStep();
+  // Where an escaping unit runs; false when there is no captain to run from.
+  bool EscapeStep(const glm::vec3& position);
+  // The level's speed, animation and movement particles (`stopParticles` off for viewers).
+  void ApplyMovement(float speed, float level, bool stopParticles);
+  // Turns toward `target` by the frame's share of the way.
+  void TurnToward(const glm::vec3& target);
   void SeeCaptain();
   bool SightBlocked(const glm::vec3& target) const;
   float maxCD = 0;
