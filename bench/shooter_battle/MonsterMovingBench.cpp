@@ -5,11 +5,14 @@
 // - BM_AgentsOnlyFrame: the same 300 agents, their destinations set once, so that only the
 //   navigation layer's own frame runs;
 // - BM_EscapeWorstCase: one frame of a single monster whose escape search uses all of its
-//   100 tries, each patrol point drawn 101 times because nearly every draw leaves the mesh.
+//   100 tries, because no point of the field lies as far from the captain as it must run;
+//   the slower of two escape distances counts.
 // Each is measured five times and the fastest counts. The table gives the ratio and the
 // escape search as a share of a 33 ms frame.
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -118,7 +121,7 @@ void BM_EscapeWorstCase(benchmark::State& state) {
   go->transform().SetPosition(glm::vec3(5.0f, 0.0f, 5.0f));
   auto* m = go->AddComponent<MovingMonster>();
   auto row = std::make_shared<Config::monsters::Record>();
-  row->set_escape_dis(200.0f);  // no point of the field lies that far from the captain
+  row->set_escape_dis(static_cast<float>(state.range(0)));  // no point of the field lies that far from the captain
   m->CfgRd(row);
   engine::test::RunFrames(1, kFrame);
   for (auto _ : state) {
@@ -128,14 +131,17 @@ void BM_EscapeWorstCase(benchmark::State& state) {
   }
   engine::World::DestroyAll();
 }
-BENCHMARK(BM_EscapeWorstCase)->Repetitions(5);
+// An escape distance just beyond the field (most draws land on it, each try ends at its first
+// reachable point) and one far beyond it (most draws miss it, most tries use all 101 draws).
+BENCHMARK(BM_EscapeWorstCase)->Arg(30)->Arg(200)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Log::SetStderrSink(false);
   return bench::RunAndReport(argc, argv, [](const bench::Results& r) {
-    const auto escape = r.Seconds("BM_EscapeWorstCase");
+    const auto near = r.Seconds("BM_EscapeWorstCase/30"), far = r.Seconds("BM_EscapeWorstCase/200");
+    const auto escape = near && far ? std::optional<double>(std::max(*near, *far)) : std::nullopt;
     return std::vector<bench::Goal>{
         bench::Below("frame of 300 moving monsters / agents alone", r.Ratio("BM_MovingFrame", "BM_AgentsOnlyFrame"), 1.5),
         bench::Below("worst escape search / 33 ms frame", escape ? std::optional<double>(*escape / kBudget) : std::nullopt,

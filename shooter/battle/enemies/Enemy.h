@@ -225,6 +225,8 @@ class Monster : public Enemy {
   void MoveStep();
   // Where an escaping unit runs; false when there is no captain to run from.
   bool EscapeStep(const glm::vec3& position);
+  // Hands the agent its destination.
+  void Steer(const glm::vec3& destination);
   // The level's speed, animation and movement particles (`stopParticles` off for viewers).
   void ApplyMovement(float speed, float level, bool stopParticles);
   // Turns toward `target` by the frame's share of the way.

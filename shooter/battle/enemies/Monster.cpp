@@ -251,7 +251,7 @@ void Monster::MoveStep() {
     ams = 0.0f;
     destination = position;
   }
-  if (destination && nma) nma->SetDestination(*destination);
+  if (destination) Steer(*destination);
   ApplyMovement(slowPer * (ams * moveSpeed) / 100.0f, ams, true);
 }
 
@@ -275,6 +275,12 @@ bool Monster::EscapeStep(const glm::vec3& position) {
     escapeDur = 0.0f;
   }
   return true;
+}
+
+void Monster::Steer(const glm::vec3& destination) {
+  // The same destination again keeps the path planned for it.
+  if (!nma || (nma->hasPath() && nma->destination() == destination)) return;
+  nma->SetDestination(destination);
 }
 
 void Monster::ApplyMovement(float speed, float level, bool stopParticles) {
@@ -308,7 +314,7 @@ engine::Routine Monster::IMovingByPlayer() {
       co_return;
     }
     const glm::vec3 position = gameObject()->transform().position();
-    if (const auto framed = FramePosition(Sync()->id); framed && nma) nma->SetDestination(*framed);
+    if (const auto framed = FramePosition(Sync()->id)) Steer(*framed);
     float level = 0.0f;
     if (attacking || dizzyDur > 0.0f) {
       level = 0.0f;
