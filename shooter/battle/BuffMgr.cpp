@@ -5,14 +5,22 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/text/Format.h"
+#include "shooter/battle/BattleResources.h"
+#include "shooter/battle/PVPMgr.h"
+#include "shooter/battle/Random.h"
+#include "shooter/battle/team/Leader.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/core/services/SoundHelper.h"
 
 namespace XGame {
 namespace {
+
+using engine::text::Format;
 
 std::shared_ptr<const Config::buffs::Record> Row(std::int32_t id) {
   const auto table = CfgMgr::GetTable<Config::buffs>();
@@ -26,6 +34,33 @@ BuffMgr* Create() {
   engine::GameObject* go = engine::GameObject::Create("BuffMgr");
   engine::World::DontDestroyOnLoad(go);
   return go->AddComponent<BuffMgr>();
+}
+
+// The `args` a buff type reads.
+int ArgsNeeded(std::int32_t type) {
+  switch (type) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 17:
+      return 1;
+    case 8: case 18:
+      return 2;
+    case 12: case 13: case 14: case 15: case 16:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// The status that a buff type adds its first arg to, for the types that do.
+EStatusType StatusOf(std::int32_t type) {
+  switch (type) {
+    case 3: return EStatusType::暴击率;
+    case 4: return EStatusType::暴击伤害;
+    case 6: return EStatusType::面包回血;
+    case 7: return EStatusType::天使回血;
+    case 9: return EStatusType::减少碰撞伤害;
+    case 17: return EStatusType::击杀小怪回血;
+    default: return EStatusType::攻击力;
+  }
 }
 
 }  // namespace
@@ -67,20 +102,125 @@ void BuffMgr::AddBuff(std::int32_t id) {
     engine::Log::Error("没找到ID为[" + std::to_string(id) + "]的Buff");
     return;
   }
-  auto& inForce = buffsByType[row->type()];
+  const std::int32_t type = row->type();
+  const auto& args = row->args();
+  if (args.size() < ArgsNeeded(type)) {
+    engine::Log::Error(Format("BuffMgr: buff {0} of type {1} needs {2} args, has {3}", id, type, ArgsNeeded(type),
+                              args.size()));
+    return;
+  }
+  auto& inForce = buffsByType[type];
   if (!CanAddBuff(id)) return;
-  if (row->type() != 5 && row->type() != 18) {
+  if (type != 5 && type != 18) {
     engine::Log::Info("Add Buff " + std::to_string(id));
     added.push_back(id);
   }
-  if (row->type() == 5) return;
-  if (row->stackable() == 0 && !inForce.empty()) {
+  PVPMgr* pvp = PVPMgr::Ins();
+  Leader* captain = pvp ? pvp->Leader.get() : nullptr;
+  if (pvp) {
+    BattleResources* res = BattleResources::Ins();
+    if (engine::GameObject* fx = captain && res ? res->EffectIns("AddBuff") : nullptr) {
+      fx->transform().SetPosition(captain->transform().position());
+    }
+    SoundHelper::PlaySound("AddBuff");
+  }
+  const bool stackable = row->stackable() != 0;
+  const bool held = std::find(inForce.begin(), inForce.end(), id) != inForce.end();
+  const auto add = [this](EStatusType status, std::int32_t amount) {
+    auto& values = GetOrCreateStatus(status).ValueList();
+    if (values.empty()) values.push_back(0);
+    values[0] += amount;
+  };
+  switch (type) {
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+      RecordInForce(id, type, stackable);
+      add(StatusOf(type), args[0]);
+      break;
+    case 9:
+    case 17:
+      if (held) return;
+      RecordInForce(id, type, stackable);
+      add(StatusOf(type), args[0]);
+      break;
+    case 2:
+      // The status holds also without a captain, so a continued battle, which takes its
+      // buffs again before the scene is up, keeps its maximum HP; only the heal needs one.
+      RecordInForce(id, type, stackable);
+      add(EStatusType::最大生命, args[0]);
+      if (captain) captain->Hurt(captain->BaseMaxHP() * args[0] / 100, HurtType::Heal, 0);
+      break;
+    case 5:
+      if (!captain) return;
+      captain->Hurt(captain->MaxHP() * args[0] / 100, HurtType::Heal, 0);
+      SoundHelper::PlaySound("Heal");
+      break;
+    case 8:
+      if (held) return;
+      RecordInForce(id, type, stackable);
+      WuDiCD = WuDiCDTimer = static_cast<float>(args[0]) / 1000.0f;
+      WuDiDuration = static_cast<float>(args[1]) / 1000.0f;
+      WuDiDurationTimer = 0.0f;
+      break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+      if (!held) RecordInForce(id, type, stackable);
+      if (Status* feathers = GetStatus(EStatusType::飞羽)) {
+        feathers->ValueList().push_back(type);
+      } else {
+        GetOrCreateStatus(EStatusType::飞羽)._Values = {args[0], args[1], args[2], type};
+      }
+      break;
+    case 18:
+      if (held) return;
+      RecordInForce(id, type, stackable);
+      GetOrCreateStatus(EStatusType::斩杀)._Values = {args[0], args[1]};
+      break;
+    default:  // 0 and the methane and fragment buffs, which are only listed
+      break;
+  }
+}
+
+void BuffMgr::RecordInForce(std::int32_t id, std::int32_t type, bool stackable) {
+  auto& inForce = buffsByType[type];
+  if (!stackable) {
     std::erase_if(added, [&inForce](std::int32_t a) { return std::find(inForce.begin(), inForce.end(), a) != inForce.end(); });
     inForce.clear();
     engine::Log::Info("Clear buffs!");
   }
   inForce.push_back(id);
   engine::Log::Info(std::to_string(buffsByType.size()));
+}
+
+Status& BuffMgr::GetOrCreateStatus(EStatusType type) {
+  auto [it, made] = statuses.try_emplace(type);
+  if (made) it->second.StatusType = type;
+  return it->second;
+}
+
+void BuffMgr::Update() {
+  const auto it = buffsByType.find(static_cast<std::int32_t>(EBuffType::无敌));
+  if (it == buffsByType.end() || it->second.empty()) return;
+  const auto dt = static_cast<float>(engine::Time::deltaTime());
+  if (GetStatus(EStatusType::无敌)) {
+    WuDiDurationTimer -= dt;
+    if (WuDiDurationTimer <= 0.0f) {
+      RemoveStatus(EStatusType::无敌);
+      WuDiCDTimer = WuDiCD;
+    }
+  } else {
+    WuDiCDTimer -= dt;
+    if (WuDiCDTimer <= 0.0f) {
+      GetOrCreateStatus(EStatusType::无敌);
+      WuDiDurationTimer = WuDiDuration;
+    }
+  }
 }
 
 bool BuffMgr::HasBuff(std::int32_t id) const { return std::find(added.begin(), added.end(), id) != added.end(); }
@@ -91,7 +231,6 @@ std::vector<std::int32_t> BuffMgr::RandomBuffs(std::vector<std::int32_t>& ids, s
     return !row || row->type() == 5 || !CanAddBuff(id);
   });
   std::vector<std::int32_t> result;
-  engine::Random& random = engine::Random::Shared();
   if (static_cast<std::int32_t>(ids.size()) < count) {
     if (ids.empty()) {
       engine::Log::Error("一个可用buff都没有");
@@ -99,12 +238,12 @@ std::vector<std::int32_t> BuffMgr::RandomBuffs(std::vector<std::int32_t>& ids, s
     }
     engine::Log::Warning("随机数量大于可用buff数量");
     for (std::int32_t i = 0; i < count; ++i) {
-      result.push_back(ids[static_cast<std::size_t>(random.Range(0, static_cast<int>(ids.size())))]);
+      result.push_back(ids[static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(ids.size())))]);
     }
     return result;
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    const auto index = static_cast<std::size_t>(random.Range(0, static_cast<int>(ids.size())));
+    const auto index = static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(ids.size())));
     result.push_back(ids[index]);
     ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(index));
   }
@@ -128,7 +267,7 @@ void BuffMgr::String2Buffs(std::string_view text) {
     if (ec == std::errc() && ptr == part.data() + part.size() && !part.empty()) {
       AddBuff(id);
     } else {
-      engine::Log::Warning("battle_buffs entry skipped: " + std::string(part));
+      engine::Log::Error("battle_buffs entry skipped: " + std::string(part));
     }
     start = end + 1;
   }

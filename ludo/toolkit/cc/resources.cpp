@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "engine/anim/Skeleton.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -64,6 +65,14 @@ struct Kind<Template> {
   static std::shared_ptr<const Template> Make(const std::string& address, const Stored& document) {
     if (!document.is_object()) throw std::invalid_argument("the template '" + address + "' is not an object document");
     return std::make_shared<const Template>(Template{address, document});
+  }
+};
+template <>
+struct Kind<engine::SkeletonData> {
+  using Stored = nlohmann::json;
+  static constexpr std::optional<engine::ResourceType> type = engine::ResourceType::Json;
+  static std::shared_ptr<const engine::SkeletonData> Make(const std::string&, const Stored& document) {
+    return engine::SkeletonData::FromDocument(document);
   }
 };
 template <>
@@ -151,6 +160,7 @@ template void resources::load<engine::AudioClip>(const std::string&, LoadCallbac
 template void resources::load<TextAsset>(const std::string&, LoadCallback<TextAsset>);
 template void resources::load<Template>(const std::string&, LoadCallback<Template>);
 template void resources::load<Font>(const std::string&, LoadCallback<Font>);
+template void resources::load<engine::SkeletonData>(const std::string&, LoadCallback<engine::SkeletonData>);
 
 namespace {
 

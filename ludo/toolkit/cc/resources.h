@@ -12,7 +12,8 @@
 // released the game, or when the director's CurSceneName has changed since the call (logged).
 // The kinds: engine::Sprite over a whole texture asset (pivot at the centre), engine::AudioClip
 // from a sound file's bytes, TextAsset, Template (a JSON object document, made into objects
-// with engine::Instantiate) and Font (its file's bytes).
+// with engine::Instantiate), Font (its file's bytes) and engine::SkeletonData (a JSON
+// document, engine/anim/Skeleton.h).
 //
 // Remote pictures are PNG or JPEG under the decoder's pixel cap, fetched with a 15 s time-out
 // within the engine's body size limit, on a routine of the scheduler's object; (true, empty)
@@ -55,7 +56,7 @@ class resources {
   using LoadCallback = std::function<void(bool error, std::shared_ptr<const T> asset)>;
   using SpriteCallback = LoadCallback<engine::Sprite>;
 
-  // T: engine::Sprite, engine::AudioClip, TextAsset, Template, Font.
+  // T: engine::Sprite, engine::AudioClip, TextAsset, Template, Font, engine::SkeletonData.
   template <class T>
   static void load(const std::string& address, LoadCallback<T> callback);
   static void loadRemoteSprite(const std::string& url, SpriteCallback callback);

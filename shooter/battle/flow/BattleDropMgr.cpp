@@ -64,13 +64,24 @@ std::string WritePairs(const std::vector<T>& list, Get get) {
   return text;
 }
 
-// A uniform count from the two-entry least-most list, both ends included.
-std::int32_t CountBetween(const google::protobuf::RepeatedField<std::int32_t>& range, const char* column) {
+// A uniform count from the chapter's two-entry least-most list, both ends included.
+template <class Column>
+std::optional<std::int32_t> CountBetween(std::int32_t chapter, Column column, const char* name) {
+  const auto config = Chapter(chapter);  // (the store logs a missing row)
+  if (!config) return std::nullopt;
+  const auto& range = column(*config);
   if (range.size() < 2) {
-    engine::Log::Error(std::string("BattleDropMgr: ") + column + " needs two entries");
-    return range.empty() ? 0 : range[0];
+    engine::Log::Error(Format("BattleDropMgr: {0} of chapter {1} needs two entries", name, chapter));
+    return std::nullopt;
   }
   return Random::Range(range[0], range[1] + 1);
+}
+
+// One kind's test: still possible in this level, drops left and a draw below the rate.
+bool Passes(std::int32_t flag, std::int32_t count, float rate, float& r) {
+  if (flag <= 0 || count <= 0 || rate <= 0.0f) return false;
+  r = Random::Range(0.0f, 1.0f);
+  return r < rate;
 }
 
 }  // namespace
@@ -84,6 +95,9 @@ void BattleDropMgr::Init(std::int32_t chapter, std::int32_t chapterLv, bool isCo
     EquipDropCount = std::min(config ? config->equip_drop_count() : 0, GameData::MaxDropCountToday());
     EquipAddDropCount = config ? config->equip_add_drop_count() : 0;
     SkinFragmentDropCount = config ? config->skin_drop_count() : 0;
+    // The first level's equipment and material rates are taken here and added again by its
+    // InitDrop, so that level counts them twice; the skin-fragment rate starts at 0 and is
+    // counted once. Kept: the drop tuning expects it.
     EquipDropRate = level ? level->equip_drop_rate() : 0.0f;
     EquipAddDropRate = level ? level->equip_add_drop_rate() : 0.0f;
     CanDropEquipment = CanDropEquipAdd = CanDropSkinFragment = 1;
@@ -101,24 +115,19 @@ engine::Routine BattleDropMgr::InitDrop(std::int32_t chapter, std::int32_t chapt
     }
   }
   if (candidates.empty()) co_return;
-  const auto level = Level(chapter, chapterLv);
-  Accumulate(EquipDropRate, level ? level->equip_drop_rate() : 0.0f);
-  Accumulate(EquipAddDropRate, level ? level->equip_add_drop_rate() : 0.0f);
-  Accumulate(SkinFragmentDropRate, level ? level->skin_fragment_drop_rate() : 0.0f);
-  CanDropEquipment = CanDropEquipAdd = CanDropSkinFragment = 1;
+  AccumulateLevel(chapter, chapterLv);
   engine::Log::Info(Format("第[{0}]章，第[{1}]小关，开始计算掉落", chapter, chapterLv));
 
   // One kind's test: flag, count and rate above 0 and a draw below the rate give the kind to
   // one candidate, who leaves the candidates.
   const auto assign = [&candidates](std::int32_t flag, std::int32_t count, float rate, DropType kind) {
-    if (flag <= 0 || count <= 0 || rate <= 0.0f) return;
-    const float r = Random::Range(0.0f, 1.0f);
-    if (r < rate) {
+    float r = 0.0f;
+    if (Passes(flag, count, rate, r)) {
       engine::Log::Info(Format("随机结果[{0}] < 累计掉率[{1}] >> 可以掉落", r, rate));
       const auto index = static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(candidates.size())));
       candidates[index]->DropType = kind;
       candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
-    } else {
+    } else if (flag > 0 && count > 0 && rate > 0.0f) {
       engine::Log::Info(Format("随机结果[{0}] >= 累计掉率[{1} >> 不掉落]", r, rate));
     }
   };
@@ -135,8 +144,46 @@ engine::Routine BattleDropMgr::InitDrop(std::int32_t chapter, std::int32_t chapt
   assign(CanDropSkinFragment, SkinFragmentDropCount, SkinFragmentDropRate, DropType::SkinFragment);
 }
 
-BattleDropMgr::DropedEquipment BattleDropMgr::DropEquipment(std::int32_t chapter) {
-  const DropedEquipment drop{RandomEquipId(), RandomEquipQuality(GetEquipQualityWeight(chapter))};
+void BattleDropMgr::AccumulateLevel(std::int32_t chapter, std::int32_t chapterLv) {
+  const auto level = Level(chapter, chapterLv);
+  Accumulate(EquipDropRate, level ? level->equip_drop_rate() : 0.0f);
+  Accumulate(EquipAddDropRate, level ? level->equip_add_drop_rate() : 0.0f);
+  Accumulate(SkinFragmentDropRate, level ? level->skin_fragment_drop_rate() : 0.0f);
+  CanDropEquipment = CanDropEquipAdd = CanDropSkinFragment = 1;
+}
+
+void BattleDropMgr::OnEnterNewScene(std::int32_t chapter, std::int32_t chapterLv) {
+  if (chapter == currentChapter && chapterLv == currentChapterLv) return;
+  AccumulateLevel(chapter, chapterLv);
+}
+
+DropType BattleDropMgr::TryDropSomething(std::int32_t chapter, std::int32_t chapterLv) const {
+  engine::Log::Info(Format("第[{0}]章，第[{1}]小关，是否可以掉落[{2}],是否已经掉过[{3}],当前累计掉率[{4}]", chapter, chapterLv,
+                           GameData::MaxDropCountToday() > 0, CanDropEquipment < 1, EquipDropRate));
+  std::vector<DropType> passed;
+  float r = 0.0f;
+  if (CanDropEquipment > 0 && EquipDropCount > 0 && EquipDropRate > 0.0f) {
+    const bool drops = Passes(CanDropEquipment, EquipDropCount, EquipDropRate, r);
+    engine::Log::Info(Format("随机掉落装备：{0} / {1}", r, EquipDropRate));
+    engine::Log::Info(Format(drops ? "掉落装备，随机结果[{0}] < 累计掉率[{1}]" : "未掉落装备，随机结果[{0}] >= 累计掉率[{1}]", r,
+                             EquipDropRate));
+    if (drops) passed.push_back(DropType::Equip);
+  }
+  if (Passes(CanDropEquipAdd, EquipAddDropCount, EquipAddDropRate, r)) passed.push_back(DropType::EquipAdd);
+  if (Passes(CanDropSkinFragment, SkinFragmentDropCount, SkinFragmentDropRate, r)) {
+    passed.push_back(DropType::SkinFragment);
+  }
+  if (passed.empty()) return DropType::None;
+  if (passed.size() == 1) return passed.front();
+  return passed[static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(passed.size())))];
+}
+
+std::optional<BattleDropMgr::DropedEquipment> BattleDropMgr::DropEquipment(std::int32_t chapter) {
+  const auto id = RandomEquipId();
+  if (!id || !Chapter(chapter)) return std::nullopt;  // (the store logs a missing row)
+  const auto quality = RandomEquipQuality(GetEquipQualityWeight(chapter));
+  if (!quality) return std::nullopt;
+  const DropedEquipment drop{*id, *quality};
   DropedEquips.push_back(drop);
   EquipDropRate = 0.0f;
   --EquipDropCount;
@@ -146,9 +193,12 @@ BattleDropMgr::DropedEquipment BattleDropMgr::DropEquipment(std::int32_t chapter
   return drop;
 }
 
-BattleDropMgr::DropedEquipAdd BattleDropMgr::DropEquipAdd(std::int32_t chapter) {
-  const std::int32_t partType = RandomEquipAddId();
-  const DropedEquipAdd drop{partType, RandomEquipAddCount(chapter)};
+std::optional<BattleDropMgr::DropedEquipAdd> BattleDropMgr::DropEquipAdd(std::int32_t chapter) {
+  const auto partType = RandomEquipAddId();
+  if (!partType) return std::nullopt;
+  const auto count = RandomEquipAddCount(chapter);
+  if (!count) return std::nullopt;
+  const DropedEquipAdd drop{*partType, *count};
   DropedEquipAdds.push_back(drop);
   EquipAddDropRate = 0.0f;
   --EquipAddDropCount;
@@ -158,9 +208,12 @@ BattleDropMgr::DropedEquipAdd BattleDropMgr::DropEquipAdd(std::int32_t chapter) 
   return drop;
 }
 
-BattleDropMgr::DropedSkinFragment BattleDropMgr::DropSkinFragment(std::int32_t chapter) {
-  const std::int32_t id = RandomSkinFragmentId();
-  const DropedSkinFragment drop{id, RandomSkinFragmentCount(chapter)};
+std::optional<BattleDropMgr::DropedSkinFragment> BattleDropMgr::DropSkinFragment(std::int32_t chapter) {
+  const auto id = RandomSkinFragmentId();
+  if (!id) return std::nullopt;
+  const auto count = RandomSkinFragmentCount(chapter);
+  if (!count) return std::nullopt;
+  const DropedSkinFragment drop{*id, *count};
   DropedSkinFragments.push_back(drop);
   SkinFragmentDropRate = 0.0f;
   --SkinFragmentDropCount;
@@ -211,11 +264,39 @@ void BattleDropMgr::LoadCachedDrops() {
                                                       [](int a, int b) { return DropedSkinFragment{a, b}; });
 }
 
-std::int32_t BattleDropMgr::RandomEquipId() {
+std::vector<Msg::Equipment> BattleDropMgr::RewardEquipments() const {
+  std::vector<Msg::Equipment> out;
+  for (const DropedEquipment& drop : DropedEquips) {
+    Msg::Equipment& piece = out.emplace_back();
+    piece.set_cfgid(drop.Id);
+    piece.set_quality(drop.Quality);
+  }
+  return out;
+}
+
+std::vector<Msg::MemberSkin> BattleDropMgr::RewardSkins() const {
+  std::map<std::int32_t, std::int32_t> perSkin;
+  for (const DropedSkinFragment& drop : DropedSkinFragments) perSkin[drop.Id] += drop.Count;
+  std::vector<Msg::MemberSkin> out;
+  for (const auto& [id, count] : perSkin) {
+    Msg::MemberSkin& skin = out.emplace_back();
+    skin.set_cfgid(id);
+    skin.set_token(count);
+  }
+  return out;
+}
+
+std::map<std::int32_t, std::int32_t> BattleDropMgr::RewardEquipmentTokens() const {
+  std::map<std::int32_t, std::int32_t> perPart;
+  for (const DropedEquipAdd& drop : DropedEquipAdds) perPart[drop.PartType] += drop.Count;
+  return perPart;
+}
+
+std::optional<std::int32_t> BattleDropMgr::RandomEquipId() {
   const auto& rows = CfgMgr::GetTable<Config::equipment>()->records();
   if (rows.empty()) {
     engine::Log::Error("BattleDropMgr: no equipment to drop");
-    return 0;
+    return std::nullopt;
   }
   return rows[Random::Range(0, rows.size())].id();
 }
@@ -226,7 +307,11 @@ std::vector<std::int32_t> BattleDropMgr::GetEquipQualityWeight(std::int32_t chap
   return {config->equip_drop_weights().begin(), config->equip_drop_weights().end()};
 }
 
-std::int32_t BattleDropMgr::RandomEquipQuality(const std::vector<std::int32_t>& weights) {
+std::optional<std::int32_t> BattleDropMgr::RandomEquipQuality(const std::vector<std::int32_t>& weights) {
+  if (weights.empty()) {
+    engine::Log::Error("BattleDropMgr: no equipment quality weights");
+    return std::nullopt;
+  }
   const std::int32_t total = std::accumulate(weights.begin(), weights.end(), 0);
   const std::int32_t a = Random::Range(0, total);
   std::int32_t sum = 0;
@@ -238,35 +323,35 @@ std::int32_t BattleDropMgr::RandomEquipQuality(const std::vector<std::int32_t>& 
   return Random::Range(0, static_cast<std::int32_t>(weights.size())) + 1;
 }
 
-std::int32_t BattleDropMgr::RandomEquipAddId() {
+std::optional<std::int32_t> BattleDropMgr::RandomEquipAddId() {
   const auto& rows = CfgMgr::GetTable<Config::equipment_cost>()->records();
   if (rows.empty()) {
     engine::Log::Error("BattleDropMgr: no equipment part to drop");
-    return 0;
+    return std::nullopt;
   }
   return rows[Random::Range(0, rows.size())].part_type();
 }
 
-std::int32_t BattleDropMgr::RandomEquipAddCount(std::int32_t chapter) {
-  const auto config = Chapter(chapter);
-  return config ? CountBetween(config->equip_add_drop_num(), "equip_add_drop_num") : 0;
+std::optional<std::int32_t> BattleDropMgr::RandomEquipAddCount(std::int32_t chapter) {
+  return CountBetween(
+      chapter, [](const auto& row) -> const auto& { return row.equip_add_drop_num(); }, "equip_add_drop_num");
 }
 
-std::int32_t BattleDropMgr::RandomSkinFragmentId() {
+std::optional<std::int32_t> BattleDropMgr::RandomSkinFragmentId() {
   std::vector<std::int32_t> ids;
   for (const auto& row : CfgMgr::GetTable<Config::skin>()->records()) {
     if (row.from() == 1) ids.push_back(row.id());
   }
   if (ids.empty()) {
     engine::Log::Error("BattleDropMgr: no skin to drop fragments of");
-    return 0;
+    return std::nullopt;
   }
   return ids[static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(ids.size())))];
 }
 
-std::int32_t BattleDropMgr::RandomSkinFragmentCount(std::int32_t chapter) {
-  const auto config = Chapter(chapter);
-  return config ? CountBetween(config->skin_drop_num(), "skin_drop_num") : 0;
+std::optional<std::int32_t> BattleDropMgr::RandomSkinFragmentCount(std::int32_t chapter) {
+  return CountBetween(
+      chapter, [](const auto& row) -> const auto& { return row.skin_drop_num(); }, "skin_drop_num");
 }
 
 }  // namespace XGame

@@ -287,21 +287,24 @@ void GameMgr::OnEnemyDie(Enemy* enemy, const glm::vec3& position) {
     std::string_view templ;
     std::int32_t id = 0, quality = 0;
     switch (enemy->DropType) {
-      case DropType::Equip: {
-        const auto drop = DropMgr->DropEquipment(chapter);
-        templ = "drop_equip", id = drop.Id, quality = drop.Quality;
+      case DropType::Equip:
+        if (const auto drop = DropMgr->DropEquipment(chapter)) {
+          templ = "drop_equip", id = drop->Id, quality = drop->Quality;
+        }
         break;
-      }
       case DropType::EquipAdd:
-        templ = "drop_equip_add", id = DropMgr->DropEquipAdd(chapter).PartType;
+        if (const auto drop = DropMgr->DropEquipAdd(chapter)) templ = "drop_equip_add", id = drop->PartType;
         break;
       case DropType::SkinFragment:
-        templ = "drop_skin_fragment", id = DropMgr->DropSkinFragment(chapter).Id;
+        if (const auto drop = DropMgr->DropSkinFragment(chapter)) {
+          templ = "drop_skin_fragment", id = drop->Id;
+        }
         break;
       case DropType::None:
         break;
     }
-    BattleResources* res = BattleResources::Ins();
+    // (Nothing shows when there was nothing to draw.)
+    BattleResources* res = templ.empty() ? nullptr : BattleResources::Ins();
     if (engine::GameObject* drop = res ? res->DropIns(templ) : nullptr) {
       drop->transform().SetPosition(position);
       if (auto* pickup = drop->GetComponentInChildren<PropDrop>(true)) pickup->SetIcon(id, quality);

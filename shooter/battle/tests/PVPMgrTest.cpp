@@ -51,7 +51,7 @@ class PVPMgrTest : public testing::BattleTest {
     Table<Config::leaders>(
         "records { id: 1 max_hp: [0, 1001] team_interval: 1.5 move_speed: 5 }\n"
         "records { id: 3 max_hp: [0, 500] team_interval: 1 move_speed: 5 leader_skill: 77 }\n");
-    Table<Config::buffs>("records { id: 77 type: 3 stackable: 0 } records { id: 31 type: 4 stackable: 1 }\n");
+    Table<Config::buffs>("records { id: 77 type: 3 stackable: 0 args: [5] } records { id: 31 type: 4 stackable: 1 args: [5] }\n");
     Table<Config::lua>("records { id: 1 fuhuoyanchi: 1500 }\n");
     Table<Config::unlock_sys>("records { id: 9 unlock_condition: 0 }\n");
     Table<Config::subscription>("records { id: 1 buff_id: 31 }\n");

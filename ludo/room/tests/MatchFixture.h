@@ -1,0 +1,77 @@
+#pragma once
+// The match bundle "Ludo" as content delivers it: the shipped sample of ludo/assets/ludo_match
+// (token template, skeleton data of two skins) and test files beside it (sounds, a picture, a
+// small template, bad skeleton data), built by mkcontent and served on loopback; the shell's
+// entry object started in stand-alone mode and the bundle registered, so its app is the match
+// app.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/render/Texture2D.h"
+#include "ludo/room/match/Ludo.h"
+#include "ludo/shell/tests/ShellFixture.h"
+#include "ludo/toolkit/AudioManager.h"
+
+namespace Tessaro::TrevikGame::test {
+
+namespace fs = std::filesystem;
+
+class MatchFixture : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    cfg::isPlatTrelk = false;  // stand-alone: no host request in the way
+    Logger::_option = {true, true, "LogTrevikLudo"};
+    ServeContent();
+    BuildLaunch();
+    engine::test::RunFrames(1);
+    BundleManager::getInstance()->loadBundle("Ludo", nullptr);
+  }
+  void TearDown() override {
+    // The registry drops the app it holds; one made after its release goes here.
+    if (auto* bundles = BundleManager::current()) bundles->releaseBundle("Ludo", false);
+    if (Ludo* app = Ludo::current()) app->clearData();
+    ShellFixture::TearDown();
+  }
+
+  void ServeContent() {
+    fs::copy(fs::path(LUDO_ASSETS) / "ludo_match", assets / "ludo_match", fs::copy_options::recursive);
+    nlohmann::json shipped = nlohmann::json::parse(engine::test::ReadText(fs::path(LUDO_ASSETS) / "content.json"));
+    nlohmann::json bundles = nlohmann::json::array();
+    for (const auto& b : shipped["bundles"]) {
+      if (b["name"] == "ludo_match") bundles.push_back(b);
+    }
+    nlohmann::json extra = nlohmann::json::array();
+    auto add = [&](const std::string& address, const std::string& file, const std::string& text) {
+      extra.push_back({{"address", "Games/Ludo/" + address}, {"file", file}});
+      engine::test::WriteText(assets / "match_test" / file, text);
+    };
+    add("Sound/roll.mp3", "roll.mp3", "ID3roll");
+    add("Sound/bgmusic.mp3", "bgmusic.mp3", "ID3bgmusic");
+    engine::Texture2D texture(2, 2);
+    auto png = texture.EncodeToPNG();
+    add("Texture/other/touzi_10002_3.png", "touzi.png", std::string(png.begin(), png.end()));
+    add("Prefab/audio_tuoguan.prefab", "audio_tuoguan.prefab.json", R"({ "name": "audio_tuoguan" })");
+    add("Spine/people/29001/29001_SkeletonData.asset", "negative.asset.json",
+        R"({ "name": "negative", "animations": [ { "name": "static_red", "duration": -1 } ] })");
+    add("Spine/people/29002/29002_SkeletonData.asset", "empty.asset.json", R"({ "name": "empty", "animations": [] })");
+    bundles.push_back({{"name", "match_test"}, {"assets", extra}});
+    engine::test::WriteText(assets / "content.json", nlohmann::json{{"id", "demo"}, {"bundles", bundles}}.dump());
+    Build();
+    Serve();
+    LoadCatalog();
+  }
+
+  // The asset at the match bundle's address through the app's cache, once it arrived.
+  template <class T>
+  std::shared_ptr<const T> Load(const std::string& url) {
+    std::shared_ptr<const T> got;
+    Ludo::getInstance()->loadResource<T>(url, [&](std::shared_ptr<const T> asset) { got = asset; });
+    RunUntil([&] { return got != nullptr; }, 300);
+    return got;
+  }
+};
+
+}  // namespace Tessaro::TrevikGame::test
