@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/live/frame/XFrameCmds.h"
+#include "shooter/live/records/FrameRecords.h"
 
 namespace XGame {
 
@@ -206,6 +208,11 @@ class Monster : public Enemy {
   virtual void Dizzy(float dur);
   // A 10 s escape window, unless dead.
   void Escape();
+
+  using FrameEnemy = XServerData::FrameState::SceneData::EnemyData;
+  // The viewer's latest state frame: the record of the enemy with this sync id, or null. The
+  // viewer's frame model answers it; without one no frame places a unit.
+  static inline std::function<const FrameEnemy*(std::int64_t)> FrameEnemyOf;
 
   void Start() override;
   void Update() override;

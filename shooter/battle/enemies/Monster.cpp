@@ -38,8 +38,12 @@ constexpr float kWalkLevel = 0.5f;
 constexpr int kEscapeTries = 100;
 constexpr float kTurnRate = 5.0f;
 
-// Until the viewer's frame model answers, no state frame places the unit.
-std::optional<glm::vec3> FramePosition(std::int64_t) { return std::nullopt; }
+// Where the viewer's latest state frame puts the unit; none without its record.
+std::optional<glm::vec3> FramePosition(std::int64_t syncId) {
+  const Monster::FrameEnemy* record = Monster::FrameEnemyOf ? Monster::FrameEnemyOf(syncId) : nullptr;
+  if (!record) return std::nullopt;
+  return record->Position();
+}
 
 float Distance2(const glm::vec3& a, const glm::vec3& b) {
   const glm::vec3 d = a - b;

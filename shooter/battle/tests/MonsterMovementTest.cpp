@@ -26,6 +26,7 @@
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/core/data/DynamicDifficalData.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/live/model/XUserModel.h"
 
 namespace XGame {
 namespace {
@@ -72,6 +73,7 @@ class MonsterMovementTest : public testing::BattleTest {
     fxTemplate->AddComponent<engine::ParticleEmitter>()->playOnAwake = false;
   }
   void TearDown() override {
+    Monster::FrameEnemyOf = nullptr;
     DynamicDifficalData::ResetForTesting();
     GameBehaviour::Clear();
     BattleTest::TearDown();
@@ -108,8 +110,24 @@ class MonsterMovementTest : public testing::BattleTest {
   static bool Playing(const Monster& m) { return !m.movePss.empty() && m.movePss[0]->isEmitting(); }
   static void Frames(int n, double dt = 0.125) { engine::test::RunFrames(n, dt); }
 
+  // This client is a viewer's, and the state frames place the units by their records.
+  void Viewer() {
+    room.creator = 5;
+    user = std::make_unique<XUserModel>();
+    user->Init();
+    user->UserId = 6;
+    Monster::FrameEnemyOf = [this](std::int64_t id) -> const Monster::FrameEnemy* {
+      for (const auto& record : records) {
+        if (record.id == id) return &record;
+      }
+      return nullptr;
+    };
+  }
+
   PVPMgr* pvp = nullptr;
   engine::Ref<GameObject> fxTemplate;
+  std::unique_ptr<XUserModel> user;
+  std::vector<Monster::FrameEnemy> records;
   engine::test::LogCapture log;
 };
 
@@ -284,6 +302,68 @@ TEST_F(MonsterMovementTest, BadInputKeepsTheRoutinesGoing) {
   EXPECT_FALSE(stray->nma->isOnMesh());
   EXPECT_FLOAT_EQ(stray->ams, 0.5f);
   EXPECT_FLOAT_EQ(stray->nma->speed, 0.5f * kSpeed);
+}
+
+TEST_F(MonsterMovementTest, AViewersUnitGoesWhereTheFramesPutItAndOnlyDerivesItsAnimation) {
+  Viewer();
+  struct Case {
+    const char* what;
+    glm::vec3 captain;  // from the unit at (-10, 0, -10)
+    float patrol = 0;
+    bool track = false, follow = false, found = false, attacking = false, escaping = false;
+    float level;
+  };
+  const glm::vec3 at(-10.0f, 0.0f, -10.0f);
+  const Case cases[] = {
+      {"standing", {0, 0, 40}, 0, false, false, false, false, false, 0.0f},
+      {"roaming", {0, 0, 40}, 5, false, false, false, false, false, 0.5f},
+      {"following", {0, 0, 15}, 5, false, true, true, false, false, 1.0f},
+      {"escaping", {0, 0, 15}, 5, false, false, false, false, true, 1.0f},
+      {"chasing", {0, 0, 8}, 5, true, true, true, false, false, 1.0f},
+      {"a target in attack range", {0, 0, 2}, 5, true, true, true, false, false, 0.0f},
+      {"attacking", {0, 0, 8}, 5, true, true, true, true, true, 0.0f},
+  };
+  std::int64_t id = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Captain(at + c.captain);
+    Monster* m = Make(1, at);
+    m->Sync()->id = ++id;
+    m->PatrolRadius = c.patrol;
+    m->TrackPlayer = c.track;
+    m->FollowPlayer = c.follow;
+    m->fdp = c.found;
+    m->attacking = c.attacking;
+    if (c.escaping) m->Escape();
+    m->Slow(30.0f, 10.0f);
+    Monster::FrameEnemy record;
+    record.id = static_cast<std::int32_t>(id);
+    record.SetPosition(at + glm::vec3(3.25f, 0.0f, 1.5f));
+    records = {record};
+    Frames(1);
+    EXPECT_LT(Distance2(m->nma->destination(), at + glm::vec3(3.25f, 0.0f, 1.5f)), 1e-4f);
+    EXPECT_FLOAT_EQ(m->nma->speed, 0.7f * kSpeed);  // whatever the level
+    EXPECT_FLOAT_EQ(Level(*m), c.level);
+    EXPECT_TRUE(Playing(*m));  // never stopped here
+    engine::World::Destroy(m->gameObject());
+    Frames(1);
+  }
+
+  // Without its record the destination stays; after death the agent stops.
+  Captain(at + glm::vec3(0, 0, 40));
+  Monster* m = Make(1, at);
+  m->Sync()->id = 99;
+  Monster::FrameEnemy record;
+  record.id = 99;
+  record.SetPosition(at + glm::vec3(2.0f, 0.0f, 0.0f));
+  records = {record};
+  Frames(1);
+  records.clear();
+  Frames(2);
+  EXPECT_LT(Distance2(m->nma->destination(), at + glm::vec3(2.0f, 0.0f, 0.0f)), 1e-4f);
+  m->Died = true;
+  Frames(1);
+  EXPECT_TRUE(m->nma->stopped);
 }
 
 }  // namespace
