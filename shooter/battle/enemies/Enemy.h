@@ -11,6 +11,7 @@
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationMachine.h"
 #include "engine/core/Event.h"
@@ -216,6 +217,25 @@ class Monster : public Enemy {
 
   void Start() override;
   void Update() override;
+
+  // The template fields of every monster kind, registered in one place.
+  template <class Builder>
+  static void TemplateFields(Builder& b) {
+    b.Field("HPOff", &Monster::HPOff)
+        .Field("waitDie", &Monster::waitDie)
+        .Field("IsMiniBoss", &Monster::IsMiniBoss)
+        .Field("CfgID", &Monster::CfgID)
+        .Field("noDizzy", &Monster::noDizzy)
+        .Field("FirePoint", &Monster::FirePoint)
+        .Field("FireFx", &Monster::FireFx)
+        .Field("MoveFx", &Monster::MoveFx)
+        .Field(
+            "ActStop",
+            [](Monster& m, const nlohmann::json& j) {
+              m.ActStop = j.is_object() ? j.value("m_Mask", 0) : j.get<std::int32_t>();
+            },
+            [](const Monster& m) { return nlohmann::json(m.ActStop.m_Mask); });
+  }
 
  protected:
   // The monster's first-frame step; false when the unit was taken out of play (the caller's

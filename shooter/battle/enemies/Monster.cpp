@@ -340,20 +340,6 @@ engine::Routine Monster::IMovingByPlayer() {
   }
 }
 
-TREVIK_REGISTER_COMPONENT(Monster, "XGame.Monster",
-                          .Field("HPOff", &Monster::HPOff)
-                              .Field("waitDie", &Monster::waitDie)
-                              .Field("IsMiniBoss", &Monster::IsMiniBoss)
-                              .Field("CfgID", &Monster::CfgID)
-                              .Field("noDizzy", &Monster::noDizzy)
-                              .Field("FirePoint", &Monster::FirePoint)
-                              .Field("FireFx", &Monster::FireFx)
-                              .Field("MoveFx", &Monster::MoveFx)
-                              .Field(
-                                  "ActStop",
-                                  [](Monster& m, const nlohmann::json& j) {
-                                    m.ActStop = j.is_object() ? j.value("m_Mask", 0) : j.get<std::int32_t>();
-                                  },
-                                  [](const Monster& m) { return nlohmann::json(m.ActStop.m_Mask); }));
+TREVIK_REGISTER_COMPONENT(Monster, "XGame.Monster", .With([](auto& b) { Monster::TemplateFields(b); }));
 
 }  // namespace XGame

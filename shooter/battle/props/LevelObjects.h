@@ -9,6 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "shooter/core/base/GameBehaviour.h"
+#include "shooter/core/data/EventData.h"
 
 namespace XGame {
 
@@ -26,6 +27,8 @@ class Transporter {
 // The merchant NPC: a stage with a merchant runs its lottery after the stage is clear.
 class NPCShangRen : public GameBehaviour {
  public:
+  // The merchant's lottery opens with its prizes (the HUD shows the lottery window).
+  static inline engine::Event<ChouJiangEventData&> OnActivated;
   // A merchant object exists; one exists in the scene and is active.
   static bool HasShangRen() { return ins != nullptr; }
   static bool HasActiveShangRen() { return ins && ins->gameObject()->activeInHierarchy(); }
@@ -52,6 +55,8 @@ class NPCTianShi : public GameBehaviour {
  public:
   // The angel left (where).
   static inline engine::Event<const glm::vec3&> OnDeactivated;
+  // The angel offers its buffs (the HUD shows the angel's window).
+  static inline engine::Event<ActiveTianShiEventData&> OnActivated;
   static bool HasActiveTianShi() { return ins && ins->gameObject()->activeInHierarchy(); }
 
   void Awake() override { ins = this; }

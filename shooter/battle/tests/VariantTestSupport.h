@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,24 @@ class VariantTest : public BattleTest {
       entries += std::string(R"({ "address": "audio/)") + clip + R"(", "file": ")" + clip + R"(.wav", "type": "bytes" })";
       engine::test::WriteText(content.assets / "audio" / (std::string(clip) + ".wav"), Wav(0.05));
     }
-    engine::test::WriteText(content.assets / "content.json",
-                            R"({ "id": "demo", "bundles": [ { "name": "audio", "assets": [ )" + entries + " ] } ] }");
+    std::string battle;
+    int n = 0;
+    for (const auto& [path, doc] : Templates()) {
+      const std::string file = "t" + std::to_string(n++) + ".json";
+      if (!battle.empty()) battle += ",";
+      battle += R"({ "address": "Assets/DynamicAssets/)" + path + R"(.vorm", "file": ")" + file + R"(", "type": "template" })";
+      engine::test::WriteText(content.assets / "battle" / file, doc);
+    }
+    if (!battle.empty()) battle = R"(, { "name": "battle", "assets": [ )" + battle + " ] }";
+    engine::test::WriteText(content.assets / "content.json", R"({ "id": "demo", "bundles": [ { "name": "audio", "assets": [ )" +
+                                                                 entries + " ] }" + battle + " ] }");
     content.Build();
     content.Serve();
     content.LoadCatalog();
     GameBehaviour::Clear();
     Table<Config::settings>("records { id: 1 crit_rate: 0 crit_damage: 100 touch_delta: 0.5 }\n");
     Table<Config::leaders>("records { id: 1 max_hp: [0, 1000] team_interval: 1.5 }\n");
+    Tables();
     StartBattleStore();
     engine::GameObject::Create("Audio")->AddComponent<AudioMgr>();
     Step(0);
@@ -59,6 +70,11 @@ class VariantTest : public BattleTest {
     BattleTest::TearDown();
     content.TearDown();
   }
+
+  // Battle templates (address below "Assets/DynamicAssets/" without ".vorm", document) served
+  // beside the clips, and further tables, for the fixtures that need them.
+  virtual std::map<std::string, std::string> Templates() const { return {}; }
+  virtual void Tables() {}
 
   // Frames of kDt, one at a time, recording the sounds started in each.
   void Step(int frames) {

@@ -108,6 +108,11 @@ struct AddSpecialSkillEvent {
   bool IsTimeMode = false;
 };
 struct SpecialSkillChangeEvent {};
+// A choice window asks for its offer to be drawn again: 1 level-up buffs, 2 both angel buffs,
+// 3 chicks.
+struct RefreshChooseItem {
+  std::int32_t type = 0;
+};
 
 // --- Requests, guide and pages
 struct NetMsgEvent {

@@ -15,6 +15,11 @@ void UiNeighbours::UnbindAll() {
   sendLiveRequest.Unbind();
   clearBattleHud.Unbind();
   releaseLiveWorld.Unbind();
+  startNewGame.Unbind();
+  liveRoomLeader.Unbind();
+  setPlayNewSceneAnim.Unbind();
+  openActive1RulesWindow.Unbind();
+  openYokeRulesWindow.Unbind();
   loadSceneByFullPath.Unbind();
   loadScene.Unbind();
   reConnect.Unbind();

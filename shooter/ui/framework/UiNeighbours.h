@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -83,6 +84,12 @@ struct UiNeighbours {
   static inline Slot<void()> clearBattleHud{"GamePlayUIMgr.Clear"};
   // XWorldMgr.ReleaseWorld when the live-room world exists.
   static inline Slot<void()> releaseLiveWorld{"XWorldMgr.ReleaseWorld"};
+  // GameMgr.StartNewGame: a new battle session of the game type (1 to 4).
+  static inline Slot<void(bool isContinue, int gameType)> startNewGame{"GameMgr.StartNewGame"};
+  // The live-room game model's captain; none outside a live room (no XGameModel).
+  static inline Slot<std::optional<std::int32_t>()> liveRoomLeader{"XGameModel.Leader", std::nullopt};
+  // XGameModel.PlayNewSceneAnim: a level-change curtain runs.
+  static inline Slot<void(bool playing)> setPlayNewSceneAnim{"XGameModel.PlayNewSceneAnim"};
 
   // --- The host and the live-room server
   // A host method by name with its parameters as JSON (empty for none); the host's answer
@@ -119,6 +126,10 @@ struct UiNeighbours {
   static inline Slot<void(const std::string& text, int type, std::function<void()> first,
                           std::function<void()> second, bool hideCloseBtn)>
       showPrompt{"PromptWindow"};
+  // Opens Active1RulesWindow without data; YokeRulesWindow with the int. Each sets the time
+  // scale back to 1 when it closes.
+  static inline Slot<void()> openActive1RulesWindow{"Active1RulesWindow"};
+  static inline Slot<void(int page)> openYokeRulesWindow{"YokeRulesWindow"};
   // Opens AddEnergyWindow without data.
   static inline Slot<void()> openAddEnergyWindow{"AddEnergyWindow"};
   // The fly-to-top-bar animation of a reward: type 1 gold, 2 gems, 5 energy, with the target

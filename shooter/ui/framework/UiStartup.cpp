@@ -1,11 +1,13 @@
 #include "shooter/ui/framework/UiStartup.h"
 
 #include "engine/core/Log.h"
+#include "shooter/battle/flow/GameMgr.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/XGameLauncher.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
+#include "shooter/ui/battle/GamePlayUIMgr.h"
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/ConnectionNotices.h"
 #include "shooter/ui/framework/LanguagesTool.h"
@@ -14,6 +16,7 @@
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/framework/WindowBase.h"
+#include "shooter/ui/live/LivePanels.h"
 
 namespace XGame {
 namespace {
@@ -86,6 +89,16 @@ void InstallUiHooks() {
     return XResources::LoadSceneByFullPath(address, mode);
   });
   UiNeighbours::showToast.Bind([](const std::string& text) { TipsMgr::ShowTips(text); });
+  UiNeighbours::showPrompt.Bind([](const std::string& text, int type, std::function<void()> first,
+                                   std::function<void()> second, bool hideCloseBtn) {
+    XTipsPanel::ShowTips(text, static_cast<TipsType>(type), std::move(first), std::move(second), hideCloseBtn);
+  });
+  // The battle HUD: the scene change and the login flow start a level through it.
+  UiNeighbours::startNewGame.Bind(
+      [](bool isContinue, int type) { GameMgr::StartNewGame(isContinue, static_cast<GameType>(type)); });
+  UiNeighbours::clearBattleHud.Bind([] { GamePlayUIMgr::Instance()->Clear(); });
+  CoreHooks::initNewBattle = [](bool isContinue) { GamePlayUIMgr::Instance()->InitNewBattle(isContinue); };
+  CoreHooks::clearGamePlayUI = [] { GamePlayUIMgr::Instance()->Clear(); };
   // The host configuration's language, when the launcher was given one, is the outside
   // choice the start-up takes (not applied here).
   if (!XGameLauncher::startLanguage.empty()) LanguagesTool::SetSdkLanguage(XGameLauncher::startLanguage);
@@ -113,6 +126,8 @@ void UninstallUiHooks() {
   CoreHooks::unlockUI = nullptr;
   CoreHooks::dataErrTips = nullptr;
   CoreHooks::clearUIByChangeScene = nullptr;
+  CoreHooks::initNewBattle = nullptr;
+  CoreHooks::clearGamePlayUI = nullptr;
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The windows and HUD controls the battle HUD manager opens and builds whose screens come
+// later: the pause window (its data: the effect volume before the pause, a float), the
+// level-change window (its data: the ChangeSceneDate of the next level), the top bar, the
+// gift head list, the bullet-comment lanes and the viewer's card backpack. Each is made at
+// its place in the HUD's set-up and shows nothing of its own yet. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/ui/Component.h"
+#include "shooter/ui/framework/WindowBase.h"
+
+namespace XGame {
+
+// Until their screens come: an empty full-screen content, shown and hidden like any window.
+class EmptyBattleWindow : public WindowBase {
+ protected:
+  void OnInit() override {
+    auto content = std::make_shared<engine::ui::Component>();
+    content->MakeFullScreen();
+    SetContentPane(std::move(content));
+  }
+};
+
+class PauseWindow : public EmptyBattleWindow {};
+
+class ChangeSceneWindow : public EmptyBattleWindow {};
+
+class BattleTopUIControl {
+ public:
+  explicit BattleTopUIControl(engine::ui::Component* /*hud*/) {}
+  void Dispose() {}
+};
+
+class XBuffHeadUI {
+ public:
+  explicit XBuffHeadUI(engine::ui::Component* /*hud*/) {}
+  void UpdateBuffTime() {}
+};
+
+class XBarrageUI {
+ public:
+  explicit XBarrageUI(engine::ui::Component* /*hud*/) {}
+  void ShowBarrage(std::int32_t /*type*/, const std::string& /*text*/) {}
+};
+
+class XBackPackage {
+ public:
+  explicit XBackPackage(engine::ui::Component* /*hud*/) {}
+  void FreeCardRespon() {}
+  void RefreshCardState(std::int32_t /*index*/) {}
+  void SendFourCardOk(std::int32_t /*index*/) {}
+  void SendFourCardFaild(std::int32_t /*index*/) {}
+  void SendFreeFaild(std::int32_t /*index*/) {}
+  void ResetFourPoint() {}
+  void RefreshList2() {}
+};
+
+}  // namespace XGame
