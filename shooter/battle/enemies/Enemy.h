@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +19,13 @@
 #include "engine/physics/KinematicBody.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderable.h"
 #include "shooter/battle/enemies/LayerMask.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/live/frame/XFrameCmds.h"
+#include "shooter/live/records/FrameRecords.h"
 
 namespace XGame {
 
@@ -208,6 +211,12 @@ class Monster : public Enemy {
   engine::Ref<engine::GameObject> dizzyFx;
   bool hasZuzhoued = false;
   bool noDizzy = false;
+  // The particle emitters of the movement effect (none without one).
+  std::vector<engine::Ref<engine::ParticleEmitter>> movePss;
+  // The movement routine's state: the roaming or escape destination, and the movement level
+  // (0 standing, 0.5 walking, 1 running).
+  glm::vec3 tpos{0.0f};
+  float ams = 0;
 
   float MaxCD() const { return maxCD; }
   void MaxCD(float value) { maxCD = value; }
@@ -222,6 +231,11 @@ class Monster : public Enemy {
   virtual void Dizzy(float dur);
   // A 10 s escape window, unless dead.
   void Escape();
+
+  using FrameEnemy = XServerData::FrameState::SceneData::EnemyData;
+  // The viewer's latest state frame: the record of the enemy with this sync id, or null. The
+  // viewer's frame model answers it; without one no frame places a unit.
+  static inline std::function<const FrameEnemy*(std::int64_t)> FrameEnemyOf;
 
   void Start() override;
   void Update() override;
@@ -256,6 +270,16 @@ class Monster : public Enemy {
   virtual engine::Routine IMovingByPlayer();
 
  private:
+  // One frame of IMoving on a living unit.
+  void MoveStep();
+  // Where an escaping unit runs; false when there is no captain to run from.
+  bool EscapeStep(const glm::vec3& position);
+  // Hands the agent its destination.
+  void Steer(const glm::vec3& destination);
+  // The level's speed, animation and movement particles (`stopParticles` off for viewers).
+  void ApplyMovement(float speed, float level, bool stopParticles);
+  // Turns toward `target` by the frame's share of the way.
+  void TurnToward(const glm::vec3& target);
   void SeeCaptain();
   bool SightBlocked(const glm::vec3& target) const;
   float maxCD = 0;
