@@ -16,6 +16,7 @@
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/Random.h"
 #include "shooter/battle/enemies/Enemy.h"
+#include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/ui/OverheadLabels.h"
 #include "shooter/config/CfgMgr.h"
@@ -38,9 +39,11 @@ constexpr float kWalkLevel = 0.5f;
 constexpr int kEscapeTries = 100;
 constexpr float kTurnRate = 5.0f;
 
-// Where the viewer's latest state frame puts the unit; none without its record.
+// Where the viewer's latest state frame puts the unit; none without its record (or without
+// the viewer's frame model).
 std::optional<glm::vec3> FramePosition(std::int64_t syncId) {
-  const Monster::FrameEnemy* record = Monster::FrameEnemyOf ? Monster::FrameEnemyOf(syncId) : nullptr;
+  const XPlayerFrameModel* viewer = XPlayerFrameModel::Ins();
+  const XFrameModel::EnemyData* record = viewer ? viewer->GetEnemyData(syncId) : nullptr;
   if (!record) return std::nullopt;
   return record->Position();
 }

@@ -102,9 +102,7 @@ class FrameHook : public IFrameHook {
     m_enemy.enemy = enemy;
     return &m_enemy;
   }
-  void AddTeJi(std::int32_t id, float, bool) override {
-    engine::Log::Warning("<live> the special skills are not in this battle yet: skill " + std::to_string(id));
-  }
+  void AddTeJi(std::int32_t id, float duration, bool isTimer) override { TeJiMgr::AddTeJi(id, duration, isTimer); }
 
  private:
   FrameEnemy m_enemy;

@@ -26,6 +26,7 @@
 #include "shooter/battle/components/SceneComponents.h"
 #include "shooter/battle/enemies/bosses/BossRules.h"
 #include "shooter/battle/enemies/bosses/Bosses.h"
+#include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
 #include "shooter/battle/team/Leader.h"
@@ -452,11 +453,19 @@ TEST_F(BossVariantTest, ViewersWalkTheFrameSyncedBossesToTheirFramePosition) {
   Floor();
   Viewer();
   ASSERT_FALSE(XUserModel::IsAnchorClient());
+  // The viewer's frame model with the latest relayed frame.
+  XPlayerFrameModel viewer;
+  viewer.Init();
   std::map<std::int64_t, glm::vec3> frame;
-  BossRules::FramePosition = [&frame](std::int64_t id) -> std::optional<glm::vec3> {
-    auto it = frame.find(id);
-    if (it == frame.end()) return std::nullopt;
-    return it->second;
+  auto relay = [&viewer, &frame] {
+    NotifyFrameSync notice;
+    for (const auto& [id, at] : frame) {
+      XFrameModel::EnemyData enemy;
+      enemy.id = static_cast<std::int32_t>(id);
+      enemy.SetPosition(at);
+      notice.f.s.s.i.push_back(enemy);
+    }
+    viewer.OnResp(notice);
   };
   Captain({0, 0, 20});
   auto* boss7 = Make<Boss7>("Boss7", 7, {0, 0, 0});
@@ -467,6 +476,7 @@ TEST_F(BossVariantTest, ViewersWalkTheFrameSyncedBossesToTheirFramePosition) {
   boss9->Sync()->id = 90;
   frame[70] = {0, 0, -5};
   frame[90] = {4, 0, -5};
+  relay();
   for (Boss* b : std::initializer_list<Boss*>{boss7, boss9, boss1}) {
     b->nowSkill = 1;
     b->nowSkillDur = 5;
@@ -480,6 +490,7 @@ TEST_F(BossVariantTest, ViewersWalkTheFrameSyncedBossesToTheirFramePosition) {
   EXPECT_NEAR(boss1->nma->destination().z, 20.0f, 1e-3f);
   // Not in the frame: the destination stays.
   frame.erase(70);
+  relay();
   boss7->nowSkill = 2;
   Frames(1);
   EXPECT_NEAR(boss7->nma->destination().z, boss7->transform().position().z, 1e-3f);  // skill 2 stands, plainly

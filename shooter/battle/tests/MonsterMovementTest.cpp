@@ -21,6 +21,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/Random.h"
+#include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
@@ -73,7 +74,7 @@ class MonsterMovementTest : public testing::BattleTest {
     fxTemplate->AddComponent<engine::ParticleEmitter>()->playOnAwake = false;
   }
   void TearDown() override {
-    Monster::FrameEnemyOf = nullptr;
+    viewer.reset();
     DynamicDifficalData::ResetForTesting();
     GameBehaviour::Clear();
     BattleTest::TearDown();
@@ -116,18 +117,20 @@ class MonsterMovementTest : public testing::BattleTest {
     user = std::make_unique<XUserModel>();
     user->Init();
     user->UserId = 6;
-    Monster::FrameEnemyOf = [this](std::int64_t id) -> const Monster::FrameEnemy* {
-      for (const auto& record : records) {
-        if (record.id == id) return &record;
-      }
-      return nullptr;
-    };
+    viewer = std::make_unique<XPlayerFrameModel>();
+    viewer->Init();
+  }
+  // A relayed state frame holding these enemy records.
+  void Relay(std::vector<XFrameModel::EnemyData> records) {
+    NotifyFrameSync notice;
+    notice.f.s.s.i = std::move(records);
+    viewer->OnResp(notice);
   }
 
   PVPMgr* pvp = nullptr;
   engine::Ref<GameObject> fxTemplate;
   std::unique_ptr<XUserModel> user;
-  std::vector<Monster::FrameEnemy> records;
+  std::unique_ptr<XPlayerFrameModel> viewer;
   engine::test::LogCapture log;
 };
 
@@ -336,10 +339,10 @@ TEST_F(MonsterMovementTest, AViewersUnitGoesWhereTheFramesPutItAndOnlyDerivesIts
     m->attacking = c.attacking;
     if (c.escaping) m->Escape();
     m->Slow(30.0f, 10.0f);
-    Monster::FrameEnemy record;
+    XFrameModel::EnemyData record;
     record.id = static_cast<std::int32_t>(id);
     record.SetPosition(at + glm::vec3(3.25f, 0.0f, 1.5f));
-    records = {record};
+    Relay({record});
     Frames(1);
     EXPECT_LT(Distance2(m->nma->destination(), at + glm::vec3(3.25f, 0.0f, 1.5f)), 1e-4f);
     EXPECT_FLOAT_EQ(m->nma->speed, 0.7f * kSpeed);  // whatever the level
@@ -353,12 +356,12 @@ TEST_F(MonsterMovementTest, AViewersUnitGoesWhereTheFramesPutItAndOnlyDerivesIts
   Captain(at + glm::vec3(0, 0, 40));
   Monster* m = Make(1, at);
   m->Sync()->id = 99;
-  Monster::FrameEnemy record;
+  XFrameModel::EnemyData record;
   record.id = 99;
   record.SetPosition(at + glm::vec3(2.0f, 0.0f, 0.0f));
-  records = {record};
+  Relay({record});
   Frames(1);
-  records.clear();
+  Relay({});
   Frames(2);
   EXPECT_LT(Distance2(m->nma->destination(), at + glm::vec3(2.0f, 0.0f, 0.0f)), 1e-4f);
   m->Died = true;

@@ -113,7 +113,7 @@ TEST_F(StageModuleTest, TheSquadIsSteeredThroughTwoWavesToTheClearedStagesPortal
   trevik_frame(kFrame);
   EXPECT_EQ(pvp->Leader->transform().position(), steered);
 
-  // Wave 1 comes 5 s after the start; its monsters walk toward the captain.
+  // Wave 1 comes 5 s after the start; its monsters set off on their patrols.
   ASSERT_GE(Frames([&] { return !pvp->Enemys.empty(); }, 200), 0);
   EXPECT_EQ(GameMgr::Ins()->CurrentWave(), 1);
   std::map<Enemy*, glm::vec3> was;

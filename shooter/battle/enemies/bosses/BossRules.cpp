@@ -11,8 +11,8 @@
 #include "engine/core/Time.h"
 #include "shooter/battle/components/SceneComponents.h"
 #include "shooter/battle/enemies/monsters/VariantFrame.h"
+#include "shooter/battle/live/FrameModels.h"
 #include "shooter/core/base/GameBehaviour.h"
-#include "shooter/live/model/XUserModel.h"
 
 namespace XGame {
 namespace {
@@ -116,13 +116,7 @@ void BossRules::Stand(Boss& boss, engine::NavAgent* nma) {
 }
 
 void BossRules::FrameDestination(Boss& boss, engine::NavAgent* nma, const glm::vec3& point) {
-  if (!nma) return;
-  if (XUserModel::IsAnchorClient()) {
-    nma->SetDestination(point);
-    return;
-  }
-  if (!FramePosition) return;
-  if (const auto at = FramePosition(boss.Sync()->id)) nma->SetDestination(*at);
+  TrevikExtension::SetDestination(nma, point, boss.Sync()->id);
 }
 
 engine::Routine BossRules::Pending(const Boss& boss, const std::string& name) {
@@ -161,7 +155,6 @@ engine::GameObject* BossRules::Receive(Boss& boss, const char* kind, const char*
 
 void BossRules::ResetForTesting() {
   Logged().clear();
-  FramePosition = nullptr;
 }
 
 void BossRules::MissingComponent(const Boss& boss, std::int32_t skill, const engine::GameObject* go) {

@@ -71,11 +71,9 @@ class BossRules {
   static void Stand(Boss& boss, engine::NavAgent* nma);
   static void Speed(Boss& boss, float value);
   // The frame-synced destination: on the streamer's client the point itself; on a viewer's the
-  // boss's position of the latest state frame (FramePosition), nothing when the frame does
+  // boss's position of the latest state frame, nothing when the frame does
   // not hold it.
   static void FrameDestination(Boss& boss, engine::NavAgent* nma, const glm::vec3& point);
-  // Where the latest state frame puts the enemy of live-room id `id` on a viewer's client.
-  static inline std::function<std::optional<glm::vec3>(std::int64_t)> FramePosition;
 
   // An attack routine whose body is not built yet: raises RoutineStarted (the boss and the
   // routine's name) and ends at once.
