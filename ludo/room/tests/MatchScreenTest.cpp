@@ -1,0 +1,338 @@
+// The match screen's board and seats built as the scene lays them out (a 750 × 750 board, the
+// player layer over it, four seat panels with their seats), the seats' tokens from the shipped
+// token template: board points, rotation and desks, the match data, seat paths, token
+// placement from a record, clearing, and prop icons.
+
+#include <cmath>
+
+#include "engine/canvas/CanvasPlacement.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Settings.h"
+#include "ludo/room/match/AudioChess.h"
+#include "ludo/room/match/LudoAudioGameUI.h"
+#include "ludo/room/match/LudoAudioPlayer.h"
+#include "ludo/room/match/LudoDef.h"
+#include "ludo/room/match/LudoItem.h"
+#include "ludo/room/tests/MatchFixture.h"
+#include "ludo/toolkit/SceneNodeExtension.h"
+#include "ludo/toolkit/ZIndex.h"
+
+namespace Tessaro::TrevikGame::test {
+
+namespace {
+
+using engine::test::RunFrames;
+
+constexpr const char* kDeskNames[] = {"audiopub_lb", "audiopub_lt", "audiopub_rt", "audiopub_rb"};
+
+void ExpectNear(glm::vec2 got, glm::vec2 want, const std::string& what) {
+  EXPECT_NEAR(got.x, want.x, 1e-3) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-3) << what;
+}
+
+class MatchScreenTest : public MatchFixture {
+ protected:
+  void SetUp() override {
+    MatchFixture::SetUp();
+    prefab = Load<cc::Template>("Prefab/audio_chess.prefab");
+    ASSERT_TRUE(prefab);
+    root = engine::GameObject::Create("Canvas");
+    screen = root->AddComponent<LudoAudioGameUI>();
+    screen->mNodChessBg = engine::GameObject::Create("chessboard", root);
+    screen->mNodChessBg->AddComponent<engine::CanvasPlacement>()->SetSizeDelta({750, 750});
+    screen->mNodChessBack = engine::GameObject::Create("chessback", root);
+    screen->mNodLayPlayer = engine::GameObject::Create("layer_player", root);
+    template_ = prefab->Instantiate(root);
+    template_->SetActive(false);
+    for (int i = 0; i < 4; ++i) {
+      engine::GameObject* panel = engine::GameObject::Create(std::string("desk") + std::to_string(i + 1), root);
+      panel->AddComponent<engine::CanvasPlacement>()->SetSizeDelta({200, 120});
+      auto* seat = engine::GameObject::Create(kDeskNames[i], panel)->AddComponent<LudoAudioPlayer>();
+      seat->mFabChess = template_;
+      seat->mGameUI = screen;
+      screen->mNodPlayers.emplace_back(panel);
+      seats[i] = seat;
+    }
+    screen->initPath();
+  }
+
+  // A seat's yard layer: four home spots at the corners of a square around (x, y).
+  engine::GameObject* Yard(LudoAudioPlayer* seat, float x, float y) {
+    engine::GameObject* yard = engine::GameObject::Create("yard", screen->mNodLayPlayer.get());
+    yard->transform().SetLocalPosition({x, y, 0});
+    engine::GameObject* layer = engine::GameObject::Create("layer_chess", yard);
+    for (int n = 1; n <= 4; ++n) {
+      engine::GameObject* spot = engine::GameObject::Create("chess" + std::to_string(n), layer);
+      spot->transform().SetLocalPosition({(n % 2 ? -50.0f : 50.0f), (n <= 2 ? 50.0f : -50.0f), 0});
+    }
+    seat->setInitChessLay(yard);
+    return yard;
+  }
+
+  // A seat set up on the screen with the record.
+  LudoAudioPlayer* Seat(int desk, const std::string& record) {
+    LudoAudioPlayer* seat = seats[desk - 1];
+    seat->m_uiScript = screen;
+    seat->init(desk, JsonValue::parse(record), screen->angle);
+    return seat;
+  }
+
+  void Entry(const std::string& players, std::int32_t own) {
+    screen->m_data = JsonValue::object();
+    screen->m_data.set("players", JsonValue::parse(players));
+    screen->m_MyPlayerId = own;
+  }
+
+  std::shared_ptr<const cc::Template> prefab;
+  engine::GameObject* root = nullptr;
+  engine::GameObject* template_ = nullptr;
+  LudoAudioGameUI* screen = nullptr;
+  LudoAudioPlayer* seats[4] = {};
+};
+
+TEST_F(MatchScreenTest, BoardPointsInBoardSpace) {
+  ASSERT_EQ(screen->m_allGridPosAry.size(), 92u);
+  EXPECT_FLOAT_EQ(screen->getGridWidth(), 50);
+  const std::vector<std::pair<int, glm::vec2>> points{
+      {0, {-300, 50}},   {4, {-100, 50}},  {5, {-50, 100}},  {10, {-50, 350}}, {11, {0, 350}},   {12, {50, 350}},
+      {17, {50, 100}},   {18, {100, 50}},  {23, {350, 50}},  {25, {350, -50}}, {26, {300, -50}}, {31, {50, -100}},
+      {36, {50, -350}},  {38, {-50, -350}}, {43, {-50, -100}}, {44, {-100, -50}}, {49, {-350, -50}}, {50, {-350, 0}},
+      {51, {-350, 50}},  {52, {-300, 0}},  {56, {-100, 0}},  {57, {0, 300}},   {61, {0, 100}},   {62, {300, 0}},
+      {67, {0, -300}},   {71, {0, -100}},  {72, {-275, 275}}, {73, {-175, 275}}, {74, {-275, 175}}, {76, {175, 275}},
+      {80, {175, -175}}, {84, {-275, -175}}, {87, {-175, -275}}, {88, {-50, 0}}, {89, {0, 50}},  {90, {50, 0}},
+      {91, {0, -50}}};
+  for (const auto& [id, want] : points) ExpectNear(screen->getGridVec2(id), want, "point " + std::to_string(id));
+  // Each ring point is one cell from the next.
+  for (int id = 0; id < 52; ++id) {
+    glm::vec2 d = screen->getGridVec2((id + 1) % 52) - screen->getGridVec2(id);
+    float len = std::hypot(d.x, d.y);
+    EXPECT_TRUE(std::abs(len - 50) < 1e-3 || std::abs(len - 50 * std::sqrt(2.0f)) < 1e-3) << id;
+  }
+  ExpectNear(screen->getGridVec2(92), {0, 0}, "off the board");
+
+  // The board's rotation reaches the player layer.
+  screen->m_MyPlayerIdx = 2;
+  screen->changeChessBoardDir();
+  ExpectNear(screen->getConvertGridVec2(0, screen->mNodLayPlayer), {-50, -300}, "rotated point 0");
+  ExpectNear(screen->getConvertGridVec2(72, screen->mNodLayPlayer), {-275, -275}, "rotated yard 72");
+}
+
+TEST_F(MatchScreenTest, SeatPaths) {
+  struct Case {
+    int idx;
+    std::vector<std::pair<int, int>> at;  // position id, grid id
+  };
+  const std::vector<Case> cases{
+      {2, {{0, 0}, {50, 50}, {51, 52}, {55, 56}, {56, 72}, {59, 75}, {60, 88}}},
+      {1, {{0, 39}, {12, 51}, {13, 0}, {50, 37}, {51, 67}, {55, 71}, {56, 84}, {59, 87}, {60, 91}}},
+      {3, {{0, 13}, {50, 11}, {51, 57}, {56, 76}, {60, 89}}},
+      {4, {{0, 26}, {50, 24}, {51, 62}, {56, 80}, {60, 90}}},
+      {7, {{0, 0}, {51, 52}, {56, 72}, {60, 0}}},
+  };
+  for (const auto& c : cases) {
+    LudoAudioPlayer* seat = seats[0];
+    seat->m_runGridPaths->clear();
+    Seat(1, R"({"id":5,"idx":)" + std::to_string(c.idx) + "}")->initPlayerPath(false);
+    const auto& path = seat->getGridPathData();
+    ASSERT_EQ(path.size(), 61u) << c.idx;
+    EXPECT_EQ(seat->getVictoryPos(), 55);
+    for (const auto& [pos, grid] : c.at) EXPECT_EQ(path[static_cast<size_t>(pos)], grid) << c.idx << " at " << pos;
+  }
+  LudoAudioPlayer* seat = seats[0];
+  seat->m_runGridPaths->clear();
+  Seat(1, R"({"id":5,"idx":1})")->initPlayerPath(false);
+  EXPECT_EQ(seat->getPosByGrid(38), -3);  // the cell before the start cell
+  EXPECT_EQ(seat->getPosByGrid(72), -3);  // another seat's yard
+  EXPECT_EQ(seat->getPosByGrid(0), 13);
+  // Built once: a new seat index keeps the path.
+  Seat(1, R"({"id":5,"idx":3})")->initPlayerPath(false);
+  EXPECT_EQ(seat->getGridPathData()[0], 39);
+}
+
+TEST_F(MatchScreenTest, RotationAndDesks) {
+  const std::string four = R"([{"id":11,"idx":1},{"id":12,"idx":2},{"id":13,"idx":3},{"id":14,"idx":4}])";
+  for (int own = 1; own <= 4; ++own) {
+    Entry(four, 10 + own);
+    screen->resetPlayerIdx();
+    screen->changeChessBoardDir();
+    EXPECT_EQ(screen->angle, 90 * (own - 1)) << own;
+    EXPECT_NEAR(SceneNodeExtension::getLocalAngle(screen->mNodChessBg), 90.0f * (own - 1), 1e-3) << own;
+    EXPECT_EQ(screen->DeskOf(10 + own), 1) << own;
+  }
+  Entry(four, 13);
+  screen->resetPlayerIdx();
+  EXPECT_EQ(screen->DeskOf(11), 3);
+  EXPECT_EQ(screen->DeskOf(14), 2);
+  EXPECT_EQ(screen->DeskOf(12), 4);
+
+  // Empty desks follow desk 1's seat index around the board.
+  screen->initData(JsonValue::parse(R"({"type":"join","args":{"players":[{"id":14,"idx":4},{"id":11,"idx":1}]}})"));
+  for (auto* seat : seats) seat->m_uiScript = screen;
+  screen->m_MyPlayerId = 14;
+  screen->resetPlayerIdx();
+  screen->changeChessBoardDir();
+  screen->InitDesks(true, false);
+  EXPECT_EQ(seats[0]->getPlayerIdx(), 4);
+  EXPECT_EQ(seats[1]->getPlayerIdx(), 1);
+  EXPECT_EQ(seats[1]->getPlayerId(), 11);
+  EXPECT_EQ(seats[2]->getPlayerIdx(), 2);
+  EXPECT_FALSE(seats[2]->getPlayerInfo().has("id"));
+  EXPECT_EQ(seats[3]->getPlayerIdx(), 3);
+  EXPECT_EQ(screen->getDeskByPID(11), 2);
+  EXPECT_EQ(screen->getPlayer(14), seats[0]);
+  EXPECT_EQ(screen->getPlayer(99), nullptr);
+  EXPECT_EQ(screen->getDeskPlayerNum(), 4);
+
+  // Bad entries are skipped with a log line; the rest are seated.
+  Entry(R"([{"idx":2},{"id":21,"idx":9},{"id":22,"idx":2},{"id":23,"idx":"3"}])", 22);
+  screen->resetPlayerIdx();
+  EXPECT_EQ(screen->DeskOf(22), 1);
+  EXPECT_EQ(screen->DeskOf(21), 0);
+  EXPECT_EQ(screen->DeskOf(23), 0);
+  screen->InitDesks(true, false);
+  EXPECT_EQ(seats[0]->getPlayerId(), 22);
+  EXPECT_EQ(seats[1]->getPlayerIdx(), 3);
+}
+
+TEST_F(MatchScreenTest, MatchData) {
+  struct Case {
+    std::string entry;
+    std::string want;  // the match data
+    std::string last;
+    bool watcher;
+  };
+  const std::vector<Case> cases{
+      {R"({"type":"join","daju_id":"d1","args":{"players":[],"states":{"wingold2":"500"},"props":[1]}})",
+       R"({"daju_id":"d1","type":"join","players":[],"states":{"wingold2":"500"},"props":[1],"watchinfos":{"ms":[],"n":0}})",
+       "MainUI", false},
+      {R"({"type":"watch","ui":"AudioMainUI","sync":"1","args":{"desk":{"props":[2]},"props":[1],"watchinfos":{"ms":[{"id":3}],"n":1},"result":{"w":1}}})",
+       R"({"type":"watch","sync":"1","args":{"desk":{"props":[2]},"props":[1],"watchinfos":{"ms":[{"id":3}],"n":1},"result":{"w":1}},"props":[2],"watchinfos":{"ms":[{"id":3}],"n":1},"result":{"w":1}})",
+       "AudioMainUI", true},
+      {R"({"type":"playing","sync":"0","args":{"players":[]}})", R"({"type":"playing","sync":"0"})", "MainUI", false},
+  };
+  for (const auto& c : cases) {
+    screen->initData(JsonValue::parse(c.entry));
+    EXPECT_EQ(screen->m_data.toJson(), JsonValue::parse(c.want).toJson()) << c.entry;
+    EXPECT_EQ(screen->LastUI, c.last);
+    EXPECT_EQ(screen->isWatcher(), c.watcher);
+    EXPECT_EQ(screen->getMsgType(), "audiopk.");
+    EXPECT_TRUE(screen->isAudioPKRoom());
+    EXPECT_FALSE(screen->isGame() || screen->isVipRoom() || screen->isFriendRoom() || screen->isTowerRoom());
+  }
+  ASSERT_EQ(screen->m_players.size(), 5u);
+  EXPECT_FALSE(screen->m_players[0]);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(screen->m_players[static_cast<size_t>(i + 1)].get(), seats[i]);
+    EXPECT_EQ(screen->mNodPlayers[static_cast<size_t>(i)]->GetComponent<ZIndex>()->zindex, 5 - i);
+  }
+  ExpectNear(screen->m_initPubSize, {200, 120}, "desk 1 panel");
+}
+
+TEST_F(MatchScreenTest, TokensFromTheRecord) {
+  LudoAudioPlayer* seat = Seat(1, R"({"id":5,"idx":2,"sex":1,"offline":1,"auto":true,"dooropen":"1","skipreroll":1,
+      "chesses":[{"pos":-1,"id":2},{"pos":-2,"id":1},{"pos":5,"id":3}]})");
+  EXPECT_EQ(seat->getSexId(), 1);
+  EXPECT_TRUE(seat->isOffline());
+  EXPECT_FALSE(seat->isAuto());      // only the integer 1 sets a flag
+  EXPECT_FALSE(seat->isDoorOpen());
+  EXPECT_TRUE(seat->isSkipReroll());
+  EXPECT_EQ(Seat(2, R"({"idx":3})")->getSexId(), 2);
+  engine::GameObject* yard = Yard(seat, -200, -200);
+  seat->initPlayerPath(false);
+  ASSERT_EQ(seat->getChessAry().size(), 3u);
+  AudioChess* two = seat->getChessScriptById(2);
+  AudioChess* one = seat->getChessScriptById(1);
+  AudioChess* three = seat->getChessScriptById(3);
+  ASSERT_TRUE(two && one && three);
+  EXPECT_EQ(two->getPosId(), 57);
+  EXPECT_EQ(two->getGridId(), 73);
+  ExpectNear(SceneNodeExtension::getPosition(two->gameObject()), {-200 + 50, -200 + 50 + 25}, "token 2 on home spot 2");
+  EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(two->gameObject()), 0.4f);
+  EXPECT_TRUE(one->isVictory());
+  EXPECT_FALSE(one->gameObject()->activeSelf());
+  EXPECT_EQ(seat->m_endPlayerNum, 1);
+  EXPECT_EQ(three->getPosId(), 5);
+  EXPECT_EQ(three->getGridId(), 5);
+  ExpectNear(SceneNodeExtension::getPosition(three->gameObject()), screen->getGridVec2(5) + glm::vec2(0, 25),
+             "token 3 on grid 5");
+  EXPECT_EQ(three->gameObject()->parent(), screen->mNodLayPlayer.get());
+  EXPECT_FALSE(seat->isChessAllWin());
+  EXPECT_TRUE(seat->isChessOneWin());
+  EXPECT_TRUE(seat->isChessRun(three->gameObject()));
+  EXPECT_FALSE(seat->isChessRun(two->gameObject()));
+  EXPECT_EQ(seat->getChessesData().toJson(), R"([{"pos":73,"id":2},{"pos":-2,"id":1},{"pos":5,"id":3}])");
+  EXPECT_EQ(seat->getChessByGridId(5), std::vector<std::int32_t>{3});
+
+  // Draw order: |int(local y) - screen height| in the yard, the cell's y for a token on the board.
+  const int height = engine::Settings::screen().height;
+  EXPECT_EQ(two->gameObject()->GetComponent<ZIndex>()->zindex, std::abs(-125 - height));
+  EXPECT_EQ(three->gameObject()->GetComponent<ZIndex>()->zindex, std::abs(100 - height));
+
+  // The init pass puts all four tokens on their home spots, reusing the three.
+  seat->initPlayerPath(true);
+  ASSERT_EQ(seat->getChessAry().size(), 4u);
+  for (int n = 1; n <= 4; ++n) {
+    AudioChess* chess = seat->getChessScriptById(n);
+    ASSERT_TRUE(chess) << n;
+    EXPECT_EQ(chess->getPosId(), 55 + n);
+    EXPECT_TRUE(chess->gameObject()->activeSelf());
+    glm::vec2 spot = SceneNodeExtension::getPosition(SceneNodeExtension::getChildByName(yard, "layer_chess/chess" + std::to_string(n)));
+    ExpectNear(SceneNodeExtension::getPosition(chess->gameObject()), spot + glm::vec2(-200, -175), "home " + std::to_string(n));
+  }
+
+  // clearAll hides every token and clears the flags; the record stays.
+  seat->m_isAction = seat->m_isReady = seat->m_isRocketFly = seat->m_isHandMoving = seat->m_isWin = true;
+  seat->m_shaiziAry = {6, 3};
+  seat->m_addExpNum = 5;
+  seat->clearAll();
+  for (const auto& chess : seat->getChessAry()) EXPECT_FALSE(chess->activeSelf());
+  EXPECT_FALSE(seat->m_isAction || seat->m_isReady || seat->m_isRocketFly || seat->m_isHandMoving || seat->m_isWin);
+  EXPECT_TRUE(seat->getShaiziData().empty());
+  EXPECT_EQ(seat->getAddExp(), 0);
+  EXPECT_EQ(seat->m_endPlayerNum, 0);
+  EXPECT_EQ(seat->getPlayerId(), 5);
+  EXPECT_TRUE(seats[3]->isChessAllWin());  // no tokens
+}
+
+TEST_F(MatchScreenTest, BadTokenEntries) {
+  LudoAudioPlayer* seat = Seat(1, R"({"id":5,"idx":2,"chesses":[{"pos":5,"id":7},{"pos":60,"id":1},{"id":2},"x"]})");
+  Yard(seat, 0, 0);
+  seat->initPlayerPath(false);
+  ASSERT_EQ(seat->getChessAry().size(), 1u);
+  EXPECT_EQ(seat->getChessScriptById(1)->getPosId(), -3);  // grid 60 is another seat's home column
+  EXPECT_EQ(seat->getChessScriptById(1)->getGridId(), 51);
+  LudoAudioPlayer* none = Seat(2, R"({"id":6,"idx":3})");
+  Yard(none, 0, 0);
+  none->initPlayerPath(true);  // no "chesses": nothing placed
+  EXPECT_TRUE(none->getChessAry().empty());
+}
+
+TEST_F(MatchScreenTest, PropIcon) {
+  engine::GameObject* node = engine::GameObject::Create("item", screen->mNodLayPlayer.get());
+  auto* item = node->AddComponent<LudoItem>();
+  item->img_item = node->AddComponent<engine::CanvasImage>();
+  screen->m_isAudioPKRoom = true;
+  item->m_sceneScript = screen;
+  screen->m_MyPlayerIdx = 3;
+  screen->changeChessBoardDir();
+  item->setData(JsonValue::parse(R"({"propid":4,"id":9,"pos":17})"));
+  item->m_sceneScript = screen;  // the test's screen is not the shell's scene script
+  item->updatePosition();
+  EXPECT_EQ(item->getId(), 4);
+  EXPECT_EQ(item->getPos(), 17);
+  ExpectNear(SceneNodeExtension::getPosition(node), screen->getConvertGridVec2(17, screen->mNodLayPlayer), "cell 17");
+  ExpectNear(SceneNodeExtension::getPosition(node), -screen->getGridVec2(17), "cell 17 turned 180");
+  RunUntil([&] { return item->img_item->sprite != nullptr; }, 300);
+  ASSERT_TRUE(item->img_item->sprite);
+  EXPECT_EQ(item->img_item->sprite->name(), "Games/Ludo/Texture/other/dj_luzhang.png");
+
+  engine::GameObject* other = engine::GameObject::Create("item2", screen->mNodLayPlayer.get());
+  auto* empty = other->AddComponent<LudoItem>();
+  empty->img_item = other->AddComponent<engine::CanvasImage>();
+  empty->setId(6);
+  RunFrames(5);
+  EXPECT_FALSE(empty->img_item->sprite);
+}
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame::test
