@@ -18,6 +18,7 @@
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/ZIndex.h"
+#include "ludo/toolkit/cc/Methods.h"
 #include "ludo/toolkit/cc/cc.h"
 
 namespace Tessaro::TrevikGame {
@@ -27,6 +28,11 @@ namespace {
 constexpr const char* kDeskNames[] = {"audiopub_lb", "audiopub_lt", "audiopub_rt", "audiopub_rb"};
 constexpr const char* kModuleVersion = "1.4.4";
 constexpr const char* kYardNames[] = {"lb", "lt", "rt", "rb"};
+
+[[maybe_unused]] const bool kMethods = [] {
+  cc::Methods<LudoAudioGameUI>::add("onCreate", &LudoAudioGameUI::onCreate);
+  return true;
+}();
 
 // A run of cells from (c, r), n steps of (dc, dr).
 void Run(std::vector<glm::vec2>& out, float w, int c, int r, int dc, int dr, int n) {
@@ -362,7 +368,7 @@ std::int32_t LudoAudioGameUI::getDeskPlayerNum() const {
   return n;
 }
 
-void LudoAudioGameUI::onCreate(const JsonValue& data) {
+void LudoAudioGameUI::onCreate(JsonValue data) {
   try {
     OnCreate(data);
   } catch (const std::exception& e) {
@@ -490,7 +496,7 @@ void LudoAudioGameUI::chessBoardAdapt(const EventArgs& params) {
     Ludo::getInstance()->setInitChessPath(
         Ludo::getInitChessPathById(skin, name), [self, seat, idx, arrivals](std::shared_ptr<const cc::Template> t) {
           if (!self || !seat || !t) return;
-          const std::string skinId = t->name.substr(0, 5);
+          const std::string skinId = t->name.substr(t->name.rfind('/') + 1, 5);
           if (!seat->mNodLayInitChess && seat->mNodInitChessBg) {
             engine::GameObject* layer = t->Instantiate(seat->mNodInitChessBg.get());
             seat->setInitChessLay(layer);
@@ -543,13 +549,25 @@ void LudoAudioGameUI::AdaptDone() {
 
 TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::LudoAudioGameUI, "Tessaro.TrevikGame.LudoAudioGameUI",
                           .Field("mNodLayGame", &Tessaro::TrevikGame::LudoAudioGameUI::mNodLayGame)
-                              .Field("mNodLayPlayer", &Tessaro::TrevikGame::LudoAudioGameUI::mNodLayPlayer)
-                              .Field("mNodGameBG", &Tessaro::TrevikGame::LudoAudioGameUI::mNodGameBG)
-                              .Field("mNodChessBack", &Tessaro::TrevikGame::LudoAudioGameUI::mNodChessBack)
-                              .Field("mNodChessBg", &Tessaro::TrevikGame::LudoAudioGameUI::mNodChessBg)
-                              .Field("mNodChessBackTopBg", &Tessaro::TrevikGame::LudoAudioGameUI::mNodChessBackTopBg)
-                              .Field("mNodYao", &Tessaro::TrevikGame::LudoAudioGameUI::mNodYao)
-                              .Field("mLab_trophy", &Tessaro::TrevikGame::LudoAudioGameUI::mLab_trophy)
-                              .Field("mLudoItem", &Tessaro::TrevikGame::LudoAudioGameUI::mLudoItem)
-                              .Field("nodRoomId", &Tessaro::TrevikGame::LudoAudioGameUI::nodRoomId)
-                              .Field("node_reroll", &Tessaro::TrevikGame::LudoAudioGameUI::node_reroll));
+                          .Field("mNodLayPlayer", &Tessaro::TrevikGame::LudoAudioGameUI::mNodLayPlayer)
+                          .Field("mNodGameBG", &Tessaro::TrevikGame::LudoAudioGameUI::mNodGameBG)
+                          .Field("mNodChessBack", &Tessaro::TrevikGame::LudoAudioGameUI::mNodChessBack)
+                          .Field("mNodChessBg", &Tessaro::TrevikGame::LudoAudioGameUI::mNodChessBg)
+                          .Field("mNodChessBackTopBg", &Tessaro::TrevikGame::LudoAudioGameUI::mNodChessBackTopBg)
+                          .Field("mNodPlayers", &Tessaro::TrevikGame::LudoAudioGameUI::mNodPlayers)
+                          .Field("mNodYao", &Tessaro::TrevikGame::LudoAudioGameUI::mNodYao)
+                          .Field("mLab_trophy", &Tessaro::TrevikGame::LudoAudioGameUI::mLab_trophy)
+                          .Field("mLudoItem", &Tessaro::TrevikGame::LudoAudioGameUI::mLudoItem)
+                          .Field("img_doorArrows", &Tessaro::TrevikGame::LudoAudioGameUI::img_doorArrows)
+                          .Field("img_doorStops", &Tessaro::TrevikGame::LudoAudioGameUI::img_doorStops)
+                          .Field("img_destChess", &Tessaro::TrevikGame::LudoAudioGameUI::img_destChess)
+                          .Field("img_cornerChess", &Tessaro::TrevikGame::LudoAudioGameUI::img_cornerChess)
+                          .Field("nodRoomId", &Tessaro::TrevikGame::LudoAudioGameUI::nodRoomId)
+                          .Field("mNodAniItem", &Tessaro::TrevikGame::LudoAudioGameUI::mNodAniItem)
+                          .Field("mNodAniDice", &Tessaro::TrevikGame::LudoAudioGameUI::mNodAniDice)
+                          .Field("mNodAniBadge", &Tessaro::TrevikGame::LudoAudioGameUI::mNodAniBadge)
+                          .Field("node_reroll", &Tessaro::TrevikGame::LudoAudioGameUI::node_reroll)
+                          .Field("pro_reroll", &Tessaro::TrevikGame::LudoAudioGameUI::pro_reroll)
+                          .Field("lab_reroll", &Tessaro::TrevikGame::LudoAudioGameUI::lab_reroll)
+                          .Field("nodRerollTip", &Tessaro::TrevikGame::LudoAudioGameUI::nodRerollTip)
+                          .Field("nod_face", &Tessaro::TrevikGame::LudoAudioGameUI::nod_face));

@@ -79,7 +79,7 @@ class LudoAudioGameUI : public engine::Component {
   void updatePlayerInfos(const Boxed& args);
 
   // The scene-script entry: match data, seats and board from the entry data. Never throws.
-  void onCreate(const JsonValue& data);
+  void onCreate(JsonValue data);
   // Board and yard images of the board skin.
   void setBoardImg(bool init);
   // Handler of "uinode-resize": (scale, tag) of the adapting node.

@@ -14,6 +14,10 @@
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/match/LudoItem.h"
 #include "ludo/room/tests/MatchFixture.h"
+#include "ludo/shell/GameUtil.h"
+#include "ludo/shell/Manager.h"
+#include "ludo/shell/Player.h"
+#include "ludo/toolkit/EventManager.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/ZIndex.h"
 
@@ -332,6 +336,50 @@ TEST_F(MatchScreenTest, PropIcon) {
   empty->setId(6);
   RunFrames(5);
   EXPECT_FALSE(empty->img_item->sprite);
+}
+
+// The shipped match scene opened by the shell's app switch, as a player joining.
+TEST_F(MatchScreenTest, SceneOpenedByTheAppSwitch) {
+  Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
+  GameUtil::swithUI("audiopk", JsonValue::parse(R"({"type":"join","args":{
+      "players":[{"id":11,"idx":1,"offline":1},{"id":13,"idx":3,"ready":1,"chesses":[{"pos":-1,"id":1},{"pos":20,"id":2}]}],
+      "states":{"creator":13,"boardid":30005,"wingold2":"800"}}})"));
+  LudoAudioGameUI* ui = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
+    return ui != nullptr;
+  }, 600));
+  EXPECT_EQ(ui->getPlayerId(), 13);
+  EXPECT_EQ(ui->angle, 180);
+  EXPECT_TRUE(ui->m_isAnchor);
+  EXPECT_EQ(ui->mLab_trophy->text, "800");
+  LudoAudioPlayer* own = ui->getPlayer(13);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->getDeskId(), 1);
+  EXPECT_TRUE(own->isReady());
+  EXPECT_TRUE(own->isMine());
+  LudoAudioPlayer* other = ui->getPlayer(11);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->getDeskId(), 3);
+  EXPECT_TRUE(other->isOffline());
+  EXPECT_EQ(ui->m_players[2]->getPlayerIdx(), 4);  // empty desks go on around the board
+  EXPECT_EQ(ui->m_players[4]->getPlayerIdx(), 2);
+  EXPECT_EQ(ui->m_curChessBoardId, 30001);  // the own seat's board skin, not "boardid"
+  EXPECT_TRUE(ui->mNodLayPlayer->activeSelf());
+
+  // The board images arrive; the yard layers follow the adapting node's report.
+  ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBack load ok").size() == 1 && Lines("mNodChessBg load ok").size() == 1; }, 600));
+  EXPECT_TRUE(ui->mNodChessBack->activeSelf());
+  EXPECT_TRUE(ui->mNodChessBg->activeSelf());
+  EventManager::emit("uinode-resize", {1.0f, 0});
+  ASSERT_TRUE(RunUntil([&] { return own->getInitChessLay() && own->getChessAry().size() == 2; }, 600));
+  EXPECT_EQ(own->getChessScriptById(1)->getPosId(), 56);
+  EXPECT_EQ(own->getChessScriptById(2)->getPosId(), 7);
+  EXPECT_FALSE(other->getChessAry().size());  // no "chesses" in its record
+  EXPECT_TRUE(ui->m_pumpReady);
+  ASSERT_TRUE(RunUntil([&] { return ui->m_nodLayAudo != nullptr; }, 600));
+  EXPECT_EQ(ui->m_nodLayAudo->GetComponent<ZIndex>()->zindex, 3002);
+  EXPECT_FALSE(ui->m_nodLayAudo->activeSelf());
 }
 
 }  // namespace
