@@ -7,6 +7,7 @@
 #include "ludo/room/match/Ludo.h"
 #include "engine/core/World.h"
 #include "ludo/shell/GameCenterWrapper.h"
+#include "ludo/shell/Global.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/cc/director.h"
@@ -84,6 +85,9 @@ void LudoAudioGameUI::Awake() {
     SceneNodeExtension::Var(dest)["chesslist"] = Boxed(list);
   }
   Show(mNodLayPlayer, false);
+  JsonValue game = Global::current() ? Global::current()->getGameData() : JsonValue();
+  JsonValue openface = game ? game.get("openface") : JsonValue();
+  Show(nod_face, !game || (openface.isInt() && openface.asInt() == 1));
   Logger::info(Boxed("LudoAudioGameUI onLoad end"));
 }
 
@@ -123,6 +127,12 @@ void LudoAudioGameUI::OnDestroy() {
   }
   m_players.clear();
   m_hasPlayers = false;
+  // The next screen asks for the icon lists again.
+  if (Global* global = Global::current()) {
+    global->setGameIconInfo({});
+    global->setShopIconInfo({});
+    global->setProfileIconInfo({});
+  }
 }
 
 void LudoAudioGameUI::updatePlayerInfos(const Boxed& args) {

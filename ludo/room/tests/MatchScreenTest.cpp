@@ -14,10 +14,14 @@
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/match/LudoItem.h"
 #include "ludo/room/tests/MatchFixture.h"
+#include "engine/core/World.h"
+#include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/GameUtil.h"
+#include "ludo/shell/Global.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/Player.h"
 #include "ludo/toolkit/EventManager.h"
+#include "ludo/toolkit/cfg.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/ZIndex.h"
 
@@ -380,6 +384,63 @@ TEST_F(MatchScreenTest, SceneOpenedByTheAppSwitch) {
   ASSERT_TRUE(RunUntil([&] { return ui->m_nodLayAudo != nullptr; }, 600));
   EXPECT_EQ(ui->m_nodLayAudo->GetComponent<ZIndex>()->zindex, 3002);
   EXPECT_FALSE(ui->m_nodLayAudo->activeSelf());
+}
+
+// In host mode the entry reports the room state: 0 for a watcher who did not create the room.
+TEST_F(MatchScreenTest, RoomStateReportedToTheHost) {
+  cfg::isPlatTrelk = true;
+  Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
+  struct Case {
+    std::string type;
+    std::int32_t creator;
+    std::string mine;
+  };
+  for (const auto& c : std::vector<Case>{{"watch", 11, R"({"state":0})"}, {"watch", 13, R"({"state":3})"},
+                                         {"join", 11, R"({"state":3})"}}) {
+    FakeHost_Reset();
+    screen->onCreate(JsonValue::parse(R"({"type":")" + c.type + R"(","args":{"players":[{"id":11,"idx":1}],
+        "states":{"creator":)" + std::to_string(c.creator) + "}}}"));
+    std::vector<std::string> states;
+    for (const auto& sent : Sent()) {
+      if (sent.find("RoomState|") != std::string::npos) states.push_back(sent.substr(0, sent.find('|')) + " " + sent.substr(sent.rfind('|') + 1));
+    }
+    EXPECT_EQ(states, (std::vector<std::string>{R"(gameRoomState {"state":3})", "myGameRoomState " + c.mine}))
+        << c.type << " " << c.creator;
+    EXPECT_EQ(screen->getPlayerId(), c.type == "watch" ? 11 : 13);
+  }
+  cfg::isPlatTrelk = false;
+}
+
+TEST_F(MatchScreenTest, EnabledDisabledAndDestroyed) {
+  // Enabled while the game runs: the adapting node's report reaches the screen.
+  screen->initData(JsonValue::parse(R"({"type":"join","args":{"players":[{"id":11,"idx":1}]}})"));
+  EventManager::emit("uinode-resize", {1.0f, 0});
+  EXPECT_EQ(Lines("LudoAudioGameUI chessBoardAdapt scale=").size(), 1u);
+  engine::GameObject::Create("child", screen->mNodChessBg.get());
+
+  // Disabled: no report arrives, the board's children go.
+  root->SetActive(false);
+  EventManager::emit("uinode-resize", {1.0f, 0});
+  EXPECT_EQ(Lines("LudoAudioGameUI chessBoardAdapt scale=").size(), 1u);
+  RunFrames(1);
+  EXPECT_EQ(screen->mNodChessBg->transform().childCount(), 0u);
+
+  // Enabled while the game is released: nothing is subscribed.
+  GameCenterWrapper::isGameRuning = false;
+  root->SetActive(true);
+  GameCenterWrapper::isGameRuning = true;
+  EventManager::emit("uinode-resize", {1.0f, 0});
+  EXPECT_EQ(Lines("LudoAudioGameUI chessBoardAdapt scale=").size(), 1u);
+  EXPECT_EQ(Lines("LudoAudioGameUI onEnable: the game is not running").size(), 1u);
+
+  // Destroyed: the seats are released and the icon lists forgotten.
+  Global::getInstance()->setGameIconInfo(JsonValue::parse("[1]"));
+  engine::Ref<LudoAudioPlayer> seat = seats[0];
+  engine::World::Destroy(root);
+  RunFrames(1);
+  EXPECT_FALSE(seat);
+  EXPECT_TRUE(Global::getInstance()->getGameIconInfo().isEmpty());
+  EXPECT_EQ(Lines("LudoAudioGameUI:onDestroy start").size(), 1u);
 }
 
 }  // namespace
