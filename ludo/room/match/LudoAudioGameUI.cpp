@@ -358,6 +358,16 @@ void LudoAudioGameUI::InitDesks(bool applyFlags, bool buildPaths) {
   }
 }
 
+void LudoAudioGameUI::initPlayer() {
+  Logger::info(Boxed("LudoAudioGameUI:initPlayer start"));
+  resetPlayerIdx();
+  changeChessBoardDir();
+  for (auto& panel : mNodPlayers) Show(panel, false);
+  InitDesks(false, true);
+  setBoardImg(false);
+  Logger::info(Boxed("LudoAudioGameUI:initPlayer end"));
+}
+
 LudoAudioPlayer* LudoAudioGameUI::getPlayer(std::int32_t pid) const {
   for (const auto& seat : m_players) {
     if (seat && seat->getPlayerId() == pid) return seat.get();

@@ -97,6 +97,9 @@ class LudoAudioGameUI : public engine::Component {
   void resetPlayerIdx();
   void setOnePlayerIdx(const JsonValue& player);
   void changeChessBoardDir();
+  // Seats again after the players changed: offline and ready are not applied; seated players
+  // build their paths unless a resumed match is being restored.
+  void initPlayer();
   LudoAudioPlayer* getPlayer(std::int32_t pid) const;
   std::int32_t getDeskByPID(std::int32_t pid) const;
   std::int32_t getDeskPlayerNum() const;

@@ -200,6 +200,17 @@ TEST_F(MatchScreenTest, RotationAndDesks) {
   screen->InitDesks(true, false);
   EXPECT_EQ(seats[0]->getPlayerId(), 22);
   EXPECT_EQ(seats[1]->getPlayerIdx(), 3);
+
+  // Players changed during the match: ready is not applied, seated players get their paths.
+  Entry(R"([{"id":31,"idx":2,"ready":1},{"id":32,"idx":4}])", 31);
+  for (auto* seat : seats) seat->m_runGridPaths->clear();
+  screen->initPlayer();
+  EXPECT_EQ(screen->angle, 90);
+  EXPECT_FALSE(seats[0]->isReady());
+  EXPECT_EQ(seats[0]->getGridPathData().size(), 61u);
+  EXPECT_EQ(seats[2]->getPlayerId(), 32);
+  EXPECT_EQ(seats[2]->getGridPathData().front(), 26);
+  EXPECT_TRUE(seats[1]->getGridPathData().empty());  // an empty desk
 }
 
 TEST_F(MatchScreenTest, MatchData) {
