@@ -17,11 +17,14 @@
 #include "engine/core/World.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/GameUtil.h"
+#include "ludo/shell/MySocket.h"
+#include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/Player.h"
 #include "ludo/toolkit/EventManager.h"
 #include "ludo/toolkit/cfg.h"
+#include "tests/support/Peers.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/ZIndex.h"
 
@@ -420,6 +423,35 @@ TEST_F(MatchScreenTest, RoomStateReportedToTheHost) {
     EXPECT_EQ(screen->getPlayerId(), c.type == "watch" ? 11 : 13);
   }
   cfg::isPlatTrelk = false;
+}
+
+// What the screen sends at its entry, as the loopback game server receives it.
+TEST_F(MatchScreenTest, EntrySendsToTheGameServer) {
+  trevik::test::EventPeer peer{"ludo_server.js"};
+  auto ready = peer.Expect("ready");
+  ASSERT_TRUE(ready);
+  NetSocket* net = NetSocket::getInstance();
+  NetSocket::lobbySignin = nullptr;
+  net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
+  ASSERT_TRUE(RunUntil([&] { return net->isOnConnect(); }, 600));
+  ASSERT_TRUE(peer.Expect("connection"));
+
+  // Resuming a running match without its state: the icon lists, then "back".
+  screen->onCreate(JsonValue::parse(R"({"type":"playing"})"));
+  std::vector<std::string> frames;
+  for (int i = 0; i < 4; ++i) {
+    auto line = peer.Expect("frame");
+    ASSERT_TRUE(line) << i;
+    auto frame = (*line)["frame"];
+    frame["payload"].erase("netstatus");
+    frames.push_back(frame["event"].get<std::string>() + " " + frame["payload"].dump());
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{R"(gameicon {"version":"1.4.4"})", R"(shopicon {"version":"1.4.4"})",
+                                              R"(profileicon {"version":"1.4.4"})", "audiopk.back {}"}));
+  EXPECT_TRUE(Manager::current()->waitShown());  // "back" waits for its answer
+  net->release();
+  NetSocket::delInstance();
+  MySocket::delInstance();
 }
 
 TEST_F(MatchScreenTest, EnabledDisabledAndDestroyed) {
