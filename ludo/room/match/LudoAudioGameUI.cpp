@@ -99,8 +99,15 @@ void LudoAudioGameUI::OnEnable() {
   cc::director::on("notify_update_playerinfo", cc::director::Listener::bind(this, &LudoAudioGameUI::updatePlayerInfos));
   EventManager::on("uinode-resize", EventCallback::bind(this, &LudoAudioGameUI::chessBoardAdapt), this);
   m_subscribed = true;
+  m_changeuiOk = m_playAgain = false;
+  m_isMatchOver = false;
+  m_eventcount = 0;
+  m_updateTime = m_timeLeft = 0;
   m_isWatcher = m_isAnchor = false;
   Show(mNodYao, !cfg::isPlatTrelk);
+  Show(node_result, false);
+  Show(nodLayLevelUp, false);
+  Show(node_setting, false);
   m_aniNodes.clear();
   initPath();
   if (Player* player = Player::current()) m_trelkInfo = player->getAllInfo();
@@ -590,4 +597,7 @@ TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::LudoAudioGameUI, "Tessaro.TrevikG
                           .Field("pro_reroll", &Tessaro::TrevikGame::LudoAudioGameUI::pro_reroll)
                           .Field("lab_reroll", &Tessaro::TrevikGame::LudoAudioGameUI::lab_reroll)
                           .Field("nodRerollTip", &Tessaro::TrevikGame::LudoAudioGameUI::nodRerollTip)
-                          .Field("nod_face", &Tessaro::TrevikGame::LudoAudioGameUI::nod_face));
+                          .Field("nod_face", &Tessaro::TrevikGame::LudoAudioGameUI::nod_face)
+                          .Field("node_setting", &Tessaro::TrevikGame::LudoAudioGameUI::node_setting)
+                          .Field("node_result", &Tessaro::TrevikGame::LudoAudioGameUI::node_result)
+                          .Field("nodLayLevelUp", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayLevelUp));

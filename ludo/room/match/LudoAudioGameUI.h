@@ -66,6 +66,11 @@ class LudoAudioGameUI : public engine::Component {
   std::string LastUI = "MainUI";
   bool m_backOk = false, m_syncinfoOk = false, m_isBackGame = false, m_isInitGame = false;
   bool m_isRound = false;
+  std::int32_t m_eventcount = 0;
+  bool m_isMatchOver = false;
+  bool m_changeuiOk = false, m_playAgain = false;
+  std::int32_t m_updateTime = 0, m_timeLeft = 0;
+  NodeRef node_setting, node_result, nodLayLevelUp;
   std::map<std::int32_t, std::vector<glm::vec3>> endPos;
   std::vector<NodeRef> m_testNodes;
   std::vector<NodeRef> m_aniNodes;
@@ -140,6 +145,7 @@ class LudoAudioGameUI : public engine::Component {
   JsonValue getGameStates() const { return m_data ? m_data.get("states") : JsonValue(); }
   std::int32_t getPlayerId() const { return m_MyPlayerId; }
   std::int32_t getState() const { return m_state; }
+  std::int32_t getEventCount() const { return m_eventcount; }
 
  private:
   JsonValue Players() const;
