@@ -5,7 +5,12 @@
 #include "ludo/room/match/LudoAudioPlayer.h"
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/match/Ludo.h"
+#include <cmath>
+
+#include "engine/canvas/CanvasPlacement.h"
+#include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "ludo/room/match/AudioChess.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/MsgCache.h"
@@ -32,6 +37,7 @@ constexpr const char* kYardNames[] = {"lb", "lt", "rt", "rb"};
 
 [[maybe_unused]] const bool kMethods = [] {
   cc::Methods<LudoAudioGameUI>::add("onCreate", &LudoAudioGameUI::onCreate);
+  cc::Methods<LudoAudioGameUI>::add("PlayerChessHierarchy", &LudoAudioGameUI::PlayerChessHierarchy);
   return true;
 }();
 
@@ -375,6 +381,68 @@ void LudoAudioGameUI::initPlayer() {
   Logger::info(Boxed("LudoAudioGameUI:initPlayer end"));
 }
 
+void LudoAudioGameUI::refreshChesses(std::int32_t gridId) {
+  // Cell key to its tokens, in desk and token order.
+  std::map<std::int32_t, std::vector<AudioChess*>> chessMap;
+  for (const auto& seat : m_players) {
+    if (!seat) continue;
+    for (const auto& node : seat->getChessAry()) {
+      AudioChess* chess = node ? node->GetComponent<AudioChess>() : nullptr;
+      if (!chess) continue;
+      const std::int32_t key = chess->getGridId();
+      if (gridId < 1 ? key >= 0 : key == gridId) chessMap[key].push_back(chess);
+    }
+  }
+  if (gridId >= 1) {
+    Logger::debug(Boxed("LudoAudioGameUI refreshChesses xxxx ,chessMap[" + std::to_string(gridId) +
+                        "].length====" + std::to_string(chessMap.count(gridId) ? chessMap[gridId].size() : 0)));
+  }
+  std::string line = "LudoAudioGameUI refreshChesses gridId=" + std::to_string(gridId) + ",chessMap=";
+  for (const auto& [key, list] : chessMap) line += "j:" + std::to_string(key) + ",len:" + std::to_string(list.size()) + ",";
+  Logger::debug(Boxed(line));
+  const std::int32_t height = engine::Settings::screen().height;
+  for (const auto& [key, list] : chessMap) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      AudioChess* chess = list[i];
+      engine::GameObject* node = chess->gameObject();
+      const glm::vec2 g = getConvertGridVec2(chess->getGridId(), mNodLayPlayer);
+      if (n >= 2) {
+        SceneNodeExtension::setScale(node, LudoDef::SCALE_AUDIOCHESS_CROSS);
+        const float w = node->GetComponent<engine::CanvasPlacement>() ? SceneNodeExtension::getContentSize(node).x : 0;
+        const double sc = LudoDef::SCALE_AUDIOCHESS_CROSS;
+        double offset = w * sc / 2 + static_cast<double>(i) * (w / 2 - w * sc) / static_cast<double>(n - 1) - w / 4.0;
+        // Rounded to a ten-thousandth first (the scale is a float), so that -0.1 W of a 100 wide
+        // token is -10, not -9.99...
+        offset = std::round(offset * 1e4) / 1e4;
+        chess->offset_X = static_cast<std::int32_t>(offset);
+        SceneNodeExtension::setPosition(node, g.x + static_cast<float>(offset), g.y + LudoDef::CHESS_OFFSET_Y_INTERVAL);
+        SceneNodeExtension::setZIndex(node, std::abs(static_cast<std::int32_t>(g.y) + chess->offset_X - height));
+      } else {
+        SceneNodeExtension::setScale(node, LudoDef::SCALE_AUDIOCHESS_INIT);
+        glm::vec2 at = g;
+        if (chess->isChessInitPos() && chess->getInitChessNode() && mNodLayPlayer) {
+          at = Tools::convetOtherNodeSpaceAR(chess->getInitChessNode(), mNodLayPlayer);
+        }
+        SceneNodeExtension::setPosition(node, at.x, at.y + LudoDef::CHESS_OFFSET);
+      }
+    }
+  }
+  PlayerChessHierarchy();
+}
+
+void LudoAudioGameUI::PlayerChessHierarchy() {
+  for (const auto& panel : mNodPlayers) {
+    if (!panel || panel->children().empty()) continue;
+    if (auto* seat = panel->children().front()->GetComponent<LudoAudioPlayer>()) seat->ChessHierarchy();
+  }
+  const std::int32_t height = engine::Settings::screen().height;
+  for (const auto& dest : img_destChess) {
+    if (!dest) continue;
+    SceneNodeExtension::setZIndex(dest, std::abs(static_cast<std::int32_t>(SceneNodeExtension::getPosition(dest).y) - height));
+  }
+}
+
 LudoAudioPlayer* LudoAudioGameUI::getPlayer(std::int32_t pid) const {
   for (const auto& seat : m_players) {
     if (seat && seat->getPlayerId() == pid) return seat.get();
@@ -492,6 +560,7 @@ void LudoAudioGameUI::setBoardImg(bool init) {
       if (!self) return;
       Logger::info(Boxed("mNodChessBg load ok !!!"));
       Show(self->mNodChessBg, true);
+      if (!self->m_isInitGame && !self->m_isBackGame) self->refreshChesses(-1);
       for (auto& panel : self->mNodPlayers) Show(panel, true);
       for (auto& seat : self->m_players) {
         if (seat) seat->m_boardId = self->m_curChessBoardId;
@@ -561,15 +630,15 @@ void LudoAudioGameUI::chessBoardAdapt(const EventArgs& params) {
 }
 
 void LudoAudioGameUI::AdaptDone() {
-  // Props of the board (laid out by the prop list) and the turn of a resumed match.
-  if (!(m_isBackGame || m_isInitGame)) return;
-  m_isBackGame = m_isInitGame = false;
-  JsonValue desk = m_data ? m_data.get("desk") : JsonValue();
-  if (!desk.isObject()) return;
-  LudoAudioPlayer* seat = desk.get("turnid").isInt() ? getPlayer(desk.get("turnid").asInt()) : nullptr;
-  const std::string state = desk.get("state").isString() ? desk.get("state").asString() : std::string();
-  Logger::info(Boxed("LudoAudioGameUI chessBoardAdapt backgame state:" + state));
-  (void)seat;
+  if (m_isBackGame || m_isInitGame) {
+    m_isBackGame = m_isInitGame = false;
+    JsonValue desk = m_data ? m_data.get("desk") : JsonValue();
+    if (desk.isObject()) {
+      const std::string state = desk.get("state").isString() ? desk.get("state").asString() : std::string();
+      Logger::info(Boxed("LudoAudioGameUI chessBoardAdapt backgame state:" + state));
+    }
+  }
+  refreshChesses(-1);
 }
 
 }  // namespace Tessaro::TrevikGame

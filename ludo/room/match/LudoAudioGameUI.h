@@ -120,6 +120,12 @@ class LudoAudioGameUI : public engine::Component {
   float getGridWidth() const { return m_GridWidth; }
   engine::GameObject* getChessBoard() const { return mNodChessBg.get(); }
 
+  // Token layout: the tokens of one cell (gridId 1 or more) or of every cell (below 1) shrink
+  // and spread when they share it, a lone one stands 25 above its cell (or yard anchor); then
+  // tokens and goal displays are re-ordered front to back.
+  void refreshChesses(std::int32_t gridId);
+  void PlayerChessHierarchy();
+
   // Accessors.
   const std::string& getMsgType() const { return m_MsgType; }
   std::string getGameIdx() const { return "audiopk"; }

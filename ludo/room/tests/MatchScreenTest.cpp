@@ -316,6 +316,46 @@ TEST_F(MatchScreenTest, TokensFromTheRecord) {
   EXPECT_TRUE(seats[3]->isChessAllWin());  // no tokens
 }
 
+// Tokens sharing a cell shrink and spread over 0.2 W; a lone one stands 25 above its cell.
+TEST_F(MatchScreenTest, SharedCellLayout) {
+  screen->initData(JsonValue::parse(R"({"type":"join"})"));
+  for (auto* seat : seats) seat->m_uiScript = screen;
+  template_->AddComponent<engine::CanvasPlacement>()->SetSizeDelta({100, 100});
+  const std::vector<std::pair<int, std::string>> records{
+      {1, R"({"id":1,"idx":2,"chesses":[{"pos":10,"id":1},{"pos":-1,"id":2}]})"},
+      {2, R"({"id":2,"idx":3,"chesses":[{"pos":10,"id":1},{"pos":30,"id":2}]})"},
+      {3, R"({"id":3,"idx":4,"chesses":[{"pos":30,"id":1}]})"},
+      {4, R"({"id":4,"idx":1,"chesses":[{"pos":30,"id":1}]})"}};
+  for (const auto& [desk, record] : records) {
+    Yard(Seat(desk, record), -300.0f + 150 * desk, -400);
+    seats[desk - 1]->initPlayerPath(false);
+  }
+  screen->refreshChesses(-1);
+  const int height = engine::Settings::screen().height;
+  const glm::vec2 g10 = screen->getGridVec2(10);
+  AudioChess* a = seats[0]->getChessScriptById(1);
+  AudioChess* b = seats[1]->getChessScriptById(1);
+  EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(a->gameObject()), 0.3f);
+  ExpectNear(SceneNodeExtension::getPosition(a->gameObject()), g10 + glm::vec2(-10, 15), "first on 10");
+  ExpectNear(SceneNodeExtension::getPosition(b->gameObject()), g10 + glm::vec2(10, 15), "second on 10");
+  EXPECT_EQ(a->offset_X, -10);
+  EXPECT_EQ(b->offset_X, 10);
+  EXPECT_EQ(b->gameObject()->GetComponent<ZIndex>()->zindex, std::abs(static_cast<int>(g10.y) + 10 - height));
+  const glm::vec2 g30 = screen->getGridVec2(30);
+  const float want[] = {-10, 0, 10};
+  AudioChess* three[] = {seats[1]->getChessScriptById(2), seats[2]->getChessScriptById(1), seats[3]->getChessScriptById(1)};
+  for (int i = 0; i < 3; ++i) {
+    ExpectNear(SceneNodeExtension::getPosition(three[i]->gameObject()), g30 + glm::vec2(want[i], 15), "three on 30");
+  }
+  // The lone yard token at its yard anchor, 25 up, at 0.4.
+  AudioChess* yard = seats[0]->getChessScriptById(2);
+  EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(yard->gameObject()), 0.4f);
+  ExpectNear(SceneNodeExtension::getPosition(yard->gameObject()), glm::vec2(-150 + 50, -400 + 50 + 25), "yard anchor");
+  // One cell alone: a cell without tokens lays out nothing.
+  screen->refreshChesses(5);
+  EXPECT_EQ(Lines("chessMap[5].length====0").size(), 1u);
+}
+
 TEST_F(MatchScreenTest, BadTokenEntries) {
   LudoAudioPlayer* seat = Seat(1, R"({"id":5,"idx":2,"chesses":[{"pos":5,"id":7},{"pos":60,"id":1},{"id":2},"x"]})");
   Yard(seat, 0, 0);
