@@ -11,6 +11,8 @@
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "ludo/room/match/AudioChess.h"
+#include "ludo/room/match/LudoItem.h"
+#include "engine/core/Prefab.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/MsgCache.h"
@@ -443,6 +445,78 @@ void LudoAudioGameUI::PlayerChessHierarchy() {
   }
 }
 
+namespace {
+
+std::string Text(const JsonValue& v) { return v ? v.toText() : std::string(); }
+std::int32_t Int(const JsonValue& v) { return v.isInt() ? v.asInt() : 0; }
+
+// A prop node at rest: upright, at the token draw order.
+void Upright(engine::GameObject* node) {
+  SceneNodeExtension::setlocalAngle(node, 0);
+  SceneNodeExtension::setZIndex(node, LudoDef::ZINDEX_AUDIOCHESS_INIT);
+}
+
+}  // namespace
+
+void LudoAudioGameUI::initProps(const JsonValue& data) {
+  Logger::info(Boxed("LudoAudioGameUI initProps data==" + (data ? data.toJson() : std::string("null"))));
+  for (auto& node : m_ludoItems) {
+    if (node) engine::World::Destroy(node.get());
+  }
+  m_ludoItems.clear();
+  if (!data.isArray() || !mLudoItem || !mNodLayPlayer) return;
+  for (const JsonValue& record : data.elements()) {
+    engine::GameObject* node = engine::Instantiate(mLudoItem.get(), mNodLayPlayer.get());
+    node->SetActive(true);
+    if (auto* item = node->GetComponent<LudoItem>()) {
+      item->setData(record);
+      item->m_sceneScript = this;
+      item->updatePosition();
+    }
+    m_ludoItems.emplace_back(node);
+    SceneNodeExtension::setScale(node, 1);
+    Upright(node);
+  }
+}
+
+void LudoAudioGameUI::setPropData(const JsonValue& data) {
+  Logger::info(Boxed("LudoAudioGameUI setPropData propid:" + Text(data.get("id")) + ",pos:" + Text(data.get("pos"))));
+  if (!mLudoItem || !mNodLayPlayer) return;
+  engine::GameObject* node = engine::Instantiate(mLudoItem.get(), mNodLayPlayer.get());
+  auto* item = node->GetComponent<LudoItem>();
+  if (item) {
+    item->setData(data);
+    item->m_sceneScript = this;
+  }
+  m_ludoItems.emplace_back(node);
+  node->SetActive(true);
+  if (item) item->setPos(Int(data.get("pos")), true);
+  Upright(node);
+}
+
+void LudoAudioGameUI::changePropData(const JsonValue& data) {
+  Logger::info(Boxed("LudoAudioGameUI changePropData propid:" + Text(data.get("propid")) + ",oldpos:" +
+                     Text(data.get("oldpos")) + ",newpos:" + Text(data.get("pos"))));
+  engine::GameObject* node = getPropByIdPos(Int(data.get("propid")), Int(data.get("oldpos")));
+  if (!node) return;
+  node->SetActive(true);
+  node->GetComponent<LudoItem>()->setPos(Int(data.get("pos")), true);
+  Upright(node);
+}
+
+engine::GameObject* LudoAudioGameUI::getPropByIdPos(std::int32_t id, std::int32_t pos) const {
+  for (const auto& node : m_ludoItems) {
+    LudoItem* item = node ? node->GetComponent<LudoItem>() : nullptr;
+    if (item && item->getId() == id && item->getPos() == pos) return node.get();
+  }
+  return nullptr;
+}
+
+void LudoAudioGameUI::removeProp(const NodeRef& node) {
+  std::erase_if(m_ludoItems, [&](const NodeRef& n) { return n.get() == node.get(); });
+  if (node) engine::World::Destroy(node.get());
+}
+
 LudoAudioPlayer* LudoAudioGameUI::getPlayer(std::int32_t pid) const {
   for (const auto& seat : m_players) {
     if (seat && seat->getPlayerId() == pid) return seat.get();
@@ -630,6 +704,7 @@ void LudoAudioGameUI::chessBoardAdapt(const EventArgs& params) {
 }
 
 void LudoAudioGameUI::AdaptDone() {
+  if (m_data && m_data.has("props")) initProps(m_data.get("props"));
   if (m_isBackGame || m_isInitGame) {
     m_isBackGame = m_isInitGame = false;
     JsonValue desk = m_data ? m_data.get("desk") : JsonValue();

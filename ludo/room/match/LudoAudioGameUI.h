@@ -126,6 +126,14 @@ class LudoAudioGameUI : public engine::Component {
   void refreshChesses(std::int32_t gridId);
   void PlayerChessHierarchy();
 
+  // The props on the board, each a copy of the prop template on the player layer.
+  void initProps(const JsonValue& data);
+  void setPropData(const JsonValue& data);
+  void changePropData(const JsonValue& data);
+  engine::GameObject* getPropByIdPos(std::int32_t id, std::int32_t pos) const;
+  void removeProp(const NodeRef& node);
+  std::vector<NodeRef> m_ludoItems;
+
   // Accessors.
   const std::string& getMsgType() const { return m_MsgType; }
   std::string getGameIdx() const { return "audiopk"; }

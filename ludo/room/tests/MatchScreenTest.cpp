@@ -356,6 +356,31 @@ TEST_F(MatchScreenTest, SharedCellLayout) {
   EXPECT_EQ(Lines("chessMap[5].length====0").size(), 1u);
 }
 
+TEST_F(MatchScreenTest, PropList) {
+  engine::GameObject* tpl = engine::GameObject::Create("ludo_item", root);
+  tpl->SetActive(false);
+  tpl->AddComponent<LudoItem>();
+  screen->mLudoItem = tpl;
+  screen->m_isAudioPKRoom = true;
+  screen->initProps(JsonValue::parse(R"([{"propid":4,"id":9,"pos":17},{"id":3,"pos":20},{"id":4,"pos":17}])"));
+  ASSERT_EQ(screen->m_ludoItems.size(), 3u);
+  engine::GameObject* first = screen->getPropByIdPos(4, 17);
+  EXPECT_EQ(first, screen->m_ludoItems[0].get());  // "propid" wins over "id"; the first match
+  EXPECT_EQ(screen->getPropByIdPos(9, 17), nullptr);
+  EXPECT_EQ(first->GetComponent<ZIndex>()->zindex, 80);
+  ExpectNear(SceneNodeExtension::getPosition(screen->m_ludoItems[1]), screen->getGridVec2(20), "prop on 20");
+  screen->changePropData(JsonValue::parse(R"({"propid":3,"oldpos":20,"pos":22})"));
+  ExpectNear(SceneNodeExtension::getPosition(screen->m_ludoItems[1]), screen->getGridVec2(22), "moved to 22");
+  screen->changePropData(JsonValue::parse(R"({"propid":5,"oldpos":20,"pos":1})"));  // not on the board
+  screen->setPropData(JsonValue::parse(R"({"id":5,"pos":3})"));
+  ASSERT_EQ(screen->m_ludoItems.size(), 4u);
+  EXPECT_TRUE(screen->getPropByIdPos(5, 3));
+  screen->removeProp(first);
+  EXPECT_EQ(screen->m_ludoItems.size(), 3u);
+  screen->initProps(JsonValue::parse(R"({"not":"a list"})"));
+  EXPECT_TRUE(screen->m_ludoItems.empty());
+}
+
 TEST_F(MatchScreenTest, BadTokenEntries) {
   LudoAudioPlayer* seat = Seat(1, R"({"id":5,"idx":2,"chesses":[{"pos":5,"id":7},{"pos":60,"id":1},{"id":2},"x"]})");
   Yard(seat, 0, 0);
