@@ -1,5 +1,6 @@
 #include "ludo/room/match/LudoAudioPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -272,6 +273,30 @@ void LudoAudioPlayer::initChessPos(bool init) {
     }
   }
   ChessHierarchy();
+}
+
+void LudoAudioPlayer::findChessForWalk() {
+  if (m_shaiziAry.empty()) return;
+  const bool six = std::find(m_shaiziAry.begin(), m_shaiziAry.end(), 6) != m_shaiziAry.end();
+  const bool mine = isMine();
+  for (const auto& node : mNodsChess) {
+    AudioChess* chess = ChessOf(node);
+    if (!chess) continue;
+    chess->setMoveEnable(false);
+    chess->clearStep();
+    if (chess->isVictory()) continue;
+    if (isChessRun(node)) {
+      const std::int32_t pos = chess->getPosId();
+      for (std::int32_t d : m_shaiziAry) {
+        const auto& steps = chess->getSteps();
+        if (pos + d <= m_victoryPos + 1 && std::find(steps.begin(), steps.end(), d) == steps.end()) chess->addStep(d);
+      }
+      if (mine && !chess->getSteps().empty()) chess->setMoveEnable(true);
+    } else if (chess->isChessInitPos() && six) {
+      chess->addStep(6);
+      if (mine) chess->setMoveEnable(true);
+    }
+  }
 }
 
 void LudoAudioPlayer::refDestChessView(AudioChess& chess) {

@@ -178,6 +178,10 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   bool getDiceAniIsPlaying() const { return isPlayDiceAni; }
   bool IsUseBadgeReroll() const { return isuseBadgeReroll; }
 
+  // Marks the tokens that may move with the dice of the turn and the step values of each (only
+  // the local user's tokens become movable); nothing with no dice.
+  void findChessForWalk();
+
   // A token arrived in the goal: counted and shown in the goal area instead of on the board.
   void refDestChessView(AudioChess& chess);
 

@@ -381,6 +381,30 @@ TEST_F(MatchScreenTest, PropList) {
   EXPECT_TRUE(screen->m_ludoItems.empty());
 }
 
+TEST_F(MatchScreenTest, MovableTokensForTheDice) {
+  Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":5}})"));
+  const std::string chesses = R"("chesses":[{"pos":-1,"id":1},{"pos":54,"id":2},{"pos":-2,"id":3},{"pos":51,"id":4}])";
+  LudoAudioPlayer* mine = Seat(1, R"({"id":5,"idx":2,)" + chesses + "}");
+  LudoAudioPlayer* other = Seat(2, R"({"id":6,"idx":2,)" + chesses + "}");
+  for (LudoAudioPlayer* seat : {mine, other}) {
+    Yard(seat, 0, 0);
+    seat->initPlayerPath(false);
+    seat->findChessForWalk();  // no dice: nothing changes
+    EXPECT_TRUE(seat->getChessScriptById(1)->getSteps().empty());
+    seat->m_shaiziAry = {6, 3};
+    seat->findChessForWalk();
+    EXPECT_EQ(seat->getChessScriptById(1)->getSteps(), std::vector<std::int32_t>{6});
+    EXPECT_EQ(seat->getChessScriptById(2)->getPosId(), 53);
+    EXPECT_EQ(seat->getChessScriptById(2)->getSteps(), std::vector<std::int32_t>{3});
+    EXPECT_TRUE(seat->getChessScriptById(3)->getSteps().empty());
+    EXPECT_EQ(seat->getChessScriptById(4)->getSteps(), (std::vector<std::int32_t>{6, 3}));
+    const bool own = seat == mine;
+    for (int id : {1, 2, 4}) EXPECT_EQ(seat->getChessScriptById(id)->isMoveEnable(), own) << id;
+    EXPECT_FALSE(seat->getChessScriptById(3)->isMoveEnable());
+  }
+  EXPECT_EQ(mine->getCanMoveChess().size(), 3u);
+}
+
 TEST_F(MatchScreenTest, BadTokenEntries) {
   LudoAudioPlayer* seat = Seat(1, R"({"id":5,"idx":2,"chesses":[{"pos":5,"id":7},{"pos":60,"id":1},{"id":2},"x"]})");
   Yard(seat, 0, 0);
