@@ -711,6 +711,17 @@ void LudoAudioGameUI::AdaptDone() {
     if (desk.isObject()) {
       const std::string state = desk.get("state").isString() ? desk.get("state").asString() : std::string();
       Logger::info(Boxed("LudoAudioGameUI chessBoardAdapt backgame state:" + state));
+      LudoAudioPlayer* seat = desk.get("turnid").isInt() ? getPlayer(desk.get("turnid").asInt()) : nullptr;
+      if (seat && state == "playing") {
+        JsonValue events = desk.get("events");
+        if (!events.isObject()) {
+          seat->setAction(true);
+        } else if (events.has("roll")) {
+          seat->setTurn(true, 0);
+        } else if (events.has("move")) {
+          seat->setAction(true);
+        }
+      }
     }
   }
   refreshChesses(-1);

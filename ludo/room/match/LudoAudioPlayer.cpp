@@ -18,6 +18,9 @@
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/Tools.h"
 #include "ludo/toolkit/ZIndex.h"
+#include "ludo/toolkit/cc/EaseType.h"
+#include "ludo/toolkit/cc/Tween.h"
+#include "engine/canvas/CanvasGraphic.h"
 
 namespace Tessaro::TrevikGame {
 
@@ -273,6 +276,89 @@ void LudoAudioPlayer::initChessPos(bool init) {
     }
   }
   ChessHierarchy();
+}
+
+void LudoAudioPlayer::setTurn(bool t, float w) {
+  isReRoll = false;
+  m_isReady = t;
+  if (img_diceBg) {
+    Show(img_diceBg, t);
+    Show(img_dice, t);
+    Show(ani_dice, false);
+    if (t) showRollTime(true, w);
+    chongrolling = false;
+    Show(node_reroll, canReroll());
+  }
+  if (t) {
+    showHeadAction();
+    if (Ludo* app = Ludo::current()) app->playSound("turn");
+    showArrow(true);
+  } else {
+    clearShaiziLayer();
+    m_isAction = false;
+    showRollTime(false, 0);
+  }
+}
+
+void LudoAudioPlayer::setAction(bool a) {
+  m_isAction = a;
+  if (a) {
+    showRollTime(true, 0);
+    findChessForWalk();
+  } else {
+    showRollTime(false, 0);
+  }
+}
+
+void LudoAudioPlayer::showRollTime(bool show, float left) {
+  if (chongrolling || !pro_timer) return;
+  pro_timer->SetActive(show);
+  cc::stopAllByTarget(Boxed(pro_timer.get()));
+  auto* ring = pro_timer->GetComponent<engine::CanvasImage>();
+  if (!show) {
+    if (ring) ring->SetFillAmount(0);
+    return;
+  }
+  if (ring) ring->SetFillAmount(1);
+  const float time = left > 0 ? left : static_cast<float>(LudoDef::ROLL_TIME);
+  cc::tween(pro_timer)->to(time, {{"progress", 0.0f}})->start();
+}
+
+void LudoAudioPlayer::showArrow(bool show) {
+  if (!node_arrow) return;
+  cc::stopAllByTarget(Boxed(node_arrow.get()));
+  SceneNodeExtension::setY(node_arrow, static_cast<float>(node_arrowY));
+  node_arrow->SetActive(show);
+  if (show) {
+    SceneNodeExtension::runAction(node_arrow, cc::repeatForever(cc::sequence(cc::moveBy(0.5f, 0, 30), cc::moveBy(0.5f, 0, -30))));
+  }
+}
+
+void LudoAudioPlayer::showHeadAction() {
+  if (!node_head) return;
+  cc::tween(node_head)
+      ->to(0.5f, {{"scale", 1.2f}})
+      ->easing(cc::easeBackIn())
+      ->to(0.5f, {{"scale", 1.0f}})
+      ->easing(cc::easeBackOut())
+      ->start();
+}
+
+bool LudoAudioPlayer::canReroll() const {
+  LudoAudioGameUI* screen = Screen();
+  if (!screen) return true;
+  if (screen->isWatcher()) return false;
+  if (screen->isTowerRoom()) {
+    JsonValue states = screen->getGameStates();
+    JsonValue reroll = states ? states.get("reroll") : JsonValue();
+    return !(reroll.isInt() && reroll.asInt() == 0);
+  }
+  return true;
+}
+
+void LudoAudioPlayer::clearShaiziLayer() {
+  m_shaiziAry.clear();
+  if (mLayShaiZi) SceneNodeExtension::destroyAllChildren(mLayShaiZi);
 }
 
 void LudoAudioPlayer::findChessForWalk() {

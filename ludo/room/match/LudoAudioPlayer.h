@@ -178,6 +178,17 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   bool getDiceAniIsPlaying() const { return isPlayDiceAni; }
   bool IsUseBadgeReroll() const { return isuseBadgeReroll; }
 
+  // The turn: t starts the countdown (w seconds, 9.5 when 0), bounces the head, plays "turn"
+  // and bobs the arrow; without t the dice of the turn are cleared and the countdown stops.
+  void setTurn(bool t, float w);
+  // May move now: the countdown restarts and the movable tokens are marked.
+  void setAction(bool a);
+  void showRollTime(bool show, float left);
+  void showArrow(bool show);
+  void showHeadAction();
+  bool canReroll() const;
+  void clearShaiziLayer();
+
   // Marks the tokens that may move with the dice of the turn and the step values of each (only
   // the local user's tokens become movable); nothing with no dice.
   void findChessForWalk();

@@ -405,6 +405,75 @@ TEST_F(MatchScreenTest, MovableTokensForTheDice) {
   EXPECT_EQ(mine->getCanMoveChess().size(), 3u);
 }
 
+// The turn on the engine clock: the countdown ring, the bobbing arrow, and its end.
+TEST_F(MatchScreenTest, TurnCountdownAndArrow) {
+  LudoAudioPlayer* seat = seats[0];
+  auto part = [&](const char* name) {
+    engine::GameObject* n = engine::GameObject::Create(name, seat->gameObject());
+    n->AddComponent<engine::CanvasImage>();
+    return n;
+  };
+  seat->img_diceBg = part("img_diceBg");
+  seat->img_dice = part("img_dice");
+  seat->pro_timer = part("pro_timer");
+  seat->node_arrow = part("node_arrow");
+  seat->node_head = part("node_head");
+  Seat(1, R"({"id":5,"idx":2,"dices":[6,2]})");
+  auto* ring = seat->pro_timer->GetComponent<engine::CanvasImage>();
+  for (const auto& [wait, length] : std::vector<std::pair<float, float>>{{0, 9.5f}, {4, 4}}) {
+    seat->setTurn(true, wait);
+    EXPECT_TRUE(seat->isReady());
+    EXPECT_TRUE(seat->pro_timer->activeSelf());
+    EXPECT_TRUE(seat->img_diceBg->activeSelf());
+    RunFrames(static_cast<int>(std::lround((length - 0.1f) / 0.05f)), 0.05);
+    EXPECT_GT(ring->fillAmount(), 0.0f) << wait;
+    RunFrames(4, 0.05);
+    EXPECT_FLOAT_EQ(ring->fillAmount(), 0.0f) << wait;
+  }
+  // The arrow bobs 30 up and back every second from its rest height.
+  seat->showArrow(true);
+  RunFrames(10, 0.05);
+  EXPECT_NEAR(SceneNodeExtension::getPosition(seat->node_arrow).y, 30, 1e-3);
+  RunFrames(10, 0.05);
+  EXPECT_NEAR(SceneNodeExtension::getPosition(seat->node_arrow).y, 0, 1e-3);
+  seat->m_isAction = true;
+  seat->setTurn(false, 0);
+  EXPECT_TRUE(seat->getShaiziData().empty());
+  EXPECT_FALSE(seat->isAction());
+  EXPECT_FALSE(seat->pro_timer->activeSelf());
+  EXPECT_FLOAT_EQ(ring->fillAmount(), 0.0f);
+  EXPECT_FALSE(seat->img_diceBg->activeSelf());
+}
+
+// A resumed match: at the fourth yard template the seat whose turn it was gets it back.
+TEST_F(MatchScreenTest, ResumedTurnRestoredAfterTheYards) {
+  struct Case {
+    std::string events;
+    bool ready, action;
+  };
+  for (const auto& c : std::vector<Case>{{R"({"roll":{}})", true, false}, {R"({"move":{}})", false, true},
+                                         {R"("none")", false, true}}) {
+    screen->initData(JsonValue::parse(R"({"type":"join","args":{"players":[{"id":11,"idx":1},{"id":12,"idx":2}],
+        "props":[{"id":4,"pos":9}]}})"));
+    for (auto* seat : seats) seat->m_uiScript = screen;
+    screen->m_MyPlayerId = 11;
+    screen->resetPlayerIdx();
+    screen->InitDesks(true, false);
+    screen->mLudoItem = engine::GameObject::Create("ludo_item", root);
+    screen->mLudoItem->AddComponent<LudoItem>();
+    screen->m_isInitGame = true;
+    screen->m_data.set("desk", JsonValue::parse(R"({"turnid":12,"state":"playing","events":)" + c.events + "}"));
+    log.lines.clear();
+    EventManager::emit("uinode-resize", {1.0f, 0});
+    ASSERT_TRUE(RunUntil([&] { return !Lines("chessBoardAdapt backgame state:playing").empty(); }, 600)) << c.events;
+    LudoAudioPlayer* seat = screen->getPlayer(12);
+    EXPECT_EQ(seat->isReady(), c.ready) << c.events;
+    EXPECT_EQ(seat->isAction(), c.action) << c.events;
+    EXPECT_FALSE(screen->m_isInitGame);
+    EXPECT_EQ(screen->m_ludoItems.size(), 1u);
+  }
+}
+
 TEST_F(MatchScreenTest, BadTokenEntries) {
   LudoAudioPlayer* seat = Seat(1, R"({"id":5,"idx":2,"chesses":[{"pos":5,"id":7},{"pos":60,"id":1},{"id":2},"x"]})");
   Yard(seat, 0, 0);
