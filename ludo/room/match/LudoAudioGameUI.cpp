@@ -517,6 +517,55 @@ void LudoAudioGameUI::removeProp(const NodeRef& node) {
   if (node) engine::World::Destroy(node.get());
 }
 
+void LudoAudioGameUI::showGridId(bool visible) {
+  m_showGridId = visible;
+  if (visible && m_testNodes.empty() && mTestNode && mNodChessBg) {
+    for (std::size_t id = 0; id < m_allGridPosAry.size(); ++id) {
+      engine::GameObject* marker = engine::Instantiate(mTestNode.get(), mNodChessBg.get());
+      SceneNodeExtension::setPosition(marker, m_allGridPosAry[id].x, m_allGridPosAry[id].y);
+      if (engine::GameObject* txt = SceneNodeExtension::getChildByName(marker, "txt")) {
+        if (auto* text = txt->GetComponent<engine::CanvasText>()) text->text = std::to_string(id);
+      }
+      m_testNodes.emplace_back(marker);
+    }
+  }
+  for (auto& marker : m_testNodes) Show(marker, visible);
+}
+
+void LudoAudioGameUI::updateDoors(LudoAudioPlayer* player) {
+  if (!player) {
+    for (const auto& seat : m_players) {
+      if (seat) updateDoors(seat.get());
+    }
+    return;
+  }
+  const std::int32_t a = player->getPlayerIdx();
+  if (a < 1 || static_cast<std::size_t>(a) > img_doorArrows.size() || static_cast<std::size_t>(a) > img_doorStops.size()) {
+    return;
+  }
+  JsonValue states = getGameStates();
+  const bool classic = states.isObject() && states.get("gametype").isInt() && states.get("gametype").asInt() == 1;
+  const bool arrow = classic || player->isDoorOpen();
+  const bool stop = !classic && !player->isDoorOpen();
+  Show(img_doorArrows[static_cast<std::size_t>(a - 1)], arrow);
+  Show(img_doorStops[static_cast<std::size_t>(a - 1)], stop);
+  Logger::info(Boxed("updateDoors this.img_doorArrows[" + std::to_string(a) + "]:" + (arrow ? "true" : "false") +
+                     ",this.img_doorStops[" + std::to_string(a) + "]:" + (stop ? "true" : "false")));
+}
+
+void LudoAudioGameUI::hideDestChess(std::int32_t deskidx) {
+  Logger::info(Boxed("LudoAudioGameUI hideDestChess deskidx==" + std::to_string(deskidx)));
+  if (deskidx < 1 || static_cast<std::size_t>(deskidx) > img_destChess.size()) return;
+  const NodeRef& dest = img_destChess[static_cast<std::size_t>(deskidx - 1)];
+  if (!dest) return;
+  Boxed list = SceneNodeExtension::Var(dest)["chesslist"];
+  if (const auto* table = list.getIf<Boxed::Table>(); table && *table) {
+    for (const auto& [key, node] : **table) {
+      if (auto* chess = node.object<engine::GameObject>()) chess->SetActive(false);
+    }
+  }
+}
+
 LudoAudioPlayer* LudoAudioGameUI::getPlayer(std::int32_t pid) const {
   for (const auto& seat : m_players) {
     if (seat && seat->getPlayerId() == pid) return seat.get();
@@ -753,6 +802,7 @@ TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::LudoAudioGameUI, "Tessaro.TrevikG
                           .Field("lab_reroll", &Tessaro::TrevikGame::LudoAudioGameUI::lab_reroll)
                           .Field("nodRerollTip", &Tessaro::TrevikGame::LudoAudioGameUI::nodRerollTip)
                           .Field("nod_face", &Tessaro::TrevikGame::LudoAudioGameUI::nod_face)
+                          .Field("mTestNode", &Tessaro::TrevikGame::LudoAudioGameUI::mTestNode)
                           .Field("node_setting", &Tessaro::TrevikGame::LudoAudioGameUI::node_setting)
                           .Field("node_result", &Tessaro::TrevikGame::LudoAudioGameUI::node_result)
                           .Field("nodLayLevelUp", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayLevelUp));

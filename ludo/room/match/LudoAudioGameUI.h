@@ -126,6 +126,15 @@ class LudoAudioGameUI : public engine::Component {
   void refreshChesses(std::int32_t gridId);
   void PlayerChessHierarchy();
 
+  // Grid-id markers (a test aid): made once from the marker template, one per board point.
+  void showGridId(bool visible);
+  bool m_showGridId = false;
+  NodeRef mTestNode;
+  // Door arrow and stop of one seat (of every seat with none), by its door state.
+  void updateDoors(LudoAudioPlayer* player);
+  // Hides the goal display tokens of a seat index.
+  void hideDestChess(std::int32_t deskidx);
+
   // The props on the board, each a copy of the prop template on the player layer.
   void initProps(const JsonValue& data);
   void setPropData(const JsonValue& data);

@@ -391,6 +391,7 @@ void LudoAudioPlayer::refDestChessView(AudioChess& chess) {
 }
 
 void LudoAudioPlayer::clearAll() {
+  if (LudoAudioGameUI* screen = Screen(); screen && m_playerInfo) screen->hideDestChess(getPlayerIdx());
   if (mLayShaiZi) SceneNodeExtension::destroyAllChildren(mLayShaiZi);
   m_isExpAni = false;
   m_isVolOpen = false;

@@ -474,6 +474,50 @@ TEST_F(MatchScreenTest, ResumedTurnRestoredAfterTheYards) {
   }
 }
 
+TEST_F(MatchScreenTest, MarkersDoorsAndGoalDisplays) {
+  engine::GameObject* marker = engine::GameObject::Create("marker", root);
+  engine::GameObject::Create("txt", marker)->AddComponent<engine::CanvasText>();
+  screen->mTestNode = marker;
+  screen->showGridId(true);
+  screen->showGridId(true);
+  ASSERT_EQ(screen->m_testNodes.size(), 92u);
+  ExpectNear(SceneNodeExtension::getPosition(screen->m_testNodes[72]), {-275, 275}, "marker 72");
+  EXPECT_EQ(SceneNodeExtension::getChildByName(screen->m_testNodes[91], "txt")->GetComponent<engine::CanvasText>()->text, "91");
+  screen->showGridId(false);
+  EXPECT_FALSE(screen->m_testNodes[0]->activeSelf());
+
+  for (int i = 0; i < 4; ++i) {
+    screen->img_doorArrows.emplace_back(engine::GameObject::Create("arrow", root));
+    screen->img_doorStops.emplace_back(engine::GameObject::Create("stop", root));
+    engine::GameObject* dest = engine::GameObject::Create("dest", root);
+    for (int n = 1; n <= 4; ++n) engine::GameObject::Create("chess" + std::to_string(n), dest);
+    screen->img_destChess.emplace_back(dest);
+  }
+  screen->Awake();  // the scene's references are in place now
+  EXPECT_FALSE(screen->img_doorArrows[0]->activeSelf());
+  EXPECT_FALSE(SceneNodeExtension::getChildByName(screen->img_destChess[1], "chess3")->activeSelf());
+
+  screen->initData(JsonValue::parse(R"({"type":"join","args":{"states":{"gametype":2}}})"));
+  for (auto* seat : seats) seat->m_uiScript = screen;
+  Seat(1, R"({"id":1,"idx":2,"dooropen":1})");
+  Seat(2, R"({"id":2,"idx":3})");
+  screen->updateDoors(nullptr);
+  EXPECT_TRUE(screen->img_doorArrows[1]->activeSelf());
+  EXPECT_FALSE(screen->img_doorStops[1]->activeSelf());
+  EXPECT_FALSE(screen->img_doorArrows[2]->activeSelf());
+  EXPECT_TRUE(screen->img_doorStops[2]->activeSelf());
+  screen->m_data.set("states", JsonValue::parse(R"({"gametype":1})"));
+  screen->updateDoors(seats[1]);
+  EXPECT_TRUE(screen->img_doorArrows[2]->activeSelf());
+  EXPECT_FALSE(screen->img_doorStops[2]->activeSelf());
+
+  // Clearing a seat hides its goal display's tokens.
+  engine::GameObject* shown = SceneNodeExtension::getChildByName(screen->img_destChess[1], "chess2");
+  shown->SetActive(true);
+  seats[0]->clearAll();
+  EXPECT_FALSE(shown->activeSelf());
+}
+
 TEST_F(MatchScreenTest, BadTokenEntries) {
   LudoAudioPlayer* seat = Seat(1, R"({"id":5,"idx":2,"chesses":[{"pos":5,"id":7},{"pos":60,"id":1},{"id":2},"x"]})");
   Yard(seat, 0, 0);
