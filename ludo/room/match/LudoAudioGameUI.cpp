@@ -13,6 +13,7 @@
 #include "ludo/room/match/AudioChess.h"
 #include "ludo/room/match/LudoItem.h"
 #include "engine/core/Prefab.h"
+#include "engine/anim/Skeleton.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/MsgCache.h"
@@ -551,6 +552,48 @@ void LudoAudioGameUI::updateDoors(LudoAudioPlayer* player) {
   Show(img_doorStops[static_cast<std::size_t>(a - 1)], stop);
   Logger::info(Boxed("updateDoors this.img_doorArrows[" + std::to_string(a) + "]:" + (arrow ? "true" : "false") +
                      ",this.img_doorStops[" + std::to_string(a) + "]:" + (stop ? "true" : "false")));
+}
+
+void LudoAudioGameUI::showDestChess(std::int32_t idx, std::int32_t chessid, std::int32_t show_num, std::int32_t deskId) {
+  Logger::info(Boxed("LudoAudioGameUI showDestChess  start: chessid: " + std::to_string(chessid) +
+                     " show_num: " + std::to_string(show_num)));
+  const auto end = [] { Logger::info(Boxed("LudoAudioGameUI showDestChess  end")); };
+  auto cluster = [this](std::int32_t i) -> engine::GameObject* {
+    return i >= 1 && static_cast<std::size_t>(i) <= img_destChess.size() ? img_destChess[static_cast<std::size_t>(i - 1)].get()
+                                                                         : nullptr;
+  };
+  engine::GameObject* dest = cluster(deskId);
+  if (!cluster(idx) || !dest) return end();
+  Boxed list = SceneNodeExtension::Var(dest)["chesslist"];
+  const auto* table = list.getIf<Boxed::Table>();
+  if (!table || !*table || show_num <= 0) return end();
+  const auto count = static_cast<std::int32_t>((*table)->size());
+  const auto layout = endPos.find(deskId);
+  for (std::int32_t i = 0; i < std::min(show_num, count); ++i) {
+    auto it = (*table)->find(std::to_string(i));
+    engine::GameObject* n = it == (*table)->end() ? nullptr : it->second.object<engine::GameObject>();
+    if (!n) continue;
+    if (show_num <= 4 && layout != endPos.end()) {
+      const glm::vec3 at = layout->second[static_cast<std::size_t>(show_num * (show_num - 1) / 2 + i)];
+      SceneNodeExtension::setScale(dest, at.z);
+      SceneNodeExtension::setPosition(n, at.x, at.y);
+    }
+    SceneNodeExtension::setZIndex(n, 2000 - static_cast<std::int32_t>(SceneNodeExtension::getPosition(n).y));
+    n->SetActive(true);
+    Logger::info(Boxed("LudoAudioGameUI showDestChess  idx==" + std::to_string(idx) + ",chessid==" +
+                       std::to_string(chessid) + ",angle:" + std::to_string(-angle)));
+    engine::SkeletonView* view = n->GetComponent<engine::SkeletonView>();
+    if (!view) view = n->GetComponentInChildren<engine::SkeletonView>(true);
+    if (!view || idx < 1 || idx > 4) continue;
+    engine::Ref<engine::SkeletonView> target(view);
+    const std::string colour = LudoDef::ColourOf(idx);
+    Ludo::getInstance()->setPeopleSkeletonDataPath(target, Ludo::getChessSkeletonPathById(idx, chessid), [target, colour] {
+      if (!target) return;
+      target->Initialize(true);
+      target->SetAnimation(0, std::string(LudoDef::ACTION_WIN) + "_" + colour, true);
+    });
+  }
+  end();
 }
 
 void LudoAudioGameUI::hideDestChess(std::int32_t deskidx) {

@@ -132,6 +132,9 @@ class LudoAudioGameUI : public engine::Component {
   NodeRef mTestNode;
   // Door arrow and stop of one seat (of every seat with none), by its door state.
   void updateDoors(LudoAudioPlayer* player);
+  // Shows show_num arrived tokens of seat index idx (token skin chessid) in the goal display of
+  // deskId, placed by the layout for 1 to 4 tokens, each playing its "win_static" loop.
+  void showDestChess(std::int32_t idx, std::int32_t chessid, std::int32_t show_num, std::int32_t deskId);
   // Hides the goal display tokens of a seat index.
   void hideDestChess(std::int32_t deskidx);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/canvas/CanvasPlacement.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Settings.h"
 #include "ludo/room/match/AudioChess.h"
@@ -490,7 +491,7 @@ TEST_F(MatchScreenTest, MarkersDoorsAndGoalDisplays) {
     screen->img_doorArrows.emplace_back(engine::GameObject::Create("arrow", root));
     screen->img_doorStops.emplace_back(engine::GameObject::Create("stop", root));
     engine::GameObject* dest = engine::GameObject::Create("dest", root);
-    for (int n = 1; n <= 4; ++n) engine::GameObject::Create("chess" + std::to_string(n), dest);
+    for (int n = 1; n <= 4; ++n) engine::GameObject::Create("chess" + std::to_string(n), dest)->AddComponent<engine::SkeletonView>();
     screen->img_destChess.emplace_back(dest);
   }
   screen->Awake();  // the scene's references are in place now
@@ -511,9 +512,25 @@ TEST_F(MatchScreenTest, MarkersDoorsAndGoalDisplays) {
   EXPECT_TRUE(screen->img_doorArrows[2]->activeSelf());
   EXPECT_FALSE(screen->img_doorStops[2]->activeSelf());
 
+  // Two arrived tokens of seat index 2 in desk 3's display: the layout for two, their win loop.
+  screen->showDestChess(2, 20001, 2, 2);
+  engine::GameObject* dest = screen->img_destChess[1].get();
+  EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(dest), 0.7f);
+  engine::GameObject* shown = SceneNodeExtension::getChildByName(dest, "chess2");
+  ExpectNear(SceneNodeExtension::getPosition(shown), {20.1f, 8.5f}, "second of two");
+  EXPECT_EQ(shown->GetComponent<ZIndex>()->zindex, 2000 - 8);
+  EXPECT_TRUE(shown->activeSelf());
+  EXPECT_FALSE(SceneNodeExtension::getChildByName(dest, "chess3")->activeSelf());
+  auto* view = shown->GetComponent<engine::SkeletonView>();
+  ASSERT_TRUE(RunUntil([&] { return view->isPlaying(); }, 300));
+  EXPECT_EQ(view->animationName(), "win_static_green");
+  EXPECT_TRUE(view->loop());
+  // Five or more are shown where they stand.
+  screen->showDestChess(2, 20001, 5, 2);
+  ExpectNear(SceneNodeExtension::getPosition(shown), {20.1f, 8.5f}, "not re-placed");
+  EXPECT_TRUE(SceneNodeExtension::getChildByName(dest, "chess4")->activeSelf());
+
   // Clearing a seat hides its goal display's tokens.
-  engine::GameObject* shown = SceneNodeExtension::getChildByName(screen->img_destChess[1], "chess2");
-  shown->SetActive(true);
   seats[0]->clearAll();
   EXPECT_FALSE(shown->activeSelf());
 }
