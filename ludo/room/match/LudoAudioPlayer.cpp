@@ -388,6 +388,7 @@ void LudoAudioPlayer::findChessForWalk() {
 void LudoAudioPlayer::refDestChessView(AudioChess& chess) {
   chess.gameObject()->SetActive(false);
   ++m_endPlayerNum;
+  if (LudoAudioGameUI* screen = Screen()) screen->showDestChess(getPlayerIdx(), getChessId(), m_endPlayerNum, m_deskId);
 }
 
 void LudoAudioPlayer::clearAll() {

@@ -193,7 +193,7 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   // the local user's tokens become movable); nothing with no dice.
   void findChessForWalk();
 
-  // A token arrived in the goal: counted and shown in the goal area instead of on the board.
+  // A token arrived in the goal: hidden, counted and shown in the screen's goal display.
   void refDestChessView(AudioChess& chess);
 
   // The rest of the token interface.

@@ -274,6 +274,7 @@ TEST_F(MatchScreenTest, TokensFromTheRecord) {
   EXPECT_TRUE(one->isVictory());
   EXPECT_FALSE(one->gameObject()->activeSelf());
   EXPECT_EQ(seat->m_endPlayerNum, 1);
+  EXPECT_EQ(Lines("showDestChess  start: chessid: 20001 show_num: 1").size(), 1u);
   EXPECT_EQ(three->getPosId(), 5);
   EXPECT_EQ(three->getGridId(), 5);
   ExpectNear(SceneNodeExtension::getPosition(three->gameObject()), screen->getGridVec2(5) + glm::vec2(0, 25),
