@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/live/XGameModel.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
@@ -32,6 +33,33 @@ class UiHook : public IUiHook {
   void SetSdkLanguage(const std::string& language) override {
     LanguagesTool::ResetLanguage(language);
   }
+};
+
+// The screens' part of the room session: the notice window and the HUD's bullet comments
+// (finished texts). The home scene and the standing toasts have no screen yet; they log.
+class SessionScreens final : public ISessionHook {
+ public:
+  void OnJoin(const XServerData::State&) override {}
+  void OnState(const XServerData::State&) override {}
+  std::int32_t Leader() const override { return 0; }
+  void SetLeader(std::int32_t) override {}
+  std::vector<std::string> InitScenePaths(std::int32_t) override { return {}; }
+  void OnResult(const XServerData::Result&) override {}
+  void WaitPVPMgr() override {}
+  void OnReady(const RespGameReady&) override {}
+  void ShowNotice(const std::string& content) override { ShowRoomNotice(content); }
+  void BackMain() override { Missing("BackMain"); }
+  void ShowToast(const std::string& text, bool) override { Missing("ShowToast " + text); }
+  void HideToast() override {}
+  void ShowBarrage(std::int32_t type, const std::string& text) override {
+    NotifyBarrage comment;
+    comment.type = type;
+    comment.msg = text;
+    GamePlayUIMgr::Instance()->ShowBarrageUI(comment);
+  }
+
+ private:
+  static void Missing(const std::string& what) { engine::Log::Warning("<live> no room screen for " + what); }
 };
 
 UiHook& Hook() {
@@ -103,6 +131,16 @@ void InstallUiHooks() {
   // choice the start-up takes (not applied here).
   if (!XGameLauncher::startLanguage.empty()) LanguagesTool::SetSdkLanguage(XGameLauncher::startLanguage);
   LiveHooks::SetUi(&Hook());
+  // The live room's game model: its captain and its level-change curtain, and its screens.
+  UiNeighbours::liveRoomLeader.Bind([]() -> std::optional<std::int32_t> {
+    if (const XGameModel* model = XGameModel::Ins()) return model->Leader();
+    return std::nullopt;
+  });
+  UiNeighbours::setPlayNewSceneAnim.Bind([](bool playing) {
+    if (XGameModel* model = XGameModel::Ins()) model->PlayNewSceneAnim = playing;
+  });
+  static SessionScreens screens;
+  XGameModel::screens = &screens;
   LiveHooks::SetCover(&Cover());
   BindCommonButtons();
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine/ui/Widgets.h"
+#include "shooter/battle/live/XGameModel.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/LiveHooks.h"
+#include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/live/LivePanels.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
@@ -194,6 +196,24 @@ TEST_F(LivePanelsTest, TheNoticeShowsTheAnnouncementAndEitherButtonClosesIt) {
     EXPECT_EQ(sounds, std::vector<std::string>{"Button_off"});
     EXPECT_FALSE(panel->isShowing());
   }
+}
+
+TEST_F(LivePanelsTest, TheRoomsGameModelReachesItsCaptainCurtainAndNoticeScreens) {
+  EXPECT_EQ(UiNeighbours::liveRoomLeader(), std::nullopt);  // no room
+  UiNeighbours::setPlayNewSceneAnim(true);                  // nothing to set: no crash
+  XGameModel model;
+  model.Init();
+  model.Leader_ = 7;
+  EXPECT_EQ(UiNeighbours::liveRoomLeader(), 7);
+  UiNeighbours::setPlayNewSceneAnim(true);
+  EXPECT_TRUE(model.PlayNewSceneAnim);
+  UiNeighbours::setPlayNewSceneAnim(false);
+  EXPECT_FALSE(model.PlayNewSceneAnim);
+  model.ShowNotice("The room closes at ten");
+  auto* panel = UIFormMgr::Instance().GetUIForm<XNoticePanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isShowing());
+  EXPECT_EQ(Text(panel->com(), "n21.n0"), "The room closes at ten");
 }
 
 }  // namespace
