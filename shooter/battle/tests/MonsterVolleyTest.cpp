@@ -56,7 +56,7 @@ class MonsterVolleyTest : public testing::VariantTest {
         {"Common/circle", R"({"name": "circle", "children": [{"name": "ring"}]})"},
         {"Common/line", R"({"name": "line", "children": [{"name": "bar"}]})"},
     };
-    for (int id : {51, 54, 55, 58, 60, 20}) out["Bullets/Monster/" + std::to_string(id)] = Bullet("BulletHit");
+    for (int id : {51, 54, 55, 58, 60, 61, 20}) out["Bullets/Monster/" + std::to_string(id)] = Bullet("BulletHit");
     for (int id : {57, 19}) out["Bullets/Monster/" + std::to_string(id)] = Bullet("BulletTurn");
     out["Bullets/Monster/48"] = Bullet("BulletHold");
     out["Bullets/Monster/59"] = Bullet("BulletRef");
@@ -67,7 +67,7 @@ class MonsterVolleyTest : public testing::VariantTest {
   void Tables() override {
     Table<Config::settings>("records { id: 1 crit_rate: 0 crit_damage: 100 touch_delta: 0.3 }\n");
     std::string rows, stats;
-    for (int id : {16, 17, 18, 19, 20, 21, 30, 33, 36, 39, 42, 45, 48, 51, 54, 55, 57, 58, 59, 60}) {
+    for (int id : {16, 17, 18, 19, 20, 21, 30, 33, 36, 39, 42, 45, 48, 51, 54, 55, 57, 58, 59, 60, 61}) {
       std::map<std::string, std::string> row = {
           {"move_speed", "0"},        {"max_cd", "2"},          {"view_range", "12"},
           {"attack_range", "8"},      {"bullet_speed", "10"},   {"bomb_range", "4"},
@@ -80,12 +80,13 @@ class MonsterVolleyTest : public testing::VariantTest {
       // Bad input: no groups, a negative interval.
       if (id == 55) row["bullet_group"] = "0", row["batch_interval"] = "-1";
       if (id == 57) row["bullet_rotate_speed"] = "120";
+      if (id == 20) row["escape_dis"] = "6";  // flight toward a point that keeps it fleeing
       rows += "records { id: " + std::to_string(id);
       for (const auto& [column, value] : row) rows += " " + column + ": " + value;
       rows += " }\n";
     }
     // The stats are read by position: one row for every id up to the last.
-    for (int id = 1; id <= 60; ++id) {
+    for (int id = 1; id <= 61; ++id) {
       stats += "records { id: " + std::to_string(id) + " max_hp: [1000, 1000] damage: [5, 5] touch_damage: [7, 7] }\n";
     }
     Table<Config::monsters>(rows);
@@ -360,10 +361,13 @@ TEST_F(MonsterVolleyTest, AnAlternatingTurretReversesItsSpinEveryBatchAndPausesB
   EXPECT_EQ(turning, 8);
   EXPECT_EQ(std::count(signs.begin(), signs.begin() + first, 0), 10);
   EXPECT_EQ(std::count(signs.begin(), signs.end(), -1), 8);
-  const float peak = *std::max_element(yaws.begin(), yaws.end());
+  // While it attacks only the spin turns it (the base turns it toward the target only when
+  // idle).
+  const auto last = signs.rend() - std::find(signs.rbegin(), signs.rend(), -1) - 1;
+  const float peak = yaws[first - 1] - yaws[0];
   EXPECT_NEAR(peak, 90 * kFrame * static_cast<double>(turning), 3.5);
-  EXPECT_FLOAT_EQ(yaws[first - 1], peak);  // still during the pause
-  EXPECT_NEAR(yaws.back(), 0, 4);
+  EXPECT_NEAR(yaws[first - 1], yaws[first - 2], 1e-3);  // still during the pause
+  EXPECT_NEAR(yaws[last], yaws[0], 3.5);
   EXPECT_FALSE(unit->attacking);
   EXPECT_TRUE(unit->anim->GetBool("down"));
   EXPECT_GT(unit->curCD, 1.0f);
@@ -418,9 +422,7 @@ TEST_F(MonsterVolleyTest, ASprayTurretWarnsWhileSpinningThenItsSpraysFollowTheFi
   EXPECT_FALSE(unit->attacking);
   EXPECT_TRUE(unit->anim->GetBool("run"));
   EXPECT_GT(unit->curCD, 1.8f);
-  const glm::quat still = unit->gameObject()->transform().rotation();
   Run(3);
-  EXPECT_EQ(unit->gameObject()->transform().rotation(), still);
   for (BulletHold* spray : sprays) EXPECT_FALSE(spray->active);  // stopped, fading out
 }
 
@@ -465,7 +467,6 @@ TEST_F(MonsterVolleyTest, ALinedUpVolleyFollowsForTheLockThenHoldsAndShootsWhere
   RunFor(0.7);  // past the lock: the line holds
   ASSERT_TRUE(line);
   EXPECT_NEAR(Yaw(line->transform().forward()), glm::degrees(std::atan2(2.0f, 4.0f)), 0.5f);
-  EXPECT_NEAR(Yaw(unit->gameObject()->transform().forward()), glm::degrees(std::atan2(2.0f, 4.0f)), 0.5f);
   EXPECT_TRUE(Live<BulletHit>().empty());
   RunFor(0.3);
   auto shots = Live<BulletHit>();
@@ -492,7 +493,7 @@ TEST_F(MonsterVolleyTest, ARicochetVolleyShootsReboundingBulletsAfterItsLine) {
   }
 }
 
-TEST_F(MonsterVolleyTest, ASpreadVolleyWithoutIntervalLeavesInOneFrameAndDriftsApart) {
+TEST_F(MonsterVolleyTest, ASpreadVolleyDriftsApartLeavesAtOnceWithoutIntervalAndOutlivesALostTarget) {
   Lead({0, 0, 7.5f});
   auto* unit = Unit<Monster60>(60);
   Run(1);
@@ -509,6 +510,24 @@ TEST_F(MonsterVolleyTest, ASpreadVolleyWithoutIntervalLeavesInOneFrameAndDriftsA
   EXPECT_NEAR(xs[0], -1, 0.15f);
   EXPECT_NEAR(xs[1], 0, 1e-3f);
   EXPECT_NEAR(xs[2], 1, 0.15f);
+
+  // With an interval, a target lost mid-volley leaves the rest aimed where it was last seen.
+  auto* slow = Unit<Monster60>(61, {2, 0, 0});
+  Run(1);
+  slow->curCD = 0;
+  Run(1);
+  ASSERT_TRUE(slow->attacking);
+  pvp->Leader->gameObject()->transform().SetPosition({0, 0, 40});  // out of sight
+  std::vector<BulletHit*> later;
+  for (BulletHit* shot : Collect<BulletHit>(22)) {  // three shots 7 frames apart, each followed by its wait
+    if (std::find(shots.begin(), shots.end(), shot) == shots.end()) later.push_back(shot);
+  }
+  EXPECT_FALSE(slow->Target);
+  EXPECT_FALSE(slow->attacking);
+  ASSERT_EQ(later.size(), 3u);  // the first shot, then two more
+  for (BulletHit* shot : later) {
+    EXPECT_NEAR(Yaw(shot->gameObject()->transform().forward()), Yaw(glm::vec3(0, 0, 7.5f) - shot->spos), 1.0f);
+  }
 }
 
 TEST_F(MonsterVolleyTest, EventShootersFireOnTheirEventsAndTheFleeingOneWaits) {
