@@ -43,6 +43,12 @@ class VariantTest : public BattleTest {
       entries += std::string(R"({ "address": "audio/)") + clip + R"(", "file": ")" + clip + R"(.wav", "type": "bytes" })";
       engine::test::WriteText(content.assets / "audio" / (std::string(clip) + ".wav"), Wav(0.05));
     }
+    int extra = 0;
+    for (const std::string& clip : Clips()) {
+      const std::string file = "x" + std::to_string(extra++) + ".wav";
+      entries += R"(, { "address": "audio/)" + clip + R"(", "file": ")" + file + R"(", "type": "bytes" })";
+      engine::test::WriteText(content.assets / "audio" / file, Wav(0.05));
+    }
     std::string battle;
     int n = 0;
     for (const auto& [path, doc] : Templates()) {
@@ -75,6 +81,8 @@ class VariantTest : public BattleTest {
   // beside the clips, and further tables, for the fixtures that need them.
   virtual std::map<std::string, std::string> Templates() const { return {}; }
   virtual void Tables() {}
+  // Further sound clips, by name, for the fixtures that play fixed clips.
+  virtual std::vector<std::string> Clips() const { return {}; }
 
   // Frames of kDt, one at a time, recording the sounds started in each.
   void Step(int frames) {

@@ -140,6 +140,15 @@ engine::GameObject* FirePoint(Monster& m) {
   return m.FirePoint.get();
 }
 
+engine::GameObject* ShotPoint(Monster& m, const std::vector<engine::Ref<engine::GameObject>>& points, std::size_t i) {
+  engine::GameObject* point = i < points.size() ? points[i].get() : nullptr;
+  if (!point) {
+    Once("shot point " + KindOf(m),
+         KindOf(m) + " (" + m.objectName() + ") has no fire point " + std::to_string(i + 1) + "; those shots are skipped");
+  }
+  return point;
+}
+
 engine::GameObject* ProjectileObject(Monster& m, std::string_view kind, bool (*has)(engine::GameObject&)) {
   BattleResources* resources = BattleResources::Ins();
   engine::GameObject* go = resources ? resources->BulletInsMonster(m.CfgID) : nullptr;

@@ -55,6 +55,9 @@ engine::GameObject* Effect(std::string_view name, const glm::vec3& at);
 
 // Where the unit's shots leave from; null, logged once per template, when it has none.
 engine::GameObject* FirePoint(Monster& m);
+// Fire point `i` of the unit's list `points`; null, logged once per template, when the list
+// has no such point (the volley then skips that shot).
+engine::GameObject* ShotPoint(Monster& m, const std::vector<engine::Ref<engine::GameObject>>& points, std::size_t i);
 // A projectile of the unit's kind ("Bullets/Monster/" + `CfgID`) carrying component T; null,
 // logged, when the template is missing or lacks it.
 engine::GameObject* ProjectileObject(Monster& m, std::string_view kind, bool (*has)(engine::GameObject&));
