@@ -122,6 +122,13 @@ XBackPackageItem::~XBackPackageItem() {
   for (auto& r : m_routines) r.Stop();
   if (m_tween) m_tween->Kill();
   if (m_coolDown) m_coolDown->Kill();
+  // The slot's component can outlive the slot (the HUD holds it).
+  if (!m_Com) return;
+  for (const char* name : {"n7", "n12", "n14"}) {
+    if (auto child = m_Com->GetChild(name)) child->onClick().Clear();
+  }
+  m_Com->onDragStart().Clear();
+  m_Com->onDragEnd().Clear();
 }
 
 ui::Node* XBackPackageItem::TapTarget() const {
@@ -451,6 +458,7 @@ XBackPackage::XBackPackage(ui::Component* hud) {
   RefreshList2();
 
   if (auto bagBtn = hud->GetChild("n24")) {
+    m_bagBtn = bagBtn;
     bagBtn->onClick().Set([this] {
       if (m_isBag) {
         CloseBag(false);
@@ -471,6 +479,11 @@ XBackPackage::XBackPackage(ui::Component* hud) {
 XBackPackage::~XBackPackage() {
   if (auto* model = XBackPackageModel::Ins(); model && !m_fourAnims.empty()) model->SetItemsFlyAnim({});
   if (m_list2) m_list2->itemRenderer = nullptr;
+  if (auto bagBtn = m_bagBtn.lock()) bagBtn->onClick().Clear();
+  if (m_closeBtn) m_closeBtn->onClick().Clear();
+  if (m_backPackageComp) {
+    if (auto back = m_backPackageComp->GetChild("n2")) back->onClick().Clear();
+  }
 }
 
 void XBackPackage::CloseBag(bool refresh) {

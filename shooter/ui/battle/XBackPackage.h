@@ -130,6 +130,7 @@ class XBackPackage {
  private:
   void CloseBag(bool refresh);
   bool ValidSlot(std::int32_t index) const;
+  std::weak_ptr<engine::ui::Node> m_bagBtn;  // the HUD's "n24"
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

@@ -244,6 +244,16 @@ TEST_F(BackPackageTest, TheStripAndTheBagAreBuiltFromTheCardModelAndTheShop) {
   EXPECT_TRUE(Tap(Hud(), "n24"));
   EXPECT_TRUE(Tap(Hud(), "n24"));
   EXPECT_FALSE(bp->m_isBag);
+
+  // A backpack that went leaves no handler behind on the HUD it was on.
+  ui::Component* slot = SlotCom(1);
+  GamePlayUIMgr::Instance()->m_backPackage.reset();
+  EXPECT_TRUE(Tap(Hud(), "n24"));
+  EXPECT_TRUE(Tap(slot, "n12"));
+  ASSERT_TRUE(ui::Stage::Instance().TouchBegin(slot));
+  ui::Stage::Instance().TouchMove({slot->x(), 100});
+  ui::Stage::Instance().TouchEnd();
+  EXPECT_TRUE(Requests().empty());
 }
 
 TEST_F(BackPackageTest, NameColoursFollowTheGradeAndGiftKind) {
