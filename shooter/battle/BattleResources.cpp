@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
@@ -194,5 +195,7 @@ engine::GameObject* BattleResources::NPCIns(std::string_view prop) { return Name
 engine::GameObject* BattleResources::GrassIns(std::string_view prop) {
   return Named("Grass/", prop, false, Copy::Plain);
 }
+
+TREVIK_REGISTER_COMPONENT(BattleResources, "XGame.BattleResources");
 
 }  // namespace XGame

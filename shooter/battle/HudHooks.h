@@ -37,6 +37,10 @@ class IBattleHud {
   // edge markers follow the list).
   virtual void EnemyListed(Enemy* /*enemy*/) {}
   virtual void EnemyUnlisted(Enemy* /*enemy*/) {}
+  // The live room's viewer counts changed (the frame models ask every frame).
+  virtual void UpdatePlayerNum() {}
+  // The live-room world is released: the HUD drops its listeners.
+  virtual void ClearListeners() {}
 };
 
 class HudHooks {

@@ -53,6 +53,11 @@ class MatchFixture : public ShellFixture {
     engine::Texture2D texture(2, 2);
     auto png = texture.EncodeToPNG();
     add("Texture/other/touzi_10002_3.png", "touzi.png", std::string(png.begin(), png.end()));
+    add("Texture/other/dj_luzhang.png", "dj_luzhang.png", std::string(png.begin(), png.end()));
+    for (const char* board : {"chessboard", "chessboard_bg2", "chessbg_1", "chessbg_2", "chessbg_3", "chessbg_4"}) {
+      add(std::string("Texture/audiobig/30001/") + board + ".png", std::string("board_") + board + ".png",
+          std::string(png.begin(), png.end()));
+    }
     add("Prefab/audio_tuoguan.prefab", "audio_tuoguan.prefab.json", R"({ "name": "audio_tuoguan" })");
     add("Spine/people/29001/29001_SkeletonData.asset", "negative.asset.json",
         R"({ "name": "negative", "animations": [ { "name": "static_red", "duration": -1 } ] })");

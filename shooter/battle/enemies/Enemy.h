@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +19,13 @@
 #include "engine/physics/KinematicBody.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderable.h"
 #include "shooter/battle/enemies/LayerMask.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/live/frame/XFrameCmds.h"
+#include "shooter/live/records/FrameRecords.h"
 
 namespace XGame {
 
@@ -31,6 +34,9 @@ enum class ESyncType : std::int32_t { None = 0, Monster = 1, MiniBoss = 2, Boss 
 
 // The lasting reward an enemy carries, dropped where it dies.
 enum class DropType : std::int32_t { None = 0, Equip = 1, EquipAdd = 2, SkinFragment = 3 };
+
+class Enemy;
+class Prop;
 
 // An enemy's identity in the live room: its id, the enemy it stems from (`oid`), the template
 // id of one made by value (`cid`), the viewer who sent it (`pid`, 0 for the level's own) and
@@ -43,6 +49,16 @@ class XEnemySync : public engine::Component {
   std::int32_t cid = 0;
   std::int32_t parameter = 0;
   ESyncType type = ESyncType::None;
+
+  // The enemy on this object or among its children (found once); null without one.
+  XGame::Enemy* GetEnemy();
+  // The record of this enemy now (one record, reused): the identity, the object's world
+  // position and local scale, the enemy's hit points.
+  const XServerData::FrameState::SceneData::EnemyData& SyncData();
+
+ private:
+  engine::Ref<XGame::Enemy> m_enemy;
+  XServerData::FrameState::SceneData::EnemyData m_data;
 };
 
 // A pickup's identity in the live room: its id, and for one a viewer sent, the item and the
@@ -52,6 +68,15 @@ class XPropSync : public engine::Component {
   std::int32_t id = 0;
   std::int32_t pid = 0;
   std::int32_t itemId = 0;
+
+  // The pickup on this object or among its children (found once); null without one.
+  XGame::Prop* GetProp();
+  // The record of this pickup now (one record, reused): id, sender, item, world position.
+  const XServerData::FrameState::SceneData::PropData& SyncData();
+
+ private:
+  engine::Ref<XGame::Prop> m_prop;
+  XServerData::FrameState::SceneData::PropData m_data;
 };
 
 class HPUI;
@@ -186,6 +211,12 @@ class Monster : public Enemy {
   engine::Ref<engine::GameObject> dizzyFx;
   bool hasZuzhoued = false;
   bool noDizzy = false;
+  // The particle emitters of the movement effect (none without one).
+  std::vector<engine::Ref<engine::ParticleEmitter>> movePss;
+  // The movement routine's state: the roaming or escape destination, and the movement level
+  // (0 standing, 0.5 walking, 1 running).
+  glm::vec3 tpos{0.0f};
+  float ams = 0;
 
   float MaxCD() const { return maxCD; }
   void MaxCD(float value) { maxCD = value; }
@@ -200,6 +231,11 @@ class Monster : public Enemy {
   virtual void Dizzy(float dur);
   // A 10 s escape window, unless dead.
   void Escape();
+
+  using FrameEnemy = XServerData::FrameState::SceneData::EnemyData;
+  // The viewer's latest state frame: the record of the enemy with this sync id, or null. The
+  // viewer's frame model answers it; without one no frame places a unit.
+  static inline std::function<const FrameEnemy*(std::int64_t)> FrameEnemyOf;
 
   void Start() override;
   void Update() override;
@@ -234,6 +270,16 @@ class Monster : public Enemy {
   virtual engine::Routine IMovingByPlayer();
 
  private:
+  // One frame of IMoving on a living unit.
+  void MoveStep();
+  // Where an escaping unit runs; false when there is no captain to run from.
+  bool EscapeStep(const glm::vec3& position);
+  // Hands the agent its destination.
+  void Steer(const glm::vec3& destination);
+  // The level's speed, animation and movement particles (`stopParticles` off for viewers).
+  void ApplyMovement(float speed, float level, bool stopParticles);
+  // Turns toward `target` by the frame's share of the way.
+  void TurnToward(const glm::vec3& target);
   void SeeCaptain();
   bool SightBlocked(const glm::vec3& target) const;
   float maxCD = 0;

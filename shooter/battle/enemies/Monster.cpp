@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -14,6 +16,7 @@
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/Random.h"
 #include "shooter/battle/enemies/Enemy.h"
+#include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/ui/OverheadLabels.h"
 #include "shooter/config/CfgMgr.h"
@@ -32,6 +35,23 @@ constexpr float kWakeCooldown = 0.2f;
 constexpr float kMinPatrolOffset2 = 9.0f;
 constexpr int kMaxNavDraws = 101;
 constexpr float kSightHeight = 1.0f;
+constexpr float kWalkLevel = 0.5f;
+constexpr int kEscapeTries = 100;
+constexpr float kTurnRate = 5.0f;
+
+// Where the viewer's latest state frame puts the unit; none without its record (or without
+// the viewer's frame model).
+std::optional<glm::vec3> FramePosition(std::int64_t syncId) {
+  const XPlayerFrameModel* viewer = XPlayerFrameModel::Ins();
+  const XFrameModel::EnemyData* record = viewer ? viewer->GetEnemyData(syncId) : nullptr;
+  if (!record) return std::nullopt;
+  return record->Position();
+}
+
+float Distance2(const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 d = a - b;
+  return glm::dot(d, d);
+}
 
 }  // namespace
 
@@ -78,7 +98,10 @@ bool Monster::StartMonster() {
   }
   curHP = EnemyStats::HitPointsAfterSetUp(curHP, MaxHP);
 
-  if (engine::GameObject* fx = PlaceMoveFx(MoveFx.get())) MoveFx = fx;
+  if (engine::GameObject* fx = PlaceMoveFx(MoveFx.get())) {
+    MoveFx = fx;
+    for (auto* ps : fx->GetComponentsInChildren<engine::ParticleEmitter>(true)) movePss.emplace_back(ps);
+  }
 
   nma = gameObject()->AddComponent<engine::NavAgent>();
   nma->angularSpeed = 360.0f;
@@ -187,34 +210,135 @@ void Monster::Escape() {
   if (!Died) escapeDur = kEscapeSeconds;
 }
 
-// Until the kinds' own movement exists: the streamer walks the unit toward the captain while
-// it is not attacking or dizzy; the agent stops once the unit has died.
 engine::Routine Monster::IMoving() {
+  tpos = gameObject()->transform().position();
+  ams = 0.0f;
   while (enabled()) {
     if (Died) {
       if (nma) nma->stopped = true;
       co_return;
     }
-    PVPMgr* pvp = PVPMgr::Ins();
-    if (nma && nma->isOnMesh()) {
-      const bool walk = pvp && pvp->Leader && !attacking && dizzyDur <= 0.0f;
-      nma->stopped = !walk;
-      nma->speed = slowPer * moveSpeed / 100.0f;
-      if (walk) nma->SetDestination(pvp->Leader->gameObject()->transform().position());
-    }
+    MoveStep();
     co_await engine::NextFrame{};
   }
 }
 
-// Until the state frames place the viewers' units: the viewer's unit stands where the
-// streamer's frames put it, so the agent only holds its speed.
+void Monster::MoveStep() {
+  const glm::vec3 position = gameObject()->transform().position();
+  const PVPMgr* pvp = PVPMgr::Ins();
+  const Leader* captain = pvp ? pvp->Leader.get() : nullptr;
+  std::optional<glm::vec3> destination;
+  if (attacking || dizzyDur > 0.0f) {
+    destination = position;
+    ams = 0.0f;
+  } else if (escapeDur > 0.0f) {
+    if (EscapeStep(position)) {
+      destination = tpos;
+      ams = 1.0f;
+    }
+  } else if (Target) {
+    const glm::vec3 target = Target->transform().position();
+    const float range = cfgRd ? cfgRd->attack_range() : 0.0f;
+    if (TrackPlayer && Distance2(position, target) > range * range) {
+      destination = target;
+      ams = 1.0f;
+    } else {
+      destination = position;
+      TurnToward(target);
+      ams = 0.0f;
+    }
+  } else if (fdp && FollowPlayer) {
+    if (captain) destination = captain->transform().position();
+    ams = 1.0f;
+  } else if (PatrolRadius > 0.0f) {
+    if (Distance2(position, tpos) < 1.0f) tpos = getNavPoint(origin);
+    destination = tpos;
+    ams = kWalkLevel;
+  } else {
+    ams = 0.0f;
+    destination = position;
+  }
+  if (destination) Steer(*destination);
+  ApplyMovement(slowPer * (ams * moveSpeed) / 100.0f, ams, true);
+}
+
+bool Monster::EscapeStep(const glm::vec3& position) {
+  const PVPMgr* pvp = PVPMgr::Ins();
+  if (!pvp || !pvp->Leader) return false;
+  const glm::vec3 captain = pvp->Leader->transform().position();
+  const float dis = cfgRd ? cfgRd->escape_dis() : 0.0f;
+  const float dis2 = dis * dis;
+  if (Distance2(tpos, captain) < dis2) {
+    for (int tried = 0; tried < kEscapeTries; ++tried) {
+      const float radius = PatrolRadius;
+      PatrolRadius += dis;
+      tpos = getNavPoint(position);
+      PatrolRadius = radius;
+      if (Distance2(tpos, captain) > dis2) break;
+    }
+  }
+  if (Distance2(position, tpos) < 1.0f) {
+    origin = position;
+    escapeDur = 0.0f;
+  }
+  return true;
+}
+
+void Monster::Steer(const glm::vec3& destination) {
+  // The same destination again keeps the path planned for it.
+  if (!nma || (nma->hasPath() && nma->destination() == destination)) return;
+  nma->SetDestination(destination);
+}
+
+void Monster::ApplyMovement(float speed, float level, bool stopParticles) {
+  if (nma) nma->speed = speed;
+  if (anim) anim->SetFloat("speed", level);
+  for (const auto& ps : movePss) {
+    if (!ps) continue;
+    if (level > 0.0f || !stopParticles) {
+      if (!ps->isEmitting()) ps->Play(false);
+    } else {
+      ps->Stop(false);
+    }
+  }
+}
+
+void Monster::TurnToward(const glm::vec3& target) {
+  engine::Transform& t = gameObject()->transform();
+  const glm::vec3 d = target - t.position();
+  const float length = glm::length(d);
+  if (!(length > 1e-6f) || !std::isfinite(length)) return;
+  const glm::vec3 dir = d / length;
+  const glm::quat facing = glm::quatLookAtLH(dir, std::abs(dir.y) > 0.9999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+  const float factor = std::clamp(kTurnRate * static_cast<float>(engine::Time::deltaTime()), 0.0f, 1.0f);
+  t.SetRotation(glm::slerp(t.rotation(), facing, factor));
+}
+
 engine::Routine Monster::IMovingByPlayer() {
   while (enabled()) {
     if (Died) {
       if (nma) nma->stopped = true;
       co_return;
     }
-    if (nma) nma->speed = slowPer * moveSpeed / 100.0f;
+    const glm::vec3 position = gameObject()->transform().position();
+    if (const auto framed = FramePosition(Sync()->id)) Steer(*framed);
+    float level = 0.0f;
+    if (attacking || dizzyDur > 0.0f) {
+      level = 0.0f;
+    } else if (escapeDur > 0.0f && PVPMgr::Ins() && PVPMgr::Ins()->Leader) {
+      level = 1.0f;
+    } else if (!Target) {
+      level = fdp && FollowPlayer ? 1.0f : PatrolRadius > 0.0f ? kWalkLevel : 0.0f;
+    } else {
+      const glm::vec3 target = Target->transform().position();
+      const float range = cfgRd ? cfgRd->attack_range() : 0.0f;
+      if (TrackPlayer && Distance2(position, target) > range * range) {
+        level = 1.0f;
+      } else {
+        TurnToward(target);
+      }
+    }
+    ApplyMovement(slowPer * moveSpeed / 100.0f, level, false);
     co_await engine::NextFrame{};
   }
 }

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -199,5 +200,7 @@ engine::Routine PVPMgr::ITimeDo(float seconds, std::function<void()> action) {
   co_await engine::WaitForSeconds{seconds};
   if (action) action();
 }
+
+TREVIK_REGISTER_COMPONENT(PVPMgr, "XGame.PVPMgr");
 
 }  // namespace XGame

@@ -16,6 +16,10 @@ XPropSync* Prop::Sync() {
   return gameObject()->AddComponent<XPropSync>();
 }
 
+void Prop::SyncPick() {
+  if (PVPMgr* pvp = PVPMgr::Ins()) std::erase_if(pvp->Props, [this](const auto& p) { return p.get() == this; });
+}
+
 void Prop::OnEnable() {
   PVPMgr* pvp = PVPMgr::Ins();
   if (!pvp) return;

@@ -18,6 +18,8 @@ class Prop : public GameBehaviour {
   // The pickup's identity, found on its object or the nearest parent; one is added (with the
   // warning "PropSync = null") when there is none.
   XPropSync* Sync();
+  // A viewer's copy of a pickup the streamer picked: it leaves the controller's Props.
+  virtual void SyncPick();
 
   void OnEnable() override;
   void OnDisable() override;

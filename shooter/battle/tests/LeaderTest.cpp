@@ -29,7 +29,7 @@ class LeaderTest : public testing::BattleTest {
   void SetUp() override {
     BattleTest::SetUp();
     XAnchorFrameModel::EnableUpdate = true;
-    XFrameModel::totalWave = 0;
+    XFrameModel::ResetForTesting();
     Table<Config::leaders>(
         "records { id: 1 max_hp: [0, 100, 200] team_interval: 1.5 leader_skill: 4 }\n"
         "records { id: 2 max_hp: [0, 1000] team_interval: 1 leader_skill: 27 }\n"
@@ -159,7 +159,8 @@ TEST_F(LeaderTest, ALosingStreakReducesEachHit) {
 
 TEST_F(LeaderTest, DeathReportsAndHidesTheTrail) {
   StartBattleStore();
-  XFrameModel::totalWave = 7;
+  XFrameModel::Wave = 7;  // level 1: the run's seventh wave
+  GameData::ChapterLv() = 1;
   Leader* leader = MakeLeader(2);
   auto* chick = GameObject::Create("Chick")->AddComponent<Mover>();
   Mover* tail = leader->lst.get();

@@ -237,7 +237,8 @@ TEST_F(MonsterTest, TheAgentFollowsTheKindAndScale) {
   EXPECT_FLOAT_EQ(m->nma->angularSpeed, 360.0f);
   EXPECT_FLOAT_EQ(m->nma->acceleration, 100.0f);
   EXPECT_FLOAT_EQ(m->nma->radius, 0.5f);
-  EXPECT_FLOAT_EQ(m->nma->speed, 4.0f);
+  EXPECT_FLOAT_EQ(m->moveSpeed, 4.0f);
+  EXPECT_FLOAT_EQ(m->nma->speed, 0.0f);  // the movement routine: it stands
   ASSERT_TRUE(mb->nma);
   EXPECT_FLOAT_EQ(mb->nma->radius, 2.0f);
 }

@@ -682,8 +682,10 @@ TEST_F(MonsterVariantTest, FireEventsStartTheFanAndPlaceTheBlastInFront) {
   ASSERT_EQ(bombs.size(), 1u);
   EXPECT_EQ(bombs[0]->team, 1);
   const auto& t = bombs[0]->gameObject()->transform();
-  EXPECT_NEAR(glm::distance(t.position(), glm::vec3(2, 1, 1)), 0, 1e-4f);
-  EXPECT_NEAR(glm::distance(t.forward(), glm::vec3(0, 0, 1)), 0, 1e-4f);
+  // In front of the unit, which has turned toward its target meanwhile.
+  const auto& u = blast->gameObject()->transform();
+  EXPECT_NEAR(glm::distance(t.position(), u.position() + glm::vec3(0, 1, 0) + u.forward()), 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(t.forward(), u.forward()), 0, 1e-4f);
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ XFrameCmdTable XFrameCmdTable::Viewer() {
 
 void XFrameCmdTable::Run(const std::vector<XServerData::FrameCmd>& cmds) const {
   for (const auto& cmd : cmds) {
+    if (!cmd.valid) continue;  // the record layer has named its bad member
     const auto it = m_cmds.find(cmd.c);
     if (it == m_cmds.end()) {
       engine::Log::Error(engine::text::Format("the FrameCmd {0} don't impl", cmd.c));

@@ -176,7 +176,8 @@ class XFrameCmdTable {
   // The eight commands above.
   static XFrameCmdTable Viewer();
   void Register(IFrameCmd& cmd) { m_cmds[cmd.Name()] = &cmd; }
-  // Each record's command, in list order; an unknown name is logged and skipped.
+  // Each record's command, in list order; an unknown name is logged and skipped, and so is a
+  // record the reading marked unreadable.
   void Run(const std::vector<XServerData::FrameCmd>& cmds) const;
 
  private:

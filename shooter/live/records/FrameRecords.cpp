@@ -10,6 +10,7 @@ void FrameCmdParam::Reset() {
 }
 
 void FrameCmd::Reset() {
+  valid = true;
   c.clear();
   p.Reset();
 }

@@ -33,6 +33,7 @@ struct FrameCmdParam : Data {
 
 // One frame command: a name and its parameters.
 struct FrameCmd : Data, IPoolCmd<FrameCmd> {
+  bool valid = true;  // false once a member of the read text had the wrong type
   std::string c;
   FrameCmdParam p;
 
@@ -50,7 +51,10 @@ struct FrameCmd : Data, IPoolCmd<FrameCmd> {
 };
 
 struct FrameState : Data {
+  // Each part (and each entry) read from JSON is marked: a part's `check` tells that the
+  // text held it, an entry's `valid` that all its members were readable. Neither is written.
   struct EnvData {
+    std::optional<IsNull> check;
     std::int32_t a = 0;
     std::int32_t& EnemyId() { return a; }
     std::int32_t EnemyId() const { return a; }
@@ -67,6 +71,7 @@ struct FrameState : Data {
     };
     // A prop on the field: sync id, item id, sender, position text.
     struct PropData {
+      bool valid = true;
       std::int32_t id = 0;
       std::int32_t iid = 0;
       std::int32_t pid = 0;
@@ -78,6 +83,7 @@ struct FrameState : Data {
     // An enemy: sync id, configuration id, sender, origin id, parameter, type, position and
     // scale texts, hit points.
     struct EnemyData {
+      bool valid = true;
       std::int32_t id = 0;
       std::int32_t cid = 0;
       std::int32_t pid = 0;
@@ -97,6 +103,7 @@ struct FrameState : Data {
       XGAME_VALUE_RECORD(EnemyData, id, cid, pid, oid, pa, t, p, s, hp)
     };
 
+    std::optional<IsNull> check;
     std::int32_t lv = 0;
     std::int32_t w = 0;
     float wt = 0.0f;
@@ -127,6 +134,7 @@ struct FrameState : Data {
 
   // The captain: hit points, position text, the chicks that joined the squad.
   struct LeaderData {
+    std::optional<IsNull> check;
     std::int64_t hp = 0;
     std::string p;
     std::vector<std::int32_t> r;

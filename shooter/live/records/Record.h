@@ -41,6 +41,12 @@ concept Record = requires { T::kRecordName; };
 template <class T>
 struct Kind;
 
+// A record that carries `valid` (not a JSON member) is marked false when a member had the
+// wrong JSON type; in a list, such an element that is not even an object stays in the list
+// as a default record marked false, so that one bad entry does not cost the whole list.
+template <class T>
+concept Flagged = requires(T t) { t.valid = false; };
+
 namespace detail {
 // One error line for a member whose JSON value is of the wrong type.
 void WrongType(const char* record, const char* member, std::string_view expected, const Value& got);
@@ -72,7 +78,10 @@ void ReadMembers(R& r, const Value& in) {
     const auto it = in.find(name);
     if (it == in.end()) return;
     using M = std::remove_cvref_t<decltype(r.*member)>;
-    if (!Kind<M>::Read(r.*member, *it)) detail::WrongType(R::kRecordName, name, Kind<M>::Name(), *it);
+    if (!Kind<M>::Read(r.*member, *it)) {
+      detail::WrongType(R::kRecordName, name, Kind<M>::Name(), *it);
+      if constexpr (Flagged<R>) r.valid = false;
+    }
   });
 }
 
@@ -203,7 +212,8 @@ struct Kind<std::vector<E>> {
     for (const E& e : v) out.push_back(Kind<E>::Write(e));
     return out;
   }
-  // A list with an element of the wrong kind is refused whole.
+  // A list with an element of the wrong kind is refused whole (see Flagged for the lists that
+  // keep the rest).
   static bool Read(std::vector<E>& out, const Value& v) {
     if (v.is_null()) {
       out.clear();
@@ -214,7 +224,15 @@ struct Kind<std::vector<E>> {
     read.reserve(v.size());
     for (const Value& element : v) {
       E e{};
-      if (!Kind<E>::Read(e, element)) return false;
+      if (!Kind<E>::Read(e, element)) {
+        if constexpr (!Flagged<E>) {
+          return false;
+        } else {
+          detail::WrongType(E::kRecordName, "(list entry)", Kind<E>::Name(), element);
+          e = E{};
+          e.valid = false;
+        }
+      }
       read.push_back(std::move(e));
     }
     out = std::move(read);

@@ -34,22 +34,25 @@ std::string ToSyncPos(const glm::vec3& point) {
          std::to_string(Thousandths(point.z));
 }
 
-glm::vec3 ConvertPos(std::string_view text) {
+std::optional<glm::vec3> TryConvertPos(std::string_view text) {
   if (text.empty()) return glm::vec3(0.0f);
   glm::vec3 point(0.0f);
   std::size_t from = 0;
   for (int axis = 0; axis < 3; ++axis) {
     const std::size_t to = axis < 2 ? text.find(':', from) : std::min(text.find(':', from), text.size());
     const auto value = to == std::string_view::npos ? std::nullopt : Whole(text.substr(from, to - from));
-    if (!value) {
-      engine::Log::Error("the position text \"" + std::string(text) +
-                         "\" does not start with three whole 32-bit numbers joined by \":\"; it reads as 0:0:0");
-      return glm::vec3(0.0f);
-    }
+    if (!value) return std::nullopt;
     point[axis] = static_cast<float>(*value) / static_cast<float>(kPos);
     from = to + 1;
   }
   return point;
+}
+
+glm::vec3 ConvertPos(std::string_view text) {
+  if (const auto point = TryConvertPos(text)) return *point;
+  engine::Log::Error("the position text \"" + std::string(text) +
+                     "\" does not start with three whole 32-bit numbers joined by \":\"; it reads as 0:0:0");
+  return glm::vec3(0.0f);
 }
 
 }  // namespace XGame::TrevikExtension

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,7 @@ std::string ToSyncPos(const glm::vec3& point);
 // zero point; any other text without three whole 32-bit numbers there logs one error and is
 // the zero point too.
 glm::vec3 ConvertPos(std::string_view text);
+// The same without the error line: nothing for a text that ConvertPos would log.
+std::optional<glm::vec3> TryConvertPos(std::string_view text);
 
 }  // namespace XGame::TrevikExtension

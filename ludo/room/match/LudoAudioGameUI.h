@@ -1,0 +1,184 @@
+#pragma once
+// The match screen "LudoAudioGameUI": the board of 92 points (15 × 15 cells of width W, origin at
+// the board's centre, y upwards), the rotation that brings the own seat's yard to the bottom
+// left, the match data built from the entry data, the four seats by desk (1 bottom left, 2 top
+// left, 3 top right, 4 bottom right) and the goal display layout.
+//
+//   screen->initPath();                                     // after the board image is sized
+//   glm::vec2 p = screen->getConvertGridVec2(12, screen->mNodLayPlayer);
+//
+// Seat index ("idx" 1 to 4 of a player entry) fixes a seat's place on the board; desk index
+// the panel on the screen. Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/canvas/CanvasText.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "ludo/toolkit/EventManager.h"
+#include "ludo/toolkit/JsonValue.h"
+
+namespace Tessaro::TrevikGame {
+
+class LudoAudioPlayer;
+
+class LudoAudioGameUI : public engine::Component {
+ public:
+  using NodeRef = engine::Ref<engine::GameObject>;
+
+  // Scene references.
+  NodeRef mNodLayGame, mNodLayPlayer, mNodGameBG;
+  NodeRef mNodChessBack, mNodChessBg, mNodChessBackTopBg;
+  std::vector<NodeRef> mNodPlayers;  // seat panels, desk order 1 to 4
+  NodeRef mNodYao;
+  NodeRef nodTrophyBg;
+  engine::Ref<engine::CanvasText> mLab_trophy;
+  NodeRef mLudoItem;
+  std::vector<NodeRef> img_doorArrows, img_doorStops, img_destChess, img_cornerChess;
+  NodeRef nodRoomId;
+  NodeRef mNodAniItem, mNodAniDice, mNodAniBadge;
+  NodeRef node_reroll, pro_reroll, lab_reroll, nodRerollTip;
+  NodeRef nod_face;
+
+  // Run-time state.
+  std::int32_t angle = 0;
+  std::array<std::string, 1> messageType{"audiopk."};
+  bool m_isGame = false, m_isVipRoom = false, m_isFriendRoom = false, m_isTowerRoom = false, m_isAudioPKRoom = false;
+  std::string m_MsgType = "audiopk.";
+  bool m_isWatcher = false, m_isAnchor = false;
+  std::vector<engine::Ref<LudoAudioPlayer>> m_players;  // by desk index; slot 0 stays empty
+  bool m_hasPlayers = false;
+  std::int32_t m_state = 0;
+  std::vector<glm::vec2> m_allGridPosAry;
+  float m_GridWidth = 0;
+  glm::vec2 m_initBoardSize{0}, m_boardOffset{0}, m_initPubSize{0};
+  float m_newGridWidth = 0;
+  std::int32_t m_curChessBoardId = 30001;
+  std::int32_t m_MyPlayerId = 0, m_MyPlayerIdx = 0;
+  std::map<std::int32_t, std::int32_t> m_PlayerIDXS;
+  JsonValue m_userInfo, m_data;
+  std::string LastUI = "MainUI";
+  bool m_backOk = false, m_syncinfoOk = false, m_isBackGame = false, m_isInitGame = false;
+  bool m_isRound = false;
+  std::int32_t m_eventcount = 0;
+  bool m_isMatchOver = false;
+  bool m_changeuiOk = false, m_playAgain = false;
+  std::int32_t m_updateTime = 0, m_timeLeft = 0;
+  NodeRef node_setting, node_result, nodLayLevelUp;
+  std::map<std::int32_t, std::vector<glm::vec3>> endPos;
+  std::vector<NodeRef> m_testNodes;
+  std::vector<NodeRef> m_aniNodes;
+  JsonValue m_trelkInfo;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  // Handler of "notify_update_playerinfo".
+  void updatePlayerInfos(const Boxed& args);
+
+  // The scene-script entry: match data, seats and board from the entry data. Never throws.
+  void onCreate(JsonValue data);
+  // Board and yard images of the board skin.
+  void setBoardImg(bool init);
+  // Handler of "uinode-resize": (scale, tag) of the adapting node.
+  void chessBoardAdapt(const EventArgs& params);
+  bool m_pumpReady = false;
+  bool m_subscribed = false;
+  NodeRef m_nodLayAudo;
+  // Match data and seat table from the entry data.
+  void initData(const JsonValue& data);
+  void setBase(const JsonValue& states);
+  // Receiver of the match event cache.
+  bool onMessageCache(const std::string& event, const JsonValue& args, std::int32_t id);
+
+  // Seats and rotation.
+  void resetPlayerIdx();
+  void setOnePlayerIdx(const JsonValue& player);
+  void changeChessBoardDir();
+  // Seats again after the players changed: offline and ready are not applied; seated players
+  // build their paths unless a resumed match is being restored.
+  void initPlayer();
+  LudoAudioPlayer* getPlayer(std::int32_t pid) const;
+  std::int32_t getDeskByPID(std::int32_t pid) const;
+  std::int32_t getDeskPlayerNum() const;
+  // The desk of a player id (0 when the table lacks it).
+  std::int32_t DeskOf(std::int32_t pid) const;
+  // Initialises desks 1 to 4 from the player entries; empty desks get {"idx": k}.
+  void InitDesks(bool applyFlags, bool buildPaths);
+
+  // Board.
+  void initPath();
+  glm::vec2 getGridVec2(std::int32_t id) const;
+  glm::vec2 getConvertGridVec2(std::int32_t id, const NodeRef& target) const;
+  float getGridWidth() const { return m_GridWidth; }
+  engine::GameObject* getChessBoard() const { return mNodChessBg.get(); }
+
+  // Token layout: the tokens of one cell (gridId 1 or more) or of every cell (below 1) shrink
+  // and spread when they share it, a lone one stands 25 above its cell (or yard anchor); then
+  // tokens and goal displays are re-ordered front to back.
+  void refreshChesses(std::int32_t gridId);
+  void PlayerChessHierarchy();
+
+  // Grid-id markers (a test aid): made once from the marker template, one per board point.
+  void showGridId(bool visible);
+  bool m_showGridId = false;
+  NodeRef mTestNode;
+  // Door arrow and stop of one seat (of every seat with none), by its door state.
+  void updateDoors(LudoAudioPlayer* player);
+  // Shows show_num arrived tokens of seat index idx (token skin chessid) in the goal display of
+  // deskId, placed by the layout for 1 to 4 tokens, each playing its "win_static" loop.
+  void showDestChess(std::int32_t idx, std::int32_t chessid, std::int32_t show_num, std::int32_t deskId);
+  // Hides the goal display tokens of a seat index.
+  void hideDestChess(std::int32_t deskidx);
+
+  // The props on the board, each a copy of the prop template on the player layer.
+  void initProps(const JsonValue& data);
+  void setPropData(const JsonValue& data);
+  void changePropData(const JsonValue& data);
+  engine::GameObject* getPropByIdPos(std::int32_t id, std::int32_t pos) const;
+  void removeProp(const NodeRef& node);
+  std::vector<NodeRef> m_ludoItems;
+
+  // Accessors.
+  const std::string& getMsgType() const { return m_MsgType; }
+  std::string getGameIdx() const { return "audiopk"; }
+  bool isGame() const { return m_isGame; }
+  bool isVipRoom() const { return m_isVipRoom; }
+  bool isFriendRoom() const { return m_isFriendRoom; }
+  bool isTowerRoom() const { return m_isTowerRoom; }
+  bool isWatcher() const { return m_isWatcher; }
+  bool isAudioPKRoom() const { return m_isAudioPKRoom; }
+  engine::GameObject* getRootNode() const { return gameObject(); }
+  engine::GameObject* getGameNode() const { return mNodLayGame.get(); }
+  engine::GameObject* getPlayerNode() const { return mNodLayPlayer.get(); }
+  engine::GameObject* getWatchNode() const { return nullptr; }
+  engine::GameObject* getChatFab() const { return nullptr; }
+  engine::GameObject* getItemAniNode() const { return mNodAniItem.get(); }
+  engine::GameObject* getBadgeAniNode() const { return mNodAniBadge.get(); }
+  engine::GameObject* getDiceAniNode() const { return mNodAniDice.get(); }
+  engine::GameObject* getLudoItemNode() const { return mLudoItem.get(); }
+  engine::GameObject* getRerollNode() const { return node_reroll.get(); }
+  engine::GameObject* getRerollProNode() const { return pro_reroll.get(); }
+  engine::GameObject* getRerollPriceLab() const { return lab_reroll.get(); }
+  engine::GameObject* getRerollTipNode() const { return nodRerollTip.get(); }
+  JsonValue getGameStates() const { return m_data ? m_data.get("states") : JsonValue(); }
+  std::int32_t getPlayerId() const { return m_MyPlayerId; }
+  std::int32_t getState() const { return m_state; }
+  std::int32_t getEventCount() const { return m_eventcount; }
+
+ private:
+  JsonValue Players() const;
+  void OnCreate(const JsonValue& data);
+  void ReportRoomState();
+  LudoAudioPlayer* BoardSeat() const;
+  void AdaptDone();
+};
+
+}  // namespace Tessaro::TrevikGame

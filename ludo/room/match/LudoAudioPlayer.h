@@ -1,0 +1,212 @@
+#pragma once
+// One seat of the match screen: its player's record as the server sent it, its four tokens on
+// the seat's path of 61 grid ids (0 to 50 the track from the start cell, 51 to 55 the home
+// column, 56 to 59 the yard, 60 the goal; -3 the track cell before the start cell), the dice of
+// the current turn and the flags the screen, the tokens and the badges read and write.
+//
+//   seat->setUIScript(1);
+//   seat->init(1, entry, screen->angle);
+//   seat->setInitChessLay(yard);          // once the board skin's yard layer arrived
+//   seat->initPlayerPath(false);          // tokens where the record's "chesses" put them
+//
+// Scene references may be missing; what would use one is skipped. Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "ludo/room/match/ChessSeat.h"
+#include "ludo/toolkit/JsonValue.h"
+
+namespace Tessaro::TrevikGame {
+
+class AudioChess;
+class LudoAudioGameUI;
+
+class LudoAudioPlayer : public engine::Component, public ChessSeat {
+ public:
+  using NodeRef = engine::Ref<engine::GameObject>;
+
+  // Scene references.
+  NodeRef mFabChess;  // token template
+  NodeRef mLayShaiZi, mNodInitChessBg, mNodLayInitChess, mRoot;
+  engine::Ref<LudoAudioGameUI> mGameUI;
+  NodeRef node_arrow, node_head;
+  NodeRef img_diceBg, img_dice, ani_dice, pro_timer;
+  NodeRef img_auto;
+  NodeRef img_goldDice, mBtnUseProp, mTipsPorp, mNodPlayerEff;
+  NodeRef node_reroll, pro_reroll, lab_reroll, nodRerollTip, node_tipsprop;
+
+  // State.
+  bool isGameStart = true;
+  std::vector<std::int32_t> BadgeTrigger;
+  JsonValue m_userInfo;
+  std::vector<NodeRef> mNodsChess;
+  std::vector<NodeRef> mNodsInitChess;
+  std::int32_t m_shaiziNum = 0;
+  std::vector<std::int32_t> m_shaiziAry;
+  NodeRef m_moveChess;
+  std::int32_t m_deskId = 0, m_sexId = 2;
+  JsonValue m_gohomeInfo, m_propInfo;
+  std::int32_t m_addExpNum = 0;
+  bool m_isWin = false, m_isCreator = false, m_isReady = false, m_isReadyReroll = false, m_isOffline = false,
+       m_isGVP = false, m_isDoorOpen = false;
+  bool m_isTwoRocketFly = false;
+  JsonValue m_TwoPropInfo;
+  bool m_isSkipReroll = false, m_isMicOpen = false, m_isVolOpen = false, m_isExpAni = false;
+  bool m_isRound = false;
+  std::int32_t angle = 0;
+  static constexpr std::array<const char*, 4> NAMES_TIPSPROP{"", "audio_imgtips_lt", "audio_imgtips_rt",
+                                                            "audio_imgtips_rb"};
+  bool isReRoll = false;
+  std::int32_t mShowNum = 0;
+  bool isShuangBei = false, isExtra = false, isResist = false, isTransfer = false;
+  engine::Ref<LudoAudioPlayer> MbTargetPlayer;
+  JsonValue badgeAffectPlayerInfo;
+  bool isPlayDiceAni = false, m_isPrePlayDiceAni = false;
+  std::int32_t node_arrowY = 0;
+  JsonValue mItemData;
+  std::string m_logTag = "LudoAudioPlayer ";
+  bool chongrolling = false;
+  std::vector<NodeRef> m_item;
+  bool isOpenTips = false;
+  std::int32_t m_endPlayerNum = 0;
+  std::int32_t m_boardId = 0;
+  bool isuseBadgeReroll = false;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // Set-up and tear-down.
+  void setUIScript(std::int32_t desk);
+  void init(std::int32_t deskId, const JsonValue& playerInfo, std::int32_t angle);
+  void setInitChessLay(const NodeRef& layer);
+  void initPlayerPath(bool init);
+  void addGridPath(std::int32_t start, std::int32_t home, std::int32_t yard, std::int32_t goal);
+  void initChessPos(bool init);
+  void uninit() { clearAll(); }
+  void clearAll();
+  void ChessHierarchy();
+
+  // Queries.
+  std::int32_t getPlayerId() const;
+  std::int32_t getPlayerIdx() const;
+  bool isMine() const override;
+  engine::GameObject* getMoveChess() const;
+  AudioChess* getChessScriptById(std::int32_t id) const;
+  engine::GameObject* getChessNodeById(std::int32_t id) const;
+  bool isChessRun(const NodeRef& chess) const;
+  bool isChessAllWin() const;
+  bool isChessOneWin() const;
+  std::int32_t getPosByGrid(std::int32_t gridId) const;
+  std::vector<engine::GameObject*> getCanMoveChess() const;
+  std::vector<std::int32_t> getChessByGridId(std::int32_t gridId) const;
+  JsonValue getChessesData() const;
+  std::int32_t getItemIdByType(std::int32_t type) const;
+  std::int32_t getChessId() const override { return getItemIdByType(2); }
+  std::int32_t getChessBoardId() const { return getItemIdByType(3); }
+  std::int32_t getHeadFrameId() const { return getItemIdByType(4); }
+  std::int32_t getDiceId() const override { return getItemIdByType(1); }
+  std::int32_t getChatId() const { return getItemIdByType(5); }
+
+  // Plain accessors.
+  const JsonValue& getPlayerInfo() const { return m_playerInfo; }
+  void setDeskId(std::int32_t desk);
+  void setPlayerInfo(const JsonValue& info);
+  std::int32_t getSexId() const { return m_sexId; }
+  std::int32_t getDeskId() const { return m_deskId; }
+  void setGoHomeInfo(const JsonValue& v) { m_gohomeInfo = v; }
+  const JsonValue& getGoHomeInfo() const { return m_gohomeInfo; }
+  void setPropInfo(const JsonValue& v) { m_propInfo = v; }
+  const JsonValue& getPropInfo() const { return m_propInfo; }
+  void setAddExp(std::int32_t v) { m_addExpNum = v; }
+  std::int32_t getAddExp() const { return m_addExpNum; }
+  void setWin(bool v) { m_isWin = v; }
+  bool isWin() const { return m_isWin; }
+  void setRoomCreator(bool v) { m_isCreator = v; }
+  bool isRoomCreator() const { return m_isCreator; }
+  void setReady(bool v) { m_isReady = v; }
+  bool isReady() const { return m_isReady; }
+  void setReadyReroll(bool v) { m_isReadyReroll = v; }
+  bool isReadyReroll() const { return m_isReadyReroll; }
+  bool isAction() const { return m_isAction; }
+  void setOffline(bool v) { m_isOffline = v; }
+  bool isOffline() const { return m_isOffline; }
+  void setAuto(bool v) { m_isAuto = v; }
+  bool isAuto() const { return m_isAuto; }
+  void setDoorOpen(bool v) { m_isDoorOpen = v; }
+  bool isDoorOpen() const { return m_isDoorOpen; }
+  bool isGVP() const { return m_isGVP; }
+  void setSkipReroll(bool v) { m_isSkipReroll = v; }
+  bool isSkipReroll() const { return m_isSkipReroll; }
+  bool isRocketFly() const { return m_isRocketFly; }
+  bool isMicOpen() const { return m_isMicOpen; }
+  bool isVolOpen() const { return m_isVolOpen; }
+  bool isExpAni() const { return m_isExpAni; }
+  void setRound(bool v) { m_isRound = v; }
+  bool getRound() const { return m_isRound; }
+  void setHandMoving(bool v) { m_isHandMoving = v; }
+  bool isHandMoving() const { return m_isHandMoving; }
+  void setSingle(bool v) { mSingle = v; }
+  bool getSingle() const { return mSingle; }
+  std::int32_t getShaiziNum() const { return m_shaiziNum; }
+  const std::vector<std::int32_t>& getShaiziData() const { return m_shaiziAry; }
+  const std::vector<std::int32_t>& getGridPathData() const { return *m_runGridPaths; }
+  const std::vector<std::int32_t>& Get_m_runGridPaths() const { return *m_runGridPaths; }
+  const std::vector<NodeRef>& getChessAry() const { return mNodsChess; }
+  const std::vector<NodeRef>& getInitChessAry() const { return mNodsInitChess; }
+  engine::GameObject* getInitChessLay() const { return mNodLayInitChess.get(); }
+  engine::GameObject* getInitChessBg() const { return mNodInitChessBg.get(); }
+  std::int32_t getVictoryPos() const { return m_victoryPos; }
+  engine::GameObject* getHeadNode() const { return node_head.get(); }
+  engine::GameObject* getBtnUseProp() const { return mBtnUseProp.get(); }
+  engine::GameObject* getGoldDiceNode() const { return img_goldDice.get(); }
+  bool getShuangbei() const { return isShuangBei; }
+  bool getExtra() const { return isExtra; }
+  void setCanExpendExtra(bool v) { canExpendExtra = v; }
+  bool getCanExpendExtra() const { return canExpendExtra; }
+  void setMbPlayer(LudoAudioPlayer* p) { MbTargetPlayer = p; }
+  LudoAudioPlayer* getMbPlayer() const { return MbTargetPlayer.get(); }
+  void setResist(bool v) { isResist = v; }
+  void setTransfer(bool v) { isTransfer = v; }
+  bool getDiceAniIsPlaying() const { return isPlayDiceAni; }
+  bool IsUseBadgeReroll() const { return isuseBadgeReroll; }
+
+  // The turn: t starts the countdown (w seconds, 9.5 when 0), bounces the head, plays "turn"
+  // and bobs the arrow; without t the dice of the turn are cleared and the countdown stops.
+  void setTurn(bool t, float w);
+  // May move now: the countdown restarts and the movable tokens are marked.
+  void setAction(bool a);
+  void showRollTime(bool show, float left);
+  void showArrow(bool show);
+  void showHeadAction();
+  bool canReroll() const;
+  void clearShaiziLayer();
+
+  // Marks the tokens that may move with the dice of the turn and the step values of each (only
+  // the local user's tokens become movable); nothing with no dice.
+  void findChessForWalk();
+
+  // A token arrived in the goal: hidden, counted and shown in the screen's goal display.
+  void refDestChessView(AudioChess& chess);
+
+  // The rest of the token interface.
+  void chessBeSelect(std::int32_t chessId) override;
+  void clearOtherChessSelectState(std::int32_t chessId) override;
+  void clearOtherChessMoveState(std::int32_t chessId) override;
+  void setShaiziNum(std::int32_t num) override { m_shaiziNum = num; }
+  void goRun(const JsonValue& data) override;
+
+ private:
+  LudoAudioGameUI* Screen() const;
+  void Debug(const std::string& text) const;
+  void HideDice();
+};
+
+}  // namespace Tessaro::TrevikGame
