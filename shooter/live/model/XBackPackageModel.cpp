@@ -109,32 +109,28 @@ EBuffType XBackPackageModel::GetBuffType(std::int32_t itemId) {
   return EBuffType::ZuZhou;
 }
 
+std::string XBackPackageModel::NameColour(std::int32_t itemId) {
+  static constexpr const char* kGrades[] = {"#95eef4", "#ffd27a", "#ff614f"};
+  const std::int32_t grade = GetItemQuality(itemId);
+  if (grade >= 0 && grade <= 2) return kGrades[grade];
+  switch (GetBuffType(itemId)) {
+    case EBuffType::MianBao:
+      return "#64e580";
+    case EBuffType::ChiBang:
+      return "#fdd4ff";
+    case EBuffType::ZhuFu:
+      return "#fff4a2";
+    default:
+      return "#c066ff";
+  }
+}
+
 std::string XBackPackageModel::GetDescStr(std::int32_t itemId) {
   const auto row = Row(itemId);
   if (!row) return "";
-  static constexpr const char* kGrades[] = {"#95eef4", "#ffd27a", "#ff614f"};
-  const std::int32_t grade = GetItemQuality(itemId);
-  const char* colour = "#c066ff";
-  if (grade >= 0 && grade <= 2) {
-    colour = kGrades[grade];
-  } else {
-    switch (GetBuffType(itemId)) {
-      case EBuffType::MianBao:
-        colour = "#64e580";
-        break;
-      case EBuffType::ChiBang:
-        colour = "#fdd4ff";
-        break;
-      case EBuffType::ZhuFu:
-        colour = "#fff4a2";
-        break;
-      default:
-        break;
-    }
-  }
   const std::string name =
       LiveHooks::Ui().GetString(row->table_name() + "_name_" + std::to_string(row->table_id()));
-  return std::string("[color=") + colour + "]" + name + "[/color]";
+  return "[color=" + NameColour(itemId) + "]" + name + "[/color]";
 }
 
 bool XBackPackageModel::IsSameDay() {

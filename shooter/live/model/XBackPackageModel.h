@@ -51,6 +51,8 @@ class XBackPackageModel {
   // The item's grade: 0 monster, 1 mini boss, 2 boss, 3 gift; -1 without a row.
   static std::int32_t GetItemQuality(std::int32_t itemId);
   static EBuffType GetBuffType(std::int32_t itemId);
+  // The name's colour by grade and gift kind ("#95eef4" for a monster, ...).
+  static std::string NameColour(std::int32_t itemId);
   // "[color=<colour>]<name>[/color]"; "" without a row.
   static std::string GetDescStr(std::int32_t itemId);
   // True when a card was already sent today (local date); the first call of a day stores it.

@@ -2,8 +2,8 @@
 // The windows and HUD controls the battle HUD manager opens and builds whose screens come
 // later: the pause window (its data: the effect volume before the pause, a float), the
 // level-change window (its data: the ChangeSceneDate of the next level), the top bar, the
-// gift head list, the bullet-comment lanes and the viewer's card backpack. Each is made at
-// its place in the HUD's set-up and shows nothing of its own yet. Main thread only.
+// gift head list and the bullet-comment lanes. Each is made at its place in the HUD's set-up
+// and shows nothing of its own yet. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -44,18 +44,6 @@ class XBarrageUI {
  public:
   explicit XBarrageUI(engine::ui::Component* /*hud*/) {}
   void ShowBarrage(std::int32_t /*type*/, const std::string& /*text*/) {}
-};
-
-class XBackPackage {
- public:
-  explicit XBackPackage(engine::ui::Component* /*hud*/) {}
-  void FreeCardRespon() {}
-  void RefreshCardState(std::int32_t /*index*/) {}
-  void SendFourCardOk(std::int32_t /*index*/) {}
-  void SendFourCardFaild(std::int32_t /*index*/) {}
-  void SendFreeFaild(std::int32_t /*index*/) {}
-  void ResetFourPoint() {}
-  void RefreshList2() {}
 };
 
 }  // namespace XGame

@@ -249,6 +249,7 @@ void GamePlayUIMgr::InitNewBattle(bool isContinue) {
   } else {
     if (auto n27 = mCom->GetChild("n27")) n27->SetVisible(true);
     if (auto n24 = mCom->GetChild("n24")) n24->SetVisible(true);
+    m_backPackage.reset();  // the old strip lets go of the card model first
     m_backPackage = std::make_unique<XBackPackage>(mCom.get());
   }
 

@@ -32,6 +32,7 @@
 #include "shooter/core/data/ExValues.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/ui/battle/BattleWindows.h"
+#include "shooter/ui/battle/XBackPackage.h"
 
 namespace engine::ui {
 class Transition;

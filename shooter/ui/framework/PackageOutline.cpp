@@ -84,6 +84,13 @@ ui::ChildDesign ReadChild(const json& entry, const std::set<std::string>& compon
       child.height = (*rect)[3].get<float>();
     }
     if (const auto visible = entry.find("visible"); visible != entry.end()) child.visible = visible->get<bool>();
+    if (const auto shown = entry.find("pages"); shown != entry.end()) {
+      if (!shown->is_object() || shown->size() != 1 || !shown->begin()->is_array()) {
+        where.Fail("\"pages\" is {controller: [page, ...]}");
+      }
+      child.gearController = shown->begin().key();
+      child.gearPages = shown->begin()->get<std::vector<int>>();
+    }
     if (const auto margin = entry.find("margin"); margin != entry.end()) child.margin = MarginOf(*margin, where);
   } else {
     where.Fail("a child is an array or an object");

@@ -12,7 +12,8 @@
 //                    ["OkBtn", "button", "Btn"],             // [name, kind, item]
 //                    {"name": "List", "kind": "list", "item": "Row", "rect": [0, 100, 600, 300],
 //                     "data": "n1:ok", "text": "", "visible": true,
-//                     "margin": [0, 0, 0, 0]}]}]}           // [left, right, top, bottom]
+//                     "margin": [0, 0, 0, 0],              // [left, right, top, bottom]
+//                     "pages": {"state": [1]}}]}]}        // shown only on these pages
 //
 // Kinds are the toolkit's ("component", "button", "text", "richtext", "input", "image",
 // "loader", "graph", "list", "progressbar", "movieclip", "group"); a component's own kind may be

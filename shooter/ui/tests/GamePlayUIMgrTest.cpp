@@ -46,7 +46,8 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"player_num", "Players"}, {"queue_num", "Queue"}, {"tip_a", "Take a chick"}, {"tip_b", "Clear the field"},
     {"lang_key", "Translated"}, {"settings", "Settings"}, {"music", "Music"}, {"sound", "Sound"},
     {"settings_off", "Off"}, {"settings_on", "On"}, {"prompt", "Notice"}, {"ok", "OK"}, {"cancel", "Cancel"},
-    {"other_account_tips", "Switch {0} {1}?"}};
+    {"other_account_tips", "Switch {0} {1}?"}, {"mybag", "My bag"}, {"mybag1", "Bag"}, {"item_name", "Free card"},
+    {"send", "Send"}};
 
 class GamePlayUIMgrTest : public ScreenTest {
  protected:
