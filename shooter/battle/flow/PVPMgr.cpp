@@ -18,6 +18,7 @@
 #include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/flow/BattleDropMgr.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/live/XWorldMgr.h"
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/scene/SceneMgr.h"
@@ -34,6 +35,8 @@
 namespace XGame {
 
 void PVPMgr::Start() {
+  // In a live room the streamer's state frames run from the start of the battle.
+  if (XWorldMgr::Ins()) XAnchorFrameModel::EnableUpdate = true;
   if (const auto& setting = SceneMgr::BattleSceneSetting) {
     LeaderPos = setting->Leader.leaderPos;
     LeaderRotationY = setting->Leader.leaderRotationY;

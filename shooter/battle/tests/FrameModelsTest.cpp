@@ -560,6 +560,20 @@ class LiveWorldTest : public FrameModelsTest {
   XNetSocketMgr* socket = nullptr;
 };
 
+// A battle that starts switches the streamer's state frames on only in a live room.
+TEST_F(FrameModelsTest, ABattleStartOutsideALiveRoomLeavesTheStreamersFramesAlone) {
+  XAnchorFrameModel::EnableUpdate = false;
+  Frames(1);  // the scene controller starts
+  EXPECT_FALSE(XAnchorFrameModel::EnableUpdate);
+}
+
+TEST_F(LiveWorldTest, ABattleStartInALiveRoomSwitchesTheStreamersFramesOn) {
+  World(5, 5);
+  XAnchorFrameModel::EnableUpdate = false;  // after the captain's death in the last battle
+  Frames(1);                                // the scene controller starts
+  EXPECT_TRUE(XAnchorFrameModel::EnableUpdate);
+}
+
 // The world's twelve notices, in order; "board" 11 back to the launcher, 12 a tip; the
 // release in its steps, leaving nothing behind.
 TEST_F(LiveWorldTest, TheWorldRegistersItsNoticesAndReleasesInOrder) {
