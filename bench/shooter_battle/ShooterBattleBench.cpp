@@ -33,6 +33,7 @@
 #include "bench/HeapAllocations.h"
 #include "bench/Ratios.h"
 #include "bench/shooter_battle/BaseMonster.h"
+#include "bench/shooter_battle/ShippedTables.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/content/tests/LoopbackHttpServer.h"
 #include "engine/core/Prefab.h"
@@ -212,15 +213,7 @@ void Hits(benchmark::State& state, bool filtered) {
   XGame::LiveHooks::SetFrame(&frames);
   // The shipped tables and a fresh player data model, as in a battle.
   const fs::path data = fs::temp_directory_path() / ("bench-battle-hits-" + std::to_string(::getpid()));
-  fs::create_directories(data);
-  XGame::CfgMgr::ResetForTesting();
-  XGame::CfgMgr::Dependencies deps;
-  deps.persistentDataPath = data.string();
-  deps.appVersion = "1.0";
-  deps.loadAsset = XGame::CfgMgr::FolderAssetLoader(XGame::CfgMgr::ShippedAssetsFolder());
-  XGame::CfgMgr::SetDependencies(std::move(deps));
-  XGame::CfgMgr::Build();
-  XGame::MainContainer::ResetForTesting();
+  bench::UseShippedTables(data);
   engine::Layers::SetName(9, "Enemy");
   // 1,000 shots, each touching its own monster.
   std::vector<std::pair<XGame::Bullet*, engine::Collider*>> contacts;

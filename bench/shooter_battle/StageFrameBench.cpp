@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/Ratios.h"
+#include "bench/shooter_battle/ShippedTables.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
@@ -31,9 +32,7 @@
 #include "shooter/battle/projectiles/BulletFY.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
-#include "shooter/config/CfgMgr.h"
 #include "shooter/core/base/GameBehaviour.h"
-#include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/GameData.h"
 
 namespace {
@@ -56,15 +55,7 @@ constexpr glm::vec3 kCaptain{0, 0, -70};
 
 // The shipped tables, chapter 1 level 1.
 void Tables(const fs::path& data) {
-  fs::create_directories(data);
-  XGame::CfgMgr::ResetForTesting();
-  XGame::CfgMgr::Dependencies deps;
-  deps.persistentDataPath = data.string();
-  deps.appVersion = "1.0";
-  deps.loadAsset = XGame::CfgMgr::FolderAssetLoader(XGame::CfgMgr::ShippedAssetsFolder());
-  XGame::CfgMgr::SetDependencies(std::move(deps));
-  XGame::CfgMgr::Build();
-  XGame::MainContainer::ResetForTesting();
+  bench::UseShippedTables(data);
   XGame::GameData::Chapter() = 1;
   XGame::GameData::ChapterLv() = 1;
 }
