@@ -83,6 +83,13 @@ class LogCapture {
     for (auto& l : lines) n += l.text.find(fragment) != std::string::npos ? 1 : 0;
     return n;
   }
+  // A copy of the texts so far (lines may still arrive from other threads).
+  std::vector<std::string> Texts() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (auto& l : lines) out.push_back(l.text);
+    return out;
+  }
   std::vector<Line> lines;
 
  private:

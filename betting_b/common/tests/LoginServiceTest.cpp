@@ -153,7 +153,12 @@ TEST_F(LoginServiceTest, GreedyRoadGateConnectorHostCodeLoginThenSyncAndReEnterO
   EXPECT_EQ(Requests(kLogin).size(), 2u);
   EXPECT_EQ(Requests(kGate).size(), 1u);
   EXPECT_FALSE(log.Contains("host-code"));
-  EXPECT_FALSE(log.Contains("318"));
+  // The gate's code is in no line; the server's port number may hold the same digits.
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  for (std::string text : log.Texts()) {
+    for (auto at = text.find(address); at != std::string::npos; at = text.find(address)) text.erase(at, address.size());
+    EXPECT_EQ(text.find("318"), std::string::npos) << text;
+  }
 }
 
 TEST_F(LoginServiceTest, AHostAnswerWithoutCodeLogsInWithAnEmptyCodeAndAFailedLoginAddsNoListener) {
