@@ -10,6 +10,8 @@
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/match/LudoItem.h"
 #include "ludo/room/tests/MatchScreenFixture.h"
+#include "ludo/shell/GameUtil.h"
+#include "ludo/shell/Manager.h"
 #include "ludo/shell/MySocket.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
@@ -366,6 +368,155 @@ TEST_F(SeatWalkTest, Capture) {
   EXPECT_TRUE(RunUntil([&] { return Played("kill") == 1; }, 300));
   RunFrames(40, 0.05);
   EXPECT_NEAR(board->transform().localScale().x, 1, 1e-6);
+}
+
+// The die of the shipped match scene's own seat (dice skin 10002): rolls, the reroll offer and
+// its price, rerolls.
+class SeatDiceTest : public MatchFixture {
+ protected:
+  void SetUp() override {
+    MatchFixture::SetUp();
+    Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
+    GameUtil::swithUI("audiopk", JsonValue::parse(R"({"type":"join","args":{
+        "players":[{"id":11,"idx":1},{"id":13,"idx":3,"items":[{"type":1,"itemid":10002}]}],
+        "states":{"rerollcost":5}}})"));
+    ASSERT_TRUE(RunUntil([&] {
+      ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
+      return ui != nullptr && ui->getPlayer(13) && ui->getPlayer(13)->mGameUI;
+    }, 600));
+    own = ui->getPlayer(13);
+    other = ui->getPlayer(11);
+    reroll = own->node_reroll.get();
+    ASSERT_TRUE(reroll && own->ani_dice && other->ani_dice);
+  }
+  engine::GameObject* Child(const char* path) { return SceneNodeExtension::getChildByName(reroll, path); }
+  std::string Text(engine::GameObject* node) { return node->GetComponent<engine::CanvasText>()->text; }
+  std::string Face(LudoAudioPlayer* seat) {
+    auto* image = seat->img_dice->GetComponent<engine::CanvasImage>();
+    return image->sprite ? image->sprite->name() : std::string();
+  }
+  float Fill(const engine::Ref<engine::GameObject>& node) {
+    return node->GetComponent<engine::CanvasImage>()->fillAmount();
+  }
+  LudoAudioGameUI* ui = nullptr;
+  LudoAudioPlayer* own = nullptr;
+  LudoAudioPlayer* other = nullptr;
+  engine::GameObject* reroll = nullptr;
+};
+
+TEST_F(SeatDiceTest, OwnRollOpensTheRerollOffer) {
+  own->setTurn(true, 0);
+  own->prePlayDiceAni();
+  ASSERT_EQ(own->ani_dice->transform().childCount(), 1u);
+  auto* rolling = own->ani_dice->transform().GetChild(0)->gameObject()->GetComponent<engine::SkeletonView>();
+  ASSERT_TRUE(rolling);
+  EXPECT_EQ(rolling->animationName(), "animation");
+  EXPECT_TRUE(rolling->loop());
+  EXPECT_FALSE(own->img_dice->activeSelf());
+
+  own->showRollAction(JsonValue::parse(R"({"playerid":13,"dice":3,"eventcount":4})"));
+  EXPECT_EQ(own->getShaiziData(), std::vector<std::int32_t>{3});
+  EXPECT_FALSE(own->ani_dice->activeSelf());
+  EXPECT_TRUE(own->img_dice->activeSelf());
+  EXPECT_TRUE(own->isReadyReroll());
+  EXPECT_TRUE(reroll->activeSelf());
+  EXPECT_EQ(Text(own->lab_reroll.get()), "5");
+  EXPECT_TRUE(Child("btn_reroll/biaoji/zuanshi")->activeSelf());
+  EXPECT_FALSE(Child("btn_reroll/biaoji/chongroll")->activeSelf());
+  EXPECT_EQ(Text(Child("btn_reroll/biaoji/zuanshi/price")), "2");
+  EXPECT_TRUE(own->getDiceAniIsPlaying());
+  RunFrames(3, 0.05);
+  EXPECT_TRUE(own->getDiceAniIsPlaying());
+  RunFrames(2, 0.05);
+  EXPECT_FALSE(own->getDiceAniIsPlaying());  // 0.2 s after the end
+  EXPECT_TRUE(own->chongrolling);
+  // "action" during the window: the countdown waits for the window's end, then runs 7 s.
+  own->setAction(true);
+  RunFrames(37, 0.05);
+  EXPECT_FALSE(own->chongrolling);
+  EXPECT_FLOAT_EQ(Fill(own->pro_reroll), 0);
+  EXPECT_GT(Fill(own->pro_timer), 0.9f);
+  RunFrames(130, 0.05);
+  EXPECT_GT(Fill(own->pro_timer), 0.0f);
+  RunFrames(14, 0.05);
+  EXPECT_FLOAT_EQ(Fill(own->pro_timer), 0);
+  EXPECT_TRUE(RunUntil([&] { return Face(own) == "Games/Ludo/Texture/other/touzi_10002_3.png"; }, 300));
+
+  // A badge's free reroll: price "0".
+  own->IsUseBadgeReroll(true);
+  EXPECT_EQ(Text(own->lab_reroll.get()), "0");
+  own->showReroll(true);
+  EXPECT_EQ(Text(own->lab_reroll.get()), "0");
+  EXPECT_EQ(Text(Child("btn_reroll/biaoji/zuanshi/price")), "0");
+  own->IsUseBadgeReroll(false);
+  EXPECT_EQ(Text(Child("btn_reroll/biaoji/zuanshi/price")), "2");
+  // Reroll cards held: their mark instead of the diamond price.
+  Player::getInstance()->setProps(JsonValue::parse(R"([{"itemid":1001,"itemn":2}])"));
+  own->showReroll(true);
+  EXPECT_TRUE(Child("btn_reroll/biaoji/chongroll")->activeSelf());
+  EXPECT_FALSE(Child("btn_reroll/biaoji/zuanshi")->activeSelf());
+  EXPECT_EQ(Text(Child("btn_reroll/biaoji/zuanshi/price")), "");
+  // No cost in the states: "2".
+  ui->m_data.set("states", JsonValue::parse(R"({"rerollcost":0})"));
+  own->showReroll(true);
+  EXPECT_EQ(Text(own->lab_reroll.get()), "2");
+}
+
+TEST_F(SeatDiceTest, TowerRoomsAndWatchers) {
+  ui->m_isTowerRoom = true;
+  ui->m_data.set("states", JsonValue::parse(R"({"reroll":0})"));
+  own->showRollAction(JsonValue::parse(R"({"dice":3})"));
+  EXPECT_FALSE(reroll->activeSelf());
+  ui->m_data.set("states", JsonValue::parse(R"({"reroll":1})"));
+  own->showReroll(true);
+  EXPECT_TRUE(reroll->activeSelf());
+
+  ui->m_isTowerRoom = false;
+  ui->m_isWatcher = true;
+  own->showReroll(true);
+  EXPECT_FALSE(reroll->activeSelf());
+  EXPECT_FLOAT_EQ(SceneNodeExtension::getOpacity(Child("btn_reroll")), 0);
+  EXPECT_FALSE(Child("zuanshi_di2")->activeSelf());
+}
+
+TEST_F(SeatDiceTest, RerollsAndTheDiceList) {
+  own->setShaiziData(JsonValue::parse("[3]"));
+  own->setShaiziData(JsonValue::parse(R"({"a":1})"));
+  own->m_isAction = true;
+  own->canExpendExtra = true;
+  const long rolls = AudioManager::getInstance()->effectSource()->oneShotCount();
+  // A reroll of the own seat plays the rolling die; its end records the die.
+  own->showRollAction(JsonValue::parse(R"({"dice":6,"reroll":1})"));
+  EXPECT_TRUE(own->getShaiziData().empty());
+  EXPECT_FALSE(own->isAction());
+  EXPECT_FALSE(own->getCanExpendExtra());
+  for (const auto& node : own->getChessAry()) EXPECT_FALSE(node->GetComponent<AudioChess>()->isMoveEnable());
+  EXPECT_TRUE(own->ani_dice->activeSelf());
+  ASSERT_TRUE(RunUntil([&] { return !own->ani_dice->activeSelf(); }, 300));
+  EXPECT_EQ(own->getShaiziData(), std::vector<std::int32_t>{6});
+  EXPECT_FALSE(own->isReadyReroll());  // no new offer after a reroll
+  EXPECT_TRUE(RunUntil([&] { return AudioManager::getInstance()->effectSource()->oneShotCount() > rolls; }, 300));
+  // The die is tappable again after a reroll that gave a 6, not after one that did not.
+  own->onDiceClick("dice");
+  EXPECT_EQ(Lines("call PlayBtnClicked").size(), 1u);
+  own->showRollNum(4, true);
+  own->onDiceClick("dice");
+  EXPECT_EQ(Lines("call PlayBtnClicked").size(), 1u);
+
+  own->m_shaiziAry = {6, 4, 4};
+  own->removeOneShaizi(4);
+  EXPECT_EQ(own->getShaiziData(), (std::vector<std::int32_t>{6, 4}));
+  own->removeOneShaizi(2);
+  EXPECT_EQ(own->getShaiziData(), (std::vector<std::int32_t>{6, 4}));
+
+  // Another player's roll animates on its seat; a roll without a die shows nothing.
+  other->showRollAction(JsonValue::parse(R"({"dice":5})"));
+  EXPECT_TRUE(other->ani_dice->activeSelf());
+  EXPECT_TRUE(other->getShaiziData().empty());
+  ASSERT_TRUE(RunUntil([&] { return other->getShaiziData() == std::vector<std::int32_t>{5}; }, 300));
+  other->showRollAction(JsonValue::parse(R"({"playerid":11})"));
+  EXPECT_EQ(Lines("has no die 1 to 6").size(), 1u);
+  EXPECT_EQ(other->getShaiziData(), std::vector<std::int32_t>{5});
 }
 
 }  // namespace
