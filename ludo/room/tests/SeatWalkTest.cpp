@@ -298,8 +298,13 @@ TEST_F(SeatWalkTest, RunOverInTheGoal) {
   ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->isPlaying(); }, 300));
   chess->setPosId(54);
   seat->m_isRocketFly = true;
+  seat->setAddExp(20);
+  log.lines.clear();
   OwnWalk(seat, chess, 2);
   ASSERT_TRUE(Finish(seat));
+  EXPECT_EQ(Lines("call setExpAni").size(), 1u);  // the pending experience, shown once
+  EXPECT_EQ(seat->getAddExp(), 0);
+  EXPECT_EQ(Lines("call checkPropInfo").size(), 1u);
   EXPECT_EQ(chess->m_skeChess->animationName(), "win_static_green");
   EXPECT_FALSE(chess->gameObject()->activeSelf());
   EXPECT_EQ(seat->m_endPlayerNum, 1);
@@ -366,6 +371,9 @@ TEST_F(SeatWalkTest, Capture) {
   ExpectNear(SceneNodeExtension::getPosition(victim->gameObject()),
              Tools::convetOtherNodeSpaceAR(victim->m_initChessNode, screen->mNodLayPlayer), "home spot");
   EXPECT_TRUE(RunUntil([&] { return Played("kill") == 1; }, 300));
+  EXPECT_EQ(Lines("call action_face").size(), 2u);
+  // The captured seat's end of the walk re-lays the board.
+  EXPECT_TRUE(RunUntil([&] { return Lines("LudoAudioGameUI refreshChesses gridId=0").size() == 1; }, 30));
   RunFrames(40, 0.05);
   EXPECT_NEAR(board->transform().localScale().x, 1, 1e-6);
 }
