@@ -315,6 +315,7 @@ void LudoAudioPlayer::setTurn(bool t, float w) {
   if (img_diceBg) {
     Show(img_diceBg, t);
     Show(img_dice, t);
+    setDiceImg(0);  // the blank die
     Show(ani_dice, false);
     if (t) showRollTime(true, w);
     chongrolling = false;

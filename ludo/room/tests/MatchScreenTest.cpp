@@ -471,6 +471,28 @@ TEST_F(MatchScreenTest, MarkersDoorsAndGoalDisplays) {
   EXPECT_FALSE(shown->activeSelf());
 }
 
+// The named animations: a registered name shows its node and names it; an empty stop hides all.
+TEST_F(MatchScreenTest, NamedAnimations) {
+  engine::GameObject* a = engine::GameObject::Create("a", root);
+  engine::GameObject* b = engine::GameObject::Create("b", root);
+  a->SetActive(false);
+  screen->m_aniNodes = {a, b};
+  screen->m_aniNames = {"win", "lose"};
+  screen->m_aniSounds = {"", ""};
+  screen->playAnimation("win");
+  EXPECT_TRUE(a->activeSelf());
+  const Boxed name = SceneNodeExtension::Var(a)["aniname"];
+  ASSERT_TRUE(name.getIf<std::string>());
+  EXPECT_EQ(*name.getIf<std::string>(), "win");
+  screen->playAnimation("none");
+  EXPECT_EQ(Lines("LudoAudioGameUI.playAnimation end").size(), 2u);
+  screen->stopAnimation("win");
+  EXPECT_TRUE(a->activeSelf());
+  screen->stopAnimation("");
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_FALSE(b->activeSelf());
+}
+
 TEST_F(MatchScreenTest, BadTokenEntries) {
   LudoAudioPlayer* seat = Seat(1, R"({"id":5,"idx":2,"chesses":[{"pos":5,"id":7},{"pos":60,"id":1},{"id":2},"x"]})");
   Yard(seat, 0, 0);
