@@ -175,6 +175,33 @@ TEST_F(SeatWalkTest, RoadblockAndLeavingTheYard) {
   EXPECT_EQ(seat->getShaiziNum(), 0);
 }
 
+// A touch selects the token (which walks its one step) and deselects the others.
+TEST_F(SeatWalkTest, SelectionAndTokenStates) {
+  LudoAudioPlayer* seat = Seated(1, 5, 2);
+  AudioChess* chosen = seat->getChessScriptById(1);
+  AudioChess* other = seat->getChessScriptById(2);
+  chosen->setPosId(10);
+  other->setPosId(20);
+  seat->m_shaiziAry = {4};
+  seat->findChessForWalk();
+  other->m_isSelect = true;
+  seat->chessBeSelect(1);
+  EXPECT_FALSE(other->isSelect());
+  EXPECT_FALSE(other->isMoveEnable());
+  EXPECT_TRUE(seat->getChessIsMoving());
+  EXPECT_EQ(chosen->getPosId(), 14);
+  EXPECT_EQ(Lines("call cancelAuto").size(), 1u);
+  ASSERT_TRUE(Finish(seat));
+
+  seat->findChessForWalk();
+  for (const auto& node : seat->getChessAry()) node->GetComponent<AudioChess>()->setMoveEnable(true);
+  seat->clearOtherChessMoveState(0);
+  for (const auto& node : seat->getChessAry()) EXPECT_FALSE(node->GetComponent<AudioChess>()->isMoveEnable());
+  other->setSelect(true);
+  seat->clearOtherChessSelectState(0);
+  EXPECT_FALSE(other->isSelect());
+}
+
 // Each step: "tiao" at time scale 2, 0.2 s to the raised point, "move"; runOver 0.1 s after.
 TEST_F(SeatWalkTest, StepAnimationOnTheEngineClock) {
   LudoAudioPlayer* seat = Seated(1, 5, 2);
