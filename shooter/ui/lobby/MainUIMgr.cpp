@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/routine/Awaitables.h"
@@ -588,5 +589,7 @@ void MainUIMgr::OnDestroy() {
   if (mBgColorAnim) mBgColorAnim->Kill();
   mBgColorAnim.reset();
 }
+
+TREVIK_REGISTER_COMPONENT(MainUIMgr, "XGame.MainUIMgr");
 
 }  // namespace XGame

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/List.h"
 #include "shooter/battle/rules/ModelHelper.h"
@@ -329,6 +330,21 @@ TEST_F(LobbyTest, TheWeakGuideHandStandsOnItsTabOnceAndGoesWhenThePageIsReached)
   ScrollTo(lobby, 0.25f);  // the chick page
   EXPECT_EQ(lobby->hand(), nullptr);
   EXPECT_EQ(Page(Bottom(lobby), "Btn2", "week_guide"), 0);
+}
+
+TEST_F(LobbyTest, TheSubscriptionWatchStepsGameSecondsUntilItEnds) {
+  Record<RefreshSubscriptionState>("RefreshSubscriptionState");
+  user->subscriptionEndTime = Now() + std::chrono::milliseconds(2500);
+  Lobby();
+  engine::Time::SetTimeScale(0);  // game time stands: the watch waits
+  now += std::chrono::seconds(3);
+  RealSeconds(2);
+  EXPECT_TRUE(events.empty());
+  engine::Time::SetTimeScale(1);
+  RealSeconds(1.1);
+  EXPECT_EQ(events, std::vector<std::string>{"RefreshSubscriptionState"});
+  RealSeconds(2);
+  EXPECT_EQ(events.size(), 1u);
 }
 
 TEST_F(LobbyTest, DestructionEndsTheTopBarAndEverySubscription) {
