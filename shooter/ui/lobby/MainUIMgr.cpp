@@ -101,7 +101,6 @@ std::optional<int> MainUIMgr::NearestPage(float p, int n) {
 }
 
 void MainUIMgr::Start() {
-  // NewLeaderGuideMgr's pending captain guide is cleared by the guide's own screen.
   ModelHelper::NeedChickenWeekGuide = true;
   ModelHelper::NeedTalentWeekGuide = true;
   ModelHelper::NeedEquipmentGuide = true;

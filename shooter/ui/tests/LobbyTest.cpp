@@ -332,6 +332,29 @@ TEST_F(LobbyTest, TheWeakGuideHandStandsOnItsTabOnceAndGoesWhenThePageIsReached)
   EXPECT_EQ(Page(Bottom(lobby), "Btn2", "week_guide"), 0);
 }
 
+TEST_F(LobbyTest, FullWindowsHidePagesAndTabsAndGotoScrollsOnlyToAPage) {
+  user->hasUnlockSys = {1, 18};
+  MainUIMgr* lobby = Lobby();
+  ui::Component* top = dynamic_cast<ui::Component*>(Child(UIFormMgr::Instance().MainUI(), "Top"));
+  UIHelper::ShowFullWindow(true);
+  EXPECT_FALSE(lobby->pageView()->visible());
+  EXPECT_FALSE(Bottom(lobby)->visible());
+  EXPECT_FALSE(top->visible());
+  MainContainer::Instance().Bus().Publish(MainTopAnimEvent{false});  // a fly-in that ends
+  EXPECT_FALSE(top->visible());
+  UIHelper::HideFullWindow(true);
+  EXPECT_TRUE(top->visible());
+  EXPECT_TRUE(lobby->pageView()->visible());
+
+  auto& bus = MainContainer::Instance().Bus();
+  bus.Publish(GotoEvent{-1});
+  Frame(15);
+  EXPECT_EQ(lobby->curPageIndex(), 1);
+  bus.Publish(GotoEvent{2});
+  Frame(15);
+  EXPECT_EQ(lobby->curPageIndex(), 2);
+}
+
 TEST_F(LobbyTest, TheSubscriptionWatchStepsGameSecondsUntilItEnds) {
   Record<RefreshSubscriptionState>("RefreshSubscriptionState");
   user->subscriptionEndTime = Now() + std::chrono::milliseconds(2500);
