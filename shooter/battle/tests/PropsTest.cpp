@@ -428,8 +428,10 @@ TEST_F(PropsTest, CagesShowByTheStageAndWhereTheLastChickWasFreed) {
 
 TEST_F(PropsTest, AShownCageRegistersWhileEnabledAndStartsItsIdleLater) {
   Own({4});
-  PropRole* cage = Cage(PropRoleType::Default);
-  auto* animator = cage->idle->AddComponent<engine::AnimationMachine>();
+  auto* cage = Pickup<PropRole>(glm::vec3(50, 0, 0), 60, 3);
+  auto* animator = cage->gameObject()->children()[0]->AddComponent<engine::AnimationMachine>();
+  Frames(1);
+  EXPECT_FALSE(animator->enabled());  // the idle animation waits for its random start
   EXPECT_EQ(cage->Speed(), 20.0f);
   EXPECT_EQ(cage->PickDis(), 1.0f);
   EXPECT_EQ(pvp->PRS.size(), 1u);
@@ -438,9 +440,9 @@ TEST_F(PropsTest, AShownCageRegistersWhileEnabledAndStartsItsIdleLater) {
   EXPECT_FALSE(cage->pick->activeSelf());
   EXPECT_FALSE(cage->unpick->activeSelf());
   Captain(glm::vec3(0.5f, 0, 50));
-  Frames(250);  // past the longest idle delay; a cage never flies in
+  Frames(200);  // past the longest idle delay; a cage never flies in
+  EXPECT_TRUE(animator->enabled());
   EXPECT_FALSE(cage->flying);
-  (void)animator;
   std::vector<glm::vec3> removed;
   auto c = PVPMgr::OnPropRoleRemoved.Connect([&](const glm::vec3& at) { removed.push_back(at); });
   cage->gameObject()->SetActive(false);
