@@ -390,6 +390,26 @@ TEST_F(MonsterAttackTest, TheChannelledSprayHoldsItsTimeWhateverTheRangeThenLook
          EXPECT_FALSE(unit->transform().Find("tired(Clone)(Clone)"));
        }},
   });
+
+  // Stunned mid-spray: the sound goes with the attack, no cooldown, no tired copy.
+  engine::Ref<GameObject> tiredFx = unit->DizzyFx;
+  engine::World::Destroy(unit->gameObject());
+  auto* stunned = Unit<Monster16>(16, {2, 0, 0});
+  stunned->BulletSound = "loop";
+  stunned->DizzyFx = tiredFx;
+  leader->transform().SetPosition({2, 0, 4});
+  Frame();
+  stunned->curCD = 0;
+  Frame();
+  Restart();
+  Until(0.4);
+  ASSERT_EQ(Carriers(), 1);
+  stunned->Dizzy(1);
+  Frame();
+  EXPECT_FALSE(stunned->attacking);
+  EXPECT_EQ(Carriers(), 0);
+  EXPECT_FLOAT_EQ(stunned->curCD, 0);
+  EXPECT_FALSE(stunned->transform().Find("tired(Clone)(Clone)"));
 }
 
 TEST_F(MonsterAttackTest, TheSpinningDoubleSprayWarnsOnItselfThenFollowsBothFirePoints) {
