@@ -7,6 +7,9 @@
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/tests/MatchScreenFixture.h"
 #include "ludo/shell/EventHandler.h"
+#include "ludo/shell/GameUtil.h"
+#include "ludo/shell/Manager.h"
+#include "ludo/toolkit/EventManager.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/shell/MySocket.h"
 #include "ludo/shell/NetSocket.h"
@@ -478,6 +481,59 @@ TEST_F(MatchEventsTest, ForegroundReturn) {
   screen->showNotify();
   EXPECT_EQ(NetData::getSyncFlag(), 0);
   EXPECT_EQ(Lines("EventHandler handleError errrcode===-102").size(), 1u);
+  Disconnect();
+}
+
+// The shipped scene through the real socket: a scripted run with a duplicate and a gap, an own
+// move the server places elsewhere, the resync and its full state.
+TEST_F(MatchEventsTest, ScriptedRunAgainstTheGameServer) {
+  auto peer = Connect();
+  ASSERT_TRUE(peer);
+  Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
+  GameUtil::swithUI("audiopk", JsonValue::parse(R"({"type":"join","args":{
+      "players":[{"id":11,"idx":1},{"id":13,"idx":3,"chesses":[{"pos":-1,"id":1},{"pos":20,"id":2}]}],
+      "states":{"creator":13,"gametype":2}}})"));
+  LudoAudioGameUI* ui = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
+    return ui != nullptr;
+  }, 600));
+  ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBg load ok").size() == 1; }, 600));
+  EventManager::emit("uinode-resize", {1.0f, 0});
+  ASSERT_TRUE(RunUntil([&] { return ui->m_backOk; }, 600));
+  LudoAudioPlayer* own = ui->getPlayer(13);
+  LudoAudioPlayer* other = ui->getPlayer(11);
+  ASSERT_TRUE(own && other);
+  for (int i = 0; i < 3; ++i) peer->Expect("frame");  // the icon lists
+
+  ASSERT_TRUE(peer->Do({{"cmd", "answer"}, {"event", "audiopk.syncinfo"}, {"payload", nlohmann::json::parse(R"({"state":1,
+      "deskinfo":{"states":{"creator":13,"gametype":2},"players":[{"id":11,"idx":1},
+      {"id":13,"idx":3,"chesses":[{"pos":-1,"id":1},{"pos":25,"id":2}]}],
+      "desk":{"turnid":11,"eventcount":10,"state":"playing","events":{"roll":1}}}})")}}));
+  own->setHandMoving(true);
+  const std::string at = std::to_string(own->getChessScriptById(2)->getGridId());
+  auto frame = [](const std::string& name, const std::string& payload) {
+    return nlohmann::json{{"event", "audiopk." + name}, {"id", 0}, {"payload", nlohmann::json::parse(payload)}};
+  };
+  ASSERT_TRUE(peer->Do({{"cmd", "script"}, {"frames", {
+      frame("offline", R"({"playerid":11,"eventcount":1})"),
+      frame("online", R"({"playerid":11,"eventcount":1})"),   // a duplicate: dropped
+      frame("auto", R"({"playerid":11,"state":1,"eventcount":4})"),  // after a gap: applied
+      frame("move", R"({"playerid":13,"chessid":2,"path":[)" + std::to_string(std::stoi(at) + 2) + R"(],"eventcount":5})"),
+      frame("offline", R"({"playerid":13,"eventcount":6})"),  // during the resync: dropped
+  }}}));
+  ASSERT_TRUE(RunUntil([&] { return Lines("LudoAudioGameUI Syncinfo end").size() == 1; }, 600));
+  EXPECT_EQ(Frame(*peer), R"(audiopk.syncinfo {"pos":"move"})");
+  // Only the duplicate fell to the counter; the resync dropped the event after the move.
+  EXPECT_EQ(Lines("this.m_eventcount >= args.eventcount").size(), 1u);
+  EXPECT_EQ(Lines("this.m_eventcount >= args.eventcount !!!! this.m_eventcount==1").size(), 1u);
+  EXPECT_EQ(Lines("syncinfo start: audiopk.offline").size(), 1u);
+  EXPECT_FALSE(own->isOffline());
+  EXPECT_FALSE(other->isAuto());  // the full state's records hold
+  EXPECT_FALSE(ui->m_syncinfoOk);
+  EXPECT_EQ(ui->getEventCount(), 10);
+  EXPECT_EQ(own->getChessScriptById(2)->getGridId(), 25);
+  EXPECT_TRUE(other->isReady());  // its turn to roll given back
   Disconnect();
 }
 
