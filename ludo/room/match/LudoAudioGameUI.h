@@ -283,7 +283,7 @@ class LudoAudioGameUI : public engine::Component {
   bool CheckBadge(const JsonValue& args, LudoAudioPlayer* seat, bool withScreen);
   void ReportHost(std::int32_t state, std::int32_t mine);
   void ReportEndThenLeave(const char* tag);
-  bool ownMoveMismatch(LudoAudioPlayer* seat, const JsonValue& args);
+  bool OwnMoveMismatch(LudoAudioPlayer* seat, const JsonValue& args);
   engine::Connection m_thunder;
   std::string SelectedName() const;
   LudoAudioPlayer* OwnSeat() const;

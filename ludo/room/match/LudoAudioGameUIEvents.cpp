@@ -318,7 +318,7 @@ void LudoAudioGameUI::cache_action(const std::string&, const JsonValue& args, st
   Later(seat, "ClearDebuff");
 }
 
-bool LudoAudioGameUI::ownMoveMismatch(LudoAudioPlayer* seat, const JsonValue& args) {
+bool LudoAudioGameUI::OwnMoveMismatch(LudoAudioPlayer* seat, const JsonValue& args) {
   seat->setHandMoving(false);
   JsonValue id = args.get("chessid");
   JsonValue path = args.get("path");
@@ -348,7 +348,7 @@ void LudoAudioGameUI::cache_move(const std::string&, const JsonValue& args, std:
   if (exp.isInt() && exp.asInt() > 0) seat->setAddExp(exp.asInt());
   const bool own = seat->getPlayerId() == m_MyPlayerId;
   if (own && seat->isHandMoving()) {
-    if (ownMoveMismatch(seat, args)) return;
+    if (OwnMoveMismatch(seat, args)) return;
   } else {
     JsonValue path = args.get("path");
     if (path && !path.isArray()) {

@@ -171,6 +171,11 @@ TEST_F(MatchEventsTest, ResyncIgnoresEverythingButTheFullState) {
   EXPECT_EQ(Called("quitGame"), 3u);
   screen->onMessage("audiopk.skipreroll", JsonValue::parse(R"({"playerid":5,"state":1})"), 0);
   EXPECT_TRUE(seat->isSkipReroll());
+  // Entry data that carries a full state is handled as the answer of a resync.
+  screen->onCreate(JsonValue::parse(R"({"type":"playing","sync":"1","args":{"state":3}})"));
+  EXPECT_EQ(Lines("LudoAudioGameUI Syncinfo this.m_MyPlayerId=5,this.m_isBackGame=true").size(), 1u);
+  EXPECT_FALSE(screen->m_syncinfoOk);
+  EXPECT_TRUE(screen->m_backOk);
 }
 
 TEST_F(MatchEventsTest, OwnMoveCheckedAgainstTheServerPath) {
@@ -387,7 +392,25 @@ TEST_F(MatchEventsTest, ButtonsSendTheUsersRequests) {
     screen->PlayBtnClicked(Boxed());
   }
   screen->m_isWatcher = false;
-  screen->cmd_send_syncinfo(JsonValue("diannum"));
+  // The developer die input: only while it is shown (never in a host build).
+  screen->mEditYao = engine::GameObject::Create("yao", root)->AddComponent<engine::CanvasTextInput>();
+  Press("btn_yao");
+  seat->setReady(true);
+  cfg::isPlatTrelk = true;
+  screen->mEditYao->SetText("3");
+  screen->PlayBtnClicked(Boxed());
+  EXPECT_TRUE(seat->isReady());
+  cfg::isPlatTrelk = false;
+  for (const char* text : {"x", "0", "11"}) {
+    screen->mEditYao->SetText(text);
+    screen->PlayBtnClicked(Boxed());
+  }
+  EXPECT_EQ(Called("action_face"), 1u);
+  screen->mEditYao->SetText("3");
+  screen->PlayBtnClicked(Boxed());
+  EXPECT_EQ(Frame(*peer), R"(audiopk.roll {"dice":3,"eventcount":6})");
+  screen->mEditYao->SetText("10");
+  screen->PlayBtnClicked(Boxed());
   EXPECT_EQ(Frame(*peer), R"(audiopk.syncinfo {"pos":"diannum"})");
 
   // Settings: the room kinds in the order VIP, friend, tower, audio-PK.
