@@ -109,6 +109,7 @@ void LudoAudioGameUI::OnEnable() {
   }
   cc::director::on("notify_update_playerinfo", cc::director::Listener::bind(this, &LudoAudioGameUI::updatePlayerInfos));
   EventManager::on("uinode-resize", EventCallback::bind(this, &LudoAudioGameUI::chessBoardAdapt), this);
+  HostNotices(true);
   m_subscribed = true;
   m_changeuiOk = m_playAgain = false;
   m_isMatchOver = false;
@@ -131,6 +132,7 @@ void LudoAudioGameUI::OnDisable() {
   if (m_subscribed) {
     cc::director::off("notify_update_playerinfo", cc::director::Listener::bind(this, &LudoAudioGameUI::updatePlayerInfos));
     EventManager::off("uinode-resize", EventCallback::bind(this, &LudoAudioGameUI::chessBoardAdapt), this);
+    HostNotices(false);
     m_subscribed = false;
   }
   if (mNodChessBg) SceneNodeExtension::destroyAllChildren(mNodChessBg);
@@ -288,12 +290,6 @@ void LudoAudioGameUI::initData(const JsonValue& data) {
     payload.set("version", JsonValue(kModuleVersion));
     NetSocket::getInstance()->send(name, payload, false);
   }
-}
-
-bool LudoAudioGameUI::onMessageCache(const std::string& event, const JsonValue&, std::int32_t) {
-  // The event pump that replays the cache comes with the event handling.
-  Logger::debug(Boxed("LudoAudioGameUI onMessageCache " + event));
-  return false;
 }
 
 void LudoAudioGameUI::resetPlayerIdx() {
@@ -729,7 +725,10 @@ void LudoAudioGameUI::OnCreate(const JsonValue& data) {
     m_isAnchor = creator;
     Logger::debug(Boxed(std::string("LudoAudioGameUI onCreate m_isAnchor:") + (creator ? "true" : "false")));
     if (cfg::isPlatTrelk) ReportRoomState();
-    if (m_data.get("args")) m_isBackGame = true;
+    if (m_data.get("args")) {
+      m_syncinfoOk = m_isBackGame = true;
+      cache_syncinfo(m_MsgType + "syncinfo", m_data.get("args"), 0);
+    }
   } else {
     NetSocket::getInstance()->send(m_MsgType + "back", JsonValue::object(), true);
   }
@@ -855,6 +854,7 @@ void LudoAudioGameUI::chessBoardAdapt(const EventArgs& params) {
 }
 
 void LudoAudioGameUI::AdaptDone() {
+  m_backOk = true;
   if (m_data && m_data.has("props")) initProps(m_data.get("props"));
   if (m_isBackGame || m_isInitGame) {
     m_isBackGame = m_isInitGame = false;
@@ -909,4 +909,8 @@ TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::LudoAudioGameUI, "Tessaro.TrevikG
                           .Field("mFabLieKai", &Tessaro::TrevikGame::LudoAudioGameUI::mFabLieKai)
                           .Field("node_setting", &Tessaro::TrevikGame::LudoAudioGameUI::node_setting)
                           .Field("node_result", &Tessaro::TrevikGame::LudoAudioGameUI::node_result)
-                          .Field("nodLayLevelUp", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayLevelUp));
+                          .Field("nodLayLevelUp", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayLevelUp)
+                          .Field("node_sound", &Tessaro::TrevikGame::LudoAudioGameUI::node_sound)
+                          .Field("nodLayProp", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayProp)
+                          .Field("nodLayFace", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayFace)
+                          .Field("mEditYao", &Tessaro::TrevikGame::LudoAudioGameUI::mEditYao));
