@@ -1,6 +1,7 @@
 #include "shooter/ui/framework/UiStartup.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeHooks.h"
 #include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
@@ -212,5 +213,9 @@ void UninstallUiHooks() {
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }
+
+// The shooter's screens serve the lower libraries from the module's start on (after the
+// battle's scene hooks).
+TREVIK_BEFORE_SCENE_LOAD(InstallShooterScreens, 1) { InstallUiHooks(); }
 
 }  // namespace XGame
