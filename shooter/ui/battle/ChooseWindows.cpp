@@ -58,9 +58,8 @@ std::shared_ptr<const Config::buffs::Record> BuffRow(std::int32_t id) {
   }
 }
 
-// Icon, title and description of a buff; empty without its row (the lookup logs it).
-void ShowBuff(ui::Component* item, std::int32_t id) {
-  const auto row = BuffRow(id);
+// Icon, title and description of a buff; empty without its row.
+void ShowBuff(ui::Component* item, const std::shared_ptr<const Config::buffs::Record>& row) {
   if (auto icon = item->GetChild<ui::Loader>("icon")) icon->SetUrl(row ? UIUrlHelper::BuffIconUrl(row->icon_id()) : "");
   SetText(item, "title", row ? LanguagesTool::GetString(row->name()) : "");
   SetText(item, "des", row ? LanguagesTool::GetString(row->buff_des()) : "");
@@ -127,13 +126,13 @@ void Choose3BuffWindow::OnInit() {
   }
 }
 
-std::size_t Choose3BuffWindow::Recommend(const std::vector<std::int32_t>& buffIds) {
+std::size_t Choose3BuffWindow::Recommend(const std::vector<std::shared_ptr<const Config::buffs::Record>>& rows) {
   const auto hp = UiNeighbours::leaderHp();
   std::int32_t threshold = 1000;
   std::int32_t best = 0;
   std::size_t position = 0;
-  for (std::size_t i = 0; i < buffIds.size(); ++i) {
-    const auto row = BuffRow(buffIds[i]);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
     if (!row) continue;
     const std::int32_t recove = row->recommend_recove();
     if (recove != 0 && recove < threshold) {
@@ -158,13 +157,15 @@ void Choose3BuffWindow::OnShown() {
   const bool refresh = level && level->refresh_buff_ad() != 0 && data && !data->hasRefresh;
   if (mRefreshBtn) mRefreshBtn->SetVisible(refresh);
   if (refresh) StatisticalHelper::AdBtnShow(AdType::RefreshBuff, 0);
-  const std::size_t recommended = Recommend(ids);
+  std::vector<std::shared_ptr<const Config::buffs::Record>> rows;
+  for (const std::int32_t id : ids) rows.push_back(BuffRow(id));  // a missing row is logged once
+  const std::size_t recommended = Recommend(rows);
   const bool tips = TipsShown();
   mTipId = tips && recommended < ids.size() ? ids[recommended] : 0;
   ShowItems(ids.size());
   for (std::size_t i = 0; i < mItems.size() && i < ids.size(); ++i) {
     if (!mItems[i]) continue;
-    ShowBuff(mItems[i].get(), ids[i]);
+    ShowBuff(mItems[i].get(), rows[i]);
     SetPage(mItems[i].get(), "state", tips && i == recommended ? 1 : 0);
   }
 }
@@ -208,7 +209,7 @@ void Choose2BuffWindow::OnShown() {
   const std::vector<std::int32_t> ids = data ? data->buffIds : std::vector<std::int32_t>{};
   ShowItems(ids.size());
   for (std::size_t i = 0; i < mItems.size() && i < ids.size(); ++i) {
-    if (mItems[i]) ShowBuff(mItems[i].get(), ids[i]);
+    if (mItems[i]) ShowBuff(mItems[i].get(), BuffRow(ids[i]));
   }
 }
 

@@ -10,12 +10,14 @@
 //   UIHelper::ShowWindow<Choose3BuffWindow>(Choose3BuffWindowData{{1001, 1002, 1003}, false});
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Component.h"
 #include "engine/ui/Widgets.h"
+#include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/WindowBase.h"
@@ -61,7 +63,7 @@ class Choose3BuffWindow : public ChoiceWindowBase {
   engine::ui::Ptr<engine::ui::Button> mRefreshBtn;
   // The recommended position of an offer: a buff whose HP threshold the captain has fallen
   // to wins (the lowest threshold first), else the highest plain score, else the first.
-  static std::size_t Recommend(const std::vector<std::int32_t>& buffIds);
+  static std::size_t Recommend(const std::vector<std::shared_ptr<const Config::buffs::Record>>& rows);
   // The outcome of the redraw ad.
   void OnRefreshAd(UIHelper::EAdCallbackType result);
 

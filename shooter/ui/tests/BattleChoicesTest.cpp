@@ -672,6 +672,7 @@ TEST_F(BattleChoicesTest, AnOfferedBuffWithoutItsRowShowsEmptyTexts) {
   EXPECT_EQ(Text(Item(w, 2), "title"), "");
   EXPECT_EQ(Text(Item(w, 2), "des"), "");
   EXPECT_EQ(Text(Item(w, 1), "title"), "Rage");
+  EXPECT_EQ(log.CountContaining("GetRecordById 4242"), 1);
 }
 
 // --- The chick windows
