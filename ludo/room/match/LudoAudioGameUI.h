@@ -73,7 +73,15 @@ class LudoAudioGameUI : public engine::Component {
   NodeRef node_setting, node_result, nodLayLevelUp;
   std::map<std::int32_t, std::vector<glm::vec3>> endPos;
   std::vector<NodeRef> m_testNodes;
+  // Named animations: node, name and sound by index (the screen registers none itself).
   std::vector<NodeRef> m_aniNodes;
+  std::vector<std::string> m_aniNames, m_aniSounds;
+  void playAnimation(const std::string& aniname);
+  void stopAnimation(const std::string& aniname);
+  NodeRef mFabStar, mFabLieKai;  // experience star and goal burst templates
+  // A star flies from the cell to the head of the seat whose id is playerinfo's "id"; with
+  // isEndType the goal burst shows at the cell.
+  void starFlyToPlayer(std::int32_t chessGrid, const JsonValue& playerinfo, std::int32_t isEndType);
   JsonValue m_trelkInfo;
 
   void Awake() override;
