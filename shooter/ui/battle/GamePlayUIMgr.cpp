@@ -32,6 +32,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/live/records/SocketPayloads.h"
+#include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/battle/GuideTipsControl.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIFormBase.h"
@@ -45,20 +46,6 @@ namespace ui = engine::ui;
 using json = nlohmann::json;
 
 namespace {
-
-// The `level_config` row of the chapter, or null (no error line: chapter 0 needs none).
-std::shared_ptr<const Config::level_config::Record> LevelRow(std::int32_t chapter) {
-  try {
-    const auto table = CfgMgr::GetTable<Config::level_config>();
-    const Config::level_config::Record* found = nullptr;
-    for (const auto& row : table->records()) {
-      if (row.chapter() == chapter) found = &row;  // of two rows the later answers
-    }
-    if (found) return {table, found};
-  } catch (const NoConfigTableError&) {
-  }
-  return nullptr;
-}
 
 UserDataModel* User() { return MainContainer::Instance().Resolve<UserDataModel>(); }
 
@@ -119,6 +106,9 @@ void GamePlayUIMgr::ResetForTesting() {
   m.mCurSpecialEventRate = 0.0f;
   m.mSpecialEvents.clear();
   m.mHasSpecialEvents.clear();
+  m.mBuffIds.clear();
+  m.mCurSrNpc.reset();
+  m.mCommonNpc = nullptr;
   m.PlayType = GameType::Default;
   m.PassIndex = 0;
   m.mLeaderGuide = false;

@@ -23,10 +23,13 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Component.h"
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/props/LevelObjects.h"
 #include "shooter/core/data/EventData.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/ExValues.h"
@@ -44,7 +47,6 @@ namespace XGame {
 class GuideTipsControl;
 class IInteractableObject;
 class JoystickControl;
-class NPCShangRen;
 class TargetControl;
 class EnemyTargetControl;
 struct NotifyBarrage;
@@ -136,7 +138,7 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   engine::ui::Ptr<engine::ui::TextField> mNewRoundNum;
   std::vector<std::int32_t> mBuffIds;
   std::optional<ActiveTianShiEventData> mTsData;
-  NPCShangRen* mCurSrNpc = nullptr;
+  engine::Ref<NPCShangRen> mCurSrNpc;
   IInteractableObject* mCommonNpc = nullptr;
   bool mIsOver = false;
   std::int32_t mCurNum = 0;
@@ -170,31 +172,41 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   void ClearEtc(bool needHide);
 
   // The handlers of AddListeners; their screens fill them.
-  void ShowTsBuffUI(ActiveTianShiEventData& /*data*/) {}
-  void ShowLucyUI(ChouJiangEventData& /*data*/) {}
-  void ShowLvUpBuffUIAsync(const std::vector<std::int32_t>& /*buffIds*/) {}
-  void ShowChickUI(const std::vector<std::int32_t>& /*chickIds*/) {}
+  // --- The battle's questions and their answers (each question stops time first, but the ad
+  // lottery and the redraws; each answer lets time run, then acts at the end of its frame).
+  void ShowTsBuffUI(ActiveTianShiEventData& data);
+  void ShowLucyUI(ChouJiangEventData& data);
+  void ShowLvUpBuffUIAsync(const std::vector<std::int32_t>& buffIds);
+  void ShowChickUI(const std::vector<std::int32_t>& chickIds);
+  // `type` 0 the level's first chick, 1 the angel's free chick.
+  void ShowFreeChickenUI(std::int32_t type);
+  void ShowExtraChicken(std::int32_t chickId);
+  // The level's ShowOverTips: the cleared banner and the guide chapter's clear task.
+  void ShowOverTips();
+  // The next special event: a random one of those left; it moves to the drawn ones (and
+  // "special_events") unless it is the last.
+  std::int32_t GetSpecialEvent();
   void ChooseChikenEnd(const glm::vec3& /*position*/) {}
   void RefreshTopUIAsync() {}
   void ShowOverUIAsync(GameMgr::EGameOverState /*state*/) {}
   void AddLvRewardGold() {}
   void OnRoundChange() {}
-  void OnSpecialEventAsync() {}
-  void FirstFreeRole() {}
+  void OnSpecialEventAsync();
+  void FirstFreeRole() { ShowFreeChickenUI(0); }
   void OnTimeChange(float /*seconds*/) {}
   void OnEnemyDie(Enemy* /*enemy*/, const glm::vec3& /*position*/) {}
   void ShowRebirthUI() {}
-  void DealNpc(IInteractableObject& /*npc*/) {}
-  void BattleEventAsync(BattleUIEvent& /*e*/) {}
-  void ShowLucyUIAsync(ShowAdLucyUIEvent& /*e*/) {}
+  void DealNpc(IInteractableObject& npc);
+  void BattleEventAsync(BattleUIEvent& e);
+  void ShowLucyUIAsync(ShowAdLucyUIEvent& e);
   void RefreshTopUILv(ChangeTopUILvEvent& /*e*/) {}
   void RefreshTopUIGold(UpdateBattleGoldUIEvent& /*e*/) {}
   void ShowOverUI(GameOverEvnet& /*e*/) {}
   void DoAnimation(BattleGetItemAnimEvent& /*e*/) {}
   void InitEnemyEnd(InitEnemyEndEvent& /*e*/) {}
   void SetTopVisible(BattleTopAnimEvent& /*e*/) {}
-  void DealRefreshItem(RefreshChooseItem& /*e*/) {}
-  void ShowSpecialSkillUI(ShowSpecialSkillUIEvent& /*e*/) {}
+  void DealRefreshItem(RefreshChooseItem& e);
+  void ShowSpecialSkillUI(ShowSpecialSkillUIEvent& e);
   void OnSpecialSkillChange(SpecialSkillChangeEvent& /*e*/) {}
   void OnAddSpecialSkill(AddSpecialSkillEvent& /*e*/) {}
   void OnGainFocus() {}
@@ -212,6 +224,15 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
 
  private:
   GamePlayUIMgr() = default;
+  engine::Routine LevelUpRoutine(std::vector<std::int32_t> buffIds);
+  engine::Routine SpecialEventRoutine();
+  engine::Routine AdLotteryRoutine();
+  engine::Routine AnswerRoutine(BattleUIEvent e);
+  // The chick window of the bond state with the held offer.
+  void OpenChickWindow(bool hasRefresh);
+  // The offer is over: the angel's callback (true) when an angel asked, else the level-up.
+  void FinishBuffOffer(bool saveBuffs);
+  void FinishMerchant();
   std::vector<engine::Connection> mListeners;
   engine::Connection mFocusListener;
 };

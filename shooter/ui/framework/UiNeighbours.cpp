@@ -18,6 +18,14 @@ void UiNeighbours::UnbindAll() {
   startNewGame.Unbind();
   liveRoomLeader.Unbind();
   setPlayNewSceneAnim.Unbind();
+  leaderHp.Unbind();
+  stopLeader.Unbind();
+  setLeaderHp.Unbind();
+  addBuff.Unbind();
+  saveBuffs.Unbind();
+  pickRole.Unbind();
+  addSpecialSkill.Unbind();
+  specialEventFx.Unbind();
   openActive1RulesWindow.Unbind();
   openYokeRulesWindow.Unbind();
   loadSceneByFullPath.Unbind();

@@ -93,6 +93,22 @@ struct UiNeighbours {
   static inline Slot<std::optional<std::int32_t>()> liveRoomLeader{"XGameModel.Leader", std::nullopt};
   // XGameModel.PlayNewSceneAnim: a level-change curtain runs.
   static inline Slot<void(bool playing)> setPlayNewSceneAnim{"XGameModel.PlayNewSceneAnim"};
+  // The battle's side of the choice windows' answers. The captain's current and maximum HP,
+  // none without a battle scene and captain; Leader.Stop and Leader.SetCurHp when both exist.
+  static inline Slot<std::optional<std::pair<std::int64_t, std::int64_t>>()> leaderHp{"PVPMgr.Leader.HP",
+                                                                                       std::nullopt};
+  static inline Slot<void(bool stop)> stopLeader{"Leader.Stop"};
+  static inline Slot<void(std::int64_t hp)> setLeaderHp{"Leader.SetCurHp"};
+  // BuffMgr.AddBuff and BuffMgr.Save when the buff manager exists.
+  static inline Slot<void(std::int32_t id)> addBuff{"BuffMgr.AddBuff"};
+  static inline Slot<void()> saveBuffs{"BuffMgr.Save"};
+  // PVPMgr.PickRole when the battle scene exists.
+  static inline Slot<void(std::int32_t id, std::int32_t count)> pickRole{"PVPMgr.PickRole"};
+  // TeJiMgr.AddTeJi: the special skill for `duration` (seconds in timer mode, else portals).
+  static inline Slot<void(std::int32_t id, float duration, bool timer)> addSpecialSkill{"TeJiMgr.AddTeJi"};
+  // GameMgr.PlayAllEnemyDieFx (show) or HideAllEnemyDieFx: the special event's marker over
+  // the captain, who is invincible while it shows.
+  static inline Slot<void(bool show)> specialEventFx{"GameMgr.PlayAllEnemyDieFx"};
 
   // --- The host and the live-room server
   // A host method by name with its parameters as JSON (empty for none); the host's answer

@@ -1,10 +1,15 @@
 #include "shooter/ui/framework/UiStartup.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeHooks.h"
+#include "shooter/battle/BuffMgr.h"
+#include "shooter/battle/PVPMgr.h"
+#include "shooter/battle/TeJiMgr.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/scene/SceneMgr.h"
+#include "shooter/battle/team/Leader.h"
 #include "engine/routine/Awaitables.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/services/XResources.h"
@@ -110,6 +115,44 @@ CoverHook& Cover() {
   return hook;
 }
 
+// The battle's side of the choice windows' answers.
+Leader* Captain() {
+  PVPMgr* pvp = PVPMgr::Ins();
+  return pvp ? pvp->Leader.get() : nullptr;
+}
+
+void BindBattleActions() {
+  UiNeighbours::leaderHp.Bind([]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+    const Leader* leader = Captain();
+    if (!leader) return std::nullopt;
+    return std::pair{leader->CurHP(), leader->MaxHP()};
+  });
+  UiNeighbours::stopLeader.Bind([](bool stop) {
+    if (Leader* leader = Captain()) leader->Stop(stop);
+  });
+  UiNeighbours::setLeaderHp.Bind([](std::int64_t hp) {
+    if (Leader* leader = Captain()) leader->SetCurHp(hp);
+  });
+  UiNeighbours::addBuff.Bind([](std::int32_t id) {
+    if (BuffMgr* buffs = BuffMgr::Existing()) buffs->AddBuff(id);
+  });
+  UiNeighbours::saveBuffs.Bind([] {
+    if (const BuffMgr* buffs = BuffMgr::Existing()) buffs->Save();
+  });
+  UiNeighbours::pickRole.Bind([](std::int32_t id, std::int32_t count) {
+    if (PVPMgr* pvp = PVPMgr::Ins()) pvp->PickRole(id, count);
+  });
+  UiNeighbours::addSpecialSkill.Bind(
+      [](std::int32_t id, float duration, bool timer) { TeJiMgr::AddTeJi(id, duration, timer); });
+  UiNeighbours::specialEventFx.Bind([](bool show) {
+    if (show) {
+      GameMgr::PlayAllEnemyDieFx();
+    } else {
+      GameMgr::HideAllEnemyDieFx();
+    }
+  });
+}
+
 }  // namespace
 
 void InstallUiHooks() {
@@ -156,6 +199,7 @@ void InstallUiHooks() {
   UiNeighbours::startNewGame.Bind(
       [](bool isContinue, int type) { GameMgr::StartNewGame(isContinue, static_cast<GameType>(type)); });
   UiNeighbours::clearBattleHud.Bind([] { GamePlayUIMgr::Instance()->Clear(); });
+  BindBattleActions();
   CoreHooks::initNewBattle = [](bool isContinue) { GamePlayUIMgr::Instance()->InitNewBattle(isContinue); };
   CoreHooks::clearGamePlayUI = [] { GamePlayUIMgr::Instance()->Clear(); };
   // The host configuration's language, when the launcher was given one, is the outside
@@ -201,5 +245,9 @@ void UninstallUiHooks() {
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }
+
+// The shooter's screens serve the lower libraries from the module's start on (after the
+// battle's scene hooks).
+TREVIK_BEFORE_SCENE_LOAD(InstallShooterScreens, 1) { InstallUiHooks(); }
 
 }  // namespace XGame

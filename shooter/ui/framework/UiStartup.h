@@ -1,7 +1,8 @@
 #pragma once
 // Binds what the lower shooter libraries ask of the screens: the toolkit set-up of the core
 // (CoreHooks::initUIConfig) and the live room's UI hook (prompts, texts, the way back to the
-// launcher). Called once when the shooter starts; Uninstall restores the defaults (tests).
+// launcher), the battle HUD and the battle's side of its answers. Installed at the module's
+// start; Uninstall restores the defaults (tests).
 
 namespace XGame {
 

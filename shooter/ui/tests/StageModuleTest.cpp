@@ -1,7 +1,7 @@
 // The demo stage played through the module API, as the host app runs it: the demo content
 // (tools/hostsim/demo/games/shooter) built by mkcontent and served on loopback, the stand-in
-// host bridges, the host loading the entry scene, touches steering the squad, and frames of
-// 0.033 s with a fixed seed.
+// host bridges, the host loading the entry scene, the screens' battle HUD over it, touches
+// steering the squad, and frames of 0.033 s with a fixed seed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +27,8 @@
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/props/LevelObjects.h"
 #include "shooter/battle/team/Leader.h"
-#include "shooter/battle/ui/StandInHud.h"
+#include "shooter/ui/battle/GamePlayUIMgr.h"
+#include "engine/core/Time.h"
 
 namespace XGame::testing {
 namespace {
@@ -92,7 +93,7 @@ TEST_F(StageModuleTest, TheSquadIsSteeredThroughTwoWavesToTheClearedStagesPortal
   ASSERT_NE(GameMgr::Ins(), nullptr);
   EXPECT_EQ(GameMgr::Ins()->gameType, GameType::TiaoZhan_ShiJian);
   EXPECT_EQ(GameMgr::Ins()->MaxWave, 2);
-  ASSERT_NE(StandInHud::Instance().Joystick(), nullptr);
+  ASSERT_NE(GamePlayUIMgr::Instance()->mJc, nullptr);  // the screens' HUD, with the streamer's joystick
   EXPECT_EQ(pvp->Leader->NowRoles.size(), 2u);
 
   // A drag up the screen walks the squad forward; the end stops it.
@@ -131,6 +132,11 @@ TEST_F(StageModuleTest, TheSquadIsSteeredThroughTwoWavesToTheClearedStagesPortal
   ASSERT_GE(Frames([this] { return log.Contains("无敌了"); }, 6000), 0);
   EXPECT_EQ(GameMgr::Ins()->CurrentWave(), 2);
   Frames([] { return false; }, 30);
+  // The screens' HUD drew the special event and let the chain go on (with seed 5 the draw
+  // misses; a hit would hold the battle at the event window).
+  for (const auto& [name, window] : WindowMgr::Instance().mWindows) EXPECT_FALSE(window->isShowing()) << name;
+  EXPECT_EQ(engine::Time::timeScale(), 1.0);
+  EXPECT_FLOAT_EQ(GamePlayUIMgr::Instance()->CurSpecialEventRate(), 0.25f);
   EXPECT_EQ(std::count(events.begin(), events.end(), "all enemies die"), 1);
   EXPECT_EQ(std::count(events.begin(), events.end(), "special draw"), 1);
   EXPECT_EQ(log.CountContaining("无敌了"), 1u);
