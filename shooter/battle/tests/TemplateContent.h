@@ -29,9 +29,11 @@ struct TemplateContent : engine::test::ContentFixture {
   void TestBody() override {}
 
   // Each template (address below "Assets/DynamicAssets/" without ".vorm", document) in one
-  // bundle "battle", and a short sound clip of each name in `clips` (the sound manager's
-  // "Audio/" + name) in a bundle "audio"; the catalog is built, served and loaded.
-  void ServeTemplates(const std::map<std::string, std::string>& templates, const std::vector<std::string>& clips = {}) {
+  // bundle "battle" with the JSON `documents` (address as it is, text), and a short sound
+  // clip of each name in `clips` (the sound manager's "Audio/" + name) in a bundle "audio";
+  // the catalog is built, served and loaded.
+  void ServeTemplates(const std::map<std::string, std::string>& templates, const std::vector<std::string>& clips = {},
+                      const std::map<std::string, std::string>& documents = {}) {
     std::string entries;
     int i = 0;
     for (const auto& [path, doc] : templates) {
@@ -40,6 +42,12 @@ struct TemplateContent : engine::test::ContentFixture {
       entries += R"({ "address": "Assets/DynamicAssets/)" + path + R"(.vorm", "file": ")" + file +
                  R"(", "type": "template" })";
       engine::test::WriteText(assets / "battle" / file, doc);
+    }
+    for (const auto& [address, text] : documents) {
+      const std::string file = "d" + std::to_string(i++) + ".json";
+      if (!entries.empty()) entries += ",";
+      entries += R"({ "address": ")" + address + R"(", "file": ")" + file + R"(", "type": "json" })";
+      engine::test::WriteText(assets / "battle" / file, text);
     }
     std::string sounds;
     for (const std::string& clip : clips) {

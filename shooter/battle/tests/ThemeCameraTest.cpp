@@ -11,7 +11,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/Assets.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -27,6 +26,7 @@
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/services/XResources.h"
 #include "shooter/live/model/XUserModel.h"
 
 namespace XGame {
@@ -49,7 +49,6 @@ class ThemeCameraTest : public testing::BattleTest {
     GameData::ChapterLv() = 1;
   }
   void TearDown() override {
-    engine::Assets::SetSource(nullptr);
     user.reset();
     GameBehaviour::Clear();
     BattleTest::TearDown();
@@ -240,10 +239,15 @@ TEST_F(ThemeCameraTest, TheChaptersPresetIsStoredAndTheDebugSwitchKeepsTheProjec
   EXPECT_EQ(GameData::CamIndex(), 9);
 }
 
-TEST_F(ThemeCameraTest, TheRigFollowsTheCaptainShakesAndTakesTheThemesColour) {
-  auto source = std::make_shared<engine::test::MemorySource>();
-  source->files["ThemeSettings"] = R"({"BackgroundColors": [[1, 0, 0, 1], [0, 0.5, 0, 1]]})";
-  engine::Assets::SetSource(source);
+TEST_F(ThemeCameraTest, TheRigInstallsThePipelineFollowsTheCaptainShakesAndTakesTheThemesColour) {
+  testing::TemplateContent content;
+  content.SetUp();
+  content.ServeTemplates({}, {},
+                         {{"KorvantUrpAsset", R"({"renderers": [{"name": "forward"}, {"name": "ui"}, {"name": "extra"}]})"},
+                          {"ThemeSettings", R"({"BackgroundColors": [[1, 0, 0, 1], [0, 0.5, 0, 1]]})"}});
+  // Loaded once beforehand (with its bundle), so that the rig's load of the same key has
+  // ended when it asks.
+  ASSERT_TRUE(XResources::LoadAsync<nlohmann::json>(CameraCenter::kPipelineAsset).WaitForCompletion());
   XFrameModel::Theme(1);
   GameData::ChapterLv() = 9;  // no row: the scene's weights
   auto* mgr = Manager({1});
@@ -256,6 +260,9 @@ TEST_F(ThemeCameraTest, TheRigFollowsTheCaptainShakesAndTakesTheThemesColour) {
   Frames(1);
   ASSERT_EQ(mgr->ThemeIndex, 0);
   EXPECT_EQ(rig->transform().position(), glm::vec3(3, 0, 4));
+  ASSERT_NE(CameraCenter::InstalledPipeline(), nullptr);
+  ASSERT_EQ(CameraCenter::PipelineRenderers().size(), 2u);
+  EXPECT_EQ(CameraCenter::PipelineRenderers()[1].at("name"), "ui");
   EXPECT_EQ(CameraOf(rig)->backgroundColor, glm::vec4(1, 0, 0, 1));  // the manager drew theme 0
   XFrameModel::Theme(1);
   EXPECT_EQ(CameraOf(rig)->backgroundColor, glm::vec4(0, 0.5f, 0, 1));
@@ -290,6 +297,9 @@ TEST_F(ThemeCameraTest, TheRigFollowsTheCaptainShakesAndTakesTheThemesColour) {
   EXPECT_NE(std::find(seen.begin(), seen.end(), -0.1f), seen.end());
   // Three cycles of 4 steps, each 0.15 s of movement and a frame between cycles.
   EXPECT_NEAR(frames * kDt, 3 * (0.15 + 2 * kDt), 0.2);
+  GameBehaviour::Clear();
+  engine::World::DestroyAll();
+  content.TearDown();
 }
 
 }  // namespace
