@@ -384,6 +384,23 @@ TEST_F(BossAttackTest, SkillOneFiresItsVolleysEverySecondAndSinksAfterwards) {
   EXPECT_EQ(Times(Entered(boss), "fire_down_30"), 1u);
 }
 
+// A volley period of 0 or less would fire without end; the skill does nothing, logged once.
+TEST_F(BossAttackTest, ATurretWithoutAVolleyPeriodDoesNotFire) {
+  auto* boss = Logged<Boss17>("Boss17", 17, {0, 0, 0});
+  Frames(1);
+  Captain({5, 0, 0});
+  auto row = std::make_shared<Config::bosses::Record>(*boss->CfgRd());
+  row->set_bullet_interval1(0);
+  boss->CfgRd(row);
+  for (std::int32_t skill : {1, 2}) {
+    Hold(boss, skill);
+    Frames(40);
+    EXPECT_TRUE(Live<BulletHit>().empty()) << skill;
+    EXPECT_TRUE(Entered(boss).empty()) << skill;
+  }
+  EXPECT_EQ(log.CountContaining("Boss17: the row bosses 17 has no bullet_interval1; the skill does nothing"), 1u);
+}
+
 TEST_F(BossAttackTest, Boss17SpraysHurtWithDamageTwoAndTickWithItsShare) {
   auto* boss = Logged<Boss17>("Boss17", 17, {0, 0, 0});
   Frames(1);  // no skill starts before the captain comes
