@@ -32,6 +32,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/BossTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/model/XUserModel.h"
@@ -42,55 +43,19 @@ namespace {
 using engine::GameObject;
 using nlohmann::json;
 
-constexpr double kDt = 0.033;
+constexpr double kDt = testing::kBossDt;
+using testing::Shot;
 
-// Projectile templates of the bosses' skills.
-std::string Shot(const char* type) {
-  return json({{"name", type},
-               {"components",
-                {{{"type", std::string("XGame.") + type}},
-                 {{"type", "SphereCollider"}, {"fields", {{"isTrigger", true}, {"radius", 0.5}}}},
-                 {{"type", "KinematicBody"}}}}})
-      .dump();
-}
-
-// An animation graph with a state per trigger; entering "fire", "skill1" or "skill2" sends
-// the receiver of that name, as the attack animations do.
-json Graph() {
-  json parameters = {{{"name", "speed"}, {"type", "float"}}};
-  json states = {{{"name", "Idle"}}};
-  json transitions = json::array();
-  const std::map<std::string, std::string> events = {{"fire", "Fire"}, {"skill1", "Skill1"}, {"skill2", "Skill2"}};
-  for (const char* trigger : {"fire", "skill1", "skill2", "run", "skill1end", "afraid", "hide", "show", "die"}) {
-    parameters.push_back({{"name", trigger}, {"type", "trigger"}});
-    json state = {{"name", trigger}};
-    if (auto e = events.find(trigger); e != events.end()) {
-      state["clip"] = {{"name", trigger}, {"length", 0.5}, {"events", {{{"time", 0}, {"method", e->second}}}}};
-    }
-    states.push_back(state);
-    transitions.push_back({{"any", true}, {"to", trigger}, {"conditions", {{{"parameter", trigger}}}}});
-    transitions.push_back({{"from", trigger}, {"to", "Idle"}, {"exitTime", 1}});
-  }
-  return {{"name", "Boss"},
-          {"parameters", parameters},
-          {"layers", {{{"name", "Base"}, {"defaultState", "Idle"}, {"states", states}, {"transitions", transitions}}}}};
-}
-
-class BossVariantTest : public testing::BattleTest {
+class BossVariantTest : public testing::BossFixture {
  protected:
-  void SetUp() override {
-    content.SetUp();
-    BattleTest::SetUp();
-    content.ServeTemplates({{"Bullets/Boss/1_1", Shot("BulletBoomerang")},
-                            {"Bullets/Boss/1_2", Shot("BulletBomb")},
-                            {"Bullets/Boss/20_1", Shot("BulletTurn")},
-                            {"Bullets/Boss/21_1", Shot("BulletRef")},
-                            {"Bullets/Boss/22_1", Shot("BulletRef")},
-                            {"Bullets/Boss/9_1", R"({"name": "no projectile"})"}});
-    Table<Config::settings>("records { id: 1 touch_delta: 0.5 }\n");
-    Table<Config::leaders>("records { id: 1 max_hp: [0, 1000] team_interval: 1 }\n");
-    // One row per kind: ranges 4 and 3, cooldowns 1 and 2, skill 1 for 1 s, a pause of 0.1 s,
-    // skill 2 for 1 s, a pause of 0.1 s.
+  std::map<std::string, std::string> Shots() const override {
+    return {{"Bullets/Boss/1_1", Shot("BulletBoomerang")}, {"Bullets/Boss/1_2", Shot("BulletBomb")},
+            {"Bullets/Boss/20_1", Shot("BulletTurn")},      {"Bullets/Boss/21_1", Shot("BulletRef")},
+            {"Bullets/Boss/22_1", Shot("BulletRef")},       {"Bullets/Boss/9_1", R"({"name": "no projectile"})"}};
+  }
+  // One row per kind: ranges 4 and 3, cooldowns 1 and 2, skill 1 for 1 s, a pause of 0.1 s,
+  // skill 2 for 1 s, a pause of 0.1 s.
+  std::string Rows() const override {
     std::string rows;
     for (int id : {1, 2, 3, 4, 7, 8, 9, 20, 21, 22}) {
       rows += "records { id: " + std::to_string(id) +
@@ -98,55 +63,12 @@ class BossVariantTest : public testing::BattleTest {
               "skill_dur1: 1 skill_dur2: 1 skill_interval1: 0.1 skill_interval2: 0.1 bullet_speed1: 5 "
               "bullet_dur1: 2 bullet_rotate_speed1: 90 bullet_jump_times1: 2 escape_dur: 1.5 escape_dis: 6 }\n";
     }
-    rows += "records { id: 30 move_speed: 3 view_range: 30 max_cd1: 1 skill_dur1: 1 skill_dur2: 1 }\n";
-    Table<Config::bosses>(rows);
-    std::string stats;
-    for (int i = 0; i < 30; ++i) stats += "records { id: 1 max_hp: [1000] damage1: [11] damage2: [22] touch_damage: [0] }\n";
-    Table<Config::bosses1>(stats);
-    StartBattleStore();
-    GameData::Chapter() = 1;
-    GameData::ChapterLv() = 0;
-    GameData::HardMode(false);
-    BossRules::ResetForTesting();
-    Random::Seed(7);
-    GameObject::Create("Battle")->AddComponent<BattleResources>();
-    pvp = GameObject::Create("PVPMgr")->AddComponent<PVPMgr>();
-    started = BossRules::RoutineStarted.Connect([this](const Boss&, const std::string& name) { starts.push_back(name); });
+    return rows + "records { id: 30 move_speed: 3 view_range: 30 max_cd1: 1 skill_dur1: 1 skill_dur2: 1 }\n";
   }
-  void TearDown() override {
-    started = {};
-    user.reset();
-    BossRules::ResetForTesting();
-    GameBehaviour::Clear();
-    BattleTest::TearDown();
-    content.TearDown();
-  }
-
-  // A boss of `kind` with id `cfgId` made from its template: a fire point one unit ahead at
-  // height 1 ("FP", also "FP1" and "FP2"), an effect template "Fx" and a weapon, the scripted
-  // animation, a capsule and a body; `fields` are the kind's own.
-  template <class B>
-  B* Make(const char* kind, std::int32_t cfgId, const glm::vec3& at, json fields = json::object()) {
-    fields["CfgID"] = cfgId;
-    for (const char* point : {"FirePoint", "FirePoint1", "FirePoint2"}) {
-      if (!fields.contains(point)) fields[point] = {{"node", "Model/FP"}};
-    }
-    for (const char* fx : {"FireFx", "FireFx1", "FireFx2"}) {
-      if (!fields.contains(fx)) fields[fx] = {{"node", "Fx"}};
-    }
-    json doc = {{"name", kind},
-                {"layer", kEnemy},
-                {"position", {at.x, at.y, at.z}},
-                {"components",
-                 {{{"type", std::string("XGame.") + kind}, {"fields", fields}},
-                  {{"type", "AnimationMachine"}, {"fields", {{"graph", Graph()}}}},
-                  {{"type", "CapsuleCollider"}},
-                  {{"type", "KinematicBody"}}}},
-                {"children",
-                 {{{"name", "Model"}, {"children", {{{"name", "FP"}, {"position", {0, 1, 1}}}}}},
-                  {{"name", "Fx"}}}}};
-    GameObject* go = engine::Instantiate(doc);
-    return go->GetComponent<B>();
+  // Entering "fire", "skill1" or "skill2" sends the receiver of that name.
+  json BossGraph() const override {
+    return testing::Graph({"fire", "skill1", "skill2", "run", "skill1end", "afraid", "hide", "show", "die"},
+                          {{"fire", "Fire"}, {"skill1", "Skill1"}, {"skill2", "Skill2"}});
   }
   Boss* MakeKind(const std::string& kind, std::int32_t cfgId, const glm::vec3& at, json fields = json::object()) {
     const char* k = kind.c_str();
@@ -161,48 +83,6 @@ class BossVariantTest : public testing::BattleTest {
     if (kind == "Boss21") return Make<Boss21>(k, cfgId, at, fields);
     return Make<Boss22>(k, cfgId, at, fields);
   }
-  Leader* Captain(const glm::vec3& at) {
-    auto* go = GameObject::Create("Leader");
-    go->layer = kLeader;
-    go->transform().SetPosition(at);
-    go->AddComponent<Mover>();
-    auto* leader = go->AddComponent<Leader>();
-    leader->Init(1);
-    pvp->Leader = leader;
-    return leader;
-  }
-  static void Floor() {
-    const std::vector<engine::NavGeometry> floor = {engine::BoxGeometry({-30, -1, -30}, {30, 0, 30})};
-    auto mesh = engine::NavMesh::Build({}, floor);
-    ASSERT_TRUE(mesh);
-    engine::NavMesh::Install(engine::World::ActiveScene(), mesh);
-  }
-  void Viewer() {
-    room.creator = 5;
-    user = std::make_unique<XUserModel>();
-    user->Init();
-    user->UserId = 6;
-  }
-  static void Frames(int n) { engine::test::RunFrames(n, kDt); }
-  static std::string State(const Boss* boss) { return boss->anim->GetCurrentStateInfo(0).name; }
-  // The live projectiles whose component is T.
-  template <class T>
-  static std::vector<T*> Live() {
-    std::vector<T*> out;
-    for (auto* root : engine::World::ActiveScene().GetRootGameObjects()) {
-      if (!root->activeInHierarchy()) continue;
-      if (auto* t = root->GetComponent<T>()) out.push_back(t);
-    }
-    return out;
-  }
-  std::size_t Count(const std::string& name) const { return std::count(starts.begin(), starts.end(), name); }
-
-  testing::TemplateContent content;
-  PVPMgr* pvp = nullptr;
-  std::unique_ptr<XUserModel> user;
-  std::vector<std::string> starts;
-  engine::Connection started;
-  engine::test::LogCapture log;
 };
 
 TEST_F(BossVariantTest, TheSharedRulesOnAWalkingBoss) {

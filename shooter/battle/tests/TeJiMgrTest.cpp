@@ -343,7 +343,7 @@ TEST_F(TeJiMgrTest, TheCurseMarksOrdinaryEnemiesForItsTime) {
 
   TeJiMgr::AddTeJi(2, 5.0f, false);
   EXPECT_EQ(Named("TeJi2_Burst").size(), 1u);
-  EXPECT_EQ(camera->shakeRequests, 1);
+  EXPECT_EQ(camera->shakeCnt, 2);
   Frames(4);
   auto marked = Followed("TeJi2_Mark");
   std::sort(marked.begin(), marked.end());

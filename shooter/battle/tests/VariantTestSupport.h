@@ -88,15 +88,7 @@ class VariantTest : public BattleTest {
   void Step(int frames) {
     for (int i = 0; i <= frames; ++i) {
       if (i > 0) engine::test::RunFrames(1, kDt);
-      for (auto* root : engine::World::ActiveScene().GetRootGameObjects()) {
-        for (auto* source : root->GetComponentsInChildren<engine::AudioSource>(true)) {
-          bool known = false;
-          for (const auto& s : seenSources) known = known || s.get() == source;
-          if (known || source->gameObject()->GetComponent<AudioMgr>()) continue;
-          seenSources.emplace_back(source);
-          sounds.push_back(source->gameObject()->name());
-        }
-      }
+      CollectSounds(sounds, seenSources);
     }
   }
   void StepFor(double seconds) { Step(static_cast<int>(seconds / kDt + 0.5)); }

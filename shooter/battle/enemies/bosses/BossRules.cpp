@@ -13,6 +13,7 @@
 #include "shooter/battle/enemies/monsters/VariantFrame.h"
 #include "shooter/battle/live/FrameModels.h"
 #include "shooter/core/base/GameBehaviour.h"
+#include "shooter/live/model/XUserModel.h"
 
 namespace XGame {
 namespace {
@@ -88,14 +89,9 @@ bool BossRules::InRange(const Boss& boss, float range) {
 
 engine::GameObject* BossRules::Flash(const engine::Ref<engine::GameObject>& fx, const engine::GameObject* at,
                                      float duration) {
-  if (!fx || !at) return nullptr;
-  engine::GameObject* copy = GameBehaviour::Instantiate(fx);
-  if (!copy) return nullptr;
-  copy->transform().SetPosition(at->transform().position());
-  copy->transform().SetRotation(at->transform().rotation());
-  auto* timer = copy->GetComponent<AutoDestroy>();
-  if (!timer) timer = copy->AddComponent<AutoDestroy>();
-  timer->Duration = duration;
+  if (!at) return nullptr;
+  engine::GameObject* copy = FxAt(fx, at->transform().position(), duration);
+  if (copy) copy->transform().SetRotation(at->transform().rotation());
   return copy;
 }
 
@@ -117,6 +113,43 @@ void BossRules::Stand(Boss& boss, engine::NavAgent* nma) {
 
 void BossRules::FrameDestination(Boss& boss, engine::NavAgent* nma, const glm::vec3& point) {
   TrevikExtension::SetDestination(nma, point, boss.Sync()->id);
+}
+
+std::optional<glm::vec3> BossRules::FramePosition(Boss& boss) {
+  if (XUserModel::IsAnchorClient()) return std::nullopt;
+  const XPlayerFrameModel* viewer = XPlayerFrameModel::Ins();
+  const auto* data = viewer ? viewer->GetEnemyData(boss.Sync()->id) : nullptr;
+  if (!data) return std::nullopt;
+  return TrevikExtension::TryConvertPos(data->p);
+}
+
+engine::GameObject* BossRules::Follow(const engine::Ref<engine::GameObject>& fx, Boss& boss, float delay) {
+  if (!fx) return nullptr;
+  engine::GameObject* copy = GameBehaviour::Instantiate(fx);
+  if (!copy) return nullptr;
+  copy->transform().SetPosition(boss.transform().position());
+  copy->transform().SetRotation(boss.transform().rotation());
+  auto* follow = copy->GetComponent<FxFollow>();
+  if (!follow) follow = copy->AddComponent<FxFollow>();
+  follow->Target = boss.gameObject();
+  follow->Delay = delay;
+  return copy;
+}
+
+engine::GameObject* BossRules::FxAt(const engine::Ref<engine::GameObject>& fx, const glm::vec3& at, float seconds) {
+  if (!fx) return nullptr;
+  engine::GameObject* copy = GameBehaviour::Instantiate(fx);
+  if (!copy) return nullptr;
+  copy->transform().SetPosition(at);
+  auto* timer = copy->GetComponent<AutoDestroy>();
+  if (!timer) timer = copy->AddComponent<AutoDestroy>();
+  timer->Duration = seconds;
+  return copy;
+}
+
+void BossRules::Drop(engine::Ref<engine::GameObject>& go) {
+  if (engine::GameObject* g = go.get(); g && !g->IsDestroyPending()) GameBehaviour::Destroy(go);
+  go = nullptr;
 }
 
 engine::Routine BossRules::Pending(const Boss& boss, const std::string& name) {

@@ -74,6 +74,16 @@ class BossRules {
   // boss's position of the latest state frame, nothing when the frame does
   // not hold it.
   static void FrameDestination(Boss& boss, engine::NavAgent* nma, const glm::vec3& point);
+  // On a viewer's client the boss's position in the latest state frame; none on the
+  // streamer's, or when the frame does not hold the boss.
+  static std::optional<glm::vec3> FramePosition(Boss& boss);
+  // A copy of the effect template at the boss's position and rotation that follows it (its
+  // follower's Delay `delay`); null for an empty template.
+  static engine::GameObject* Follow(const engine::Ref<engine::GameObject>& fx, Boss& boss, float delay = 0.0f);
+  // An effect template at `at`, gone after `seconds`; null for an empty template.
+  static engine::GameObject* FxAt(const engine::Ref<engine::GameObject>& fx, const glm::vec3& at, float seconds);
+  // Destroys the object, when there is one.
+  static void Drop(engine::Ref<engine::GameObject>& go);
 
   // An attack routine whose body is not built yet: raises RoutineStarted (the boss and the
   // routine's name) and ends at once.

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/navigation/NavAgent.h"
+#include "engine/render/Renderable.h"
 #include "engine/routine/Routine.h"
 #include "shooter/battle/enemies/Enemy.h"
 
@@ -179,5 +181,84 @@ class Boss22 : public Boss {
   engine::Routine IFire2();
   void Update() override;
 };
+
+// Walks after the captain; skill 1 throws a shot that bursts into a ring where the captain
+// stood, skill 2 leaps onto the captain's spot (marked by a following warning circle) and
+// lands with a blast. A viewer's copy takes its flight from the state frames.
+class Boss13 : public Boss {
+ public:
+  engine::Ref<engine::GameObject> FireFx1, ChargeFx, FirePoint;
+  std::string Sound1, Sound2;
+  engine::Ref<engine::NavAgent> nma;
+  engine::Ref<engine::GameObject> Wp;  // held in the hand before the throw
+  bool lastDie = false;
+
+  void Skill1();
+  void Skill2() {}
+  engine::Routine ISkill2();
+  void Start() override;
+  void Update() override;
+};
+
+// A frog that stands and turns: a fan of homing shots, then a dive (hidden, untouchable) and
+// a resurfacing near the captain; on its death it splits into smaller copies, level by
+// level, as the row's split lists say (splitNum: its level, 0 for one the level placed).
+class Boss14 : public Boss {
+ public:
+  engine::Ref<engine::GameObject> FirePoint, FireFx, HideFx, ShowFx;
+  std::int32_t splitNum = 0;
+  std::string FireSound;
+  std::vector<engine::Ref<engine::Renderable>> renderers;
+  engine::Ref<engine::NavAgent> nma;
+
+  void FireKing();
+  void Fire();
+  engine::Routine IFire();
+  // A point round `centre` within `range`, at least 3 away, that the agent has a complete path
+  // to, tried up to 101 times; the last one tried (zero when every draw was too near).
+  glm::vec3 getNavPoint(const glm::vec3& centre, float range);
+  void Die() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void ShowRenderers(bool on);
+};
+
+// The raised turrets: each attack rises ("up"), spins and fires streams from FirePoint1-4,
+// skill 2 adding a second weapon on FirePoint5-8, and sinks ("down"). They never move.
+#define XGAME_TURRET_FIELDS                                                                     \
+  engine::Ref<engine::GameObject> FireFx1, FireFx2;                                             \
+  engine::Ref<engine::GameObject> FirePoint1, FirePoint2, FirePoint3, FirePoint4, FirePoint5,   \
+      FirePoint6, FirePoint7, FirePoint8;                                                       \
+  std::string UpSound, DownSound, Skill1Sound, Skill2Sound;                                     \
+  void Update() override
+
+// Skill 2: a growing warning circle, then held sprays beside the streams.
+class Boss17 : public Boss {
+ public:
+  XGAME_TURRET_FIELDS;
+  engine::Routine ISkill1();
+  engine::Routine ISkill2();
+};
+
+// Skill 2: rebounding streams on a clock of their own beside the streams.
+class Boss18 : public Boss {
+ public:
+  XGAME_TURRET_FIELDS;
+  engine::Routine ISkill1();
+  engine::Routine ISkill2();
+};
+
+// Skill 2: beams beside the streams. RS, a template value, is the spin rate it always shows.
+class Boss19 : public Boss {
+ public:
+  XGAME_TURRET_FIELDS;
+  float RS = 0;
+  engine::Routine ISkill1();
+  engine::Routine ISkill2();
+};
+
+#undef XGAME_TURRET_FIELDS
 
 }  // namespace XGame
