@@ -1,6 +1,8 @@
 #pragma once
-// Draws a sprite tinted by its colour (headless: only the colour is kept). The colour is RGBA in
-// floats, 1 being full; the alpha is the sprite's opacity.
+// Draws its sprite tinted by its colour (headless: the sprite and the colour are kept). The
+// colour is RGBA in floats, 1 being full; the alpha is the sprite's opacity.
+
+#include <memory>
 
 #include <glm/vec4.hpp>
 
@@ -8,9 +10,13 @@
 
 namespace engine {
 
+class Sprite;
+
 class SpriteRenderer : public Renderable {
  public:
   glm::vec4 color{1, 1, 1, 1};
+  // The sprite drawn; none draws nothing.
+  std::shared_ptr<const Sprite> sprite;
 };
 
 }  // namespace engine

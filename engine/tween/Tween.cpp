@@ -265,7 +265,9 @@ void Sequence::Apply(float share) {
   }
   position_ = t;
   for (auto& e : entries_) {
-    if (t < e.at && !(e.tween && e.tween->begun_ && !e.tween->completed_)) continue;
+    // A part not reached yet waits, unless it is under way (a new loop sets every part back to
+    // its start, so a part that began in an earlier loop is not under way).
+    if (t < e.at && !(e.tween && e.tween->elapsed_ > 0 && !e.tween->completed_)) continue;
     if (e.tween) {
       if (!e.tween->killed_) e.tween->Goto(t - e.at);
     } else if (!e.called && t >= e.at) {

@@ -4,6 +4,7 @@
 // runs on the UI toolkit and nothing is shown or counted. Main thread only.
 
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 class GameObject;
@@ -15,6 +16,8 @@ class Component;
 namespace XGame {
 
 class Enemy;
+class PropRole;
+class XChickTargetControl;
 
 class IBattleHud {
  public:
@@ -41,6 +44,8 @@ class IBattleHud {
   virtual void UpdatePlayerNum() {}
   // The live-room world is released: the HUD drops its listeners.
   virtual void ClearListeners() {}
+  // The off-screen marker of a shown cage on the streamer's client; none without a HUD.
+  virtual std::shared_ptr<XChickTargetControl> GetOneChickTarget(PropRole* /*cage*/) { return nullptr; }
 };
 
 class HudHooks {

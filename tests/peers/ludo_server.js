@@ -17,6 +17,8 @@
 //                 `frame`, the raw `text`, or `fill` bytes of "x"
 //           {cmd: "answer", event, payload?, error?}   answers the next request of that event
 //                 with {event, id: its id, payload} or {event, id, error}
+//           {cmd: "script", conn, frames}   a match script: the frames pushed in order (with
+//                 their "eventcount", duplicates and gaps as given); done after the last
 //           {cmd: "silent", on}   while on, nothing is answered (pings neither)
 //           {cmd: "close", conn, code, reason?}   a closing handshake with that code
 //           {cmd: "drop", conn}   the TCP connection is destroyed without a close
@@ -109,6 +111,15 @@ function command(c) {
       if (!ws) return out({ ev: 'done', cmd: c.cmd, error: 'no connection' });
       const text = c.frame !== undefined ? JSON.stringify(c.frame) : c.text !== undefined ? c.text : 'x'.repeat(c.fill);
       return ws.send(text, () => out({ ev: 'done', cmd: c.cmd }));
+    }
+    case 'script': {
+      if (!ws) return out({ ev: 'done', cmd: c.cmd, error: 'no connection' });
+      const frames = c.frames || [];
+      frames.forEach((f, i) => ws.send(JSON.stringify(f), () => {
+        if (i === frames.length - 1) out({ ev: 'done', cmd: c.cmd });
+      }));
+      if (frames.length === 0) out({ ev: 'done', cmd: c.cmd });
+      return undefined;
     }
     case 'answer': {
       if (!answers.has(c.event)) answers.set(c.event, []);

@@ -176,6 +176,22 @@ TEST_F(TweenTest, ScaledTweensStopAtTimeScaleZeroAndUnscaledGoOn) {
   EXPECT_FLOAT_EQ(scaled, 0.5f);
 }
 
+// In each new loop of a sequence the later parts wait for their turn: they do not jump to
+// their start while an earlier part runs.
+TEST_F(TweenTest, ALoopedSequenceRunsItsPartsInTurnInEveryLoop) {
+  float y = 1;
+  auto s = Tweens::NewSequence();
+  s->Append(Tweens::To([&] { return y; }, [&](float v) { y = v; }, 2.0f, 0.5f)->From(1.0f)->SetEase(Ease::Linear))
+      ->Append(Tweens::To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 0.5f)->From(2.0f)->SetEase(Ease::Linear))
+      ->SetLoops(-1);
+  std::vector<float> seen;
+  for (int i = 0; i < 12; ++i) {
+    Run(1);
+    seen.push_back(y);
+  }
+  EXPECT_EQ(seen, (std::vector<float>{1.25f, 1.5f, 1.75f, 2, 1.75f, 1.5f, 1.25f, 1, 1.25f, 1.5f, 1.75f, 2}));
+}
+
 TEST_F(TweenTest, LoopsRestartOrSwing) {
   float v = 0;
   int completes = 0;

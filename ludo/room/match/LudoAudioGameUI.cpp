@@ -13,7 +13,9 @@
 #include "ludo/room/match/AudioChess.h"
 #include "ludo/room/match/LudoItem.h"
 #include "engine/core/Prefab.h"
+#include "engine/anim/ClipPlayer.h"
 #include "engine/anim/Skeleton.h"
+#include "ludo/toolkit/cc/Tween.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/MsgCache.h"
@@ -107,6 +109,7 @@ void LudoAudioGameUI::OnEnable() {
   }
   cc::director::on("notify_update_playerinfo", cc::director::Listener::bind(this, &LudoAudioGameUI::updatePlayerInfos));
   EventManager::on("uinode-resize", EventCallback::bind(this, &LudoAudioGameUI::chessBoardAdapt), this);
+  HostNotices(true);
   m_subscribed = true;
   m_changeuiOk = m_playAgain = false;
   m_isMatchOver = false;
@@ -129,6 +132,7 @@ void LudoAudioGameUI::OnDisable() {
   if (m_subscribed) {
     cc::director::off("notify_update_playerinfo", cc::director::Listener::bind(this, &LudoAudioGameUI::updatePlayerInfos));
     EventManager::off("uinode-resize", EventCallback::bind(this, &LudoAudioGameUI::chessBoardAdapt), this);
+    HostNotices(false);
     m_subscribed = false;
   }
   if (mNodChessBg) SceneNodeExtension::destroyAllChildren(mNodChessBg);
@@ -286,12 +290,6 @@ void LudoAudioGameUI::initData(const JsonValue& data) {
     payload.set("version", JsonValue(kModuleVersion));
     NetSocket::getInstance()->send(name, payload, false);
   }
-}
-
-bool LudoAudioGameUI::onMessageCache(const std::string& event, const JsonValue&, std::int32_t) {
-  // The event pump that replays the cache comes with the event handling.
-  Logger::debug(Boxed("LudoAudioGameUI onMessageCache " + event));
-  return false;
 }
 
 void LudoAudioGameUI::resetPlayerIdx() {
@@ -554,6 +552,63 @@ void LudoAudioGameUI::updateDoors(LudoAudioPlayer* player) {
                      ",this.img_doorStops[" + std::to_string(a) + "]:" + (stop ? "true" : "false")));
 }
 
+void LudoAudioGameUI::starFlyToPlayer(std::int32_t chessGrid, const JsonValue& playerinfo, std::int32_t isEndType) {
+  Logger::info(Boxed("starFlyToPlayer chessGrid====" + std::to_string(chessGrid)));
+  if (!mFabStar || !mNodLayPlayer) return;
+  const glm::vec2 from = getConvertGridVec2(chessGrid, mNodLayPlayer);
+  NodeRef star = engine::Instantiate(mFabStar.get(), mNodLayPlayer.get());
+  star->SetActive(true);
+  SceneNodeExtension::setZIndex(star, 3001);
+  SceneNodeExtension::setPosition(star, from.x, from.y);
+  SceneNodeExtension::setScale(star, 1.5f);
+  if (isEndType && mFabLieKai) {
+    engine::GameObject* burst = engine::Instantiate(mFabLieKai.get(), mNodLayPlayer.get());
+    burst->SetActive(true);
+    SceneNodeExtension::setPosition(burst, from.x, from.y);
+  }
+  const JsonValue id = playerinfo ? playerinfo.get("id") : JsonValue();
+  engine::Ref<LudoAudioPlayer> seat = id.isInt() ? getPlayer(id.asInt()) : nullptr;
+  if (!seat || !seat->node_head) return;
+  const glm::vec2 to = Tools::convetOtherNodeSpaceAR(seat->node_head, mNodLayPlayer);
+  SceneNodeExtension::runAction(
+      star, cc::sequence(cc::spawn(cc::moveTo(1, to.x, to.y), cc::rotateTo(1, 360)), cc::callFunc([star, seat] {
+        if (star) engine::World::Destroy(star.get());
+        if (!seat) return;
+        if (Ludo* app = Ludo::current()) app->playSound("getexp");
+        if (seat->m_addExpNum > 0) {
+          cc::CallMethod(seat.get(), "setExpAni", {Boxed(true), Boxed(seat->m_addExpNum)});
+          seat->m_addExpNum = 0;
+        }
+      })));
+}
+
+void LudoAudioGameUI::playAnimation(const std::string& aniname) {
+  Logger::info(Boxed("LudoAudioGameUI.playAnimation aniname:" + aniname));
+  for (std::size_t i = 0; i < m_aniNames.size() && i < m_aniNodes.size(); ++i) {
+    if (m_aniNames[i] != aniname || !m_aniNodes[i]) continue;
+    const NodeRef& node = m_aniNodes[i];
+    node->SetActive(true);
+    SceneNodeExtension::Var(node)["aniname"] = Boxed(aniname);
+    if (auto* clip = node->GetComponent<engine::ClipPlayer>()) clip->Play();
+    if (i < m_aniSounds.size() && !m_aniSounds[i].empty()) {
+      if (Ludo* app = Ludo::current()) app->playSound(m_aniSounds[i]);
+    }
+    break;
+  }
+  Logger::info(Boxed("LudoAudioGameUI.playAnimation end"));
+}
+
+void LudoAudioGameUI::stopAnimation(const std::string& aniname) {
+  Logger::info(Boxed("LudoAudioGameUI.stopAnimation aniname:" + aniname));
+  for (std::size_t i = 0; i < m_aniNodes.size(); ++i) {
+    const NodeRef& node = m_aniNodes[i];
+    if (!node || (!aniname.empty() && (i >= m_aniNames.size() || m_aniNames[i] != aniname))) continue;
+    if (aniname.empty()) node->SetActive(false);
+    if (auto* clip = node->GetComponent<engine::ClipPlayer>()) clip->Stop();
+  }
+  Logger::info(Boxed("LudoAudioGameUI.stopAnimation end"));
+}
+
 void LudoAudioGameUI::showDestChess(std::int32_t idx, std::int32_t chessid, std::int32_t show_num, std::int32_t deskId) {
   Logger::info(Boxed("LudoAudioGameUI showDestChess  start: chessid: " + std::to_string(chessid) +
                      " show_num: " + std::to_string(show_num)));
@@ -670,7 +725,10 @@ void LudoAudioGameUI::OnCreate(const JsonValue& data) {
     m_isAnchor = creator;
     Logger::debug(Boxed(std::string("LudoAudioGameUI onCreate m_isAnchor:") + (creator ? "true" : "false")));
     if (cfg::isPlatTrelk) ReportRoomState();
-    if (m_data.get("args")) m_isBackGame = true;
+    if (m_data.get("args")) {
+      m_syncinfoOk = m_isBackGame = true;
+      cache_syncinfo(m_MsgType + "syncinfo", m_data.get("args"), 0);
+    }
   } else {
     NetSocket::getInstance()->send(m_MsgType + "back", JsonValue::object(), true);
   }
@@ -796,6 +854,7 @@ void LudoAudioGameUI::chessBoardAdapt(const EventArgs& params) {
 }
 
 void LudoAudioGameUI::AdaptDone() {
+  m_backOk = true;
   if (m_data && m_data.has("props")) initProps(m_data.get("props"));
   if (m_isBackGame || m_isInitGame) {
     m_isBackGame = m_isInitGame = false;
@@ -846,6 +905,12 @@ TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::LudoAudioGameUI, "Tessaro.TrevikG
                           .Field("nodRerollTip", &Tessaro::TrevikGame::LudoAudioGameUI::nodRerollTip)
                           .Field("nod_face", &Tessaro::TrevikGame::LudoAudioGameUI::nod_face)
                           .Field("mTestNode", &Tessaro::TrevikGame::LudoAudioGameUI::mTestNode)
+                          .Field("mFabStar", &Tessaro::TrevikGame::LudoAudioGameUI::mFabStar)
+                          .Field("mFabLieKai", &Tessaro::TrevikGame::LudoAudioGameUI::mFabLieKai)
                           .Field("node_setting", &Tessaro::TrevikGame::LudoAudioGameUI::node_setting)
                           .Field("node_result", &Tessaro::TrevikGame::LudoAudioGameUI::node_result)
-                          .Field("nodLayLevelUp", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayLevelUp));
+                          .Field("nodLayLevelUp", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayLevelUp)
+                          .Field("node_sound", &Tessaro::TrevikGame::LudoAudioGameUI::node_sound)
+                          .Field("nodLayProp", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayProp)
+                          .Field("nodLayFace", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayFace)
+                          .Field("mEditYao", &Tessaro::TrevikGame::LudoAudioGameUI::mEditYao));

@@ -19,10 +19,14 @@
 #include <glm/glm.hpp>
 
 #include "engine/canvas/CanvasText.h"
+#include "engine/canvas/CanvasTextInput.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/routine/Routine.h"
 #include "ludo/toolkit/EventManager.h"
 #include "ludo/toolkit/JsonValue.h"
+#include "ludo/toolkit/TipPop.h"
 
 namespace Tessaro::TrevikGame {
 
@@ -73,7 +77,15 @@ class LudoAudioGameUI : public engine::Component {
   NodeRef node_setting, node_result, nodLayLevelUp;
   std::map<std::int32_t, std::vector<glm::vec3>> endPos;
   std::vector<NodeRef> m_testNodes;
+  // Named animations: node, name and sound by index (the screen registers none itself).
   std::vector<NodeRef> m_aniNodes;
+  std::vector<std::string> m_aniNames, m_aniSounds;
+  void playAnimation(const std::string& aniname);
+  void stopAnimation(const std::string& aniname);
+  NodeRef mFabStar, mFabLieKai;  // experience star and goal burst templates
+  // A star flies from the cell to the head of the seat whose id is playerinfo's "id"; with
+  // isEndType the goal burst shows at the cell.
+  void starFlyToPlayer(std::int32_t chessGrid, const JsonValue& playerinfo, std::int32_t isEndType);
   JsonValue m_trelkInfo;
 
   void Awake() override;
@@ -95,8 +107,91 @@ class LudoAudioGameUI : public engine::Component {
   // Match data and seat table from the entry data.
   void initData(const JsonValue& data);
   void setBase(const JsonValue& states);
-  // Receiver of the match event cache.
-  bool onMessageCache(const std::string& event, const JsonValue& args, std::int32_t id);
+  // Match events. onMessage takes every event frame at once (only "signout", "back", "check"
+  // and "skipreroll" act there); the board-changing events come one per frame through the
+  // match event cache (the pump in Update) to onMessageCache, which drops what the event counter
+  // says was applied already. Main thread only.
+  void onMessage(std::string event, JsonValue args, std::int32_t eventid);
+  bool onMessageCache(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  // An error frame for a request of the match: true when the screen handled it.
+  bool onError(std::int32_t code, std::string event, std::string message);
+  // After the socket signed in again: leaves the match unless event is "audiopk.syncinfo".
+  void ReloadConnect(Boxed event);
+  void Update() override;
+  // A seat walks a token or rolls a die.
+  bool isAniPlaying();
+  bool printAniIsPlaying = false;
+  JsonValue m_marryData;
+  void cache_start(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_rollstart(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_roll(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_ready(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_action(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_move(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_quit(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_offline(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_online(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_pushprop(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_face(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_dismiss(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_destroydesk(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_apply(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_chat(const std::string& event, const JsonValue& args, std::int32_t eventid, std::int32_t type);
+  void cache_auto(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_watchjoin(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_watchquit(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_syncinfo(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_back(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_check(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  void cache_skipreroll(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  // Full states: "state" 1 running, 2 not started, 3 over, 4 the room is gone.
+  void Syncinfo(const JsonValue& args);
+  void gamePlay(const JsonValue& args);
+  void reloadgame(const JsonValue& desk, const JsonValue& result);
+  void setMarryData(const JsonValue& args);
+  void setState(std::int32_t state);
+  // Gives the turn to the seat of args' "playerid" after waitTime × 6 seconds.
+  engine::Routine SetPlayerTurnDelay(std::int32_t waitTime, JsonValue args);
+  // Asks the server for the whole state; until it arrives the match ignores events.
+  void cmd_send_syncinfo(const JsonValue& pos);
+
+  // Buttons: each reads the name of the control just pressed (the input's selected object).
+  void MainBtnClicked();
+  void PlayBtnClicked(Boxed evt);
+  void ChatBtnClicked();
+  // A seat's head or prop button: "lb", "lt", "rt" or "rb".
+  void onHeadClick(std::string pos);
+  void onHeadItemClick(std::string pos);
+  // Shows the window's panel and tells it uidata (ids 3, 4, 6 to 9).
+  void showUIWindow(std::int32_t winid, Boxed uidata);
+  void changeGameMic(std::string openid, std::int32_t status);
+  void reportOpenProfile(const JsonValue& infos);
+  void cancelAuto();
+  void showAutoTip(bool autoPlay);
+  // Host answers.
+  void reportGameStart(JsonValue infos);
+  void reportGameExit(const JsonValue& infos);
+  void configResult(const JsonValue& infos);
+  void reportGameMic(const JsonValue& infos);
+  void reportGameChat(const JsonValue& infos);
+  // Host notices (their JSON text).
+  void balanceChange(const Boxed& text);
+  void gameInvite(const Boxed& text);
+  void showMessage(const Boxed& text);
+  void unReadBadge(const Boxed& text);
+  void webviewClose(const Boxed& text);
+  void gameChatResult(const Boxed& text);
+  void gameMicResult(const Boxed& text);
+  // The app came back to the foreground (or left it).
+  void showNotify();
+  void hideNotify();
+  // Subscribes (or drops) the host notices; enabling and disabling do it.
+  void HostNotices(bool on);
+  std::string ShareInfo() const { return {}; }
+  void setRate(float) {}
+  NodeRef node_sound, nodLayProp, nodLayFace;
+  engine::Ref<engine::CanvasTextInput> mEditYao;
+  std::shared_ptr<TipPop> mDlgExit;
 
   // Seats and rotation.
   void resetPlayerIdx();
@@ -179,6 +274,19 @@ class LudoAudioGameUI : public engine::Component {
   void ReportRoomState();
   LudoAudioPlayer* BoardSeat() const;
   void AdaptDone();
+  // Calls an operation by name (a later part of the match registers it), logging "call <name>".
+  void Later(engine::Component* target, const char* name, std::vector<Boxed> args = {}) const;
+  // Leaves the match: for the lobby, or with the back-error flag after a failed resume.
+  void Leave(bool backError);
+  // The seat of the payload's "playerid" (none when missing, of the wrong type or not seated).
+  LudoAudioPlayer* SeatOf(const JsonValue& args, const char* key = "playerid") const;
+  bool CheckBadge(const JsonValue& args, LudoAudioPlayer* seat, bool withScreen);
+  void ReportHost(std::int32_t state, std::int32_t mine);
+  void ReportEndThenLeave(const char* tag);
+  bool OwnMoveMismatch(LudoAudioPlayer* seat, const JsonValue& args);
+  engine::Connection m_thunder;
+  std::string SelectedName() const;
+  LudoAudioPlayer* OwnSeat() const;
 };
 
 }  // namespace Tessaro::TrevikGame

@@ -21,6 +21,10 @@
 #include "ludo/toolkit/cc/EaseType.h"
 #include "ludo/toolkit/cc/Tween.h"
 #include "engine/canvas/CanvasGraphic.h"
+#include "engine/canvas/CanvasText.h"
+#include "ludo/shell/NetSocket.h"
+#include "ludo/toolkit/SceneScale.h"
+#include "ludo/toolkit/cc/Methods.h"
 
 namespace Tessaro::TrevikGame {
 
@@ -49,6 +53,30 @@ bool Flag(const JsonValue& record, const char* key) {
 
 std::int32_t ScreenHeight() { return engine::Settings::screen().height; }
 
+void PlaySound(const std::string& name) {
+  if (Ludo* app = Ludo::current()) app->playSound(name);
+}
+
+void SetText(engine::GameObject* node, const std::string& text) {
+  if (auto* label = node ? node->GetComponent<engine::CanvasText>() : nullptr) label->text = text;
+}
+
+void SetFill(const engine::Ref<engine::GameObject>& node, float fill) {
+  if (auto* ring = node ? node->GetComponent<engine::CanvasImage>() : nullptr) ring->SetFillAmount(fill);
+}
+
+engine::SkeletonView* SkeletonOf(engine::GameObject* node) {
+  if (!node) return nullptr;
+  auto* view = node->GetComponent<engine::SkeletonView>();
+  return view ? view : node->GetComponentInChildren<engine::SkeletonView>(true);
+}
+
+[[maybe_unused]] const bool kMethods = [] {
+  cc::Methods<LudoAudioPlayer>::add("onDiceClick", &LudoAudioPlayer::onDiceClick);
+  cc::Methods<LudoAudioPlayer>::add("onRerollClick", &LudoAudioPlayer::onRerollClick);
+  return true;
+}();
+
 }  // namespace
 
 void LudoAudioPlayer::Awake() {
@@ -74,6 +102,8 @@ void LudoAudioPlayer::Start() {
 }
 
 void LudoAudioPlayer::OnDestroy() {
+  SceneNodeExtension::unschedule(this, TimerCallback::bind(this, &LudoAudioPlayer::UIScriptreFreshChesses));
+  m_chessTween.reset();
   m_runGridPaths->clear();
   for (auto& chess : mNodsChess) {
     if (chess) engine::World::Destroy(chess.get());
@@ -154,6 +184,7 @@ void LudoAudioPlayer::init(std::int32_t deskId, const JsonValue& playerInfo, std
     }
   }
   Debug("init desk " + std::to_string(deskId) + " idx " + std::to_string(getPlayerIdx()));
+  stopAnimation();
 }
 
 void LudoAudioPlayer::setInitChessLay(const NodeRef& layer) {
@@ -284,6 +315,7 @@ void LudoAudioPlayer::setTurn(bool t, float w) {
   if (img_diceBg) {
     Show(img_diceBg, t);
     Show(img_dice, t);
+    setDiceImg(0);  // the blank die
     Show(ani_dice, false);
     if (t) showRollTime(true, w);
     chongrolling = false;
@@ -357,8 +389,10 @@ bool LudoAudioPlayer::canReroll() const {
 }
 
 void LudoAudioPlayer::clearShaiziLayer() {
-  m_shaiziAry.clear();
   if (mLayShaiZi) SceneNodeExtension::destroyAllChildren(mLayShaiZi);
+  m_shaiziAry.clear();
+  m_shaiziNum = 0;
+  m_isReady = m_isReadyReroll = false;
 }
 
 void LudoAudioPlayer::findChessForWalk() {
@@ -392,6 +426,7 @@ void LudoAudioPlayer::refDestChessView(AudioChess& chess) {
 }
 
 void LudoAudioPlayer::clearAll() {
+  stopAnimation();
   if (LudoAudioGameUI* screen = Screen(); screen && m_playerInfo) screen->hideDestChess(getPlayerIdx());
   if (mLayShaiZi) SceneNodeExtension::destroyAllChildren(mLayShaiZi);
   m_isExpAni = false;
@@ -534,14 +569,611 @@ JsonValue LudoAudioPlayer::getChessesData() const {
 
 std::int32_t LudoAudioPlayer::getItemIdByType(std::int32_t type) const { return Ludo::getItemIdByType(mItemData, type); }
 
-void LudoAudioPlayer::chessBeSelect(std::int32_t chessId) { Debug("chessBeSelect " + std::to_string(chessId)); }
+void LudoAudioPlayer::Later(engine::Component* target, const char* name, std::vector<Boxed> args) const {
+  Debug(std::string("call ") + name);
+  if (!target) return;
+  try {
+    cc::CallMethod(target, name, args);
+  } catch (const std::exception& e) {
+    Logger::info(Boxed(m_logTag + name + " failed: " + e.what()));
+  }
+}
+
+std::int32_t LudoAudioPlayer::GameType() const {
+  LudoAudioGameUI* screen = Screen();
+  JsonValue states = screen ? screen->getGameStates() : JsonValue();
+  return states.isObject() && states.get("gametype").isInt() ? states.get("gametype").asInt() : 0;
+}
+
+void LudoAudioPlayer::setDoorOpen(bool v) {
+  m_isDoorOpen = v;
+  if (LudoAudioGameUI* screen = Screen()) screen->updateDoors(this);
+}
+
+void LudoAudioPlayer::chessBeSelect(std::int32_t chessId) {
+  clearOtherChessSelectState(chessId);
+  if (AudioChess* chess = getChessScriptById(chessId)) chess->setSelect(true);
+  Later(Screen(), "cancelAuto");
+}
+
 void LudoAudioPlayer::clearOtherChessSelectState(std::int32_t chessId) {
-  Debug("clearOtherChessSelectState " + std::to_string(chessId));
+  for (const auto& node : mNodsChess) {
+    if (AudioChess* chess = ChessOf(node); chess && chess->getChessId() != chessId) chess->setSelect(false);
+  }
 }
+
 void LudoAudioPlayer::clearOtherChessMoveState(std::int32_t chessId) {
-  Debug("clearOtherChessMoveState " + std::to_string(chessId));
+  for (const auto& node : mNodsChess) {
+    if (AudioChess* chess = ChessOf(node); chess && (chessId < 1 || chess->getChessId() != chessId)) {
+      chess->setMoveEnable(false);
+    }
+  }
 }
-void LudoAudioPlayer::goRun(const JsonValue&) { Debug("goRun"); }
+
+void LudoAudioPlayer::resetChessStates() {
+  for (const auto& node : mNodsChess) {
+    if (AudioChess* chess = ChessOf(node)) chess->clearAll();
+  }
+}
+
+void LudoAudioPlayer::goRun(const JsonValue& data) {
+  if (data) {
+    ServerWalk(data);
+    return;
+  }
+  showRerollUI(false);
+  if (isMine() && m_isHandMoving) OwnWalk();
+}
+
+void LudoAudioPlayer::OwnWalk() {
+  bool doubled = false;
+  if (isShuangBei) {
+    badge_Shuangbei(false);
+    m_shaiziNum *= 2;
+    doubled = true;
+  }
+  engine::GameObject* node = getMoveChess();
+  AudioChess* chess = node ? node->GetComponent<AudioChess>() : nullptr;
+  LudoAudioGameUI* screen = Screen();
+  if (m_shaiziNum <= 0 || !chess || !screen) {
+    runOver();
+    return;
+  }
+  m_moveChess = node;
+  const auto& path = *m_runGridPaths;
+  const std::int32_t n = m_shaiziNum;
+  const std::int32_t q = chess->getPosId() == -3 ? -1 : chess->getPosId();
+  const NodeRef& layer = screen->mNodLayPlayer;
+  std::vector<glm::vec2> points;
+  bool fromYard = false;
+  if (isChessRun(node) && path.size() == 61) {
+    std::int32_t centre = q + n, end = q + n;
+    std::vector<std::int32_t> wrap;
+    if (GameType() == 1 || m_isDoorOpen) {
+      if (q + n > m_victoryPos) {
+        centre = m_victoryPos;
+        end = 60;
+      }
+    } else if (q + n >= 51) {
+      // Around the board again: the cells after the last track cell, then the own path.
+      centre = 50;
+      const std::int32_t k = q + n - 50;
+      for (std::int32_t j = 1; j <= k; ++j) wrap.push_back((path[50] + j) % LudoDef::PATH_MAXN);
+      end = k == 1 ? -3 : k - 2;
+    }
+    chess->setPosId(end);
+    bool blocked = false;
+    for (std::int32_t id = q + 1; id <= centre; ++id) {
+      const std::int32_t cell = path[static_cast<std::size_t>(id)];
+      points.push_back(screen->getConvertGridVec2(cell, layer));
+      if (screen->getPropByIdPos(static_cast<std::int32_t>(LudoDef::ItemID::LUZHANG), cell)) {
+        chess->setPosId(id);
+        blocked = true;
+        break;
+      }
+    }
+    // A roadblock ends the whole walk: neither the cells after the track's end nor the goal.
+    if (!blocked) {
+      for (std::int32_t cell : wrap) points.push_back(screen->getConvertGridVec2(cell, layer));
+      if (end == 60) {
+        points.push_back(screen->getConvertGridVec2(path.back(), layer));
+        chess->setVictory(true);
+        PlaySound("goal");
+      }
+    }
+  } else if (path.size() == 61) {
+    chess->setPosId(0);
+    points.push_back(screen->getConvertGridVec2(path[0], layer));
+    fromYard = true;
+  }
+  StartWalk(*chess, points, fromYard);
+  const std::int32_t die = doubled ? n / 2 : n;
+  removeOneShaizi(die);
+  JsonValue move = JsonValue::object();
+  move.set("chessid", JsonValue(chess->getChessId()));
+  move.set("step", JsonValue(die));
+  move.set("eventcount", JsonValue(screen->getEventCount()));
+  NetSocket::getInstance()->send(screen->getMsgType() + "move", move, false);
+}
+
+void LudoAudioPlayer::ServerWalk(const JsonValue& data) {
+  showRerollUI(false);
+  if (isShuangBei) badge_Shuangbei(false);
+  LudoAudioGameUI* screen = Screen();
+  const JsonValue path = data.isObject() ? data.get("path") : JsonValue();
+  const JsonValue id = data.isObject() ? data.get("chessid") : JsonValue();
+  const JsonValue step = data.isObject() ? data.get("step") : JsonValue();
+  AudioChess* chess = id.isInt() ? getChessScriptById(id.asInt()) : nullptr;
+  const auto& own = *m_runGridPaths;
+  std::string bad;
+  if (!path.isArray() || path.count() == 0) {
+    bad = "no path";
+  } else if (!chess || !screen || own.size() != 61) {
+    bad = "no token " + (id ? id.toJson() : std::string("null"));
+  } else if (step.isInt() && step.asInt() == 0) {
+    bad = "step 0";
+  } else {
+    for (const JsonValue& g : path.elements()) {
+      const bool known = g.isInt() && (g.asInt() == -1 || g.asInt() == -2 || getPosByGrid(g.asInt()) != -3 ||
+                                       g.asInt() == own[50] + 1);
+      if (!known) {
+        bad = "grid " + g.toJson() + " off the path";
+        break;
+      }
+    }
+  }
+  if (!bad.empty()) {
+    Logger::info(Boxed(m_logTag + "goRun: move " + data.toJson() + " walks nothing: " + bad));
+    return;
+  }
+  chess->setMoveEnable(true);
+  chess->setMoving(true);
+  clearOtherChessMoveState(chess->getChessId());
+  m_moveChess = getMoveChess();
+  if (!m_moveChess) return;
+  const NodeRef& layer = screen->mNodLayPlayer;
+  const std::int32_t current = chess->getGridId();
+  std::vector<glm::vec2> points;
+  bool fromYard = false;
+  for (const JsonValue& entry : path.elements()) {
+    const std::int32_t g = entry.asInt();
+    if (g == current) continue;
+    if (points.empty()) fromYard = g == -1;
+    if (g == -1) {
+      points.push_back(layer && chess->m_initChessNode ? Tools::convetOtherNodeSpaceAR(chess->m_initChessNode, layer)
+                                                       : glm::vec2(0));
+    } else {
+      points.push_back(screen->getConvertGridVec2(g == -2 ? own.back() : g, layer));
+    }
+  }
+  const std::int32_t last = path.at(path.count() - 1).asInt();
+  if (last == -2) {
+    chess->setPosId(static_cast<std::int32_t>(own.size()) - 1);
+    chess->setVictory(true);
+    PlaySound("goal");
+  } else if (last == -1) {
+    chess->setPosId(m_victoryPos + chess->getChessId());  // its home spot
+  } else {
+    chess->setPosId(getPosByGrid(last));
+  }
+  if (points.empty()) {
+    runOver();
+  } else {
+    StartWalk(*chess, points, fromYard);
+  }
+  if (step.isInt()) removeOneShaizi(step.asInt());
+  Debug("checkBadgeEvent " + data.toJson());
+}
+
+void LudoAudioPlayer::StartWalk(AudioChess& chess, const std::vector<glm::vec2>& points, bool fromYard) {
+  NodeRef node(chess.gameObject());
+  engine::Ref<LudoAudioPlayer> self(this);
+  cc::TweenPtr walk = moveActionWithPoints(node, points, fromYard);
+  walk->list->push_back(cc::delayTime(0.1f));
+  walk->list->push_back(cc::callFunc([self] {
+    if (self) self->runOver();
+  }));
+  m_chessTween = walk;
+  SceneNodeExtension::runAction(node, walk);
+}
+
+cc::TweenPtr LudoAudioPlayer::moveActionWithPoints(const NodeRef& chess, const std::vector<glm::vec2>& points,
+                                                   bool fromYard) {
+  std::vector<cc::TweenPtr> steps;
+  engine::Ref<AudioChess> token(ChessOf(chess));
+  for (const glm::vec2& p : points) {
+    // The move last: the group ends with it, not a frame after.
+    std::vector<cc::TweenPtr> group{cc::callFunc([token] {
+                                      if (token) token->setAction(LudoDef::ACTION_JUMP, 2, nullptr);
+                                    }),
+                                    cc::callFunc([] { PlaySound("move"); })};
+    if (fromYard) group.push_back(cc::scaleTo(0.2f, LudoDef::SCALE_AUDIOCHESS_MOVE));
+    group.push_back(cc::moveTo(0.2f, p.x, p.y + LudoDef::CHESS_OFFSET));
+    steps.push_back(cc::spawn(std::move(group)));
+  }
+  return cc::sequence(std::move(steps));
+}
+
+void LudoAudioPlayer::runOver() {
+  m_chessTween.reset();
+  m_shaiziNum = 0;
+  LudoAudioGameUI* screen = Screen();
+  if (AudioChess* chess = ChessOf(m_moveChess)) {
+    chess->setAction(LudoDef::ACTION_STATIC, 1, nullptr);
+    chess->setMoving(false);
+    chess->setSelect(false);
+    chess->setMoveEnable(false);
+    chess->clearStep();
+    // A token already shown in the goal display (hidden on the board) is not counted again.
+    if (chess->isVictory() && chess->gameObject()->activeSelf()) {
+      chess->setAction(LudoDef::ACTION_WIN, 1, nullptr);
+      if (m_addExpNum > 0) {
+        Later(this, "setExpAni", {Boxed(true), Boxed(m_addExpNum)});
+        m_addExpNum = 0;
+      }
+      if (screen && !m_runGridPaths->empty()) screen->starFlyToPlayer(m_runGridPaths->back(), m_playerInfo, 1);
+      refDestChessView(*chess);
+      checkWin();
+    }
+  }
+  const bool captured = checkGohomeInfo();
+  Later(this, "checkPropInfo");
+  if (!captured) {
+    SceneNodeExtension::schedule(this, TimerCallback::bind(this, &LudoAudioPlayer::UIScriptreFreshChesses), 0.1f);
+  }
+}
+
+void LudoAudioPlayer::UIScriptreFreshChesses(float) {
+  if (m_isRocketFly || m_isTwoRocketFly) return;
+  SceneNodeExtension::unschedule(this, TimerCallback::bind(this, &LudoAudioPlayer::UIScriptreFreshChesses));
+  UIScriptreFreshChessesBase();
+}
+
+void LudoAudioPlayer::UIScriptreFreshChessesBase() {
+  LudoAudioGameUI* screen = Screen();
+  if (!screen) return;
+  screen->refreshChesses(0);
+  JsonValue states = screen->getGameStates();
+  if (states.isObject() && states.get("prop").isInt() && states.get("prop").asInt() == 1) findChessForWalk();
+}
+
+void LudoAudioPlayer::stopMoveAction() {
+  if (m_moveChess) cc::stopAllByTarget(Boxed(m_moveChess.get()));
+  m_chessTween.reset();
+  resetChessStates();
+  isPlayDiceAni = m_isPrePlayDiceAni = false;
+}
+
+bool LudoAudioPlayer::checkGohomeInfo() {
+  if (!m_gohomeInfo.isObject()) return false;
+  canExpendExtra = false;
+  setDoorOpen(true);
+  const JsonValue record = JsonValue::parse(m_gohomeInfo.toJson());
+  m_gohomeInfo = JsonValue();
+  LudoAudioGameUI* screen = Screen();
+  LudoAudioPlayer* other = screen && record.get("playerid").isInt() ? screen->getPlayer(record.get("playerid").asInt())
+                                                                    : nullptr;
+  if (other) {
+    AudioChess* chess = record.get("chessid").isInt() ? other->getChessScriptById(record.get("chessid").asInt()) : nullptr;
+    screen->starFlyToPlayer(chess ? chess->getGridId() : -1, m_playerInfo, 0);
+    Later(this, "action_face", {Boxed(7)});
+    Later(other, "action_face", {Boxed(4)});
+    other->goHome(record);
+    if (isMine() || other->isMine()) {
+      Later(this, "openPorpTip");
+      Later(other, "openPorpTip");
+    }
+  }
+  return true;
+}
+
+void LudoAudioPlayer::goHome(const JsonValue& target) {
+  if (!target || isResist || isTransfer) return;
+  std::int32_t id = 0;
+  const bool record = target.isObject() && target.count() >= 2;
+  if (record) {
+    id = target.get("chessid").isInt() ? target.get("chessid").asInt() : 0;
+  } else if (target.isInt()) {
+    id = target.asInt();
+  }
+  AudioChess* chess = getChessScriptById(id);
+  if (!chess) {
+    Logger::info(Boxed(m_logTag + "goHome: no token " + target.toJson()));
+    return;
+  }
+  NodeRef node(chess->gameObject());
+  if (record && mRoot) {
+    SceneScale* zoom = mRoot->GetComponent<SceneScale>();
+    if (!zoom) zoom = mRoot->AddComponent<SceneScale>();
+    zoom->RunCameraScale(node->transform().localPosition());
+  }
+  engine::Ref<LudoAudioPlayer> self(this);
+  engine::Ref<AudioChess> token(chess);
+  chess->setAction(LudoDef::ACTION_DIE, 1, [self, token, id] {
+    if (!self || !token) return;
+    token->UnRegisterAll();
+    token->setAction(LudoDef::ACTION_STATIC, 1, nullptr);
+    token->setPosId(self->m_victoryPos + id);
+    NodeRef spot = token->m_initChessNode;
+    LudoAudioGameUI* screen = self->Screen();
+    const glm::vec2 at = spot && screen && screen->mNodLayPlayer
+                             ? Tools::convetOtherNodeSpaceAR(spot, screen->mNodLayPlayer)
+                             : SceneNodeExtension::getPosition(token->gameObject());
+    cc::TweenPtr back = cc::sequence(cc::moveTo(0.1f, at.x, at.y), cc::callFunc([self] {
+                                       if (self) self->runOver();
+                                     }));
+    self->m_chessTween = back;
+    SceneNodeExtension::runAction(token->gameObject(), back);
+  });
+  PlaySound("kill");
+}
+
+void LudoAudioPlayer::checkWin() {
+  if (GameType() == 3) chessFlyToBegin();
+}
+
+void LudoAudioPlayer::chessFlyToBegin() {
+  LudoAudioGameUI* screen = Screen();
+  for (const auto& node : mNodsChess) {
+    AudioChess* chess = ChessOf(node);
+    if (!chess) continue;
+    chess->setMoveEnable(false);
+    chess->clearStep();
+    if (chess->isVictory() || !isChessRun(node)) continue;
+    chess->setPosId(m_victoryPos + chess->getChessId());
+    const NodeRef& spot = chess->m_initChessNode;
+    glm::vec2 at = spot && screen && screen->mNodLayPlayer ? Tools::convetOtherNodeSpaceAR(spot, screen->mNodLayPlayer)
+                                                           : SceneNodeExtension::getPosition(node);
+    SceneNodeExtension::runAction(node, cc::moveTo(0.5f, at.x, at.y + LudoDef::CHESS_OFFSET));
+    PlaySound("move");
+  }
+}
+
+void LudoAudioPlayer::setDiceImg(std::int32_t face) {
+  auto* image = img_dice ? img_dice->GetComponent<engine::CanvasImage>() : nullptr;
+  if (image) Ludo::getInstance()->setSpriteFrameByPath(image, Ludo::getDicePathById(face, getDiceId()), nullptr);
+}
+
+engine::GameObject* LudoAudioPlayer::RollingDieTemplate() const {
+  LudoAudioGameUI* screen = Screen();
+  return screen && screen->mNodAniDice ? SceneNodeExtension::getChildByName(screen->mNodAniDice, std::to_string(getDiceId()))
+                                       : nullptr;
+}
+
+// The holder shows a fresh copy of the rolling die of the seat's skin; toEnd: its end calls
+// aniEnd (at once when the skin has no rolling die, so the die is still recorded).
+void LudoAudioPlayer::PlayRollingDie(bool loop, bool toEnd) {
+  SceneNodeExtension::destroyAllChildren(ani_dice);
+  ani_dice->SetActive(true);
+  if (engine::GameObject* die = RollingDieTemplate()) {
+    Show(img_dice, false);
+    engine::GameObject* copy = engine::Instantiate(die, ani_dice.get());
+    copy->SetActive(true);
+    if (engine::SkeletonView* view = SkeletonOf(copy)) {
+      view->Initialize(true);
+      view->SetAnimation(0, "animation", loop);
+      if (toEnd) {
+        engine::Ref<LudoAudioPlayer> self(this);
+        auto connection = std::make_shared<engine::Connection>();
+        *connection = view->Complete().Connect([self, connection](engine::SkeletonView&, const std::string&) {
+          connection->Disconnect();
+          if (self) self->aniEnd();
+        });
+      }
+    } else if (toEnd) {
+      aniEnd();
+    }
+  } else if (toEnd) {
+    Logger::info(Boxed(m_logTag + "no rolling die of skin " + std::to_string(getDiceId())));
+    PlaySound("roll");
+    aniEnd();
+    return;
+  }
+  PlaySound("roll");
+}
+
+void LudoAudioPlayer::prePlayDiceAni() {
+  m_isPrePlayDiceAni = true;
+  if (!ani_dice) return;
+  PlayRollingDie(true, false);
+}
+
+void LudoAudioPlayer::showRollAction(const JsonValue& roll) {
+  const JsonValue dice = roll.isObject() ? roll.get("dice") : JsonValue();
+  if (!dice.isInt() || dice.asInt() < 1 || dice.asInt() > 6) {
+    Logger::info(Boxed(m_logTag + "showRollAction: roll " + (roll ? roll.toJson() : std::string("null")) +
+                       " has no die 1 to 6"));
+    return;
+  }
+  showRollNum(dice.asInt(), roll.has("reroll"));
+  if (roll.has("propid")) Later(this, "delGoldDice", {Boxed(false)});
+}
+
+void LudoAudioPlayer::showRollNum(std::int32_t face, bool reroll) {
+  isPlayDiceAni = true;
+  showReroll(false);
+  if (reroll) {
+    isReRoll = true;
+    if (!m_shaiziAry.empty()) {
+      const std::size_t last = m_shaiziAry.size() - 1;
+      m_shaiziAry.pop_back();
+      if (mLayShaiZi && last < mLayShaiZi->transform().childCount()) {
+        engine::World::Destroy(mLayShaiZi->transform().GetChild(last)->gameObject());
+      }
+    }
+  } else {
+    m_isReady = false;
+  }
+  if (img_diceBg && !img_diceBg->activeSelf()) {
+    Show(img_diceBg, true);
+    Show(img_dice, true);
+    setDiceImg(0);
+    Show(ani_dice, false);
+    chongrolling = false;
+    Show(node_reroll, canReroll());
+  }
+  showArrow(false);
+  showRollTime(false, 0);
+  if (face == 6 && isReRoll) {
+    canExpendExtra = false;
+    m_isAction = false;
+    for (const auto& node : mNodsChess) {
+      if (AudioChess* chess = ChessOf(node)) chess->setMoveEnable(false);
+    }
+  }
+  mShowNum = face;
+  if (!ani_dice) {
+    isPlayDiceAni = false;
+    m_shaiziAry.push_back(face);
+    return;
+  }
+  const bool mine = isMine();
+  if (((reroll || m_isAuto) && mine) || !mine) {
+    PlayRollingDie(false, true);
+  } else {
+    aniEnd();
+  }
+}
+
+void LudoAudioPlayer::aniEnd() {
+  m_isPrePlayDiceAni = false;
+  if (ani_dice) {
+    SceneNodeExtension::destroyAllChildren(ani_dice);
+    ani_dice->SetActive(false);
+  }
+  Show(img_dice, true);
+  setDiceImg(mShowNum);
+  if (!isReRoll) showReroll(true);
+  m_shaiziAry.push_back(mShowNum);
+  engine::Ref<LudoAudioPlayer> self(this);
+  SceneNodeExtension::scheduleOnce(
+      this,
+      [self](float) {
+        if (self) self->isPlayDiceAni = false;
+      },
+      0.2f);
+}
+
+void LudoAudioPlayer::showReroll(bool show) {
+  if (!node_reroll || m_isSkipReroll) return;
+  m_isReadyReroll = show;
+  node_reroll->SetActive(canReroll());
+  chongrolling = false;
+  LudoAudioGameUI* screen = Screen();
+  engine::GameObject* button = SceneNodeExtension::getChildByName(node_reroll, "btn_reroll");
+  if (screen && screen->isWatcher()) {
+    if (button) SceneNodeExtension::opacity(button, 0);
+    if (auto* back = SceneNodeExtension::getChildByName(node_reroll, "zuanshi_di2")) back->SetActive(false);
+  }
+  if (pro_reroll) cc::stopAllByTarget(Boxed(pro_reroll.get()));
+  if (!show) {
+    SetFill(pro_reroll, 0);
+    return;
+  }
+  std::string price = "2";
+  if (isuseBadgeReroll) {
+    price = "0";
+  } else if (JsonValue states = screen ? screen->getGameStates() : JsonValue(); states.isObject()) {
+    const JsonValue cost = states.get("rerollcost");
+    if (cost.isInt() && cost.asInt() != 0) price = std::to_string(cost.asInt());
+    if (cost.isString() && !cost.asString().empty() && cost.asString() != "0") price = cost.asString();
+  }
+  SetText(lab_reroll.get(), price);
+  SetFill(pro_reroll, 1);
+  engine::GameObject* marks = button ? SceneNodeExtension::getChildByName(button, "biaoji") : nullptr;
+  engine::GameObject* diamond = marks ? SceneNodeExtension::getChildByName(marks, "zuanshi") : nullptr;
+  engine::GameObject* card = marks ? SceneNodeExtension::getChildByName(marks, "chongroll") : nullptr;
+  if (diamond) diamond->SetActive(false);
+  if (card) card->SetActive(false);
+  engine::GameObject* diamondPrice = diamond ? SceneNodeExtension::getChildByName(diamond, "price") : nullptr;
+  const JsonValue cards = Player::current() ? Player::current()->getPropByKey("1001", "itemn") : JsonValue();
+  if (cards.isInt() && cards.asInt() > 0) {
+    if (card) card->SetActive(true);
+    SetText(diamondPrice, "");
+  } else {
+    if (diamond) diamond->SetActive(true);
+    SetText(diamondPrice, isuseBadgeReroll ? "0" : "2");
+  }
+  if (!pro_reroll) return;
+  engine::Ref<LudoAudioPlayer> self(this);
+  cc::tween(pro_reroll)
+      ->call([self] {
+        if (self) self->chongrolling = true;
+      })
+      ->to(LudoDef::REROLL_TIME, {{"progress", 0.0f}})
+      ->call([self] {
+        if (!self) return;
+        Show(self->node_reroll, self->canReroll());
+        self->chongrolling = false;
+        if (self->m_isAction) self->showRollTime(true, 7);
+      })
+      ->start();
+}
+
+void LudoAudioPlayer::showRerollUI(bool show) {
+  Show(img_diceBg, show);
+  Show(img_dice, show);
+  Show(ani_dice, show);
+  Show(pro_timer, show);
+  chongrolling = false;
+  Show(node_reroll, canReroll());
+  showReroll(false);
+  showRollTime(false, 0);
+}
+
+void LudoAudioPlayer::IsUseBadgeReroll(bool v) {
+  isuseBadgeReroll = v;
+  const std::string price = v ? "0" : "2";
+  SetText(lab_reroll.get(), price);
+  engine::GameObject* diamond =
+      node_reroll ? SceneNodeExtension::getChildByName(node_reroll, "btn_reroll/biaoji/zuanshi") : nullptr;
+  SetText(diamond ? SceneNodeExtension::getChildByName(diamond, "price") : nullptr, price);
+}
+
+void LudoAudioPlayer::setRerollTipView(bool visible) { Show(nodRerollTip, visible); }
+
+void LudoAudioPlayer::onDiceClick(std::string text) {
+  if (isReRoll && mShowNum != 6) return;
+  Later(Screen(), "PlayBtnClicked", {Boxed(text)});
+}
+
+void LudoAudioPlayer::onRerollClick(std::string text) { Later(Screen(), "PlayBtnClicked", {Boxed(text)}); }
+
+void LudoAudioPlayer::stopAnimation() {
+  Later(this, "setExpAni", {Boxed(false), Boxed(0)});
+  showArrow(false);
+  stopMoveAction();
+  Later(this, "closePorpTip");
+}
+
+void LudoAudioPlayer::setShaiziData(const JsonValue& dice) {
+  if (!dice.isArray()) return;
+  for (const JsonValue& d : dice.elements()) {
+    if (d.isInt()) m_shaiziAry.push_back(d.asInt());
+  }
+}
+
+void LudoAudioPlayer::removeOneShaizi(std::int32_t face) {
+  auto it = std::find(m_shaiziAry.begin(), m_shaiziAry.end(), face);
+  if (it == m_shaiziAry.end()) return;
+  const auto index = static_cast<std::size_t>(it - m_shaiziAry.begin());
+  m_shaiziAry.erase(it);
+  if (mLayShaiZi && index < mLayShaiZi->transform().childCount()) {
+    engine::GameObject* icon = mLayShaiZi->transform().GetChild(index)->gameObject();
+    icon->transform().SetParent(nullptr);
+    engine::World::Destroy(icon);
+  }
+}
+
+void LudoAudioPlayer::badge_Shuangbei(bool on) {
+  isShuangBei = on;
+  Show(node_shuangbei, on);
+}
+
+void LudoAudioPlayer::badge_Extra(bool on) {
+  isExtra = on;
+  Show(node_extra, on);
+}
 
 }  // namespace Tessaro::TrevikGame
 
@@ -563,4 +1195,6 @@ TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::LudoAudioPlayer, "Tessaro.TrevikG
                           .Field("node_reroll", &Tessaro::TrevikGame::LudoAudioPlayer::node_reroll)
                           .Field("pro_reroll", &Tessaro::TrevikGame::LudoAudioPlayer::pro_reroll)
                           .Field("lab_reroll", &Tessaro::TrevikGame::LudoAudioPlayer::lab_reroll)
-                          .Field("nodRerollTip", &Tessaro::TrevikGame::LudoAudioPlayer::nodRerollTip));
+                          .Field("nodRerollTip", &Tessaro::TrevikGame::LudoAudioPlayer::nodRerollTip)
+                          .Field("node_shuangbei", &Tessaro::TrevikGame::LudoAudioPlayer::node_shuangbei)
+                          .Field("node_extra", &Tessaro::TrevikGame::LudoAudioPlayer::node_extra));

@@ -22,6 +22,7 @@
 #include "engine/core/GameObject.h"
 #include "ludo/room/match/ChessSeat.h"
 #include "ludo/toolkit/JsonValue.h"
+#include "ludo/toolkit/cc/Tween.h"
 
 namespace Tessaro::TrevikGame {
 
@@ -41,6 +42,7 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   NodeRef img_auto;
   NodeRef img_goldDice, mBtnUseProp, mTipsPorp, mNodPlayerEff;
   NodeRef node_reroll, pro_reroll, lab_reroll, nodRerollTip, node_tipsprop;
+  NodeRef node_shuangbei, node_extra;  // double-dice and add-one marks
 
   // State.
   bool isGameStart = true;
@@ -48,6 +50,7 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   JsonValue m_userInfo;
   std::vector<NodeRef> mNodsChess;
   std::vector<NodeRef> mNodsInitChess;
+  cc::TweenPtr m_chessTween;  // the running walk
   std::int32_t m_shaiziNum = 0;
   std::vector<std::int32_t> m_shaiziAry;
   NodeRef m_moveChess;
@@ -140,7 +143,8 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   bool isOffline() const { return m_isOffline; }
   void setAuto(bool v) { m_isAuto = v; }
   bool isAuto() const { return m_isAuto; }
-  void setDoorOpen(bool v) { m_isDoorOpen = v; }
+  // The screen shows the seat's door arrow or stop sign again.
+  void setDoorOpen(bool v);
   bool isDoorOpen() const { return m_isDoorOpen; }
   bool isGVP() const { return m_isGVP; }
   void setSkipReroll(bool v) { m_isSkipReroll = v; }
@@ -177,6 +181,9 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   void setTransfer(bool v) { isTransfer = v; }
   bool getDiceAniIsPlaying() const { return isPlayDiceAni; }
   bool IsUseBadgeReroll() const { return isuseBadgeReroll; }
+  // The free reroll of a badge: the prices read "0" with it, "2" without.
+  void IsUseBadgeReroll(bool v);
+  bool getChessIsMoving() const { return m_chessTween != nullptr; }
 
   // The turn: t starts the countdown (w seconds, 9.5 when 0), bounces the head, plays "turn"
   // and bobs the arrow; without t the dice of the turn are cleared and the countdown stops.
@@ -187,7 +194,30 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   void showArrow(bool show);
   void showHeadAction();
   bool canReroll() const;
+
+  // The die. The tap starts the local roll's animation; the server's roll shows its face (an
+  // animation first for a reroll, an automatic seat or another player), then records the die
+  // and, unless it was a reroll, opens the 2 s reroll offer on the local user's seat.
+  void prePlayDiceAni();
+  void showRollAction(const JsonValue& roll);
+  void showRollNum(std::int32_t face, bool reroll);
+  void aniEnd();
+  void showReroll(bool show);
+  void showRerollUI(bool show);
+  void setRerollTipView(bool visible);
+  void setDiceImg(std::int32_t face);
+  void onDiceClick(std::string text);
+  void onRerollClick(std::string text);
+  // The experience label, the arrow, any walk and the prop tips stop.
+  void stopAnimation();
+
+  // The dice of the turn.
+  void setShaiziData(const JsonValue& dice);
+  void removeOneShaizi(std::int32_t face);
   void clearShaiziLayer();
+
+  void badge_Shuangbei(bool on);
+  void badge_Extra(bool on);
 
   // Marks the tokens that may move with the dice of the turn and the step values of each (only
   // the local user's tokens become movable); nothing with no dice.
@@ -196,17 +226,41 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   // A token arrived in the goal: hidden, counted and shown in the screen's goal display.
   void refDestChessView(AudioChess& chess);
 
-  // The rest of the token interface.
+  // Walking. goRun without data walks the token the local user moved by m_shaiziNum and sends
+  // the move; with a move payload it walks the server's path. Each point takes 0.2 s, then
+  // runOver ends the walk 0.1 s later.
   void chessBeSelect(std::int32_t chessId) override;
   void clearOtherChessSelectState(std::int32_t chessId) override;
   void clearOtherChessMoveState(std::int32_t chessId) override;
   void setShaiziNum(std::int32_t num) override { m_shaiziNum = num; }
   void goRun(const JsonValue& data) override;
+  cc::TweenPtr moveActionWithPoints(const NodeRef& chess, const std::vector<glm::vec2>& points, bool fromYard);
+  void runOver();
+  void stopMoveAction();
+  void resetChessStates();
+  // Applies a pending capture: true when there was one.
+  bool checkGohomeInfo();
+  // Sends a token home: a capture record {playerid, chessid, ...} or a token id.
+  void goHome(const JsonValue& target);
+  void checkWin();
+  void chessFlyToBegin();
+  // The refresh polling after a walk: waits out rocket flights, then re-lays the board once.
+  void UIScriptreFreshChesses(float elapsed);
+  void UIScriptreFreshChessesBase();
 
  private:
   LudoAudioGameUI* Screen() const;
   void Debug(const std::string& text) const;
   void HideDice();
+  void OwnWalk();
+  void ServerWalk(const JsonValue& data);
+  // Runs the walk's animation on the token, then runOver.
+  void StartWalk(AudioChess& chess, const std::vector<glm::vec2>& points, bool fromYard);
+  // A call by name into an operation another part of the seat or screen provides.
+  void Later(engine::Component* target, const char* name, std::vector<Boxed> args = {}) const;
+  engine::GameObject* RollingDieTemplate() const;
+  void PlayRollingDie(bool loop, bool toEnd);
+  std::int32_t GameType() const;
 };
 
 }  // namespace Tessaro::TrevikGame

@@ -48,7 +48,9 @@ class MatchFixture : public ShellFixture {
       extra.push_back({{"address", "Games/Ludo/" + address}, {"file", file}});
       engine::test::WriteText(assets / "match_test" / file, text);
     };
-    add("Sound/roll.mp3", "roll.mp3", "ID3roll");
+    for (const char* sound : {"roll", "goal", "move", "kill", "getexp"}) {
+      add(std::string("Sound/") + sound + ".mp3", std::string(sound) + ".mp3", std::string("ID3") + sound);
+    }
     add("Sound/bgmusic.mp3", "bgmusic.mp3", "ID3bgmusic");
     engine::Texture2D texture(2, 2);
     auto png = texture.EncodeToPNG();

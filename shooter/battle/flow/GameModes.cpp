@@ -307,7 +307,7 @@ void GameMgr::OnEnemyDie(Enemy* enemy, const glm::vec3& position) {
     BattleResources* res = templ.empty() ? nullptr : BattleResources::Ins();
     if (engine::GameObject* drop = res ? res->DropIns(templ) : nullptr) {
       drop->transform().SetPosition(position);
-      if (auto* pickup = drop->GetComponentInChildren<PropDrop>(true)) pickup->SetIcon(id, quality);
+      if (auto* pickup = drop->GetComponentInChildren<PropEquipment>(true)) pickup->SetIcon(id, quality);
     }
   }
   CheckHasAnyEnemy();

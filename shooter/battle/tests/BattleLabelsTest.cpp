@@ -407,6 +407,7 @@ class RoleIdxUITest : public testing::BattleTest {
     go->transform().SetPosition(at);
     auto* cage = go->AddComponent<PropRole>();
     cage->FindIdx = findIdx;
+    pvp->AddPropRole(cage);
     return cage;
   }
   PVPMgr* pvp = nullptr;

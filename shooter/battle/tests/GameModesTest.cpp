@@ -46,6 +46,12 @@ std::vector<GameObject*> AllObjects() {
 
 class GameModesTest : public testing::BattleTest {
  public:
+  // A reward drop's template: the pickup with two quality effects.
+  static std::string Drop(const std::string& name, const std::string& type) {
+    return R"({"name": ")" + name + R"(", "components": [{"type": ")" + type +
+           R"(", "fields": {"mQualityFx": [{"node": "q1"}, {"node": "q2"}]}}],
+               "children": [{"name": "q1", "active": false}, {"name": "q2", "active": false}]})";
+  }
   void SetUp() override {
     content.SetUp();
     BattleTest::SetUp();
@@ -55,9 +61,9 @@ class GameModesTest : public testing::BattleTest {
         {"Props/Gem", R"({"name": "Gem"})"},
         {"Props/Rat", R"({"name": "Rat"})"},
         {"Props/miaobiao", R"({"name": "miaobiao"})"},
-        {"Props/drop_equip", R"({"name": "drop_equip", "components": [{"type": "XGame.PropDrop"}]})"},
-        {"Props/drop_equip_add", R"({"name": "drop_equip_add", "components": [{"type": "XGame.PropDrop"}]})"},
-        {"Props/drop_skin_fragment", R"({"name": "drop_skin_fragment", "components": [{"type": "XGame.PropDrop"}]})"},
+        {"Props/drop_equip", Drop("drop_equip", "XGame.PropEquipment")},
+        {"Props/drop_equip_add", Drop("drop_equip_add", "XGame.PropEquipAdd")},
+        {"Props/drop_skin_fragment", Drop("drop_skin_fragment", "XGame.PropSkinFragment")},
         {"Effects/怪出现", R"({"name": "appear"})"},
     };
     content.ServeTemplates(templates);
@@ -399,8 +405,12 @@ TEST_F(GameModesTest, ACarrierDropsItsLastingRewardWhereItDies) {
     GameObject* drop = GameObject::Find(c.templ);
     ASSERT_NE(drop, nullptr) << c.templ;
     EXPECT_EQ(drop->transform().position(), glm::vec3(2, 0, 3));
-    EXPECT_EQ(drop->GetComponent<PropDrop>()->IconId, c.id);
-    EXPECT_EQ(drop->GetComponent<PropDrop>()->IconQuality, c.quality);
+    auto* pickup = drop->GetComponent<PropEquipment>();
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_EQ(pickup->mQualityFx.size(), 2u);
+    // The piece shows its quality; the upgrade item and the fragment leave the effects.
+    EXPECT_EQ(pickup->mQualityFx[0]->activeSelf(), c.type == DropType::Equip) << c.templ;
+    EXPECT_FALSE(pickup->mQualityFx[1]->activeSelf()) << c.templ;
   }
   EXPECT_EQ(session->DropMgr->DropedEquips.size(), 1u);
   // Without a drop manager nothing drops.
@@ -426,7 +436,7 @@ TEST_F(GameModesTest, TheStageClearChainTakesItsFirstStepThatApplies) {
   };
   const auto cage = [](GameModesTest& t) {
     auto* go = GameObject::Create("cage");
-    go->AddComponent<PropRole>();
+    PVPMgr::Ins()->AddPropRole(go->AddComponent<PropRole>());
     (void)t;
   };
   const auto enemy = [](GameModesTest& t) { t.AddEnemy(); };
@@ -489,13 +499,14 @@ TEST_F(GameModesTest, TheMerchantsLotteryWaitsItsDelayAndACageHoldsTheChainUntil
   GameData::ChapterLv() = 1;
   session = Start(GameType::Default);
   auto* go = GameObject::Create("cage");
-  go->AddComponent<PropRole>()->RoleID = 4;
+  auto* cage = go->AddComponent<PropRole>();
+  PVPMgr::Ins()->AddPropRole(cage);
   std::vector<std::vector<std::int32_t>> offers;
   auto up = GameMgr::OnLevelUp.Connect([&](const std::vector<std::int32_t>& ids) { offers.push_back(ids); });
   GameMgr::OnSpecialDrawOk.Raise();
   EXPECT_TRUE(offers.empty());
   go->transform().SetPosition(glm::vec3(1, 0, 2));
-  go->SetActive(false);
+  PVPMgr::Ins()->RemovePropRole(cage);
   EXPECT_EQ(offers.size(), 1u);
   EXPECT_EQ(session->_Position, glm::vec3(1, 0, 2));
 }

@@ -25,7 +25,7 @@
 #include "shooter/battle/enemies/monsters/Monsters.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
-#include "shooter/battle/tests/VariantTestSupport.h"
+#include "shooter/battle/tests/MonsterKindSupport.h"
 #include "shooter/core/data/DynamicDifficalData.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/XEnv.h"
@@ -37,7 +37,6 @@ namespace {
 using engine::GameObject;
 using nlohmann::json;
 
-constexpr double kFrame = 0.033;
 
 std::string Bullet(const char* type) {
   return json({{"name", type},
@@ -48,7 +47,7 @@ std::string Bullet(const char* type) {
       .dump();
 }
 
-class MonsterVariantTest : public testing::VariantTest {
+class MonsterVariantTest : public testing::MonsterKindTest {
  protected:
   std::map<std::string, std::string> Templates() const override {
     return {
@@ -105,71 +104,17 @@ class MonsterVariantTest : public testing::VariantTest {
     }
     Table<Config::monsters1>(stats);
   }
-  void SetUp() override {
-    VariantTest::SetUp();
-    DynamicDifficalData::ResetForTesting();
-    GameData::Chapter() = 1;
-    GameData::ChapterLv() = 1;
-    GameData::HardMode(false);
-    engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);
-    GameObject::Create("Battle")->AddComponent<BattleResources>();
-    pvp = Controller();
-    MonsterFrame::onRoutineStart = [this](Monster& m, std::string_view kind) {
-      starts.push_back(std::string(kind) + "@" + std::to_string(m.CfgID));
-    };
-    Random::Seed(7);
-  }
   void TearDown() override {
-    MonsterFrame::onRoutineStart = nullptr;
     user.reset();
-    DynamicDifficalData::ResetForTesting();
-    VariantTest::TearDown();
+    MonsterKindTest::TearDown();
   }
 
-  // A unit of kind T with row `cfgId`, a fire point 1 ahead at height 1 and an animator whose
-  // fire state calls Fire 0.1 s in.
+  // A unit of kind T with row `cfgId` and a fire point 1 ahead at height 1; the kinds that
+  // fire on their own clock have no fire event in their animation.
   template <class T>
   T* Unit(std::int32_t cfgId, const glm::vec3& at = glm::vec3(0.0f)) {
-    // The kinds that fire on their own clock have no fire event in their animation.
     const bool fireEvent = !std::is_same_v<T, Monster8> && !std::is_same_v<T, Monster12>;
-    auto* go = GameObject::Create("Unit" + std::to_string(cfgId));
-    go->layer = kEnemy;
-    go->transform().SetPosition(at);
-    go->AddComponent<engine::KinematicBody>();
-    go->AddComponent<XEnemySync>()->id = 500 + cfgId;
-    auto* point = GameObject::Create("FirePoint");
-    point->transform().SetParent(&go->transform(), false);
-    point->transform().SetLocalPosition(glm::vec3(0, 1, 1));
-    auto* machine = go->AddComponent<engine::AnimationMachine>();
-    json graph = json::parse(R"({"name": "monster",
-        "parameters": [{"name": "fire", "type": "trigger"}, {"name": "run", "type": "trigger"}],
-        "layers": [{"name": "Base", "defaultState": "Idle",
-          "states": [{"name": "Idle"}, {"name": "Fire", "clip": {"name": "fire", "length": 0.5,
-                     "events": [{"time": 0.1, "method": "Fire"}]}}],
-          "transitions": [{"any": true, "to": "Fire", "conditions": [{"parameter": "fire"}]},
-                          {"from": "Fire", "to": "Idle", "exitTime": 1}]}]})");
-    if (!fireEvent) graph["layers"][0]["states"][1]["clip"]["events"] = json::array();
-    machine->SetGraph(engine::StateGraph::FromDocument(graph));
-    auto* unit = go->AddComponent<T>();
-    unit->CfgID = cfgId;
-    unit->anim = machine;
-    unit->FirePoint = point;
-    return unit;
-  }
-  Leader* Lead(const glm::vec3& at) {
-    Leader* leader = Captain(at);
-    pvp->Leader = leader;
-    return leader;
-  }
-  static void Run(int frames) { engine::test::RunFrames(frames, kFrame); }
-  static void RunFor(double seconds) { Run(static_cast<int>(seconds / kFrame + 0.5)); }
-  template <class T>
-  static std::vector<T*> Live() {
-    std::vector<T*> out;
-    for (auto* root : engine::World::ActiveScene().GetRootGameObjects()) {
-      for (auto* c : root->GetComponentsInChildren<T>(false)) out.push_back(c);
-    }
-    return out;
+    return MonsterKindTest::Unit<T>(cfgId, at, 1, fireEvent);
   }
   void Viewer() {
     room.creator = 5;
@@ -178,10 +123,7 @@ class MonsterVariantTest : public testing::VariantTest {
     user->UserId = 6;
   }
 
-  PVPMgr* pvp = nullptr;
-  std::vector<std::string> starts;
   std::unique_ptr<XUserModel> user;
-  engine::test::LogCapture log;
 };
 
 TEST_F(MonsterVariantTest, FansAreCentredAndFiredFromTheMiddleOut) {

@@ -26,7 +26,7 @@
 #include "shooter/battle/enemies/monsters/Turrets.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
-#include "shooter/battle/tests/VariantTestSupport.h"
+#include "shooter/battle/tests/MonsterKindSupport.h"
 #include "shooter/core/data/DynamicDifficalData.h"
 #include "shooter/core/data/GameData.h"
 
@@ -36,20 +36,11 @@ namespace {
 using engine::GameObject;
 using nlohmann::json;
 
-constexpr double kFrame = 0.033;
-
-std::string Bullet(const char* type) {
-  return json({{"name", type},
-               {"components",
-                {{{"type", "SphereCollider"}, {"fields", {{"isTrigger", true}, {"radius", 0.5}}}},
-                 {{"type", "KinematicBody"}},
-                 {{"type", std::string("XGame.") + type}}}}})
-      .dump();
-}
+std::string Bullet(const char* type) { return testing::BulletDoc(type); }
 
 float Yaw(const glm::vec3& f) { return glm::degrees(std::atan2(f.x, f.z)); }
 
-class MonsterVolleyTest : public testing::VariantTest {
+class MonsterVolleyTest : public testing::MonsterKindTest {
  protected:
   std::map<std::string, std::string> Templates() const override {
     std::map<std::string, std::string> out = {
@@ -92,102 +83,6 @@ class MonsterVolleyTest : public testing::VariantTest {
     Table<Config::monsters>(rows);
     Table<Config::monsters1>(stats);
   }
-  void SetUp() override {
-    VariantTest::SetUp();
-    DynamicDifficalData::ResetForTesting();
-    GameData::Chapter() = 1;
-    GameData::ChapterLv() = 1;
-    GameData::HardMode(false);
-    engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);
-    GameObject::Create("Battle")->AddComponent<BattleResources>();
-    pvp = Controller();
-    MonsterFrame::onRoutineStart = [this](Monster& m, std::string_view kind) {
-      starts.push_back(std::string(kind) + "@" + std::to_string(m.CfgID));
-    };
-    Random::Seed(7);
-  }
-  void TearDown() override {
-    MonsterFrame::onRoutineStart = nullptr;
-    DynamicDifficalData::ResetForTesting();
-    VariantTest::TearDown();
-  }
-
-  // A unit of kind T with row `cfgId` and `count` fire points 1 around it at height 1, each
-  // facing outwards (the first along +z, then clockwise seen from above); the first is its
-  // FirePoint. Its animator's "fire" clip calls Drink and Fire, "fire1" calls Fire1; the
-  // other triggers stay set, for the test to read.
-  template <class T>
-  T* Unit(std::int32_t cfgId, const glm::vec3& at = glm::vec3(0.0f), int count = 1) {
-    auto* go = GameObject::Create("Unit" + std::to_string(cfgId));
-    go->layer = kEnemy;
-    go->transform().SetPosition(at);
-    go->AddComponent<engine::KinematicBody>();
-    go->AddComponent<XEnemySync>()->id = 500 + cfgId;
-    points.clear();
-    for (int i = 0; i < count; ++i) {
-      auto* point = GameObject::Create("FirePoint" + std::to_string(i + 1));
-      point->transform().SetParent(&go->transform(), false);
-      const float a = glm::radians(360.0f * static_cast<float>(i) / static_cast<float>(count));
-      point->transform().SetLocalPosition(glm::vec3(std::sin(a), 1, std::cos(a)));
-      point->transform().SetLocalRotation(glm::angleAxis(a, glm::vec3(0, 1, 0)));
-      points.push_back(point);
-    }
-    auto* machine = go->AddComponent<engine::AnimationMachine>();
-    json graph = json::parse(R"({"name": "monster",
-        "parameters": [{"name": "fire", "type": "trigger"}, {"name": "fire1", "type": "trigger"},
-                       {"name": "run", "type": "trigger"}, {"name": "down", "type": "trigger"}],
-        "layers": [{"name": "Base", "defaultState": "Idle",
-          "states": [{"name": "Idle"},
-                     {"name": "Fire", "clip": {"name": "fire", "length": 0.5,
-                       "events": [{"time": 0.05, "method": "Drink"}, {"time": 0.1, "method": "Fire"}]}},
-                     {"name": "Fire1", "clip": {"name": "fire1", "length": 0.5,
-                       "events": [{"time": 0.1, "method": "Fire1"}]}}],
-          "transitions": [{"any": true, "to": "Fire", "conditions": [{"parameter": "fire"}]},
-                          {"from": "Fire", "to": "Idle", "exitTime": 1}]}]})");
-    machine->SetGraph(engine::StateGraph::FromDocument(graph));
-    auto* unit = go->AddComponent<T>();
-    unit->CfgID = cfgId;
-    unit->anim = machine;
-    if (count > 0) unit->FirePoint = points[0];
-    return unit;
-  }
-  Leader* Lead(const glm::vec3& at) {
-    Leader* leader = Captain(at);
-    pvp->Leader = leader;
-    return leader;
-  }
-  static void Run(int frames) { engine::test::RunFrames(frames, kFrame); }
-  static void RunFor(double seconds) { Run(static_cast<int>(seconds / kFrame + 0.5)); }
-  template <class T>
-  static std::vector<T*> Live() {
-    std::vector<T*> out;
-    for (auto* root : engine::World::ActiveScene().GetRootGameObjects()) {
-      for (auto* c : root->GetComponentsInChildren<T>(false)) out.push_back(c);
-    }
-    return out;
-  }
-  // Every instance of T live at the end of any of the next `frames` frames, first seen first
-  // (the sounds started are recorded too).
-  template <class T>
-  std::vector<T*> Collect(int frames) {
-    std::vector<T*> seen;
-    for (int i = 0; i < frames; ++i) {
-      Run(1);
-      Step(0);
-      for (T* t : Live<T>()) {
-        if (std::find(seen.begin(), seen.end(), t) == seen.end()) seen.push_back(t);
-      }
-    }
-    return seen;
-  }
-  static std::string State(Monster& m) { return m.anim->GetCurrentStateInfo(0).name; }
-  int Started(const std::string& routine) const { return static_cast<int>(std::count(starts.begin(), starts.end(), routine)); }
-  int Played(const std::string& clip) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), clip)); }
-
-  PVPMgr* pvp = nullptr;
-  std::vector<std::string> starts;
-  std::vector<GameObject*> points;
-  engine::test::LogCapture log;
 };
 
 // Pinned kinds stand on the spot they started on, every physics step, alive or dead; only
@@ -267,8 +162,8 @@ TEST_F(MonsterVolleyTest, TriggersNeedEveryConditionAndStartTheirRoutineOnce) {
       {[this] { return Unit<Monster30>(30); }, {"Monster30.IFire@30"}},
       {[this] { return Unit<Monster33>(33); }, {"Monster33.IFire@33"}},
       {[this] { return Unit<Monster36>(36); }, {"Monster36.IFire@36"}},
-      {[this] { return Unit<Monster39>(39); }, {"Monster39.IFire@39", "Monster39.IRotate@39"}},
-      {[this] { return Unit<Monster42>(42); }, {"Monster42.IFire@42", "Monster42.IRotate@42"}},
+      {[this] { return Unit<Monster39>(39); }, {"Monster39.IFire@39"}},  // the spin comes with the rise
+      {[this] { return Unit<Monster42>(42); }, {"Monster42.IFire@42"}},
       {[this] { return Unit<Monster45>(45); }, {"Monster45.IAttack@45"}},
       {[this] { return Unit<Monster16>(16); }, {}},
       {[this] { return Unit<Monster17>(17); }, {"Monster17.IFire@17"}},
@@ -313,7 +208,7 @@ TEST_F(MonsterVolleyTest, FireEventsStartTheChannelAndTheBurstUnlessStunnedFirst
   channel->curCD = 0;
   burst->curCD = 0;
   Step(1);
-  channel->curCD = 5;  // no second trigger once the stand-in routine has ended
+  channel->curCD = 5;  // no second trigger once the routine has ended
   burst->curCD = 5;
   auto fx = Live<AutoDestroy>();
   ASSERT_EQ(fx.size(), 1u);  // the pre-fire effect at the fire point

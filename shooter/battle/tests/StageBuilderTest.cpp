@@ -10,6 +10,7 @@
 
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TestSupport.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/FrameModels.h"
 #include "shooter/battle/PVPMgr.h"
@@ -42,7 +43,8 @@ class StageBuilderTest : public testing::BattleTest {
         {"Props/Gem", R"({"name": "gem"})"},
         {"Props/cage", R"({"name": "cage"})"},
         {"Props/chicks", R"({"name": "chicks", "children": [{"name": "lock", "components": [
-                              {"type": "XGame.PropRole", "fields": {"RoleID": 9, "FixedRoleID": true}}]}]})"},
+                              {"type": "XGame.PropRole", "fields": {"RoleID": 9, "FixedRoleID": true}}],
+                              "children": [{"name": "idle"}, {"name": "pick"}, {"name": "unpick"}]}]})"},
         {"Props/saw", R"({"name": "saw", "children": [{"name": "liefeng", "scale": [1, 2, 3]}]})"},
         {"Props/spike", R"({"name": "spike"})"},
         {"NPC/merchant", R"({"name": "merchant"})"},
@@ -164,10 +166,14 @@ TEST_F(StageBuilderTest, AStageIsBuiltIntoItsContainersWithEachRecordPlaced) {
 // the layout; a gold cage keeps its template's settings.
 TEST_F(StageBuilderTest, CagesCarryTheLayoutsSettingsAndRegisterWithTheController) {
   auto* pvp = GameObject::Create("PVPMgr")->AddComponent<PVPMgr>();
+  Table<Config::scenes>("records { id: '1-1' jiuxiaoji: 1 }\n");
+  GameData::Chapter() = 1;
+  GameData::ChapterLv() = 1;
   const auto setting = Setting(R"({"RoleJs": [
       {"id": 60, "path": "chicks", "roleType": 2, "roleID": 4, "fixedRoleId": false},
       {"id": 61, "path": "chicks", "roleType": 3, "roleID": 5}]})");
   SceneMgr::GenerateSceneObjects(setting.get());
+  engine::test::RunFrames(1);  // the cages decide at their first frame
   GameObject* cages = GameObject::Find("Cages");
   ASSERT_EQ(cages->children().size(), 2u);
   auto* plain = cages->children()[0]->GetComponentInChildren<PropRole>();

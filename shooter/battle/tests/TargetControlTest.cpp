@@ -101,7 +101,7 @@ TEST_F(TargetControlTest, ThePointerSitsOnTheEdgeTowardTheFirstPickupThatIsNotAC
   pointer.Update();
   EXPECT_FALSE(pointer.mCom->visible());
 
-  auto* drop = Pickup<PropDrop>({-1000, 0, 10});  // far off the left edge, mid height
+  auto* drop = Pickup<PropEquipment>({-1000, 0, 10});  // far off the left edge, mid height
   engine::test::RunFrames(1, 1.0 / 30);  // the stage's update runs it
   EXPECT_TRUE(pointer.mCom->visible());
   EXPECT_NEAR(pointer.mCom->x(), 0, 1e-2);

@@ -22,6 +22,7 @@
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/TipsMgr.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -46,11 +47,6 @@ void Send(C&& command) {
 template <class E>
 void Publish() {
   MainContainer::Instance().Bus().Publish<E>();
-}
-
-void StopMusic() {
-  SoundHelper::StopMusic();
-  if (AudioMgr* audio = AudioMgr::Ins()) audio->StopMusic();
 }
 
 void Toast(const std::string& key) { UiNeighbours::showToast(UIHelper::GetText(key)); }
@@ -88,6 +84,11 @@ Scaled ScaleOf(double value) {
 }  // namespace
 
 // --- Windows and pages
+
+void UIHelper::StopMusic() {
+  SoundHelper::StopMusic();
+  if (AudioMgr* audio = AudioMgr::Ins()) audio->StopMusic();
+}
 
 LoadingMaskWindow* UIHelper::ShowLoadingMask(ChangeSceneDate data) {
   StopMusic();

@@ -15,6 +15,7 @@
 #include "engine/ui/Types.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/UIFormBase.h"
 #include "shooter/ui/framework/WindowBase.h"
 
@@ -49,6 +50,8 @@ class UIHelper {
   // Stops the music, then shows a new scene-change mask (sorting order 1000) with the data;
   // never registered.
   static LoadingMaskWindow* ShowLoadingMask(ChangeSceneDate data);
+  // SoundHelper's and the audio manager's music stopped.
+  static void StopMusic();
   static void SetMainUI(engine::ui::Ptr<engine::ui::Component> main);
   static void ShowFullWindow(bool hideTop);
   static void HideFullWindow(bool hideTop);

@@ -29,6 +29,18 @@ void UiNeighbours::UnbindAll() {
   flyRewardAnim.Unbind();
   skipAd.Unbind();
   updateTask.Unbind();
+  startSceneLoad.Unbind();
+  battleAsyncLoadScene.Unbind();
+  battleLoadSceneAsync.Unbind();
+  clearFramePropIds.Unbind();
+  clearRewardAnims.Unbind();
+  createLobbyPage.Unbind();
+  showChickenDot.Unbind();
+  needShowWeekGuideTips.Unbind();
+  hasChickenCanLvUp.Unbind();
+  checkTalentCanLvUp.Unbind();
+  freeGemState.Unbind();
+  needShowGuideTips.Unbind();
 }
 
 }  // namespace XGame

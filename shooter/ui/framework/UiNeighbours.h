@@ -18,10 +18,13 @@
 #include "engine/scene/SceneManager.h"
 
 namespace engine::ui {
+class Component;
 class Node;
-}
+}  // namespace engine::ui
 
 namespace XGame {
+
+class UIFormBase;
 
 namespace detail {
 void LogUnbound(const char* name);
@@ -118,6 +121,20 @@ struct UiNeighbours {
   static inline Slot<bool(const std::string& path, engine::LoadSceneMode mode)> loadScene{"XResources.LoadScene",
                                                                                           false};
 
+  // Starts loading a scene by its path under the scenes folder and goes on at once
+  // (XResources.LoadSceneAsync).
+  static inline Slot<void(const std::string& path, engine::LoadSceneMode mode)> startSceneLoad{
+      "XResources.LoadSceneAsync"};
+  // The battle's scene manager loads a scene path (asking the main server for a newer layout
+  // first: SceneMgr.AsyncLoadScene; or without asking: SceneMgr.LoadSceneAsync); `done` runs
+  // once the load has ended. False, without `done`, when nothing was started.
+  static inline Slot<bool(const std::string& path, engine::LoadSceneMode mode, std::function<void()> done)>
+      battleAsyncLoadScene{"SceneMgr.AsyncLoadScene", false};
+  static inline Slot<bool(const std::string& path, engine::LoadSceneMode mode, std::function<void()> done)>
+      battleLoadSceneAsync{"SceneMgr.LoadSceneAsync", false};
+  // XFrameModel.ClearPropIds on the frame model in use, when there is one.
+  static inline Slot<void()> clearFramePropIds{"XFrameModel.ClearPropIds"};
+
   // --- Screens of other subsystems
   // A queued toast of the text (Part of the toasts and prompts).
   static inline Slot<void(const std::string& text)> showToast{"ToastHelper.Show"};
@@ -136,8 +153,25 @@ struct UiNeighbours {
   // value, from the object.
   static inline Slot<void(int type, std::int64_t target, engine::ui::Node* from)> flyRewardAnim{
       "AnimationHelper"};
+  // AnimationHelper.ClearAll: every running reward fly-in ends.
+  static inline Slot<void()> clearRewardAnims{"AnimationHelper.ClearAll"};
+
+  // --- Lobby pages of the roster, shop and progression screens: the page at lobby position
+  // 0 shop, 1 chicks, 3 captains, 4 talents, created in the page-view item (UIFormMgr); none
+  // when the page cannot be made.
+  static inline Slot<UIFormBase*(int position, engine::ui::Component* item)> createLobbyPage{"lobby page",
+                                                                                            nullptr};
 
   // --- Player services not landed yet
+  // ModelHelper's lobby checks: the chick tab's dot, the weak-guide kind (0 none, 1 chicks,
+  // 2 talents, 3 equipment), the chick that can level up (-1 none), a talent that can level
+  // up, the free-gem state (0 and 1 light the shop dot), the back-to-menu hint.
+  static inline Slot<bool()> showChickenDot{"ModelHelper.ShowChickenDot", false};
+  static inline Slot<int()> needShowWeekGuideTips{"ModelHelper.NeedShowWeekGuideTips", 0};
+  static inline Slot<int()> hasChickenCanLvUp{"ModelHelper.HasChickenCanLvUp", -1};
+  static inline Slot<bool()> checkTalentCanLvUp{"ModelHelper.CheckTalentCanLvUp", false};
+  static inline Slot<int()> freeGemState{"ModelHelper.FreeGemState", -1};
+  static inline Slot<bool()> needShowGuideTips{"ModelHelper.NeedShowGuideTips", false};
   // ModelHelper.SkipAd: the ad-free privilege (false while unbound).
   static inline Slot<bool()> skipAd{"ModelHelper.SkipAd", false};
   // ModelHelper.UpdateTask: quest progress.

@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/live/XGameModel.h"
+#include "shooter/battle/scene/SceneMgr.h"
+#include "engine/routine/Awaitables.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
@@ -16,6 +19,7 @@
 #include "shooter/ui/framework/TipsMgr.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
 
@@ -91,6 +95,16 @@ class CoverHook : public ICoverHook {
   }
 };
 
+engine::Routine AsyncLoadThen(std::string path, engine::LoadSceneMode mode, std::function<void()> done) {
+  co_await SceneMgr::AsyncLoadScene(path, mode);
+  if (done) done();
+}
+
+engine::Routine LoadThen(std::string path, engine::LoadSceneMode mode, std::function<void()> done) {
+  if (auto op = SceneMgr::LoadSceneAsync(path, mode)) co_await engine::WaitUntil([op] { return op->isDone(); });
+  if (done) done();
+}
+
 CoverHook& Cover() {
   static CoverHook hook;
   return hook;
@@ -116,6 +130,23 @@ void InstallUiHooks() {
   UiNeighbours::loadSceneByFullPath.Bind([](const std::string& address, engine::LoadSceneMode mode) {
     return XResources::LoadSceneByFullPath(address, mode);
   });
+  UiNeighbours::startSceneLoad.Bind([](const std::string& path, engine::LoadSceneMode mode) {
+    (void)XResources::LoadSceneAsync(path, mode);
+  });
+  UiNeighbours::battleAsyncLoadScene.Bind(
+      [](const std::string& path, engine::LoadSceneMode mode, std::function<void()> done) {
+        engine::StartRoutine(AsyncLoadThen(path, mode, std::move(done)));
+        return true;
+      });
+  UiNeighbours::battleLoadSceneAsync.Bind(
+      [](const std::string& path, engine::LoadSceneMode mode, std::function<void()> done) {
+        engine::StartRoutine(LoadThen(path, mode, std::move(done)));
+        return true;
+      });
+  UiNeighbours::clearFramePropIds.Bind([] {
+    if (XFrameModel* model = XFrameModel::Ins()) model->ClearPropIds();
+  });
+  CoreHooks::showLoadingMask = [](const ChangeSceneDate& data) { UIHelper::ShowLoadingMask(data); };
   UiNeighbours::showToast.Bind([](const std::string& text) { TipsMgr::ShowTips(text); });
   UiNeighbours::showPrompt.Bind([](const std::string& text, int type, std::function<void()> first,
                                    std::function<void()> second, bool hideCloseBtn) {
@@ -156,6 +187,7 @@ void InstallUiHooks() {
 
 void UninstallUiHooks() {
   CoreHooks::initUIConfig = nullptr;
+  CoreHooks::showLoadingMask = nullptr;
   CoreHooks::addUiPackage = nullptr;
   CoreHooks::showDisconnectWindow = nullptr;
   CoreHooks::languageName = nullptr;

@@ -69,16 +69,6 @@ void WindowBase::DoHideAnimation() {
   });
 }
 
-void LoadingMaskWindow::OnInit() {
-  auto cover = std::make_shared<ui::Component>();
-  cover->SetName("LoadingMask");
-  SetContentPane(cover);
-  MakeFullScreen();
-  cover->MakeFullScreen();
-  SetModal(true);
-  CheckSetLanguage();
-}
-
 namespace {
 std::unique_ptr<WindowMgr>& Holder() {
   static std::unique_ptr<WindowMgr> mgr;

@@ -48,16 +48,6 @@ class WindowBase : public engine::ui::Window {
   void DoHideAnimation() override;
 };
 
-// The scene-change mask: a full-screen modal cover holding its ChangeSceneDate in mData. Not
-// in the registry: every ShowLoadingMask makes a new one.
-class LoadingMaskWindow : public WindowBase {
- public:
-  static constexpr int kSortingOrder = 1000;
-
- protected:
-  void OnInit() override;
-};
-
 class WindowMgr {
  public:
   static WindowMgr& Instance();

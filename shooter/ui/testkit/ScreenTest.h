@@ -9,7 +9,7 @@
 // DropLink; Linked; FramesUntil a request and ProtocDecode it; without Connect the link is
 // down); recorders of bus events, sounds and
 // UiNeighbours calls (host methods and live-room requests with their JSON and scripted
-// answers or error codes, scene loads with their mode). An error log line that the test did not announce (ExpectError) fails
+// answers or error codes, scene loads with their mode, held on request). An error log line that the test did not announce (ExpectError) fails
 // it.
 //
 //   class MyScreenTest : public ScreenTest {};
@@ -213,6 +213,10 @@ class ScreenTest : public SessionTest {
   std::vector<std::string> calls;
   std::vector<std::string> toasts;
   std::vector<std::string> sounds;
+  // Scene-manager loads ("SceneMgr.AsyncLoadScene <path> <mode>") end at once, or, while
+  // holdSceneLoads is set, when the test runs their entry of heldSceneLoads.
+  bool holdSceneLoads = false;
+  std::vector<std::function<void()>> heldSceneLoads;
 
  private:
   void RecordNeighbours() {
@@ -244,6 +248,23 @@ class ScreenTest : public SessionTest {
       calls.push_back("scene " + path + (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
       return true;
     });
+    UiNeighbours::startSceneLoad.Bind([this](const std::string& path, engine::LoadSceneMode mode) {
+      calls.push_back("load " + path + (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
+    });
+    for (auto* slot : {&UiNeighbours::battleAsyncLoadScene, &UiNeighbours::battleLoadSceneAsync}) {
+      slot->Bind([this, name = std::string(slot->name())](const std::string& path, engine::LoadSceneMode mode,
+                                                           std::function<void()> done) {
+        calls.push_back(name + " " + path + (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
+        if (holdSceneLoads) {
+          heldSceneLoads.push_back(std::move(done));
+        } else {
+          done();
+        }
+        return true;
+      });
+    }
+    UiNeighbours::clearFramePropIds.Bind([this] { calls.push_back("XFrameModel.ClearPropIds"); });
+    UiNeighbours::clearRewardAnims.Bind([this] { calls.push_back("AnimationHelper.ClearAll"); });
     UiNeighbours::showToast.Bind([this](const std::string& text) {
       calls.push_back("toast " + text);
       toasts.push_back(text);

@@ -164,6 +164,7 @@ TEST_F(WindowsTest, OneInstancePerClassUnderItsFullNameUntilTheRegistryIsCleared
 }
 
 TEST_F(WindowsTest, EveryLoadingMaskIsANewCoverAboveAllWindowsOutsideTheRegistry) {
+  ExpectError("GetRecordById loading_tip_");  // the shipped tips have no texts here
   Open<HookWindow>();
   ChangeSceneDate data;
   data.type = 1;

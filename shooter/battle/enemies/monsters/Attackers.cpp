@@ -33,8 +33,6 @@ void Monster16::Fire() {
   MonsterFrame::Play(FireSound);
 }
 
-engine::Routine Monster16::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster16.IFire"); }
-
 // ----- blink and blast
 
 void Monster17::Start() {
@@ -52,8 +50,6 @@ void Monster17::Update() {
   StartCoroutine(IFire());
 }
 
-engine::Routine Monster17::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster17.IFire"); }
-
 // ----- bursting bullet
 
 Monster18::Monster18() { RegisterMessage("Fire", [this] { Fire(); }); }
@@ -66,8 +62,6 @@ void Monster18::Update() {
 }
 
 void Monster18::Fire() { StartCoroutine(IFire()); }
-
-engine::Routine Monster18::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster18.IFire"); }
 
 // ----- homing bullet
 
@@ -137,8 +131,6 @@ void Monster21::Update() {
   attacking = true;
   StartCoroutine(IAttack());
 }
-
-engine::Routine Monster21::IAttack() { return MonsterFrame::LaterRoutine(*this, "Monster21.IAttack"); }
 
 void Monster21::Fire1() {
   if (!Target || Stunned(*this)) return;

@@ -10,8 +10,6 @@ void Monster10::Update() {
   StartCoroutine(IAttack());
 }
 
-engine::Routine Monster10::IAttack() { return MonsterFrame::LaterRoutine(*this, "Monster10.IAttack"); }
-
 TREVIK_REGISTER_COMPONENT(Monster10, "XGame.Monster10",
                           .With([](auto& b) { Monster::TemplateFields(b); })
                               .Field("FireSound", &Monster10::FireSound)

@@ -18,8 +18,6 @@ void Monster11::Update() {
   StartCoroutine(IFire());
 }
 
-engine::Routine Monster11::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster11.IFire"); }
-
 TREVIK_REGISTER_COMPONENT(Monster11, "XGame.Monster11",
                           .With([](auto& b) { Monster::TemplateFields(b); })
                               .Field("ShowSound", &Monster11::ShowSound)

@@ -19,8 +19,6 @@ void Monster15::Update() {
   StartCoroutine(IAttack());
 }
 
-engine::Routine Monster15::IAttack() { return MonsterFrame::LaterRoutine(*this, "Monster15.IAttack"); }
-
 TREVIK_REGISTER_COMPONENT(Monster15, "XGame.Monster15",
                           .With([](auto& b) { Monster::TemplateFields(b); })
                               .Field("FireSound", &Monster15::FireSound)

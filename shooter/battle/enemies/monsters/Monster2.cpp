@@ -13,8 +13,6 @@ void Monster2::Update() {
   StartCoroutine(IAttack());
 }
 
-engine::Routine Monster2::IAttack() { return MonsterFrame::LaterRoutine(*this, "Monster2.IAttack"); }
-
 void Monster2::Fire() {
   if (!Target || Died || dizzyDur > 0.0f) return;
   engine::GameObject* point = MonsterFrame::FirePoint(*this);

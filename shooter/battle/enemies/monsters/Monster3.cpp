@@ -14,8 +14,6 @@ void Monster3::Update() {
 
 void Monster3::Fire() { StartCoroutine(IFire()); }
 
-engine::Routine Monster3::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster3.IFire"); }
-
 TREVIK_REGISTER_COMPONENT(Monster3, "XGame.Monster3",
                           .With([](auto& b) { Monster::TemplateFields(b); }).Field("FireSound", &Monster3::FireSound));
 

@@ -1,25 +1,15 @@
 #include "shooter/battle/enemies/monsters/Turrets.h"
 
-#include <algorithm>
-
-#include <glm/geometric.hpp>
-
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
+#include "shooter/battle/attacks/AttackBlocks.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 
 namespace XGame {
 
 namespace {
 
-constexpr glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 constexpr float kStraightReach = 100.0f;
-
-float Dt() { return static_cast<float>(engine::Time::deltaTime()); }
-// A pause of a row's interval; a negative one counts as none.
-engine::WaitForSeconds Pause(float seconds) { return engine::WaitForSeconds{std::max(0.0f, seconds)}; }
 
 void Pin(Monster& m, glm::vec3& o, bool& pinned) {
   o = m.gameObject()->transform().position();
@@ -32,25 +22,6 @@ void Restore(Monster& m, const glm::vec3& o, bool pinned) {
 }
 
 bool Stunned(const Monster& m) { return m.Died || m.dizzyDur > 0.0f; }
-
-bool InRange(const Monster& m) {
-  if (!m.Target) return false;
-  const glm::vec3 d = m.Target->transform().position() - m.gameObject()->transform().position();
-  const float range = m.CfgRd()->attack_range();
-  return glm::dot(d, d) < range * range;
-}
-
-// The spin: from the frame after it starts, `bullet_rotate_speed` degrees a second about the
-// vertical (times `sign` when given), until the attack is over.
-engine::Routine Spin(Monster& m, const std::int32_t* sign) {
-  for (;;) {
-    co_await engine::NextFrame{};
-    const float rate = m.CfgRd() ? m.CfgRd()->bullet_rotate_speed() : 0.0f;
-    const float turn = rate * Dt() * static_cast<float>(sign ? *sign : 1);
-    m.gameObject()->transform().Rotate(kUp, turn, engine::Space::World);
-    if (!m.attacking) co_return;
-  }
-}
 
 // Batches of straight shots out of each fire point while spinning one way in even batches and
 // the other in odd ones, still between batches.
@@ -78,10 +49,10 @@ engine::Routine AlternatingVolley(Monster& m, const std::vector<engine::Ref<engi
         const engine::Transform& t = point->transform();
         MonsterFrame::Shoot(m, point, t.position() + kStraightReach * t.forward(), row->bullet_speed());
       }
-      co_await Pause(row->group_interval());
+      co_await MonsterFrame::Pause(row->group_interval());
     }
     rs = 0;
-    co_await Pause(row->batch_interval());
+    co_await MonsterFrame::Pause(row->batch_interval());
   }
   if (!Stunned(m)) {
     if (m.anim) m.anim->SetTrigger("down");
@@ -180,80 +151,29 @@ XGAME_PINNED_STEP(Monster54)
 XGAME_PINNED_FRAME(Monster30, IFire)
 XGAME_PINNED_FRAME(Monster33, IFire)
 XGAME_PINNED_FRAME(Monster36, IFire)
-XGAME_PINNED_FRAME(Monster39, IFire, StartCoroutine(IRotate());)
-XGAME_PINNED_FRAME(Monster42, IFire, StartCoroutine(IRotate());)
+XGAME_PINNED_FRAME(Monster39, IFire)
+XGAME_PINNED_FRAME(Monster42, IFire)
 XGAME_PINNED_FRAME(Monster45, IAttack)
 XGAME_PINNED_FRAME(Monster48, IAttack)
 XGAME_PINNED_FRAME(Monster51, IFire)
 XGAME_PINNED_FRAME(Monster54, IFire)
 #undef XGAME_PINNED_FRAME
 
-engine::Routine Monster30::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster30.IFire"); }
-engine::Routine Monster33::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster33.IFire"); }
-engine::Routine Monster36::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster36.IFire"); }
-engine::Routine Monster39::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster39.IFire"); }
-engine::Routine Monster39::IRotate() { return MonsterFrame::LaterRoutine(*this, "Monster39.IRotate"); }
-engine::Routine Monster42::IFire() { return MonsterFrame::LaterRoutine(*this, "Monster42.IFire"); }
-engine::Routine Monster42::IRotate() { return MonsterFrame::LaterRoutine(*this, "Monster42.IRotate"); }
-engine::Routine Monster45::IAttack() { return MonsterFrame::LaterRoutine(*this, "Monster45.IAttack"); }
-
 // ----- the spinning sprays of 48
 
-engine::Routine Monster48::IRotate() { return Spin(*this, nullptr); }
+engine::Routine Monster48::IRotate() { return MonsterFrame::Spin(*this, nullptr); }
 
 engine::Routine Monster48::IAttack() {
-  if (MonsterFrame::Aborted(*this)) co_return;
-  const auto row = CfgRd();
-  const float range = row->bomb_range();
-  const float cast = row->cast_dur();
-  MonsterFrame::WarningMark circle = MonsterFrame::WarningMark::Circle(gameObject()->transform().position(), cast, range);
-  const engine::RoutineHandle spin = StartCoroutine(IRotate());
-  for (float t = 0; t < cast;) {
-    if (MonsterFrame::Aborted(*this)) co_return;
-    t += Dt();
-    circle.Grow(MonsterFrame::CastProgress(*this, t, cast));
-    co_await engine::NextFrame{};
-  }
-  if (anim) anim->SetTrigger("fire1");
-  const std::vector<engine::Ref<engine::GameObject>> points = {FirePoint, FirePoint2, FirePoint3, FirePoint4};
-  std::vector<MonsterFrame::HeldSpray> sprays;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    engine::GameObject* point = MonsterFrame::ShotPoint(*this, points, i);
-    if (!point) continue;
-    auto* hold = MonsterFrame::Projectile<BulletHold>(*this, "BulletHold");
-    if (!hold) break;
-    hold->FollowTran = point;
-    sprays.emplace_back(*hold, gameObject(), damage, range);
-    engine::Transform& t = hold->gameObject()->transform();
-    t.SetLocalScale(glm::vec3(2.0f, 1.0f, range * 0.5f));
-    t.SetLocalPosition(glm::vec3(t.localPosition().x, 1.0f, t.localPosition().z));
-    MonsterFrame::MuzzleFlash(*this, point);
-  }
-  engine::Ref<engine::GameObject> carrier(MonsterFrame::SoundCarrier(*this, FireSound));
-  for (float held = 0; InRange(*this);) {
-    if (MonsterFrame::Aborted(*this)) {
-      if (carrier) engine::World::Destroy(carrier.get());
-      co_return;
-    }
-    for (auto& spray : sprays) spray.Tick(Dt());
-    held += Dt();
-    if (held > row->damage_dur()) break;
-    co_await engine::NextFrame{};
-  }
-  StopCoroutine(spin);
-  for (auto& spray : sprays) {
-    if (BulletHold* s = spray.spray()) s->Stop();
-  }
-  if (anim) anim->SetTrigger("run");
-  if (carrier) engine::World::Destroy(carrier.get());
-  curCD = MaxCD();
-  attacking = false;
+  MonsterFrame::Begin(*this, "Monster48.IAttack");
+  const float range = CfgRd() ? CfgRd()->bomb_range() : 0.0f;
+  return AttackBlocks::SpinningSprays(*this, {FirePoint, FirePoint2, FirePoint3, FirePoint4}, range, FireSound,
+                                      IRotate());
 }
 
 // ----- alternating spin turrets
 
-engine::Routine Monster51::IRotate() { return Spin(*this, &rs); }
-engine::Routine Monster54::IRotate() { return Spin(*this, &rs); }
+engine::Routine Monster51::IRotate() { return MonsterFrame::Spin(*this, &rs); }
+engine::Routine Monster54::IRotate() { return MonsterFrame::Spin(*this, &rs); }
 engine::Routine Monster51::IFire() { return AlternatingVolley(*this, fps, rs, FireSound, IRotate()); }
 engine::Routine Monster54::IFire() { return AlternatingVolley(*this, fps, rs, FireSound, IRotate()); }
 

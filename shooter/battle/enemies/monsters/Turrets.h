@@ -123,6 +123,7 @@ class Monster45 : public Monster {
   void Update() override;
   void FixedUpdate() override;
   engine::Routine IAttack();
+  engine::Routine IRotate();
 
  private:
   bool pinned = false;  // `o` taken

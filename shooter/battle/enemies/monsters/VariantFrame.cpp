@@ -1,5 +1,6 @@
 #include "shooter/battle/enemies/monsters/VariantFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "shooter/battle/BattleResources.h"
@@ -84,8 +86,13 @@ bool DeathMark(const Monster& m, bool& latch, const std::string& sound, engine::
 }
 
 bool CanAttack(const Monster& m, bool needIdle, bool needCooldown) {
-  if (m.dizzyDur > 0.0f || (needCooldown && m.curCD != 0.0f) || !m.Target || !m.CfgRd()) return false;
+  if (m.dizzyDur > 0.0f || (needCooldown && m.curCD != 0.0f)) return false;
   if (needIdle && m.attacking) return false;
+  return InRange(m);
+}
+
+bool InRange(const Monster& m) {
+  if (!m.Target || !m.CfgRd()) return false;
   const glm::vec3 d = m.Target->transform().position() - m.gameObject()->transform().position();
   const float range = m.CfgRd()->attack_range();
   return glm::dot(d, d) < range * range;
@@ -165,13 +172,18 @@ engine::GameObject* ProjectileObject(Monster& m, std::string_view kind, bool (*h
   return go;
 }
 
-engine::GameObject* SoundCarrier(Monster& m, const std::string& sound) {
+engine::GameObject* SoundCarrier(Monster& m, const std::string& sound, bool bound) {
   AudioMgr* audio = AudioMgr::Ins();
   if (sound.empty() || !audio) return nullptr;
   engine::GameObject* carrier = engine::GameObject::Create("SoundCarrier");
-  carrier->AddComponent<BindDestroy>()->Bind = m.gameObject();
+  if (bound) carrier->AddComponent<BindDestroy>()->Bind = m.gameObject();
   audio->Play2DLoopEffect(sound, carrier, 0.0f, 1.0f);
   return carrier;
+}
+
+void DropCarrier(engine::Ref<engine::GameObject>& carrier) {
+  if (carrier) engine::World::Destroy(carrier.get());
+  carrier = nullptr;
 }
 
 std::vector<float> FanAngles(std::int32_t cnt, float angle) {
@@ -421,14 +433,22 @@ void GiveBack(Monster& m) {
   GameBehaviour::Destroy(engine::Ref<engine::GameObject>(m.gameObject()));
 }
 
-// ----- routines built later
+// ----- pauses, spins and starts
 
-engine::Routine LaterRoutine(Monster& m, std::string kind) {
-  static std::set<std::string> logged;
-  if (logged.insert(kind).second) engine::Log::Warning(kind + " has no attack body yet; it ends at once");
-  if (onRoutineStart) onRoutineStart(m, kind);
-  m.attacking = false;
-  co_return;
+engine::WaitForSeconds Pause(float seconds) { return engine::WaitForSeconds{std::max(0.0f, seconds)}; }
+
+engine::Routine Spin(Monster& m, const std::int32_t* sign) {
+  for (;;) {
+    co_await engine::NextFrame{};
+    if (!m.attacking) co_return;
+    const float rate = m.CfgRd() ? m.CfgRd()->bullet_rotate_speed() : 0.0f;
+    const float turn = rate * static_cast<float>(engine::Time::deltaTime()) * static_cast<float>(sign ? *sign : 1);
+    m.gameObject()->transform().Rotate(glm::vec3(0.0f, 1.0f, 0.0f), turn, engine::Space::World);
+  }
+}
+
+void Begin(Monster& m, std::string_view routine) {
+  if (onRoutineStart) onRoutineStart(m, routine);
 }
 
 }  // namespace XGame::MonsterFrame

@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/routine/Awaitables.h"
 #include "engine/routine/Routine.h"
 #include "shooter/battle/enemies/Enemy.h"
 
@@ -39,6 +40,8 @@ bool DeathMark(const Monster& m, bool& latch, const std::string& sound, engine::
 // `attack_range`, and, when `needIdle`, no attack running (without `needCooldown`, whatever
 // the cooldown).
 bool CanAttack(const Monster& m, bool needIdle, bool needCooldown = true);
+// A target set and strictly within `attack_range`.
+bool InRange(const Monster& m);
 // The abort rule: dead or stunned ends the attack (`attacking` false, the cooldown left).
 bool Aborted(Monster& m);
 
@@ -68,9 +71,11 @@ T* Projectile(Monster& m, std::string_view kind) {
   return go ? go->GetComponent<T>() : nullptr;
 }
 
-// A looping sound on an empty object bound to the unit (gone with it); destroying the carrier
-// ends the sound. Null for an empty name.
-engine::GameObject* SoundCarrier(Monster& m, const std::string& sound);
+// A looping sound on an empty object, bound to the unit (gone with it) unless `bound` is
+// false; destroying the carrier ends the sound. Null for an empty name.
+engine::GameObject* SoundCarrier(Monster& m, const std::string& sound, bool bound = true);
+// Destroys a carrier (none is ignored).
+void DropCarrier(engine::Ref<engine::GameObject>& carrier);
 
 // The fan: angle x j - angle x (cnt - 1) x 0.5 for j = 0 .. cnt - 1, in degrees.
 std::vector<float> FanAngles(std::int32_t cnt, float angle);
@@ -155,10 +160,16 @@ void LeaveBlast(Monster& m, const glm::vec3& start, bool needStop);
 // The end of a death: the wave released when the unit held it, the unit given back.
 void GiveBack(Monster& m);
 
-// The attack routines whose bodies come later: each start is told to the hook, logged once per
-// kind, and ends at once with `attacking` false.
+// A pause of a row's interval in game seconds; a negative one counts as none.
+engine::WaitForSeconds Pause(float seconds);
+// The spin of a pinned kind: from the frame after it starts, while the attack runs,
+// `bullet_rotate_speed` degrees a second about the vertical (times `sign` when given); it ends
+// by itself in the first frame that finds `attacking` clear.
+engine::Routine Spin(Monster& m, const std::int32_t* sign);
+
+// Every attack routine tells its start to the observer, when one is set.
 inline std::function<void(Monster&, std::string_view)> onRoutineStart;
-engine::Routine LaterRoutine(Monster& m, std::string kind);
+void Begin(Monster& m, std::string_view routine);
 
 }  // namespace MonsterFrame
 }  // namespace XGame

@@ -1,0 +1,158 @@
+#pragma once
+// The lobby of the stand-alone game: the component of the lobby scene. On Start it builds
+// "Main"/"MainBgUI" on the UI root: the background (its colour marks hard mode), the top bar,
+// a page view of the present pages (shop, chicks, menu, captains, talents; the menu always)
+// and five tabs with red dots, lock marks and the weak-guide hand. While it lives it tracks
+// the page under the finger (tab fills follow it), turns a fast swipe into a page change,
+// regenerates energy one period per frame, refreshes the battle pass and the daily quests
+// when their period is over, and watches the end of the subscription. Tabs map to pages
+// explicitly: a present page's tab carries its page-view index, every other tab is a locked
+// tab (100 + tab number). Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Component.h"
+#include "engine/ui/Types.h"
+#include "shooter/core/base/GameBehaviour.h"
+#include "shooter/ui/framework/UIFormBase.h"
+
+namespace engine::ui {
+class Button;
+class Graph;
+class Image;
+class List;
+}  // namespace engine::ui
+
+namespace XGame {
+
+class TopUIControl;
+
+// The subscription has ended; the lobby watches a new one when it has begun.
+struct RefreshSubscriptionState {};
+
+// The lobby's menu page; its content comes with the menu screen.
+class UIFormMenu : public UIFormBase {
+ public:
+  // A time-bound offer of the page wants the player's attention (none yet).
+  bool CheckRefreshByTimeDot() const { return false; }
+};
+
+class MainUIMgr : public GameBehaviour {
+ public:
+  enum class EPopType : int { None = 0 };
+
+  static constexpr int kPageCount = 5;
+  static constexpr int kMenuPosition = 2;
+  static constexpr float kDecelerationRate = 0.5f;
+  static constexpr float kSwipeSpeed = 800.0f;
+  static constexpr float kSwipeScreenWidth = 1080.0f;
+  static constexpr float kBgColorSeconds = 0.15f;
+  static inline const engine::ui::Color BG_COLOR1{58, 72, 184, 255};
+  static inline const engine::ui::Color BG_COLOR2{74, 41, 175, 255};
+
+  // The parent of the full-screen pages that the menu page's side buttons open.
+  static inline std::weak_ptr<engine::ui::Component> OtherPanel;
+
+  ~MainUIMgr() override;
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void InitCompenents(engine::ui::Component* root);
+  void CheckUnLock();
+  void RegisterEvents();
+  void CheckMainDot();
+  void CheckShopDot();
+  void CheckChooseChickenDot();
+  void CheckEquipmentDot();
+  void CheckTalentDot();
+  void CheckWeakGuide();
+  void TouchBegin(float x, double unscaledTime);
+  void TouchEnd(float x, double unscaledTime);
+  void OnScroll();
+  void OnScrollEnd() { mHasScroll = false; }
+  void HidePageAndBottom(bool needHide, bool hideTop);
+  void OnChangeHardMode(bool isHardMode);
+  void ChangeBgColor(float rate);
+  void OnShowOtherAccountTips();
+
+  // Speed of a swipe in units of a 1080-wide screen per second; none when both ends share a
+  // time stamp or the root has no width.
+  static std::optional<float> SwipeSpeed(float xDown, float xUp, float rootWidth, double tDown, double tUp);
+  // The present page nearest to scroll share p among n pages (lower on a tie); none with
+  // fewer than two pages or when none lies within 1.
+  static std::optional<int> NearestPage(float p, int n);
+  // `unlock_sys` row `sysId`'s page is present for the player.
+  static bool PagePresent(int sysId);
+
+  // State the tests read.
+  engine::ui::List* pageView() const { return mPageView.get(); }
+  engine::ui::Component* bottom() const { return mBottom.get(); }
+  TopUIControl* topUI() const { return mTopUI.get(); }
+  int curPageIndex() const { return mCurPageIndex; }
+  int minPageIndex() const { return mMinPageIndex; }
+  int maxPageIndex() const { return mMaxPageIndex; }
+  int mainPageIndex() const { return mMainPageIndex; }
+  bool isInit() const { return mInit; }
+  bool isHard() const { return mIsHard; }
+  int TabValue(int tabNumber) const;
+  const std::vector<UIFormBase*>& forms() const { return mUIForms; }
+  engine::ui::Graph* bg() const { return mBg.get(); }
+  engine::ui::Component* hand() const { return mHand.get(); }
+  const std::vector<engine::ui::Ptr<engine::ui::Image>>& bottomItemBgs() const { return BottomItemBgs; }
+  bool checkingBp() const { return mCheckingBp; }
+  bool checkingQuest() const { return mCheckingQuest; }
+
+ private:
+  static const int kSystems[kPageCount];
+  engine::ui::Button* Tab(int tabNumber) const;
+  void SetTabController(int tabNumber, const char* controller, int index);
+  int TabController(int tabNumber, const char* controller) const;
+  void ScrollToPage(int index, bool animated);
+  void RemoveHand();
+  void OnTabClick(int tabNumber);
+  engine::Routine CheckDotsAsync();
+  engine::Routine CheckBpAsync();
+  engine::Routine CheckQuestAsync();
+  engine::Routine CheckSubscriptionAsync();
+  void StartSubscriptionWatch();
+
+  engine::ui::Ptr<engine::ui::Component> mRoot;
+  engine::ui::Ptr<engine::ui::List> mPageView;
+  engine::ui::Ptr<engine::ui::Component> mBottom;
+  engine::ui::Ptr<engine::ui::Component> mTop;
+  std::vector<engine::ui::Ptr<engine::ui::Image>> BottomItemBgs;
+  std::vector<engine::ui::Ptr<engine::ui::Button>> BottomItemBtns;
+  std::vector<engine::ui::Ptr<engine::ui::Button>> ActiveBottomItemBtns;
+  int mTabValues[kPageCount] = {0, 0, 0, 0, 0};
+  int mCurPageIndex = -1;
+  bool mInit = true;
+  std::unique_ptr<TopUIControl> mTopUI;
+  std::vector<UIFormBase*> mUIForms;
+  int mMenuFormIndex = -1;
+  EPopType mCurPopIndex = EPopType::None;
+  engine::ui::Ptr<engine::ui::Graph> mBg;
+  float mBegintouchX = 0;
+  double mBegintouchTime = 0;
+  int mBeginPageIndex = -1;
+  int mMinPageIndex = 0;
+  int mMaxPageIndex = kPageCount - 1;
+  int mMainPageIndex = 0;
+  bool mHasScroll = false;
+  bool mIsHard = false;
+  engine::TweenPtr mBgColorAnim;
+  std::vector<engine::Connection> mRegisterList;
+  engine::ui::Ptr<engine::ui::Component> mHand;
+  bool mCheckingQuest = false;
+  bool mCheckingBp = false;
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+};
+
+}  // namespace XGame
