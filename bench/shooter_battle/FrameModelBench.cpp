@@ -1,8 +1,8 @@
 // The live room's state frames at 50 and 300 enemies:
 // - BM_StreamerFrame/N: the streamer's frame built from N living enemies (their identities'
 //   records, the captain, the counters) and written as its JSON text, in the steady state
-//   where the frame's records are reused; it counts the heap allocations per frame and the
-//   bytes of the text;
+//   where the frame's records and the text's string are reused; it counts the heap
+//   allocations per frame and the bytes of the text;
 // - BM_NlohmannDump/N: nlohmann's dump of an equal document built beforehand (the writing
 //   alone, nothing to collect);
 // - BM_ViewerApply/N: a viewer's application of a relayed frame of N enemies to its N local
@@ -56,11 +56,12 @@ void BM_StreamerFrame(benchmark::State& state) {
   Stage(state.range(0));
   XGame::XAnchorFrameModel anchor;
   anchor.Init();
-  std::string text = anchor.BuildFrame().ToJson();  // the records take their room once
+  std::string text;
+  anchor.BuildFrame().ToJson(text);  // the records and the text take their room once
   const long before = bench::HeapAllocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
-    text = anchor.BuildFrame().ToJson();
+    anchor.BuildFrame().ToJson(text);
     benchmark::DoNotOptimize(text.data());
     ++frames;
   }
@@ -116,9 +117,9 @@ int main(int argc, char** argv) {
                      r.Ratio("BM_StreamerFrame/300", "BM_NlohmannDump/300"), 4.0),
         // The frame's records are reused: filling them allocates nothing in the steady state.
         bench::Below("heap allocations per frame of 300 built (records)", Of(g_buildAllocations, 300), 0.5),
-        // The record layer's writer makes its JSON document anew for each frame.
-        bench::Below("heap allocations per streamer frame of 300 written, per enemy",
-                     Of(g_allocations, 300) ? std::optional<double>(*Of(g_allocations, 300) / 300.0) : std::nullopt, 5.0),
+        // The record layer writes the frame straight into the reused text: no document, no
+        // allocation in the steady state.
+        bench::Below("heap allocations per streamer frame of 300 built and written", Of(g_allocations, 300), 0.5),
         // Ten frames a second leave room for the rest of a 33 ms frame.
         bench::Below("streamer frame of 300, share of a 33 ms frame",
                      r.Seconds("BM_StreamerFrame/300") ? std::optional<double>(*r.Seconds("BM_StreamerFrame/300") / 0.033)

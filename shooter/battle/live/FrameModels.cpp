@@ -29,6 +29,21 @@ namespace XGame {
 
 using SceneData = XServerData::FrameState::SceneData;
 
+namespace {
+
+// Puts `entry` at `index` of a list that the streamer's frame reuses: an entry already there is
+// assigned over, so its texts keep their room and the steady state allocates nothing.
+template <class T>
+void PutEntry(std::vector<T>& list, std::size_t index, const T& entry) {
+  if (index < list.size()) {
+    list[index] = entry;
+  } else {
+    list.push_back(entry);
+  }
+}
+
+}  // namespace
+
 // --- both clients
 
 XFrameModel::~XFrameModel() = default;
@@ -288,13 +303,10 @@ ReqFrameSync& XAnchorFrameModel::BuildFrame() {
   auto& leader = state.c;
   PVPMgr* pvp = PVPMgr::Ins();
   leader.hp = 0;
-  leader.p = TrevikExtension::ToSyncPos(glm::vec3(0.0f));
-  if (pvp && pvp->Leader) {
-    leader.SetPosition(pvp->Leader->ToSyncPos());
-    leader.hp = pvp->Leader->CurHP();
-  }
-  scene.i.clear();
-  scene.p.clear();
+  leader.SetPosition(pvp && pvp->Leader ? pvp->Leader->ToSyncPos() : glm::vec3(0.0f));
+  if (pvp && pvp->Leader) leader.hp = pvp->Leader->CurHP();
+  std::size_t enemies = 0;
+  std::size_t props = 0;
   if (pvp) {
     for (const auto& enemy : pvp->Enemys) {
       if (!enemy) continue;
@@ -303,14 +315,16 @@ ReqFrameSync& XAnchorFrameModel::BuildFrame() {
         engine::Log::Error("enemy = null");
         continue;
       }
-      scene.i.push_back(sync->SyncData());
+      PutEntry(scene.i, enemies++, sync->SyncData());
     }
     for (const auto& prop : pvp->Props) {
       if (!prop) continue;
       XPropSync* sync = prop->Sync();
-      if (sync->id > XEnv::PlayerGenPropId) scene.p.push_back(sync->SyncData());
+      if (sync->id > XEnv::PlayerGenPropId) PutEntry(scene.p, props++, sync->SyncData());
     }
   }
+  scene.i.resize(enemies);
+  scene.p.resize(props);
   scene.o = syncPropIds;
   leader.r = m_roleIds;
   scene.w = Wave;

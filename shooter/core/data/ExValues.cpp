@@ -49,6 +49,15 @@ ExValue<T>::ExValue(T value) : data_(XXTEA::Encrypt(ExPlain<T>::ToBytes(value), 
 template <class T>
 T ExValue<T>::Value() const {
   if (data_.empty()) return T{};
+  if constexpr (std::is_arithmetic_v<T>) {
+    // A number's cipher is a few words: deciphered on the stack, so a read takes no heap.
+    if (data_.size() <= XXTEA::kSmallCipher) {
+      std::array<std::uint8_t, XXTEA::kSmallCipher> bytes;
+      const auto count = XXTEA::DecryptSmall(data_, ProgramKey::Get(), bytes);
+      if (!count) return T{};
+      return ExPlain<T>::FromBytes(std::span<const std::uint8_t>(bytes.data(), *count)).value_or(T{});
+    }
+  }
   const auto plain = XXTEA::Decrypt(data_, ProgramKey::Get());
   if (!plain) return T{};
   return ExPlain<T>::FromBytes(*plain).value_or(T{});

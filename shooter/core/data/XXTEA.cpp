@@ -18,10 +18,25 @@ inline std::uint32_t Mx(std::uint32_t sum, std::uint32_t y, std::uint32_t z, std
   return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
+void PutWords(std::span<const std::uint8_t> bytes, std::span<std::uint32_t> words) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) words[i / 4] |= static_cast<std::uint32_t>(bytes[i]) << (8 * (i % 4));
+}
+
 std::vector<std::uint32_t> ToWords(std::span<const std::uint8_t> bytes, std::size_t count) {
   std::vector<std::uint32_t> words(count, 0);
-  for (std::size_t i = 0; i < bytes.size(); ++i) words[i / 4] |= static_cast<std::uint32_t>(bytes[i]) << (8 * (i % 4));
+  PutWords(bytes, words);
   return words;
+}
+
+// Whether the cipher can be whole words of a text (see Decrypt).
+bool CipherShape(std::span<const std::uint8_t> cipher) { return cipher.size() % 4 == 0 && cipher.size() >= 8; }
+
+// The plain byte count that deciphered words carry in their last one, if it fits them.
+std::optional<std::size_t> PlainCount(std::span<const std::uint32_t> words) {
+  const std::size_t m = words.back();
+  const std::size_t n = 4 * (words.size() - 1);
+  if (m + 3 < n || m > n) return std::nullopt;
+  return m;
 }
 
 }  // namespace
@@ -83,16 +98,28 @@ Bytes XXTEA::Encrypt(std::span<const std::uint8_t> plain, const CipherKey& key) 
 
 std::optional<Bytes> XXTEA::Decrypt(std::span<const std::uint8_t> cipher, const CipherKey& key) {
   if (cipher.empty()) return Bytes{};
-  if (cipher.size() % 4 != 0 || cipher.size() < 8) return std::nullopt;
-  const std::size_t count = cipher.size() / 4;
-  auto words = ToWords(cipher, count);
+  if (!CipherShape(cipher)) return std::nullopt;
+  auto words = ToWords(cipher, cipher.size() / 4);
   DecryptBlock(words, key);
-  const std::size_t m = words[count - 1];
-  const std::size_t n = 4 * (count - 1);
-  if (m + 3 < n || m > n) return std::nullopt;
-  Bytes out(m);
-  for (std::size_t i = 0; i < m; ++i) out[i] = static_cast<std::uint8_t>(words[i / 4] >> (8 * (i % 4)));
+  const auto m = PlainCount(words);
+  if (!m) return std::nullopt;
+  Bytes out(*m);
+  for (std::size_t i = 0; i < *m; ++i) out[i] = static_cast<std::uint8_t>(words[i / 4] >> (8 * (i % 4)));
   return out;
+}
+
+std::optional<std::size_t> XXTEA::DecryptSmall(std::span<const std::uint8_t> cipher, const CipherKey& key,
+                                               std::array<std::uint8_t, kSmallCipher>& plain) {
+  if (cipher.empty()) return 0;
+  if (!CipherShape(cipher) || cipher.size() > kSmallCipher) return std::nullopt;
+  std::array<std::uint32_t, kSmallCipher / 4> buffer{};
+  const std::span<std::uint32_t> words(buffer.data(), cipher.size() / 4);
+  PutWords(cipher, words);
+  DecryptBlock(words, key);
+  const auto m = PlainCount(words);
+  if (!m) return std::nullopt;
+  for (std::size_t i = 0; i < *m; ++i) plain[i] = static_cast<std::uint8_t>(words[i / 4] >> (8 * (i % 4)));
+  return m;
 }
 
 }  // namespace XGame

@@ -30,6 +30,12 @@ class XXTEA {
   // The same, appended to `out` (a frame writes its header first).
   static void EncryptAppend(std::span<const std::uint8_t> plain, const CipherKey& key, Bytes& out);
   static std::optional<Bytes> Decrypt(std::span<const std::uint8_t> cipher, const CipherKey& key);
+  // The same for a small cipher (at most kSmallCipher bytes), deciphered without the heap into
+  // `plain`: the count of plain bytes at its start, or nothing where Decrypt gives nothing (or
+  // the cipher is larger).
+  static constexpr std::size_t kSmallCipher = 64;
+  static std::optional<std::size_t> DecryptSmall(std::span<const std::uint8_t> cipher, const CipherKey& key,
+                                                 std::array<std::uint8_t, kSmallCipher>& plain);
 
   // The block cipher itself, in place, on two or more words (fewer are left as they are).
   static void EncryptBlock(std::span<std::uint32_t> words, const CipherKey& key);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "shooter/core/data/XXTEA.h"
@@ -29,7 +30,16 @@ TEST(XXTEATest, EveryPlainLengthUpTo17MatchesTheReferenceBothWays) {
     const auto back = XXTEA::Decrypt(FromHex(reference[2 * n]["hex"].get<std::string>()), kTestKey);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, plains[n]);  // we read its
+    std::array<std::uint8_t, XXTEA::kSmallCipher> small{};
+    const auto count = XXTEA::DecryptSmall(ours[n], kTestKey, small);
+    ASSERT_TRUE(count.has_value());
+    EXPECT_EQ(Bytes(small.begin(), small.begin() + static_cast<std::ptrdiff_t>(*count)), plains[n]);
   }
+  // A cipher past the small size is left to Decrypt.
+  const Bytes large = XXTEA::Encrypt(Pattern(XXTEA::kSmallCipher), kTestKey);
+  std::array<std::uint8_t, XXTEA::kSmallCipher> small{};
+  EXPECT_FALSE(XXTEA::DecryptSmall(large, kTestKey, small).has_value());
+  EXPECT_EQ(XXTEA::Decrypt(large, kTestKey), Pattern(XXTEA::kSmallCipher));
 }
 
 TEST(XXTEATest, TheLengthWordIsAcceptedOnlyInsideItsWindowAsByTheReference) {
@@ -63,6 +73,12 @@ TEST(XXTEATest, TheLengthWordIsAcceptedOnlyInsideItsWindowAsByTheReference) {
     SCOPED_TRACE("words " + std::to_string(cases[i].words) + ", m " + std::to_string(cases[i].m));
     const auto ours = XXTEA::Decrypt(ciphers[i], kTestKey);
     EXPECT_EQ(ours.has_value(), cases[i].accepted);
+    std::array<std::uint8_t, XXTEA::kSmallCipher> small{};
+    const auto count = XXTEA::DecryptSmall(ciphers[i], kTestKey, small);
+    EXPECT_EQ(count.has_value(), cases[i].accepted);
+    if (ours && count) {
+      EXPECT_EQ(Bytes(small.begin(), small.begin() + static_cast<std::ptrdiff_t>(*count)), *ours);
+    }
     EXPECT_EQ(reference[i]["hex"].is_null(), !cases[i].accepted);
     if (ours && !reference[i]["hex"].is_null()) {
       EXPECT_EQ(ours->size(), cases[i].m);
@@ -75,6 +91,8 @@ TEST(XXTEATest, CiphertextsThatAreNotTwoOrMoreWholeWordsGiveNothing) {
   EXPECT_EQ(XXTEA::Decrypt({}, kTestKey), Bytes{});
   for (std::size_t n : {1u, 2u, 3u, 4u, 5u, 7u, 9u, 10u, 11u, 13u}) {
     EXPECT_FALSE(XXTEA::Decrypt(Pattern(n), kTestKey).has_value()) << n << " bytes";
+    std::array<std::uint8_t, XXTEA::kSmallCipher> small{};
+    EXPECT_FALSE(XXTEA::DecryptSmall(Pattern(n), kTestKey, small).has_value()) << n << " bytes";
   }
 }
 

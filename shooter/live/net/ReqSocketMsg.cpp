@@ -34,7 +34,14 @@ std::optional<Bytes> ReqSocketMsg::Pack() const {
     return Refuse(event, "its event name has " + std::to_string(event.size()) + " bytes, more than " +
                              std::to_string(kMaxEventBytes));
   }
-  const std::string text = m_payload ? m_payload->ToJson() : "{}";
+  // The payload's text goes into a string kept from one request to the next (ten state frames a
+  // second reuse its room instead of growing a new one each time).
+  thread_local std::string text;
+  if (m_payload) {
+    m_payload->ToJson(text);
+  } else {
+    text = "{}";
+  }
   const std::span<const std::uint8_t> plain(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   Bytes compressed;
   if (XNetHelper::enableCompress) compressed = XNetHelper::Compress(plain);

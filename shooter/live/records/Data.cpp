@@ -11,7 +11,16 @@ std::atomic<std::int32_t> g_nextNotifyId{kFirstNotifyId};
 
 }  // namespace
 
-std::string Data::ToJson() const { return records::Dump(ToValue()); }
+std::string Data::ToJson() const {
+  std::string out;
+  AppendJson(out);
+  return out;
+}
+
+void Data::ToJson(std::string& out) const {
+  out.clear();
+  AppendJson(out);
+}
 
 bool Data::Unpack(std::string_view text) {
   const records::Value value = records::Value::parse(text, nullptr, false);

@@ -24,6 +24,9 @@ class Data {
 
   // The record's JSON text: one object, its members in declaration order, base members first.
   std::string ToJson() const;
+  // The same text written over `out`, whose room is reused: a record written again and again
+  // into one string allocates nothing once the string has grown to its size.
+  void ToJson(std::string& out) const;
   // The same as a JSON value (a map from member name to value), for form fields.
   records::Json ToHash() const { return ToValue(); }
   // Fills the record from a JSON text over its current values. A text that is not a JSON object
@@ -38,6 +41,7 @@ class Data {
 
   // The record layer's entry points, filled in by XGAME_RECORD.
   virtual records::Json ToValue() const { return records::WriteRecord(*this); }
+  virtual void AppendJson(std::string& out) const { records::AppendRecord(*this, out); }
   virtual void ReadValue(const records::Value& in) { records::ReadRecord(*this, in); }
   virtual const char* RecordName() const { return kRecordName; }
 

@@ -77,7 +77,7 @@ struct FrameState : Data {
       std::int32_t pid = 0;
       std::string p;
       glm::vec3 Position() const { return TrevikExtension::ConvertPos(p); }
-      void SetPosition(const glm::vec3& v) { p = TrevikExtension::ToSyncPos(v); }
+      void SetPosition(const glm::vec3& v) { TrevikExtension::ToSyncPos(v, p); }
       XGAME_VALUE_RECORD(PropData, id, iid, pid, p)
     };
     // An enemy: sync id, configuration id, sender, origin id, parameter, type, position and
@@ -95,9 +95,9 @@ struct FrameState : Data {
       std::int64_t hp = 0;
       std::int32_t Type() const { return t; }
       glm::vec3 Position() const { return TrevikExtension::ConvertPos(p); }
-      void SetPosition(const glm::vec3& v) { p = TrevikExtension::ToSyncPos(v); }
+      void SetPosition(const glm::vec3& v) { TrevikExtension::ToSyncPos(v, p); }
       glm::vec3 LocalScale() const { return TrevikExtension::ConvertPos(s); }
-      void SetLocalScale(const glm::vec3& v) { s = TrevikExtension::ToSyncPos(v); }
+      void SetLocalScale(const glm::vec3& v) { TrevikExtension::ToSyncPos(v, s); }
       // The enemy it stems from: `oid`, or its own `id` when `oid` is 0.
       std::int32_t OriginId() const { return oid != 0 ? oid : id; }
       XGAME_VALUE_RECORD(EnemyData, id, cid, pid, oid, pa, t, p, s, hp)
@@ -139,7 +139,7 @@ struct FrameState : Data {
     std::string p;
     std::vector<std::int32_t> r;
     glm::vec3 Position() const { return TrevikExtension::ConvertPos(p); }
-    void SetPosition(const glm::vec3& v) { p = TrevikExtension::ToSyncPos(v); }
+    void SetPosition(const glm::vec3& v) { TrevikExtension::ToSyncPos(v, p); }
     std::vector<std::int32_t>& Roles() { return r; }
     XGAME_VALUE_RECORD(LeaderData, hp, p, r)
   };

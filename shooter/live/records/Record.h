@@ -13,7 +13,10 @@
 // Kinds: 8-, 32- and 64-bit integers, 32-bit floats, booleans, texts, enumerations (as their
 // integer values), vectors of three floats (objects with "x", "y" and "z"; a missing axis
 // reads 0), lists of any kind, and nested records. Writing puts the base record's members first; a float is written with the
-// shortest text that reads back as the same float. Reading sets each member the text holds,
+// shortest text that reads back as the same float. A record is written either as a JSON value
+// (WriteRecord, for callers that want the document) or straight into a text (AppendRecord,
+// which builds no document and allocates only when the text outgrows its room); both give
+// the same bytes. Reading sets each member the text holds,
 // merging nested records over their current values and replacing lists; members the text
 // lacks keep their values and members without a field are ignored. A member of the wrong JSON
 // type keeps its value, with one error line that names the record and the member; JSON null
@@ -22,6 +25,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -52,6 +56,16 @@ namespace detail {
 void WrongType(const char* record, const char* member, std::string_view expected, const Value& got);
 Json FloatJson(float value);
 bool ReadFloat(float& out, const Value& value);
+// The written forms of a float and a text, appended: the bytes Dump gives for FloatJson(value)
+// and for the JSON string of `text`.
+void AppendFloat(std::string& out, float value);
+void AppendText(std::string& out, std::string_view text);
+template <class I>
+void AppendInteger(std::string& out, I value) {
+  char text[24];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  out.append(text, written.ptr);
+}
 }  // namespace detail
 
 // Members of `r` (base records first) written into the JSON object `out`.
@@ -92,6 +106,30 @@ Json WriteRecord(const R& r) {
   return out;
 }
 
+// Members of `r` (base records first) appended to the text of an object opened in `out`.
+template <Record R>
+void AppendMembers(const R& r, std::string& out) {
+  if constexpr (!std::is_void_v<typename R::RecordBase>) {
+    AppendMembers<typename R::RecordBase>(r, out);
+  }
+  R::VisitMembers([&](const char* name, auto member) {
+    using M = std::remove_cvref_t<decltype(r.*member)>;
+    if (out.back() != '{') out += ',';  // only the object's opening ends in '{'
+    out += '"';
+    out += name;  // member names are identifiers: nothing to escape
+    out += "\":";
+    Kind<M>::Append(out, r.*member);
+  });
+}
+
+// The compact JSON text of `r` appended to `out`: the bytes of Dump(WriteRecord(r)).
+template <Record R>
+void AppendRecord(const R& r, std::string& out) {
+  out += '{';
+  AppendMembers(r, out);
+  out += '}';
+}
+
 // Reads a JSON object into `r`; a record with the `check` marker is filled from then on.
 template <Record R>
 void ReadRecord(R& r, const Value& in) {
@@ -111,6 +149,7 @@ struct Kind<T> {
     return "a 32-bit integer";
   }
   static Json Write(T v) { return v; }
+  static void Append(std::string& out, T v) { detail::AppendInteger(out, v); }
   static bool Read(T& out, const Value& v) {
     if (v.is_number_unsigned()) {
       const auto n = v.get<std::uint64_t>();
@@ -135,6 +174,7 @@ template <>
 struct Kind<bool> {
   static std::string_view Name() { return "a boolean"; }
   static Json Write(bool v) { return v; }
+  static void Append(std::string& out, bool v) { out += v ? "true" : "false"; }
   static bool Read(bool& out, const Value& v) {
     if (!v.is_boolean()) return false;
     out = v.get<bool>();
@@ -146,6 +186,7 @@ template <>
 struct Kind<float> {
   static std::string_view Name() { return "a 32-bit float"; }
   static Json Write(float v) { return detail::FloatJson(v); }
+  static void Append(std::string& out, float v) { detail::AppendFloat(out, v); }
   static bool Read(float& out, const Value& v) { return detail::ReadFloat(out, v); }
 };
 
@@ -153,6 +194,7 @@ template <>
 struct Kind<std::string> {
   static std::string_view Name() { return "a text"; }
   static Json Write(const std::string& v) { return v; }
+  static void Append(std::string& out, const std::string& v) { detail::AppendText(out, v); }
   static bool Read(std::string& out, const Value& v) {
     if (v.is_null()) {
       out.clear();
@@ -171,6 +213,7 @@ struct Kind<E> {
   using Underlying = std::underlying_type_t<E>;
   static std::string_view Name() { return Kind<Underlying>::Name(); }
   static Json Write(E v) { return static_cast<Underlying>(v); }
+  static void Append(std::string& out, E v) { Kind<Underlying>::Append(out, static_cast<Underlying>(v)); }
   static bool Read(E& out, const Value& v) {
     Underlying n{};
     if (!Kind<Underlying>::Read(n, v)) return false;
@@ -188,6 +231,15 @@ struct Kind<glm::vec3> {
     out["y"] = detail::FloatJson(v.y);
     out["z"] = detail::FloatJson(v.z);
     return out;
+  }
+  static void Append(std::string& out, const glm::vec3& v) {
+    out += "{\"x\":";
+    detail::AppendFloat(out, v.x);
+    out += ",\"y\":";
+    detail::AppendFloat(out, v.y);
+    out += ",\"z\":";
+    detail::AppendFloat(out, v.z);
+    out += '}';
   }
   // The axes the object holds; a missing one is 0. An axis that is not a finite number
   // refuses the vector.
@@ -211,6 +263,14 @@ struct Kind<std::vector<E>> {
     Json out = Json::array();
     for (const E& e : v) out.push_back(Kind<E>::Write(e));
     return out;
+  }
+  static void Append(std::string& out, const std::vector<E>& v) {
+    out += '[';
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (i > 0) out += ',';
+      Kind<E>::Append(out, v[i]);
+    }
+    out += ']';
   }
   // A list with an element of the wrong kind is refused whole (see Flagged for the lists that
   // keep the rest).
@@ -244,6 +304,7 @@ template <Record R>
 struct Kind<R> {
   static std::string_view Name() { return "an object"; }
   static Json Write(const R& r) { return WriteRecord(r); }
+  static void Append(std::string& out, const R& r) { AppendRecord(r, out); }
   static bool Read(R& out, const Value& v) {
     if (v.is_null()) {
       out = R{};
@@ -289,5 +350,6 @@ struct Kind<R> {
 #define XGAME_RECORD(Type, Base, ...)                                                          \
   XGAME_RECORD_MEMBERS(Type, Base, __VA_ARGS__)                                                \
   ::XGame::records::Json ToValue() const override { return ::XGame::records::WriteRecord(*this); } \
+  void AppendJson(std::string& out) const override { ::XGame::records::AppendRecord(*this, out); }    \
   void ReadValue(const ::XGame::records::Value& in) override { ::XGame::records::ReadRecord(*this, in); } \
   const char* RecordName() const override { return kRecordName; }

@@ -30,8 +30,19 @@ std::optional<std::int32_t> Whole(std::string_view part) {
 }  // namespace
 
 std::string ToSyncPos(const glm::vec3& point) {
-  return std::to_string(Thousandths(point.x)) + ":" + std::to_string(Thousandths(point.y)) + ":" +
-         std::to_string(Thousandths(point.z));
+  std::string out;
+  ToSyncPos(point, out);
+  return out;
+}
+
+void ToSyncPos(const glm::vec3& point, std::string& out) {
+  char text[3 * 11 + 2];  // three of "-2147483648" and two ":"
+  char* at = text;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (axis > 0) *at++ = ':';
+    at = std::to_chars(at, text + sizeof text, Thousandths(point[axis])).ptr;
+  }
+  out.assign(text, at);
 }
 
 std::optional<glm::vec3> TryConvertPos(std::string_view text) {

@@ -17,6 +17,8 @@ inline constexpr std::int32_t kPos = 1000;
 // (1.2345, -0.5, 3) gives "1234:-500:3000". A coordinate beyond the 32-bit range of
 // thousandths is written as the nearest end of that range, a NaN as 0.
 std::string ToSyncPos(const glm::vec3& point);
+// The same text written over `out`, whose room is reused.
+void ToSyncPos(const glm::vec3& point, std::string& out);
 
 // Splits at ":" and divides each of the first three integers by 1000. An empty text is the
 // zero point; any other text without three whole 32-bit numbers there logs one error and is

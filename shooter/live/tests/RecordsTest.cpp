@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +198,76 @@ TEST(RecordsTest, FloatsAreWrittenInTheirShortestForm) {
   const json read = testing::PythonReference(ops);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(static_cast<float>(read[i]["time"].get<double>()), cases[i].first) << cases[i].second;
+  }
+}
+
+enum class Mood : std::uint8_t { Calm = 0, Loud = 200 };
+
+// A record with a member of every kind.
+struct EveryKind : Data {
+  std::int8_t small = -128;
+  std::uint8_t byte = 255;
+  std::int32_t whole = std::numeric_limits<std::int32_t>::min();
+  std::int64_t big = std::numeric_limits<std::int64_t>::min();
+  bool flag = true;
+  float number = 0.0f;
+  std::string text;
+  Mood mood = Mood::Loud;
+  glm::vec3 at{1.5f, -0.0f, 1e-7f};
+  std::vector<float> numbers;
+  std::vector<std::string> texts;
+  FrameCmd cmd;
+  std::vector<FrameState::SceneData::EnemyData> enemies;
+  FrameState::SceneData::PropData none;
+  XGAME_RECORD(EveryKind, Data, small, byte, whole, big, flag, number, text, mood, at, numbers, texts, cmd, enemies, none)
+};
+
+// The text written straight into a string is the dump of the record's JSON document, byte for
+// byte, and replaces what the string held.
+void ExpectSameText(const Data& record) {
+  std::string text = "left from before";
+  record.ToJson(text);
+  EXPECT_EQ(text, records::Dump(record.ToValue()));
+  EXPECT_EQ(record.ToJson(), text);
+}
+
+TEST(RecordsTest, WritingIntoATextGivesTheBytesOfTheDocument) {
+  EveryKind record;
+  ExpectSameText(record);
+  record.cmd.c = "p2";
+  record.cmd.p.p1 = {"a", ""};
+  record.cmd.p.p2 = {std::numeric_limits<std::int64_t>::max(), -1};
+  record.enemies.resize(2);
+  record.enemies[1].SetPosition({219.3f, 0.0f, -411.0f});
+  record.numbers = {0.1f, -30.0f, 3.4e38f};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  record.at = {nan, inf, -inf};
+  ExpectSameText(record);
+  // Texts that need escapes, control characters, UTF-8 and bytes that are not UTF-8.
+  for (const char* text : {"quote\" back\\slash /", "line\nfeed\ttab\bbell\f\r", "\x01\x1f\x7f", "队长 ok",
+                           "\xff bad \xe4\xb8", "\xc0\xaf", "\xed\xa0\x80", "end \xe4"}) {
+    record.text = text;
+    record.texts.push_back(text);
+    ExpectSameText(record);
+  }
+  // Floats: the special values, then bit patterns across the whole range.
+  for (const float number : {-0.0f, nan, -inf, std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                             std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(), 123456789.0f,
+                             1e15f, 1e16f, 1e-4f, 1e-5f, 1.0f / 3.0f}) {
+    record.number = number;
+    ExpectSameText(record);
+  }
+  std::mt19937 bits(101);
+  for (int i = 0; i < 100000; ++i) {
+    const float number = std::bit_cast<float>(static_cast<std::uint32_t>(bits()));
+    std::string text;
+    records::detail::AppendFloat(text, number);
+    const std::string dumped = records::Dump(records::detail::FloatJson(number));
+    if (text != dumped) {
+      ADD_FAILURE() << "float bits " << std::bit_cast<std::uint32_t>(number) << ": " << text << " against " << dumped;
+      break;
+    }
   }
 }
 
@@ -445,6 +519,9 @@ TEST_F(RecordOperationsTest, PositionTextsAreThousandths) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToSyncPos(c.point), c.text);
+    std::string reused = "-2147483648:-2147483648:-2147483648 and more";
+    ToSyncPos(c.point, reused);
+    EXPECT_EQ(reused, c.text);
     const glm::vec3 read = ConvertPos(c.text);
     for (int axis = 0; axis < 3; ++axis) EXPECT_FLOAT_EQ(read[axis], c.readBack[axis]) << c.text;
   }
