@@ -26,6 +26,7 @@
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "ludo/room/AppResCache.h"
 #include "ludo/shell/BundleManager.h"
 #include "ludo/toolkit/IApp.h"
 #include "ludo/toolkit/JsonValue.h"
@@ -63,11 +64,8 @@ class Ludo : public IApp {
   const std::string& gameId() const { return m_gameId; }
 
   // The asset cache.
-  struct Cached {
-    std::type_index type = typeid(void);
-    std::shared_ptr<const void> asset;
-  };
-  using ResMap = std::map<std::string, Cached>;
+  using Cached = AppRes::Cached;
+  using ResMap = AppRes::ResMap;
   // Empties and drops the cache (initGame makes a new one); none while dropped.
   void unloadResource() { m_resMap.reset(); }
   const std::shared_ptr<ResMap>& resMap() const { return m_resMap; }
@@ -113,21 +111,7 @@ class Ludo : public IApp {
 
 template <class T>
 void Ludo::loadResource(const std::string& url, std::function<void(std::shared_ptr<const T>)> callback) {
-  if (m_resMap) {
-    auto it = m_resMap->find(url);
-    if (it != m_resMap->end() && it->second.type == std::type_index(typeid(T))) {
-      auto asset = std::static_pointer_cast<const T>(it->second.asset);
-      if (callback) callback(asset);
-      return;
-    }
-  }
-  std::weak_ptr<ResMap> cache = m_resMap;
-  BundleManager::getInstance()->loadRes<T>(
-      m_bundleName, url, [url, cache, callback](bool, std::shared_ptr<const T> asset) {
-        if (!asset) return;
-        if (auto map = cache.lock()) (*map)[url] = Cached{typeid(T), asset};
-        if (callback) callback(asset);
-      });
+  AppRes::load<T>(m_resMap, m_bundleName, url, std::move(callback), AppRes::OtherType::Reload);
 }
 
 }  // namespace Tessaro::TrevikGame
