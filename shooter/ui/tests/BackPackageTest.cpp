@@ -433,6 +433,8 @@ TEST_F(BackPackageTest, DiamondPromptsAndErrorsOfTheItemRequest) {
   prompts[0].first();
   EXPECT_EQ(model.m_itemIds[1], 13);  // SendOk at once
   EXPECT_EQ(Requests(), (std::vector<std::pair<std::string, json>>{UseItems(1, 11, 0), UseItems(3, 11, 1)}));
+  // The forced request's answer confirms the slot once more; it must come before the next slot is chosen.
+  ASSERT_TRUE(Until([&] { return log.CountContaining("force:1") == 1; }));
   Frame(3);
 
   const struct {
