@@ -10,6 +10,7 @@
 #include "shooter/battle/HudHooks.h"
 #include "shooter/battle/Random.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/level/Traps.h"
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/live/model/XUserModel.h"
@@ -113,6 +114,30 @@ void CreatePlain(const std::vector<Info>& list, const char* container, const cha
   }
 }
 
+// The layout's arguments of a trap, written before its first frame.
+void SetTrapArgs(engine::GameObject& go, const TrapArgs& args) {
+  if (const auto* a = std::get_if<JianCiArgs>(&args)) {
+    if (auto* spikes = go.GetComponent<XJJianCi>()) {
+      spikes->StartDelay = a->StartDelay;
+      spikes->ActiveDuration = a->ActiveDuration;
+      spikes->DeactiveDuration = a->DeactiveDuration;
+    }
+  } else if (const auto* a = std::get_if<JuChiArgs>(&args)) {
+    if (auto* saw = go.GetComponent<XJJuChi>()) {
+      saw->Size = a->Size;
+      saw->MoveSpeed = a->MoveSpeed;
+      saw->RotateSpeed = a->RotateSpeed;
+      saw->StartDelayTime = a->StartDelayTime;
+      saw->Interval = a->Interval;
+    }
+  } else if (const auto* a = std::get_if<PenHuoArgs>(&args)) {
+    if (auto* jet = go.GetComponent<XJPenHuo>()) {
+      jet->TriggerDelay = a->TriggerDelay;
+      jet->OffDelay = a->OffDelay;
+    }
+  }
+}
+
 void CreateTraps(const std::vector<XJInfo>& traps) {
   if (traps.empty()) return;
   engine::GameObject* parent = Container("XJs");
@@ -124,6 +149,7 @@ void CreateTraps(const std::vector<XJInfo>& traps) {
     engine::GameObject* go = res->XianJingIns(trap.path);
     if (!go) continue;
     Place(go, parent, trap);
+    SetTrapArgs(*go, *args);
     if (const auto* saw = std::get_if<JuChiArgs>(&*args)) {
       if (engine::GameObject* liefeng = go->FindInChildren("liefeng")) {
         glm::vec3 scale = liefeng->transform().localScale();
