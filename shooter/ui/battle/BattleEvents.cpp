@@ -257,7 +257,7 @@ void GamePlayUIMgr::FinishBuffOffer(bool saveBuffs) {
 }
 
 void GamePlayUIMgr::FinishMerchant() {
-  if (NPCShangRen* merchant = mCurSrNpc.get()) merchant->FinishInteraction();
+  if (NPCShangRen* merchant = mCurSrNpc.get()) NPCShangRen::FinishInteraction(merchant, true);
   mCurSrNpc.reset();
 }
 

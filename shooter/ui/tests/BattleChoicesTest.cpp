@@ -328,7 +328,7 @@ TEST_F(BattleChoicesTest, TheAdLotteryDrawsOverTheWheelsSharesAtTheEndOfTheFrame
   MainContainer::Instance().Bus().Publish(ShowAdLucyUIEvent{});
   Frame();
   EXPECT_EQ(Window<LucyDrawWindow>(), nullptr);
-  EXPECT_TRUE(merchant->ChouJiangDone);
+  EXPECT_TRUE(NPCShangRen::ChouJiangDone());
   EXPECT_EQ(M().mCurSrNpc.get(), nullptr);
   EXPECT_EQ(calls, std::vector<std::string>{"stopLeader false"});
 }
@@ -507,7 +507,7 @@ TEST_F(BattleChoicesTest, EveryAnswerLetsTimeRunThenActsAtTheEndOfTheFrame) {
     M().CurFreeChickenNum(0);
     StatisticalHelper::AddLifeAdTimes(0);
     StatisticalHelper::DoubleChickenTimes(0);
-    merchant->ChouJiangDone = false;
+    NPCShangRen::ShangRenChapter(-1);  // the last lottery was in no chapter
     life.answers.clear();
     box.answers.clear();
     c.before();
@@ -518,7 +518,7 @@ TEST_F(BattleChoicesTest, EveryAnswerLetsTimeRunThenActsAtTheEndOfTheFrame) {
     EXPECT_EQ(calls.size(), 1u);  // only the answer itself so far
     Frame();
     std::vector<std::string> got(calls.begin() + 1, calls.end());
-    if (merchant->ChouJiangDone) got.push_back("merchant done");
+    if (NPCShangRen::ChouJiangDone()) got.push_back("merchant done");
     if (const auto* id = OpenData<ExtraChickenWindow, std::int32_t>()) got.push_back("ExtraChickenWindow " + std::to_string(*id));
     if (GameData::ChapterLv() == 3) got.push_back("extra left " + std::to_string(M().ExtraChickenNum()));
     for (int id : GameData::Roles()) got.push_back("squad " + std::to_string(id));
