@@ -6,8 +6,6 @@
 
 namespace XGame {
 
-void Transporter::CreateTransporter(const glm::vec3& /*position*/) { ++requests; }
-
 void NPCShangRen::ChouJiang() { ++lotteries; }
 
 void NPCShangRen::FinishInteraction() {

@@ -1,28 +1,18 @@
 #pragma once
 // The level objects the stage-clear chain talks to, as far as the battle flow needs them so
-// far: the level portal, the merchant and the angel. Their objects register themselves (a
-// merchant or angel in the scene, active or not); opening the portal and running the
-// merchant's lottery are only counted until the portal and the merchant's lottery exist.
+// far: the merchant and the angel (the level portal has its own header). Their objects
+// register themselves (a merchant or angel in the scene, active or not); running the
+// merchant's lottery is only counted until the merchant's lottery exists.
 // Main thread only.
 
 #include <glm/vec3.hpp>
 
 #include "engine/core/Event.h"
+#include "shooter/battle/level/Transporter.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/core/data/EventData.h"
 
 namespace XGame {
-
-class Transporter {
- public:
-  // Shows the level portal at the captain. Counted only, until the portal exists.
-  static void CreateTransporter(const glm::vec3& position);
-  // Portal openings asked for in this process.
-  static int Requests() { return requests; }
-
- private:
-  static inline int requests = 0;
-};
 
 // The merchant NPC: a stage with a merchant runs its lottery after the stage is clear.
 class NPCShangRen : public GameBehaviour {
