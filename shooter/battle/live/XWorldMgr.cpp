@@ -13,6 +13,7 @@
 #include "shooter/battle/TeJiMgr.h"
 #include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/level/Transporter.h"
 #include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/rules/ModelHelper.h"
@@ -220,6 +221,7 @@ void XWorldMgr::ReleaseWorld() {
   engine::Log::Warning("release world5");
   BuffMgr::Release();
   TeJiMgr::Reset();
+  Transporter::Release();
   engine::Log::Warning("release world6");
   ins = nullptr;
 }
