@@ -24,6 +24,9 @@
 //           {cmd: "drop", conn}   the TCP connection is destroyed without a close
 //           {cmd: "urldecode", texts}   done carries `decoded`: each text read as a form
 //                 value by URLSearchParams
+// The desk:  the voice room's desk (ludo_desk.js) answers the desk requests of the client while
+//           one is open; its commands ("desk", "bot", "clock", "deskstate") are listed there.
+//           "ping" answers carry the desk clock.
 // HTTP:     every request is printed as {ev: "http", method, path, headers, body, form}, form
 //           the body as Node's URLSearchParams reads it (an object of its fields), and
 //           answered by the first script for its path (404 without one):
@@ -34,12 +37,23 @@
 const http = require('http');
 const readline = require('readline');
 const { WebSocketServer } = require('ws');
+const { createDesk } = require('./ludo_desk');
 
 const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
 const conns = new Map();
 const answers = new Map();  // event -> list of scripted answers, first first
 let latest = 0;
 let silent = false;
+
+const desk = createDesk({
+  send: (conn, frame) => {
+    const ws = conns.get(conn);
+    if (ws) ws.send(JSON.stringify(frame));
+  },
+  latest: () => latest,
+});
+// The desk's countdown passes with real time too, not only with "clock".
+setInterval(desk.tick, 200).unref();
 
 const httpScripts = new Map();  // path -> list of scripted answers, first first
 const httpServer = http.createServer((req, res) => {
@@ -85,12 +99,15 @@ wss.on('connection', (ws) => {
     if (silent || frame === null || typeof frame !== 'object') return;
     if (frame.event === 'ping') {
       const payload = frame.payload || {};
-      const answer = { pingtime: payload.pingtime, servertimestamp: Math.floor(Date.now() / 1000) };
+      const answer = { pingtime: payload.pingtime, servertimestamp: desk.now() };
       ws.send(JSON.stringify({ event: 'ping', id: frame.id, payload: answer }));
       return;
     }
     const list = answers.get(frame.event);
-    if (!list || list.length === 0) return;
+    if (!list || list.length === 0) {
+      desk.handle(conn, frame);
+      return;
+    }
     const a = list.shift();
     const reply = { event: frame.event, id: frame.id };
     if (a.payload !== undefined) reply.payload = a.payload;
@@ -144,8 +161,16 @@ function command(c) {
       if (!ws) return out({ ev: 'done', cmd: c.cmd, error: 'no connection' });
       ws.terminate();
       return out({ ev: 'done', cmd: c.cmd });
-    default:
-      return out({ ev: 'done', cmd: c.cmd, error: 'unknown command' });
+    default: {
+      let result;
+      try {
+        result = desk.command(c);
+      } catch (e) {
+        return out({ ev: 'done', cmd: c.cmd, error: e.message });
+      }
+      if (result === undefined) return out({ ev: 'done', cmd: c.cmd, error: 'unknown command' });
+      return out(Object.assign({ ev: 'done', cmd: c.cmd }, result));
+    }
   }
 }
 
