@@ -1,0 +1,207 @@
+// The voice room through the module API, as the host app runs it: the shipped content built by
+// mkcontent and served on loopback, the stand-in host bridges answering the game's host calls
+// in voice-room mode (game mode 8, the user on a microphone seat), and the loopback Ludo server
+// with its desk: two bots wait at the desk, the user sits down by itself, the countdown runs,
+// the server starts the match and the module switches to the match scene.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentSystem.h"
+#include "engine/content/tests/ContentFixture.h"
+#include "engine/content/tests/LoopbackHttpServer.h"
+#include "engine/core/TestSupport.h"
+#include "engine/routine/MainThread.h"
+#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
+#include "ludo/room/lobby/AudioMainUI.h"
+#include "ludo/room/match/LudoAudioGameUI.h"
+#include "ludo/shell/Manager.h"
+#include "ludo/shell/NetModel.h"
+#include "module/trevik.h"
+#include "tests/support/Peers.h"
+
+namespace Tessaro::TrevikGame::test {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr const char* kRoom = "r-1042";
+constexpr int kUser = 5001;
+
+class LobbyModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = engine::test::FreshFolder("ludo-lobby-module");
+    std::string output;
+    ASSERT_EQ(engine::test::RunMkcontent(std::string(LUDO_ASSETS) + " " + (root / "site/ludo").string(), &output), 0)
+        << output;
+    site = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
+    auto ready = peer.Expect("ready");
+    ASSERT_TRUE(ready);
+    ::setenv(NetModel::ACCOUNT_ORIGIN_VARIABLE,
+             ("http://127.0.0.1:" + std::to_string((*ready)["http"].get<int>())).c_str(), 1);
+    ::setenv(NetModel::GAME_ORIGIN_VARIABLE, ("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>())).c_str(),
+             1);
+    answers = {{"getGameConfigs", R"({"openId":"u1","gameMode":8,"env":2,"gameState":0,"appName":"lumo",)"
+                                  R"("language":"en-US"})"},
+               {"getCode", R"({"code":"C0DE-lobby-4411"})"},
+               {"dismissLoading", R"({"result":true})"},
+               {"getGameAudioRoomInfo", std::string(R"({"result":true,"roomId":")") + kRoom + R"(","onSeat":true})"},
+               {"myGameRoomState", R"({"result":true})"}};
+    FakeHost_Reset();
+    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
+    engine::ContentSystem::settings().cacheFolder = root / "cache/content";
+    ASSERT_TRUE(Live([] { return FakeHost_CallCount("TrevikInitializeComplete") == 1; }));
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
+      for (const auto& call : fakehost::ArgumentsOf("NativeProtocol")) std::fprintf(stderr, "host: %s\n", call.c_str());
+      for (const auto& frame : frames) std::fprintf(stderr, "sent: %s\n", frame.dump().c_str());
+    }
+    trevik_quit();
+    ::unsetenv(NetModel::ACCOUNT_ORIGIN_VARIABLE);
+    ::unsetenv(NetModel::GAME_ORIGIN_VARIABLE);
+    site.reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  void AnswerHost() { fakehost::AnswerNativeProtocol(answers, answered); }
+  void Frame(double dt) {
+    AnswerHost();
+    engine::MainThread::WaitForWork(5ms);
+    trevik_frame(dt);
+    while (auto line = peer.Expect("frame", 0ms)) {
+      if ((*line)["frame"].value("event", "") != "ping") frames.push_back((*line)["frame"]);
+    }
+  }
+  // Frames until `done` holds (bounded in real time).
+  bool Live(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Frame(0.02);
+    }
+    return true;
+  }
+  // The client frames of one event sent so far.
+  std::vector<json> Sent(const std::string& event) const {
+    std::vector<json> out;
+    for (const auto& f : frames) {
+      if (f.value("event", "") == event) out.push_back(f);
+    }
+    return out;
+  }
+  // The parameters of each host call of one method, in order.
+  static std::vector<json> HostCalls(const std::string& method) {
+    std::vector<json> out;
+    for (const auto& a : fakehost::ArgumentsOf("NativeProtocol")) {
+      const std::size_t p1 = a.find('|'), p2 = a.find('|', p1 + 1);
+      if (a.substr(0, p1) == method) out.push_back(json::parse(a.substr(p2 + 1), nullptr, false));
+    }
+    return out;
+  }
+  std::size_t Logged(const std::string& fragment) const {
+    std::size_t n = 0;
+    for (const auto& l : log.lines) n += l.text.find(fragment) != std::string::npos;
+    return n;
+  }
+  template <class T>
+  static T* Screen() {
+    Manager* manager = Manager::current();
+    return manager ? dynamic_cast<T*>(manager->getSceneScript()) : nullptr;
+  }
+
+  fs::path root;
+  std::unique_ptr<engine::test::LoopbackHttpServer> site;
+  trevik::test::EventPeer peer{"ludo_server.js"};
+  std::map<std::string, std::string> answers;
+  std::size_t answered = 0;
+  std::vector<json> frames;
+  engine::test::LogCapture log;
+};
+
+TEST_F(LobbyModuleTest, TheSeatedUserSitsDownTheCountdownRunsAndTheServersStartOpensTheMatch) {
+  ASSERT_TRUE(peer.Do({{"cmd", "desk"},
+                       {"roomid", kRoom},
+                       {"user", {{"id", kUser}, {"nick", "me"}}},
+                       {"creator", 6001},
+                       {"need", 3},
+                       {"bots",
+                        {{{"id", 6001}, {"nick", "b1"}},
+                         {{"id", 6002}, {"nick", "b2"}},
+                         {{"id", 6003}, {"nick", "b3"}, {"sit", "sitdown"}}}}}));
+  ASSERT_TRUE(peer.Do({{"cmd", "http"}, {"path", "/user/sign/verifyopenid.json"},
+                       {"body", {{"token", "T0K3N-lobby-8830"}, {"expires_in", 3600}}}}));
+  ASSERT_TRUE(peer.Do({{"cmd", "answer"}, {"event", "lobby.signin"},
+                       {"payload", {{"user", {{"id", kUser}, {"nick", "me"}, {"gold", 120}, {"roomcard", 7}}},
+                                    {"gamevers", {{"ludo", "1"}}}}}}));
+  ASSERT_TRUE(peer.Do({{"cmd", "answer"}, {"event", "signin"}, {"payload", {{"gamename", "audiopk"}}}}));
+  FakeSceneBridge_FireLoadGameScene("ludo", (site->Url() + "/ludo/catalog.json").c_str(), "GameLaunch");
+
+  // Start-up, the lobby and the sign-in: the desk of the host's room is asked for, with the
+  // three icon tables.
+  ASSERT_TRUE(Live([&] { return !Sent("audiopk.watchjoin").empty(); }));
+  EXPECT_EQ(Logged("切换场景:AudioMainUI"), 1u);
+  ASSERT_FALSE(Sent("signin").empty());
+  EXPECT_EQ(Sent("signin").front()["payload"]["gamename"], "audiopk");
+  EXPECT_EQ(Sent("audiopk.watchjoin").front()["payload"], (json{{"roomid", kRoom}}));
+  for (const char* icon : {"gameicon", "shopicon", "profileicon"}) {
+    ASSERT_TRUE(Live([&] { return !Sent(icon).empty(); })) << icon;
+    EXPECT_EQ(Sent(icon).front()["payload"], (json{{"version", "1.4.4"}})) << icon;
+  }
+
+  // On a microphone seat with two at the desk the user sits down once by itself; the third
+  // seated player starts the countdown, the bot that follows takes the last seat.
+  ASSERT_TRUE(Live([&] { return !HostCalls("setSeat").empty(); }));
+  ASSERT_EQ(Sent("audiopk.sitdown").size(), 1u);
+  EXPECT_EQ(Sent("audiopk.sitdown").front()["payload"], (json{{"onSeat", true}}));
+  EXPECT_EQ(HostCalls("setSeat").front(), (json{{"type", 1}}));
+  ASSERT_TRUE(Live([&] {
+    AudioMainUI* lobby = Screen<AudioMainUI>();
+    return lobby && lobby->m_timeLeft == 15 && lobby->m_data.get("players").count() == 4;
+  }));
+  ASSERT_TRUE(Live([] { return !HostCalls("couldChangeRoomType").empty(); }));
+  EXPECT_EQ(HostCalls("gameRoomState").back(), (json{{"state", 2}}));
+  EXPECT_EQ(HostCalls("myGameRoomState").back(), (json{{"state", 2}}));
+  EXPECT_EQ(HostCalls("couldChangeRoomType").back(), (json{{"could", false}}));
+
+  // The countdown follows the frames' time.
+  Frame(1.0);
+  Frame(1.0);
+  AudioMainUI* lobby = Screen<AudioMainUI>();
+  ASSERT_TRUE(lobby);
+  EXPECT_EQ(lobby->m_timeLeft, 13);
+  EXPECT_EQ(lobby->labTime->text, "13");
+  EXPECT_EQ(Sent("audiopk.sitdown").size(), 1u);
+
+  // The server's start opens the match scene with the start data of a player.
+  const std::size_t couldBefore = HostCalls("couldChangeRoomType").size();
+  ASSERT_TRUE(peer.Do({{"cmd", "clock"}, {"advance", 15}}));
+  ASSERT_TRUE(Live([] { return Screen<LudoAudioGameUI>() != nullptr; }));
+  EXPECT_EQ(Logged("切换场景:LudoAudioGameUI"), 1u);
+  ASSERT_GT(HostCalls("couldChangeRoomType").size(), couldBefore);
+  EXPECT_EQ(HostCalls("couldChangeRoomType").back(), (json{{"could", false}}));
+  LudoAudioGameUI* match = Screen<LudoAudioGameUI>();
+  EXPECT_EQ(match->m_data.get("type").toText(), "join");
+  EXPECT_EQ(match->m_data.get("players").count(), 4u);
+  EXPECT_FALSE(match->m_isWatcher);
+  EXPECT_EQ(match->m_MyPlayerId, kUser);
+  EXPECT_EQ(Logged("Exception"), 0u);
+}
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame::test
