@@ -41,10 +41,11 @@
 //   {cmd: "clock", advance}   the desk clock moves on by `advance` seconds
 //   {cmd: "deskstate"}        only reports the desk
 //
-// The match (another module) hangs off the desk through `onStart`: each listener gets
-// {desk, conn, payload} when the match starts and may add to the start notice's payload
-// before it is sent; `handle` returns false for every request it does not know, so the server
-// can pass those on.
+// The match (another module) hangs off the desk: `onStart` listeners get {desk, conn, payload}
+// when the match starts and may add to the start notice's payload before it is sent; `state()`
+// is the open desk itself (roomid, user, players, states, running, deskid), none before the
+// first "desk"; `handle` returns false for every request it does not know, so the server can
+// pass those on.
 'use strict';
 
 const SEATS = 4;
@@ -188,6 +189,7 @@ function createDesk(io) {
 
   return {
     onStart,
+    state: () => desk,
     now,
     tick,
     // Handles a client request; false when it is no desk request or no desk is open.
