@@ -57,7 +57,16 @@ function createDesk(io) {
   let deskCount = 0;
   const onStart = [];
 
-  const now = () => Math.floor(Date.now() / 1000) + offset;
+  let frozen = null;  // the desk clock while one request or command runs: one instant for all of it
+  const now = () => (frozen !== null ? frozen : Math.floor(Date.now() / 1000) + offset);
+  const atOneInstant = (run) => {
+    frozen = now();
+    try {
+      return run();
+    } finally {
+      frozen = null;
+    }
+  };
   const stamp = (payload) => Object.assign(payload, { servertimestamp: now() });
   const seated = () => desk.players;
   const find = (id) => desk.players.find((p) => p.id === id);
@@ -187,6 +196,29 @@ function createDesk(io) {
     },
   };
 
+  function runCommand(c) {
+    switch (c.cmd) {
+      case 'desk':
+        open(c);
+        break;
+      case 'bot': {
+        if (!desk) return { error: 'no desk' };
+        const bot = desk.bots.find((b) => b.id === c.id);
+        if (!bot) return { error: 'no such bot' };
+        const ok = c.action === 'sit' ? botSits(bot) : c.action === 'quit' ? leave(bot.id) : false;
+        if (!ok) return { error: `the bot cannot ${c.action}` };
+        break;
+      }
+      case 'clock':
+      case 'deskstate':
+        break;
+      default:
+        return undefined;
+    }
+    tick();
+    return { desk: snapshot() };
+  }
+
   return {
     onStart,
     state: () => desk,
@@ -197,34 +229,16 @@ function createDesk(io) {
       const run = desk && requests[frame.event];
       if (!run) return false;
       const payload = frame.payload && typeof frame.payload === 'object' ? frame.payload : {};
-      run(conn, frame, payload);
-      tick();
+      atOneInstant(() => {
+        run(conn, frame, payload);
+        tick();
+      });
       return true;
     },
     // Runs a desk command; undefined when it is none.
     command(c) {
-      switch (c.cmd) {
-        case 'desk':
-          open(c);
-          break;
-        case 'bot': {
-          if (!desk) return { error: 'no desk' };
-          const bot = desk.bots.find((b) => b.id === c.id);
-          if (!bot) return { error: 'no such bot' };
-          const ok = c.action === 'sit' ? botSits(bot) : c.action === 'quit' ? leave(bot.id) : false;
-          if (!ok) return { error: `the bot cannot ${c.action}` };
-          break;
-        }
-        case 'clock':
-          offset += Number(c.advance) || 0;
-          break;
-        case 'deskstate':
-          break;
-        default:
-          return undefined;
-      }
-      tick();
-      return { desk: snapshot() };
+      if (c.cmd === 'clock') offset += Number(c.advance) || 0;
+      return atOneInstant(() => runCommand(c));
     },
   };
 }

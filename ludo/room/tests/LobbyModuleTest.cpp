@@ -174,7 +174,9 @@ TEST_F(LobbyModuleTest, TheSeatedUserSitsDownTheCountdownRunsAndTheServersStartO
     AudioMainUI* lobby = Screen<AudioMainUI>();
     return lobby && lobby->m_timeLeft == 15 && lobby->m_data.get("players").count() == 4;
   }));
-  ASSERT_TRUE(Live([] { return !HostCalls("couldChangeRoomType").empty(); }));
+  // The desk's refresh reports, then the countdown's: room state 2, my room state 2, and after
+  // the host's answer `could` false.
+  ASSERT_TRUE(Live([] { return HostCalls("couldChangeRoomType").size() >= 2; }));
   EXPECT_EQ(HostCalls("gameRoomState").back(), (json{{"state", 2}}));
   EXPECT_EQ(HostCalls("myGameRoomState").back(), (json{{"state", 2}}));
   EXPECT_EQ(HostCalls("couldChangeRoomType").back(), (json{{"could", false}}));
