@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/canvas/CanvasInput.h"
+#include "engine/render/Texture2D.h"
 #include "ludo/room/lobby/AudioMainUI.h"
 #include "ludo/room/lobby/LuAudioMain.h"
 #include "ludo/shell/EventHandler.h"
@@ -55,6 +56,14 @@ class LobbyFixture : public ShellFixture {
     for (const auto& b : shipped["bundles"]) {
       if (b["name"] == "ludo_lobby") bundles.push_back(b);
     }
+    // The default head picture (4 × 4) of the common content, and a remote head (2 × 2).
+    engine::Texture2D big(4, 4), small(2, 2);
+    auto bigPng = big.EncodeToPNG();
+    auto smallPng = small.EncodeToPNG();
+    engine::test::WriteText(assets / "lobby_test" / "audio_defaulthead.png", std::string(bigPng.begin(), bigPng.end()));
+    engine::test::WriteText(site / "heads" / "player_head_9.png", std::string(smallPng.begin(), smallPng.end()));
+    bundles.push_back({{"name", "lobby_test"},
+                       {"assets", {{{"address", "Common/Texture/audio_defaulthead.png"}, {"file", "audio_defaulthead.png"}}}}});
     engine::test::WriteText(assets / "content.json", nlohmann::json{{"id", "demo"}, {"bundles", bundles}}.dump());
     Build();
     Serve();
