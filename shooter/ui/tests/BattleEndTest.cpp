@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/live/XConfig.h"
+#include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/ui/battle/BattleOverWindows.h"
 #include "shooter/ui/battle/BlackBoxWindow.h"
@@ -37,6 +40,7 @@
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/live/XRankPanel.h"
 #include "shooter/ui/testkit/ScreenTest.h"
+#include "tests/support/Peers.h"
 
 namespace XGame::testing {
 namespace {
@@ -657,6 +661,50 @@ TEST_F(BlackBoxTest, BadRowsAndWeightlessBoxesAreLoggedAndTheWindowStillAnswers)
   w = Box();
   ASSERT_EQ(w->mDatas.size(), 1u);
   EXPECT_EQ(w->mDatas[0].type, 2);
+}
+
+// The streamer's tap in a "CN" room, against the loopback live-room server.
+class ResultCheckTest : public BattleEndTest {
+ protected:
+  void SetUp() override {
+    BattleEndTest::SetUp();
+    XConfig::SocketID = 50100;
+    const int port = peer.Expect("listening").value().value("port", 0);
+    ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    mgr = engine::GameObject::Create("World")->AddComponent<XNetSocketMgr>();
+    auto connect = mgr->StartCoroutine(mgr->IConnect());
+    for (int i = 0; i < 3000 && !connect.IsFinished(); ++i) {
+      Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(mgr->Connected());
+  }
+  void TearDown() override {
+    engine::World::DestroyAll();
+    Frame();
+    ::unsetenv("TREVIK_LIVEROOM_SOCKET");
+    BattleEndTest::TearDown();
+  }
+  trevik::test::EventPeer peer{"liveroom_server.js"};
+  XNetSocketMgr* mgr = nullptr;
+};
+
+TEST_F(ResultCheckTest, AStreamersTapInACnRoomSendsTheCheckAndLeavesTheWindowOpen) {
+  InRoom(3);
+  room->CreatorId_ = 11;
+  viewer = std::make_unique<XUserModel>();
+  viewer->Init();
+  viewer->UserId = 11;  // the streamer
+  XGameModel::CountryCode_ = "CN";
+  auto* w = Open<BattleOverWindow>(BattleOverWindowData{false, std::nullopt, 2, "Zed"});
+  ASSERT_TRUE(Tap(w->contentPane(), "n33"));
+  Frame(2);
+  const auto frame = peer.Expect("frame");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ((*frame)["event"], "pkgame.check");
+  EXPECT_EQ(UIFormMgr::Instance().GetUIForm<XRankPanel>(), nullptr);
+  EXPECT_TRUE(w->isShowing());
+  XGameModel::CountryCode_.clear();
 }
 
 }  // namespace
