@@ -1,8 +1,8 @@
 #include "ludo/room/windows/ResultListItem.h"
 
-#include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "ludo/room/UIWindow.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/shell/GameUtil.h"
 #include "ludo/shell/Manager.h"
@@ -110,9 +110,7 @@ void ResultListItem::setData(JsonValue data, JsonValue states) {
 }
 
 void ResultListItem::onMainClicked() {
-  engine::CanvasInput* input = engine::CanvasInput::current();
-  engine::GameObject* selected = input ? input->selectedObject() : nullptr;
-  const std::string name = selected ? selected->name() : std::string();
+  const std::string name = UIWindow::selectedName();
   Info("ResultListItem MainClicked btnname:" + name);
   if (!cfg::isPlatTrelk || !m_itemInfo.isObject()) return;
   JsonValue params = JsonValue::object();

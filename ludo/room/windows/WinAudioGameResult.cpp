@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasPlacement.h"
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/ComponentRegistry.h"
@@ -13,7 +12,6 @@
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/windows/ResultListItem.h"
-#include "ludo/shell/Manager.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/SdkManager.h"
@@ -71,12 +69,12 @@ std::int32_t RankOf(const JsonValue& player) {
 
 }  // namespace
 
+std::string WinAudioGameResult::notifyName() const { return LudoDef::EVENTS::NOTIFY_GAME_AUDIORESULT; }
+
 void WinAudioGameResult::OnEnable() {
-  Manager* manager = Manager::current();
-  if (auto* screen = manager ? dynamic_cast<LudoAudioGameUI*>(manager->getSceneScript()) : nullptr) m_sceneScript = screen;
+  UIWindowBase::OnEnable();
+  if (auto* found = dynamic_cast<LudoAudioGameUI*>(screen())) m_sceneScript = found;
   if (Player* player = Player::current()) m_userInfo = player->getAllInfo();
-  cc::director::on(LudoDef::EVENTS::NOTIFY_GAME_AUDIORESULT,
-                   cc::director::Listener::bind(this, &WinAudioGameResult::refWinData), Boxed(gameObject()));
   cc::director::on(LudoDef::EVENTS::NOTIFY_GAME_AUDIOREADY,
                    cc::director::Listener::bind(this, &WinAudioGameResult::refReadyState), Boxed(gameObject()));
   Show(ani_win, false);
@@ -95,8 +93,7 @@ void WinAudioGameResult::OnEnable() {
 }
 
 void WinAudioGameResult::OnDisable() {
-  cc::director::off(LudoDef::EVENTS::NOTIFY_GAME_AUDIORESULT,
-                    cc::director::Listener::bind(this, &WinAudioGameResult::refWinData), Boxed(gameObject()));
+  UIWindowBase::OnDisable();
   cc::director::off(LudoDef::EVENTS::NOTIFY_GAME_AUDIOREADY,
                     cc::director::Listener::bind(this, &WinAudioGameResult::refReadyState), Boxed(gameObject()));
   for (auto& row : m_rows) {
@@ -251,9 +248,7 @@ void WinAudioGameResult::refReadyState(const Boxed& ready) {
 }
 
 void WinAudioGameResult::MainClicked() {
-  engine::CanvasInput* input = engine::CanvasInput::current();
-  engine::GameObject* selected = input ? input->selectedObject() : nullptr;
-  const std::string name = selected ? selected->name() : std::string();
+  const std::string name = UIWindow::selectedName();
   Info("WinAudioGameResult MainClicked btnname:" + name);
   if (name == "btn_more") {
     const std::string prefix = m_sceneScript ? m_sceneScript->getMsgType() : std::string("audiopk.");

@@ -7,13 +7,13 @@
 //   screen->showUIWindow(9, Boxed(result));   // activates it, then "notify_event_game_audioresult"
 //
 // Follows the window pattern: it listens while its object is active and finds the match screen
-// through the manager's scene script. Main thread only.
+// through the manager's scene script (keeping the one it has when that is not a match screen). Main thread only.
 
 #include <cstdint>
 
 #include "engine/canvas/CanvasScrollView.h"
 #include "engine/canvas/CanvasText.h"
-#include "engine/core/Component.h"
+#include "ludo/room/UIWindow.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "ludo/toolkit/Boxed.h"
@@ -23,7 +23,7 @@ namespace Tessaro::TrevikGame {
 
 class LudoAudioGameUI;
 
-class WinAudioGameResult : public engine::Component {
+class WinAudioGameResult : public UIWindowBase {
  public:
   using NodeRef = engine::Ref<engine::GameObject>;
 
@@ -46,7 +46,7 @@ class WinAudioGameResult : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Handler of "notify_event_game_audioresult".
+  // Handler of "notify_event_game_audioresult" (the window's notify event).
   void refWinData(const Boxed& dataInfo);
   // Handler of "notify_event_game_audioready": true hides the play-again button.
   void refReadyState(const Boxed& ready);
@@ -60,6 +60,10 @@ class WinAudioGameResult : public engine::Component {
 
   // The rows made by the last filling.
   const std::vector<NodeRef>& rows() const { return m_rows; }
+
+ protected:
+  std::string notifyName() const override;
+  void onNotify(const Boxed& data) override { refWinData(data); }
 
  private:
   engine::GameObject* Content() const;
