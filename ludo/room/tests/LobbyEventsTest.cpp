@@ -3,6 +3,7 @@
 // being kicked, the error table, and leaving or re-entering a running match.
 
 #include "ludo/room/tests/LobbyFixture.h"
+#include "ludo/shell/Global.h"
 #include "ludo/toolkit/TipPop.h"
 
 namespace Tessaro::TrevikGame::test {
@@ -146,6 +147,43 @@ TEST_F(LobbyEventsTest, APlayerLeavingOrTheUserKickedOutTellsTheHost) {
   EXPECT_EQ(HostCalls(), (std::vector<std::string>{R"(gameRoomState {"state":1})", R"(myGameRoomState {"state":0})",
                                                    R"(setSeat {"type":2})"}));
   EXPECT_FALSE(AudioMainUI::seatRecord(Seat(1)));
+}
+
+TEST_F(LobbyEventsTest, TheCountdownRunsOnTheServersClockAndStartsWithTheOwnSitDown) {
+  // The server's clock, as the socket last saw it.
+  peer->Do({{"cmd", "push"}, {"frame", {{"event", "audiopk.standup"}, {"id", 0}, {"payload", {{"servertimestamp", 1000}}}}}});
+  ASSERT_TRUE(RunUntil([] { return NetSocket::getInstance()->getServerTime() == 1000; }, 600));
+  ui->m_data = Parse(R"({"players":[{"id":9,"idx":1}],"states":{"creator":9}})");
+  ui->showTime(1000);
+  EXPECT_EQ(ui->m_timeLeft, 0);
+  EXPECT_EQ(ui->m_Timer, 0);
+  FakeHost_Reset();
+  ui->onMessage("audiopk.sitdown", Parse(R"({"players":[{"id":9,"idx":1},{"id":5,"idx":2}],"states":{"creator":9,"starttime":1040}})"), 3);
+  EXPECT_EQ(ui->m_timeLeft, 15);
+  EXPECT_NE(ui->m_Timer, 0);
+  EXPECT_EQ(ui->labTime->text, "15");
+  EXPECT_FALSE(ui->nodWait->activeSelf());
+  EXPECT_EQ(HostCalls(), (std::vector<std::string>{R"(setSeat {"type":1})", R"(gameRoomState {"state":2})",
+                                                   R"(myGameRoomState {"state":2})"}));
+  // A second answer while it runs: my room state 2 again, the countdown unchanged.
+  FakeHost_Reset();
+  ui->onMessage("audiopk.sitdown", Parse(R"({"states":{"creator":9,"starttime":1010}})"), 4);
+  EXPECT_EQ(ui->m_timeLeft, 15);
+  EXPECT_EQ(HostCalls(), (std::vector<std::string>{R"(setSeat {"type":1})", R"(gameRoomState {"state":2})",
+                                                   R"(myGameRoomState {"state":2})"}));
+  // The screen's end stops the tick and forgets the loaded layers and the icon lists.
+  Global::getInstance()->setShopIconInfo(Parse("[1]"));
+  auto live = [] {
+    size_t n = 0;
+    for (const auto* list : {&timer::time_list(), &timer::interval_list()}) {
+      for (const TimeInfo& t : *list) n += !t.deleted;
+    }
+    return n;
+  };
+  const size_t timers = live();
+  engine::World::DestroyImmediate(canvas);
+  EXPECT_FALSE(Global::getInstance()->getShopIconInfo());
+  EXPECT_EQ(live(), timers - 1);
 }
 
 TEST_F(LobbyEventsTest, TheRulesChangeTellsTheCreatorAndTheSeated) {
