@@ -237,4 +237,40 @@ function createMatch(io) {
   return api;
 }
 
-module.exports = { createMatch };
+// Hangs the match off the desk of the server (ludo_desk.js): the match starts after the desk's
+// start notice, the user's roll and move requests go to it before the desk, and two commands
+// join the desk's: {cmd: "match", seed?, dice?} sets the seed and dice of the next match, and
+// {cmd: "matchstate"} reports it; both are done with `match`: {phase, turn, eventcount, seats}.
+// When the match ends the desk no longer runs one. One line in the server:
+//   require('./ludo_match').hook(desk, io);   // io: the desk's own {send, latest}
+function hook(desk, io) {
+  const match = createMatch({ send: io.send, now: desk.now });
+  const options = { seed: 1, dice: [] };
+  match.attach(desk, options);
+  match.onEnd.push(() => {
+    const d = desk.state();
+    if (d) d.running = false;
+  });
+  const view = () => {
+    const m = match.state();
+    return m ? {
+      phase: m.phase, turn: m.turn ? m.turn.id : 0, eventcount: m.eventcount,
+      seats: m.seats.map((s) => ({ id: s.id, idx: s.idx, door: s.door, tokens: s.tokens.map((t) => t.at) })),
+    } : null;
+  };
+  const handle = desk.handle;
+  const command = desk.command;
+  desk.handle = (conn, frame) => match.handle(conn, frame) || handle(conn, frame);
+  desk.command = (c) => {
+    if (c.cmd === 'match') {
+      if (c.seed !== undefined) options.seed = Number(c.seed) || 0;
+      if (Array.isArray(c.dice)) options.dice = c.dice.slice();
+      return { match: view() };
+    }
+    if (c.cmd === 'matchstate') return { match: view() };
+    return command(c);
+  };
+  return match;
+}
+
+module.exports = { createMatch, hook };

@@ -112,4 +112,28 @@ const names = (list) => list.map((f) => f.event.replace('audiopk.', ''));
     for (const g of f.payload.path) assert.ok(g === -2 || (g >= 0 && g <= 71), `grid ${g}`);
   }
 }
-console.log('ludo_match: ok');
+// Hung off a desk: started after the desk's start notice, requests before the desk's, commands.
+{
+  const sent = [];
+  const desk = {
+    onStart: [], now: () => 2000, user: { id: 5 }, running: true,
+    state: () => desk, handle: () => 'desk', command: (c) => ({ desk: c.cmd }),
+  };
+  const match = require('./ludo_match').hook(desk, { send: (conn, frame) => sent.push(frame) });
+  assert.deepStrictEqual(desk.command({ cmd: 'match', seed: 3, dice: [6] }).match, null);
+  assert.deepStrictEqual(desk.command({ cmd: 'clock' }), { desk: 'clock' });
+  assert.strictEqual(desk.handle('c', { event: 'audiopk.sitdown', id: 1 }), 'desk');
+  desk.onStart[0]({ desk, conn: 'c', payload: { players: [{ id: 5, idx: 3 }, { id: 9, idx: 1 }], states: { gametype: 3 } } });
+  assert.strictEqual(sent.length, 0, 'not before the start notice');
+  setImmediate(() => {
+    assert.strictEqual(sent[0].event, 'audiopk.rollstart');
+    const state = desk.command({ cmd: 'matchstate' }).match;
+    assert.strictEqual(state.turn, 5, 'the bot of seat 1 played until the turn of the user');
+    assert.strictEqual(state.eventcount, sent.length);
+    assert.strictEqual(sent.every((f) => f.payload.servertimestamp === 2000), true);
+    assert.strictEqual(desk.handle('c', { event: 'audiopk.roll', id: 7, payload: { eventcount: state.eventcount } }), true);
+    assert.ok(sent.some((f) => f.event === 'audiopk.roll' && f.id === 7), 'the user rolled');
+    assert.ok(match.state().seats.length === 2);
+    console.log('ludo_match: ok');
+  });
+}
