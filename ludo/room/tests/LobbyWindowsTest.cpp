@@ -92,6 +92,15 @@ TEST_F(LobbyWindowsTest, LayersLoadOnceAndTheBadgeAndRuleLayersStayOpen) {
   ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayShopList); }, 600));
   EXPECT_TRUE(ui->isUIWindowShow(AudioMainDef::WINS::get().SHOPLIST));
   EXPECT_EQ(ui->getUIWindow(AudioMainDef::WINS::get().AUDIORULE), nullptr);
+  // Back in the foreground the shown list asks again; after a reconnect it is hidden.
+  Notified("refShopList");
+  ui->showNotify();
+  EXPECT_EQ(Notified("refShopList"), std::vector<std::string>{"showNotify"});
+  ui->ReloadConnect(Boxed());
+  EXPECT_FALSE(ui->isUIWindowShow(AudioMainDef::WINS::get().SHOPLIST));
+  ui->showNotify();
+  EXPECT_EQ(Notified("refShopList").size(), 1u);
+  ui->nodLayShopList->SetActive(true);
 
   // Closing the shop list shows the next window.
   ui->closeUIWindow(AudioMainDef::WINS::get().SHOPLIST, &AudioMainDef::WINS::get().AUDIORULE, JsonValue::parse("{\"n\":2}"));
