@@ -45,13 +45,16 @@ const answers = new Map();  // event -> list of scripted answers, first first
 let latest = 0;
 let silent = false;
 
-const desk = createDesk({
+const deskIo = {
   send: (conn, frame) => {
     const ws = conns.get(conn);
     if (ws) ws.send(JSON.stringify(frame));
   },
   latest: () => latest,
-});
+};
+const desk = createDesk(deskIo);
+// The match plays on the desk once it starts (ludo_match.js).
+require('./ludo_match').hook(desk, deskIo);
 // The desk's countdown passes with real time too, not only with "clock".
 setInterval(desk.tick, 200).unref();
 
