@@ -153,7 +153,7 @@ function create(argv, io) {
         step('ready');
         return reply({ payload: { idx: 0 } });
       case 'ping':
-        return reply({ payload: { servertimestamp: Date.now() } });
+        return reply({ payload: { servertimestamp: Math.floor(Date.now() / 1000) } });
       case 'q':
         return reply({ payload: { ques: { monsters: [], mapitems: [], agilitys: [], attacks: [], damages: [] }, length: 0 } });
       case 'f': {
