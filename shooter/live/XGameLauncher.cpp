@@ -1,6 +1,7 @@
 #include "shooter/live/XGameLauncher.h"
 
 #include "engine/content/ContentSystem.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
@@ -124,5 +125,7 @@ void XGameLauncher::ReleaseGame() {
     engine::World::Destroy(launcher);
   }
 }
+
+TREVIK_REGISTER_COMPONENT(XGameLauncher, "XGame.XGameLauncher", .Field("m_world", &XGameLauncher::m_world));
 
 }  // namespace XGame

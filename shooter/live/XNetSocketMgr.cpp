@@ -93,7 +93,11 @@ engine::Routine XNetSocketMgr::ILoopPing() {
 
 void XNetSocketMgr::Update() {
   if (!m_socket) return;
-  m_socket->Update();  // may forget m_socket
+  // A message handled here may take the manager down with its world (a removal from the
+  // room goes back to the launcher), or forget m_socket.
+  const engine::Ref<XNetSocketMgr> self(this);
+  m_socket->Update();
+  if (!self) return;
   if (Connected() && Now() - m_lrt > MsgTimeOut) Disconnect(false);
 }
 

@@ -17,6 +17,8 @@ class XRoomWait : public GameBehaviour {
   void OnChangeLeader() {}
 
  protected:
+  // The buttons reach the two handlers as messages "OnStartGame" and "OnChangeLeader".
+  void Awake() override;
   void Start() override;
 };
 

@@ -39,6 +39,10 @@
 //           {cmd: "end", conn}          an orderly close
 //           {cmd: "reset", conn}        a connection reset
 //
+// With --room it plays a live room for one streamer (liveroom_room.js tells how): it
+// answers the requests itself, serves the HTTP sign-in, and prints its first line with both
+// ports, {ev: "listening", port, socket, http}.
+//
 // With --http it also serves the live-room HTTP API on a second loopback port:
 //           {ev: "http-listening", port}
 //           {ev: "http", method, path, contentType, body, form}   one per request, the form as
@@ -103,7 +107,8 @@ const server = net.createServer((socket) => {
       state.frames++;
       const cmds = decoded.event === 'f' ? frameCommands(decoded.payload) : undefined;
       out({ ev: 'frame', conn, ...decoded, ...(cmds ? { cmds } : {}) });
-      answer(socket, decoded);
+      if (room) room.onFrame(conn, socket, decoded, cmds);
+      else answer(socket, decoded);
     }
   });
   followClose(conns, conn, state);
@@ -196,7 +201,7 @@ function serveHttp(req, res) {
     const path = req.url;
     out({ ev: 'http', method: req.method, path, contentType: req.headers['content-type'] || '', body,
           form: querystring.parse(body) });
-    const r = routes[path] || { status: 404, body: '{}' };
+    const r = routes[path] || (room && room.http(path, querystring.parse(body))) || { status: 404, body: '{}' };
     if (r.hang) return;
     let text = r.body === undefined ? '{}' : r.body;
     if (r.body === undefined && r.file !== undefined) text = fs.readFileSync(r.file);
@@ -211,9 +216,24 @@ function serveHttp(req, res) {
   });
 }
 
-if (process.argv.includes('--http')) {
+const room = process.argv.includes('--room') ? require('./liveroom_room').create(process.argv, {
+  routes, notice: (socket, event, payload) => socket.write(serverFrame({ json: { id: 0, event, payload } })),
+  answer: (socket, frame, reply) => socket.write(serverFrame({ json: { id: frame.id, event: frame.event, ...reply } })),
+}) : null;
+
+// The ports: in room mode one line with both, once both listen.
+const ports = {};
+function listening(key, port) {
+  ports[key] = port;
+  if (!room) return out(key === 'socket' ? { ev: 'listening', port } : { ev: 'http-listening', port });
+  if (ports.socket === undefined || ports.http === undefined) return;
+  out({ ev: 'listening', port: ports.socket, socket: ports.socket, http: ports.http });
+  out({ ev: 'http-listening', port: ports.http });
+}
+
+if (room || process.argv.includes('--http')) {
   const api = http.createServer(serveHttp);
-  api.listen(0, '127.0.0.1', () => out({ ev: 'http-listening', port: api.address().port }));
+  api.listen(0, '127.0.0.1', () => listening('http', api.address().port));
 }
 
 function command(c) {
@@ -266,6 +286,6 @@ function command(c) {
   }
 }
 
-server.listen(0, '127.0.0.1', () => out({ ev: 'listening', port: server.address().port }));
+server.listen(0, '127.0.0.1', () => listening('socket', server.address().port));
 
-serveCommands(conns, command);
+serveCommands(conns, command, room ? () => room.summary() : undefined);

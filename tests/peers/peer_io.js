@@ -39,14 +39,15 @@ function followClose(conns, conn, state) {
   });
 }
 
-// Runs `command` for each JSON line of standard input; when the input ends, destroys the
-// sockets of `conns` (a Map of {socket}) and exits.
-function serveCommands(conns, command) {
+// Runs `command` for each JSON line of standard input; when the input ends, runs `atEnd`
+// (when given), destroys the sockets of `conns` (a Map of {socket}) and exits.
+function serveCommands(conns, command, atEnd) {
   const rl = readline.createInterface({ input: process.stdin });
   rl.on('line', (line) => {
     if (line.trim()) command(JSON.parse(line));
   });
   rl.on('close', () => {
+    if (atEnd) atEnd();
     for (const { socket } of conns.values()) socket.destroy();
     process.exit(0);
   });

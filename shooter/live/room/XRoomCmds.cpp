@@ -194,7 +194,9 @@ TREVIK_BEFORE_SCENE_LOAD(BindGameReadyHook, 0) {
     if (!socket || !socket->Connected()) co_return;
     auto cmd = XGameReadyCmd::New();
     cmd->Send();
-    if (auto wait = cmd->WaitForCompletion()) co_await *wait;
+    // Not a condition variable: GCC 12 mishandles one that lives across a co_await.
+    auto wait = cmd->WaitForCompletion();
+    if (wait) co_await *wait;
   };
 }
 

@@ -106,7 +106,14 @@ engine::Routine AsyncLoadThen(std::string path, engine::LoadSceneMode mode, std:
 }
 
 engine::Routine LoadThen(std::string path, engine::LoadSceneMode mode, std::function<void()> done) {
-  if (auto op = SceneMgr::LoadSceneAsync(path, mode)) co_await engine::WaitUntil([op] { return op->isDone(); });
+  // The frame keeps the operation; the awaited test holds only a plain pointer to it (GCC 12
+  // releases a shared pointer held by a co_await's temporary, or by a condition variable that
+  // lives across one, twice).
+  const std::shared_ptr<engine::AsyncOperation> op = SceneMgr::LoadSceneAsync(path, mode);
+  if (op) {
+    const engine::AsyncOperation* loading = op.get();
+    co_await engine::WaitUntil([loading] { return loading->isDone(); });
+  }
   if (done) done();
 }
 

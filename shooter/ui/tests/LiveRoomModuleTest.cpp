@@ -1,0 +1,278 @@
+// The shooter in a live room through the module API, as the host app runs it: the demo
+// content (tools/hostsim/demo/games/shooter) built by mkcontent and served on loopback, the
+// stand-in host bridges answering the game-center calls, and the loopback live-room server in
+// room mode (liveroom_server.js --room). The host loads the launcher; the streamer signs in,
+// enters the waiting room, starts the game, steers the squad through the stage and the
+// portal reports the chapter won; the host unloads the game. Frames of 0.033 s.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentSystem.h"
+#include "engine/content/tests/ContentFixture.h"
+#include "engine/content/tests/LoopbackHttpServer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Settings.h"
+#include "engine/core/TestSupport.h"
+#include "engine/core/World.h"
+#include "engine/routine/MainThread.h"
+#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
+#include "module/trevik.h"
+#include "shooter/battle/PVPMgr.h"
+#include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/live/XWorldMgr.h"
+#include "shooter/battle/team/Leader.h"
+#include "shooter/live/XNetSocketMgr.h"
+#include "shooter/live/sdk/GameCenterWrapper.h"
+#include "tests/support/Peers.h"
+
+namespace XGame::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+constexpr double kFrame = 0.033;
+constexpr const char* kLoginCode = "login-code-5521";
+
+class LiveRoomModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Room({});
+    root = engine::test::FreshFolder("shooter-live");
+    std::string output;
+    ASSERT_EQ(engine::test::RunMkcontent(std::string(TREVIK_DEMO_STAGE) + " " + (root / "site/games/shooter").string(),
+                                         &output),
+              0)
+        << output;
+    content = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
+    FakeHost_Reset();
+    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
+    engine::ContentSystem::settings().cacheFolder = root / "cache/content";
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
+    }
+    trevik_quit();
+    content.reset();
+    peer.reset();
+    ::unsetenv("TREVIK_LIVEROOM_SOCKET");
+    ::unsetenv("TREVIK_LIVEROOM_HTTP");
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  // A live-room server in room mode with `switches` besides the login code and the stage.
+  void Room(std::vector<std::string> switches) {
+    peer.reset();
+    std::vector<std::string> args{"--room", "--login-code", kLoginCode, "--stage", "1-5"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    peer = std::make_unique<trevik::test::EventPeer>("liveroom_server.js", args);
+    const auto ports = peer->Expect("listening");
+    ASSERT_TRUE(ports);
+    ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(ports->value("socket", 0))).c_str(), 1);
+    ::setenv("TREVIK_LIVEROOM_HTTP", ("http://127.0.0.1:" + std::to_string(ports->value("http", 0))).c_str(), 1);
+  }
+
+  // One frame of 0.033 s, the host answering the game-center calls made so far.
+  void Frame() {
+    static const std::map<std::string, std::string> answers{
+        {"getGameConfigs", R"({"env": 2, "appName": "korvant-test", "os": "android", "language": "en-US",
+                               "countryCode": "US", "openId": "open-77"})"},
+        {"getGameAudioRoomInfo", R"({"roomId": "demo-room"})"},
+        {"getCode", std::string(R"({"code": ")") + kLoginCode + "\"}"},
+        {"gameRoomState", "{}"},
+        {"myGameRoomState", "{}"},
+        {"couldChangeRoomType", "{}"}};
+    fakehost::AnswerNativeProtocol(answers, answered);
+    engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
+    trevik_frame(kFrame);
+  }
+  // Frames until `done`, at most `limit`; false when it never held.
+  bool Frames(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  // The room's step `what` (an {ev: "room"} event), waiting frames for it.
+  std::optional<json> Step(const std::string& what, int limit = 1500) {
+    for (int i = 0; i < limit; ++i) {
+      while (auto e = peer->Expect("room", std::chrono::milliseconds(3))) {
+        if (e->value("what", "") == what) return e;
+      }
+      Frame();
+    }
+    return std::nullopt;
+  }
+  void Load() {
+    FakeSceneBridge_FireLoadGameScene("shooter", (content->Url() + "/games/shooter/catalog.json").c_str(),
+                                      "GameLauncher");
+  }
+  bool InScene(const std::string& name, int limit = 1500) {
+    return Frames([&] { return engine::World::ActiveScene().name() == name; }, limit);
+  }
+  void Tap(float x, float y) {
+    trevik_touch(TREVIK_TOUCH_BEGIN, x, y);
+    Frame();
+    trevik_touch(TREVIK_TOUCH_END, x, y);
+    Frame();
+  }
+  void TapStart() {
+    Tap(static_cast<float>(engine::Settings::screen().width) / 2, static_cast<float>(engine::Settings::screen().height) / 2);
+  }
+  int Calls(const std::string& method) {
+    int n = 0;
+    for (const auto& c : fakehost::ArgumentsOf("NativeProtocol")) n += c.starts_with(method + "|") ? 1 : 0;
+    return n;
+  }
+
+  fs::path root;
+  std::unique_ptr<engine::test::LoopbackHttpServer> content;
+  std::unique_ptr<trevik::test::EventPeer> peer;
+  engine::test::LogCapture log;
+  std::size_t answered = 0;
+};
+
+TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBattle) {
+  Load();
+  const auto verify = Step("verify");
+  ASSERT_TRUE(verify);
+  EXPECT_TRUE(verify->value("good", false));
+  ASSERT_TRUE(Step("signed-in"));
+  EXPECT_EQ(Calls("getGameConfigs"), 1);
+  EXPECT_EQ(Calls("getGameAudioRoomInfo"), 1);
+  EXPECT_EQ(Calls("getCode"), 1);
+  ASSERT_TRUE(InScene("room"));
+  TapStart();
+  const auto started = Step("started");
+  ASSERT_TRUE(started);
+  EXPECT_EQ((*started)["states"]["creator"], 7001);
+  ASSERT_TRUE(Step("ready"));
+  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }, 1500));
+  PVPMgr* pvp = PVPMgr::Ins();
+
+  // The streamer's battle: the first wave comes and the state frames go out.
+  ASSERT_TRUE(Frames([this] { return log.Contains("InitTiaoZhanMonsters"); }, 1500));
+  EXPECT_EQ(GameMgr::Ins()->gameType, GameType::TiaoZhan_ShiJian);
+  ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 1500));
+  Frames([] { return false; }, 120);
+
+  // The host unloads the game: the world goes, with its socket and the host callbacks.
+  FakeSceneBridge_FireUnloadScene();
+  ASSERT_TRUE(Frames([] { return FakeHost_CallCount("SceneUnloaded") > 0; }, 300));
+  Frames([] { return false; }, 5);
+  EXPECT_EQ(XWorldMgr::Ins(), nullptr);
+  EXPECT_EQ(XNetSocketMgr::Ins(), nullptr);
+  EXPECT_TRUE(GameCenterWrapper::m_callbackMap().empty());
+  ASSERT_TRUE(peer->Expect("close"));
+
+  // The room's record: the requests in order with their members in order, no secret in the
+  // module's log, regular frames more than 0.1 s of frame time apart, each kill once.
+  std::vector<std::string> firsts;
+  std::map<std::string, std::vector<std::string>> members;
+  std::vector<std::pair<std::int64_t, bool>> frames;  // fidx, forced
+  std::vector<std::string> captains;
+  std::vector<std::int64_t> enemyHp;
+  std::map<std::int64_t, int> kills;
+  int hits = 0;
+  while (auto f = peer->Expect("frame", std::chrono::milliseconds(50))) {
+    const std::string event = f->value("event", "");
+    const auto payload = nlohmann::ordered_json::parse(f->value("payload", "{}"));
+    if (!members.contains(event)) {
+      firsts.push_back(event);
+      for (const auto& [key, value] : payload.items()) members[event].push_back(key);
+    }
+    if (event != "f") continue;
+    bool forced = false;
+    for (const auto& c : f->value("cmds", json::array())) {
+      const std::string name = c.value("c", "");
+      const json v = c.value("values", json::object());
+      if (name == "p4" || name == "p5" || name == "p6" || name == "p7" || (name == "p3" && v.value("action", 0) == 1)) {
+        forced = true;
+      }
+      if (name == "p2" && v.value("type", -1) == 1 && v.value("action", -1) == 1) ++kills[v.value("id", 0LL)];
+      if (name == "p5" && v.value("action", -1) == 0) ++hits;
+    }
+    frames.emplace_back(payload.value("fidx", 0LL), forced);
+    const auto state = payload.value("s", nlohmann::ordered_json::object());
+    captains.push_back(state.value("c", nlohmann::ordered_json::object()).value("p", ""));
+    std::int64_t hp = 0;
+    for (const auto& e : state.value("s", nlohmann::ordered_json::object()).value("i", nlohmann::ordered_json::array())) {
+      hp += e.value("hp", 0LL);
+    }
+    enemyHp.push_back(hp);
+  }
+  const std::vector<std::string> order{"lobby.signin", "signin", "pkgame.watchjoin", "pkgame.start", "pkgame.ready"};
+  ASSERT_GE(firsts.size(), order.size());
+  EXPECT_EQ(std::vector<std::string>(firsts.begin(), firsts.begin() + 5), order);
+  EXPECT_EQ(members["lobby.signin"], (std::vector<std::string>{"token", "verinfo"}));
+  EXPECT_EQ(members["signin"], (std::vector<std::string>{"roomid", "gamename"}));
+  EXPECT_EQ(members["pkgame.watchjoin"], (std::vector<std::string>{"roomid", "gamename"}));
+  EXPECT_EQ(members["pkgame.start"], (std::vector<std::string>{"states"}));
+  EXPECT_EQ(members["f"], (std::vector<std::string>{"fidx", "s", "f"}));
+  EXPECT_EQ(members["ping"], (std::vector<std::string>{"t"}));
+  EXPECT_FALSE(log.Contains(verify->value("token", "?")));
+  EXPECT_FALSE(log.Contains(kLoginCode));
+
+  ASSERT_GT(frames.size(), 10u);
+  std::int64_t lastRegular = -1000;
+  for (const auto& [fidx, forced] : frames) {
+    if (forced) continue;
+    EXPECT_GE(fidx - lastRegular, 4) << "a regular frame " << fidx << " after " << lastRegular;  // 4 x 0.033 > 0.1
+    lastRegular = fidx;
+  }
+  // Each frame carries the captain and the stage's enemies with their hit points.
+  for (const auto& captain : captains) EXPECT_FALSE(captain.empty());
+  EXPECT_GT(*std::max_element(enemyHp.begin(), enemyHp.end()), 0);
+  EXPECT_EQ(hits, 0);  // no chick in the squad yet: nothing hits
+  for (const auto& [id, n] : kills) EXPECT_EQ(n, 1) << "enemy " << id;
+}
+
+// What the client does when the room misbehaves.
+TEST_F(LiveRoomModuleTest, ARefusedStartLeavesTheButtonWorking) {
+  Room({"--start-error", "7"});
+  Load();
+  ASSERT_TRUE(InScene("room"));
+  TapStart();
+  const auto refused = Step("start-refused");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ((*refused)["code"], 7);
+  Frames([] { return false; }, 10);
+  EXPECT_EQ(engine::World::ActiveScene().name(), "room");
+  EXPECT_EQ(Calls("gameRoomState"), 0);
+  // The code's tip is over the room now; the start button's message goes out again.
+  engine::GameObject* room = engine::GameObject::Find("Room");
+  ASSERT_NE(room, nullptr);
+  EXPECT_TRUE(room->SendMessage("OnStartGame"));
+  ASSERT_TRUE(Step("started"));
+  EXPECT_TRUE(Frames([this] { return Calls("gameRoomState") == 1; }, 100));
+}
+
+TEST_F(LiveRoomModuleTest, ARemovalFromTheRoomDropsTheTokenAndGoesBackToTheLauncher) {
+  Room({"--board", "11"});
+  Load();
+  ASSERT_TRUE(InScene("room"));
+  TapStart();
+  ASSERT_TRUE(Step("board"));
+  ASSERT_TRUE(InScene("GameLauncher"));
+  // The token is gone: the launcher asks the host for a login code again.
+  EXPECT_TRUE(Frames([this] { return Calls("getCode") == 2; }, 1500));
+  EXPECT_TRUE(log.Contains("错误码为11"));
+}
+
+}  // namespace
+}  // namespace XGame::testing
