@@ -5,6 +5,7 @@
 #include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
+#include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/live/XGameModel.h"
@@ -121,6 +122,18 @@ Leader* Captain() {
   return pvp ? pvp->Leader.get() : nullptr;
 }
 
+// The lobby's checks of the progression rules.
+void BindProgressionChecks() {
+  UiNeighbours::showChickenDot.Bind([] { return ModelHelper::ShowChickenDot(); });
+  UiNeighbours::needShowWeekGuideTips.Bind([] { return ModelHelper::NeedShowWeekGuideTips(); });
+  UiNeighbours::hasChickenCanLvUp.Bind([] { return ModelHelper::HasChickenCanLvUp(); });
+  UiNeighbours::checkTalentCanLvUp.Bind([] { return ModelHelper::CheckTalentCanLvUp(); });
+  UiNeighbours::freeGemState.Bind([] { return ModelHelper::FreeGemState(); });
+  UiNeighbours::needShowGuideTips.Bind([] { return ModelHelper::NeedShowGuideTips(); });
+  UiNeighbours::skipAd.Bind([] { return ModelHelper::SkipAd(); });
+  UiNeighbours::updateTask.Bind([](int id, int num) { ModelHelper::UpdateTask(id, num); });
+}
+
 void BindBattleActions() {
   UiNeighbours::leaderHp.Bind([]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
     const Leader* leader = Captain();
@@ -200,6 +213,7 @@ void InstallUiHooks() {
       [](bool isContinue, int type) { GameMgr::StartNewGame(isContinue, static_cast<GameType>(type)); });
   UiNeighbours::clearBattleHud.Bind([] { GamePlayUIMgr::Instance()->Clear(); });
   BindBattleActions();
+  BindProgressionChecks();
   CoreHooks::initNewBattle = [](bool isContinue) { GamePlayUIMgr::Instance()->InitNewBattle(isContinue); };
   CoreHooks::clearGamePlayUI = [] { GamePlayUIMgr::Instance()->Clear(); };
   // The host configuration's language, when the launcher was given one, is the outside
