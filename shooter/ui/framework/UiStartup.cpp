@@ -43,6 +43,12 @@ class UiHook : public IUiHook {
   void SetSdkLanguage(const std::string& language) override {
     LanguagesTool::ResetLanguage(language);
   }
+  void ClearBattleHud() override {
+    if (GamePlayUIMgr* hud = GamePlayUIMgr::Instance()) hud->Clear();
+  }
+  void ClearFramePropIds() override {
+    if (XFrameModel* model = XFrameModel::Ins()) model->ClearPropIds();
+  }
 };
 
 // The screens' part of the room session: the notice window and the HUD's bullet comments
