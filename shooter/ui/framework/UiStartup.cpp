@@ -5,6 +5,7 @@
 #include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
+#include "shooter/battle/components/AnimationHelper.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/live/FrameModels.h"
@@ -140,6 +141,18 @@ void BindProgressionChecks() {
   UiNeighbours::updateTask.Bind([](int id, int num) { ModelHelper::UpdateTask(id, num); });
 }
 
+// The reward fly-ins: the top bar's number texts and place come from the screens.
+void BindRewardAnims() {
+  AnimationHelper::formValue = [](std::int64_t value) { return UIHelper::GetFormValueStr(value); };
+  AnimationHelper::topDistance = [] { return static_cast<float>(UIHelper::TopDistance()); };
+  UiNeighbours::flyRewardAnim.Bind([](int type, std::int64_t target, engine::ui::Node* from) {
+    if (type == AnimationHelper::kGold) AnimationHelper::GetGoldAnim(from, target, false);
+    if (type == AnimationHelper::kGem) AnimationHelper::GetGemAnim(from, target, false);
+    if (type == AnimationHelper::kPower) AnimationHelper::GetEnergyAnim(from, static_cast<std::int32_t>(target), false);
+  });
+  UiNeighbours::clearRewardAnims.Bind([] { AnimationHelper::ClearAll(); });
+}
+
 void BindBattleActions() {
   UiNeighbours::leaderHp.Bind([]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
     const Leader* leader = Captain();
@@ -220,6 +233,7 @@ void InstallUiHooks() {
   UiNeighbours::clearBattleHud.Bind([] { GamePlayUIMgr::Instance()->Clear(); });
   BindBattleActions();
   BindProgressionChecks();
+  BindRewardAnims();
   CoreHooks::initNewBattle = [](bool isContinue) { GamePlayUIMgr::Instance()->InitNewBattle(isContinue); };
   CoreHooks::clearGamePlayUI = [] { GamePlayUIMgr::Instance()->Clear(); };
   // The host configuration's language, when the launcher was given one, is the outside
