@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kHost = "XProxyClient";
 constexpr std::int32_t kFirstIdBound = 50188;
 
-ProxyClient* Component() {
+ProxyClient* ClientComponent() {
   engine::GameObject* host = engine::GameObject::Find(kHost);
   if (!host) {
     host = engine::GameObject::Create(kHost);
@@ -41,7 +41,7 @@ IProxyRelay& ProxyClient::Relay() {
 }
 
 void ProxyClient::StartClient() {
-  ProxyClient* handler = Component();
+  ProxyClient* handler = ClientComponent();
   if (clientSocket && clientSocket->IsConnected()) return;
   if (pairingText.empty()) engine::Log::Error("<proxyclient> no pairing text is set: the phone will refuse us");
   clientSocket = std::make_unique<ProxySocket>(MobileIP, port, handler);

@@ -98,6 +98,7 @@ void ProxyServer::StartServer(IProxyHandler* handler) {
 
 void ProxyServer::StopServer() {
   server.reset();
+  g_handler = nullptr;
   DropLater(std::move(clientSocket));
   g_paired = false;
 }

@@ -17,6 +17,7 @@
 #include "shooter/live/sdk/SdkManager.h"
 #include "shooter/live/tests/FakeLiveHooks.h"
 #include "shooter/live/tests/LiveTestSupport.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/Peers.h"
 
 namespace XGame {
