@@ -434,9 +434,14 @@ engine::Routine AnimationHelper::HideTop() {
   overlay->Dispose();
 }
 
-void AnimationHelper::WaitHideTopAsync() { engine::StartRoutine(HideTop()); }
+void AnimationHelper::WaitHideTopAsync() {
+  mHideRoutine.Stop();
+  mHideRoutine = engine::StartRoutine(HideTop());
+}
 
 void AnimationHelper::ClearAll() {
+  mHideRoutine.Stop();
+  mHideRoutine = {};
   auto tweens = std::move(mTopAnimations);
   mTopAnimations.clear();
   for (auto& [key, tween] : tweens) tween->Kill(false);

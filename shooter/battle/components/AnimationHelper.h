@@ -39,6 +39,8 @@ class AnimationHelper {
   static inline std::int32_t mPreLvNeedExp = 0;
   static inline std::map<std::int32_t, engine::TweenPtr> mTopAnimations;
   static inline std::map<std::int32_t, engine::ui::NodePtr> mTopAnimObjs;
+  // The running hide routine (ClearAll stops it).
+  static inline engine::RoutineHandle mHideRoutine;
 
   static void GetGoldAnim(engine::ui::Node* fromO, std::int64_t targetNum, bool needChange);
   static void GetGemAnim(engine::ui::Node* fromO, std::int64_t targetNum, bool needChange);

@@ -152,26 +152,29 @@ TEST_F(AnimationHelperTest, GoldFliesScattersCountsUpAndTheOverlayGoes) {
     if (std::abs(tween->duration() - 0.64f) < 1e-4f) delays.push_back(tween->delay());
   }
   ASSERT_EQ(delays.size(), 34u);
-  std::sort(delays.begin(), delays.end());
-  EXPECT_FLOAT_EQ(delays[0], 0);
-  EXPECT_FLOAT_EQ(delays[1], 0.08f);
-  EXPECT_FLOAT_EQ(delays[9], 0.72f);  // each batch restarts at 0
+  const auto near = [&](float d) {
+    return std::count_if(delays.begin(), delays.end(), [d](float x) { return std::abs(x - d) < 1e-4f; });
+  };
+  EXPECT_EQ(near(0), 4);      // each batch starts at once
+  EXPECT_EQ(near(0.08f), 4);  // then one every 0.08 s
+  EXPECT_EQ(near(0.72f), 3);  // the tenth of the three full batches
 
   Seconds(0.66);  // the first icons have scattered, within 100 of the start
-  const glm::vec2 start(210, 310);
+  const glm::vec2 start = source->xy() + source->size() * 0.5f;
   for (const auto& [key, icon] : AnimationHelper::mTopAnimObjs) {
     EXPECT_LE(std::abs(icon->x() - start.x), 100.01f);
     EXPECT_LE(std::abs(icon->y() - start.y), 100.01f);
   }
   Seconds(1.0);  // 1.66 s: the count has not begun
   EXPECT_EQ(ItemText("GoldItem"), "1000");
-  Seconds(0.9);  // 2.56 s: 0.8 s after 1.68 s
+  Seconds(0.9);  // 2.56 s: 0.8 s after 1.68 s; the last icon landed at 0.72 + 0.64 + 0.64 + 0.4
   EXPECT_EQ(ItemText("GoldItem"), "2234");
-  Seconds(2.0);  // the last icon (delay 0.72) lands at 0.72 + 0.64 + 0.64 + 0.4 = 2.4 s
   EXPECT_TRUE(AnimationHelper::mTopAnimObjs.empty());
   EXPECT_EQ(sounds, std::vector<std::string>(34, "GoldGet"));
+  Seconds(0.3);  // the overlay stays 0.5 s after the last tween
+  EXPECT_NE(AnimationHelper::mTopCom, nullptr);
   EXPECT_EQ(shown, std::vector<std::string>{"main+"});
-  Seconds(0.6);
+  Seconds(0.3);
   EXPECT_EQ(AnimationHelper::mTopCom, nullptr);
   EXPECT_EQ(shown, (std::vector<std::string>{"main+", "battle-", "main-"}));
 }
@@ -179,9 +182,10 @@ TEST_F(AnimationHelperTest, GoldFliesScattersCountsUpAndTheOverlayGoes) {
 TEST_F(AnimationHelperTest, GemsSoundAndCountTime) {
   AnimationHelper::GetGemAnim(source.get(), 15, false);
   EXPECT_EQ(user().gem, 10);  // the caller books it
-  Seconds(1.68 + 0.3);
+  Seconds(1.68 + 0.1);
+  EXPECT_NE(ItemText("GemItem"), "10");
   EXPECT_NE(ItemText("GemItem"), "15");
-  Seconds(0.12);  // 0.4 s after 1.68 s
+  Seconds(0.32);  // 0.4 s after 1.68 s
   EXPECT_EQ(ItemText("GemItem"), "15");
   Seconds(2);
   EXPECT_EQ(sounds, std::vector<std::string>(5, "DiamondsGet"));
