@@ -4,8 +4,8 @@
 // level-change window (its data: the ChangeSceneDate of the next level), the top bar, the
 // gift head list and the bullet-comment lanes; and the battle's further question windows
 // with their data: the free chick (FreeChickenWindowData), the extra chick (the chick id, an
-// int32), the event quiz (the event id, an int32), the lucky draw (LucyDrawWindowData), the
-// black box and the extra life (no data), the special skill (its ShowSpecialSkillUIEvent).
+// int32), the event quiz (the event id, an int32), the extra life (no data), the special
+// skill (its ShowSpecialSkillUIEvent).
 // Each is made at its place and shows nothing of its own yet. Main thread only.
 
 #include <cstdint>
@@ -37,16 +37,9 @@ struct FreeChickenWindowData {
   std::int32_t id = 0;    // the offered chick
 };
 
-struct LucyDrawWindowData {
-  ChouJiangEventData chouJiangEventData;
-  bool isAd = false;  // the ad spin after the merchant's own
-};
-
 class FreeChickenWindow : public EmptyBattleWindow {};
 class ExtraChickenWindow : public EmptyBattleWindow {};
 class EventWindow : public EmptyBattleWindow {};
-class LucyDrawWindow : public EmptyBattleWindow {};
-class BlackBoxWindow : public EmptyBattleWindow {};
 class AddLifeWindow : public EmptyBattleWindow {};
 class SpecialSkillWindow : public EmptyBattleWindow {};
 
