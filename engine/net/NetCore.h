@@ -84,3 +84,23 @@ void StopHttp();
 bool HttpRunning();
 
 }  // namespace engine::net_detail
+
+#include <boost/asio/ip/tcp.hpp>
+#include <optional>
+
+#include "engine/net/TcpListener.h"
+
+namespace engine {
+
+// An accepted socket until a client adopts it; a stop closes it.
+struct TcpAccepted::Impl : net_detail::Link {
+  std::optional<boost::asio::ip::tcp::socket> socket;
+  std::string remote;
+  void Abort() override {
+    boost::system::error_code ignored;
+    if (socket && socket->is_open()) socket->close(ignored);
+  }
+  void ReleaseIo() override { socket.reset(); }
+};
+
+}  // namespace engine

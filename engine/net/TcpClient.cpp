@@ -69,6 +69,23 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
         });
   }
 
+  // The connection a listener accepted, instead of connecting.
+  void StartAdopted(std::shared_ptr<TcpAccepted::Impl> accepted) {
+    auto& io = net_detail::Context();
+    socket_.emplace(io);
+    timer_.emplace(io);
+    receiveTimer_.emplace(io);
+    writeTimer_.emplace(io);
+    if (!accepted->socket || !accepted->socket->is_open()) return FailConnect("the accepted connection was closed");
+    *socket_ = std::move(*accepted->socket);
+    accepted->socket.reset();
+    error_code ec;
+    socket_->set_option(tcp::no_delay(options_.noDelay), ec);
+    const tcp::endpoint endpoint = socket_->remote_endpoint(ec);
+    if (ec) return FailConnect("the accepted connection was closed: " + ec.message());
+    OnConnected(endpoint);
+  }
+
   void Write(std::vector<std::uint8_t> bytes) {
     if (phase_ != Phase::Open) return;
     writes_.push_back(std::move(bytes));
@@ -297,6 +314,33 @@ bool TcpClient::Connect(std::string host, std::uint16_t port, std::chrono::milli
   auto conn = std::make_shared<TcpConn>(impl_, std::move(handlers), options, std::move(host), port, timeout);
   impl_->conn = conn;
   if (!net_detail::Start(conn, [conn] { conn->Start(); })) {
+    impl_->Emit([impl = impl_.get()] {
+      impl->state = State::Closed;
+      if (impl->handlers.onConnectFailed) impl->handlers.onConnectFailed("the network is stopping");
+    });
+  }
+  return true;
+}
+
+bool TcpClient::Adopt(TcpAccepted&& accepted) {
+  State s = impl_->state;
+  if (s != State::Idle && s != State::Closed) return false;
+  if (!accepted.valid()) return false;
+  std::shared_ptr<TcpAccepted::Impl> socket = accepted.Release();
+  Handlers handlers;
+  Options options;
+  {
+    std::lock_guard lock(impl_->mutex());
+    handlers = impl_->handlers;
+    options = impl_->options;
+    impl_->sawOpen = false;
+    impl_->remote.clear();
+  }
+  impl_->state = State::Connecting;
+  auto conn = std::make_shared<TcpConn>(impl_, std::move(handlers), options, socket->remote, 0,
+                                        std::chrono::milliseconds(0));
+  impl_->conn = conn;
+  if (!net_detail::Start(conn, [conn, socket] { conn->StartAdopted(socket); })) {
     impl_->Emit([impl = impl_.get()] {
       impl->state = State::Closed;
       if (impl->handlers.onConnectFailed) impl->handlers.onConnectFailed("the network is stopping");

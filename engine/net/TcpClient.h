@@ -30,6 +30,8 @@
 
 namespace engine {
 
+class TcpAccepted;
+
 class TcpClient {
  public:
   enum class State { Idle, Connecting, Open, Closing, Closed };
@@ -70,6 +72,11 @@ class TcpClient {
   // Starts connecting; the time-out covers name resolution and the connection. False (and
   // nothing happens) unless the client is Idle or Closed.
   bool Connect(std::string host, std::uint16_t port, std::chrono::milliseconds timeout);
+
+  // Takes a connection a TcpListener accepted: as Connect, but the final event follows an
+  // onConnected at once (or onConnectFailed when the connection was already gone). False
+  // (and the handle kept) unless the client is Idle or Closed and the handle holds one.
+  bool Adopt(TcpAccepted&& accepted);
 
   // Queues the bytes; they are written in order. False when the connection is not open.
   bool Send(std::span<const std::uint8_t> bytes);

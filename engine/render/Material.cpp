@@ -52,6 +52,12 @@ glm::vec4 Four(const nlohmann::json& value, const std::string& where) {
 
 }  // namespace
 
+int Shader::PropertyToID(const std::string& name) {
+  static std::map<std::string, int> ids;
+  const auto [it, added] = ids.try_emplace(name, static_cast<int>(ids.size()) + 1);
+  return it->second;
+}
+
 const Shader* Shader::Find(const std::string& name) {
   static std::map<std::string, std::unique_ptr<Shader>> shaders;
   if (name.empty()) return nullptr;

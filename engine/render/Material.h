@@ -33,6 +33,8 @@ class Shader {
  public:
   // The shader of that name (the same object for every call); nullptr for an empty name.
   static const Shader* Find(const std::string& name);
+  // The process-wide id of a property or temporary texture name (the same for every call).
+  static int PropertyToID(const std::string& name);
   const std::string& name() const { return name_; }
   explicit Shader(std::string name) : name_(std::move(name)) {}
 

@@ -133,6 +133,32 @@ void ScriptableRenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) 
 
 void ScriptableRenderPass::OnCameraSetup(CommandBuffer&, const RenderingData&) {}
 void ScriptableRenderPass::OnCameraCleanup(CommandBuffer&) {}
+void ScriptableRenderPass::FrameCleanup(CommandBuffer&) {}
+
+const RenderTargetHandle RenderTargetHandle::CameraTarget{};
+
+void RenderTargetHandle::Init(const std::string& name) { id = Shader::PropertyToID(name); }
+
+RenderTargetIdentifier RenderTargetHandle::Identifier() const {
+  if (id == -1) return RenderTargetIdentifier(BuiltinRenderTextureType::CameraTarget);
+  return RenderTargetIdentifier::Temporary(id);
+}
+
+void CommandBuffer::GetTemporaryRT(int nameId, const RenderTextureDescriptor& descriptor, FilterMode filter) {
+  RenderCommand c;
+  c.type = RenderCommand::Type::GetTemporaryRT;
+  c.nameId = nameId;
+  c.descriptor = descriptor;
+  c.filterMode = filter;
+  commands_.push_back(std::move(c));
+}
+
+void CommandBuffer::ReleaseTemporaryRT(int nameId) {
+  RenderCommand c;
+  c.type = RenderCommand::Type::ReleaseTemporaryRT;
+  c.nameId = nameId;
+  commands_.push_back(std::move(c));
+}
 
 void ScriptableRenderer::EnqueuePass(ScriptableRenderPass* pass) {
   if (pass) passes_.push_back(pass);
@@ -204,6 +230,7 @@ void RenderPipeline::Render() {
     for (ScriptableRenderPass* pass : passes) pass->Execute(context, data);
     CommandBuffer* cleanup = CommandBufferPool::Get("CleanupCamera");
     for (ScriptableRenderPass* pass : passes) pass->OnCameraCleanup(*cleanup);
+    for (ScriptableRenderPass* pass : passes) pass->FrameCleanup(*cleanup);
     if (!cleanup->commands().empty()) context.ExecuteCommandBuffer(*cleanup);
     CommandBufferPool::Release(cleanup);
   }
@@ -221,6 +248,7 @@ void RenderPipeline::Reset() {
   s().last = ScriptableRenderContext{};
   s().frames = 0;
   beginEvent().Clear();
+  SystemInfo::ResetFormatSupport();
 }
 
 }  // namespace engine

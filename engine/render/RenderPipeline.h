@@ -32,7 +32,12 @@ namespace engine {
 class Camera;
 
 // Where a pass runs in a camera's rendering; passes are ordered by the value.
-enum class RenderPassEvent : int { BeforeRendering = 0, AfterRenderingOpaques = 300, AfterRendering = 1000 };
+enum class RenderPassEvent : int {
+  BeforeRendering = 0,
+  AfterRenderingOpaques = 300,
+  AfterRenderingSkybox = 400,
+  AfterRendering = 1000
+};
 
 enum class BuiltinRenderTextureType { None, CameraTarget };
 
@@ -44,8 +49,16 @@ class RenderTargetIdentifier {
   RenderTargetIdentifier(const RenderTexture* texture) : texture_(texture) {}
   RenderTargetIdentifier(BuiltinRenderTextureType type, const Camera* camera = nullptr)
       : type_(type), camera_(camera) {}
+  // The temporary texture of that name id (CommandBuffer::GetTemporaryRT).
+  static RenderTargetIdentifier Temporary(int nameId) {
+    RenderTargetIdentifier id;
+    id.nameId_ = nameId;
+    return id;
+  }
 
   const RenderTexture* texture() const { return texture_; }
+  // The name id of a temporary texture; 0 for other targets.
+  int nameId() const { return nameId_; }
   BuiltinRenderTextureType builtin() const { return type_; }
   const Camera* camera() const { return camera_; }
   bool operator==(const RenderTargetIdentifier&) const = default;
@@ -54,10 +67,21 @@ class RenderTargetIdentifier {
   const RenderTexture* texture_ = nullptr;
   BuiltinRenderTextureType type_ = BuiltinRenderTextureType::None;
   const Camera* camera_ = nullptr;
+  int nameId_ = 0;
+};
+
+// A named render target of a pass: the camera target, or a temporary texture by name.
+struct RenderTargetHandle {
+  // Shader::PropertyToID of the name; -1 is the camera target.
+  int id = -1;
+  void Init(const std::string& name);
+  RenderTargetIdentifier Identifier() const;
+  bool operator==(const RenderTargetHandle&) const = default;
+  static const RenderTargetHandle CameraTarget;
 };
 
 struct RenderCommand {
-  enum class Type { Blit, SetRenderTarget, ClearRenderTarget, DrawFullScreen };
+  enum class Type { Blit, SetRenderTarget, ClearRenderTarget, DrawFullScreen, GetTemporaryRT, ReleaseTemporaryRT };
   Type type = Type::Blit;
   RenderTargetIdentifier source;
   // Blit: where it copies to. SetRenderTarget: the target the later draws go to.
@@ -72,6 +96,11 @@ struct RenderCommand {
   glm::vec4 color{0.0f};
   // DrawFullScreen: the property values it was recorded with.
   PropertySet properties;
+  // GetTemporaryRT and ReleaseTemporaryRT: the texture's name id; GetTemporaryRT: its
+  // description and filtering.
+  int nameId = 0;
+  RenderTextureDescriptor descriptor;
+  FilterMode filterMode = FilterMode::Point;
 };
 class CommandBuffer {
  public:
@@ -85,6 +114,10 @@ class CommandBuffer {
   // A full-screen pass of the material over the current target, with these values over the
   // material's own; the values are recorded as they are now.
   void DrawFullScreen(const Material* material, int pass, const PropertySet& properties);
+  // A temporary texture known by its name id until it is released (or the frame ends);
+  // RenderTargetIdentifier::Temporary(nameId) names it as a target.
+  void GetTemporaryRT(int nameId, const RenderTextureDescriptor& descriptor, FilterMode filter);
+  void ReleaseTemporaryRT(int nameId);
   void Clear() { commands_.clear(); }
   const std::vector<RenderCommand>& commands() const { return commands_; }
 
@@ -148,6 +181,8 @@ class ScriptableRenderPass {
   virtual void Execute(ScriptableRenderContext& context, const RenderingData& renderingData) = 0;
   // After the camera rendered.
   virtual void OnCameraCleanup(CommandBuffer& cmd);
+  // At the end of the camera's frame, after OnCameraCleanup (into the same buffer).
+  virtual void FrameCleanup(CommandBuffer& cmd);
 };
 
 class ScriptableRenderer {

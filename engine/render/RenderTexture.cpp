@@ -1,12 +1,36 @@
 #include "engine/render/RenderTexture.h"
 
 #include <atomic>
+#include <set>
+#include <utility>
 
 namespace engine {
 namespace {
 std::atomic<uintptr_t> g_nextNativeId{1};
 std::atomic<int> g_created{0};
 }  // namespace
+
+namespace {
+// The (format, usage) pairs a test marked unsupported. Main thread only.
+std::set<std::pair<GraphicsFormat, FormatUsage>>& Unsupported() {
+  static std::set<std::pair<GraphicsFormat, FormatUsage>> unsupported;
+  return unsupported;
+}
+}  // namespace
+
+bool SystemInfo::IsFormatSupported(GraphicsFormat format, FormatUsage usage) {
+  return format != GraphicsFormat::None && !Unsupported().contains({format, usage});
+}
+
+void SystemInfo::SetFormatSupported(GraphicsFormat format, FormatUsage usage, bool supported) {
+  if (supported) {
+    Unsupported().erase({format, usage});
+  } else {
+    Unsupported().insert({format, usage});
+  }
+}
+
+void SystemInfo::ResetFormatSupport() { Unsupported().clear(); }
 
 RenderTexture::RenderTexture(const RenderTextureDescriptor& descriptor) : descriptor_(descriptor) {}
 

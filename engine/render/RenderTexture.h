@@ -15,6 +15,24 @@ namespace engine {
 
 enum class RenderTextureFormat { ARGB32, Default };
 
+// Colour formats of device textures.
+enum class GraphicsFormat { None, R8G8B8A8_UNorm, B10G11R11_UFloatPack32, R16G16B16A16_SFloat };
+// What a format is asked to be used for; the values are the device's usage numbers.
+enum class FormatUsage : int { Sample = 0, Linear = 1, Render = 3, Blend = 5 };
+
+// How a texture is filtered when sampled.
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+
+// What the device supports. Headless, every format supports every usage until a test says
+// otherwise.
+class SystemInfo {
+ public:
+  static bool IsFormatSupported(GraphicsFormat format, FormatUsage usage);
+  static void SetFormatSupported(GraphicsFormat format, FormatUsage usage, bool supported);
+  // Every format supported again (tests).
+  static void ResetFormatSupport();
+};
+
 struct RenderTextureDescriptor {
   RenderTextureDescriptor() = default;
   RenderTextureDescriptor(int w, int h, RenderTextureFormat format = RenderTextureFormat::ARGB32, int depthBits = 0)
@@ -28,6 +46,7 @@ struct RenderTextureDescriptor {
   bool useDynamicScale = false;
   int msaaSamples = 1;
   bool sRGB = false;
+  GraphicsFormat graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
 
   bool operator==(const RenderTextureDescriptor&) const = default;
 };

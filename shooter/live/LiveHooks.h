@@ -89,6 +89,10 @@ class IUiHook {
   // language; one the tables lack falls back to English.
   virtual void SetSdkLanguage(const std::string& language) = 0;
   // The launcher's loading mask, without window data (no progress bar, no tips).
+  // The battle HUD's Clear, when there is a HUD, and the frame model's prop ids cleared (the
+  // test room's fresh start).
+  virtual void ClearBattleHud() {}
+  virtual void ClearFramePropIds() {}
   virtual void ShowLoadingMask() {}
   virtual void HideLoadingMask() {}
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -226,3 +227,67 @@ TEST_F(RenderPipelineTest, AFullScreenDrawKeepsThePropertyValuesOfTheMomentItWas
 }
 
 }  // namespace
+
+// A pass after the sky that greys into a temporary texture and frees it at frame clean-up.
+class TemporaryPass : public ScriptableRenderPass {
+ public:
+  TemporaryPass() { renderPassEvent = RenderPassEvent::AfterRenderingSkybox; }
+  void Execute(ScriptableRenderContext& context, const RenderingData& data) override {
+    g_calls.push_back("temporary.execute");
+    CommandBuffer* cmd = CommandBufferPool::Get("temporary");
+    RenderTextureDescriptor d = data.cameraData.cameraTargetDescriptor;
+    d.graphicsFormat = GraphicsFormat::R16G16B16A16_SFloat;
+    cmd->GetTemporaryRT(Shader::PropertyToID("tmp"), d, FilterMode::Bilinear);
+    cmd->Blit(RenderTargetHandle::CameraTarget.Identifier(), RenderTargetIdentifier::Temporary(Shader::PropertyToID("tmp")));
+    context.ExecuteCommandBuffer(*cmd);
+    CommandBufferPool::Release(cmd);
+  }
+  void OnCameraCleanup(CommandBuffer&) override { g_calls.push_back("temporary.cleanup"); }
+  void FrameCleanup(CommandBuffer& cmd) override {
+    g_calls.push_back("temporary.frame");
+    cmd.ReleaseTemporaryRT(Shader::PropertyToID("tmp"));
+  }
+};
+
+class TemporaryFeature : public RecordingFeature {
+ public:
+  void AddRenderPasses(ScriptableRenderer& renderer, RenderingData& data) override {
+    RecordingFeature::AddRenderPasses(renderer, data);
+    renderer.EnqueuePass(&temporary);
+  }
+  TemporaryPass temporary;
+};
+
+TEST_F(RenderPipelineTest, TemporaryTexturesByNameAndThePassAfterTheSky) {
+  MakeCamera("Main", 0);
+  RenderPipeline::AddRendererFeature(std::make_unique<TemporaryFeature>());
+  test::RunFrames(1);
+  // Between the passes at 0 and 1000; its frame clean-up after every camera clean-up.
+  const std::vector<std::string> order(g_calls.begin() + 1, g_calls.end());
+  const auto at = [&](const std::string& call) { return std::find(order.begin(), order.end(), call) - order.begin(); };
+  EXPECT_LT(at("early.execute Main"), at("temporary.execute"));
+  EXPECT_LT(at("temporary.execute"), at("late.execute Main"));
+  EXPECT_LT(at("late.cleanup"), at("temporary.frame"));
+
+  const auto& executed = RenderPipeline::lastContext().executed();
+  ASSERT_EQ(executed.size(), 4u);  // early, temporary, late, the clean-up buffer
+  const auto& get = executed[1].commands.at(0);
+  EXPECT_EQ(get.type, RenderCommand::Type::GetTemporaryRT);
+  EXPECT_EQ(get.nameId, Shader::PropertyToID("tmp"));
+  EXPECT_EQ(get.descriptor.graphicsFormat, GraphicsFormat::R16G16B16A16_SFloat);
+  EXPECT_EQ(get.filterMode, FilterMode::Bilinear);
+  EXPECT_EQ(executed[1].commands.at(1).destination.nameId(), Shader::PropertyToID("tmp"));
+  EXPECT_EQ(executed[3].name, "CleanupCamera");
+  EXPECT_EQ(executed[3].commands.at(0).type, RenderCommand::Type::ReleaseTemporaryRT);
+  EXPECT_NE(Shader::PropertyToID("tmp"), Shader::PropertyToID("other"));
+}
+
+TEST_F(RenderPipelineTest, FormatSupportByUsage) {
+  EXPECT_TRUE(SystemInfo::IsFormatSupported(GraphicsFormat::R16G16B16A16_SFloat, FormatUsage::Blend));
+  SystemInfo::SetFormatSupported(GraphicsFormat::R16G16B16A16_SFloat, FormatUsage::Blend, false);
+  EXPECT_FALSE(SystemInfo::IsFormatSupported(GraphicsFormat::R16G16B16A16_SFloat, FormatUsage::Blend));
+  EXPECT_TRUE(SystemInfo::IsFormatSupported(GraphicsFormat::R16G16B16A16_SFloat, FormatUsage::Render));
+  EXPECT_FALSE(SystemInfo::IsFormatSupported(GraphicsFormat::None, FormatUsage::Sample));
+  RenderPipeline::Reset();
+  EXPECT_TRUE(SystemInfo::IsFormatSupported(GraphicsFormat::R16G16B16A16_SFloat, FormatUsage::Blend));
+}

@@ -151,6 +151,33 @@ class ModelHelper {
   static std::int32_t SubscriptionBuffId();
   static bool CanShowFirstFreeChicken();
 
+  // --- Lobby checks: red dots, the free home gift, guide tips, quests, the ad-free perk.
+  // The home gift: 0 ready and free, 1 ready and of another kind, 2 counting down, 3
+  // counting down with every gift taken; 0 without a user data model. When the time has come
+  // and the index is past the list, the index goes back to 0. An empty `homegift` table
+  // gives 3 (logged).
+  static std::int32_t FreeGemState();
+  static bool HasCaptainCanLvUp() { return false; }
+  // An owned chick whose next level (or unlock) the cards and gold cover.
+  static bool ShowChickenDot();
+  // The first owned chick at level 0 that can be unlocked now, else -1.
+  static std::int32_t HasChickenCanUnLock();
+  static bool CheckTalentCanLvUp();
+  // Whether the chick system is unlocked and owned chick `id` (level >= 1) can level now;
+  // false (logged) without a roster entry.
+  static bool CheckChickenCanLvUp(std::int32_t id);
+  // The first owned chick at level >= 1 that can level now, else -1.
+  static std::int32_t HasChickenCanLvUp();
+  static bool NeedShowGuideTips();
+  // The light guide to show: 1 chick, 2 talent, 3 equipment, 0 none.
+  static std::int32_t NeedShowWeekGuideTips();
+  // Adds `num` to the first unreceived active quest and (once the daily quests are unlocked)
+  // the first unreceived daily quest of config id `id`, publishing their update events.
+  static void UpdateTask(std::int32_t id, std::int32_t num);
+  // True while the ad-free perk runs and the battle UI package is loaded.
+  static bool SkipAd();
+  static std::int32_t BannerHeight() { return 0; }
+
   // The fields back to their first-use values. Tests only.
   static void ResetForTesting();
 };

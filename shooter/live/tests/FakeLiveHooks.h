@@ -89,7 +89,11 @@ struct FakeUi : IUiHook {
   void SetSdkLanguage(const std::string& language) override { languages.push_back(language); }
   void ShowLoadingMask() override { ++masks; }
   void HideLoadingMask() override { --masks; }
+  void ClearBattleHud() override { ++hudClears; }
+  void ClearFramePropIds() override { ++propIdClears; }
   int masks = 0;
+  int hudClears = 0;
+  int propIdClears = 0;
   std::vector<Tip> tips;
   std::vector<std::string> languages;
   std::map<std::string, std::string> texts;

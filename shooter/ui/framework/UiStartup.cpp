@@ -5,6 +5,8 @@
 #include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
+#include "shooter/battle/components/AnimationHelper.h"
+#include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/live/XGameModel.h"
@@ -41,6 +43,12 @@ class UiHook : public IUiHook {
   void BackGameLauncher() override { UIHelper::BackGameLauncher(); }
   void SetSdkLanguage(const std::string& language) override {
     LanguagesTool::ResetLanguage(language);
+  }
+  void ClearBattleHud() override {
+    if (GamePlayUIMgr* hud = GamePlayUIMgr::Instance()) hud->Clear();
+  }
+  void ClearFramePropIds() override {
+    if (XFrameModel* model = XFrameModel::Ins()) model->ClearPropIds();
   }
 };
 
@@ -128,6 +136,30 @@ Leader* Captain() {
   return pvp ? pvp->Leader.get() : nullptr;
 }
 
+// The lobby's checks of the progression rules.
+void BindProgressionChecks() {
+  UiNeighbours::showChickenDot.Bind([] { return ModelHelper::ShowChickenDot(); });
+  UiNeighbours::needShowWeekGuideTips.Bind([] { return ModelHelper::NeedShowWeekGuideTips(); });
+  UiNeighbours::hasChickenCanLvUp.Bind([] { return ModelHelper::HasChickenCanLvUp(); });
+  UiNeighbours::checkTalentCanLvUp.Bind([] { return ModelHelper::CheckTalentCanLvUp(); });
+  UiNeighbours::freeGemState.Bind([] { return ModelHelper::FreeGemState(); });
+  UiNeighbours::needShowGuideTips.Bind([] { return ModelHelper::NeedShowGuideTips(); });
+  UiNeighbours::skipAd.Bind([] { return ModelHelper::SkipAd(); });
+  UiNeighbours::updateTask.Bind([](int id, int num) { ModelHelper::UpdateTask(id, num); });
+}
+
+// The reward fly-ins: the top bar's number texts and place come from the screens.
+void BindRewardAnims() {
+  AnimationHelper::formValue = [](std::int64_t value) { return UIHelper::GetFormValueStr(value); };
+  AnimationHelper::topDistance = [] { return static_cast<float>(UIHelper::TopDistance()); };
+  UiNeighbours::flyRewardAnim.Bind([](int type, std::int64_t target, engine::ui::Node* from) {
+    if (type == AnimationHelper::kGold) AnimationHelper::GetGoldAnim(from, target, false);
+    if (type == AnimationHelper::kGem) AnimationHelper::GetGemAnim(from, target, false);
+    if (type == AnimationHelper::kPower) AnimationHelper::GetEnergyAnim(from, static_cast<std::int32_t>(target), false);
+  });
+  UiNeighbours::clearRewardAnims.Bind([] { AnimationHelper::ClearAll(); });
+}
+
 void BindBattleActions() {
   UiNeighbours::leaderHp.Bind([]() -> std::optional<std::pair<std::int64_t, std::int64_t>> {
     const Leader* leader = Captain();
@@ -207,6 +239,8 @@ void InstallUiHooks() {
       [](bool isContinue, int type) { GameMgr::StartNewGame(isContinue, static_cast<GameType>(type)); });
   UiNeighbours::clearBattleHud.Bind([] { GamePlayUIMgr::Instance()->Clear(); });
   BindBattleActions();
+  BindProgressionChecks();
+  BindRewardAnims();
   CoreHooks::initNewBattle = [](bool isContinue) { GamePlayUIMgr::Instance()->InitNewBattle(isContinue); };
   CoreHooks::clearGamePlayUI = [] { GamePlayUIMgr::Instance()->Clear(); };
   // The host configuration's language, when the launcher was given one, is the outside

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shooter/core/data/ServerTime.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -306,6 +308,7 @@ TEST_F(LobbyTest, DotsAreGatedAndTheMenuAndShopDotsRefreshEverySecond) {
   user->hasUnlockSys = {3};
   user->chickenPackKey = 1;
   user->fightTimes = 0;
+  user->nextGiftTime = ServerTime::FromNow(3600);  // the home gift counts down: it lights nothing
   Rows<Config::lua>({"id: 1 tilimax: 60 dot_tip_unlock: 1"});
   MainUIMgr* lobby = Lobby();
   EXPECT_EQ(Page(Bottom(lobby), "Btn1", "showDot"), 0);

@@ -4,6 +4,7 @@
 #include "engine/text/Format.h"
 #include "shooter/live/LogMask.h"
 #include "shooter/live/records/HostPayloads.h"
+#include "shooter/live/proxy/ProxyClient.h"
 #include "shooter/live/sdk/SdkManager.h"
 
 namespace XGame {
@@ -33,6 +34,7 @@ std::string CannedAnswer(const std::string& method) {
 
 const bool kRegistered = [] {
   SdkManager::SetDevelopmentChoice(&DevelopmentSdk);
+  Sdk_Proxy::SetRelay(&ProxyClient::Relay());
   return true;
 }();
 
