@@ -9,6 +9,7 @@
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/Logger.h"
+#include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/Tools.h"
 #include "ludo/toolkit/cfg.h"
 #include "ludo/toolkit/timer.h"
@@ -97,7 +98,9 @@ void AudioMainUI::TimerLogic(float dt) {
     Show(btnExit, false);
     for (const NodeRef& seat : nodsPlayer) {
       if (!seat) continue;
-      if (auto* close = seat->transform().Find("close")) close->gameObject()->SetActive(false);
+      if (auto* close = SceneNodeExtension::Var(seat)[std::string("img_close")].object<engine::GameObject>()) {
+        close->SetActive(false);
+      }
     }
   }
 }
@@ -129,12 +132,15 @@ void AudioMainUI::refInfoView() {
   m_isCreator = states.isObject() && states.get("creator").isInt() &&
                 states.get("creator").asInt() == myId();
   Show(nodModify, m_isCreator);
-  if (states.isObject()) {
-    SetText(labBet, states.has("cost") ? states.get("cost").toText() : std::string());
-    const JsonValue type = states.get("gametype");
-    const std::int32_t t = type.isInt() ? type.asInt() : 0;
-    SetText(labGameType, t >= 1 && t <= 3 ? "dating_hall_label_" + std::to_string(t + 2) : std::string());
-  }
+  SetDeskTexts(states);
+}
+
+void AudioMainUI::SetDeskTexts(const JsonValue& states) {
+  if (!states.isObject()) return;
+  SetText(labBet, states.has("cost") ? states.get("cost").toText() : std::string());
+  const JsonValue type = states.get("gametype");
+  const std::int32_t t = type.isInt() ? type.asInt() : 0;
+  SetText(labGameType, t >= 1 && t <= 3 ? "dating_hall_label_" + std::to_string(t + 2) : std::string());
 }
 
 std::int32_t AudioMainUI::roomState() const {

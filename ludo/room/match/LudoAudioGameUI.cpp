@@ -110,6 +110,7 @@ void LudoAudioGameUI::OnEnable() {
   cc::director::on("notify_update_playerinfo", cc::director::Listener::bind(this, &LudoAudioGameUI::updatePlayerInfos));
   EventManager::on("uinode-resize", EventCallback::bind(this, &LudoAudioGameUI::chessBoardAdapt), this);
   HostNotices(true);
+  cc::director::on("notify_window_close", cc::director::Listener::bind(this, &LudoAudioGameUI::windowProcess));
   m_subscribed = true;
   m_changeuiOk = m_playAgain = false;
   m_isMatchOver = false;
@@ -133,14 +134,17 @@ void LudoAudioGameUI::OnDisable() {
     cc::director::off("notify_update_playerinfo", cc::director::Listener::bind(this, &LudoAudioGameUI::updatePlayerInfos));
     EventManager::off("uinode-resize", EventCallback::bind(this, &LudoAudioGameUI::chessBoardAdapt), this);
     HostNotices(false);
+    cc::director::off("notify_window_close", cc::director::Listener::bind(this, &LudoAudioGameUI::windowProcess));
     m_subscribed = false;
   }
+  releaseTimer();
   if (mNodChessBg) SceneNodeExtension::destroyAllChildren(mNodChessBg);
 }
 
 void LudoAudioGameUI::OnDestroy() {
   Logger::info(Boxed("LudoAudioGameUI:onDestroy start"));
   AudioManager::getInstance()->stopMusic();
+  releaseTimer();
   if (m_nodLayAudo) engine::World::Destroy(m_nodLayAudo.get());
   for (auto& seat : m_players) {
     if (seat) seat->uninit();

@@ -155,6 +155,36 @@ class LudoAudioGameUI : public engine::Component {
   // Asks the server for the whole state; until it arrives the match ignores events.
   void cmd_send_syncinfo(const JsonValue& pos);
 
+  // Match end, re-match and quit. The screen reports room states to the host in host mode:
+  // 3 running, 4 result shown, 5 dismissed.
+  void cache_result(std::string event, JsonValue args, std::int32_t eventid);
+  // A seat asks after a token arrived: enough seats have won by the match's "gametype".
+  bool checkGameOver();
+  void gameAgain(JsonValue args);
+  void gameUnStart(JsonValue args);
+  void gameOver(JsonValue args);
+  // Leaves for the lobby; again: the user chose to play again in the result window.
+  void quitGame(bool again);
+  void preChangeUI(bool backerror);
+  void showQuit();
+  // Dialog answers; 0 is the confirming button.
+  void cmd_send_quit(std::int32_t result);
+  void cmd_send_dismiss(std::int32_t result);
+  void cmd_send_apply(std::int32_t result);
+  void quitRoom(std::int32_t idx);
+  // Hides the window of winid (3 to 9) and tells "notify_window_close" {"winid", "data"}.
+  void closeUIWindow(std::int32_t winid, JsonValue uidata);
+  // Handler of "notify_window_close": the result window closed with "back" clears the desk.
+  void windowProcess(const Boxed& windata);
+  void clearDesk();
+  void clearPlayer(bool del);
+  // The screen's once-a-second countdown (whole seconds in m_timeLeft).
+  void initTimer();
+  void TimerLogic(float dt);
+  void releaseTimer();
+  std::int64_t m_Timer = 0;
+  JsonValue m_platformReward, resultBadge;
+
   // Buttons: each reads the name of the control just pressed (the input's selected object).
   void MainBtnClicked();
   void PlayBtnClicked(Boxed evt);

@@ -539,11 +539,10 @@ void LudoAudioGameUI::Syncinfo(const JsonValue& args) {
       gamePlay(args);
       break;
     case 2:
-      Info("LudoAudioGameUI gameUnStart");
-      Leave(false);
+      gameUnStart(args);
       break;
     case 3:
-      SdkManager::getInstance()->hideLoading("LudoAudioGameUI gameOver");
+      gameOver(args);
       break;
     case 4:
       ReportEndThenLeave("Syncinfo");

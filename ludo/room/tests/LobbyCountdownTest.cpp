@@ -35,6 +35,7 @@ class LobbyCountdownTest : public ShellFixture {
       child(seat, "close");
       ui->nodsPlayer.push_back(seat);
     }
+    ui->Awake();  // the seat bags, now that the seats are there
     ui->m_userInfo = JsonValue::parse(R"({"id":5})");
   }
   static std::int64_t Now() {

@@ -276,7 +276,7 @@ TEST_F(MatchEventsTest, NoticesAndAnswers) {
 
   Cache("start", R"({"states":{"curgames":1}})");
   EXPECT_EQ(Called("gameAgain"), 0u);
-  Cache("start", R"({"states":{"curgames":2},"players":[]})");
+  Cache("start", R"({"states":{"curgames":2},"players":[],"watchinfos":{"n":1,"ms":[{"id":70}]}})");
   EXPECT_EQ(Called("closeUIWindow"), 1u);
   EXPECT_EQ(Called("gameAgain"), 1u);
 

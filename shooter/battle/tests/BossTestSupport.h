@@ -1,8 +1,8 @@
 #pragma once
 // What the boss kind tests share: the battle's surroundings with the boss tables, projectile
 // templates served by a real catalog, bosses made from object documents with a scripted
-// animation graph, a captain, a navigation floor, a viewer's client, and the routine starts
-// that the not yet built attack routines report.
+// animation graph, a captain, a navigation floor, a viewer's client, and the starts that
+// the attack routines report.
 
 #include <gtest/gtest.h>
 

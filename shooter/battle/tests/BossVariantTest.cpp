@@ -51,17 +51,33 @@ class BossVariantTest : public testing::BossFixture {
   std::map<std::string, std::string> Shots() const override {
     return {{"Bullets/Boss/1_1", Shot("BulletBoomerang")}, {"Bullets/Boss/1_2", Shot("BulletBomb")},
             {"Bullets/Boss/20_1", Shot("BulletTurn")},      {"Bullets/Boss/21_1", Shot("BulletRef")},
-            {"Bullets/Boss/22_1", Shot("BulletRef")},       {"Bullets/Boss/9_1", R"({"name": "no projectile"})"}};
+            {"Bullets/Boss/22_1", Shot("BulletRef")},       {"Bullets/Boss/9_1", R"({"name": "no projectile"})"},
+            {"Bullets/Boss/3_1", Shot("BulletHit")},        {"Bullets/Boss/2_1", Shot("BulletBalloon")},        {"Bullets/Boss/8_1", Shot("BulletBoomerang")},
+            {"Bullets/Boss/7_2", Ring()}};
+  }
+  // A thrown circle that lands and spins for circle_dur.
+  static std::string Ring() {
+    return json({{"name", "BulletCircle"},
+                 {"components",
+                  {{{"type", "XGame.BulletCircle"}},
+                   {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}},
+                   {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}},
+                   {{"type", "KinematicBody"}}}}})
+        .dump();
   }
   // One row per kind: ranges 4 and 3, cooldowns 1 and 2, skill 1 for 1 s, a pause of 0.1 s,
-  // skill 2 for 1 s, a pause of 0.1 s.
+  // skill 2 for 1 s, a pause of 0.1 s; charges of 0.5 s aim and 0.2 s dash, rings of 3 and
+  // 4. The egg layer's eggs come far apart (skill_dur2 / 5).
   std::string Rows() const override {
     std::string rows;
     for (int id : {1, 2, 3, 4, 7, 8, 9, 20, 21, 22}) {
       rows += "records { id: " + std::to_string(id) +
               " move_speed: 3 view_range: 30 attack_range1: 4 attack_range2: 3 max_cd1: 1 max_cd2: 2 "
-              "skill_dur1: 1 skill_dur2: 1 skill_interval1: 0.1 skill_interval2: 0.1 bullet_speed1: 5 "
-              "bullet_dur1: 2 bullet_rotate_speed1: 90 bullet_jump_times1: 2 escape_dur: 1.5 escape_dis: 6 }\n";
+              "skill_dur1: 1 skill_dur2: " + std::string(id == 8 ? "100" : "1") +
+              " skill_interval1: 0.1 skill_interval2: 0.1 bullet_speed1: 5 "
+              "bullet_dur1: 2 bullet_rotate_speed1: 90 bullet_jump_times1: 2 escape_dur: 1.5 escape_dis: 6 "
+              "charge_delay1: 0.5 charge_speed1: 10 charge_dis1: 2 charge_delay2: 0.5 charge_speed2: 10 "
+              "charge_dis2: 2 bullet_cnt1: 3 bullet_cnt2: 4 bullet_speed2: 5 circle_range2: 2 circle_dur: 1 }\n";
     }
     return rows + "records { id: 30 move_speed: 3 view_range: 30 max_cd1: 1 skill_dur1: 1 skill_dur2: 1 }\n";
   }
@@ -268,16 +284,15 @@ TEST_F(BossVariantTest, ChargesAndThrowsWithoutCooldownAgainOnceTheLastHasEnded)
   EXPECT_EQ(Count("Boss7.ISkill2"), 1u);
   EXPECT_EQ(Count("Boss9.ICharge"), 1u);
   EXPECT_TRUE(log.Contains("技能2攻击"));
-  // Each routine clears the flag when it ends: the next attack follows at once.
-  for (Boss* b : std::initializer_list<Boss*>{boss2, boss7, boss9}) b->attacking = false;
-  Frames(20);  // Boss7 throws when its animation comes round again
-  EXPECT_EQ(Count("Boss2.ISkill2"), 2u);
-  EXPECT_EQ(Count("Boss7.ISkill2"), 2u);
-  EXPECT_EQ(Count("Boss9.ICharge"), 2u);
-  EXPECT_GT(boss2->curCD2, 0.0f);  // the charge goes by no cooldown
+  // Each routine clears the flag when it ends: the next attack follows at once (the charge of
+  // Boss2 takes 0.7 s, Boss9's 1.7 s).
+  Frames(60);
+  EXPECT_GE(Count("Boss2.ISkill2"), 2u);
+  EXPECT_GE(Count("Boss9.ICharge"), 2u);
   boss2->nowSkill = 1;
+  boss2->curCD1 = 100;
+  Frames(30);  // the charge under way ends first
   boss2->curCD1 = 0;
-  boss2->attacking = false;
   Frames(3);
   EXPECT_TRUE(log.Contains("技能1攻击"));
   EXPECT_EQ(Count("Boss2.ISkill1"), 1u);
@@ -451,11 +466,12 @@ TEST_F(BossVariantTest, TheSplittersLoopsAndIdleEffect) {
   Frames(1);
   boss->nowSkill = 2;
   boss->nowSkillDur = 5;
+  // The step sets 0.1 s and the loop takes the frame's time off.
   Frames(1);
-  EXPECT_FLOAT_EQ(boss->fsd2, 0.1f);
+  EXPECT_NEAR(boss->fsd2, 0.1f - kDt, 1e-5);
   boss->fsd2 = 0;
   Frames(3);
-  EXPECT_FLOAT_EQ(boss->fsd2, 0.1f);  // renewed in every frame of the skill
+  EXPECT_NEAR(boss->fsd2, 0.1f - kDt, 1e-5);  // renewed in every frame of the skill
   EXPECT_EQ(Count("Boss9.IStatSound2"), 1u);  // once while its handle is set
   ASSERT_TRUE(boss->ifx);
   EXPECT_EQ(boss->ifx->transform().parent(), &boss->transform());
@@ -465,8 +481,8 @@ TEST_F(BossVariantTest, TheSplittersLoopsAndIdleEffect) {
   Frames(2);
   EXPECT_FALSE(boss->ifx);
   EXPECT_FALSE(idle);
-  EXPECT_FLOAT_EQ(boss->fsd1, 0.1f);
-  EXPECT_EQ(Count("Boss9.IStatSound1"), 1u);
+  EXPECT_NEAR(boss->fsd1, 0.1f - kDt, 1e-5);
+  EXPECT_EQ(Count("Boss9.IStatSound1"), 2u);  // the first window 1 had its own, ended 0.1 s after it
   boss->nowSkill = 2;
   Frames(1);
   ASSERT_TRUE(boss->ifx);

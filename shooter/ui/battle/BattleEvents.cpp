@@ -16,9 +16,11 @@
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/ui/battle/BattleRows.h"
+#include "shooter/ui/battle/BlackBoxWindow.h"
 #include "shooter/ui/battle/ChooseWindows.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
 #include "shooter/ui/battle/GuideTipsControl.h"
+#include "shooter/ui/battle/LucyDrawWindow.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 

@@ -1,10 +1,9 @@
 #pragma once
 // The windows and HUD controls the battle HUD manager opens and builds whose screens come
 // later: the level-change window (its data: the ChangeSceneDate of the next level), the top
-// bar, the gift head list and the bullet-comment lanes; and the battle's further question
-// windows with their data: the lucky draw (LucyDrawWindowData) and the black box (no data).
-// Each is made at its place and shows nothing of its own yet. The windows that have their
-// screens are included here for the HUD manager. Main thread only.
+// bar, the gift head list and the bullet-comment lanes. Each is made at its place and shows
+// nothing of its own yet. The battle's windows that have their screens are included here for
+// the HUD manager. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -31,14 +30,6 @@ class EmptyBattleWindow : public WindowBase {
 };
 
 class ChangeSceneWindow : public EmptyBattleWindow {};
-
-struct LucyDrawWindowData {
-  ChouJiangEventData chouJiangEventData;
-  bool isAd = false;  // the ad spin after the merchant's own
-};
-
-class LucyDrawWindow : public EmptyBattleWindow {};
-class BlackBoxWindow : public EmptyBattleWindow {};
 
 class BattleTopUIControl {
  public:

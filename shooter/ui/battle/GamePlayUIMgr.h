@@ -188,20 +188,32 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   std::int32_t GetSpecialEvent();
   void ChooseChikenEnd(const glm::vec3& /*position*/) {}
   void RefreshTopUIAsync() {}
-  void ShowOverUIAsync(GameMgr::EGameOverState /*state*/) {}
+  // The end of a level: the result and the level's drops to the main server (once per level),
+  // the failure count and pass score, then the battle stops and the result windows open.
+  // Without the main-server link after the request the UI stays locked until OnReconnnect.
+  void ShowOverUIAsync(GameMgr::EGameOverState state);
   void AddLvRewardGold() {}
   void OnRoundChange() {}
   void OnSpecialEventAsync();
   void FirstFreeRole() { ShowFreeChickenUI(0); }
   void OnTimeChange(float /*seconds*/) {}
   void OnEnemyDie(Enemy* /*enemy*/, const glm::vec3& /*position*/) {}
-  void ShowRebirthUI() {}
+  // The live room's loss when the captain dies: the result window, no request.
+  void ShowRebirthUI();
   void DealNpc(IInteractableObject& npc);
   void BattleEventAsync(BattleUIEvent& e);
   void ShowLucyUIAsync(ShowAdLucyUIEvent& e);
   void RefreshTopUILv(ChangeTopUILvEvent& /*e*/) {}
   void RefreshTopUIGold(UpdateBattleGoldUIEvent& /*e*/) {}
-  void ShowOverUI(GameOverEvnet& /*e*/) {}
+  void ShowOverUI(GameOverEvnet& e);
+  // The main server is back: the end of the level runs again, without a second loss count.
+  void OnReconnnect();
+  // The distinct chick ids of the squad in order of first appearance, joined by ",".
+  static std::string GetCurChicksStr();
+#ifdef TREVIK_DEV_TOOLS
+  // The debug panel's quick win of the current chapter.
+  void Skip();
+#endif
   void DoAnimation(BattleGetItemAnimEvent& /*e*/) {}
   void InitEnemyEnd(InitEnemyEndEvent& /*e*/) {}
   void SetTopVisible(BattleTopAnimEvent& /*e*/) {}
@@ -228,6 +240,7 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   engine::Routine SpecialEventRoutine();
   engine::Routine AdLotteryRoutine();
   engine::Routine AnswerRoutine(BattleUIEvent e);
+  engine::Routine OverRoutine(GameMgr::EGameOverState state);
   // The chick window of the bond state with the held offer.
   void OpenChickWindow(bool hasRefresh);
   // The offer is over: the angel's callback (true) when an angel asked, else the level-up.

@@ -120,9 +120,11 @@ ui::ItemDesign ReadComponent(const json& entry, const std::set<std::string>& com
   item.id = item.name;
   const std::string kind = Text(entry, "kind", where);
   item.kind = kind.empty() ? ui::Kind::Component : KindOf(kind, where);
-  if (item.kind != ui::Kind::Component && item.kind != ui::Kind::Button && item.kind != ui::Kind::ProgressBar) {
+  if (item.kind != ui::Kind::Component && item.kind != ui::Kind::Button && item.kind != ui::Kind::ProgressBar &&
+      item.kind != ui::Kind::Image) {
     where.Fail("a component of kind \"" + kind + "\"");
   }
+  if (item.kind == ui::Kind::Image && entry.contains("children")) where.Fail("an image has no children");
   item.customData = Text(entry, "data", where);
   if (const auto size = entry.find("size"); size != entry.end()) {
     if (!size->is_array() || size->size() != 2) where.Fail("\"size\" is [width, height]");

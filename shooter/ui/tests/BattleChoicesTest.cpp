@@ -19,8 +19,10 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/battle/BlackBoxWindow.h"
 #include "shooter/ui/battle/ChooseWindows.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
+#include "shooter/ui/battle/LucyDrawWindow.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
@@ -68,7 +70,8 @@ class BattleChoicesTest : public ScreenTest {
     Rows<Config::roles_quality>({R"(quality: 1 max_level: 10 quality_color: "10;20;30")"});
     std::vector<std::pair<std::string, std::string>> texts{
         {"b1", "Rage"}, {"b2", "Guard"}, {"d1", "More damage"}, {"chicken_des8", "Chick eight"},
-        {"chicken_yoke8_1", "Bond eight"}, {"choose_chicken_guide_tips", "Pick one"}};
+        {"chicken_yoke8_1", "Bond eight"}, {"choose_chicken_guide_tips", "Pick one"},
+        {"black_box_des", "Pick a card"}, {"black_box_btn_text", "Leave"}, {"today_remaining_times", "{0} left"}};
     for (const char* key : {"b3", "b4", "b5", "d2", "d3", "d4", "d5"}) texts.emplace_back(key, key);
     // The texts of the further question windows.
     for (const char* key : {"free_chicken_btn_text", "free_chick_des1", "free_chick_des2", "free_chick_des3",
@@ -275,6 +278,7 @@ TEST_F(BattleChoicesTest, SceneCharactersSkillsAndTheMerchantOpenTheirWindows) {
   EXPECT_TRUE(Showing<AddLifeWindow>());
   EXPECT_EQ(engine::Time::timeScale(), 0.0);
   engine::Time::SetTimeScale(1.0);
+  ExpectError("GetRecordById 1-5");  // the shipped box's chick pieces read the chapter's last stage
   MainContainer::Instance().Bus().Publish<IInteractableObject>(box);
   EXPECT_TRUE(Showing<BlackBoxWindow>());
   EXPECT_EQ(M().mCommonNpc, &box);

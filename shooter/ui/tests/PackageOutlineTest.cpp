@@ -56,6 +56,8 @@ TEST_F(PackageOutlineTest, BadOutlinesAreRefusedNamingPackageComponentAndChild) 
       {R"({"package": "P", "components": [{"name": "C"}, {"name": "C"}]})", "component C: duplicate component name"},
       {R"({"package": "P", "components": [{"name": "C", "children": [{"name": "l", "kind": "list", "margin": [1]}]}]})",
        "package P, component C, child l: \"margin\" is [left, right, top, bottom]"},
+      {R"({"package": "P", "components": [{"name": "A", "kind": "image", "children": [["x", "text"]]}]})",
+       "component A: an image has no children"},
       {R"({"components": []})", "no package name"},
       {R"([1)", "not JSON"},
   };

@@ -42,8 +42,6 @@ void Boss2::Skill1() {
   StartCoroutine(ISkill1());
 }
 
-engine::Routine Boss2::ISkill1() { return BossRules::Pending(*this, "Boss2.ISkill1"); }
-engine::Routine Boss2::ISkill2() { return BossRules::Pending(*this, "Boss2.ISkill2"); }
 
 TREVIK_REGISTER_COMPONENT(Boss2, "XGame.Boss2",
                           .With([](auto& b) { BossRules::BaseFields(b); })

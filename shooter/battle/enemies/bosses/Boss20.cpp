@@ -50,7 +50,6 @@ void Boss20::Fire1() {
   }
 }
 
-engine::Routine Boss20::IFire2() { return BossRules::Pending(*this, "Boss20.IFire2"); }
 
 TREVIK_REGISTER_COMPONENT(Boss20, "XGame.Boss20",
                           .With([](auto& b) { BossRules::BaseFields(b); })

@@ -50,7 +50,6 @@ void Boss21::Fire1() {
   }
 }
 
-engine::Routine Boss21::IFire2() { return BossRules::Pending(*this, "Boss21.IFire2"); }
 
 void Boss22::Update() {
   UpdateBoss();
@@ -61,8 +60,6 @@ void Boss22::Update() {
   });
 }
 
-engine::Routine Boss22::IFire1() { return BossRules::Pending(*this, "Boss22.IFire1"); }
-engine::Routine Boss22::IFire2() { return BossRules::Pending(*this, "Boss22.IFire2"); }
 
 TREVIK_REGISTER_COMPONENT(Boss21, "XGame.Boss21",
                           .With([](auto& b) { BossRules::BaseFields(b); })

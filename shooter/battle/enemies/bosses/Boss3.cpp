@@ -47,7 +47,6 @@ void Boss3_1::Fire() {
   StartCoroutine(IFire());
 }
 
-engine::Routine Boss3_1::IFire() { return BossRules::Pending(*this, "Boss3_1.IFire"); }
 
 void Boss3_2::Start() {
   linked = Linked(*this, "Boss3_2", "Holder", Holder);
@@ -73,8 +72,6 @@ void Boss3_2::Update() {
   if (glm::dot(off, off) > 0.25f && !bc) bc = StartCoroutine(IBack());
 }
 
-engine::Routine Boss3_2::IAttack() { return BossRules::Pending(*this, "Boss3_2.IAttack"); }
-engine::Routine Boss3_2::IBack() { return BossRules::Pending(*this, "Boss3_2.IBack"); }
 
 TREVIK_REGISTER_COMPONENT(Boss3_1, "XGame.Boss3_1",
                           .With([](auto& b) { BossRules::BaseFields(b); })

@@ -56,8 +56,6 @@ void Boss7::Skill2() {
   StartCoroutine(ISkill2());
 }
 
-engine::Routine Boss7::ISkill1() { return BossRules::Pending(*this, "Boss7.ISkill1"); }
-engine::Routine Boss7::ISkill2() { return BossRules::Pending(*this, "Boss7.ISkill2"); }
 
 TREVIK_REGISTER_COMPONENT(Boss7, "XGame.Boss7",
                           .With([](auto& b) { BossRules::BaseFields(b); })

@@ -89,8 +89,6 @@ void Boss8::Skill1() {
   StartCoroutine(ISkill1());
 }
 
-engine::Routine Boss8::ISkill1() { return BossRules::Pending(*this, "Boss8.ISkill1"); }
-engine::Routine Boss8::ISkill2() { return BossRules::Pending(*this, "Boss8.ISkill2"); }
 
 TREVIK_REGISTER_COMPONENT(Boss8, "XGame.Boss8",
                           .With([](auto& b) { BossRules::BaseFields(b); })

@@ -75,10 +75,6 @@ void Boss9::Update() {
   }
 }
 
-engine::Routine Boss9::ICharge() { return BossRules::Pending(*this, "Boss9.ICharge"); }
-engine::Routine Boss9::IFire() { return BossRules::Pending(*this, "Boss9.IFire"); }
-engine::Routine Boss9::IStatSound1() { return BossRules::Pending(*this, "Boss9.IStatSound1"); }
-engine::Routine Boss9::IStatSound2() { return BossRules::Pending(*this, "Boss9.IStatSound2"); }
 
 TREVIK_REGISTER_COMPONENT(Boss9, "XGame.Boss9",
                           .With([](auto& b) { BossRules::BaseFields(b); })

@@ -23,8 +23,6 @@ std::set<std::string>& Logged() {
   return keys;
 }
 
-engine::Routine Ended() { co_return; }
-
 }  // namespace
 
 engine::NavAgent* BossRules::AddAgent(Boss& boss, engine::Ref<engine::NavAgent>& nma, bool setSpeed) {
@@ -152,11 +150,6 @@ void BossRules::Drop(engine::Ref<engine::GameObject>& go) {
   go = nullptr;
 }
 
-engine::Routine BossRules::Pending(const Boss& boss, const std::string& name) {
-  RoutineStarted.Raise(boss, name);
-  return Ended();
-}
-
 void BossRules::LogOnce(const std::string& key, const std::string& message) {
   if (Logged().insert(key).second) engine::Log::Error(message);
 }
@@ -195,6 +188,11 @@ void BossRules::MissingComponent(const Boss& boss, std::int32_t skill, const eng
           "Bullets/Boss/" + std::to_string(boss.CfgID) + "_" + std::to_string(skill) +
               " has not the projectile its boss fires");
   GameBehaviour::Destroy(engine::Ref<engine::GameObject>(const_cast<engine::GameObject*>(go)));
+}
+
+void BossRules::MissingTemplate(const Boss& boss, std::int32_t skill) {
+  const std::string path = "Bullets/Boss/" + std::to_string(boss.CfgID) + "_" + std::to_string(skill);
+  LogOnce("template " + path, path + " is missing; its boss fires nothing");
 }
 
 }  // namespace XGame

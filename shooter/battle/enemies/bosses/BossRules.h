@@ -1,9 +1,8 @@
 #pragma once
 // The rules every boss kind shares: its navigation agent and slowed speed, the death hold,
 // turning toward the target, the range test, muzzle flashes, its projectiles, sounds, the
-// walking animation and the frame-synced destination of a viewer's copy. The attack routines
-// whose bodies come with the projectile family's attack steps are started through Pending,
-// which reports the start and ends at once until then. Main thread only.
+// walking animation and the frame-synced destination of a viewer's copy. Every attack routine
+// reports its start through Begin. Main thread only.
 //
 //   BossRules::AddAgent(*this, nma);                     // after the base's first-frame step
 //   if (BossRules::InRange(*this, row.attack_range1())) ...
@@ -51,12 +50,16 @@ class BossRules {
   static engine::GameObject* Flash(const engine::Ref<engine::GameObject>& fx, const engine::GameObject* at,
                                    float duration = 1.0f);
   // The boss's projectile template "Bullets/Boss/<CfgID>_<skill>" taken from the pool, with
-  // its component T; null (the projectile given back) when either is missing.
+  // its component T; null (the projectile given back) when either is missing, with one error
+  // line per template.
   template <class T>
   static T* Projectile(const Boss& boss, std::int32_t skill) {
     BattleResources* resources = BattleResources::Ins();
     engine::GameObject* go = resources ? resources->BulletInsBoss(boss.CfgID, skill) : nullptr;
-    if (!go) return nullptr;
+    if (!go) {
+      if (resources) MissingTemplate(boss, skill);
+      return nullptr;
+    }
     if (T* shot = go->GetComponent<T>()) return shot;
     MissingComponent(boss, skill, go);
     return nullptr;
@@ -85,9 +88,8 @@ class BossRules {
   // Destroys the object, when there is one.
   static void Drop(engine::Ref<engine::GameObject>& go);
 
-  // An attack routine whose body is not built yet: raises RoutineStarted (the boss and the
-  // routine's name) and ends at once.
-  static engine::Routine Pending(const Boss& boss, const std::string& name);
+  // Every attack routine raises RoutineStarted (the boss and the routine's name) as it starts.
+  static void Begin(const Boss& boss, const std::string& name) { RoutineStarted.Raise(boss, name); }
   static inline engine::Event<const Boss&, const std::string&> RoutineStarted;
 
   // One error line per key for the life of the process: a row or template fault of a kind.
@@ -114,6 +116,7 @@ class BossRules {
 
  private:
   static void MissingComponent(const Boss& boss, std::int32_t skill, const engine::GameObject* go);
+  static void MissingTemplate(const Boss& boss, std::int32_t skill);
 };
 
 }  // namespace XGame

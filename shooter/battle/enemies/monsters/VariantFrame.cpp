@@ -172,7 +172,7 @@ engine::GameObject* ProjectileObject(Monster& m, std::string_view kind, bool (*h
   return go;
 }
 
-engine::GameObject* SoundCarrier(Monster& m, const std::string& sound, bool bound) {
+engine::GameObject* SoundCarrier(Enemy& m, const std::string& sound, bool bound) {
   AudioMgr* audio = AudioMgr::Ins();
   if (sound.empty() || !audio) return nullptr;
   engine::GameObject* carrier = engine::GameObject::Create("SoundCarrier");
@@ -378,7 +378,7 @@ void Shoot(Monster& m, engine::GameObject* point, const glm::vec3& aim, float sp
   }
 }
 
-void ChargeFx(Monster& m) {
+void ChargeFx(Enemy& m) {
   const glm::vec3 at = m.gameObject()->transform().position() + glm::vec3(0.0f, m.HPOff - 2.0f, 0.0f);
   if (engine::GameObject* fx = Effect("PreCharge", at)) {
     fx->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -386,7 +386,7 @@ void ChargeFx(Monster& m) {
   }
 }
 
-engine::Ref<engine::GameObject> StartTrail(Monster& m, engine::GameObject* templ) {
+engine::Ref<engine::GameObject> StartTrail(Enemy& m, engine::GameObject* templ) {
   if (!templ) return {};
   engine::GameObject* trail = engine::Instantiate(templ);
   trail->transform().SetPosition(m.gameObject()->transform().position());
@@ -405,13 +405,13 @@ void ReleaseTrail(engine::Ref<engine::GameObject>& trail) {
   trail = nullptr;
 }
 
-void Face(Monster& m, const glm::vec3& at) {
+void Face(Enemy& m, const glm::vec3& at) {
   engine::Transform& t = m.gameObject()->transform();
   const glm::vec3 flat(at.x, t.position().y, at.z);
   if (flat != t.position()) t.LookAt(flat);
 }
 
-void ChargeStep(Monster& m, float speed, float dt) {
+void ChargeStep(Enemy& m, float speed, float dt) {
   engine::Transform& t = m.gameObject()->transform();
   t.Translate(t.forward() * (speed * dt * m.slowPer / 100.0f));
 }

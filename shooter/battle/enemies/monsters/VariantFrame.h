@@ -73,7 +73,7 @@ T* Projectile(Monster& m, std::string_view kind) {
 
 // A looping sound on an empty object, bound to the unit (gone with it) unless `bound` is
 // false; destroying the carrier ends the sound. Null for an empty name.
-engine::GameObject* SoundCarrier(Monster& m, const std::string& sound, bool bound = true);
+engine::GameObject* SoundCarrier(Enemy& m, const std::string& sound, bool bound = true);
 // Destroys a carrier (none is ignored).
 void DropCarrier(engine::Ref<engine::GameObject>& carrier);
 
@@ -146,14 +146,14 @@ bool SplitSpawn(Monster& m, std::int32_t level, std::int32_t templateId,
 // A straight shot of the kind from `point` toward `aim`.
 void Shoot(Monster& m, engine::GameObject* point, const glm::vec3& aim, float speed);
 // The charge effect "PreCharge" `HPOff` - 2 above the unit, gone after 3 s.
-void ChargeFx(Monster& m);
+void ChargeFx(Enemy& m);
 // The trail that follows the unit (delay 1); releasing it lets it fade out by itself.
-engine::Ref<engine::GameObject> StartTrail(Monster& m, engine::GameObject* templ);
+engine::Ref<engine::GameObject> StartTrail(Enemy& m, engine::GameObject* templ);
 void ReleaseTrail(engine::Ref<engine::GameObject>& trail);
 // Turns the unit (about the vertical axis only) to face `at`.
-void Face(Monster& m, const glm::vec3& at);
+void Face(Enemy& m, const glm::vec3& at);
 // One frame of a charge along the unit's forward axis.
-void ChargeStep(Monster& m, float speed, float dt);
+void ChargeStep(Enemy& m, float speed, float dt);
 // The lasting death blast: the kind's BulletBomb for `bomb_duration` from `start`, placed at
 // the unit's ground point with scale (bomb_range, 1, bomb_range).
 void LeaveBlast(Monster& m, const glm::vec3& start, bool needStop);

@@ -1,0 +1,349 @@
+// The match result window of the shipped match scene: its countdown, the rows in rank order
+// with prizes, colours and pictures, the pop-in of rows and banner with the win or loss sound,
+// the play-again button and the friend buttons against the loopback game server and the host.
+
+#include <fstream>
+
+#include "engine/canvas/CanvasInput.h"
+#include "engine/core/Prefab.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "ludo/room/match/LudoAudioGameUI.h"
+#include "ludo/room/match/LudoDef.h"
+#include "ludo/room/tests/MatchFixture.h"
+#include "ludo/room/windows/ResultListItem.h"
+#include "ludo/room/windows/WinAudioGameResult.h"
+#include "ludo/shell/MySocket.h"
+#include "ludo/shell/NetSocket.h"
+#include "ludo/shell/Player.h"
+#include "ludo/toolkit/AudioManager.h"
+#include "ludo/toolkit/Dialog.h"
+#include "ludo/toolkit/SceneNodeExtension.h"
+#include "ludo/toolkit/Tools.h"
+#include "tests/support/Peers.h"
+
+namespace Tessaro::TrevikGame::test {
+
+namespace {
+
+using engine::test::RunFrames;
+
+std::vector<std::string> HostRequests(const std::string& method) {
+  std::vector<std::string> out;
+  for (const auto& s : fakehost::ArgumentsOf("NativeProtocol")) {
+    if (s.rfind(method + "|", 0) == 0) out.push_back(s.substr(s.rfind('|') + 1));
+  }
+  return out;
+}
+
+std::string LastCallback(const std::string& method) {
+  std::string name;
+  for (const auto& s : fakehost::ArgumentsOf("NativeProtocol")) {
+    if (s.rfind(method + "|", 0) == 0) name = s.substr(s.find('|') + 1, s.rfind('|') - s.find('|') - 1);
+  }
+  return name;
+}
+
+std::shared_ptr<const engine::Sprite> Picture(const std::string& name) {
+  return engine::Sprite::Whole(name, std::make_shared<const engine::Texture2D>(2, 2));
+}
+
+class ResultWindowTest : public MatchFixture {
+ protected:
+  void SetUp() override {
+    MatchFixture::SetUp();
+    Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":5,"openId":"o5"}})"));
+    std::ifstream in(LUDO_ASSETS "/ludo_match/LudoAudioGameUI.json");
+    canvas = engine::Instantiate(nlohmann::json::parse(in)["objects"][0], nullptr);
+    screen = canvas->GetComponent<LudoAudioGameUI>();
+    ASSERT_TRUE(screen && screen->node_result);
+    window = screen->node_result->GetComponent<WinAudioGameResult>();
+    ASSERT_TRUE(window && window->listItem);
+    screen->m_isAudioPKRoom = true;
+    screen->m_MyPlayerId = 5;
+    screen->m_data = JsonValue::parse(R"({"states":{"creator":5}})");
+    window->m_sceneScript = screen;
+    auto* row = window->listItem->GetComponent<ResultListItem>();
+    row->imgWins = {Picture("rank1"), Picture("rank2")};
+    row->imgGoldban = {Picture("plate1"), Picture("plate2")};
+  }
+  void TearDown() override {
+    cfg::isPlatTrelk = false;
+    engine::World::Destroy(canvas);
+    MatchFixture::TearDown();
+  }
+
+  void Open(const std::string& payload) {
+    screen->showUIWindow(static_cast<std::int32_t>(LudoDef::WINS::GAME_AUDIORESULT), Boxed(JsonValue::parse(payload)));
+  }
+  std::vector<ResultListItem*> Rows() const {
+    std::vector<ResultListItem*> out;
+    for (const auto& row : window->rows()) {
+      if (row) out.push_back(row->GetComponent<ResultListItem>());
+    }
+    return out;
+  }
+  static std::string Ids(const std::vector<ResultListItem*>& rows) {
+    std::string ids;
+    for (auto* r : rows) ids += (ids.empty() ? "" : ",") + r->m_itemInfo.get("id").toJson();
+    return ids;
+  }
+  static bool Shown(const engine::Ref<engine::GameObject>& node) { return node && node->activeSelf(); }
+  template <class C>
+  static bool Shown(const engine::Ref<C>& comp) {
+    return comp && comp->gameObject()->activeSelf();
+  }
+  void Press(const std::string& name) {
+    if (!input) input = engine::GameObject::Create("input", canvas)->AddComponent<engine::CanvasInput>();
+    if (!button) button = engine::GameObject::Create(name, canvas);
+    button->SetName(name);
+    engine::CanvasInput::current()->SetSelectedObject(button);
+  }
+
+  std::unique_ptr<trevik::test::EventPeer> Connect() {
+    auto peer = std::make_unique<trevik::test::EventPeer>("ludo_server.js");
+    auto ready = peer->Expect("ready");
+    EXPECT_TRUE(ready);
+    if (!ready) return nullptr;
+    NetSocket* net = NetSocket::getInstance();
+    NetSocket::lobbySignin = nullptr;
+    net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
+    EXPECT_TRUE(RunUntil([&] { return net->isOnConnect(); }, 600));
+    EXPECT_TRUE(peer->Expect("connection"));
+    return peer;
+  }
+  static std::string Frame(trevik::test::EventPeer& peer) {
+    auto line = peer.Expect("frame");
+    if (!line) return "none";
+    auto frame = (*line)["frame"];
+    frame["payload"].erase("netstatus");
+    return frame["event"].get<std::string>() + " " + frame["payload"].dump();
+  }
+  static void Disconnect() {
+    NetSocket::getInstance()->release();
+    NetSocket::delInstance();
+    MySocket::delInstance();
+  }
+
+  engine::GameObject* canvas = nullptr;
+  LudoAudioGameUI* screen = nullptr;
+  WinAudioGameResult* window = nullptr;
+  engine::CanvasInput* input = nullptr;
+  engine::GameObject* button = nullptr;
+};
+
+TEST_F(ResultWindowTest, CountdownFromTheEventTime) {
+  cfg::isPlatTrelk = true;
+  struct Case {
+    const char* states;
+    size_t reports;
+  };
+  for (const Case& c : std::vector<Case>{{R"({"creator":5})", 1}, {R"({"creator":9})", 0}}) {
+    FakeHost_Reset();
+    screen->m_data.set("states", JsonValue::parse(c.states));
+    Open(R"({"eventtime":)" + std::to_string(Tools::getTimeSecs() + 20) + "}");
+    ASSERT_TRUE(Shown(window->labTime));
+    EXPECT_EQ(window->labTime->text, "5") << "at most 5 seconds";
+    std::vector<std::string> seen;  // each number shown, once
+    for (int i = 0; i < 12 && window->m_timeLeft > 0; ++i) {
+      RunFrames(1, 1.0);
+      const std::string last = seen.empty() ? "5" : seen.back();
+      if (Shown(window->labTime) && window->labTime->text != last) seen.push_back(window->labTime->text);
+    }
+    EXPECT_EQ(window->m_timeLeft, 0);
+    EXPECT_FALSE(Shown(window->labTime));
+    EXPECT_EQ(seen, (std::vector<std::string>{"4", "3", "2", "1"}));
+    EXPECT_EQ(HostRequests("couldChangeRoomType"), std::vector<std::string>(c.reports, R"({"could":true})")) << c.states;
+    screen->closeUIWindow(9, {});
+  }
+
+  // In the past: no countdown; without an event time it stays as it was.
+  FakeHost_Reset();
+  Open(R"({"eventtime":)" + std::to_string(Tools::getTimeSecs() - 30) + "}");
+  EXPECT_FALSE(Shown(window->labTime));
+  EXPECT_EQ(window->labTime->text, "");
+  RunFrames(8, 1.0);
+  EXPECT_TRUE(HostRequests("couldChangeRoomType").empty());
+  window->refWinData(Boxed(JsonValue::parse(R"({"eventtime":)" + std::to_string(Tools::getTimeSecs() + 3) + "}")));
+  window->refWinData(Boxed(JsonValue::parse("{}")));
+  EXPECT_EQ(window->labTime->text, "3");
+  // Closing stops it.
+  screen->closeUIWindow(9, {});
+  EXPECT_EQ(window->m_timeLeft, 0);
+  RunFrames(5, 1.0);
+  EXPECT_TRUE(HostRequests("couldChangeRoomType").empty());
+}
+
+TEST_F(ResultWindowTest, RowsInRankOrderWithPrizesAndColours) {
+  cfg::isPlatTrelk = true;
+  FakeHost_Reset();
+  Open(R"({"players":[{"id":9,"rank":2,"nick":"b","openid":"p9"},{"id":11,"rank":-1,"nick":"c","openid":"p11"},
+                      7,{"id":5,"rank":1,"nick":"a","openid":"p5"},{"id":12,"rank":3,"nick":"d","openid":"p12"}],
+           "winps":[9,5],"states":{"wingold2":[900,300]}})");
+  auto rows = Rows();
+  ASSERT_EQ(Ids(rows), "5,9,12,11");
+  const glm::vec4 gold{168 / 255.0f, 107 / 255.0f, 10 / 255.0f, 1}, silver{75 / 255.0f, 117 / 255.0f, 165 / 255.0f, 1},
+      other{191 / 255.0f, 234 / 255.0f, 241 / 255.0f, 1};
+  struct Want {
+    const char* prize;
+    bool plate;
+    const char* badge;  // rank badge picture, "" hidden
+    bool mine;
+  };
+  const Want want[] = {{"900", true, "rank1", true}, {"300", true, "rank2", false}, {"0", false, "", false},
+                       {"0", false, "", false}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ResultListItem* r = rows[i];
+    EXPECT_EQ(r->lab_gold->text, want[i].prize) << i;
+    EXPECT_EQ(Shown(r->NodGoldban), want[i].plate) << i;
+    EXPECT_EQ(Shown(r->img_rank), *want[i].badge != '\0') << i;
+    if (*want[i].badge) {
+      EXPECT_EQ(r->img_rank->sprite->name(), want[i].badge) << i;
+    }
+    EXPECT_EQ(Shown(r->img_Mine), want[i].mine) << i;
+    EXPECT_FALSE(Shown(r->nodBtnAdd));
+    EXPECT_FALSE(Shown(r->nodBtnGift));
+  }
+  EXPECT_EQ(rows[0]->lab_name->color, gold);
+  EXPECT_EQ(rows[0]->NodGoldban->sprite->name(), "plate1");
+  EXPECT_TRUE(Shown(rows[0]->img_Win));
+  EXPECT_EQ(rows[1]->lab_name->color, silver);
+  EXPECT_EQ(rows[1]->NodGoldban->sprite->name(), "plate2");
+  EXPECT_TRUE(Shown(rows[1]->img_Lose));
+  EXPECT_EQ(rows[2]->lab_name->color, other);
+  EXPECT_TRUE(Shown(rows[2]->img_soLose));
+  EXPECT_EQ(rows[3]->lab_name->color, glm::vec4(1)) << "rank -1 keeps the template's look";
+  EXPECT_EQ(rows[3]->lab_name->text, "c");
+  EXPECT_EQ(HostRequests("isMyFriend"),
+            (std::vector<std::string>{R"({"openId":"p9"})", R"({"openId":"p12"})", R"({"openId":"p11"})"}));
+  EXPECT_TRUE(window->isWin);
+
+  // Prize reads: missing or short prize lists, a rank of the wrong type, a friend room.
+  struct Case {
+    const char* payload;
+    const char* prize;
+    bool friendRoom;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"players":[{"id":9,"rank":2}],"winps":[9]})", "0", false},
+           {R"({"players":[{"id":9,"rank":2}],"winps":[9],"states":{"wingold2":[900]}})", "0", false},
+           {R"({"players":[{"id":9,"rank":"2"}],"winps":[9],"states":{"wingold2":[900,300]}})", "0", false},
+           {R"({"players":[{"id":9,"rank":2}],"winps":"9","states":{"wingold2":[900,300]}})", "0", false},
+           {R"({"players":[{"id":9,"rank":2}],"winps":[9],"states":{"wingold2":[900,300]}})", "300", true},
+       }) {
+    screen->m_isFriendRoom = c.friendRoom;
+    window->refWinData(Boxed(JsonValue::parse(c.payload)));
+    rows = Rows();
+    ASSERT_EQ(rows.size(), 1u) << c.payload;
+    EXPECT_EQ(rows[0]->lab_gold->text, c.prize) << c.payload;
+    EXPECT_FALSE(Shown(rows[0]->NodGoldban)) << c.payload;
+  }
+  screen->m_isFriendRoom = false;
+  for (const char* bad : {R"({"players":{"id":9}})", R"({"players":"x"})", "[1]"}) {
+    window->refWinData(Boxed(JsonValue::parse(bad)));
+    EXPECT_TRUE(Rows().empty()) << bad;
+  }
+}
+
+TEST_F(ResultWindowTest, RowsAndBannerPopInWithTheSound) {
+  AudioManager* audio = AudioManager::getInstance();
+  struct Case {
+    const char* winps;
+    const char* sound;
+  };
+  for (const Case& c : std::vector<Case>{{"[5]", "Games/Ludo/Sound/win.mp3"}, {"[9]", "Games/Ludo/Sound/loss.mp3"}}) {
+    Open(std::string(R"({"players":[{"id":5,"rank":1},{"id":9,"rank":2},{"id":11,"rank":3}],"winps":)") + c.winps + "}");
+    auto rows = window->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    engine::Ref<engine::GameObject> banner = window->isWin ? window->ani_win : window->ani_lose;
+    EXPECT_TRUE(Shown(banner));
+    EXPECT_FALSE(Shown(window->isWin ? window->ani_lose : window->ani_win));
+    EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(banner), 0.1f);
+    for (const auto& row : rows) EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(row), 0.0f);
+    RunFrames(5, 0.05);  // 0.25 s: the first row still waits
+    EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(rows[0]), 0.0f);
+    RunFrames(30, 0.05);
+    EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(rows[0]), 1.0f);
+    EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(rows[1]), 0.95f);
+    EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(rows[2]), 0.95f);
+    EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(banner), 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return audio->effectSource()->oneShotCount() > 0; }, 300));
+    EXPECT_EQ(audio->effectSource()->oneShots().back()->name, c.sound);
+    screen->closeUIWindow(9, {});
+    EXPECT_TRUE(window->rows().empty());
+    RunFrames(1);
+    for (const auto& row : rows) EXPECT_FALSE(row) << "closing destroys the rows";
+  }
+}
+
+TEST_F(ResultWindowTest, PlayAgainAndTheFriendButtons) {
+  auto peer = Connect();
+  ASSERT_TRUE(peer);
+  Open(R"({"players":[{"id":5,"rank":1},{"id":9,"rank":2,"openid":"p9"}]})");
+  for (const char* icon : {"gameicon", "shopicon", "profileicon"}) EXPECT_EQ(Frame(*peer), std::string(icon) + R"( {"version":"1.4.4"})");
+  ASSERT_TRUE(Shown(window->btnAgain));
+  Press("btn_back");
+  window->MainClicked();
+  Press("btn_more");
+  window->MainClicked();
+  EXPECT_EQ(Frame(*peer), R"(audiopk.ready {})");
+  EXPECT_EQ(NetSocket::getInstance()->waitEvent(), std::optional<std::string>("audiopk.ready"));
+  // The server's "ready": another player's changes nothing, the own hides the button.
+  screen->onMessageCache("audiopk.ready", JsonValue::parse(R"({"playerid":9})"), 0);
+  EXPECT_TRUE(Shown(window->btnAgain));
+  screen->onMessageCache("audiopk.ready", JsonValue::parse(R"({"playerid":5})"), 0);
+  EXPECT_FALSE(Shown(window->btnAgain));
+  EXPECT_TRUE(window->m_isReady);
+  // A watcher never sees it, nor a match outside the voice room.
+  screen->m_isWatcher = true;
+  window->refWinData(Boxed(JsonValue::parse("{}")));
+  EXPECT_FALSE(Shown(window->btnAgain));
+  screen->m_isWatcher = false;
+  screen->m_isAudioPKRoom = false;
+  window->refWinData(Boxed(JsonValue::parse("{}")));
+  EXPECT_FALSE(Shown(window->btnAgain));
+  screen->m_isAudioPKRoom = true;
+
+  // Friend buttons: host requests in host mode only.
+  window->refWinData(Boxed(JsonValue::parse(R"({"players":[{"id":5,"rank":1},{"id":9,"rank":2,"openid":"p9"}]})")));
+  ResultListItem* row = Rows().at(1);
+  UseDialogTemplate();
+  FakeHost_Reset();
+  Press("btn_add");
+  row->onMainClicked();
+  EXPECT_TRUE(HostRequests("addMyFriend").empty());
+  cfg::isPlatTrelk = true;
+  row->nodBtnAdd->SetActive(true);
+  for (const char* answer : {R"({"result":true})", R"({"result":false})"}) {
+    row->onMainClicked();
+    Answer(LastCallback("addMyFriend"), answer);
+    RunFrames(3);
+  }
+  EXPECT_EQ(HostRequests("addMyFriend"), (std::vector<std::string>(2, R"({"openId":"p9"})")));
+  EXPECT_FALSE(Shown(row->nodBtnAdd));
+  for (int i = 0; i < 6; ++i) {  // the icon lists of the fillings above, then the refusal's notice
+    std::string f = Frame(*peer);
+    if (f.rfind("kaca", 0) == 0) {
+      EXPECT_EQ(f, R"(kaca {"action":"resultaddfriend"})");
+      break;
+    }
+    ASSERT_NE(f, "none");
+  }
+  ASSERT_EQ(Dialog::dialogs.size(), 1u);
+  EXPECT_EQ(Dialog::dialogs.begin()->second->m_info, "113");
+  Press("btn_gift");
+  row->onMainClicked();
+  EXPECT_EQ(HostRequests("showSendFriendGift"), std::vector<std::string>{R"({"openId":"p9"})"});
+
+  // Playing again leaves with the again flag.
+  window->reportGameAgain(false);
+  EXPECT_FALSE(screen->m_changeuiOk);
+  window->reportGameAgain(true);
+  EXPECT_TRUE(screen->m_changeuiOk);
+  EXPECT_TRUE(screen->m_playAgain);
+  Disconnect();
+}
+
+}  // namespace
+
+}  // namespace Tessaro::TrevikGame::test
