@@ -1,12 +1,9 @@
 #pragma once
 // The windows and HUD controls the battle HUD manager opens and builds whose screens come
-// later: the pause window (its data: the effect volume before the pause, a float), the
-// level-change window (its data: the ChangeSceneDate of the next level), the top bar, the
-// gift head list and the bullet-comment lanes; and the battle's further question windows
-// with their data: the free chick (FreeChickenWindowData), the extra chick (the chick id, an
-// int32), the event quiz (the event id, an int32), the extra life (no data), the special
-// skill (its ShowSpecialSkillUIEvent).
-// Each is made at its place and shows nothing of its own yet. Main thread only.
+// later: the level-change window (its data: the ChangeSceneDate of the next level), the top
+// bar, the gift head list and the bullet-comment lanes. Each is made at its place and shows
+// nothing of its own yet. The battle's windows that have their screens are included here for
+// the HUD manager. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +11,10 @@
 
 #include "engine/ui/Component.h"
 #include "shooter/core/data/EventData.h"
+#include "shooter/ui/battle/ChickenWindows.h"
+#include "shooter/ui/battle/EventWindow.h"
+#include "shooter/ui/battle/PauseWindow.h"
+#include "shooter/ui/battle/ReviveWindows.h"
 #include "shooter/ui/framework/WindowBase.h"
 
 namespace XGame {
@@ -28,20 +29,7 @@ class EmptyBattleWindow : public WindowBase {
   }
 };
 
-class PauseWindow : public EmptyBattleWindow {};
-
 class ChangeSceneWindow : public EmptyBattleWindow {};
-
-struct FreeChickenWindowData {
-  std::int32_t type = 0;  // 0 the level's first chick, 1 a free chick from the angel
-  std::int32_t id = 0;    // the offered chick
-};
-
-class FreeChickenWindow : public EmptyBattleWindow {};
-class ExtraChickenWindow : public EmptyBattleWindow {};
-class EventWindow : public EmptyBattleWindow {};
-class AddLifeWindow : public EmptyBattleWindow {};
-class SpecialSkillWindow : public EmptyBattleWindow {};
 
 class BattleTopUIControl {
  public:

@@ -26,6 +26,8 @@ void UiNeighbours::UnbindAll() {
   pickRole.Unbind();
   addSpecialSkill.Unbind();
   specialEventFx.Unbind();
+  reBirth.Unbind();
+  addedBuffs.Unbind();
   openActive1RulesWindow.Unbind();
   openYokeRulesWindow.Unbind();
   loadSceneByFullPath.Unbind();

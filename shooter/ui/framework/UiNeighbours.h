@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/scene/SceneManager.h"
 
@@ -109,6 +110,11 @@ struct UiNeighbours {
   // GameMgr.PlayAllEnemyDieFx (show) or HideAllEnemyDieFx: the special event's marker over
   // the captain, who is invincible while it shows.
   static inline Slot<void(bool show)> specialEventFx{"GameMgr.PlayAllEnemyDieFx"};
+  // PVPMgr.ReBirth when the battle scene exists: the captain back with that share of its
+  // maximum HP.
+  static inline Slot<void(float fraction)> reBirth{"PVPMgr.ReBirth"};
+  // The buff ids taken in this battle, in order (BuffMgr's list); none without a buff manager.
+  static inline Slot<std::vector<std::int32_t>()> addedBuffs{"BuffMgr.ListAddedBuffs"};
 
   // --- The host and the live-room server
   // A host method by name with its parameters as JSON (empty for none); the host's answer

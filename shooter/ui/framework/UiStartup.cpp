@@ -183,6 +183,13 @@ void BindBattleActions() {
   });
   UiNeighbours::addSpecialSkill.Bind(
       [](std::int32_t id, float duration, bool timer) { TeJiMgr::AddTeJi(id, duration, timer); });
+  UiNeighbours::reBirth.Bind([](float fraction) {
+    if (PVPMgr* pvp = PVPMgr::Ins()) pvp->ReBirth(fraction);
+  });
+  UiNeighbours::addedBuffs.Bind([] {
+    const BuffMgr* buffs = BuffMgr::Existing();
+    return buffs ? buffs->GetBuffs() : std::vector<std::int32_t>{};
+  });
   UiNeighbours::specialEventFx.Bind([](bool show) {
     if (show) {
       GameMgr::PlayAllEnemyDieFx();

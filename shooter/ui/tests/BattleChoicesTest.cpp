@@ -61,8 +61,11 @@ class BattleChoicesTest : public ScreenTest {
                           R"(id: "1-3" jiuxiaoji: 4)", R"(id: "1-4")", R"(id: "0-1")", R"(id: "2-1")",
                           R"(id: "3-1")"});
     Rows<Config::buffs>({R"(id: 1001 name: "b1" buff_des: "d1" icon_id: 11)", R"(id: 1002 name: "b2" buff_des: "d2" icon_id: 12)",
-                         R"(id: 1003 name: "b3" buff_des: "d3" icon_id: 13)", R"(id: 1004 name: "b4" buff_des: "d4" icon_id: 14)",
+                         R"(id: 1003 name: "b3" buff_des: "d3" icon_id: 13)", R"(id: 1004 name: "b4" buff_des: "d4" icon_id: 14 quality: 1005)",
                          R"(id: 1005 name: "b5" buff_des: "d5" icon_id: 15)"});
+    // The quiz's questions and the skill the battle's items give.
+    Rows<Config::event_question>({"id: 31 right_index: 1", "id: 32 right_index: 2", "id: 33 right_index: 1"});
+    Rows<Config::teji>({"id: 4 effect_second: 5"});
     Rows<Config::roles>({"id: 2 max_hp: [1, 2, 3]", "id: 5 max_hp: [1, 2, 3]", "id: 8 max_hp: [1, 2, 3]", "id: 9 max_hp: [1]"});
     Rows<Config::roles_quality>({R"(quality: 1 max_level: 10 quality_color: "10;20;30")"});
     std::vector<std::pair<std::string, std::string>> texts{
@@ -70,6 +73,13 @@ class BattleChoicesTest : public ScreenTest {
         {"chicken_yoke8_1", "Bond eight"}, {"choose_chicken_guide_tips", "Pick one"},
         {"black_box_des", "Pick a card"}, {"black_box_btn_text", "Leave"}, {"today_remaining_times", "{0} left"}};
     for (const char* key : {"b3", "b4", "b5", "d2", "d3", "d4", "d5"}) texts.emplace_back(key, key);
+    // The texts of the further question windows.
+    for (const char* key : {"free_chicken_btn_text", "free_chick_des1", "free_chick_des2", "free_chick_des3",
+                            "free_chick_des4", "free_chick_des5", "extra_chicken_title", "extra_chicken_btn_text",
+                            "extra_chicken_ad_btn_text", "event_answer_wrong", "add_life_des", "add_life_btn1_text",
+                            "add_life_btn2_text", "special_skill_ad_btn_text", "special_skill_ad_btn_text2"}) {
+      texts.emplace_back(key, key);
+    }
     for (const int c : {2, 5, 8, 9}) {
       texts.emplace_back("chicken_name" + std::to_string(c) + "_1", "Chick " + std::to_string(c));
       if (c != 8) texts.emplace_back("chicken_des" + std::to_string(c), "About " + std::to_string(c));
