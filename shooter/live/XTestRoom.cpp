@@ -15,6 +15,20 @@
 
 namespace XGame {
 
+void XTestRoom::Awake() {
+  RegisterMessage("OnClickNumber", [this](const std::string& digit) {
+    if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') {
+      engine::Log::Error("<testroom> OnClickNumber takes one digit, not '" + digit + "'");
+      return;
+    }
+    OnClickNumber(digit[0] - '0');
+  });
+  RegisterMessage("ClearNumber", [this] { ClearNumber(); });
+  RegisterMessage("OnCreateRoom", [this] { OnCreateRoom(); });
+  RegisterMessage("OnJoinRoom", [this] { OnJoinRoom(); });
+  RegisterMessage("OnDeleteUser", [this] { OnDeleteUser(); });
+}
+
 void XTestRoom::Start() {
   isOnClick1 = false;
   isOnClick2 = false;
@@ -87,6 +101,8 @@ void XTestRoom::OnDeleteUser() {
   std::make_shared<XTokenCmd>()->Send({});
 }
 
-TREVIK_REGISTER_COMPONENT(XTestRoom, "XGame.XTestRoom", .Field("m_roomId", &XTestRoom::m_roomId));
+TREVIK_REGISTER_COMPONENT(XTestRoom, "XGame.XTestRoom",
+                          .Field("m_roomId", &XTestRoom::m_roomId)
+                              .Field("btns", &XTestRoom::btns));
 
 }  // namespace XGame

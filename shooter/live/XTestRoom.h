@@ -2,7 +2,8 @@
 // The test room of the development environment: a keypad for a room number, and buttons that
 // create a debug room over HTTP, join a room and drop the stored sign-in. Create and join act
 // once per visit of the scene; the typed number is kept in the protected preferences under
-// "room_id". Main thread only.
+// "room_id". Main thread only. The scene's buttons reach it as messages: "OnClickNumber"
+// (argument: the digit), "ClearNumber", "OnCreateRoom", "OnJoinRoom" and "OnDeleteUser".
 
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class XTestRoom : public GameBehaviour {
   bool isOnClick1 = false;  // create pressed
   bool isOnClick2 = false;  // join pressed
 
+  void Awake() override;
   void Start() override;
   void OnClickNumber(int index);
   void ClearNumber();
