@@ -31,6 +31,19 @@ struct TcpClient::Impl : net_detail::Sink {
   bool sawOpen = false;
   std::string remote;
   std::weak_ptr<TcpConn> conn;
+
+  // A new connection starts: its handlers and options as they are now, a fresh delivery side.
+  std::pair<Handlers, Options> BeginConnection() {
+    std::pair<Handlers, Options> taken;
+    {
+      std::lock_guard lock(mutex());
+      taken = {handlers, options};
+      sawOpen = false;
+      remote.clear();
+    }
+    state = State::Connecting;
+    return taken;
+  }
 };
 
 // One connection attempt and the connection it makes; network thread only.
@@ -301,16 +314,7 @@ void TcpClient::SetOptions(Options options) {
 bool TcpClient::Connect(std::string host, std::uint16_t port, std::chrono::milliseconds timeout) {
   State s = impl_->state;
   if (s != State::Idle && s != State::Closed) return false;
-  Handlers handlers;
-  Options options;
-  {
-    std::lock_guard lock(impl_->mutex());
-    handlers = impl_->handlers;
-    options = impl_->options;
-    impl_->sawOpen = false;
-    impl_->remote.clear();
-  }
-  impl_->state = State::Connecting;
+  auto [handlers, options] = impl_->BeginConnection();
   auto conn = std::make_shared<TcpConn>(impl_, std::move(handlers), options, std::move(host), port, timeout);
   impl_->conn = conn;
   if (!net_detail::Start(conn, [conn] { conn->Start(); })) {
@@ -327,16 +331,7 @@ bool TcpClient::Adopt(TcpAccepted&& accepted) {
   if (s != State::Idle && s != State::Closed) return false;
   if (!accepted.valid()) return false;
   std::shared_ptr<TcpAccepted::Impl> socket = accepted.Release();
-  Handlers handlers;
-  Options options;
-  {
-    std::lock_guard lock(impl_->mutex());
-    handlers = impl_->handlers;
-    options = impl_->options;
-    impl_->sawOpen = false;
-    impl_->remote.clear();
-  }
-  impl_->state = State::Connecting;
+  auto [handlers, options] = impl_->BeginConnection();
   auto conn = std::make_shared<TcpConn>(impl_, std::move(handlers), options, socket->remote, 0,
                                         std::chrono::milliseconds(0));
   impl_->conn = conn;
