@@ -308,12 +308,18 @@ bool LudoAudioPlayer::RocketFlyHandler(JsonValue record) {
     SceneNodeExtension::setPosition(token->gameObject(), end.x, end.y);
     if (LudoAudioGameUI* ui = self->Screen()) ui->changePropData(self->curPropInfo);
     self->m_isRocketFly = false;
+    // A waiting second rocket flies on now; the walk then ends when it lands, so the token is
+    // not put into the goal display, or its capture applied, in the middle of that flight.
+    bool flying = false;
     if (self->m_isTwoRocketFly) {
       const JsonValue second = self->m_TwoPropInfo;
       self->m_isTwoRocketFly = false;
+      self->m_TwoPropInfo = JsonValue();
       self->RocketFlyHandler(second);
+      flying = self->m_isRocketFly;
     }
     self->m_isTwoRocketFly = false;
+    if (flying) return;
     self->checkGohomeInfo();
     self->runOver();
     self->m_TwoPropInfo = JsonValue();
