@@ -16,10 +16,14 @@
 #include "ludo/room/match/Shaizi.h"
 #include "ludo/shell/GameUtil.h"
 #include "ludo/shell/Manager.h"
+#include "ludo/shell/MySocket.h"
+#include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
 #include "ludo/toolkit/AudioManager.h"
+#include "ludo/toolkit/EventManager.h"
 #include "ludo/toolkit/Tools.h"
 #include "ludo/toolkit/ZIndex.h"
+#include "tests/support/Peers.h"
 
 namespace Tessaro::TrevikGame::test {
 
@@ -350,6 +354,8 @@ TEST_F(SeatPropsTest, GoldenDice) {
 
 // The shipped match scene: its seats with their holders and prop buttons, the sample effect,
 // item, tip and emoji templates with timed skeletons. The UTC clock follows the engine clock.
+const std::string kYard = R"([{"pos":-1,"id":1},{"pos":-1,"id":2},{"pos":-1,"id":3},{"pos":-1,"id":4}])";
+
 class SeatPropsSceneTest : public MatchFixture {
  protected:
   void SetUp() override {
@@ -359,9 +365,10 @@ class SeatPropsSceneTest : public MatchFixture {
                                                    std::chrono::milliseconds(static_cast<long long>(engine::Time::time() * 1000)));
     });
     Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
-    GameUtil::swithUI("audiopk", JsonValue::parse(R"({"type":"join","args":{
-        "players":[{"id":11,"idx":1},{"id":12,"idx":2},{"id":13,"idx":3,"props":[{"propid":2},{"propid":2}]}],
-        "states":{"gametype":2}}})"));
+    GameUtil::swithUI("audiopk", JsonValue::parse(std::string(R"({"type":"join","args":{
+        "players":[{"id":11,"idx":1,"chesses":)" + kYard + R"(},{"id":12,"idx":2,"chesses":)" + kYard + R"(},
+                   {"id":13,"idx":3,"chesses":)" + kYard + R"(,"props":[{"propid":2},{"propid":2}]}],
+        "states":{"gametype":2}}})")));
     ASSERT_TRUE(RunUntil([&] {
       ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
       return ui != nullptr && ui->getPlayer(13) && ui->getPlayer(13)->mGameUI && ui->getPlayer(12);
@@ -513,6 +520,61 @@ TEST_F(SeatPropsSceneTest, EmojiFacesAndTheDieFace) {
   die->AddComponent<Shaizi>()->setNum(3, 10002);
   ASSERT_TRUE(RunUntil([&] { return die->GetComponent<engine::CanvasImage>()->sprite != nullptr; }, 300));
   EXPECT_NE(die->GetComponent<engine::CanvasImage>()->sprite->name().find("touzi_10002_3"), std::string::npos);
+}
+
+// Against the loopback server's match with scripted props: seat 1's bot walks onto a rocket
+// that flies its token on to a golden die, seat 2's bot walks onto a bomb; then it is the
+// user's turn. The tokens end where the server has them and the board's props follow.
+TEST_F(SeatPropsSceneTest, ScriptedPropsAgainstTheServer) {
+  auto peer = std::make_unique<trevik::test::EventPeer>("ludo_server.js");
+  auto ready = peer->Expect("ready");
+  ASSERT_TRUE(ready);
+  NetSocket* net = NetSocket::getInstance();
+  NetSocket::lobbySignin = nullptr;
+  net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
+  ASSERT_TRUE(RunUntil([&] { return net->isOnConnect(); }, 600));
+  ASSERT_TRUE(peer->Expect("connection"));
+  ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBg load ok").size() == 1; }, 600));
+  EventManager::emit("uinode-resize", {1.0f, 0});
+  ASSERT_TRUE(RunUntil([&] { return ui->m_backOk; }, 600));
+  ui->initProps(JsonValue::parse(R"([{"propid":1,"pos":41},{"propid":2,"pos":46},{"propid":5,"pos":3}])"));
+
+  ASSERT_TRUE(peer->Do({{"cmd", "desk"}, {"roomid", "r1"}, {"user", {{"id", 13}}},
+                        {"bots", {{{"id", 11}}, {{"id", 12}}}}, {"gametype", 2}, {"need", 3}, {"countdown", 1}}));
+  ASSERT_TRUE(peer->Do({{"cmd", "match"}, {"dice", {6, 2, 6, 3}},
+                        {"props", nlohmann::json::parse(R"([{"propid":1,"pos":41,"movepos":46,"next":10},
+                            {"propid":2,"pos":46,"next":20},{"propid":5,"pos":3}])")}}));
+  net->send("audiopk.sitdown", JsonValue::object(), false);
+  ASSERT_TRUE(RunUntil([&] { return Lines("audiopk.sitdown").size() >= 2; }, 300));
+  ASSERT_TRUE(peer->Do({{"cmd", "clock"}, {"advance", 5}}));
+  int events = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    auto state = peer->Do({{"cmd", "matchstate"}});
+    if (state && (*state)["match"].is_object()) events = (*state)["match"]["eventcount"].get<int>();
+    return events > 0 && (*state)["match"]["turn"] == 13;
+  }, 600));
+  LudoAudioPlayer* first = ui->getPlayer(11);
+  LudoAudioPlayer* second = ui->getPlayer(12);
+  AudioChess* flown = first->getChessScriptById(1);
+  AudioChess* bombed = second->getChessScriptById(1);
+  ASSERT_TRUE(RunUntil([&] {
+    return ui->getEventCount() == events && !first->m_isRocketFly && !first->getChessIsMoving() &&
+           !second->getChessIsMoving() && bombed->getPosId() == second->getVictoryPos() + 1;
+  }, 3000));
+  EXPECT_EQ(flown->getGridId(), 46);
+  EXPECT_EQ(Lines("RocketFlyHandler ACTION_PIECE_DOWN over").size(), 1u);
+  EXPECT_EQ(Lines("action_chessBadge badge_id==5").size(), 1u);
+  EXPECT_EQ(bombed->getPosId(), second->getVictoryPos() + 1);  // its yard spot
+  ASSERT_TRUE(RunUntil([&] { return first->img_goldDice->transform().childCount() == 1; }, 300));
+  std::vector<std::pair<int, int>> props;
+  for (const auto& node : ui->m_ludoItems) {
+    if (node) props.emplace_back(node->GetComponent<LudoItem>()->getId(), node->GetComponent<LudoItem>()->getPos());
+  }
+  EXPECT_EQ(props, (std::vector<std::pair<int, int>>{{1, 10}, {2, 20}}));
+  EXPECT_TRUE(ui->getPropByIdPos(1, 10)->activeSelf());
+  NetSocket::getInstance()->release();
+  NetSocket::delInstance();
+  MySocket::delInstance();
 }
 
 }  // namespace
