@@ -217,6 +217,14 @@ TEST_F(SeatPropsTest, PropRecordsOnePerCall) {
   EXPECT_FALSE(seat->checkPropInfo());
   EXPECT_EQ(seat->getPropInfo().count(), 0u);
   EXPECT_FALSE(seat->checkPropInfo());
+  // During a flight a rocket waits in the one slot; a third replaces the second.
+  seat->m_isRocketFly = true;
+  seat->setPropInfo(JsonValue::parse(R"([{"propid":1,"oldpos":5,"movepos":9},{"propid":1,"oldpos":6,"movepos":9}])"));
+  seat->checkPropInfo();
+  seat->checkPropInfo();
+  EXPECT_TRUE(seat->m_isTwoRocketFly);
+  EXPECT_EQ(seat->m_TwoPropInfo.get("oldpos").asInt(), 6);
+  seat->m_isRocketFly = seat->m_isTwoRocketFly = false;
   // Roadblock: "eff_luzhang", then the daze "eff_xuanyun" on the same token.
   RunFrames(9, 0.1);
   auto dazes = Copies(chess->gameObject(), "node_6");
@@ -428,6 +436,12 @@ TEST_F(SeatPropsSceneTest, ThrownItems) {
     for (const auto& clip : AudioManager::getInstance()->effectSource()->oneShots()) n += clip->name.find("prop_1") != std::string::npos;
     return n == 3;
   }, 30));
+
+  // The "pushprop" event throws from the sender's seat.
+  ui->onMessageCache("audiopk.pushprop", JsonValue::parse(R"({"playerid":13,"senderid":11,"propid":1})"), 0);
+  ASSERT_EQ(sender->m_item.size(), 1u);
+  EXPECT_TRUE(Lines("action_item failed").empty());
+  ASSERT_TRUE(RunUntil([&] { return sender->m_item.empty(); }, 60));
 
   own->action_item(own, 1, true);
   ExpectNear(SceneNodeExtension::getPosition(own->m_item.back()), {0, 0}, "a watcher's item");
