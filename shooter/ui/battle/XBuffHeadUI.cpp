@@ -27,6 +27,10 @@ XBuffHeadUI::XBuffHeadUI(ui::Component* com) {
   RefreshList(0);
 }
 
+XBuffHeadUI::~XBuffHeadUI() {
+  if (m_list) m_list->itemRenderer = nullptr;
+}
+
 std::string XBuffHeadUI::IconUrl(EBuffType type) {
   switch (type) {
     case EBuffType::ZhuFu: return "ui://Battle/祝福";

@@ -30,6 +30,10 @@ class XBuffHeadUI {
   static constexpr float kFillPerSecond = 0.033333335f;
 
   explicit XBuffHeadUI(engine::ui::Component* com);
+  // The list stops calling back into this object.
+  ~XBuffHeadUI();
+  XBuffHeadUI(const XBuffHeadUI&) = delete;
+  XBuffHeadUI& operator=(const XBuffHeadUI&) = delete;
 
   void RefreshList(std::int32_t count);
   void RenderListItem(std::int32_t index, engine::ui::Node* item);

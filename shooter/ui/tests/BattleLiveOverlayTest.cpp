@@ -317,6 +317,10 @@ TEST_F(BuffHeadTest, TheFirstFrameEmptiesTheListAndACountChangeOnlyRebuilds) {
   ASSERT_EQ(List()->numItems(), 2);
   EXPECT_EQ(static_cast<ui::Loader*>(Child(Item(0), "n0"))->url(), icons[1]);
   EXPECT_EQ(XBuffHeadUI::IconUrl(EBuffType::MianBao), "");
+
+  heads.reset();  // the HUD may outlive its head list: the list no longer calls back
+  List()->SetNumItems(3);
+  EXPECT_EQ(List()->numItems(), 3);
 }
 
 TEST_F(BuffHeadTest, ALateNameAndAvatarAreFilledInWithoutARebuild) {
