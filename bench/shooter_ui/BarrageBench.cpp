@@ -142,7 +142,12 @@ int main(int argc, char** argv) {
   return bench::RunAndReport(argc, argv, [](const bench::Results& r) {
     const bool ran = r.Seconds("BM_BarrageFloodFrame").has_value();
     return std::vector<bench::Goal>{
-        bench::Below("flood frame / idle HUD frame", r.Ratio("BM_BarrageFloodFrame", "BM_IdleHudFrame"), 10),
+        // A headless idle HUD frame costs about a microsecond, so the ratio mostly tells the
+        // items' tweens and text layout; the budget is a share of the 33 ms frame.
+        bench::Below("flood frame / idle HUD frame", r.Ratio("BM_BarrageFloodFrame", "BM_IdleHudFrame"), 50),
+        bench::Below("flood frame (3 % of a 30 fps frame)",
+                     ran ? std::optional<double>(*r.Seconds("BM_BarrageFloodFrame") * 1e6) : std::nullopt, 1000,
+                     " us"),
         bench::Below("peak comment items on the root (cap bound)",
                      ran ? std::optional<double>(static_cast<double>(g_peaks.items)) : std::nullopt, ItemBound()),
         bench::Below("peak running tweens (cap bound)",
