@@ -225,6 +225,7 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   std::vector<std::int64_t> enemyHp;
   std::map<std::int64_t, int> kills;
   int hits = 0;
+  int deaths = 0;  // "p5" kill reports: one for each enemy's first death
   while (auto f = peer->Expect("frame", std::chrono::milliseconds(50))) {
     const std::string event = f->value("event", "");
     const auto payload = nlohmann::ordered_json::parse(f->value("payload", "{}"));
@@ -242,6 +243,7 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
       }
       if (name == "p2" && v.value("type", -1) == 1 && v.value("action", -1) == 1) ++kills[v.value("id", 0LL)];
       if (name == "p5" && v.value("action", -1) == 0) ++hits;
+      if (name == "p5" && v.value("action", -1) == 1) ++deaths;
     }
     frames.emplace_back(payload.value("fidx", 0LL), forced);
     const auto state = payload.value("s", nlohmann::ordered_json::object());
@@ -279,6 +281,7 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   EXPECT_GT(std::set<std::string>(captains.begin(), captains.end()).size(), 1u);
   EXPECT_GT(hits, 0);
   EXPECT_EQ(kills.size(), 6u);  // three monsters a wave
+  EXPECT_EQ(deaths, 6);
   EXPECT_EQ(enemyHp.back(), 0);
 }
 
