@@ -37,6 +37,7 @@
 #include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/ui/framework/LoadingMaskWindow.h"
+#include "shooter/ui/live/LivePanels.h"
 #include "tests/support/Peers.h"
 
 namespace XGame::testing {
@@ -315,6 +316,25 @@ TEST_F(LiveRoomModuleTest, ARemovalFromTheRoomDropsTheTokenAndGoesBackToTheLaunc
   // The token is gone: the launcher asks the host for a login code again.
   EXPECT_TRUE(Frames([this] { return Calls("getCode") == 2; }, 1500));
   EXPECT_TRUE(log.Contains("错误码为11"));
+}
+
+TEST_F(LiveRoomModuleTest, ALinkClosedMidBattleShowsTheLostConnectionTipAndGoesBackToTheLauncher) {
+  Room({"--close-after", "5"});
+  Load();
+  ASSERT_TRUE(InScene("room"));
+  TapStart();
+  ASSERT_TRUE(Step("ready"));
+  ASSERT_TRUE(Step("closed"));
+  ASSERT_TRUE(Frames([this] { return log.Contains("与主服务器断开连接"); }, 300));
+  ASSERT_TRUE(Frames([] { return !XTipsPanel::mShowTipsStack().empty(); }, 100));
+  engine::ui::Component* tip = XTipsPanel::mShowTipsStack().back().get();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->visible());
+  // Its one button leaves the battle for the launcher.
+  engine::ui::Node* button = tip->GetChild("n10").get();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(engine::ui::Stage::Instance().Tap(button));
+  EXPECT_TRUE(InScene("GameLauncher"));
 }
 
 }  // namespace
