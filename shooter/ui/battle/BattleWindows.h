@@ -11,6 +11,8 @@
 
 #include "engine/ui/Component.h"
 #include "shooter/core/data/EventData.h"
+#include "shooter/ui/battle/BattleTopUIControl.h"
+#include "shooter/ui/battle/ChangeSceneWindow.h"
 #include "shooter/ui/battle/ChickenWindows.h"
 #include "shooter/ui/battle/EventWindow.h"
 #include "shooter/ui/battle/PauseWindow.h"
@@ -27,14 +29,6 @@ class EmptyBattleWindow : public WindowBase {
     content->MakeFullScreen();
     SetContentPane(std::move(content));
   }
-};
-
-class ChangeSceneWindow : public EmptyBattleWindow {};
-
-class BattleTopUIControl {
- public:
-  explicit BattleTopUIControl(engine::ui::Component* /*hud*/) {}
-  void Dispose() {}
 };
 
 class XBuffHeadUI {
