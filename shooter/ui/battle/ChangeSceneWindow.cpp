@@ -33,7 +33,9 @@ engine::Routine Load(const std::string& path, engine::LoadSceneMode mode, std::s
     engine::Log::Warning("ChangeSceneWindow: the load of " + path + " did not start");
     co_return;
   }
-  co_await engine::WaitUntil([done] { return *done; });
+  // A named awaitable: the predicate (and its flag) live in this frame, not in a temporary.
+  engine::WaitUntil ended([done] { return *done; });
+  co_await ended;
 }
 
 }  // namespace
