@@ -557,6 +557,16 @@ TEST_F(ChangeSceneWindowTest, ALevelWithoutEnvironmentLoadsSingleAndTwoChangesKe
   EXPECT_TRUE(root()->touchable());
 }
 
+TEST_F(ChangeSceneWindowTest, OnContentWiderThan1440TheCurtainImagesSpanTheRoot) {
+  ui::Stage::Instance().SetSize(3000, 1104);
+  ASSERT_GT(root()->width(), 1440.0f);
+  Start(1, 2);
+  auto window = Change("Scenes/b", "");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Child(window->contentPane(), "n" + std::to_string(i))->width(), root()->width());
+  EXPECT_EQ(Child(window->contentPane(), "n0")->height(), 138.0f);
+  ui::Stage::Instance().SetSize(kScreenWidth, kScreenHeight);
+}
+
 // --- Name plates
 
 class PlayerPlateTest : public BattleHudTest {
