@@ -205,6 +205,9 @@ int main() {
   std::printf("  idle:   mean %.4f ms, p99 %.4f ms\n", idle.mean, idle.p99);
   std::printf("  loaded: mean %.4f ms, p99 %.4f ms (%zu markers, %d plates, %d toasts)\n", busy.mean, busy.p99,
               GamePlayUIMgr::Instance()->mEtcs.size(), kPlates, kToasts);
+  const GamePlayUIMgr& hud = *GamePlayUIMgr::Instance();
+  std::printf("  game mode %d, countdown sequence %s, viewer's backpack %s\n", static_cast<int>(hud.PlayType),
+              hud.mTimeOutAnim ? "running" : "absent", hud.m_backPackage ? "built" : "absent");
   std::printf("  loaded / idle: mean %.2f, p99 %.2f\n", busy.mean / idle.mean, busy.p99 / idle.p99);
   GamePlayUIMgr::Instance()->Clear();
   return 0;

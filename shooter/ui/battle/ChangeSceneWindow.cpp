@@ -108,7 +108,12 @@ engine::Routine ChangeSceneWindow::ChangeToNextSceneAsync() {
   }
   if (!*started) co_return;
   StatisticalHelper::Fight(data.isContinue);
-  if (isDisposed()) co_return;
+  engine::StartRoutine(UnlockLater());
+  if (isDisposed()) {
+    // Cleared with the screen while it loaded: nothing left to open, the battle goes on.
+    UiNeighbours::setPlayNewSceneAnim(false);
+    co_return;
+  }
 
   std::weak_ptr<ChangeSceneWindow> weak = self;
   auto opened = [weak] {
@@ -120,7 +125,6 @@ engine::Routine ChangeSceneWindow::ChangeToNextSceneAsync() {
   } else {
     opened();
   }
-  engine::StartRoutine(UnlockLater());
 }
 
 engine::Routine ChangeSceneWindow::UnlockLater() {
