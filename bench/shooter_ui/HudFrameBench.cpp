@@ -1,6 +1,6 @@
 // The viewer's battle HUD, frame by frame: 10,000 frames of the HUD of a wave battle (mode 3)
 // with 20 enemy edge markers, the large wave countdown restarting its sequence every second,
-// 50 toasts, 100 name plates of senders and the top bar's per-frame update, against 10,000
+// 3 card names scrolling in the viewer's card strip, 50 toasts, 100 name plates of senders and the top bar's per-frame update, against 10,000
 // frames of the same HUD idle (no enemies, plates or toasts, no countdown), in one run. Each
 // frame is timed on its own; the program prints the mean and the 99th percentile of both and
 // their ratios.
@@ -22,6 +22,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
+#include "engine/ui/Widgets.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
@@ -48,7 +49,9 @@ constexpr double kDelta = 1.0 / 30.0;
 constexpr int kEnemies = 20;
 constexpr int kPlates = 100;
 constexpr int kToasts = 50;
-constexpr int kToastEvery = 45;  // the toast animation's length in frames
+constexpr int kToastEvery = 45;
+constexpr std::size_t kScrolls = 3;
+int scrolls = 0;  // the toast animation's length in frames
 
 class StandingEnemy : public Enemy {
  public:
@@ -170,6 +173,19 @@ void Load(XUserModel& users) {
     go->AddComponent<StandingEnemy>();
   }
   GamePlayUIMgr::Instance()->CheckShowEnemyIcon();
+  // Three card names too wide for their slots scroll under the viewer's card strip.
+  GamePlayUIMgr& hud = *GamePlayUIMgr::Instance();
+  for (std::size_t k = 0; k < kScrolls && hud.m_backPackage; ++k) {
+    XBackPackageItem* slot = hud.m_backPackage->Slot(k);
+    if (!slot) break;
+    auto holder = std::make_shared<engine::ui::Component>();
+    auto field = std::make_shared<engine::ui::TextField>();
+    holder->AddChild(field);
+    hud.mCom->AddChild(holder);
+    field->SetText(std::string(60, 'W'));
+    slot->CardNameAnim(field.get());
+    ++scrolls;
+  }
   for (int i = 1; i <= kPlates; ++i) {
     XServerData::PlayerInfo info;
     info.id = i;
@@ -203,8 +219,8 @@ int main() {
   const Figures busy = Run(true);
   std::printf("battle HUD, %d frames each\n", kFrames);
   std::printf("  idle:   mean %.4f ms, p99 %.4f ms\n", idle.mean, idle.p99);
-  std::printf("  loaded: mean %.4f ms, p99 %.4f ms (%zu markers, %d plates, %d toasts)\n", busy.mean, busy.p99,
-              GamePlayUIMgr::Instance()->mEtcs.size(), kPlates, kToasts);
+  std::printf("  loaded: mean %.4f ms, p99 %.4f ms (%zu markers, %d plates, %d toasts, %d card name scrolls)\n",
+              busy.mean, busy.p99, GamePlayUIMgr::Instance()->mEtcs.size(), kPlates, kToasts, scrolls);
   const GamePlayUIMgr& hud = *GamePlayUIMgr::Instance();
   std::printf("  game mode %d, countdown sequence %s, viewer's backpack %s\n", static_cast<int>(hud.PlayType),
               hud.mTimeOutAnim ? "running" : "absent", hud.m_backPackage ? "built" : "absent");
