@@ -303,6 +303,11 @@ TEST_F(BattleHudTest, ModeFourShowsTheWholeSecondsLeftAndPlaysTheAlertOncePerCha
   gm.NextWaveTime = 3.9f;
   Frame();
   EXPECT_EQ(border->frame(), 0);  // a new number plays it again
+  Frame(5);
+  Bar().RefreshLv();  // a level change stops it at frame 0
+  EXPECT_EQ(border->frame(), 0);
+  Frame(5);
+  EXPECT_EQ(border->frame(), 0);
 
   // Enemies alive: 3, none: 0; the count goes on "RemainingNum".
   AddEnemy();
