@@ -9,8 +9,9 @@
 //   GamePlayUIMgr::Instance()->InitNewBattle(false);   // a new run
 //   GamePlayUIMgr::Instance()->Clear();                // between levels, or leaving
 //
-// The handlers of the choice windows, the end of battle, the indicators and the top bar are
-// filled by their own screens; here they are registered and do nothing yet. Main thread only.
+// The handlers are registered here; the choice windows and the end of battle have theirs in
+// BattleEvents.cpp and BattleEnd.cpp, the indicators and the top bar's in HudIndicators.cpp.
+// Main thread only.
 
 #include <cstdint>
 #include <deque>
