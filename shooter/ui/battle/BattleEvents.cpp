@@ -192,6 +192,7 @@ void GamePlayUIMgr::DealRefreshItem(RefreshChooseItem& e) {
 void GamePlayUIMgr::ShowOverTips() {
   if (mOverAnim) mOverAnim->Play();
   if (mGtc) mGtc->ClearEnemy();
+  if (mBtuc) mBtuc->RefreshRoundEnd();
 }
 
 void GamePlayUIMgr::OnSpecialEventAsync() { engine::StartRoutine(SpecialEventRoutine()); }

@@ -291,6 +291,7 @@ void GamePlayUIMgr::InitNewBattle(bool isContinue) {
   if (chapter == 0) mGtc = std::make_unique<GuideTipsControl>(*mCom);
 
   mIsCheckingEnemyNum = -1;
+  mTimeOutShown.reset();
   UIHelper::SetMainUI(mCom);
   PassIndex = static_cast<std::int32_t>(GameData::ChapterLv());
 
@@ -351,6 +352,7 @@ void GamePlayUIMgr::Clear() {
   mReconnectListener = {};
   if (mTimeOutAnim) mTimeOutAnim->Kill();
   mTimeOutAnim = nullptr;
+  mTimeOutShown.reset();
   for (const auto& tip : mSpecialSkillTips) {
     if (tip && !tip->isDisposed()) {
       tip->RemoveFromParent();
@@ -361,11 +363,17 @@ void GamePlayUIMgr::Clear() {
 }
 
 void GamePlayUIMgr::ClearEtc(bool needHide) {
-  for (auto& [enemy, marker] : mEtcs) {
+  const auto release = [needHide](std::unique_ptr<EnemyTargetControl>& marker) {
     marker->Dispose(needHide);
-    mEtcPool.push_back(std::move(marker));
-  }
+    if (marker->mCom && !marker->mCom->isDisposed()) {
+      marker->mCom->RemoveFromParent();
+      marker->mCom->Dispose();
+    }
+  };
+  for (auto& [enemy, marker] : mEtcs) release(marker);
+  for (auto& marker : mEtcPool) release(marker);
   mEtcs.clear();
+  mEtcPool.clear();
   mWaitRemove.clear();
 }
 

@@ -9,8 +9,9 @@
 //   GamePlayUIMgr::Instance()->InitNewBattle(false);   // a new run
 //   GamePlayUIMgr::Instance()->Clear();                // between levels, or leaving
 //
-// The handlers of the choice windows, the end of battle, the indicators and the top bar are
-// filled by their own screens; here they are registered and do nothing yet. Main thread only.
+// The handlers are registered here; the choice windows and the end of battle have theirs in
+// BattleEvents.cpp and BattleEnd.cpp, the indicators and the top bar's in HudIndicators.cpp.
+// Main thread only.
 
 #include <cstdint>
 #include <deque>
@@ -105,7 +106,8 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   // The text ShowBarrageUI puts on a lane.
   static std::string BarrageText(const NotifyBarrage& data);
   void ShowCardTip() {}
-  void RefreshPlayerNum() {}
+  // The live room's viewer-sent monsters against the limit, and the frame queue.
+  void RefreshPlayerNum();
   void FirstShowGuideTips();
 
   // IHudHook: the viewer's backpack; nothing without one (streamer, before a battle).
@@ -187,25 +189,25 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   // The next special event: a random one of those left; it moves to the drawn ones (and
   // "special_events") unless it is the last.
   std::int32_t GetSpecialEvent();
-  void ChooseChikenEnd(const glm::vec3& /*position*/) {}
-  void RefreshTopUIAsync() {}
+  void ChooseChikenEnd(const glm::vec3& position);
+  void RefreshTopUIAsync();
   // The end of a level: the result and the level's drops to the main server (once per level),
   // the failure count and pass score, then the battle stops and the result windows open.
   // Without the main-server link after the request the UI stays locked until OnReconnnect.
   void ShowOverUIAsync(GameMgr::EGameOverState state);
-  void AddLvRewardGold() {}
-  void OnRoundChange() {}
+  void AddLvRewardGold();
+  void OnRoundChange();
   void OnSpecialEventAsync();
   void FirstFreeRole() { ShowFreeChickenUI(0); }
-  void OnTimeChange(float /*seconds*/) {}
-  void OnEnemyDie(Enemy* /*enemy*/, const glm::vec3& /*position*/) {}
+  void OnTimeChange(float seconds);
+  void OnEnemyDie(Enemy* enemy, const glm::vec3& position);
   // The live room's loss when the captain dies: the result window, no request.
   void ShowRebirthUI();
   void DealNpc(IInteractableObject& npc);
   void BattleEventAsync(BattleUIEvent& e);
   void ShowLucyUIAsync(ShowAdLucyUIEvent& e);
-  void RefreshTopUILv(ChangeTopUILvEvent& /*e*/) {}
-  void RefreshTopUIGold(UpdateBattleGoldUIEvent& /*e*/) {}
+  void RefreshTopUILv(ChangeTopUILvEvent& e);
+  void RefreshTopUIGold(UpdateBattleGoldUIEvent& e);
   void ShowOverUI(GameOverEvnet& e);
   // The main server is back: the end of the level runs again, without a second loss count.
   void OnReconnnect();
@@ -215,13 +217,13 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   // The debug panel's quick win of the current chapter.
   void Skip();
 #endif
-  void DoAnimation(BattleGetItemAnimEvent& /*e*/) {}
-  void InitEnemyEnd(InitEnemyEndEvent& /*e*/) {}
-  void SetTopVisible(BattleTopAnimEvent& /*e*/) {}
+  void DoAnimation(BattleGetItemAnimEvent& e);
+  void InitEnemyEnd(InitEnemyEndEvent& e);
+  void SetTopVisible(BattleTopAnimEvent& e);
   void DealRefreshItem(RefreshChooseItem& e);
   void ShowSpecialSkillUI(ShowSpecialSkillUIEvent& e);
-  void OnSpecialSkillChange(SpecialSkillChangeEvent& /*e*/) {}
-  void OnAddSpecialSkill(AddSpecialSkillEvent& /*e*/) {}
+  void OnSpecialSkillChange(SpecialSkillChangeEvent& e);
+  void OnAddSpecialSkill(AddSpecialSkillEvent& e);
   void OnGainFocus() {}
 
   // The level-change window last built.
@@ -233,6 +235,20 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   // Counters, lists and flags back to a fresh process (tests).
   static void ResetForTesting();
 
+  // --- HUD indicators: markers, the wave countdown, special-skill tips, name plates.
+  // The large wave countdown for `s` seconds to the next wave (the top bar, each frame).
+  void SetTimeOut(float s);
+  // Every living enemy without a marker gets one while few enough are alive.
+  void CheckShowEnemyIcon();
+  EnemyTargetControl* GetOneEtc(Enemy* enemy);
+  engine::Routine ShowSpecialSkillTips();
+  // IBattleHud
+  void SetPlayer(engine::GameObject* label, std::int32_t playerId) override;
+  void UpdatePlayerNum() override { RefreshPlayerNum(); }
+  std::shared_ptr<XChickTargetControl> GetOneChickTarget(PropRole* p) override;
+  // The countdown number last shown (none before the first).
+  std::optional<std::int32_t> mTimeOutShown;
+
   ~GamePlayUIMgr() override;
 
  private:
@@ -242,6 +258,9 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   engine::Routine AdLotteryRoutine();
   engine::Routine AnswerRoutine(BattleUIEvent e);
   engine::Routine OverRoutine(GameMgr::EGameOverState state);
+  engine::Routine InitEnemyEndRoutine();
+  engine::Routine CheckEnemyNum();
+  engine::Routine RefreshTopUIRoutine();
   // The chick window of the bond state with the held offer.
   void OpenChickWindow(bool hasRefresh);
   // The offer is over: the angel's callback (true) when an angel asked, else the level-up.

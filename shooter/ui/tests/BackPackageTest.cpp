@@ -79,7 +79,7 @@ class BackPackageTest : public ScreenTest {
     GamePlayUIMgr::ResetForTesting();
     XTipsPanel::ResetForTesting();
     for (const char* p : {"Battle", "Menu", "Common", "Card"}) Package(p);
-    Texts("English", {{"mybag", "My bag"}, {"mybag1", "Bag"}, {"item_name", "Free card"}, {"send", "Send"},
+    Texts("English", {{"mybag", "My bag"}, {"battle_lv_title", "Level {0}/{1}"}, {"round_num", "Wave {0}"}, {"mybag1", "Bag"}, {"item_name", "Free card"}, {"send", "Send"},
                       {"items_des_11", "{0} for {1}, {2}!"}, {"items_des_12", "{1} x {0}"},
                       {"monsters_name_1", "Slime"}, {"bosses_name_2", "Dragon"}, {"buffs_name_7", "Bread"},
                       {"buffs_name_11", "Wings"}, {"mini_bosses_name_1", "Ogre"}, {"teji_name_1", "Blessing"},

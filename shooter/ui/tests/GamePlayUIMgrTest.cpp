@@ -47,7 +47,8 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"lang_key", "Translated"}, {"settings", "Settings"}, {"music", "Music"}, {"sound", "Sound"},
     {"settings_off", "Off"}, {"settings_on", "On"}, {"prompt", "Notice"}, {"ok", "OK"}, {"cancel", "Cancel"},
     {"other_account_tips", "Switch {0} {1}?"}, {"mybag", "My bag"}, {"mybag1", "Bag"}, {"item_name", "Free card"},
-    {"send", "Send"}};
+    {"send", "Send"}, {"battle_lv_title", "Level {0}/{1}"}, {"round_num", "Wave {0}"},
+    {"chapter_lv_num", "Level {0}"}};
 
 class GamePlayUIMgrTest : public ScreenTest {
  protected:

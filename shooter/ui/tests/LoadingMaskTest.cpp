@@ -27,7 +27,8 @@ class LoadingMaskTest : public ScreenTest {
     Package("Common");
     Package("Battle");
     Texts("English", {{"tip_a", "Run!"}, {"tip_b", "Jump!"}, {"data_err", "Data error"}, {"player_num", "Players"},
-                      {"queue_num", "Queue"}, {"net_disconnect", "Lost"}, {"net_disconnect_btn_text", "Retry"}});
+                      {"queue_num", "Queue"}, {"net_disconnect", "Lost"}, {"net_disconnect_btn_text", "Retry"},
+                      {"battle_lv_title", "Level {0}/{1}"}});
     Rows<Config::settings>({R"(id: 1 loading_tips: "tip_a" loading_tips: "tip_b")"});
     Rows<Config::level_config>({"chapter: 1 play_type: 1", "chapter: 2 play_type: 5"});
     Rows<Config::unlock_sys>({"id: 8 unlock_condition: 4", "id: 9 unlock_condition: 9"});
