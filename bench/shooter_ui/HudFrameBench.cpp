@@ -1,9 +1,10 @@
 // The viewer's battle HUD, frame by frame: 10,000 frames of the HUD of a wave battle (mode 3)
-// with 20 enemy edge markers, the large wave countdown restarting its sequence every second,
-// 3 card names scrolling in the viewer's card strip, 50 toasts, 100 name plates of senders and the top bar's per-frame update, against 10,000
-// frames of the same HUD idle (no enemies, plates or toasts, no countdown), in one run. Each
-// frame is timed on its own; the program prints the mean and the 99th percentile of both and
-// their ratios.
+// with 5 bullet-comment lanes holding 10 waiting comments each, 3 gift heads, 20 enemy edge
+// markers, the large wave countdown restarting its sequence every second, 3 card names
+// scrolling in the viewer's card strip, 50 toasts, 100 name plates of senders and the top
+// bar's per-frame update, against 10,000 frames of the same HUD idle (no comments, gifts,
+// enemies, plates or toasts, no countdown), in one run. Each frame is timed on its own; the
+// program prints the mean and the 99th percentile of both and their ratios.
 
 #include <algorithm>
 #include <chrono>
@@ -31,8 +32,10 @@
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/live/model/XBuffModel.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
+#include "shooter/ui/battle/XBarrageUI.h"
 #include "shooter/ui/battle/XPlayerUI.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/TipsMgr.h"
@@ -51,6 +54,8 @@ constexpr int kPlates = 100;
 constexpr int kToasts = 50;
 constexpr int kToastEvery = 45;
 constexpr std::size_t kScrolls = 3;
+constexpr std::size_t kWaitingComments = 10 * XBarrageUI::kLanes;
+constexpr int kGifts = 3;
 int scrolls = 0;  // the toast animation's length in frames
 
 class StandingEnemy : public Enemy {
@@ -93,7 +98,17 @@ std::optional<std::string> LoadTable(const CfgMgr::AssetLoader& shipped, const s
   return bytes;
 }
 
-void SetUp(std::unique_ptr<XUserModel>& users) {
+// Comments that wait on the lanes, not yet started.
+std::size_t WaitingComments(const XBarrageUI& lanes) {
+  std::size_t waiting = 0;
+  for (std::size_t l = 0; l < XBarrageUI::kLanes; ++l) {
+    const auto started = static_cast<std::size_t>(std::max(0, lanes.AnimIndex(l)));
+    waiting += lanes.QueueLength(l) > started ? lanes.QueueLength(l) - started : 0;
+  }
+  return waiting;
+}
+
+void SetUp(std::unique_ptr<XUserModel>& users, XBuffModel& gifts) {
   engine::Log::SetStderrSink(false);
   engine::test::ResetEngine();
   const auto dir = std::filesystem::temp_directory_path() / "bench-shooter-hud";
@@ -123,6 +138,7 @@ void SetUp(std::unique_ptr<XUserModel>& users) {
 
   users = std::make_unique<XUserModel>();
   users->Init();  // a viewer's client
+  gifts.Init();
   GameData::Chapter() = 1;
   GameData::ChapterLv() = 1;
   GamePlayUIMgr::Instance()->InitNewBattle(false);
@@ -148,11 +164,18 @@ Figures Run(bool loaded) {
     if (loaded) {
       // Five seconds to the next wave and counting, again and again: a new number every second.
       gm->NextWaveTime = static_cast<float>(5.0 - std::fmod(t, 5.0));
+      // The lanes are kept topped up: comments of both kinds, 10 to 30 characters.
+      if (XBarrageUI* lanes = GamePlayUIMgr::Instance()->m_barrageUI.get()) {
+        for (int k = 0; WaitingComments(*lanes) < kWaitingComments; ++k) {
+          lanes->ShowBarrage(k % 2, std::string(static_cast<std::size_t>(10 + (i + k) % 21), 'c'));
+        }
+      }
       if (i % kToastEvery == 0) {
         for (int k = 0; k < kToasts; ++k) TipsMgr::ShowTips("toast " + std::to_string(k), true, true);
       }
     }
     const auto start = std::chrono::steady_clock::now();
+    GamePlayUIMgr::Instance()->UpdateBuffTime();
     engine::PlayerLoop::RunFrame(kDelta);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     t += kDelta;
@@ -164,7 +187,15 @@ Figures Run(bool loaded) {
   return f;
 }
 
-void Load(XUserModel& users) {
+void Load(XUserModel& users, XBuffModel& gifts) {
+  // Three gifts in force, one of each kind, with their senders' names.
+  for (int t = 1; t <= kGifts; ++t) {
+    auto entry = std::make_shared<BuffHeadData>();
+    entry->type = static_cast<EBuffType>(t);
+    entry->time = 30.0f;
+    entry->name = "sender " + std::to_string(t);
+    gifts.curBuffData.push_back(entry);
+  }
   for (int i = 0; i < kEnemies; ++i) {
     auto* go = engine::GameObject::Create("enemy");
     // Off screen around the view, so every marker is placed and turned each frame.
@@ -213,14 +244,19 @@ void Load(XUserModel& users) {
 
 int main() {
   std::unique_ptr<XUserModel> users;
-  SetUp(users);
+  XBuffModel gifts;
+  SetUp(users, gifts);
   const Figures idle = Run(false);
-  Load(*users);
+  Load(*users, gifts);
   const Figures busy = Run(true);
   std::printf("battle HUD, %d frames each\n", kFrames);
   std::printf("  idle:   mean %.4f ms, p99 %.4f ms\n", idle.mean, idle.p99);
   std::printf("  loaded: mean %.4f ms, p99 %.4f ms (%zu markers, %d plates, %d toasts, %d card name scrolls)\n",
               busy.mean, busy.p99, GamePlayUIMgr::Instance()->mEtcs.size(), kPlates, kToasts, scrolls);
+  const GamePlayUIMgr& shown = *GamePlayUIMgr::Instance();
+  std::printf("  bullet comments waiting: %zu over %zu lanes; gift heads: %d\n",
+              shown.m_barrageUI ? WaitingComments(*shown.m_barrageUI) : 0, XBarrageUI::kLanes,
+              shown.m_BuffHeadUI ? shown.m_BuffHeadUI->BuffCount() : 0);
   const GamePlayUIMgr& hud = *GamePlayUIMgr::Instance();
   std::printf("  game mode %d, countdown sequence %s, viewer's backpack %s\n", static_cast<int>(hud.PlayType),
               hud.mTimeOutAnim ? "running" : "absent", hud.m_backPackage ? "built" : "absent");

@@ -58,6 +58,8 @@ Drops LevelDrops() {
   return drops;
 }
 
+#ifdef TREVIK_DEV_TOOLS
+// A stage's scene row, or null with the store's error logged (the developers' skip only).
 std::shared_ptr<const Config::scenes::Record> SceneRow(std::int32_t chapter, std::int32_t level) {
   try {
     return CfgMgr::GetRecordById(CfgMgr::GetTable<Config::scenes>(), LevelTables::StageAddress(chapter, level));
@@ -66,6 +68,7 @@ std::shared_ptr<const Config::scenes::Record> SceneRow(std::int32_t chapter, std
     return nullptr;
   }
 }
+#endif
 
 // The usage statistics of a win: the highest chapter, or the activity's level.
 void CountWin(std::int32_t chapter, std::int32_t activeId) {
