@@ -124,6 +124,11 @@ void ScreenEffect(LudoAudioPlayer& seat, std::int32_t id, Done done) {
   engine::GameObject* node = SceneNodeExtension::getChildByName(made, "node");
   auto* skeleton = node ? node->GetComponentInChildren<engine::SkeletonView>(true) : nullptr;
   if (!skeleton) return;
+  // The template's own animation, once.
+  if (!skeleton->isPlaying() && skeleton->skeletonData && !skeleton->skeletonData->animations().empty()) {
+    if (!skeleton->HasAnimationState()) skeleton->Initialize(true);
+    skeleton->SetAnimation(0, skeleton->skeletonData->animations().front()->name(), false);
+  }
   engine::Ref<LudoAudioPlayer> self(&seat);
   auto connection = std::make_shared<engine::Connection>();
   *connection = skeleton->Complete().Connect([self, done, made, connection](engine::SkeletonView&, const std::string&) {
