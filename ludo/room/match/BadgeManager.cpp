@@ -5,7 +5,6 @@
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoAudioPlayer.h"
 #include "ludo/toolkit/Logger.h"
-#include "ludo/toolkit/cc/Methods.h"
 
 namespace Tessaro::TrevikGame {
 
@@ -71,7 +70,7 @@ bool BadgeManager::checkBadgeEvent(const JsonValue& args, LudoAudioPlayer* playe
     if (type == 18 || type == 19) {
       player->setResist(true);
       // With props the shield follows the prop's effect.
-      if (!args.has("props")) cc::CallMethod(player, "badge_Shield");
+      if (!args.has("props")) player->badge_Shield();
     }
     if (Between(type, 20, 24) && m_ui && eff) m_ui->setPropData(eff);
     if (type == 25) {

@@ -86,59 +86,6 @@ NodeRef LastShownGoalToken(LudoAudioGameUI* screen, std::int32_t desk) {
   return last;
 }
 
-// The seat's pending shield follows every badge effect.
-void Shield(LudoAudioPlayer* seat) {
-  if (seat) cc::CallMethod(seat, "badge_Shield");
-}
-
-// Token effect "node_" + id of the screen's badge effects on a token (under parent when given).
-void TokenEffect(LudoAudioPlayer& seat, const NodeRef& token, std::int32_t id, const std::string& action,
-                 const NodeRef& parent, float offsetY, float scale, Done done) {
-  Logger::debug(Boxed(seat.m_logTag + "action_chessBadge badge_id==" + std::to_string(id)));
-  LudoAudioGameUI* screen = seat.mGameUI ? seat.mGameUI.get() : nullptr;
-  AudioChess* chess = ChessOf(token);
-  if (!screen || !screen->mNodAniBadge || !chess) return;
-  NodeRef fab(SceneNodeExtension::getChildByName(screen->mNodAniBadge, "node_" + std::to_string(id)));
-  if (!fab) return;
-  engine::Ref<LudoAudioPlayer> self(&seat);
-  chess->setBadgeAction(fab, action, parent, 1, offsetY, scale, [self, done] {
-    if (done) done();
-    Shield(self.get());
-  });
-}
-
-// Screen effect "mask_" + id over the game layer; done when its skeleton completes.
-void ScreenEffect(LudoAudioPlayer& seat, std::int32_t id, Done done) {
-  Logger::debug(Boxed(seat.m_logTag + "action_screenBadge badge_id==" + std::to_string(id)));
-  LudoAudioGameUI* screen = seat.mGameUI ? seat.mGameUI.get() : nullptr;
-  if (!screen || !screen->mNodAniBadge || !screen->mNodLayGame) return;
-  engine::GameObject* fab = SceneNodeExtension::getChildByName(screen->mNodAniBadge, "mask_" + std::to_string(id));
-  if (!fab) return;
-  engine::GameObject* copy = engine::Instantiate(fab, screen->mNodLayGame.get());
-  if (auto* place = copy->GetComponent<engine::CanvasPlacement>()) {
-    const auto& size = engine::Settings::screen();
-    place->SetSizeDelta({static_cast<float>(size.width), static_cast<float>(size.height)});
-  }
-  copy->SetActive(true);
-  NodeRef made(copy);
-  engine::GameObject* node = SceneNodeExtension::getChildByName(made, "node");
-  auto* skeleton = node ? node->GetComponentInChildren<engine::SkeletonView>(true) : nullptr;
-  if (!skeleton) return;
-  // The template's own animation, once.
-  if (!skeleton->isPlaying() && skeleton->skeletonData && !skeleton->skeletonData->animations().empty()) {
-    if (!skeleton->HasAnimationState()) skeleton->Initialize(true);
-    skeleton->SetAnimation(0, skeleton->skeletonData->animations().front()->name(), false);
-  }
-  engine::Ref<LudoAudioPlayer> self(&seat);
-  auto connection = std::make_shared<engine::Connection>();
-  *connection = skeleton->Complete().Connect([self, done, made, connection](engine::SkeletonView&, const std::string&) {
-    connection->Disconnect();
-    if (done) done();
-    Shield(self.get());
-    if (made) engine::World::Destroy(made.get());
-  });
-}
-
 }  // namespace
 
 void LudoAudioPlayer::initTriggerBadges() {
@@ -220,7 +167,7 @@ void LudoAudioPlayer::badge_Skip(JsonValue args) {
     }
     if (!token) continue;
     const JsonValue eff = entry.get("eff");
-    TokenEffect(*this, token, kSkipEffect, LudoDef::ACTION_FAZHEN, anchor, kFazhenOffset, 1, [self, token, eff] {
+    action_badgeChess(ChessOf(token), kSkipEffect, LudoDef::ACTION_FAZHEN, anchor.get(), 1, kFazhenOffset, 1, [self, token, eff] {
       if (!self) return;
       LudoAudioGameUI* ui = self->mGameUI ? self->mGameUI.get() : nullptr;
       engine::Ref<LudoAudioPlayer> target(SeatOfEff(ui, eff, true));
@@ -228,7 +175,7 @@ void LudoAudioPlayer::badge_Skip(JsonValue args) {
       self->badgeAffectPlayerInfo = target->getPlayerInfo();
       NodeRef head(target->mNodHead ? target->mNodHead->parent() : nullptr);
       const bool turned = eff.has("rettype");
-      TokenEffect(*self, token, kSkipEffect, LudoDef::ACTION_SHANDIAN, head, 0, kHeadStrikeScale,
+      self->action_badgeChess(ChessOf(token), kSkipEffect, LudoDef::ACTION_SHANDIAN, head.get(), 1, 0, kHeadStrikeScale,
                   [self, target, head, turned] {
                     engine::GameObject* thunder = head ? SceneNodeExtension::getChildByName(head, "thunder") : nullptr;
                     if (!thunder) return;
@@ -253,7 +200,7 @@ void LudoAudioPlayer::badge_Skip(JsonValue args) {
 void LudoAudioPlayer::badge_Transfer(JsonValue args) {
   if (!isTransfer) return;
   engine::Ref<LudoAudioPlayer> self(this);
-  ScreenEffect(*this, kTransferEffect, [self, args] {
+  action_badgeScreen(kTransferEffect, "", [self, args] {
     if (self) self->TransferToPlayer(args);
   });
 }
@@ -279,8 +226,7 @@ void LudoAudioPlayer::TransferToPlayer(JsonValue args) {
         case 5: {
           JsonValue others = eff.get("others");
           JsonValue chessid = others.isObject() ? others.get("chessid") : JsonValue();
-          NodeRef token(chessid.isInt() ? target->getChessNodeById(chessid.asInt()) : nullptr);
-          cc::CallMethod(target, "BombHandler", {Boxed(cur), Boxed(token.get())});
+          target->BombHandler(cur, chessid.isInt() ? target->getChessScriptById(chessid.asInt()) : nullptr);
           break;
         }
         case 4:

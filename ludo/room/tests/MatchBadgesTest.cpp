@@ -43,6 +43,7 @@ class MatchBadgesTest : public MatchScreenFixture {
     screen->mNodAniBadge = effects;
     Skeleton(engine::GameObject::Create("node_15", effects),
              {{LudoDef::ACTION_FAZHEN, 0.5}, {LudoDef::ACTION_SHANDIAN, 0.5}});
+    Skeleton(engine::GameObject::Create("node_5", effects), {{LudoDef::ACTION_BOMB, 0.5}});
     for (const char* mask : {"mask_18", "mask_25"}) {
       engine::GameObject* m = engine::GameObject::Create(mask, effects);
       Skeleton(engine::GameObject::Create("node", m), {{"animation", 1.0}});
@@ -318,6 +319,21 @@ TEST_F(MatchBadgesTest, ATransferWithoutPendingPropsOnlyClearsTheFlag) {
   EXPECT_EQ(seat->badgeAffectPlayerInfo.get("id").asInt(), 6);
   EXPECT_EQ(seat->getPropInfo().toJson(), R"([{"propid":3,"pos":20}])");
   EXPECT_FALSE(seat->isTransfer);
+  // A pending bomb goes off on the receiver's token named in "others"; the own token stays.
+  LudoAudioPlayer* receiver = screen->getPlayer(6);
+  seat->m_moveChess = seat->getChessNodeById(2);
+  seat->setPropInfo(JsonValue::parse(R"([{"propid":5,"oldpos":12}])"));
+  seat->setTransfer(true);
+  seat->badge_Transfer(
+      JsonValue::parse(R"({"triggerBadges2":[{"type":25,"eff":{"retid":6,"others":{"chessid":3}}}]})"));
+  RunFrames(11, kFrame);
+  EXPECT_EQ(Copies(receiver->getChessNodeById(3), "node_5"), 1u);
+  for (int id = 1; id <= 4; ++id) EXPECT_EQ(Copies(seat->getChessNodeById(id), "node_5"), 0u);
+  EXPECT_TRUE(seat->getPropInfo().isArray() && seat->getPropInfo().count() == 0);
+  AudioChess* hit = receiver->getChessScriptById(3);
+  ASSERT_TRUE(RunUntil([&] { return hit->m_skeChess && hit->m_skeChess->HasAnimationState(); }, 300));
+  RunFrames(6, kFrame);  // the bomb ends: the receiver's token is sent home
+  EXPECT_EQ(hit->m_skeChess->animationName().rfind("die_", 0), 0u);
 }
 
 }  // namespace
