@@ -2,10 +2,13 @@
 // start and destination animation, the banners and the plane, the seat's banner routine, the
 // result banners, the skip strike and the transfer, driven by the frame loop.
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Skeleton.h"
 #include "engine/canvas/CanvasText.h"
+#include "ludo/room/match/Badge.h"
 #include "ludo/room/match/BadgeManager.h"
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/tests/MatchScreenFixture.h"
@@ -334,6 +337,37 @@ TEST_F(MatchBadgesTest, ATransferWithoutPendingPropsOnlyClearsTheFlag) {
   ASSERT_TRUE(RunUntil([&] { return hit->m_skeChess && hit->m_skeChess->HasAnimationState(); }, 300));
   RunFrames(6, kFrame);  // the bomb ends: the receiver's token is sent home
   EXPECT_EQ(hit->m_skeChess->animationName().rfind("die_", 0), 0u);
+}
+
+TEST_F(MatchBadgesTest, TheSampleSceneFliesItsPlaneForTheResultBadges) {
+  std::ifstream in(LUDO_ASSETS "/ludo_match/LudoAudioGameUI.json");
+  engine::GameObject* canvas = engine::Instantiate(nlohmann::json::parse(in)["objects"][0], nullptr);
+  auto* ui = canvas->GetComponent<LudoAudioGameUI>();
+  ASSERT_TRUE(ui && ui->NodeAudiofeiji && ui->feijiHenfu);
+  auto* flight = ui->NodeAudiofeiji->GetComponent<Audiofeiji>();
+  ASSERT_TRUE(flight && flight->m_skefeiji);
+  for (const char* effect : {"node_15", "mask_25"}) {
+    EXPECT_NE(SceneNodeExtension::getChildByName(ui->mNodAniBadge, effect), nullptr) << effect;
+  }
+  engine::Transform* desk = canvas->transform().Find("Root/layer_game/layer_ui/players/desk3/audiopub_rt");
+  ASSERT_TRUE(desk);
+  auto* seat = desk->gameObject()->GetComponent<LudoAudioPlayer>();
+  ASSERT_TRUE(seat && seat->mNodHead && seat->Badge && seat->lab_exp && seat->node_chat);
+  EXPECT_NE(SceneNodeExtension::getChildByName(seat->mNodHead->parent(), "thunder"), nullptr);
+  RunFrames(2, kFrame);
+  EXPECT_EQ(flight->m_skefeiji->animationName(), "eff_feiji");
+  EXPECT_TRUE(flight->m_skefeiji->loop());
+
+  ui->resultBadge = JsonValue::parse(R"([{"type":6,"rewardNum":"1200"}])");
+  ui->StartCoroutine(ui->BadgeResult());
+  RunFrames(2, kFrame);
+  EXPECT_EQ(ui->feijiHenfu->GetComponent<engine::CanvasText>()->text, "dating_medal_10");
+  RunFrames(60, kFrame);
+  EXPECT_NEAR(SceneNodeExtension::getPosition(ui->NodeAudiofeiji).x, ui->planeEndPos.x - 600 - 300, 0.1);
+  EXPECT_TRUE(ui->resultBadge.isEmpty());
+  engine::World::Destroy(canvas);
+  RunFrames(1, kFrame);
+  EXPECT_EQ(Lines("Audiofeiji UnRegisterAll").size(), 1u);  // the plane is reset fully
 }
 
 }  // namespace
