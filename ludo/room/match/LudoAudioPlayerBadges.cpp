@@ -7,10 +7,6 @@
 
 #include "engine/anim/Skeleton.h"
 #include "engine/canvas/CanvasGraphic.h"
-#include "engine/canvas/CanvasPlacement.h"
-#include "engine/core/Prefab.h"
-#include "engine/core/Settings.h"
-#include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
 #include "ludo/room/match/AudioChess.h"
 #include "ludo/room/match/Badge.h"
@@ -27,7 +23,6 @@ namespace Tessaro::TrevikGame {
 namespace {
 
 using NodeRef = engine::Ref<engine::GameObject>;
-using Done = std::function<void()>;
 
 constexpr std::int32_t kRerollBadge = 4;
 constexpr std::size_t kBadgeSlots = 3;
