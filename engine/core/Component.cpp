@@ -66,6 +66,34 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
   return handle;
 }
 
+void Component::RegisterRoutine(std::string name, std::function<Routine()> maker) {
+  for (auto& [n, m] : routineMakers_) {
+    if (n == name) {
+      m = std::move(maker);
+      return;
+    }
+  }
+  routineMakers_.emplace_back(std::move(name), std::move(maker));
+}
+
+bool Component::HasRoutine(std::string_view name) const {
+  for (const auto& [n, m] : routineMakers_) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
+RoutineHandle Component::StartCoroutine(std::string_view name) {
+  for (const auto& [n, m] : routineMakers_) {
+    if (n == name) {
+      auto maker = m;  // the routine may register makers while it starts
+      return StartCoroutine(maker());
+    }
+  }
+  Log::Warning("StartCoroutine: '" + objectName() + "' has no routine named '" + std::string(name) + "'");
+  return {};
+}
+
 void Component::StopCoroutine(const RoutineHandle& handle) {
   handle.Stop();
   std::erase(routines_, handle);

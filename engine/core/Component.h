@@ -69,6 +69,13 @@ class Component : public Object {
   void StopCoroutine(const RoutineHandle& handle);
   void StopAllCoroutines();
   size_t RunningRoutineCount() const;
+  // Routines started by name: a maker registered under a name (a second one replaces the
+  // first) builds a fresh routine for each start. StartCoroutine(name) without a maker logs a
+  // warning and starts nothing. A maker's captures end with the call, so a maker hands what
+  // the routine needs over as arguments: [this] { return Banners(); }.
+  void RegisterRoutine(std::string name, std::function<Routine()> maker);
+  RoutineHandle StartCoroutine(std::string_view name);
+  bool HasRoutine(std::string_view name) const;
 
   // String messages: a handler for a method name, with or without the string argument.
   using MessageHandler = std::function<void(const std::optional<std::string>&)>;
@@ -125,6 +132,7 @@ class Component : public Object {
   std::uint8_t phases_ = kAllComponentPhases;  // the phases the player loop visits it in
   std::array<size_t, kComponentPhaseCount> phaseSlots_{};  // its place in each phase's list
   std::vector<RoutineHandle> routines_;
+  std::vector<std::pair<std::string, std::function<Routine()>>> routineMakers_;
   std::vector<std::pair<std::string, MessageHandler>> messages_;
   std::vector<std::pair<std::string, ObjectMessageHandler>> objectMessages_;
 };

@@ -629,3 +629,46 @@ TEST_F(CoreTest, DelayedCallsByNameRunOnGameTimeUntilCancelledOrDestroyed) {
   EXPECT_EQ(once.size(), 1u);
   EXPECT_EQ(repeats.size(), 5u);
 }
+
+namespace {
+// A named routine's body: the makers below hand their state over as parameters, because a
+// maker's captures are gone once the routine waits.
+Routine Banners(std::vector<std::pair<int, double>>* steps, int run, double wait) {
+  steps->emplace_back(run, Time::time());
+  co_await WaitForSeconds{wait};
+  steps->emplace_back(run, Time::time());
+}
+}  // namespace
+
+TEST_F(CoreTest, RoutinesStartedByNameRunAFreshRoutineEachTime) {
+  GameObject* go = GameObject::Create("seat");
+  auto* c = go->AddComponent<Receiver>();
+  std::vector<std::pair<int, double>> steps;
+  int runs = 0;
+  c->RegisterRoutine("banners", [&] { return Banners(&steps, ++runs, 1); });
+  EXPECT_TRUE(c->HasRoutine("banners"));
+  RoutineHandle first = c->StartCoroutine(std::string_view("banners"));
+  ASSERT_EQ(steps.size(), 1u);  // the routine runs up to its first wait within the call
+  EXPECT_TRUE(first.IsRunning());
+  PlayerLoop::RunFrame(0.5);
+  RoutineHandle second = c->StartCoroutine(std::string_view("banners"));
+  EXPECT_EQ(c->RunningRoutineCount(), 2u);
+  for (int i = 0; i < 4; ++i) PlayerLoop::RunFrame(0.5);
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[2].first, 1);
+  EXPECT_NEAR(steps[2].second - steps[0].second, 1.0, 1e-9);
+  EXPECT_EQ(steps[3].first, 2);
+  EXPECT_FALSE(first.IsRunning());
+
+  // A name without a maker starts nothing and says so; a second maker replaces the first.
+  EXPECT_FALSE(c->StartCoroutine(std::string_view("missing")));
+  EXPECT_TRUE(log.Contains("no routine named 'missing'"));
+  c->RegisterRoutine("banners", [&] { return Banners(&steps, 0, 0); });
+  c->StartCoroutine(std::string_view("banners"));
+  EXPECT_EQ(steps.back().first, 0);
+  // Stopping the component's routines stops the named ones too.
+  c->RegisterRoutine("long", [&] { return Banners(&steps, 9, 10); });
+  RoutineHandle longRun = c->StartCoroutine(std::string_view("long"));
+  c->StopAllCoroutines();
+  EXPECT_FALSE(longRun.IsRunning());
+}

@@ -34,6 +34,9 @@
 
 namespace Tessaro::TrevikGame {
 
+void LudoAudioGameUIBadgeFields(engine::ComponentRegistry::Builder<LudoAudioGameUI>& b);
+
+
 namespace {
 
 constexpr const char* kDeskNames[] = {"audiopub_lb", "audiopub_lt", "audiopub_rt", "audiopub_rb"};
@@ -118,6 +121,7 @@ void LudoAudioGameUI::OnEnable() {
   m_updateTime = m_timeLeft = 0;
   m_isWatcher = m_isAnchor = false;
   Show(mNodYao, !cfg::isPlatTrelk);
+  m_showGridId = cfg::SHOW_GRIDID;
   Show(node_result, false);
   Show(nodLayLevelUp, false);
   Show(node_setting, false);
@@ -151,6 +155,8 @@ void LudoAudioGameUI::OnDestroy() {
   }
   m_players.clear();
   m_hasPlayers = false;
+  feijiReset(true);
+  StopAllCoroutines();
   // The next screen asks for the icon lists again.
   if (Global* global = Global::current()) {
     global->setGameIconInfo({});
@@ -326,6 +332,7 @@ void LudoAudioGameUI::setOnePlayerIdx(const JsonValue& player) {
 }
 
 void LudoAudioGameUI::changeChessBoardDir() {
+  showGridId(m_showGridId);
   angle = m_MyPlayerIdx >= 2 && m_MyPlayerIdx <= 4 ? 90 * (m_MyPlayerIdx - 1) : 0;
   if (mNodChessBg) SceneNodeExtension::setlocalAngle(mNodChessBg, static_cast<float>(angle));
   Show(mNodChessBg, true);
@@ -791,7 +798,7 @@ void LudoAudioGameUI::setBoardImg(bool init) {
       if (!self->m_isInitGame && !self->m_isBackGame) self->refreshChesses(-1);
       for (auto& panel : self->mNodPlayers) Show(panel, true);
       for (auto& seat : self->m_players) {
-        if (seat) seat->m_boardId = self->m_curChessBoardId;
+        if (seat) seat->refPlayerInfoView(self->m_curChessBoardId);
       }
     });
   }
@@ -917,4 +924,5 @@ TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::LudoAudioGameUI, "Tessaro.TrevikG
                           .Field("node_sound", &Tessaro::TrevikGame::LudoAudioGameUI::node_sound)
                           .Field("nodLayProp", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayProp)
                           .Field("nodLayFace", &Tessaro::TrevikGame::LudoAudioGameUI::nodLayFace)
-                          .Field("mEditYao", &Tessaro::TrevikGame::LudoAudioGameUI::mEditYao));
+                          .Field("mEditYao", &Tessaro::TrevikGame::LudoAudioGameUI::mEditYao)
+                          .With(Tessaro::TrevikGame::LudoAudioGameUIBadgeFields));

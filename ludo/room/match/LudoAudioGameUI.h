@@ -304,6 +304,20 @@ class LudoAudioGameUI : public engine::Component {
   std::int32_t getState() const { return m_state; }
   std::int32_t getEventCount() const { return m_eventcount; }
 
+  // Badges: the start and destination animation, the banner plane and the result banners.
+  NodeRef NodeAudiofeiji, feijiHenfu;
+  glm::vec2 planeOriPos{0}, planeEndPos{0};
+  void badge_StartDestAndOut(JsonValue args);
+  engine::Routine AniOpen(engine::Ref<LudoAudioPlayer> player, NodeRef orichess, NodeRef endchess, bool type_2,
+                          bool type_3, NodeRef orichess2);
+  // The banner of one badge type: content (and the affected player's nick when given) fill
+  // the type's text; the plane flies 0.1 s later.
+  void BadgeEffect(std::int32_t type, std::string content, Boxed player);
+  void feijiMoveDelay();
+  void feijiReset(bool cleanall);
+  // One banner per stored result badge, 6 s apart; then the stored badges are dropped.
+  engine::Routine BadgeResult();
+
  private:
   JsonValue Players() const;
   void OnCreate(const JsonValue& data);

@@ -72,8 +72,7 @@ void LudoAudioGameUI::cache_result(std::string, JsonValue args, std::int32_t) {
   resultBadge = JsonValue();
   JsonValue badge = args.get("badge");
   if (!IsEmpty(badge)) resultBadge = badge;
-  // The badge banners of the result come with the badge sequences.
-  Later(this, "BadgeResult");
+  StartCoroutine(BadgeResult());
 }
 
 bool LudoAudioGameUI::checkGameOver() {
@@ -279,6 +278,7 @@ void LudoAudioGameUI::clearDesk() {
   for (const auto& seat : m_players) {
     if (seat) seat->clearAll();
   }
+  feijiReset(false);
   StopAllCoroutines();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/routine/Awaitables.h"
 #include "ludo/room/match/AudioChess.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
+#include "ludo/room/match/BadgeManager.h"
 #include "ludo/room/match/LudoAudioPlayer.h"
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/shell/MsgCache.h"
@@ -77,10 +78,9 @@ LudoAudioPlayer* LudoAudioGameUI::SeatOf(const JsonValue& args, const char* key)
 }
 
 bool LudoAudioGameUI::CheckBadge(const JsonValue& args, LudoAudioPlayer* seat, bool withScreen) {
-  // The badge manager takes the payload when it has a sequence to play; none is registered yet.
   Debug("LudoAudioGameUI checkBadgeEvent " + Text(args) + (withScreen ? " screen" : "") +
         (seat ? " seat:" + std::to_string(seat->getPlayerId()) : std::string()));
-  return false;
+  return BadgeManager::getInstance()->checkBadgeEvent(args, seat, withScreen ? this : nullptr);
 }
 
 void LudoAudioGameUI::ReportHost(std::int32_t state, std::int32_t mine) {

@@ -9,9 +9,11 @@
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "ludo/room/match/AudioChess.h"
+#include "ludo/room/match/BadgeManager.h"
 #include "ludo/room/match/Ludo.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoDef.h"
+#include "ludo/shell/GameUtil.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/Player.h"
 #include "ludo/toolkit/Logger.h"
@@ -27,6 +29,8 @@
 #include "ludo/toolkit/cc/Methods.h"
 
 namespace Tessaro::TrevikGame {
+
+void LudoAudioPlayerViewFields(engine::ComponentRegistry::Builder<LudoAudioPlayer>& b);
 
 namespace {
 
@@ -89,6 +93,7 @@ void LudoAudioPlayer::Awake() {
   HideDice();
   if (node_arrow) node_arrowY = static_cast<std::int32_t>(SceneNodeExtension::getPosition(node_arrow).y);
   m_isMicOpen = true;
+  RegisterRoutine("feijiMove", [this] { return feijiMove(); });
 }
 
 void LudoAudioPlayer::Start() {
@@ -137,6 +142,7 @@ void LudoAudioPlayer::setUIScript(std::int32_t desk) {
   Show(node_reroll, false);
   chongrolling = false;
   Show(nodRerollTip, false);
+  resetView();
 }
 
 void LudoAudioPlayer::setDeskId(std::int32_t desk) {
@@ -157,6 +163,7 @@ void LudoAudioPlayer::init(std::int32_t deskId, const JsonValue& playerInfo, std
   if (playerInfo && playerInfo.has("items")) mItemData = playerInfo.get("items");
   setDeskId(deskId);
   setPlayerInfo(playerInfo);
+  resetView();
   Show(mTipsPorp, false);
   Show(node_tipsprop, false);
   Show(nodRerollTip, false);
@@ -167,8 +174,12 @@ void LudoAudioPlayer::init(std::int32_t deskId, const JsonValue& playerInfo, std
   setAuto(Flag(playerInfo, "auto"));
   setDoorOpen(Flag(playerInfo, "dooropen"));
   m_isSkipReroll = Flag(playerInfo, "skipreroll");
-  m_isExpAni = false;
-  m_isVolOpen = false;
+  JsonValue gvp = playerInfo ? playerInfo.get("gvp") : JsonValue();
+  setGVP(GameUtil::isGVP(gvp.isInt() ? gvp.asInt() : 0));
+  setExpAni(false, 0);
+  setVolOpen(false);
+  showChat(false, "");
+  checkMineView();
   m_shaiziNum = 0;
   m_shaiziAry.clear();
   m_endPlayerNum = 0;
@@ -186,6 +197,7 @@ void LudoAudioPlayer::init(std::int32_t deskId, const JsonValue& playerInfo, std
   }
   Debug("init desk " + std::to_string(deskId) + " idx " + std::to_string(getPlayerIdx()));
   stopAnimation();
+  initTriggerBadges();
 }
 
 void LudoAudioPlayer::setInitChessLay(const NodeRef& layer) {
@@ -431,8 +443,9 @@ void LudoAudioPlayer::clearAll() {
   if (LudoAudioGameUI* screen = Screen(); screen && m_playerInfo) screen->hideDestChess(getPlayerIdx());
   if (m_playerInfo) delGoldDice(true);
   if (mLayShaiZi) SceneNodeExtension::destroyAllChildren(mLayShaiZi);
-  m_isExpAni = false;
-  m_isVolOpen = false;
+  setExpAni(false, 0);
+  setVolOpen(false);
+  showChat(false, "");
   chongrolling = m_isWin = m_isReady = m_isReadyReroll = m_isAction = m_isRocketFly = m_isHandMoving = false;
   m_shaiziNum = 0;
   m_shaiziAry.clear();
@@ -450,6 +463,7 @@ void LudoAudioPlayer::clearAll() {
     engine::World::Destroy(node_tipsprop.get());
     node_tipsprop = nullptr;
   }
+  clearTriggerBadges();
 }
 
 void LudoAudioPlayer::ChessHierarchy() {
@@ -765,6 +779,7 @@ void LudoAudioPlayer::ServerWalk(const JsonValue& data) {
   }
   if (step.isInt()) removeOneShaizi(step.asInt());
   Debug("checkBadgeEvent " + data.toJson());
+  BadgeManager::getInstance()->checkBadgeEvent(data, this, nullptr);
 }
 
 void LudoAudioPlayer::StartWalk(AudioChess& chess, const std::vector<glm::vec2>& points, bool fromYard) {
@@ -1200,4 +1215,5 @@ TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::LudoAudioPlayer, "Tessaro.TrevikG
                           .Field("nodRerollTip", &Tessaro::TrevikGame::LudoAudioPlayer::nodRerollTip)
                           .Field("node_shuangbei", &Tessaro::TrevikGame::LudoAudioPlayer::node_shuangbei)
                           .Field("node_extra", &Tessaro::TrevikGame::LudoAudioPlayer::node_extra)
-                          .Field("img_debuff", &Tessaro::TrevikGame::LudoAudioPlayer::img_debuff));
+                          .Field("img_debuff", &Tessaro::TrevikGame::LudoAudioPlayer::img_debuff)
+                          .With(Tessaro::TrevikGame::LudoAudioPlayerViewFields));

@@ -21,6 +21,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/routine/Routine.h"
 #include "ludo/room/match/ChessSeat.h"
 #include "ludo/toolkit/JsonValue.h"
 #include "ludo/toolkit/cc/Tween.h"
@@ -140,9 +141,9 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   void setReadyReroll(bool v) { m_isReadyReroll = v; }
   bool isReadyReroll() const { return m_isReadyReroll; }
   bool isAction() const { return m_isAction; }
-  void setOffline(bool v) { m_isOffline = v; }
+  void setOffline(bool v);
   bool isOffline() const { return m_isOffline; }
-  void setAuto(bool v) { m_isAuto = v; }
+  void setAuto(bool v);
   bool isAuto() const { return m_isAuto; }
   // The screen shows the seat's door arrow or stop sign again.
   void setDoorOpen(bool v);
@@ -248,6 +249,45 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   // The refresh polling after a walk: waits out rocket flights, then re-lays the board once.
   void UIScriptreFreshChesses(float elapsed);
   void UIScriptreFreshChessesBase();
+
+  // The player view: nick, head, frames, badge row, marks, microphone, experience and chat.
+  NodeRef mLabNick, mLabScore, mNodNickBg, mNodHead, mNodHeadFrame;
+  NodeRef img_offline, img_gvp, node_exp, lab_exp;
+  NodeRef node_micon, node_micoff, node_volbg, node_yuyin;
+  NodeRef node_chat, node_chat_img, lab_chat;
+  NodeRef Badge;  // the badge row: "badge_1" to "badge_3"
+  glm::vec3 mInitExpPos{0}, m_initItemAniPos{0};
+  std::int32_t mIntPosChatDis = 0;
+  void resetView();
+  void refPlayerInfoView(std::int32_t boardId);
+  void setGVP(bool on);
+  void checkMineView();
+  void setMicOpen(bool open);
+  void micClick(std::string sender, std::string state);
+  void setVolOpen(bool open);
+  void playVolAni(bool play);
+  void setExpAni(bool open, std::int32_t amount);
+  void playExpAni(bool play);
+  void SetInitExpPos();
+  void showChat(bool show, std::string text);
+  void action_chat(std::int32_t type, JsonValue payload);
+  void chatover();
+  void setPlayerScore(std::string text);
+  void onHeadClick(std::string corner);
+  void onHeadItemClick(std::string corner);
+  void touchHead();
+  void cancelAutoClick(std::string sender, std::string text);
+
+  // Badges: the triggered list, the badge row and the badge sequences of the seat.
+  void initTriggerBadges();
+  void clearTriggerBadges();
+  void freshBadge(const JsonValue& badges);
+  void badge_Skip(JsonValue args);
+  void badge_Transfer(JsonValue args);
+  void TransferToPlayer(JsonValue args);
+  void ClearAffectPlayer() { badgeAffectPlayerInfo = JsonValue(); }
+  // Shows the banners of BadgeTrigger 6 s apart (started by name: "feijiMove").
+  engine::Routine feijiMove();
 
   // Props the seat's walk landed on, the golden-die holder, thrown items, effects on the
   // tokens and the screen, the prop tips and emoji faces (LudoAudioPlayerProps.cpp).

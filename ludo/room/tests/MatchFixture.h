@@ -57,6 +57,7 @@ class MatchFixture : public ShellFixture {
     auto png = texture.EncodeToPNG();
     add("Texture/other/touzi_10002_3.png", "touzi.png", std::string(png.begin(), png.end()));
     add("Texture/other/dj_luzhang.png", "dj_luzhang.png", std::string(png.begin(), png.end()));
+    add("Texture/other/chatbox_50001.png", "chatbox_50001.png", std::string(png.begin(), png.end()));
     for (const char* board : {"chessboard", "chessboard_bg2", "chessbg_1", "chessbg_2", "chessbg_3", "chessbg_4"}) {
       add(std::string("Texture/audiobig/30001/") + board + ".png", std::string("board_") + board + ".png",
           std::string(png.begin(), png.end()));
