@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -32,6 +33,7 @@
 #include "module/trevik.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/battle/level/Transporter.h"
 #include "shooter/battle/live/XWorldMgr.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/live/XNetSocketMgr.h"
@@ -69,6 +71,7 @@ class LiveRoomModuleTest : public ::testing::Test {
               0)
         << output;
     content = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
+    SeedDemoTables();
     FakeHost_Reset();
     ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
     engine::ContentSystem::settings().cacheFolder = root / "cache/content";
@@ -84,6 +87,19 @@ class LiveRoomModuleTest : public ::testing::Test {
     ::unsetenv("TREVIK_LIVEROOM_HTTP");
     std::error_code ec;
     fs::remove_all(root, ec);
+  }
+
+  // The demo's own tables in the module's configuration cache, as the table sync of an
+  // earlier run leaves them: "<data>/configs/<table>" under a "ver" of the app's version.
+  void SeedDemoTables() {
+    const fs::path configs = root / "data/configs";
+    fs::create_directories(configs);
+    std::ofstream(configs / "ver", std::ios::binary) << engine::ApplicationSettings{}.version;
+    for (const auto& entry : fs::directory_iterator(TREVIK_DEMO_TABLES)) {
+      if (entry.path().extension() != ".bytes") continue;
+      fs::copy_file(entry.path(), configs / entry.path().stem(), fs::copy_options::overwrite_existing);
+    }
+    ASSERT_TRUE(fs::exists(configs / "scenes"));
   }
 
   // A live-room server in room mode with `switches` besides the login code and the stage.
@@ -201,11 +217,21 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   EXPECT_GT(pvp->Leader->transform().position().z, start.z + 0.5f);
   EXPECT_TRUE(Frames([pvp] { return pvp->Leader && !pvp->Leader->NowRoles.empty(); }, 300));
 
-  // The chick shoots both waves down.
+  // The chick shoots both waves down; the demo's tables end the stage straight in the portal
+  // (no level-up offer, no merchant, the chapter's one stage), which reports the chapter won:
+  // "p4" Success with the final wave 50 (stage 5 x 10).
+  int levelUps = 0;
+  engine::Connection levelUp = GameMgr::OnLevelUp.Connect([&levelUps](const std::vector<std::int32_t>&) { ++levelUps; });
   ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 1500));
   ASSERT_TRUE(Frames([this] { return log.Contains("UpdateWave 1"); }, 3000));
   ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 300));
   ASSERT_TRUE(Frames([pvp] { return pvp->Enemys.empty(); }, 3000));
+  const auto won = Step("p4", 9000);
+  ASSERT_TRUE(won);
+  EXPECT_EQ((*won)["action"], 0);
+  EXPECT_EQ((*won)["finalWave"], 50);
+  EXPECT_EQ(Transporter::Requests(), 1);
+  EXPECT_EQ(levelUps, 0);
   Frames([] { return false; }, 30);
 
   // The host unloads the game: the world goes, with its socket and the host callbacks.
