@@ -49,8 +49,9 @@ function setUp(server, argv) {
   server.answer('lobby.signin', { user: { id: USER, nick: 'demo', gold: BALANCE, roomcard: 7 },
                                   gamevers: { ludo: '1' } });
   server.answer('signin', { gamename: 'audiopk' });
-  server.command({ cmd: 'desk', roomid, user: { id: USER, nick: 'demo' }, creator: USER, need: 2,
-                   countdown: 3, gametype: 3, gamemode: 1, cost: STAKE, bots: [{ id: BOT, nick: 'bot' }] });
+  server.command({ cmd: 'desk', roomid, user: { id: USER, nick: 'demo', openid: 'demo-open-id' }, creator: USER,
+                   need: 2, countdown: 3, gametype: 3, gamemode: 1, cost: STAKE,
+                   bots: [{ id: BOT, nick: 'bot', openid: 'demo-bot-open-id' }] });
   server.command({ cmd: 'match', seed: 7, dice: DICE, delay: 4 });
 
   const event = (o) => server.write(Object.assign({ game: 'ludo', title: 'ludo', round }, o));

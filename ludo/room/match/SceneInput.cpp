@@ -69,7 +69,8 @@ void StepChoiceBubble::showBubble(const Boxed& table) {
   }
   token_ = engine::Ref<engine::Object>(chess);
   if (!bubble) return;
-  if (const glm::vec2* at = field("newpos").getIf<glm::vec2>()) {
+  const Boxed newpos = field("newpos");
+  if (const glm::vec2* at = newpos.getIf<glm::vec2>()) {
     const glm::vec3 now = bubble->transform().position();
     bubble->transform().SetPosition({at->x, at->y, now.z});
   }

@@ -144,7 +144,6 @@ class MatchModuleTest : public ::testing::Test {
   }
   static void Tap(engine::GameObject& go) {
     const glm::vec2 at = HostPoint(go);
-    std::fprintf(stderr, "tap %s %.0f %.0f\n", go.name().c_str(), at.x, at.y);
     trevik_touch(TREVIK_TOUCH_BEGIN, at.x, at.y);
     trevik_touch(TREVIK_TOUCH_END, at.x, at.y);
   }
