@@ -1,5 +1,5 @@
-// A whole quick match through the module API, as the host app plays it: the shipped content
-// built by mkcontent and served on loopback, the stand-in host bridges in voice-room mode, and
+// A whole quick match through the module API, as the host app plays it: the demo's content (the
+// shipped sample content and the demo's own bundle) built by mkcontent and served on loopback, the stand-in host bridges in voice-room mode, and
 // the loopback Ludo server with its desk and match play (scripted dice). The user sits down,
 // the match starts (game type 3: the first token in the goal wins; game mode 1: two players),
 // and the user plays its turns with touches on the die and on its token at their screen
@@ -192,6 +192,10 @@ TEST_F(MatchModuleTest, TheUserPlaysAQuickMatchWithTouchesOnTheDieAndTheTokenToI
   const std::vector<int> steps{6, 2, 1};
   for (std::size_t turn = 0; turn < steps.size(); ++turn) {
     ASSERT_TRUE(Live([&] { return own && own->isReady(); })) << "turn " << turn;
+    // The user's capture (its second move) sent the bot's token back to its yard.
+    if (turn == 2) {
+      EXPECT_TRUE(bot->getChessScriptById(1)->isChessInitPos());
+    }
     engine::GameObject* die = own->img_diceBg ? SceneNodeExtension::getChildByName(own->img_diceBg, "dice") : nullptr;
     ASSERT_TRUE(die && die->activeInHierarchy());
     const std::size_t rolls = Sent("audiopk.roll").size();
@@ -230,6 +234,14 @@ TEST_F(MatchModuleTest, TheUserPlaysAQuickMatchWithTouchesOnTheDieAndTheTokenToI
   EXPECT_TRUE(seats[0]["door"]);
   EXPECT_TRUE(seats[1]["door"]);
   EXPECT_TRUE(own->getChessScriptById(1)->isChessInitPos());
+  // On the board both doors show open: the arrow shown, the stop hidden (seat index 2 and 1).
+  for (LudoAudioPlayer* seat : {own.get(), bot.get()}) {
+    EXPECT_TRUE(seat->isDoorOpen());
+    const auto idx = static_cast<std::size_t>(seat->getPlayerIdx());
+    ASSERT_TRUE(idx >= 1 && idx <= match->img_doorArrows.size() && idx <= match->img_doorStops.size());
+    EXPECT_TRUE(match->img_doorArrows[idx - 1]->activeSelf()) << idx;
+    EXPECT_FALSE(match->img_doorStops[idx - 1]->activeSelf()) << idx;
+  }
   ASSERT_TRUE(Live([&] { return bot->getChessScriptById(1) && bot->getChessScriptById(1)->isVictory(); }));
   EXPECT_EQ(bot->m_endPlayerNum, 1);
   // The goal display of the bot's desk shows one token.
