@@ -194,7 +194,7 @@ TEST_F(MatchModuleTest, TheUserPlaysAQuickMatchWithTouchesOnTheDieAndTheTokenToI
     ASSERT_TRUE(Live([&] { return own && own->isReady(); })) << "turn " << turn;
     // The user's capture (its second move) sent the bot's token back to its yard.
     if (turn == 2) {
-      EXPECT_TRUE(bot->getChessScriptById(1)->isChessInitPos());
+      EXPECT_TRUE(Live([&] { return bot->getChessScriptById(1)->isChessInitPos(); }));
     }
     engine::GameObject* die = own->img_diceBg ? SceneNodeExtension::getChildByName(own->img_diceBg, "dice") : nullptr;
     ASSERT_TRUE(die && die->activeInHierarchy());
