@@ -30,6 +30,7 @@
 #include "ludo/room/match/AudioChess.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoAudioPlayer.h"
+#include "ludo/room/match/SceneInput.h"
 #include "ludo/room/windows/ResultListItem.h"
 #include "ludo/room/windows/WinAudioGameResult.h"
 #include "ludo/shell/Manager.h"
@@ -186,6 +187,13 @@ TEST_F(MatchModuleTest, TheUserPlaysAQuickMatchWithTouchesOnTheDieAndTheTokenToI
   engine::Ref<LudoAudioPlayer> bot(match->getPlayer(kBot));
   ASSERT_TRUE(own && bot);
   EXPECT_EQ(own->getDeskId(), 1);
+  // The scene's step-choice bubble is wired: its panel and four buttons, the panel hidden.
+  engine::GameObject* bubbleNode = engine::GameObject::Find("node_waishaizi");
+  auto* bubble = bubbleNode ? bubbleNode->GetComponent<StepChoiceBubble>() : nullptr;
+  ASSERT_TRUE(bubble && bubble->bubble);
+  EXPECT_FALSE(bubble->bubble->activeSelf());
+  ASSERT_EQ(bubble->buttons.size(), 4u);
+  for (const auto& button : bubble->buttons) EXPECT_TRUE(button);
   ASSERT_TRUE(peer.Do({{"cmd", "clock"}, {"advance", 5}}));
 
   // Three turns of the user: the die, then its token 1 (from the yard, then on the board).
