@@ -17,6 +17,7 @@
 // how the scene design binds a control's click to a script method (the token's "touchClick",
 // the seat's "onDiceClick").
 
+#include <optional>
 #include <string>
 #include <vector>
 
