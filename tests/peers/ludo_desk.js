@@ -36,7 +36,8 @@
 //         opens the desk afresh. `user`: the test user's seat record (id, nick, avatar, ...);
 //         `bots`: seat records, each with `sit`: "open" (seated now, the default), "sitdown"
 //         (sits just after the user's own sit-down) or "never" (waits for a "bot" command);
-//         `creator` (the user's id), `cost` (100), `gametype` (1), `need` (2), `countdown` (15)
+//         `creator` (the user's id), `cost` (100), `gametype` (1), `need` (2), `countdown` (15),
+//         `gamemode` (none; the match then reckons it from the seats)
 //   {cmd: "bot", id, action: "sit" | "quit"}   a bot of the script sits down or leaves
 //   {cmd: "clock", advance}   the desk clock moves on by `advance` seconds
 //   {cmd: "deskstate"}        only reports the desk
@@ -151,6 +152,7 @@ function createDesk(io) {
       states: { creator: c.creator === undefined ? c.user.id : c.creator, cost: c.cost === undefined ? 100 : c.cost,
                 gametype: c.gametype || 1, starttime: 0 },
     };
+    if (c.gamemode !== undefined) desk.states.gamemode = c.gamemode;
     for (const bot of desk.bots) if (bot.sit === 'open') seat(bot);
     checkCountdown();
   }

@@ -6,7 +6,8 @@
 //   const match = createMatch({ send(conn, frame) {...}, now() {...} });
 //   match.start({ conn, userId, players, states, seed, dice });   // e.g. from the desk's onStart
 //   match.handle(conn, frame);   // "audiopk.roll" and "audiopk.move" of the user; false for others
-//   match.attach(desk, {seed, dice});   // starts after the desk's start notice (ludo_desk.js)
+//   match.attach(desk, {seed, dice});   // starts after the desk's start notice (ludo_desk.js),
+//                                       // whose seat records it gives "chesses" [{id, pos: -1}]
 //
 // Events to the user's connection, each with the next "eventcount" (1, 2, ...):
 //   "audiopk.rollstart" {playerid}             a seat's turn to roll
@@ -268,11 +269,15 @@ function createMatch(io) {
       runBots();
       return true;
     },
-    // Starts right after the desk's start notice, with the given seed and dice.
-    attach(desk, options) {
+    // Starts right after the desk's start notice, with the given seed and dice; with
+    // `later(start)` given, that decides when instead.
+    attach(desk, options, later) {
       desk.onStart.push(({ desk: d, conn, payload }) => {
+        // Every seat's record in the start notice carries its tokens, all in the yard (grid -1).
+        for (const p of payload.players) p.chesses = [1, 2, 3, 4].map((id) => ({ id, pos: -1 }));
         const o = Object.assign({ conn, userId: d.user.id, players: payload.players, states: payload.states }, options || {});
-        setImmediate(() => api.start(o));  // after the start notice itself
+        if (later) return later(() => api.start(o));
+        return setImmediate(() => api.start(o));  // after the start notice itself
       });
     },
   };
@@ -281,15 +286,35 @@ function createMatch(io) {
 
 // Hangs the match off the desk of the server (ludo_desk.js): the match starts after the desk's
 // start notice, the user's roll and move requests go to it before the desk, and two commands
-// join the desk's: {cmd: "match", seed?, dice?, props?} sets the seed, dice and board props of
-// the next match, and {cmd: "matchstate"} reports it; both are done with `match`: {phase, turn,
-// eventcount, seats, props}.
+// join the desk's: {cmd: "match", seed?, dice?, props?, delay?} sets the seed, dice and board
+// props of the next match and how long after the start notice its first turn comes, in seconds
+// of the desk clock (0: at once; a client needs the time to open its match screen), and
+// {cmd: "matchstate"} reports it; both are done with `match`: {phase, turn, eventcount, seats,
+// props}.
 // When the match ends the desk no longer runs one. One line in the server:
 //   require('./ludo_match').hook(desk, io);   // io: the desk's own {send, latest}
 function hook(desk, io) {
   const match = createMatch({ send: io.send, now: desk.now });
   const options = { seed: 1, dice: [], props: [] };
-  match.attach(desk, options);
+  let delay = 0;
+  let pending = null;  // {at, start}: a match whose first turn waits for the desk clock
+  const due = () => {
+    if (pending && desk.now() >= pending.at) {
+      const { start } = pending;
+      pending = null;
+      start();
+    }
+  };
+  match.attach(desk, options, (start) => {
+    if (delay <= 0) return setImmediate(start);
+    pending = { at: desk.now() + delay, start };
+    return undefined;
+  });
+  const tick = desk.tick;
+  desk.tick = () => {
+    tick();
+    due();
+  };
   match.onEnd.push(() => {
     const d = desk.state();
     if (d) d.running = false;
@@ -310,10 +335,13 @@ function hook(desk, io) {
       if (c.seed !== undefined) options.seed = Number(c.seed) || 0;
       if (Array.isArray(c.dice)) options.dice = c.dice.slice();
       if (Array.isArray(c.props)) options.props = c.props.slice();
+      if (c.delay !== undefined) delay = Number(c.delay) || 0;
       return { match: view() };
     }
     if (c.cmd === 'matchstate') return { match: view() };
-    return command(c);
+    const result = command(c);
+    if (pending) setImmediate(due);  // after the command's own notices
+    return result;
   };
   return match;
 }

@@ -2,7 +2,9 @@
 // over WebSocket (the `ws` package). It prints one JSON line per event and takes one JSON
 // command per line on its standard input; it exits when its input ends.
 //
-//   node ludo_server.js
+//   node ludo_server.js [--demo ...]
+//
+// --demo: the demo's match, set up at start (ludo_demo.js, which lists its own options).
 //
 // Events:   {ev: "ready", ws: port, http: port}   listening on 127.0.0.1 (WebSocket, HTTP)
 //           {ev: "connection", conn}
@@ -39,7 +41,10 @@ const readline = require('readline');
 const { WebSocketServer } = require('ws');
 const { createDesk } = require('./ludo_desk');
 
-const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
+const demo = process.argv.includes('--demo');
+// In the demo mode only the ports line and the demo's own lines are printed.
+const print = (o) => process.stdout.write(JSON.stringify(o) + '\n');
+const out = (o) => (!demo || o.ev === 'ready' ? print(o) : undefined);
 const conns = new Map();
 const answers = new Map();  // event -> list of scripted answers, first first
 let latest = 0;
@@ -54,11 +59,13 @@ const deskIo = {
 };
 const desk = createDesk(deskIo);
 // The match plays on the desk once it starts (ludo_match.js).
-require('./ludo_match').hook(desk, deskIo);
+const match = require('./ludo_match').hook(desk, deskIo);
 // The desk's countdown passes with real time too, not only with "clock".
 setInterval(desk.tick, 200).unref();
 
 const httpScripts = new Map();  // path -> list of scripted answers, first first
+const standing = new Map();  // event -> payload answering every request once no script waits
+const standingHttp = new Map();  // path -> (form) => answer, once no script waits
 const httpServer = http.createServer((req, res) => {
   const chunks = [];
   req.on('data', (c) => chunks.push(c));
@@ -68,7 +75,8 @@ const httpServer = http.createServer((req, res) => {
     out({ ev: 'http', method: req.method, path, headers: req.headers, body,
           form: Object.fromEntries(new URLSearchParams(body)) });
     const list = httpScripts.get(path);
-    const a = list && list.length ? list.shift() : null;
+    const a = list && list.length ? list.shift()
+      : standingHttp.has(path) ? standingHttp.get(path)(Object.fromEntries(new URLSearchParams(body))) : null;
     if (!a) {
       res.writeHead(404);
       return res.end();
@@ -107,11 +115,11 @@ wss.on('connection', (ws) => {
       return;
     }
     const list = answers.get(frame.event);
-    if (!list || list.length === 0) {
+    if ((!list || list.length === 0) && !standing.has(frame.event)) {
       desk.handle(conn, frame);
       return;
     }
-    const a = list.shift();
+    const a = list && list.length ? list.shift() : { payload: standing.get(frame.event) };
     const reply = { event: frame.event, id: frame.id };
     if (a.payload !== undefined) reply.payload = a.payload;
     if (a.error !== undefined) reply.error = a.error;
@@ -177,11 +185,22 @@ function command(c) {
   }
 }
 
+let summary = null;
+if (demo) {
+  summary = require('./ludo_demo').setUp({
+    command: (c) => desk.command(c),
+    answer: (event, payload) => standing.set(event, payload),
+    http: (path, reply) => standingHttp.set(path, reply),
+    desk, match, write: print,
+  }, process.argv);
+}
+
 const rl = readline.createInterface({ input: process.stdin });
 rl.on('line', (line) => {
   if (line.trim()) command(JSON.parse(line));
 });
 rl.on('close', () => {
+  if (summary) process.stderr.write(summary() + '\n');
   for (const ws of conns.values()) ws.terminate();
   httpServer.closeAllConnections();
   process.exit(0);

@@ -4,6 +4,9 @@
 // step choices.
 
 #include "ludo/room/match/AudioChess.h"
+#include "engine/canvas/CanvasText.h"
+#include "engine/canvas/CanvasWidgets.h"
+#include "ludo/room/match/SceneInput.h"
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/tests/MatchFixture.h"
 #include "ludo/toolkit/ZIndex.h"
@@ -393,6 +396,70 @@ TEST_F(AudioChessTest, SeveralStepValuesAskForTheBubbleOnTheShiftCells) {
   EXPECT_EQ(seat->calls, (std::vector<std::string>{"setShaiziNum 2", "clearOtherChessMoveState 4", "goRun none"}));
   EXPECT_EQ(hide.size(), 1u);
   EXPECT_TRUE(seat->m_isHandMoving);
+}
+
+
+// The scene design's bindings: the token template's click reaches the token's touch, and the
+// step-choice bubble shows a button per step value at the bubble position and hands the
+// pressed button's choice to the token.
+TEST_F(AudioChessTest, TheTemplatesTouchAndTheStepChoiceBubbleReachTheToken) {
+  engine::GameObject* node = engine::GameObject::Create("node_waishaizi");
+  engine::GameObject* bubble = engine::GameObject::Create("bubble", node);
+  bubble->SetActive(false);  // as the scene has it
+  auto* choice = node->AddComponent<StepChoiceBubble>();
+  choice->bubble = bubble;
+  for (int i = 1; i <= 4; ++i) {
+    engine::GameObject* button = engine::GameObject::Create("btn_step" + std::to_string(i), bubble);
+    engine::GameObject::Create("lab", button)->AddComponent<engine::CanvasText>();
+    auto* click = button->AddComponent<engine::CanvasButton>();
+    click->clickMessages.push_back({"selectClick", std::to_string(i), "node_waishaizi"});
+    choice->buttons.emplace_back(button);
+  }
+  RunFrames(1);
+  auto label = [&](int i) { return bubble->transform().GetChild(i)->Find("lab")->gameObject()->GetComponent<engine::CanvasText>()->text; };
+
+  // A touch on the token template sends "touchClick" to the token: an acting local seat selects it.
+  AudioChess* chess = Token(2, 10);
+  RunFrames(1);
+  auto* touch = chess->gameObject()->GetComponent<engine::CanvasButton>();
+  ASSERT_TRUE(touch);
+  chess->setMoveEnable(true);
+  seat->m_isAction = true;
+  engine::SendAll(touch->clickMessages, *chess->gameObject());
+  EXPECT_EQ(seat->calls, (std::vector<std::string>{"chessBeSelect 2"}));
+
+  // Two step values: the bubble shows two buttons with the values, at the token's bubble point.
+  const std::vector<std::int32_t> steps{6, 2};
+  chess->setSteps(&steps);
+  chess->setSelect(true);
+  ASSERT_TRUE(bubble->activeSelf());
+  EXPECT_EQ(choice->token(), chess);
+  const glm::vec2 at = chess->checkPosition();
+  EXPECT_NEAR(bubble->transform().position().x, at.x, 1e-3);
+  EXPECT_NEAR(bubble->transform().position().y, at.y, 1e-3);
+  EXPECT_EQ(label(0), "6");
+  EXPECT_EQ(label(1), "2");
+  EXPECT_TRUE(choice->buttons[1]->activeSelf());
+  EXPECT_FALSE(choice->buttons[2]->activeSelf());
+  EXPECT_FALSE(choice->buttons[3]->activeSelf());
+
+  // The second button walks the second value and hides the bubble.
+  seat->calls.clear();
+  engine::SendAll(choice->buttons[1]->GetComponent<engine::CanvasButton>()->clickMessages, *choice->buttons[1]);
+  EXPECT_EQ(seat->calls, (std::vector<std::string>{"setShaiziNum 2", "clearOtherChessMoveState 2", "goRun none"}));
+  EXPECT_FALSE(bubble->activeSelf());
+  EXPECT_EQ(choice->token(), nullptr);
+
+  // A choice with no bubble up reaches no token.
+  seat->calls.clear();
+  engine::SendAll(choice->buttons[0]->GetComponent<engine::CanvasButton>()->clickMessages, *choice->buttons[0]);
+  EXPECT_TRUE(seat->calls.empty());
+  EXPECT_EQ(Lines("StepChoiceBubble selectClick 1: no token waits for a choice").size(), 1u);
+
+  // A disabled bubble listens no more.
+  node->SetActive(false);
+  chess->setSelect(true);
+  EXPECT_EQ(choice->token(), nullptr);
 }
 
 }  // namespace
