@@ -35,6 +35,9 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
+#include "shooter/live/room/XRoomCmds.h"
+#include "shooter/ui/live/LivePanels.h"
+#include "shooter/ui/live/LiveRoomMenu.h"
 #include "tests/support/Peers.h"
 
 namespace XGame::testing {
@@ -131,8 +134,27 @@ class LiveRoomModuleTest : public ::testing::Test {
     trevik_touch(TREVIK_TOUCH_END, x, y);
     Frame();
   }
+  // A tap on the centre of a node of the toolkit (screen pixels from the top left).
+  void TapNode(engine::ui::Node* node) {
+    ASSERT_NE(node, nullptr);
+    const glm::vec2 at = node->LocalToGlobal({node->width() / 2, node->height() / 2});
+    Tap(at.x, at.y);
+  }
+  // The room's start menu, once shown.
+  XGameMenu* Menu() {
+    const auto shown = [] {
+      const XGameMenu* menu = UIFormMgr::Instance().GetUIForm<XGameMenu>();
+      return menu && menu->isShowing() && menu->com() && !menu->com()->isDisposed() && menu->com()->onStage();
+    };
+    Frames(shown, 300);
+    return shown() ? UIFormMgr::Instance().GetUIForm<XGameMenu>() : nullptr;
+  }
+  // The real menu's start button "n3", past the rules that the first entry shows.
   void TapStart() {
-    Tap(static_cast<float>(engine::Settings::screen().width) / 2, static_cast<float>(engine::Settings::screen().height) / 2);
+    XGameMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    if (menu->m_helpCom && menu->m_helpCom->visible()) TapNode(menu->m_helpCom->GetChild("n3").get());
+    TapNode(menu->com()->GetChild("n3").get());
   }
   int Calls(const std::string& method) {
     int n = 0;
@@ -253,13 +275,15 @@ TEST_F(LiveRoomModuleTest, ARefusedStartLeavesTheButtonWorking) {
   EXPECT_EQ((*refused)["code"], 7);
   Frames([] { return false; }, 10);
   EXPECT_EQ(engine::World::ActiveScene().name(), "room");
-  EXPECT_EQ(Calls("gameRoomState"), 0);
-  // The code's tip is over the room now; the start button's message goes out again.
-  engine::GameObject* room = engine::GameObject::Find("Room");
-  ASSERT_NE(room, nullptr);
-  EXPECT_TRUE(room->SendMessage("OnStartGame"));
+  EXPECT_EQ(Calls("gameRoomState"), 1);  // the menu's idle room only
+  // The error released the start button: a second press (past the code's tip) sends again.
+  EXPECT_FALSE(XGameStartCmd::isLock);
+  XGameMenu* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  for (const auto& tip : XTipsPanel::mShowTipsStack()) tip->SetVisible(false);
+  TapStart();
   ASSERT_TRUE(Step("started"));
-  EXPECT_TRUE(Frames([this] { return Calls("gameRoomState") == 1; }, 100));
+  EXPECT_TRUE(Frames([this] { return Calls("gameRoomState") == 2; }, 100));
 }
 
 TEST_F(LiveRoomModuleTest, ARemovalFromTheRoomDropsTheTokenAndGoesBackToTheLauncher) {
