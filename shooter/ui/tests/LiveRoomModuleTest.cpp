@@ -309,6 +309,7 @@ TEST_F(LiveRoomModuleTest, TheRoomCyclesFromTheMenuThroughTheBattleAndTheRankPag
   Load();
   ASSERT_TRUE(InScene("room"));
   ASSERT_NE(Menu(), nullptr);
+  EXPECT_NE(Menu()->m_wrapper->target(), nullptr);  // the room's captain in "RoleIma"
   EXPECT_TRUE(Frames([this] { return Calls("myGameRoomState") == 1; }, 100));  // idle: state 0
   TapStart();
   ASSERT_TRUE(Step("started"));
