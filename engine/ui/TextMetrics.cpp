@@ -117,6 +117,16 @@ bool ContainsRightToLeft(std::string_view utf8) {
   return false;
 }
 
+std::string EscapeMarkup(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '[' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
 std::vector<Span> ParseRich(std::string_view s, Color baseColor, float baseSize) {
   std::vector<Span> spans;
   std::vector<Color> colors{baseColor};
@@ -141,6 +151,11 @@ std::vector<Span> ParseRich(std::string_view s, Color baseColor, float baseSize)
 
   size_t i = 0;
   while (i < s.size()) {
+    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '[' || s[i + 1] == '\\')) {
+      pending.push_back(s[i + 1]);
+      i += 2;
+      continue;
+    }
     if (s[i] != '[') {
       pending.push_back(s[i++]);
       continue;

@@ -6,7 +6,9 @@
 // separated by the line spacing. Tests set the table to make sizes exact.
 //
 // Rich text markup: [color=#RRGGBB]..[/color], [size=N]..[/size], [b]..[/b], [i]..[/i],
-// [u]..[/u], [url=target]..[/url] (or [url]target[/url]); unknown tags stay as text.
+// [u]..[/u], [url=target]..[/url] (or [url]target[/url]); unknown tags stay as text. A
+// backslash before "[" or another backslash shows that character as it stands
+// (EscapeMarkup writes text that way); any other backslash is an ordinary character.
 
 #include <string>
 #include <string_view>
@@ -46,6 +48,10 @@ struct Link {
   std::string target;
   std::string text;
 };
+
+// Text that rich text shows exactly as given: a backslash in front of every "[" and every
+// backslash.
+std::string EscapeMarkup(std::string_view text);
 
 // Splits rich text into styled spans; base colour and size apply outside any tag.
 std::vector<Span> ParseRich(std::string_view markup, Color baseColor, float baseSize);

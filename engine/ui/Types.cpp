@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/render/Texture2D.h"
 #include "engine/text/Utf8.h"
 
 namespace engine::ui {
@@ -76,6 +77,16 @@ const char* ResourceKindName(ResourceKind kind) {
     case ResourceKind::Sound: return "sound";
   }
   return "text";
+}
+
+TexturePtr Texture::FromPixels(std::shared_ptr<const Texture2D> pixels, std::string name) {
+  if (!pixels) return nullptr;
+  auto texture = std::make_shared<Texture>();
+  texture->name = std::move(name);
+  texture->width = pixels->width();
+  texture->height = pixels->height();
+  texture->pixels = std::move(pixels);
+  return texture;
 }
 
 }  // namespace engine::ui

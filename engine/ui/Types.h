@@ -66,8 +66,9 @@ class InvalidCastError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A headless texture: a name and a size. Loaders and images hold them shared. The texture of
-// a package image names the atlas it lies on, when its package has one.
+// A headless texture: a name and a size, and the readable pixels when it was made from a
+// picture (FromPixels). Loaders and images hold them shared. The texture of a package image
+// names the atlas it lies on, when its package has one.
 struct Texture {
   std::string name;
   int width = 0;
@@ -82,6 +83,9 @@ struct Texture {
   // Where the region is drawn from, in pixels: its point that an image places at the image's
   // origin.
   glm::vec2 offset{0, 0};
+
+  // A texture over the pixels, as large as they are; none without pixels.
+  static std::shared_ptr<Texture> FromPixels(std::shared_ptr<const Texture2D> pixels, std::string name = {});
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

@@ -17,6 +17,12 @@
 //                        {playerid, chessid} of a token sent back to its yard (the mover's door
 //                        opens); "exp" 10 on reaching the goal
 //   "audiopk.result"    {players: [{id, rank, nick, avatar, openid}], winps, states, eventtime}
+// Props of the script (`props`: [{propid, pos, movepos?, next?}] on the board at the start): a
+// move that ends on a prop's cell takes it; the move's "props" lists what happened, first
+// first, each {propid, oldpos, pos, movepos?, playerid?}. A rocket (1) flies the token on to
+// `movepos` (a grid id on the mover's path, -2 the goal) and moves to `next`; a golden die (2)
+// goes to the mover ("playerid") and moves to `next`; a bomb (5) sends the token home and
+// leaves the board. A rocket's landing cell may hold a prop of its own, which is taken too.
 // Requests of the user: "audiopk.roll" {eventcount} on its turn to roll, "audiopk.move"
 // {chessid, step, eventcount} with a movable token and the rolled value. "eventcount" must be
 // the last event sent; otherwise error {code: 1, message: "8"} (out of step); "notturn" when it
@@ -124,12 +130,14 @@ function createMatch(io) {
     token.at = w.to;
     const payload = { playerid: seat.id, chessid: token.id, step: n, path: w.path };
     let again = n === 6;
-    if (w.to.where === 'goal') {
+    const taken = w.to.where === 'track' ? takeProps(seat, token, cell(seat, w.to.t)) : [];
+    if (taken.length) payload.props = taken;
+    if (w.to.where === 'goal' || token.at.where === 'goal') {
       payload.exp = 10;
       again = true;
       if (won(seat) && !m.finished.includes(seat)) m.finished.push(seat);
-    } else if (w.to.where === 'track') {
-      const grid = cell(seat, w.to.t);
+    } else if (token.at.where === 'track') {
+      const grid = cell(seat, token.at.t);
       for (const other of m.seats) {
         if (other === seat) continue;
         const victim = other.tokens.find((t) => t.at.where === 'track' && cell(other, t.at.t) === grid);
@@ -143,6 +151,39 @@ function createMatch(io) {
     }
     emit('audiopk.move', payload, id);
     afterMove(seat, again);
+  }
+
+  // The props on the cell the token ended on, in the order they lie there.
+  function takeProps(seat, token, grid) {
+    const taken = [];
+    for (let k = 0; k < 8; ++k) {
+      const prop = m.props.find((p) => p.pos === grid);
+      if (!prop) break;
+      const record = { propid: prop.propid, oldpos: grid, pos: prop.next === undefined ? grid : prop.next };
+      if (prop.propid === 1) {
+        record.movepos = prop.movepos;
+        if (prop.movepos === -2) {
+          token.at = { where: 'goal' };
+        } else {
+          const t = [...Array(52).keys()].find((i) => cell(seat, i) === prop.movepos);
+          if (t !== undefined) token.at = { where: 'track', t };
+        }
+      } else if (prop.propid === 2) {
+        record.playerid = seat.id;
+      } else if (prop.propid === 5) {
+        token.at = { where: 'yard' };
+      }
+      taken.push(record);
+      if (prop.propid === 5 || prop.propid === 3 || prop.propid === 4) {
+        m.props.splice(m.props.indexOf(prop), 1);
+      } else {
+        prop.pos = record.pos;
+        delete prop.next;
+      }
+      if (prop.propid !== 1 || token.at.where !== 'track') break;
+      grid = cell(seat, token.at.t);
+    }
+    return taken;
   }
 
   function finish() {
@@ -197,6 +238,7 @@ function createMatch(io) {
         eventcount: 0,
         random: generator(o.seed === undefined ? 1 : o.seed),
         script: (o.dice || []).slice(),
+        props: (o.props || []).map((p) => Object.assign({}, p)),
         seats: o.players.slice().sort((a, b) => a.idx - b.idx).map((p) => ({
           id: p.id, idx: p.idx, nick: p.nick, avatar: p.avatar, openid: p.openid, door: false,
           tokens: [1, 2, 3, 4].map((id) => ({ id, at: { where: 'yard' } })),
@@ -239,13 +281,14 @@ function createMatch(io) {
 
 // Hangs the match off the desk of the server (ludo_desk.js): the match starts after the desk's
 // start notice, the user's roll and move requests go to it before the desk, and two commands
-// join the desk's: {cmd: "match", seed?, dice?} sets the seed and dice of the next match, and
-// {cmd: "matchstate"} reports it; both are done with `match`: {phase, turn, eventcount, seats}.
+// join the desk's: {cmd: "match", seed?, dice?, props?} sets the seed, dice and board props of
+// the next match, and {cmd: "matchstate"} reports it; both are done with `match`: {phase, turn,
+// eventcount, seats, props}.
 // When the match ends the desk no longer runs one. One line in the server:
 //   require('./ludo_match').hook(desk, io);   // io: the desk's own {send, latest}
 function hook(desk, io) {
   const match = createMatch({ send: io.send, now: desk.now });
-  const options = { seed: 1, dice: [] };
+  const options = { seed: 1, dice: [], props: [] };
   match.attach(desk, options);
   match.onEnd.push(() => {
     const d = desk.state();
@@ -256,6 +299,7 @@ function hook(desk, io) {
     return m ? {
       phase: m.phase, turn: m.turn ? m.turn.id : 0, eventcount: m.eventcount,
       seats: m.seats.map((s) => ({ id: s.id, idx: s.idx, door: s.door, tokens: s.tokens.map((t) => t.at) })),
+      props: m.props.map((p) => ({ propid: p.propid, pos: p.pos })),
     } : null;
   };
   const handle = desk.handle;
@@ -265,6 +309,7 @@ function hook(desk, io) {
     if (c.cmd === 'match') {
       if (c.seed !== undefined) options.seed = Number(c.seed) || 0;
       if (Array.isArray(c.dice)) options.dice = c.dice.slice();
+      if (Array.isArray(c.props)) options.props = c.props.slice();
       return { match: view() };
     }
     if (c.cmd === 'matchstate') return { match: view() };

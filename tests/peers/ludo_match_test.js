@@ -112,6 +112,29 @@ const names = (list) => list.map((f) => f.event.replace('audiopk.', ''));
     for (const g of f.payload.path) assert.ok(g === -2 || (g >= 0 && g <= 71), `grid ${g}`);
   }
 }
+// Props of the script: bots of seats 1 and 2 play until the user's turn (seat 3). Seat 1 walks
+// onto a rocket that flies it on to a golden die; seat 2 walks onto a bomb and goes home.
+{
+  const frames = [];
+  const match = createMatch({ send: (conn, frame) => frames.push(frame) });
+  match.start({
+    conn: 'c', userId: 5, states: { gametype: 2 }, dice: [6, 2, 6, 3],
+    players: [{ id: 9, idx: 1 }, { id: 8, idx: 2 }, { id: 5, idx: 3 }],
+    props: [{ propid: 1, pos: 41, movepos: 46, next: 10 }, { propid: 2, pos: 46, next: 20 }, { propid: 5, pos: 3 },
+            { propid: 4, pos: 30 }],
+  });
+  const moves = frames.filter((f) => f.event === 'audiopk.move').map((f) => f.payload);
+  assert.deepStrictEqual(moves.map((p) => p.path), [[39], [40, 41], [0], [1, 2, 3]]);
+  assert.deepStrictEqual(moves[1].props, [{ propid: 1, oldpos: 41, pos: 10, movepos: 46 },
+                                          { propid: 2, oldpos: 46, pos: 20, playerid: 9 }]);
+  assert.deepStrictEqual(moves[3].props, [{ propid: 5, oldpos: 3, pos: 3 }]);
+  assert.strictEqual(moves[0].props, undefined);
+  const m = match.state();
+  assert.deepStrictEqual(m.seats[0].tokens[0].at, { where: 'track', t: 7 }, 'seat 1 on grid 46');
+  assert.deepStrictEqual(m.seats[1].tokens[0].at, { where: 'yard' }, 'seat 2 bombed home');
+  assert.deepStrictEqual(m.props.map((p) => [p.propid, p.pos]), [[1, 10], [2, 20], [4, 30]]);
+  assert.strictEqual(m.turn.id, 5);
+}
 // Hung off a desk: started after the desk's start notice, requests before the desk's, commands.
 {
   const sent = [];
@@ -128,6 +151,7 @@ const names = (list) => list.map((f) => f.event.replace('audiopk.', ''));
   setImmediate(() => {
     assert.strictEqual(sent[0].event, 'audiopk.rollstart');
     const state = desk.command({ cmd: 'matchstate' }).match;
+    assert.deepStrictEqual(state.props, [], 'no props unless scripted');
     assert.strictEqual(state.turn, 5, 'the bot of seat 1 played until the turn of the user');
     assert.strictEqual(state.eventcount, sent.length);
     assert.strictEqual(sent.every((f) => f.payload.servertimestamp === 2000), true);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/render/Texture2D.h"
 #include "engine/ui/tests/UiFixture.h"
 
 namespace {
@@ -143,6 +144,33 @@ TEST_F(NodeTest, AnImageTakesTheSizeOfItsTexture) {
   EXPECT_EQ(image->scale9Grid(), glm::vec4(4, 4, 10, 2));
   image->SetTexture(nullptr);
   EXPECT_EQ(image->size(), glm::vec2(64, 32));
+}
+
+TEST_F(NodeTest, ALoaderShowsATextureMadeFromPixels) {
+  std::vector<uint8_t> rgba(4 * 2 * 4, 0);
+  rgba[0] = 200;  // the first pixel red
+  auto pixels = std::make_shared<engine::Texture2D>(4, 2, std::move(rgba));
+  ui::TexturePtr texture = ui::Texture::FromPixels(pixels, "avatar");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->name, "avatar");
+  EXPECT_EQ(texture->width, 4);
+  EXPECT_EQ(texture->height, 2);
+  EXPECT_EQ(texture->pixels, pixels);
+  EXPECT_EQ(ui::Texture::FromPixels(nullptr), nullptr);
+
+  auto loader = std::make_shared<ui::Loader>();
+  loader->SetSize(65, 65);
+  loader->SetUrl("ui://P/icon");
+  loader->SetTexture(texture);
+  EXPECT_EQ(loader->url(), "");  // the texture replaces the address
+  EXPECT_EQ(loader->size(), glm::vec2(65, 65));
+  ASSERT_NE(loader->texture(), nullptr);
+  EXPECT_EQ(loader->texture()->pixels->GetPixel32(0, 0).r, 200);
+  loader->SetAutoSize(true);
+  loader->SetTexture(ui::Texture::FromPixels(pixels));
+  EXPECT_EQ(loader->size(), glm::vec2(4, 2));
+  loader->SetTexture(nullptr);
+  EXPECT_EQ(loader->texture(), nullptr);
 }
 
 TEST_F(NodeTest, CentreFullScreenAndRelationsToTheRoot) {

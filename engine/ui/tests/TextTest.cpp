@@ -75,6 +75,27 @@ TEST_F(TextTest, RichMarkupRightToLeftAndLinks) {
   EXPECT_TRUE(plain->isRightToLeft());
 }
 
+// Escaped text shows every character as typed, tags and backslashes included, while markup
+// around it still applies.
+TEST_F(TextTest, EscapedTextShowsAsTyped) {
+  auto r = std::make_shared<ui::RichTextField>();
+  for (const std::string typed : {"[color=#ff0000]red[/color]", "[b]", "a\\[b]b", "\\", "end\\", "[[x]]",
+                                  "[url=http://x]y[/url]", "\\n and \\\\", ""}) {
+    const std::string escaped = ui::text::EscapeMarkup(typed);
+    r->SetText(escaped);
+    EXPECT_EQ(r->displayText(), typed) << escaped;
+    EXPECT_TRUE(r->links().empty()) << typed;
+    for (const auto& span : r->spans()) EXPECT_EQ(span.color, ui::Color::Black()) << typed;
+  }
+  r->SetText("[color=#00FF00]" + ui::text::EscapeMarkup("[/color]!") + "[/color] ok");
+  ASSERT_EQ(r->spans().size(), 2u);
+  EXPECT_EQ(r->spans()[0].text, "[/color]!");
+  EXPECT_EQ(r->spans()[0].color, ui::Color(0, 255, 0));
+  EXPECT_EQ(r->displayText(), "[/color]! ok");
+  r->SetText("C:\\dir \\x");  // a backslash before anything else stays
+  EXPECT_EQ(r->displayText(), "C:\\dir \\x");
+}
+
 TEST_F(TextTest, ProgressBarSizesItsBarAndTitle) {
   ui::Package::Add(ui::PackageBuilder("pb01", "Bars")
                        .Item(ui::ItemBuilder("p", "Bar", ui::Kind::ProgressBar)

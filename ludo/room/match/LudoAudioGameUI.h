@@ -18,6 +18,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/anim/Skeleton.h"
 #include "engine/canvas/CanvasText.h"
 #include "engine/canvas/CanvasTextInput.h"
 #include "engine/core/Component.h"
@@ -270,6 +271,11 @@ class LudoAudioGameUI : public engine::Component {
   engine::GameObject* getPropByIdPos(std::int32_t id, std::int32_t pos) const;
   void removeProp(const NodeRef& node);
   std::vector<NodeRef> m_ludoItems;
+  // A copy of the prop at data's "oldpos" flies in 1 s into the golden-die holder of the seat
+  // of "playerid" (LudoAudioGameUIProps.cpp).
+  void propFlyToPlayer(JsonValue data);
+  // Restarts the skeleton (state re-initialised) with the animation on track 0.
+  void ActionBasis(engine::SkeletonView* skeleton, const std::string& action, bool loop);
 
   // Accessors.
   const std::string& getMsgType() const { return m_MsgType; }

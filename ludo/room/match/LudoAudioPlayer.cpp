@@ -182,6 +182,7 @@ void LudoAudioPlayer::init(std::int32_t deskId, const JsonValue& playerInfo, std
         if (d.isInt()) m_shaiziAry.push_back(d.asInt());
       }
     }
+    if (playerInfo.get("props").isArray()) initGoldDice(playerInfo.get("props"));
   }
   Debug("init desk " + std::to_string(deskId) + " idx " + std::to_string(getPlayerIdx()));
   stopAnimation();
@@ -428,6 +429,7 @@ void LudoAudioPlayer::refDestChessView(AudioChess& chess) {
 void LudoAudioPlayer::clearAll() {
   stopAnimation();
   if (LudoAudioGameUI* screen = Screen(); screen && m_playerInfo) screen->hideDestChess(getPlayerIdx());
+  if (m_playerInfo) delGoldDice(true);
   if (mLayShaiZi) SceneNodeExtension::destroyAllChildren(mLayShaiZi);
   m_isExpAni = false;
   m_isVolOpen = false;
@@ -986,7 +988,7 @@ void LudoAudioPlayer::showRollAction(const JsonValue& roll) {
     return;
   }
   showRollNum(dice.asInt(), roll.has("reroll"));
-  if (roll.has("propid")) Later(this, "delGoldDice", {Boxed(false)});
+  if (roll.has("propid")) delGoldDice(false);
 }
 
 void LudoAudioPlayer::showRollNum(std::int32_t face, bool reroll) {
@@ -1197,4 +1199,5 @@ TREVIK_REGISTER_COMPONENT(Tessaro::TrevikGame::LudoAudioPlayer, "Tessaro.TrevikG
                           .Field("lab_reroll", &Tessaro::TrevikGame::LudoAudioPlayer::lab_reroll)
                           .Field("nodRerollTip", &Tessaro::TrevikGame::LudoAudioPlayer::nodRerollTip)
                           .Field("node_shuangbei", &Tessaro::TrevikGame::LudoAudioPlayer::node_shuangbei)
-                          .Field("node_extra", &Tessaro::TrevikGame::LudoAudioPlayer::node_extra));
+                          .Field("node_extra", &Tessaro::TrevikGame::LudoAudioPlayer::node_extra)
+                          .Field("img_debuff", &Tessaro::TrevikGame::LudoAudioPlayer::img_debuff));

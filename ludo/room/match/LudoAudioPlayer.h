@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,36 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   // The refresh polling after a walk: waits out rocket flights, then re-lays the board once.
   void UIScriptreFreshChesses(float elapsed);
   void UIScriptreFreshChessesBase();
+
+  // Props the seat's walk landed on, the golden-die holder, thrown items, effects on the
+  // tokens and the screen, the prop tips and emoji faces (LudoAudioPlayerProps.cpp).
+  NodeRef img_debuff;      // debuff holder: the tortoise icons
+  JsonValue curPropInfo;   // the record of the rocket flight running now
+  // Applies the first pending prop record (none while a transfer is pending); always false.
+  bool checkPropInfo();
+  bool RocketFlyHandler(JsonValue record);
+  // Records without "propid" are ignored. The bomb plays on chess, else on the walked token.
+  void TortoiesHandler(JsonValue record);
+  void LuzhangHandler(JsonValue record);
+  void BombHandler(JsonValue record, AudioChess* chess);
+  void initGoldDice(JsonValue props);
+  void addGoldDice(JsonValue record);
+  void delGoldDice(bool all);
+  // An item thrown from this seat (from a watcher: run on the target) at the target's head.
+  void action_item(LudoAudioPlayer* target, std::int32_t itemId, bool watcher);
+  // Lands a copy of the item's icon under container (none: the target's prop button holder).
+  void itemOnStop(engine::GameObject* item, engine::GameObject* container, float time, float scale);
+  void ClearDebuff();
+  void openPorpTip();
+  void closePorpTip();
+  // Effect "node_" + id on a token (under parent, else the token), then onEnd, then the shield.
+  void action_badgeChess(AudioChess* chess, std::int32_t id, const std::string& action, engine::GameObject* parent,
+                         float timeScale, float offsetY, float scale, std::function<void()> onEnd);
+  // Full-screen effect "mask_" + id on the screen's game layer: onEnd, the shield, destroyed.
+  void action_badgeScreen(std::int32_t id, const std::string& action, std::function<void()> onEnd);
+  // A pending shield plays effect 18 and is spent at its end.
+  void badge_Shield();
+  void action_face(std::int32_t faceid);
 
  private:
   LudoAudioGameUI* Screen() const;

@@ -48,7 +48,8 @@ class MatchFixture : public ShellFixture {
       extra.push_back({{"address", "Games/Ludo/" + address}, {"file", file}});
       engine::test::WriteText(assets / "match_test" / file, text);
     };
-    for (const char* sound : {"roll", "goal", "move", "kill", "getexp", "win", "loss"}) {
+    for (const char* sound : {"roll", "goal", "move", "kill", "getexp", "win", "loss", "rocket", "huodetouzi", "gettouzi",
+                               "prop_1"}) {
       add(std::string("Sound/") + sound + ".mp3", std::string(sound) + ".mp3", std::string("ID3") + sound);
     }
     add("Sound/bgmusic.mp3", "bgmusic.mp3", "ID3bgmusic");

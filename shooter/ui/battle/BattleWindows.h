@@ -1,7 +1,7 @@
 #pragma once
 // The windows and HUD controls the battle HUD manager opens and builds whose screens come
-// later: the level-change window (its data: the ChangeSceneDate of the next level), the top
-// bar, the gift head list and the bullet-comment lanes. Each is made at its place and shows
+// later: the level-change window (its data: the ChangeSceneDate of the next level) and the
+// top bar. Each is made at its place and shows
 // nothing of its own yet. The battle's windows that have their screens are included here for
 // the HUD manager. Main thread only.
 
@@ -15,6 +15,8 @@
 #include "shooter/ui/battle/EventWindow.h"
 #include "shooter/ui/battle/PauseWindow.h"
 #include "shooter/ui/battle/ReviveWindows.h"
+#include "shooter/ui/battle/XBarrageUI.h"
+#include "shooter/ui/battle/XBuffHeadUI.h"
 #include "shooter/ui/framework/WindowBase.h"
 
 namespace XGame {
@@ -35,18 +37,6 @@ class BattleTopUIControl {
  public:
   explicit BattleTopUIControl(engine::ui::Component* /*hud*/) {}
   void Dispose() {}
-};
-
-class XBuffHeadUI {
- public:
-  explicit XBuffHeadUI(engine::ui::Component* /*hud*/) {}
-  void UpdateBuffTime() {}
-};
-
-class XBarrageUI {
- public:
-  explicit XBarrageUI(engine::ui::Component* /*hud*/) {}
-  void ShowBarrage(std::int32_t /*type*/, const std::string& /*text*/) {}
 };
 
 }  // namespace XGame

@@ -429,7 +429,7 @@ void GamePlayUIMgr::ChangeScene(ChangeNextSceneEvent& e) {
 // --- Live room
 
 std::string GamePlayUIMgr::BarrageText(const NotifyBarrage& data) {
-  return data.lang.empty() ? data.msg : LanguagesTool::GetString(data.lang);
+  return data.lang.empty() ? ui::text::EscapeMarkup(data.msg) : LanguagesTool::GetString(data.lang);
 }
 
 void GamePlayUIMgr::ShowBarrageUI(const NotifyBarrage& data) {

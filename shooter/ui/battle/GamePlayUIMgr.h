@@ -97,7 +97,8 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   void ChangeScene(ChangeNextSceneEvent& e);
 
   // --- Live room
-  // One bullet comment: `msg` as it stands when `lang` is empty, else the text of `lang`.
+  // One bullet comment: the viewer's `msg` shown as typed when `lang` is empty, else the text
+  // of `lang` with its markup.
   void ShowBarrageUI(const NotifyBarrage& data);
   // A test comment on a random lane (0 to 4).
   void ShowBarrageUI();

@@ -26,6 +26,7 @@
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/routine/MainThread.h"
+#include "engine/ui/Root.h"
 #include "host/fakehost/FakeHost.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "module/trevik.h"
@@ -36,9 +37,10 @@
 #include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/live/room/XRoomCmds.h"
-#include "shooter/ui/live/LivePanels.h"
 #include "shooter/ui/battle/BattleOverWindows.h"
+#include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/WindowBase.h"
+#include "shooter/ui/live/LivePanels.h"
 #include "shooter/ui/live/LiveRoomMenu.h"
 #include "shooter/ui/live/XRankPanel.h"
 #include "engine/ui/List.h"
@@ -52,6 +54,15 @@ using json = nlohmann::json;
 
 constexpr double kFrame = 0.033;
 constexpr const char* kLoginCode = "login-code-5521";
+
+// Whether a scene-change mask is on the screen (it takes every touch while it is).
+bool MaskShown() {
+  if (!engine::ui::Root::Exists()) return false;
+  for (const auto& child : engine::ui::Root::Instance()->children()) {
+    if (dynamic_cast<const LoadingMaskWindow*>(child.get())) return true;
+  }
+  return false;
+}
 
 class LiveRoomModuleTest : public ::testing::Test {
  protected:
@@ -191,11 +202,36 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }, 1500));
   PVPMgr* pvp = PVPMgr::Ins();
 
-  // The streamer's battle: the first wave comes and the state frames go out.
+  // The streamer's battle: the captain walks in alone; a drag up the screen steers it forward
+  // into the stage's chick cage, which frees the chick. The first wave comes and the state
+  // frames go out.
   ASSERT_TRUE(Frames([this] { return log.Contains("InitTiaoZhanMonsters"); }, 1500));
   EXPECT_EQ(GameMgr::Ins()->gameType, GameType::TiaoZhan_ShiJian);
+  ASSERT_TRUE(pvp->Leader->NowRoles.empty());
+  const glm::vec3 start = pvp->Leader->transform().position();
+  const float w = static_cast<float>(engine::Settings::screen().width);
+  const float h = static_cast<float>(engine::Settings::screen().height);
+  // The scene-change mask goes out over the first frames of the battle and takes every touch
+  // until it has gone; the drag starts on the uncovered battle HUD, as a player's would.
+  ASSERT_TRUE(Frames([] { return !MaskShown(); }, 300));
+  trevik_touch(TREVIK_TOUCH_BEGIN, w / 2, h * 0.8f);
+  Frame();
+  for (int i = 1; i <= 10; ++i) {
+    trevik_touch(TREVIK_TOUCH_MOVE, w / 2, h * 0.8f - 10.0f * i);
+    Frame();
+  }
+  Frames([] { return false; }, 15);
+  trevik_touch(TREVIK_TOUCH_END, w / 2, h * 0.8f - 100.0f);
+  Frame();
+  EXPECT_GT(pvp->Leader->transform().position().z, start.z + 0.5f);
+  EXPECT_TRUE(Frames([pvp] { return pvp->Leader && !pvp->Leader->NowRoles.empty(); }, 300));
+
+  // The chick shoots both waves down.
   ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 1500));
-  Frames([] { return false; }, 120);
+  ASSERT_TRUE(Frames([this] { return log.Contains("UpdateWave 1"); }, 3000));
+  ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 300));
+  ASSERT_TRUE(Frames([pvp] { return pvp->Enemys.empty(); }, 3000));
+  Frames([] { return false; }, 30);
 
   // The host unloads the game: the world goes, with its socket and the host callbacks.
   FakeSceneBridge_FireUnloadScene();
@@ -215,6 +251,7 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   std::vector<std::int64_t> enemyHp;
   std::map<std::int64_t, int> kills;
   int hits = 0;
+  int deaths = 0;  // "p5" kill reports: one for each enemy's first death
   while (auto f = peer->Expect("frame", std::chrono::milliseconds(50))) {
     const std::string event = f->value("event", "");
     const auto payload = nlohmann::ordered_json::parse(f->value("payload", "{}"));
@@ -232,6 +269,7 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
       }
       if (name == "p2" && v.value("type", -1) == 1 && v.value("action", -1) == 1) ++kills[v.value("id", 0LL)];
       if (name == "p5" && v.value("action", -1) == 0) ++hits;
+      if (name == "p5" && v.value("action", -1) == 1) ++deaths;
     }
     frames.emplace_back(payload.value("fidx", 0LL), forced);
     const auto state = payload.value("s", nlohmann::ordered_json::object());
@@ -264,8 +302,13 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   // Each frame carries the captain and the stage's enemies with their hit points.
   for (const auto& captain : captains) EXPECT_FALSE(captain.empty());
   EXPECT_GT(*std::max_element(enemyHp.begin(), enemyHp.end()), 0);
-  EXPECT_EQ(hits, 0);  // no chick in the squad yet: nothing hits
-  for (const auto& [id, n] : kills) EXPECT_EQ(n, 1) << "enemy " << id;
+  // The captain moves and the enemies lose hit points to the chick's hits until every one of
+  // the two waves is killed.
+  EXPECT_GT(std::set<std::string>(captains.begin(), captains.end()).size(), 1u);
+  EXPECT_GT(hits, 0);
+  EXPECT_EQ(kills.size(), 6u);  // three monsters a wave
+  EXPECT_EQ(deaths, 6);
+  EXPECT_EQ(enemyHp.back(), 0);
 }
 
 // What the client does when the room misbehaves.
@@ -361,6 +404,25 @@ TEST_F(LiveRoomModuleTest, TheRoomCyclesFromTheMenuThroughTheBattleAndTheRankPag
     if (c.starts_with("myGameRoomState|")) lastState = c;
   }
   EXPECT_NE(lastState.find(R"("state":0)"), std::string::npos) << lastState;
+}
+
+TEST_F(LiveRoomModuleTest, ALinkClosedMidBattleShowsTheLostConnectionTipAndGoesBackToTheLauncher) {
+  Room({"--close-after", "5"});
+  Load();
+  ASSERT_TRUE(InScene("room"));
+  TapStart();
+  ASSERT_TRUE(Step("ready"));
+  ASSERT_TRUE(Step("closed"));
+  ASSERT_TRUE(Frames([this] { return log.Contains("与主服务器断开连接"); }, 300));
+  ASSERT_TRUE(Frames([] { return !XTipsPanel::mShowTipsStack().empty(); }, 100));
+  engine::ui::Component* tip = XTipsPanel::mShowTipsStack().back().get();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->visible());
+  // Its one button leaves the battle for the launcher.
+  engine::ui::Node* button = tip->GetChild("n10").get();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(engine::ui::Stage::Instance().Tap(button));
+  EXPECT_TRUE(InScene("GameLauncher"));
 }
 
 }  // namespace
