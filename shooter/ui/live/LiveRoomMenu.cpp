@@ -86,10 +86,7 @@ std::int32_t RoomLeader() {
 engine::GameObject* LoadCaptainModel(std::int32_t id, glm::vec3 position, float scale) {
   const std::string address = XGameMenu::kCaptainModel + std::to_string(id);
   const auto document = XResources::LoadMould(address);
-  if (!document) {
-    engine::Log::Warning("captain " + std::to_string(id) + ": no model " + address + "; none is shown");
-    return nullptr;
-  }
+  if (!document) return nullptr;  // the content system's line names the missing address
   engine::GameObject* instance = engine::Instantiate(*document);
   if (!instance) {
     engine::Log::Warning("captain " + std::to_string(id) + ": the model " + address + " could not be made");

@@ -109,7 +109,7 @@ class XChooseLeader : public UIFormBase {
 // The room's captain id (1 without a live-room game model).
 std::int32_t RoomLeader();
 // Loads the captain model template of `id` from the content catalog and makes an instance at
-// the placement given; none (one warning) when the catalog has no such template.
+// the placement given; none when the catalog has no such template (the content system logs it).
 engine::GameObject* LoadCaptainModel(std::int32_t id, glm::vec3 position, float scale);
 
 }  // namespace XGame
