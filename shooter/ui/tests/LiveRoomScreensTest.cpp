@@ -126,6 +126,17 @@ TEST_F(LiveRoomScreensTest, TheRoomSceneStartClearsTheLastBattleShowsTheMenuAndT
   EXPECT_EQ(menu->m_wrapper->target(), nullptr);
 }
 
+TEST_F(LiveRoomScreensTest, ACaptainChangeReplacesTheModelOnlyWhileTheMenuShows) {
+  XGameMenu* menu = Menu();
+  room->Leader_ = 2;
+  MainContainer::Instance().Bus().Publish<CaptainChangeEvent>();
+  EXPECT_EQ(log.CountContaining("加载预制体：3DModels/captain/captain2"), 1u);
+  menu->DoHide();
+  MainContainer::Instance().Bus().Publish<CaptainChangeEvent>();
+  EXPECT_EQ(log.CountContaining("加载预制体：3DModels/captain/captain2"), 1u);
+  EXPECT_EQ(menu->m_wrapper->target(), nullptr);  // no such model: "RoleIma" stays empty
+}
+
 TEST_F(LiveRoomScreensTest, TheMenuFollowsTheClientsRoleAndShowsTheRulesOnTheFirstEntryOnly) {
   struct Case {
     int userId;
