@@ -44,6 +44,7 @@ void UiNeighbours::UnbindAll() {
   battleLoadSceneAsync.Unbind();
   clearFramePropIds.Unbind();
   clearRewardAnims.Unbind();
+  openGetCaptainWindow.Unbind();
   createLobbyPage.Unbind();
   showChickenDot.Unbind();
   needShowWeekGuideTips.Unbind();

@@ -177,6 +177,8 @@ struct UiNeighbours {
       "AnimationHelper"};
   // AnimationHelper.ClearAll: every running reward fly-in ends.
   static inline Slot<void()> clearRewardAnims{"AnimationHelper.ClearAll"};
+  // Opens GetCaptainWindow with the captain id as its data (the captain-gained window).
+  static inline Slot<void(std::int32_t id)> openGetCaptainWindow{"GetCaptainWindow"};
 
   // --- Lobby pages of the roster, shop and progression screens: the page at lobby position
   // 0 shop, 1 chicks, 3 captains, 4 talents, created in the page-view item (UIFormMgr); none

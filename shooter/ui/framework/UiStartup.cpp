@@ -52,8 +52,9 @@ class UiHook : public IUiHook {
   }
 };
 
-// The screens' part of the room session: the notice window and the HUD's bullet comments
-// (finished texts). The home scene and the standing toasts have no screen yet; they log.
+// The screens' part of the room session: the notice window, the way back to the room's home
+// scene and the HUD's bullet comments (finished texts). The standing toasts have no screen
+// yet; they log.
 class SessionScreens final : public ISessionHook {
  public:
   void OnJoin(const XServerData::State&) override {}
@@ -65,7 +66,7 @@ class SessionScreens final : public ISessionHook {
   void WaitPVPMgr() override {}
   void OnReady(const RespGameReady&) override {}
   void ShowNotice(const std::string& content) override { ShowRoomNotice(content); }
-  void BackMain() override { Missing("BackMain"); }
+  void BackMain() override { UIHelper::BackMain(); }
   void ShowToast(const std::string& text, bool) override { Missing("ShowToast " + text); }
   void HideToast() override {}
   void ShowBarrage(std::int32_t type, const std::string& text) override {

@@ -355,6 +355,7 @@ TEST_F(BattleEndTest, TheResultShowsTheLanguagesArtAndTheFirstOpeningsTexts) {
 }
 
 TEST_F(BattleEndTest, ATapOnTheResultOpensTheRankPageAnewOrSendsTheCheckInCnRooms) {
+  for (const char* key : {"ranking_", "new_leader_guide_text5"}) ExpectError(std::string("GetRecordById ") + key);  // the rank page's texts
   InRoom(3);
   XGameModel::CountryCode_ = "ID";
   auto* w = Open<BattleOverWindow>(BattleOverWindowData{false, std::nullopt, 2, "Zed"});

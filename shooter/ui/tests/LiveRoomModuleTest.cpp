@@ -38,8 +38,14 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
+#include "shooter/live/room/XRoomCmds.h"
+#include "shooter/ui/battle/BattleOverWindows.h"
 #include "shooter/ui/framework/LoadingMaskWindow.h"
+#include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
+#include "shooter/ui/live/LiveRoomMenu.h"
+#include "shooter/ui/live/XRankPanel.h"
+#include "engine/ui/List.h"
 #include "tests/support/Peers.h"
 
 namespace XGame::testing {
@@ -159,8 +165,27 @@ class LiveRoomModuleTest : public ::testing::Test {
     trevik_touch(TREVIK_TOUCH_END, x, y);
     Frame();
   }
+  // A tap on the centre of a node of the toolkit (screen pixels from the top left).
+  void TapNode(engine::ui::Node* node) {
+    ASSERT_NE(node, nullptr);
+    const glm::vec2 at = node->LocalToGlobal({node->width() / 2, node->height() / 2});
+    Tap(at.x, at.y);
+  }
+  // The room's start menu, once shown.
+  XGameMenu* Menu() {
+    const auto shown = [] {
+      const XGameMenu* menu = UIFormMgr::Instance().GetUIForm<XGameMenu>();
+      return menu && menu->isShowing() && menu->com() && !menu->com()->isDisposed() && menu->com()->onStage();
+    };
+    Frames(shown, 300);
+    return shown() ? UIFormMgr::Instance().GetUIForm<XGameMenu>() : nullptr;
+  }
+  // The real menu's start button "n3", past the rules that the first entry shows.
   void TapStart() {
-    Tap(static_cast<float>(engine::Settings::screen().width) / 2, static_cast<float>(engine::Settings::screen().height) / 2);
+    XGameMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    if (menu->m_helpCom && menu->m_helpCom->visible()) TapNode(menu->m_helpCom->GetChild("n3").get());
+    TapNode(menu->com()->GetChild("n3").get());
   }
   int Calls(const std::string& method) {
     int n = 0;
@@ -323,13 +348,15 @@ TEST_F(LiveRoomModuleTest, ARefusedStartLeavesTheButtonWorking) {
   EXPECT_EQ((*refused)["code"], 7);
   Frames([] { return false; }, 10);
   EXPECT_EQ(engine::World::ActiveScene().name(), "room");
-  EXPECT_EQ(Calls("gameRoomState"), 0);
-  // The code's tip is over the room now; the start button's message goes out again.
-  engine::GameObject* room = engine::GameObject::Find("Room");
-  ASSERT_NE(room, nullptr);
-  EXPECT_TRUE(room->SendMessage("OnStartGame"));
+  EXPECT_EQ(Calls("gameRoomState"), 1);  // the menu's idle room only
+  // The error released the start button: a second press (past the code's tip) sends again.
+  EXPECT_FALSE(XGameStartCmd::isLock);
+  XGameMenu* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  for (const auto& tip : XTipsPanel::mShowTipsStack()) tip->SetVisible(false);
+  TapStart();
   ASSERT_TRUE(Step("started"));
-  EXPECT_TRUE(Frames([this] { return Calls("gameRoomState") == 1; }, 100));
+  EXPECT_TRUE(Frames([this] { return Calls("gameRoomState") == 2; }, 100));
 }
 
 TEST_F(LiveRoomModuleTest, ARemovalFromTheRoomDropsTheTokenAndGoesBackToTheLauncher) {
@@ -342,6 +369,67 @@ TEST_F(LiveRoomModuleTest, ARemovalFromTheRoomDropsTheTokenAndGoesBackToTheLaunc
   // The token is gone: the launcher asks the host for a login code again.
   EXPECT_TRUE(Frames([this] { return Calls("getCode") == 2; }, 1500));
   EXPECT_TRUE(log.Contains("错误码为11"));
+}
+
+
+// The room's whole cycle: the waiting room's menu, the start, the battle, the captain's death
+// and the result, the rank page, and the room's end back to a fresh menu.
+TEST_F(LiveRoomModuleTest, TheRoomCyclesFromTheMenuThroughTheBattleAndTheRankPageBackToTheMenu) {
+  Load();
+  ASSERT_TRUE(InScene("room"));
+  ASSERT_NE(Menu(), nullptr);
+  EXPECT_NE(Menu()->m_wrapper->target(), nullptr);  // the room's captain in "RoleIma"
+  EXPECT_TRUE(Frames([this] { return Calls("myGameRoomState") == 1; }, 100));  // idle: state 0
+  TapStart();
+  ASSERT_TRUE(Step("started"));
+  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }, 1500));
+  EXPECT_TRUE(Frames([] {
+    for (const auto& c : fakehost::ArgumentsOf("NativeProtocol")) {
+      if (c.starts_with("gameRoomState|") && c.find(R"("state":3)") != std::string::npos) return true;
+    }
+    return false;
+  }, 1500));  // the HUD's room state 3
+
+  // The captain dies; the room's result follows.
+  PVPMgr::Ins()->Leader->Hurt(1'000'000'000, HurtType::Bullet, 0);
+  const json gift = {{"id", 8001}, {"rank", 1}, {"val", 30}, {"nick", "Viv"}, {"avatar", ""}, {"openid", "open-8001"}};
+  const json result = {{"id", 0}, {"event", "pkgame.result"},
+                       {"payload", {{"wave", 2}, {"luckyWinner", {{"id", 8001}, {"nick", "Viv"}}},
+                                    {"ranks", {{"gift", json::array({gift})}, {"damage", json::array()},
+                                               {"barrage", json::array()}}}}}};
+  ASSERT_TRUE(peer->Do({{"cmd", "send"}, {"messages", json::array({{{"json", result}}})}}));
+  ASSERT_TRUE(Frames([] { return WindowMgr::Instance().GetWindow<BattleOverWindow>() &&
+                                 WindowMgr::Instance().GetWindow<BattleOverWindow>()->isShowing(); }, 1500));
+  BattleOverWindow* over = WindowMgr::Instance().GetWindow<BattleOverWindow>();
+  Frames([] { return false; }, 30);
+  // The backdrop "n33", below the result's panel.
+  engine::ui::Node* backdrop = over->contentPane()->GetChild("n33").get();
+  ASSERT_NE(backdrop, nullptr);
+  const glm::vec2 below = backdrop->LocalToGlobal({backdrop->width() / 2, backdrop->height() - 40});
+  Tap(below.x, below.y);
+  ASSERT_TRUE(Frames([] { return UIFormMgr::Instance().GetUIForm<XRankPanel>() != nullptr; }, 100));
+  XRankPanel* rank = UIFormMgr::Instance().GetUIForm<XRankPanel>();
+  ASSERT_EQ(rank->m_list1->numChildren(), 1);
+  EXPECT_TRUE(Frames([rank] {
+    auto name = rank->m_list1->GetChildAt<engine::ui::Component>(0)->GetChild<engine::ui::TextField>("n10");
+    return name && name->text() == "Viv";
+  }, 30));
+
+  // The room's end: back through the mask to the room, whose fresh menu tells the host the
+  // room is idle again.
+  const int idle = Calls("myGameRoomState");
+  ASSERT_TRUE(peer->Do({{"cmd", "send"}, {"messages", json::array({{{"json", {{"id", 0}, {"event", "pkgame.destroydesk"}}}}})}}));
+  ASSERT_TRUE(InScene("room"));
+  ASSERT_NE(Menu(), nullptr);
+  EXPECT_FALSE(XGameStartCmd::isLock);
+  EXPECT_TRUE(Frames([&] { return Calls("myGameRoomState") > idle; }, 300));
+  const auto calls = fakehost::ArgumentsOf("NativeProtocol");
+  ASSERT_FALSE(calls.empty());
+  std::string lastState;
+  for (const auto& c : calls) {
+    if (c.starts_with("myGameRoomState|")) lastState = c;
+  }
+  EXPECT_NE(lastState.find(R"("state":0)"), std::string::npos) << lastState;
 }
 
 TEST_F(LiveRoomModuleTest, ALinkClosedMidBattleShowsTheLostConnectionTipAndGoesBackToTheLauncher) {
