@@ -408,20 +408,23 @@ TEST_F(SeatPropsSceneTest, HolderFromTheRecord) {
 // a template does nothing.
 TEST_F(SeatPropsSceneTest, ThrownItems) {
   LudoAudioPlayer* sender = ui->getPlayer(11);
-  engine::GameObject* holder = SceneNodeExtension::getChildByName(own->mBtnUseProp, "rongqi");
+  // Another player's seat: the local player's own prop button (desk 1) shows only to watchers.
+  LudoAudioPlayer* target = ui->getPlayer(12);
+  ASSERT_TRUE(target && target->mBtnUseProp && target->mBtnUseProp->activeInHierarchy());
+  engine::GameObject* holder = SceneNodeExtension::getChildByName(target->mBtnUseProp, "rongqi");
   ASSERT_TRUE(holder && ui->mNodLayGame);
   for (int i = 0; i < 3; ++i) {
     const double start = engine::Time::time();
-    sender->action_item(own, 1, false);
+    sender->action_item(target, 1, false);
     ASSERT_FALSE(sender->m_item.empty());
     NodeRef item = sender->m_item.back();
     ExpectNear(SceneNodeExtension::getPosition(item), Tools::convetOtherNodeSpaceAR(sender->node_head, ui->mNodLayGame),
                "from the sender's head");
-    EXPECT_EQ(SceneNodeExtension::Var(item)["targetplayer"].object<LudoAudioPlayer>(), own);
+    EXPECT_EQ(SceneNodeExtension::Var(item)["targetplayer"].object<LudoAudioPlayer>(), target);
     engine::GameObject* icon = SceneNodeExtension::getChildByName(item, "itemicon");
     ASSERT_TRUE(RunUntil([&] { return !icon->activeSelf(); }, 30));
     EXPECT_GE(engine::Time::time() - start, 0.6 - 1e-6);
-    ExpectNear(SceneNodeExtension::getPosition(item), Tools::convetOtherNodeSpaceAR(own->node_head, ui->mNodLayGame),
+    ExpectNear(SceneNodeExtension::getPosition(item), Tools::convetOtherNodeSpaceAR(target->node_head, ui->mNodLayGame),
                "at the target's head");
     EXPECT_TRUE(SceneNodeExtension::getChildByName(item, "node")->activeSelf());
     ASSERT_TRUE(RunUntil([&] { return !item; }, 60));
