@@ -66,6 +66,17 @@ std::int32_t IntOf(const JsonValue& record, const char* key, std::int32_t fallba
 
 std::string Text(const JsonValue& v) { return v ? v.toJson() : std::string("null"); }
 
+// Takes the prop that a handled record names off the board; a log line (`who`) when there is
+// none. The effect plays either way: the server decided it.
+void RemoveBoardProp(LudoAudioGameUI* screen, const JsonValue& record, const std::string& who) {
+  if (!screen) return;
+  if (engine::GameObject* prop = screen->getPropByIdPos(IntOf(record, "propid"), IntOf(record, "oldpos", -99))) {
+    screen->removeProp(prop);
+  } else {
+    Log(who + ": no prop at " + Text(record.get("oldpos")));
+  }
+}
+
 // The named value of a scene object as a number (0 when missing or of another kind).
 std::int64_t Stamp(const NodeRef& node) {
   if (!node) return 0;
@@ -177,14 +188,7 @@ void LudoAudioPlayer::BombHandler(JsonValue record, AudioChess* chess) {
                     [self, id] {
                       if (self) self->goHome(JsonValue(id));
                     });
-  if (LudoAudioGameUI* screen = Screen()) {
-    engine::GameObject* prop = screen->getPropByIdPos(IntOf(record, "propid"), IntOf(record, "oldpos", -99));
-    if (prop) {
-      screen->removeProp(prop);
-    } else {
-      Log(m_logTag + "BombHandler: no prop at " + Text(record.get("oldpos")));
-    }
-  }
+  RemoveBoardProp(Screen(), record, m_logTag + "BombHandler");
 }
 
 bool LudoAudioPlayer::checkPropInfo() {
@@ -369,14 +373,7 @@ void LudoAudioPlayer::TortoiesHandler(JsonValue record) {
     }
     self->itemOnStop(copy, self->img_debuff.get(), 0.5f, 0.3f);
   });
-  if (LudoAudioGameUI* screen = Screen()) {
-    engine::GameObject* prop = screen->getPropByIdPos(IntOf(record, "propid"), IntOf(record, "oldpos", -99));
-    if (prop) {
-      screen->removeProp(prop);
-    } else {
-      Log(m_logTag + "TortoiesHandler: no prop at " + Text(record.get("oldpos")));
-    }
-  }
+  RemoveBoardProp(Screen(), record, m_logTag + "TortoiesHandler");
 }
 
 void LudoAudioPlayer::LuzhangHandler(JsonValue record) {
@@ -393,14 +390,7 @@ void LudoAudioPlayer::LuzhangHandler(JsonValue record) {
   } else {
     Log(m_logTag + "LuzhangHandler: no walked token for " + Text(record));
   }
-  if (LudoAudioGameUI* screen = Screen()) {
-    engine::GameObject* prop = screen->getPropByIdPos(IntOf(record, "propid"), IntOf(record, "oldpos", -99));
-    if (prop) {
-      screen->removeProp(prop);
-    } else {
-      Log(m_logTag + "LuzhangHandler: no prop at " + Text(record.get("oldpos")));
-    }
-  }
+  RemoveBoardProp(Screen(), record, m_logTag + "LuzhangHandler");
 }
 
 // ---- Golden-die holder ----
