@@ -25,6 +25,7 @@
 #include "host/fakehost/FakeHostCalls.h"
 #include "ludo/room/lobby/AudioMainUI.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
+#include "ludo/room/tests/VoiceRoomModuleFixture.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/NetModel.h"
 #include "module/trevik.h"
@@ -40,62 +41,11 @@ using namespace std::chrono_literals;
 constexpr const char* kRoom = "r-1042";
 constexpr int kUser = 5001;
 
-class LobbyModuleTest : public ::testing::Test {
+class LobbyModuleTest : public VoiceRoomModuleFixture {
  protected:
   void SetUp() override {
     root = engine::test::FreshFolder("ludo-lobby-module");
-    std::string output;
-    ASSERT_EQ(engine::test::RunMkcontent(std::string(LUDO_ASSETS) + " " + (root / "site/ludo").string(), &output), 0)
-        << output;
-    site = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
-    auto ready = peer.Expect("ready");
-    ASSERT_TRUE(ready);
-    ::setenv(NetModel::ACCOUNT_ORIGIN_VARIABLE,
-             ("http://127.0.0.1:" + std::to_string((*ready)["http"].get<int>())).c_str(), 1);
-    ::setenv(NetModel::GAME_ORIGIN_VARIABLE, ("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>())).c_str(),
-             1);
-    answers = {{"getGameConfigs", R"({"openId":"u1","gameMode":8,"env":2,"gameState":0,"appName":"lumo",)"
-                                  R"("language":"en-US"})"},
-               {"getCode", R"({"code":"C0DE-lobby-4411"})"},
-               {"dismissLoading", R"({"result":true})"},
-               {"getGameAudioRoomInfo", std::string(R"({"result":true,"roomId":")") + kRoom + R"(","onSeat":true})"},
-               {"myGameRoomState", R"({"result":true})"}};
-    FakeHost_Reset();
-    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
-    engine::ContentSystem::settings().cacheFolder = root / "cache/content";
-    ASSERT_TRUE(Live([] { return FakeHost_CallCount("TrevikInitializeComplete") == 1; }));
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
-      for (const auto& call : fakehost::ArgumentsOf("NativeProtocol")) std::fprintf(stderr, "host: %s\n", call.c_str());
-      for (const auto& frame : frames) std::fprintf(stderr, "sent: %s\n", frame.dump().c_str());
-    }
-    trevik_quit();
-    ::unsetenv(NetModel::ACCOUNT_ORIGIN_VARIABLE);
-    ::unsetenv(NetModel::GAME_ORIGIN_VARIABLE);
-    site.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-
-  void AnswerHost() { fakehost::AnswerNativeProtocol(answers, answered); }
-  void Frame(double dt) {
-    AnswerHost();
-    engine::MainThread::WaitForWork(5ms);
-    trevik_frame(dt);
-    while (auto line = peer.Expect("frame", 2ms)) {
-      if ((*line)["frame"].value("event", "") != "ping") frames.push_back((*line)["frame"]);
-    }
-  }
-  // Frames until `done` holds (bounded in real time).
-  bool Live(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      Frame(0.02);
-    }
-    return true;
+    Start(LUDO_ASSETS, kRoom, "C0DE-lobby-4411");
   }
   // The payload of a client frame without the socket's own "netstatus".
   static json Payload(const json& frame) {
@@ -103,41 +53,6 @@ class LobbyModuleTest : public ::testing::Test {
     p.erase("netstatus");
     return p;
   }
-  // The client frames of one event sent so far.
-  std::vector<json> Sent(const std::string& event) const {
-    std::vector<json> out;
-    for (const auto& f : frames) {
-      if (f.value("event", "") == event) out.push_back(f);
-    }
-    return out;
-  }
-  // The parameters of each host call of one method, in order.
-  static std::vector<json> HostCalls(const std::string& method) {
-    std::vector<json> out;
-    for (const auto& a : fakehost::ArgumentsOf("NativeProtocol")) {
-      const std::size_t p1 = a.find('|'), p2 = a.find('|', p1 + 1);
-      if (a.substr(0, p1) == method) out.push_back(json::parse(a.substr(p2 + 1), nullptr, false));
-    }
-    return out;
-  }
-  std::size_t Logged(const std::string& fragment) const {
-    std::size_t n = 0;
-    for (const auto& l : log.lines) n += l.text.find(fragment) != std::string::npos;
-    return n;
-  }
-  template <class T>
-  static T* Screen() {
-    Manager* manager = Manager::current();
-    return manager ? dynamic_cast<T*>(manager->getSceneScript()) : nullptr;
-  }
-
-  fs::path root;
-  std::unique_ptr<engine::test::LoopbackHttpServer> site;
-  trevik::test::EventPeer peer{"ludo_server.js"};
-  std::map<std::string, std::string> answers;
-  std::size_t answered = 0;
-  std::vector<json> frames;
-  engine::test::LogCapture log;
 };
 
 TEST_F(LobbyModuleTest, TheSeatedUserSitsDownTheCountdownRunsAndTheServersStartOpensTheMatch) {

@@ -32,6 +32,7 @@
 #include "ludo/room/match/LudoAudioPlayer.h"
 #include "ludo/room/match/SceneInput.h"
 #include "ludo/room/windows/ResultListItem.h"
+#include "ludo/room/tests/VoiceRoomModuleFixture.h"
 #include "ludo/room/windows/WinAudioGameResult.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/NetModel.h"
@@ -50,9 +51,11 @@ constexpr const char* kRoom = "r-2077";
 constexpr int kUser = 5001;
 constexpr int kBot = 6001;
 
-class MatchModuleTest : public ::testing::Test {
+class MatchModuleTest : public VoiceRoomModuleFixture {
  protected:
   void SetUp() override {
+    step = 0.05;
+    limit = 30s;
     root = engine::test::FreshFolder("ludo-match-module");
     // The demo's content: the shipped sample content with the demo's own bundle (pictures,
     // sounds) beside it, as scripts/demo builds it.
@@ -63,79 +66,10 @@ class MatchModuleTest : public ::testing::Test {
     const json demo = json::parse(engine::test::ReadText(fs::path(LUDO_DEMO) / "content.json"));
     for (const auto& b : demo["bundles"]) manifest["bundles"].push_back(b);
     engine::test::WriteText(input / "content.json", manifest.dump(2));
-    std::string output;
-    ASSERT_EQ(engine::test::RunMkcontent(input.string() + " " + (root / "site/ludo").string(), &output), 0) << output;
-    site = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
-    auto ready = peer.Expect("ready");
-    ASSERT_TRUE(ready);
-    ::setenv(NetModel::ACCOUNT_ORIGIN_VARIABLE,
-             ("http://127.0.0.1:" + std::to_string((*ready)["http"].get<int>())).c_str(), 1);
-    ::setenv(NetModel::GAME_ORIGIN_VARIABLE, ("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>())).c_str(),
-             1);
-    answers = {{"getGameConfigs", R"({"openId":"u1","gameMode":8,"env":2,"gameState":0,"appName":"lumo",)"
-                                  R"("language":"en-US"})"},
-               {"getCode", R"({"code":"C0DE-match-7781"})"},
-               {"dismissLoading", R"({"result":true})"},
-               {"getGameAudioRoomInfo", std::string(R"({"result":true,"roomId":")") + kRoom + R"(","onSeat":true})"},
-               {"myGameRoomState", R"({"result":true})"}};
-    FakeHost_Reset();
-    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
-    engine::ContentSystem::settings().cacheFolder = root / "cache/content";
-    ASSERT_TRUE(Live([] { return FakeHost_CallCount("TrevikInitializeComplete") == 1; }));
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
-      for (const auto& frame : frames) std::fprintf(stderr, "sent: %s\n", frame.dump().c_str());
-    }
-    trevik_quit();
-    ::unsetenv(NetModel::ACCOUNT_ORIGIN_VARIABLE);
-    ::unsetenv(NetModel::GAME_ORIGIN_VARIABLE);
-    site.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    Start(input, kRoom, "C0DE-match-7781");
   }
 
-  void Frame(double dt) {
-    fakehost::AnswerNativeProtocol(answers, answered);
-    engine::MainThread::WaitForWork(5ms);
-    trevik_frame(dt);
-    while (auto line = peer.Expect("frame", 2ms)) {
-      if ((*line)["frame"].value("event", "") != "ping") frames.push_back((*line)["frame"]);
-    }
-  }
-  bool Live(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      Frame(0.05);
-    }
-    return true;
-  }
-  std::vector<json> Sent(const std::string& event) const {
-    std::vector<json> out;
-    for (const auto& f : frames) {
-      if (f.value("event", "") == event) out.push_back(f);
-    }
-    return out;
-  }
-  static std::vector<json> HostCalls(const std::string& method) {
-    std::vector<json> out;
-    for (const auto& a : fakehost::ArgumentsOf("NativeProtocol")) {
-      const std::size_t p1 = a.find('|'), p2 = a.find('|', p1 + 1);
-      if (a.substr(0, p1) == method) out.push_back(json::parse(a.substr(p2 + 1), nullptr, false));
-    }
-    return out;
-  }
-  std::size_t Logged(const std::string& fragment) const {
-    std::size_t n = 0;
-    for (const auto& l : log.lines) n += l.text.find(fragment) != std::string::npos;
-    return n;
-  }
-  static LudoAudioGameUI* Match() {
-    Manager* manager = Manager::current();
-    return manager ? dynamic_cast<LudoAudioGameUI*>(manager->getSceneScript()) : nullptr;
-  }
+  static LudoAudioGameUI* Match() { return Screen<LudoAudioGameUI>(); }
   // Where the host touches an object of the match canvas: its screen point, from the screen's
   // top-left corner.
   static glm::vec2 HostPoint(engine::GameObject& go) {
@@ -152,14 +86,6 @@ class MatchModuleTest : public ::testing::Test {
     auto done = peer.Do({{"cmd", "matchstate"}});
     return done ? (*done)["match"].value(what, json()) : json();
   }
-
-  fs::path root;
-  std::unique_ptr<engine::test::LoopbackHttpServer> site;
-  trevik::test::EventPeer peer{"ludo_server.js"};
-  std::map<std::string, std::string> answers;
-  std::size_t answered = 0;
-  std::vector<json> frames;
-  engine::test::LogCapture log;
 };
 
 TEST_F(MatchModuleTest, TheUserPlaysAQuickMatchWithTouchesOnTheDieAndTheTokenToItsResult) {
