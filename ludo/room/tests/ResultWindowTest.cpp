@@ -145,8 +145,11 @@ TEST_F(ResultWindowTest, CountdownFromTheEventTime) {
     ASSERT_TRUE(Shown(window->labTime));
     EXPECT_EQ(window->labTime->text, "5") << "at most 5 seconds";
     std::vector<std::string> seen;  // each number shown, once
+    // The timers keep frame times as 32-bit floats, so a frame of exactly one second can end a
+    // rounding short of the one-second tick (which then comes a frame later, two seconds at
+    // once); frames a little longer than a second give one tick each.
     for (int i = 0; i < 12 && window->m_timeLeft > 0; ++i) {
-      RunFrames(1, 1.0);
+      RunFrames(1, 1.01);
       const std::string last = seen.empty() ? "5" : seen.back();
       if (Shown(window->labTime) && window->labTime->text != last) seen.push_back(window->labTime->text);
     }
