@@ -29,7 +29,7 @@ class WaitList {
   Waiter& operator[](size_t i) { return ring_[(head_ + i) & mask_]; }
   // Each member written in place: one store each, nothing staged.
   void push_back(Scheduler::Id id, std::coroutine_handle<> h, double target, int64_t frame, Kind kind) {
-    if (size_ == ring_.size()) Grow();
+    if (size_ == capacity_) [[unlikely]] return GrowAndPush(id, h, target, frame, kind);
     Waiter& w = ring_[(head_ + size_) & mask_];
     w.id = id;
     w.handle = h;
@@ -65,17 +65,22 @@ class WaitList {
   }
 
  private:
-  [[gnu::noinline]] void Grow() {
+  // Out of line, so that the common push keeps nothing across a call.
+  [[gnu::noinline]] void GrowAndPush(Scheduler::Id id, std::coroutine_handle<> h, double target, int64_t frame,
+                                     Kind kind) {
     std::vector<Waiter> bigger(ring_.empty() ? 64 : ring_.size() * 2);
     for (size_t i = 0; i < size_; ++i) bigger[i] = (*this)[i];
     ring_ = std::move(bigger);
     head_ = 0;
-    mask_ = ring_.size() - 1;
+    capacity_ = ring_.size();
+    mask_ = capacity_ - 1;
+    push_back(id, h, target, frame, kind);
   }
 
   std::vector<Waiter> ring_;  // a power of two in size
   size_t head_ = 0;
   size_t size_ = 0;
+  size_t capacity_ = 0;  // of ring_
   size_t mask_ = 0;
 };
 
@@ -251,6 +256,7 @@ void Scheduler::RunFramePhase() {
   const std::vector<Id> predicates = duePredicates(s);
   auto nextPredicate = predicates.begin();
   runPhase([&](const Waiter& w) {
+    if (w.kind() == Kind::NextFrame) [[likely]] return clock.frame > w.frame();
     if (w.kind() != Kind::Predicate) return due(w, clock);
     while (nextPredicate != predicates.end() && *nextPredicate < w.id) ++nextPredicate;
     return nextPredicate != predicates.end() && *nextPredicate == w.id;
