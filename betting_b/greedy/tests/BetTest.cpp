@@ -344,6 +344,9 @@ TEST_F(BoardTest, TheCoinPoolTagsItsCoinsAndGrowsToItsLimit) {
 TEST_F(BoardTest, BetsFlyFromTheBettorToTheCellAndFreeTheirCoins) {
   using G = Fresh<__LINE__>;
   ASSERT_TRUE(LaunchWithBet<G>());
+  // Fixed draws: another player's coin waits 0 to 499 ms before it flies, and one that draws 0
+  // flies at once, never parked at the banker.
+  ContextOf<G>().seedRandom(11);
   BetView& v = View<G>();
   Data& data = DataOf<G>::Ins();
   const std::string self = *data.userProfile->uid;

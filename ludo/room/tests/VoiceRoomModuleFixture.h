@@ -64,6 +64,10 @@ class VoiceRoomModuleFixture : public ::testing::Test {
       for (const auto& call : fakehost::ArgumentsOf("NativeProtocol")) std::fprintf(stderr, "host: %s\n", call.c_str());
       for (const auto& frame : frames) std::fprintf(stderr, "sent: %s\n", frame.dump().c_str());
     }
+    // As the host does: the game is unloaded (and so released) before the module quits.
+    const int unloaded = FakeHost_CallCount("SceneUnloaded");
+    FakeSceneBridge_FireUnloadScene();
+    EXPECT_TRUE(Live([&] { return FakeHost_CallCount("SceneUnloaded") > unloaded; }));
     trevik_quit();
     ::unsetenv(NetModel::ACCOUNT_ORIGIN_VARIABLE);
     ::unsetenv(NetModel::GAME_ORIGIN_VARIABLE);
