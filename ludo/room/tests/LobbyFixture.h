@@ -71,14 +71,8 @@ class LobbyFixture : public ShellFixture {
   }
 
   void ConnectSocket() {
-    peer = std::make_unique<trevik::test::EventPeer>("ludo_server.js");
-    auto ready = peer->Expect("ready");
-    ASSERT_TRUE(ready);
-    NetSocket* net = NetSocket::getInstance();
-    NetSocket::lobbySignin = nullptr;
-    net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
-    ASSERT_TRUE(RunUntil([&] { return net->isOnConnect(); }, 600));
-    ASSERT_TRUE(peer->Expect("connection"));
+    peer = ConnectGameServer();
+    ASSERT_TRUE(peer);
   }
 
   // The shipped lobby scene's "Canvas" built in the active scene; its screen.

@@ -20,20 +20,6 @@ namespace {
 
 using engine::test::RunFrames;
 
-// Connects the game socket to a loopback game server.
-inline std::unique_ptr<trevik::test::EventPeer> ConnectGameServer(const std::function<bool(const std::function<bool()>&, int)>& until) {
-  auto peer = std::make_unique<trevik::test::EventPeer>("ludo_server.js");
-  auto ready = peer->Expect("ready");
-  EXPECT_TRUE(ready);
-  if (!ready) return nullptr;
-  NetSocket* net = NetSocket::getInstance();
-  NetSocket::lobbySignin = nullptr;
-  net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
-  EXPECT_TRUE(until([&] { return net->isOnConnect(); }, 600));
-  EXPECT_TRUE(peer->Expect("connection"));
-  return peer;
-}
-
 // The next frame the server received: event and payload without "netstatus".
 inline std::string NextFrame(trevik::test::EventPeer& peer) {
   auto line = peer.Expect("frame");
@@ -107,9 +93,6 @@ class MatchEndTest : public MatchScreenFixture {
   }
   bool Cache(const std::string& event, const std::string& args, std::int32_t id = 0) {
     return screen->onMessageCache("audiopk." + event, args.empty() ? JsonValue() : JsonValue::parse(args), id);
-  }
-  std::function<bool(const std::function<bool()>&, int)> Until() {
-    return [this](const std::function<bool()>& done, int frames) { return RunUntil(done, frames); };
   }
   // The lobby data of the last switch, from its log line.
   JsonValue LobbyData() const {
@@ -219,7 +202,7 @@ TEST_F(MatchEndTest, GameOverByModeAndType) {
 
 TEST_F(MatchEndTest, QuitDialogAndRequests) {
   UseDialogTemplate();
-  auto peer = ConnectGameServer(Until());
+  auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
   LudoAudioPlayer* own = Seated(1, 5, 1);
   struct Case {

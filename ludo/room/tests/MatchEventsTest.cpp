@@ -50,19 +50,6 @@ class MatchEventsTest : public MatchScreenFixture {
   }
   size_t Called(const std::string& name) const { return Lines("LudoAudioGameUI call " + name).size(); }
 
-  // Connects the game socket to a loopback server.
-  std::unique_ptr<trevik::test::EventPeer> Connect() {
-    auto peer = std::make_unique<trevik::test::EventPeer>("ludo_server.js");
-    auto ready = peer->Expect("ready");
-    EXPECT_TRUE(ready);
-    if (!ready) return nullptr;
-    NetSocket* net = NetSocket::getInstance();
-    NetSocket::lobbySignin = nullptr;
-    net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
-    EXPECT_TRUE(RunUntil([&] { return net->isOnConnect(); }, 600));
-    EXPECT_TRUE(peer->Expect("connection"));
-    return peer;
-  }
   void Disconnect() {
     NetSocket::getInstance()->release();
     NetSocket::delInstance();
@@ -179,7 +166,7 @@ TEST_F(MatchEventsTest, ResyncIgnoresEverythingButTheFullState) {
 }
 
 TEST_F(MatchEventsTest, OwnMoveCheckedAgainstTheServerPath) {
-  auto peer = Connect();
+  auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
   LudoAudioPlayer* seat = Seated(1, 5, 1);
   AudioChess* chess = seat->getChessScriptById(2);
@@ -358,7 +345,7 @@ TEST_F(MatchEventsTest, ErrorFramesAndReconnect) {
 }
 
 TEST_F(MatchEventsTest, ButtonsSendTheUsersRequests) {
-  auto peer = Connect();
+  auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
   LudoAudioPlayer* seat = Seated(1, 5, 1);
   screen->m_eventcount = 6;
@@ -496,7 +483,7 @@ TEST_F(MatchEventsTest, ForegroundReturn) {
   NetData::setSyncFlag(1);
   screen->showNotify();
   EXPECT_FALSE(screen->m_syncinfoOk);  // no socket: nothing sent
-  auto peer = Connect();
+  auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
   screen->showNotify();
   EXPECT_EQ(Frame(*peer), R"(audiopk.syncinfo {"pos":null})");
@@ -510,7 +497,7 @@ TEST_F(MatchEventsTest, ForegroundReturn) {
 // The shipped scene through the real socket: a scripted run with a duplicate and a gap, an own
 // move the server places elsewhere, the resync and its full state.
 TEST_F(MatchEventsTest, ScriptedRunAgainstTheGameServer) {
-  auto peer = Connect();
+  auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
   Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
   GameUtil::swithUI("audiopk", JsonValue::parse(R"({"type":"join","args":{

@@ -69,6 +69,18 @@ class MatchScreenFixture : public MatchFixture {
     return seat;
   }
 
+  // A seated player (the seat's record with four tokens in the yard, at the corners of (x, y)),
+  // with its path, in the screen's player list. Tests that seat players otherwise name their own.
+  LudoAudioPlayer* Seated(int desk, int id, int idx, float x = 0, float y = 0) {
+    LudoAudioPlayer* seat = Seat(desk, R"({"id":)" + std::to_string(id) + R"(,"idx":)" + std::to_string(idx) +
+                                           R"(,"chesses":[{"pos":-1,"id":1},{"pos":-1,"id":2},{"pos":-1,"id":3},{"pos":-1,"id":4}]})");
+    Yard(seat, x, y);
+    seat->initPlayerPath(false);
+    screen->m_players.resize(5);
+    screen->m_players[static_cast<size_t>(desk)] = seat;
+    return seat;
+  }
+
   void Entry(const std::string& players, std::int32_t own) {
     screen->m_data = JsonValue::object();
     screen->m_data.set("players", JsonValue::parse(players));

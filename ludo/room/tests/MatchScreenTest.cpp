@@ -604,14 +604,9 @@ TEST_F(MatchScreenTest, RoomStateReportedToTheHost) {
 
 // What the screen sends at its entry, as the loopback game server receives it.
 TEST_F(MatchScreenTest, EntrySendsToTheGameServer) {
-  trevik::test::EventPeer peer{"ludo_server.js"};
-  auto ready = peer.Expect("ready");
-  ASSERT_TRUE(ready);
-  NetSocket* net = NetSocket::getInstance();
-  NetSocket::lobbySignin = nullptr;
-  net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
-  ASSERT_TRUE(RunUntil([&] { return net->isOnConnect(); }, 600));
-  ASSERT_TRUE(peer.Expect("connection"));
+  auto server = ConnectGameServer();
+  ASSERT_TRUE(server);
+  trevik::test::EventPeer& peer = *server;
 
   // Resuming a running match without its state: the icon lists, then "back".
   screen->onCreate(JsonValue::parse(R"({"type":"playing"})"));
@@ -626,7 +621,7 @@ TEST_F(MatchScreenTest, EntrySendsToTheGameServer) {
   EXPECT_EQ(frames, (std::vector<std::string>{R"(gameicon {"version":"1.4.4"})", R"(shopicon {"version":"1.4.4"})",
                                               R"(profileicon {"version":"1.4.4"})", "audiopk.back {}"}));
   EXPECT_TRUE(Manager::current()->waitShown());  // "back" waits for its answer
-  net->release();
+  NetSocket::getInstance()->release();
   NetSocket::delInstance();
   MySocket::delInstance();
 }

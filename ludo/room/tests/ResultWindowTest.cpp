@@ -100,18 +100,6 @@ class ResultWindowTest : public MatchFixture {
     engine::CanvasInput::current()->SetSelectedObject(button);
   }
 
-  std::unique_ptr<trevik::test::EventPeer> Connect() {
-    auto peer = std::make_unique<trevik::test::EventPeer>("ludo_server.js");
-    auto ready = peer->Expect("ready");
-    EXPECT_TRUE(ready);
-    if (!ready) return nullptr;
-    NetSocket* net = NetSocket::getInstance();
-    NetSocket::lobbySignin = nullptr;
-    net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
-    EXPECT_TRUE(RunUntil([&] { return net->isOnConnect(); }, 600));
-    EXPECT_TRUE(peer->Expect("connection"));
-    return peer;
-  }
   static std::string Frame(trevik::test::EventPeer& peer) {
     auto line = peer.Expect("frame");
     if (!line) return "none";
@@ -280,7 +268,7 @@ TEST_F(ResultWindowTest, RowsAndBannerPopInWithTheSound) {
 }
 
 TEST_F(ResultWindowTest, PlayAgainAndTheFriendButtons) {
-  auto peer = Connect();
+  auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
   Open(R"({"players":[{"id":5,"rank":1},{"id":9,"rank":2,"openid":"p9"}]})");
   for (const char* icon : {"gameicon", "shopicon", "profileicon"}) EXPECT_EQ(Frame(*peer), std::string(icon) + R"( {"version":"1.4.4"})");

@@ -79,16 +79,6 @@ class SeatPropsTest : public MatchScreenFixture {
     return made;
   }
 
-  LudoAudioPlayer* Seated(int desk, int id, int idx, float x = 0, float y = 0) {
-    LudoAudioPlayer* seat = Seat(desk, R"({"id":)" + std::to_string(id) + R"(,"idx":)" + std::to_string(idx) +
-                                           R"(,"chesses":[{"pos":-1,"id":1},{"pos":-1,"id":2},{"pos":-1,"id":3},{"pos":-1,"id":4}]})");
-    Yard(seat, x, y);
-    seat->initPlayerPath(false);
-    screen->m_players.resize(5);
-    screen->m_players[static_cast<size_t>(desk)] = seat;
-    return seat;
-  }
-
   // The copies of a template under a node, by name prefix.
   static std::vector<engine::GameObject*> Copies(engine::GameObject* under, const std::string& prefix) {
     std::vector<engine::GameObject*> out;
@@ -543,14 +533,8 @@ TEST_F(SeatPropsSceneTest, EmojiFacesAndTheDieFace) {
 // that flies its token on to a golden die, seat 2's bot walks onto a bomb; then it is the
 // user's turn. The tokens end where the server has them and the board's props follow.
 TEST_F(SeatPropsSceneTest, ScriptedPropsAgainstTheServer) {
-  auto peer = std::make_unique<trevik::test::EventPeer>("ludo_server.js");
-  auto ready = peer->Expect("ready");
-  ASSERT_TRUE(ready);
-  NetSocket* net = NetSocket::getInstance();
-  NetSocket::lobbySignin = nullptr;
-  net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
-  ASSERT_TRUE(RunUntil([&] { return net->isOnConnect(); }, 600));
-  ASSERT_TRUE(peer->Expect("connection"));
+  auto peer = ConnectGameServer();
+  ASSERT_TRUE(peer);
   ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBg load ok").size() == 1; }, 600));
   EventManager::emit("uinode-resize", {1.0f, 0});
   ASSERT_TRUE(RunUntil([&] { return ui->m_backOk; }, 600));
@@ -561,7 +545,7 @@ TEST_F(SeatPropsSceneTest, ScriptedPropsAgainstTheServer) {
   ASSERT_TRUE(peer->Do({{"cmd", "match"}, {"dice", {6, 2, 6, 3}},
                         {"props", nlohmann::json::parse(R"([{"propid":1,"pos":41,"movepos":46,"next":10},
                             {"propid":2,"pos":46,"next":20},{"propid":5,"pos":3}])")}}));
-  net->send("audiopk.sitdown", JsonValue::object(), false);
+  NetSocket::getInstance()->send("audiopk.sitdown", JsonValue::object(), false);
   ASSERT_TRUE(RunUntil([&] { return Lines("audiopk.sitdown").size() >= 2; }, 300));
   ASSERT_TRUE(peer->Do({{"cmd", "clock"}, {"advance", 5}}));
   int events = 0;

@@ -39,17 +39,6 @@ class SeatWalkTest : public MatchScreenFixture {
     screen->m_data.set("states", JsonValue::parse(states));
   }
 
-  // A seated player with four tokens in the yard at the corners of (x, y).
-  LudoAudioPlayer* Seated(int desk, int id, int idx, float x = 0, float y = 0) {
-    LudoAudioPlayer* seat = Seat(desk, R"({"id":)" + std::to_string(id) + R"(,"idx":)" + std::to_string(idx) +
-                                           R"(,"chesses":[{"pos":-1,"id":1},{"pos":-1,"id":2},{"pos":-1,"id":3},{"pos":-1,"id":4}]})");
-    Yard(seat, x, y);
-    seat->initPlayerPath(false);
-    screen->m_players.resize(5);
-    screen->m_players[static_cast<size_t>(desk)] = seat;
-    return seat;
-  }
-
   // The grid ids whose raised points the walk's steps move to.
   std::vector<int> Cells(LudoAudioPlayer* seat) {
     std::vector<int> cells;
@@ -230,14 +219,9 @@ TEST_F(SeatWalkTest, StepAnimationOnTheEngineClock) {
 
 // Double dice: twice the die walked, the die itself sent and taken off the list.
 TEST_F(SeatWalkTest, DoubleDiceWalkSendsTheDie) {
-  trevik::test::EventPeer peer{"ludo_server.js"};
-  auto ready = peer.Expect("ready");
-  ASSERT_TRUE(ready);
-  NetSocket* net = NetSocket::getInstance();
-  NetSocket::lobbySignin = nullptr;
-  net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
-  ASSERT_TRUE(RunUntil([&] { return net->isOnConnect(); }, 600));
-  ASSERT_TRUE(peer.Expect("connection"));
+  auto server = ConnectGameServer();
+  ASSERT_TRUE(server);
+  trevik::test::EventPeer& peer = *server;
 
   LudoAudioPlayer* seat = Seated(1, 5, 2);
   seat->node_shuangbei = engine::GameObject::Create("shuangbei", seat->gameObject());
@@ -263,7 +247,7 @@ TEST_F(SeatWalkTest, DoubleDiceWalkSendsTheDie) {
   EXPECT_EQ(frame["event"], "audiopk.move");
   EXPECT_EQ(frame["payload"], nlohmann::json::parse(R"({"chessid":4,"step":3,"eventcount":17})"));
   ASSERT_TRUE(Finish(seat));
-  net->release();
+  NetSocket::getInstance()->release();
   NetSocket::delInstance();
   MySocket::delInstance();
 }

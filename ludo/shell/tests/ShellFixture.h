@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Launch.h"
 #include "ludo/shell/Manager.h"
+#include "ludo/shell/NetSocket.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/Dialog.h"
 #include "ludo/toolkit/GameDef.h"
@@ -33,6 +35,7 @@
 #include "ludo/toolkit/cc/director.h"
 #include "ludo/toolkit/cfg.h"
 #include "ludo/toolkit/timer.h"
+#include "tests/support/Peers.h"
 
 namespace Tessaro::TrevikGame::test {
 
@@ -120,6 +123,29 @@ class ShellFixture : public engine::test::ContentFixture {
       engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
     }
     return true;
+  }
+
+  // The game socket connected to a loopback game server (tests/peers/ludo_server.js); none,
+  // with the failure reported, when the server does not start or the connection does not open.
+  std::unique_ptr<trevik::test::EventPeer> ConnectGameServer() {
+    auto peer = std::make_unique<trevik::test::EventPeer>("ludo_server.js");
+    auto ready = peer->Expect("ready");
+    if (!ready) {
+      ADD_FAILURE() << "the game server did not start";
+      return nullptr;
+    }
+    NetSocket* net = NetSocket::getInstance();
+    NetSocket::lobbySignin = nullptr;
+    net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
+    if (!RunUntil([&] { return net->isOnConnect(); }, 600)) {
+      ADD_FAILURE() << "the game socket did not connect";
+      return nullptr;
+    }
+    if (!peer->Expect("connection")) {
+      ADD_FAILURE() << "the game server saw no connection";
+      return nullptr;
+    }
+    return peer;
   }
 
   // The pop-up template of the shipped content, set at once.
