@@ -337,9 +337,12 @@ FaceAttributes AvatarGeneratorImplementation::GetFaceAttributesByHumanFaceInfo(c
   const char* logged = "";
   for (size_t i = 0; i < std::size(kAttributes); ++i) {
     const FaceAttribute& a = kAttributes[i];
+    // mouthYPercent and noseYPercent were logged with the measurements.
     const bool isMeasurement = std::strchr(a.measurement, '/') == nullptr;
     if (!isMeasurement && std::strcmp(a.measurement, logged) != 0) {
-      const std::string name = i == 1 ? "noiseTipYOffset / noseHeight" : a.measurement;
+      // The nose tip's lines keep the spelling that log readers search for.
+      const bool noseTip = std::strcmp(a.name, "NoseTipVerticalPosition") == 0;
+      const std::string name = noseTip ? "noiseTipYOffset / noseHeight" : a.measurement;
       Log::Info(Format("{0} = {1}", name, ratios[i]));
       logged = a.measurement;
     }
