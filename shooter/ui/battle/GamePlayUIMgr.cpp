@@ -14,7 +14,6 @@
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/PVPMgr.h"
-#include "shooter/battle/Random.h"
 #include "shooter/battle/input/JoystickControl.h"
 #include "shooter/battle/props/Interactable.h"
 #include "shooter/battle/props/LevelObjects.h"
@@ -446,9 +445,11 @@ void GamePlayUIMgr::ShowBarrageUI(const NotifyBarrage& data) {
 }
 
 void GamePlayUIMgr::ShowBarrageUI() {
-  const std::int32_t type = Random::Range(0, 5);
+  if (!m_barrageUI) return;
+  // From the comments' own source: a debug comment changes none of the battle's draws.
+  const std::int32_t type = m_barrageUI->Draws().Range(0, 5);
   engine::Log::Info("弹幕类型：" + std::to_string(type));
-  if (m_barrageUI) m_barrageUI->ShowBarrage(type, ".....这是一个弹幕.........");
+  m_barrageUI->ShowBarrage(type, ".....这是一个弹幕.........");
 }
 
 void GamePlayUIMgr::FirstShowGuideTips() {
