@@ -207,14 +207,15 @@ engine::Routine GamePlayUIMgr::SpecialEventRoutine() {
     GameMgr::OnSpecialDrawOk.Raise();
     co_return;
   }
-  const auto scene = CurrentSceneRow();
-  CurSpecialEventRate(CurSpecialEventRate() + (scene ? scene->special_event_rate() : 0.0f));
-  if (Random::Range(0.0f, 1.0f) > CurSpecialEventRate()) {
+  // Nothing to draw: the rate does not grow and no draw is spent.
+  if (mSpecialEvents.empty()) {
+    engine::Log::Warning("special event: chapter " + std::to_string(chapter) + " has no event left to draw");
     GameMgr::OnSpecialDrawOk.Raise();
     co_return;
   }
-  if (mSpecialEvents.empty()) {
-    engine::Log::Warning("special event: chapter " + std::to_string(chapter) + " has no event left to draw");
+  const auto scene = CurrentSceneRow();
+  CurSpecialEventRate(CurSpecialEventRate() + (scene ? scene->special_event_rate() : 0.0f));
+  if (Random::Range(0.0f, 1.0f) > CurSpecialEventRate()) {
     GameMgr::OnSpecialDrawOk.Raise();
     co_return;
   }

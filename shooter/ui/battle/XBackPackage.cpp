@@ -72,9 +72,12 @@ void SetIcon(const ui::Component* com, const Config::item::Record& row) {
   if (auto loader = com->GetChildByPath<ui::Loader>("n7.n1")) loader->SetUrl(UIUrlHelper::CardIconUrl(row.icon_name()));
 }
 
-// The name waits for the card model, one frame at a time.
+// The name waits for the card model, one frame at a time, while its field lives.
 engine::Routine ApplyName(std::weak_ptr<ui::TextField> weak, std::int32_t id) {
-  while (!XBackPackageModel::Ins()) co_await engine::NextFrame{};
+  while (!XBackPackageModel::Ins()) {
+    if (const auto f = weak.lock(); !f || f->isDisposed()) co_return;
+    co_await engine::NextFrame{};
+  }
   auto f = weak.lock();
   if (!f || f->isDisposed()) co_return;
   const auto* row = ItemRow(id);
@@ -92,9 +95,9 @@ engine::Routine ApplyName(std::weak_ptr<ui::TextField> weak, std::int32_t id) {
 
 // --- The name line
 
-void XBackPackage::UpdateNameColor(ui::Ptr<ui::TextField> field, std::int32_t itemId) {
-  if (!field) return;
-  engine::StartRoutine(ApplyName(field, itemId));
+engine::RoutineHandle XBackPackage::UpdateNameColor(ui::Ptr<ui::TextField> field, std::int32_t itemId) {
+  if (!field) return {};
+  return engine::StartRoutine(ApplyName(field, itemId));
 }
 
 void XBackPackage::ConfirmDaily(std::function<void()> send, std::function<void()> cancel) {

@@ -410,6 +410,7 @@ TEST_F(BattleChoicesTest, TheSpecialEventDrawRunsOnlyWhereTheChapterAllowsIt) {
   Rows<Config::scenes>({R"(id: "1-1" special_event_rate: 0.0001)"});
   GameData::Chapter() = 1;
   GameData::ChapterLv() = 1;
+  M().mSpecialEvents = {31, 32};
   M().mHasSpecialEvents.clear();
   M().CurSpecialEventRate(0.0f);
   calls.clear();
@@ -417,13 +418,19 @@ TEST_F(BattleChoicesTest, TheSpecialEventDrawRunsOnlyWhereTheChapterAllowsIt) {
   EXPECT_EQ(calls, std::vector<std::string>{"OnSpecialDrawOk"});
   EXPECT_FLOAT_EQ(M().CurSpecialEventRate(), 0.0001f);
 
-  // An empty pool: done at once, the captain never stopped.
+  // An empty pool: done at once, the captain never stopped, the rate not grown and no draw
+  // of the battle's seeded source spent.
   Rows<Config::scenes>({R"(id: "1-1" special_event_rate: 1)"});
   M().mSpecialEvents.clear();
   calls.clear();
+  Random::Seed(5);
+  const float next = Random::Range(0.0f, 1.0f);
+  Random::Seed(5);
   GameMgr::OnSpecialDraw.Raise();
   EXPECT_EQ(calls, std::vector<std::string>{"OnSpecialDrawOk"});
   EXPECT_EQ(log.CountContaining("has no event left to draw"), 1);
+  EXPECT_FLOAT_EQ(M().CurSpecialEventRate(), 0.0001f);
+  EXPECT_EQ(Random::Range(0.0f, 1.0f), next);
 }
 
 TEST_F(BattleChoicesTest, ADrawnEventStopsTheCaptainShowsTheMarkerThenAsksItsQuestion) {
