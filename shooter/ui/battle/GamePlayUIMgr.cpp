@@ -396,16 +396,12 @@ void GamePlayUIMgr::CheckShowNextUI() {
     PreUI();
     UiNeighbours::openActive1RulesWindow();
   }
-  try {
-    const auto yoke = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::unlock_sys>(), 9);
-    const std::int32_t chapter = GameData::Chapter();
-    const UserDataModel* user = User();
-    if (yoke && user && chapter == yoke->unlock_condition() && user->curLevelIndex == chapter) {
-      PreUI();
-      UiNeighbours::openYokeRulesWindow(1);
-    }
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
+  const auto yoke = RowById<Config::unlock_sys>(9);
+  const std::int32_t chapter = GameData::Chapter();
+  const UserDataModel* user = User();
+  if (yoke && user && chapter == yoke->unlock_condition() && user->curLevelIndex == chapter) {
+    PreUI();
+    UiNeighbours::openYokeRulesWindow(1);
   }
 }
 

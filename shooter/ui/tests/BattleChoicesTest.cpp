@@ -111,7 +111,8 @@ class BattleChoicesTest : public ScreenTest {
     UiNeighbours::specialEventFx.Bind([this](bool show) { calls.push_back(std::string("fx ") + (show ? "on" : "off")); });
     battle.push_back(GameMgr::OnLevelUpOk.Connect([this] { calls.push_back("OnLevelUpOk"); }));
     battle.push_back(GameMgr::XiaoJiOkEvent.Connect([this] { calls.push_back("XiaoJiOkEvent"); }));
-    battle.push_back(GameMgr::OnSpecialDrawOk.Connect([this] { calls.push_back("OnSpecialDrawOk"); }));
+    // The draw's end reaches the battle through the screens' slot.
+    UiNeighbours::specialDrawDone.Bind([this] { calls.push_back("OnSpecialDrawOk"); });
     battle.push_back(GameMgr::OnChooseXiaoJiOk.Connect([this](std::int32_t id, std::int32_t n) {
       calls.push_back("OnChooseXiaoJiOk " + std::to_string(id) + " " + std::to_string(n));
     }));
