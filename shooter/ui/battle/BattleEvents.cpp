@@ -108,12 +108,7 @@ void GamePlayUIMgr::ShowLucyUIAsync(ShowAdLucyUIEvent& /*e*/) { engine::StartRou
 
 engine::Routine GamePlayUIMgr::AdLotteryRoutine() {
   co_await engine::EndOfFrame{};
-  std::shared_ptr<const Config::ad_roulette> table;
-  try {
-    table = CfgMgr::GetTable<Config::ad_roulette>();
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-  }
+  const auto table = TableOf<Config::ad_roulette>();
   const int drawn = table ? RouletteTable::Draw(*table, [](std::int64_t n) {
     return static_cast<std::int64_t>(Random::Range(0, static_cast<std::int32_t>(n)));
   })
@@ -204,18 +199,19 @@ engine::Routine GamePlayUIMgr::SpecialEventRoutine() {
   if (chapter != 0 && !level) engine::Log::Error("special event: level_config has no row for chapter " + std::to_string(chapter));
   if (chapter == 0 || !level || GameData::ChapterLv() >= level->max_level() ||
       static_cast<std::int32_t>(mHasSpecialEvents.size()) >= level->event_max_time()) {
-    GameMgr::OnSpecialDrawOk.Raise();
+    UiNeighbours::specialDrawDone();
+    co_return;
+  }
+  // Nothing to draw: the rate does not grow and no draw is spent.
+  if (mSpecialEvents.empty()) {
+    engine::Log::Warning("special event: chapter " + std::to_string(chapter) + " has no event left to draw");
+    UiNeighbours::specialDrawDone();
     co_return;
   }
   const auto scene = CurrentSceneRow();
   CurSpecialEventRate(CurSpecialEventRate() + (scene ? scene->special_event_rate() : 0.0f));
   if (Random::Range(0.0f, 1.0f) > CurSpecialEventRate()) {
-    GameMgr::OnSpecialDrawOk.Raise();
-    co_return;
-  }
-  if (mSpecialEvents.empty()) {
-    engine::Log::Warning("special event: chapter " + std::to_string(chapter) + " has no event left to draw");
-    GameMgr::OnSpecialDrawOk.Raise();
+    UiNeighbours::specialDrawDone();
     co_return;
   }
   UiNeighbours::stopLeader(true);
@@ -331,7 +327,7 @@ engine::Routine GamePlayUIMgr::AnswerRoutine(BattleUIEvent e) {
       } else if (e.chooseId != 0) {
         UiNeighbours::addBuff(e.chooseId);
       }
-      GameMgr::OnSpecialDrawOk.Raise();
+      UiNeighbours::specialDrawDone();
       break;
     case EBattleUIEvent::AddLife:
       if (e.chooseId == 1) StatisticalHelper::AddLifeAdTimes(StatisticalHelper::AddLifeAdTimes() + 1);

@@ -14,6 +14,7 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
+#include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -30,16 +31,6 @@ constexpr const char* kPackage = "Battle";
 
 void WatchAd() {
   if (MainClient* client = MainClient::Ins()) client->WatchAd();
-}
-
-template <class T>
-std::shared_ptr<const typename T::Record> Row(std::int32_t id) {
-  try {
-    return CfgMgr::GetRecordById(CfgMgr::GetTable<T>(), id);
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
 }
 
 // The text of a key; none for a column left empty.
@@ -102,7 +93,7 @@ void EventWindow::OnInit() {
   });
   bind("AdBtn", [this] {
     SoundHelper::PlayBtnOnSound();
-    const auto buff = Row<Config::buffs>(mBuffId2);
+    const auto buff = RowById<Config::buffs>(mBuffId2);
     UIHelper::ShowAd([this](AdResult r) { OnRightAd(r); }, AdType::EventRight, true, buff ? buff->name() : "", 0);
   });
   bind("RecoverBtn", [this] {
@@ -127,7 +118,7 @@ void EventWindow::OnShown() {
   mIsAnimationing = false;
   const auto hp = UiNeighbours::leaderHp();
   mOldHp = hp ? hp->first : 0;
-  const auto row = id ? Row<Config::event_question>(*id) : nullptr;
+  const auto row = id ? RowById<Config::event_question>(*id) : nullptr;
   const auto pair = row ? GameMgr::Get2Buffs() : std::nullopt;
   if (!row || !pair || pair->size() < 2) {
     // Nothing to ask or to offer: the level-clear chain goes on without a quiz.
@@ -146,7 +137,7 @@ void EventWindow::OnShown() {
   mRightIndex = row->right_index();
   mBuffId1 = (*pair)[0];
   mBuffId2 = (*pair)[1];
-  const auto buff = Row<Config::buffs>(mBuffId1);
+  const auto buff = RowById<Config::buffs>(mBuffId1);
   if (mIcon) mIcon->SetUrl(buff ? UIUrlHelper::BuffIconUrl(buff->icon_id()) : "");
   if (mWrongImage) mWrongImage->SetUrl(UIUrlHelper::EventWrongImageUrl(row->wrong_icon()));
   if (mGetSkillName2) mGetSkillName2->SetText(buff ? Text(buff->name()) : "");
@@ -211,7 +202,7 @@ engine::Routine EventWindow::ShowWrong() {
 
 void EventWindow::ShowGetSkill(std::int32_t buffId) {
   mIsAnimationing = true;
-  const auto buff = Row<Config::buffs>(buffId);
+  const auto buff = RowById<Config::buffs>(buffId);
   if (mIcon2) mIcon2->SetUrl(buff ? UIUrlHelper::BuffIconUrl(buff->icon_id()) : "");
   if (mGetSkillName) mGetSkillName->SetText(buff ? Text(buff->name()) : "");
   auto granted = [this, buffId] {
@@ -292,7 +283,7 @@ void SpecialSkillWindow::OnShown() {
   mId = data ? data->Id : 0;
   mIsTimeMode = data && data->IsTimeMode;
   if (mType) mType->SetSelectedIndex(mId - 1);
-  const auto row = Row<Config::teji>(mId);
+  const auto row = RowById<Config::teji>(mId);
   if (!row) return;
   if (mTitle) mTitle->SetText(Text(row->name()));
   std::vector<std::string> values;
@@ -306,7 +297,7 @@ void SpecialSkillWindow::OnShown() {
 }
 
 void SpecialSkillWindow::Take(bool withAd) {
-  const auto row = Row<Config::teji>(mId);
+  const auto row = RowById<Config::teji>(mId);
   BattleUIEvent e;
   e.eventType = EBattleUIEvent::SpecialSkill;
   e.chooseId = mId;

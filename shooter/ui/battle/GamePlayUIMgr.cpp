@@ -14,7 +14,6 @@
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/PVPMgr.h"
-#include "shooter/battle/Random.h"
 #include "shooter/battle/input/JoystickControl.h"
 #include "shooter/battle/props/Interactable.h"
 #include "shooter/battle/props/LevelObjects.h"
@@ -397,16 +396,12 @@ void GamePlayUIMgr::CheckShowNextUI() {
     PreUI();
     UiNeighbours::openActive1RulesWindow();
   }
-  try {
-    const auto yoke = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::unlock_sys>(), 9);
-    const std::int32_t chapter = GameData::Chapter();
-    const UserDataModel* user = User();
-    if (yoke && user && chapter == yoke->unlock_condition() && user->curLevelIndex == chapter) {
-      PreUI();
-      UiNeighbours::openYokeRulesWindow(1);
-    }
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
+  const auto yoke = RowById<Config::unlock_sys>(9);
+  const std::int32_t chapter = GameData::Chapter();
+  const UserDataModel* user = User();
+  if (yoke && user && chapter == yoke->unlock_condition() && user->curLevelIndex == chapter) {
+    PreUI();
+    UiNeighbours::openYokeRulesWindow(1);
   }
 }
 
@@ -446,9 +441,11 @@ void GamePlayUIMgr::ShowBarrageUI(const NotifyBarrage& data) {
 }
 
 void GamePlayUIMgr::ShowBarrageUI() {
-  const std::int32_t type = Random::Range(0, 5);
+  if (!m_barrageUI) return;
+  // From the comments' own source: a debug comment changes none of the battle's draws.
+  const std::int32_t type = m_barrageUI->Draws().Range(0, 5);
   engine::Log::Info("弹幕类型：" + std::to_string(type));
-  if (m_barrageUI) m_barrageUI->ShowBarrage(type, ".....这是一个弹幕.........");
+  m_barrageUI->ShowBarrage(type, ".....这是一个弹幕.........");
 }
 
 void GamePlayUIMgr::FirstShowGuideTips() {

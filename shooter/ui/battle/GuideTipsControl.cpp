@@ -9,6 +9,7 @@
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 
 namespace XGame {
@@ -18,13 +19,10 @@ namespace ui = engine::ui;
 namespace {
 
 std::shared_ptr<const Config::battle_guild_tips::Record> RowOf(std::int32_t lv) {
-  try {
-    const auto table = CfgMgr::GetTable<Config::battle_guild_tips>();
-    for (const auto& row : table->records()) {
-      if (row.lv() == lv) return {table, &row};
-    }
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
+  const auto table = TableOf<Config::battle_guild_tips>();
+  if (!table) return nullptr;
+  for (const auto& row : table->records()) {
+    if (row.lv() == lv) return {table, &row};
   }
   return nullptr;
 }

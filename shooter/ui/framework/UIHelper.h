@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/routine/Routine.h"
 #include "engine/ui/Types.h"
@@ -81,6 +82,12 @@ class UIHelper {
   static void parseLanguageDate(engine::ui::Node* com);
   // The text of a key in the current language (the key itself without one).
   static std::string GetText(const std::string& key);
+
+  // --- Children set by code: nothing happens without `from` or without the child.
+  // The text field at the dotted path under `from` shows the text.
+  static void SetText(const engine::ui::Component* from, std::string_view path, const std::string& text);
+  // The controller of `from` by its name shows the page.
+  static void SetPage(const engine::ui::Component* from, std::string_view controller, int page);
 
   // --- Player data
   static void ChangeGold(std::int64_t newValue);

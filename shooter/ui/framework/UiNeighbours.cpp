@@ -28,6 +28,9 @@ void UiNeighbours::UnbindAll() {
   specialEventFx.Unbind();
   reBirth.Unbind();
   addedBuffs.Unbind();
+  finishCurrentGame.Unbind();
+  lotteryDone.Unbind();
+  specialDrawDone.Unbind();
   openActive1RulesWindow.Unbind();
   openYokeRulesWindow.Unbind();
   loadSceneByFullPath.Unbind();

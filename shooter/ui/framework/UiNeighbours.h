@@ -115,6 +115,12 @@ struct UiNeighbours {
   static inline Slot<void(float fraction)> reBirth{"PVPMgr.ReBirth"};
   // The buff ids taken in this battle, in order (BuffMgr's list); none without a buff manager.
   static inline Slot<std::vector<std::int32_t>()> addedBuffs{"BuffMgr.ListAddedBuffs"};
+  // GameMgr.FinishCurrentGame: the battle session ends.
+  static inline Slot<void()> finishCurrentGame{"GameMgr.FinishCurrentGame"};
+  // NPCShangRen.ChouJiangDone: the merchant's lottery is answered (or not).
+  static inline Slot<void(bool done)> lotteryDone{"NPCShangRen.ChouJiangDone"};
+  // GameMgr.OnSpecialDrawOk: the level-clear draw is over; the battle goes on.
+  static inline Slot<void()> specialDrawDone{"GameMgr.OnSpecialDrawOk"};
 
   // --- The host and the live-room server
   // A host method by name with its parameters as JSON (empty for none); the host's answer

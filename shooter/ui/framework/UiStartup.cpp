@@ -6,6 +6,7 @@
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
 #include "shooter/battle/components/AnimationHelper.h"
+#include "shooter/battle/level/NPC.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/live/FrameModels.h"
@@ -191,6 +192,9 @@ void BindBattleActions() {
     const BuffMgr* buffs = BuffMgr::Existing();
     return buffs ? buffs->GetBuffs() : std::vector<std::int32_t>{};
   });
+  UiNeighbours::finishCurrentGame.Bind([] { GameMgr::FinishCurrentGame(); });
+  UiNeighbours::lotteryDone.Bind([](bool done) { NPCShangRen::ChouJiangDone(done); });
+  UiNeighbours::specialDrawDone.Bind([] { GameMgr::OnSpecialDrawOk.Raise(); });
   UiNeighbours::specialEventFx.Bind([](bool show) {
     if (show) {
       GameMgr::PlayAllEnemyDieFx();

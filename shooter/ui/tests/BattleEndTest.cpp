@@ -131,6 +131,11 @@ class BattleEndTest : public ScreenTest {
 // --- The end of a level
 
 TEST_F(BattleEndTest, ALossReportsTheLoweredPassScoreWithTheDropsOnce) {
+  int finished = 0;  // the session ends through the screens' slot
+  UiNeighbours::finishCurrentGame.Bind([&finished] {
+    ++finished;
+    GameMgr::FinishCurrentGame();
+  });
   Connect();
   Script("FinishFightR", "FinishFightA", {{"rewardGold", 5}});
   GameData::Chapter() = 3;
@@ -157,6 +162,7 @@ TEST_F(BattleEndTest, ALossReportsTheLoweredPassScoreWithTheDropsOnce) {
   EXPECT_EQ(ReconnectHandlers(), 0u);
   EXPECT_FALSE(Locked());
   EXPECT_EQ(GameMgr::Ins(), nullptr);
+  EXPECT_EQ(finished, 1);
   EXPECT_EQ(engine::Time::timeScale(), 0.0);
   EXPECT_TRUE(log.Contains("游戏结束>>>>>>>>>>>>"));
   const auto* data = std::any_cast<BattleOverWindowData>(&Window<BattleOverAnimWindow>()->mData);
@@ -496,10 +502,16 @@ TEST_F(LucyDrawTest, ThePrizeIsHandedOverThenTheWindowAnswersAndHides) {
        {"toast Data error", "answer 1 0 over", "stopLeader false"}, {"Error"}, 0},
       {"buff", {{3, 1001}}, false, 0, nullptr, "", {"answer 2 1001 over", "stopLeader false"}, {}, 0},
   };
+  std::vector<bool> answered;  // the merchant hears through the screens' slot
+  UiNeighbours::lotteryDone.Bind([&answered](bool done) {
+    answered.push_back(done);
+    NPCShangRen::ChouJiangDone(done);
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WindowMgr::Instance().ClearAll();
     NPCShangRen::ChouJiangDone(false);
+    answered.clear();
     battle->adTimes = c.adTimes;
     if (!c.answer.is_null()) Script("LuckyDrawInBattleR", "LuckyDrawInBattleA", c.answer);
     auto* w = Spin(c.prizes, 0, c.isAd, c.isAd ? "AdBtn" : "Btn");
@@ -511,6 +523,7 @@ TEST_F(LucyDrawTest, ThePrizeIsHandedOverThenTheWindowAnswersAndHides) {
     EXPECT_EQ(sounds, c.sounds);
     EXPECT_EQ(battle->adTimes, c.adTimesAfter);
     EXPECT_TRUE(NPCShangRen::ChouJiangDone());
+    EXPECT_EQ(answered, std::vector<bool>{true});
     EXPECT_FALSE(w->isShowing());
     EXPECT_FALSE(Locked());
   }
