@@ -596,7 +596,8 @@ TEST_F(MatchScreenTest, SceneOpenedByTheAppSwitch) {
 }
 
 // Another player's board skin that this client lacks: that seat's yard is the default skin's,
-// the layout pass ends, and the held-back match events are applied.
+// the layout pass ends, and the held-back match events are applied, until a backlog past the
+// cache's bound makes the screen ask for the whole state.
 TEST_F(MatchScreenTest, ABoardSkinThisClientLacksShowsTheDefaultYardAndTheMatchGoesOn) {
   Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
   LudoAudioGameUI* ui = OpenedMatch(R"({"type":"join","args":{
@@ -616,6 +617,25 @@ TEST_F(MatchScreenTest, ABoardSkinThisClientLacksShowsTheDefaultYardAndTheMatchG
   EXPECT_FALSE(other->isOffline());
   MsgCache::getInstance()->addMsg("audiopk.offline", JsonValue::parse(R"({"playerid":11})"), 0);
   EXPECT_TRUE(RunUntil([&] { return other->isOffline(); }, 300));
+
+  // A backlog past the cache's bound is dropped, and the screen asks for the whole state.
+  auto server = ConnectGameServer();
+  ASSERT_TRUE(server);
+  for (std::size_t i = 0; i <= MsgCache::MAX_EVENTS; ++i) {
+    MsgCache::getInstance()->addMsg("audiopk.online", JsonValue::parse(R"({"playerid":11})"), 0);
+  }
+  EXPECT_EQ(MsgCache::getInstance()->cacheSize(), 0u);
+  EXPECT_TRUE(ui->m_syncinfoOk);
+  auto line = server->Expect("frame");
+  ASSERT_TRUE(line);
+  auto frame = (*line)["frame"];
+  frame["payload"].erase("netstatus");
+  EXPECT_EQ(frame["event"], "audiopk.syncinfo");
+  EXPECT_EQ(frame["payload"].dump(), R"({"pos":null})");
+  NetData::setSyncFlag(0);
+  NetSocket::getInstance()->release();
+  NetSocket::delInstance();
+  MySocket::delInstance();
 }
 
 // Joining a desk whose match has just ended: the result the entry data holds shows at once;
