@@ -182,6 +182,48 @@ void FamilyASeeds() {
   Seed("family_a_answers", "refused", std::string(1, '\1') + R"({"error":501,"errorMsg":"expired","data":null})");
 }
 
+// ----- Ludo: the shapes of the shell tests' game server frames and account answers
+
+void LudoSeeds() {
+  const std::map<std::string, std::vector<std::string>> frames{
+      {"notices",
+       {R"({"event":"radio","id":0,"payload":{"type":2,"msg":"a%20b+c%E6%97%A5"}})",
+        R"({"event":"radio","id":0,"payload":{"type":1,"msg":"x","times":3}})",
+        R"({"event":"cast.notice","id":0,"payload":{"content":"hello"}})",
+        R"({"event":"emergency","id":0,"payload":{"shieldactivation":1}})",
+        R"({"event":"board","id":0,"payload":{"type":1,"msg":"m"}})",
+        R"({"event":"cast.user.update","id":0,"payload":{"gold":{"gold":7},"nick":"n","gift_daily":"first","gift_gold":5}})",
+        R"({"event":"x","id":0,"payload":{"info_update":{"gold":10,"roomcard":2,"gvp":1},"item_update":[],"default_notice":[{"content":"d"}]}})",
+        R"({"event":"ping","id":0,"payload":{"pingtime":1800000000000,"servertimestamp":1700000000}})"}},
+      {"signin",
+       {R"({"event":"lobby.signin","id":100,"payload":{"user":{"id":5,"nick":"n"},"shield":1,"gamevers":{"ludo":"1"},"infos":{"gameid":"audiopk","roomid":"r1","deskid":4}}})",
+        R"({"event":"signin","id":101,"payload":{"gamename":"audiopk"}})",
+        R"({"event":"gameicon","id":102,"payload":{"list":[1,2]}})",
+        R"({"event":"signout","id":0,"payload":{}})"}},
+      {"errors",
+       {R"({"event":"lobby.signin","id":100,"error":{"code":11,"message":"bad"}})",
+        R"({"event":"e","id":0,"error":{"code":3,"message":"8"}})",
+        R"({"event":"e","id":0,"error":{"code":"12","message":"gvp4"}})",
+        R"({"event":"e","id":0,"error":{"code":9999}})",
+        R"({"event":"x","id":5,"payload":{"error":{"message":"tip"}}})"}},
+      {"match",
+       {R"({"event":"audiopk.rollstart","id":0,"payload":{"playerid":6,"eventcount":1}})",
+        R"({"event":"audiopk.roll","id":0,"payload":{"playerid":6,"dice":3,"eventcount":2}})",
+        R"({"event":"audiopk.move","id":0,"payload":{"playerid":6,"chessid":2,"step":3,"path":[13,14,15],"eventcount":3}})",
+        R"({"event":"audiopk.syncinfo","id":104,"payload":{"state":1,"deskinfo":{"desk":{"turnid":6,"eventcount":4,"state":"playing"}}}})"}},
+  };
+  for (const auto& [name, lines] : frames) {
+    std::string seed;
+    for (const auto& line : lines) seed += line + "\n";
+    Seed("ludo_frames", name, seed);
+  }
+  int n = 0;
+  for (const char* answer : {R"({"token":"T0K3N-fixture-4711","expires_in":7200})", R"({"expires_in":5})", R"({"token":42})",
+                             "not json at all", R"({"code":5,"errmsg":"x"})", R"({"error":{"code":11,"message":"bad"}})"}) {
+    Seed("ludo_account", "answer-" + std::to_string(++n), answer);
+  }
+}
+
 // ----- host messages: the host simulator's scripts, as lines of object, method, argument
 
 void HostMessageSeeds(const fs::path& source) {
@@ -225,6 +267,7 @@ int main(int argc, char** argv) {
   for (const auto& file : Files(fixtureTables, ".bytes")) TableSeed(file);
   AvatarSeeds();
   FamilyASeeds();
+  LudoSeeds();
   HostMessageSeeds(source);
 
   int n = 0;
