@@ -383,7 +383,7 @@ TEST_F(CarnivalTest, TheRuleTotalRewardAndNoRewardPopups) {
 
 TEST_F(CarnivalTest, AnEarlyWinIsToldOncePerSynchronisation) {
   using C = Fresh<__LINE__, CarnivalGame>;
-  Command({{"cmd", "room"}, {"game", "C"}, {"members", {{"rewardDiamond", 1234567}}}});
+  ASSERT_TRUE(RoomMembers("C", {{"rewardDiamond", 1234567}}));
   ASSERT_TRUE(LaunchCarnival<C>());
   GameContext& ctx = ContextOf<C>();
   auto notices = [&] {
@@ -415,7 +415,7 @@ TEST_F(CarnivalTest, AnEarlyWinIsToldOncePerSynchronisation) {
   ctx.uiLayer().clearAllPopUp();
   ASSERT_TRUE(syncs(0.0));
   EXPECT_EQ(notices().size(), 1u);
-  Command({{"cmd", "room"}, {"game", "C"}, {"members", {{"rewardDiamond", 0}}}});
+  ASSERT_TRUE(RoomMembers("C", {{"rewardDiamond", 0}}));
   ctx.uiLayer().clearAllPopUp();
   ASSERT_TRUE(syncs(0.1));
   EXPECT_TRUE(notices().empty());

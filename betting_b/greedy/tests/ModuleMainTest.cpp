@@ -192,7 +192,7 @@ TEST_F(ModuleMainTest, AnOutdatedCodeVersionShowsTheNoticeAndMakesNoModule) {
   };
   auto check = [&]<class Game>(Game*, const Case& c) {
     Start<Game>();
-    Command({{"cmd", "room"}, {"game", c.carnival ? "C" : "G"}, {"members", {{"minForceUpdateVersion", "1.0.10"}}}});
+    ASSERT_TRUE(RoomMembers(c.carnival ? "C" : "G", {{"minForceUpdateVersion", "1.0.10"}}));
     ASSERT_TRUE(Launch<Game>("1.0.8"));
     ModuleMain& main = ModuleMainOf<Game>::Ins();
     EXPECT_TRUE(main.modules().empty());
@@ -249,7 +249,7 @@ TEST_F(ModuleMainTest, LoginWithoutPhaseDataKeepsThePositionAndTheHistoryIsCutBy
     json room = {{"status", 3}, {"nextts", 5}, {"historyUnit", history}, {"sysBanker", {{"name", "b"}, {"bet", 1}}}};
     json members = json::object();
     members["roomInfo"] = room;
-    Command({{"cmd", "room"}, {"game", carnival ? "C" : "G"}, {"members", members}});
+    ASSERT_TRUE(RoomMembers(carnival ? "C" : "G", members));
     Data& data = DataOf<Game>::Ins();
     data.pos = 4;
     data.otherReward = 7;
@@ -339,7 +339,7 @@ TEST_F(ModuleMainTest, LeavingTheRewardPhaseMovesTheBetsAndASyncInPhase3KeepsThe
                {"bet", {{"2", {{"my", 10}, {"total", 20}}}}}};
   json members = json::object();
   members["roomInfo"] = room;
-  Command({{"cmd", "room"}, {"game", "G"}, {"members", members}});
+  ASSERT_TRUE(RoomMembers("G", members));
   ctx.loginService().sync();
   ASSERT_TRUE(Pump([&] { return Count("Hud", kSync) == 1; }));
   EXPECT_TRUE(data.bets.SameAs(data.lastGameBet));
@@ -356,7 +356,7 @@ TEST_F(ModuleMainTest, LeavingTheRewardPhaseMovesTheBetsAndASyncInPhase3KeepsThe
 TEST_F(ModuleMainTest, ARoomReplyMissingARequiredMemberIsRefusedWholeAndTheNextIsTaken) {
   using G = Fresh<__LINE__>;
   GameContext& ctx = Start<G>();
-  Command({{"cmd", "room"}, {"game", "G"}, {"members", {{"betMax", nullptr}}}});
+  ASSERT_TRUE(RoomMembers("G", {{"betMax", nullptr}}));
   ASSERT_TRUE(Launch<G>());
   Data& data = DataOf<G>::Ins();
   // The request's answer and the route's listeners: one refusal per pass.
@@ -375,7 +375,7 @@ TEST_F(ModuleMainTest, ARoomReplyMissingARequiredMemberIsRefusedWholeAndTheNextI
   };
   int syncs = 0;
   for (const json& members : bad) {
-    Command({{"cmd", "room"}, {"game", "G"}, {"members", members}});
+    ASSERT_TRUE(RoomMembers("G", members));
     const std::size_t lines = log.CountContaining("refused the answer of connector.entryHandler.syncData");
     ctx.loginService().sync();
     ++syncs;
@@ -385,7 +385,7 @@ TEST_F(ModuleMainTest, ARoomReplyMissingARequiredMemberIsRefusedWholeAndTheNextI
     EXPECT_EQ(data.phase, -1);
     EXPECT_EQ(data.betMax, 0);
   }
-  Command({{"cmd", "room"}, {"game", "G"}, {"members", {{"taskStatus", true}}}});
+  ASSERT_TRUE(RoomMembers("G", {{"taskStatus", true}}));
   ctx.loginService().sync();
   ASSERT_TRUE(Pump([&] { return Count("Hud", kSync) == static_cast<std::size_t>(syncs + 1); }));
   EXPECT_EQ(data.betMax, 1);

@@ -197,7 +197,7 @@ TEST_F(HorseLaunchTest, TheLoginAnswerFillsTheRoundAndTheModulesComeInTheRacesOr
   EXPECT_TRUE(SysNoticeOf<G>().empty());
 
   // A sync answer without "hrScore" is refused whole: the round stays as it was.
-  Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"hrScore", nullptr}, {"betMax", 7}}}});
+  ASSERT_TRUE(RoomMembers("H", {{"hrScore", nullptr}, {"betMax", 7}}));
   ctx().loginService().sync();
   ASSERT_TRUE(Pump([&] { return log.Contains("refused the answer of connector.entryHandler.syncData: no \"hrScore\""); }));
   EXPECT_EQ(data.betMax, 100000);
