@@ -224,6 +224,68 @@ void LudoSeeds() {
   }
 }
 
+// ----- family B: route bodies and phoenix answers of the shapes the games' tests and the
+// loopback server use
+
+void FamilyBSeeds() {
+  const std::string greedyLogin =
+      R"({"code":200,"user":{"uid":"u-42","username":"viewer","diamond":5000},"roomInfo":{"status":1,"nextts":1766800000123,)"
+      R"("phaseData":{"pos":3,"topRewardPlayers":[{"username":"top","reward":900,"avatar":"http://127.0.0.1:9/a.png"}],"otherReward":40},)"
+      R"("historyUnit":[3,5,1],"sysBanker":{"name":"banker","bet":200000},"bet":{"1":{"my":0,"total":100}}},"rewardDiamond":0,)"
+      R"("minForceUpdateVersion":"0.0.1","betMax":100000,"multis":[5,5,5,5,10,15,25,45],"taskUrl":"https://pages.test/task",)"
+      R"("ruleUrl":"https://pages.test/rule/{0}","rankingUrl":"https://pages.test/rank","exchangeShopUrl":"https://pages.test/shop",)"
+      R"("taskCount":1,"taskStatus":false,"score":10})";
+  const std::string greedyRound[] = {
+      "connector.entryHandler.enter\t" + greedyLogin,
+      "onPhaseChange\t" R"({"code":200,"status":2,"nextts":1766800020123,"phaseData":{"pos":5}})",
+      "onOtherBetChange\t" R"({"code":200,"totalBet":[{"unit":4,"bet":900}],"bets":[{"uid":"u-5","unit":4,"bet":900}]})",
+      "onBetChange\t" R"({"code":200,"unit":"4","uid":"u-42","bet":50,"totalBet":50,"unitTotalBet":950})",
+      "onPhaseChange\t" R"({"code":200,"status":3,"nextts":1766800026123,"phaseData":{"pos":5,"bet":{"4":{"my":50,"total":950}},"my":{"reward":500},)"
+      R"("topRewardPlayers":[{"uid":"u-5","username":"w","rewardCoin":2250}],"maxRewardUsers":[{"username":"w","bet":1,"reward":2}],"otherReward":7}})",
+      "onTaskStatus\t" R"({"code":200,"taskCount":2,"taskStatus":true})",
+      "data.dataHandler.getRanking\t" R"({"code":200,"list":[{"rank":1,"uid":"u-1","username":"a","score":9}],"my":{"rank":101},"restSeconds":3700})",
+      "onPhaseChange\t" R"({"code":200,"status":1,"nextts":1766800046123,"phaseData":{"pos":5}})",
+  };
+  std::string greedy;
+  for (const std::string& line : greedyRound) greedy += line + "\n";
+  Seed("famb_routes", "greedy-round", std::string(1, '\0') + greedy);
+  Seed("famb_routes", "carnival-round", std::string(1, '\1') + greedy);
+  const std::string ranking =
+      R"([{"index":1,"time":9000,"easing":"easing1"},{"index":2,"time":8000,"easing":"easing2"},{"index":3,"time":9500,"easing":"easing3"},)"
+      R"({"index":4,"time":8000,"easing":"easing4"},{"index":5,"time":8500,"easing":"easing5"},{"index":6,"time":12000,"easing":"easing6"}])";
+  const std::string horseRound[] = {
+      "connector.entryHandler.enter\t" R"({"code":200,"user":{"uid":"u-42","diamond":5000},"roomInfo":{"status":1,"nextts":1766800000123,)"
+      R"("phaseData":{"topRewardPlayers":[{"uid":"u-9","username":"top","avatar":"","rewardCoin":900}],"otherReward":40},)"
+      R"("historyUnit":[{"index":3,"score":120}],"bet":{"1":{"my":0,"total":100}}},"rewardDiamond":0,"minForceUpdateVersion":"0.0.1",)"
+      R"("betMax":100000,"hrScore":[{"scoreMin":0,"scoreMax":99,"multi":5.5}],"taskCount":1,"taskStatus":false,"taskUrl":"https://pages.test/task"})",
+      "onBetChange\t" R"({"code":200,"unit":"2","uid":"u-other","bet":50,"totalBet":70,"unitTotalBet":300})",
+      "onPhaseChange\t{\"code\":200,\"status\":2,\"nextts\":1766800020123,\"phaseData\":{\"startTime\":1766800000123,"
+      "\"raceResult\":{\"ranking\":" + ranking + ",\"firstHorseInfo\":{\"index\":2,\"score\":300}}}}",
+      "onPhaseChange\t" R"({"code":200,"status":3,"nextts":1766800026123,"phaseData":{"firstHorseId":2,"bet":{"2":{"my":9,"total":9}},"topRewardPlayers":[{"uid":"a"}]}})",
+  };
+  std::string horse;
+  for (const std::string& line : horseRound) horse += line + "\n";
+  Seed("famb_routes", "horse-round", std::string(1, '\2') + horse);
+
+  const std::string phoenix[] = {
+      R"({"status":"ok","serverTime":1,"error":0,"user":{"uid":"p-1","diamond":1000000,"token":"t"},"monsterInfo":{"index":3,"currentHP":800,"totalHP":1000},)"
+      R"("roomInfo":{"collectUnit":4,"rewardRate":1,"roomId":100},"minForceUpdateVersion":"0.0.1","collectAmount":30,)"
+      R"("lineConfig":[{"line":1,"place1":1,"place2":1,"place3":1,"place4":1,"place5":1}],"unitConfig":[{"row":0,"unit1":"unit001","unit60":"unit008"}],)"
+      R"("roomConfig":[{"key":"monster1","bet":100,"totalHP":1000,"type":1}]})",
+      R"({"error":0,"monsterInfo":{"index":4,"currentHP":1000,"totalHP":1000},"slotResult":{"rewardDiamond":10800,)"
+      R"("rewardDetails":[{"line":1,"reward":10800,"sameUnitCount":3}],"rowIndex":[2,2,2,26,15],"isBigWin":true},"user":{"diamond":997300},)"
+      R"("roomInfo":{"collectUnit":6,"rewardRate":2,"roomId":100}})",
+      R"({"error":0,"monsterInfo":{"index":3,"currentHP":700,"totalHP":1000},"roomInfo":{"collectUnit":5,"rewardRate":1,"roomId":1000}})",
+      R"({"error":0,"history":[{"history":{"settlement":[{"uid":"p-2","username":"other","damage":300,"reward":900}],)"
+      R"("deathTime":86400000,"createTime":0,"totalHP":1000},"my":{"damage":100,"reward":300}}]})",
+      R"({"error":1002})",
+      R"({"error":-2002,"user":{"diamond":4321}})",
+  };
+  std::string answers;
+  for (const std::string& line : phoenix) answers += line + "\n";
+  Seed("phoenix_answers", "session", answers);
+}
+
 // ----- host messages: the host simulator's scripts, as lines of object, method, argument
 
 void HostMessageSeeds(const fs::path& source) {
@@ -268,6 +330,7 @@ int main(int argc, char** argv) {
   AvatarSeeds();
   FamilyASeeds();
   LudoSeeds();
+  FamilyBSeeds();
   HostMessageSeeds(source);
 
   int n = 0;
