@@ -25,6 +25,9 @@ struct SdkLoginInfo {
   std::string cur_login_type;  // "gamecenter", "google", "fb", ...
   std::string cur_uid;
   std::string cur_name;
+
+  void clear() { *this = SdkLoginInfo{}; }
+  bool operator==(const SdkLoginInfo&) const = default;
 };
 
 class App : public GameBehaviour {
