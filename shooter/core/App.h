@@ -48,7 +48,8 @@ class App : public GameBehaviour {
   std::string DataPath;
   std::string LuaPath;  // kept and logged; no script is looked up there
 
-  // Shows the frame-rate label (drawn by the debug overlay) in the style below.
+  // Shows the frame-rate label "FPS:" + FPS at (0, 0), 80 x 30, in the style below, in the
+  // immediate-mode GUI pass.
   bool IsDebug = false;
   struct FontStyle {
     bool background = true;
@@ -80,7 +81,9 @@ class App : public GameBehaviour {
   void OnDestroy() override;
 
  private:
+  void OnGUI();
   engine::Connection sceneLoaded_;
+  engine::Connection guiPass_;
 };
 
 }  // namespace XGame

@@ -99,6 +99,10 @@ struct CoreHooks {
   // The platform's opener of web addresses (the store page); false when it took none.
   static inline std::function<bool(const std::string& url)> openURL;
 
+  // The battle HUD's quick win of the battle being played (development builds bind it);
+  // without it, or outside a battle, nothing happens.
+  static inline std::function<void()> quickWin;
+
   // The live room's game-ready command, run to its completion; without it (no live-room
   // session) the step completes at once.
   static inline std::function<engine::Routine()> gameReady;
