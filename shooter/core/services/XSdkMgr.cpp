@@ -4,12 +4,16 @@
 #include <exception>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "shooter/core/data/Masking.h"
 #include "shooter/core/net/MainClient.h"
 
 namespace XGame {
+
+TREVIK_REGISTER_COMPONENT(XSdkMgr, "XGame.XSdkMgr");
+
 namespace {
 
 engine::Ref<XSdkMgr>& Live() {
