@@ -1,37 +1,8 @@
 #include "shooter/config/hero/EventTables.h"
 
 #include <algorithm>
-#include <charconv>
-
-#include "engine/core/Log.h"
 
 namespace XGame {
-
-std::vector<std::int32_t> EventTables::ParseAskedIds(std::string_view text) {
-  std::vector<std::int32_t> ids;
-  if (text.empty()) return ids;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    const std::string_view part = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
-    std::int32_t id = 0;
-    const char* end = part.data() + part.size();
-    const auto [ptr, ec] = std::from_chars(part.data(), end, id);
-    if (ec == std::errc() && ptr == end && !part.empty()) {
-      ids.push_back(id);
-    } else {
-      engine::Log::Warning("special_events: \"" + std::string(part) + "\" is not an id; skipped");
-    }
-    if (comma == std::string_view::npos) return ids;
-    start = comma + 1;
-  }
-}
-
-std::string EventTables::JoinAskedIds(const std::vector<std::int32_t>& ids) {
-  std::string text;
-  for (std::size_t i = 0; i < ids.size(); ++i) text += (i ? "," : "") + std::to_string(ids[i]);
-  return text;
-}
 
 std::vector<std::int32_t> EventTables::QuestionPool(const Config::level_config::Record* chapterRow,
                                                     std::int32_t chapter, const std::vector<std::int32_t>& asked) {

@@ -2,14 +2,12 @@
 // Rules over the event question and battle tip tables (`event_question`, `battle_guild_tips`)
 // that the battle HUD follows: the pool of quiz questions of a battle, the draw from it, the
 // right answer and the cost of a wrong one; the guide chapter's two task tips of a level.
-// Pure functions of rows and plain values, apart from the warning of a stored id list that
-// holds a part that is not a number.
+// Pure functions of rows and plain values.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "shooter/config/config.pb.h"
@@ -19,12 +17,6 @@ namespace XGame {
 class EventTables {
  public:
   // --- The question event.
-
-  // The asked ids as the preference "special_events" keeps them: decimal ids joined by ",".
-  // A part that is not a number is logged (one warning each) and skipped; an empty text
-  // holds none.
-  static std::vector<std::int32_t> ParseAskedIds(std::string_view text);
-  static std::string JoinAskedIds(const std::vector<std::int32_t>& ids);
 
   // The questions a battle may still ask: the `event_question_id` list of its chapter's row,
   // in order, less the ids already asked. None in the guide chapter (0) or without a row.

@@ -61,26 +61,6 @@ TEST_F(EventRules, ThePoolIsTheChaptersQuestionsLessTheAskedOnesAndNoneInTheGuid
   EXPECT_EQ(Lines(LogType::Error, "GetRecordById 9 = null"), 1u);
 }
 
-TEST_F(EventRules, TheAskedIdsAreKeptAsCommaJoinedNumbersAndOtherPartsAreSkipped) {
-  struct Case {
-    const char* text;
-    Ids ids;
-    std::size_t warnings;
-  };
-  const Case cases[] = {
-      {"", {}, 0},      {"31", {31}, 0},       {"31,33", {31, 33}, 0}, {"31,x,,33", {31, 33}, 2},
-      {" 31", {}, 1},   {"31,", {31}, 1},      {"-4", {-4}, 0},        {"99999999999,32", {32}, 1},
-  };
-  for (const Case& c : cases) {
-    log->lines.clear();
-    EXPECT_EQ(EventTables::ParseAskedIds(c.text), c.ids) << c.text;
-    EXPECT_EQ(log->Count(LogType::Warning), c.warnings) << c.text;
-  }
-  EXPECT_TRUE(log->Contains("special_events: \"99999999999\" is not an id; skipped"));
-  EXPECT_EQ(EventTables::JoinAskedIds({31, 33, 32}), "31,33,32");
-  EXPECT_EQ(EventTables::JoinAskedIds({}), "");
-}
-
 TEST_F(EventRules, ADrawnQuestionLeavesThePoolAndCountsExceptTheLastOne) {
   Ids pool = Pool(1, {});
   Ids asked;

@@ -1,13 +1,14 @@
 #include "shooter/core/services/XSdkMgr.h"
 
-#include <charconv>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "shooter/core/data/Masking.h"
+#include "shooter/core/data/TextLists.h"
 #include "shooter/core/net/MainClient.h"
 
 namespace XGame {
@@ -21,37 +22,16 @@ engine::Ref<XSdkMgr>& Live() {
   return live;
 }
 
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    fields.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return fields;
-    start = comma + 1;
-  }
-}
-
-std::string Join(const std::vector<std::string>& fields) {
-  std::string text;
-  for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + fields[i];
-  return text;
-}
-
 // The message as the log shows it: a sign-in's uid and name masked.
 std::string Masked(const std::string& msg) {
-  std::vector<std::string> fields = Split(msg);
+  const std::vector<std::string_view> fields = SplitList(msg);
   if (fields[0] != "OnLogin") return msg;
-  for (std::size_t i = 3; i < fields.size() && i < 5; ++i) fields[i] = MaskId(fields[i]);
-  return Join(fields);
-}
-
-// A decimal integer that is the whole field; 0 otherwise.
-int ParseAdResult(const std::string& field) {
-  int value = 0;
-  const char* end = field.data() + field.size();
-  const auto [ptr, ec] = std::from_chars(field.data(), end, value);
-  return ec == std::errc() && ptr == end ? value : 0;
+  std::string text;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) text += ',';
+    text += i == 3 || i == 4 ? MaskId(fields[i]) : std::string(fields[i]);
+  }
+  return text;
 }
 
 }  // namespace
@@ -110,7 +90,7 @@ void XSdkMgr::SendCallBack(const std::string& msg) {
 
 void XSdkMgr::OnSdkCallback(const std::string& msg) {
   Log("OnSdkCallback msg = " + Masked(msg));
-  const std::vector<std::string> fields = Split(msg);
+  const std::vector<std::string_view> fields = SplitList(msg);
   const auto tooShort = [&msg](const char* form) {
     engine::Log::Warning("XSdkMgr " + std::string(form) + " result with too few fields ignored: " + Masked(msg));
   };
@@ -120,16 +100,16 @@ void XSdkMgr::OnSdkCallback(const std::string& msg) {
       if (fields.size() < 5) return tooShort("OnLogin ok");
       cur_login_info.clear();
       cur_login_info.cur_is_succeed = true;
-      cur_login_info.cur_login_type = fields[2];
-      cur_login_info.cur_uid = fields[3];
-      cur_login_info.cur_name = fields[4];
+      cur_login_info.cur_login_type = std::string(fields[2]);
+      cur_login_info.cur_uid = std::string(fields[3]);
+      cur_login_info.cur_name = std::string(fields[4]);
       Log("OnCallBack OnLogin ok logintype = " + cur_login_info.cur_login_type + ", is_succeed = True, uid = " +
           MaskId(cur_login_info.cur_uid) + ", uname = " + MaskId(cur_login_info.cur_name));
     } else if (fields[1] == "fail") {
       if (fields.size() < 3) return tooShort("OnLogin fail");
       cur_login_info.clear();
       Log("OnCallBack OnLogin fail");
-      cur_login_info.cur_login_type = fields[2];
+      cur_login_info.cur_login_type = std::string(fields[2]);
     } else {
       cur_login_info.clear();
       return;
@@ -137,7 +117,7 @@ void XSdkMgr::OnSdkCallback(const std::string& msg) {
     if (LoginCallBack) LoginCallBack(cur_login_info);
   } else if (fields[0] == "OnAD") {
     if (fields.size() < 2) return tooShort("OnAD");
-    if (ADCallBack) ADCallBack(static_cast<EAdCallbackType>(ParseAdResult(fields[1])));
+    if (ADCallBack) ADCallBack(static_cast<EAdCallbackType>(ParseDecimal<int>(fields[1]).value_or(0)));
   }
 }
 

@@ -28,6 +28,7 @@
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/TextLists.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
@@ -146,7 +147,9 @@ void GamePlayUIMgr::InitNewBattle(bool isContinue) {
     mRebirthGemTimes = ExPrefs::GetInt(kRebirthGemTimes, 0);
     mHasRebirthTimes = ExPrefs::GetInt(kHasRebirthTimes, 0);
     mExtraChickenNum = ExPrefs::GetInt(kExtraChickenNum, 0);
-    mHasSpecialEvents = EventTables::ParseAskedIds(engine::Prefs::GetString(kSpecialEvents, ""));
+    mHasSpecialEvents = ParseList<std::int32_t>(engine::Prefs::GetString(kSpecialEvents, ""), [](std::string_view part) {
+      engine::Log::Warning("special_events: \"" + std::string(part) + "\" is not an id; skipped");
+    });
   } else {
     CurFreeChickenNum(0);
     CurSpecialEventRate(0.0f);
