@@ -2,6 +2,7 @@
 // which offer) and the answers the windows send back on the bus.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,7 +13,9 @@
 #include "shooter/battle/props/Interactable.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/economy/RouletteTable.h"
+#include "shooter/config/hero/EventTables.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/TextLists.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/ui/battle/BattleRows.h"
@@ -230,15 +233,12 @@ std::int32_t GamePlayUIMgr::GetSpecialEvent() {
   if (mSpecialEvents.empty()) return 0;
   const std::size_t index =
       static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(mSpecialEvents.size())));
-  const std::int32_t id = mSpecialEvents[index];
-  if (mSpecialEvents.size() >= 2) {
-    mSpecialEvents.erase(mSpecialEvents.begin() + static_cast<std::ptrdiff_t>(index));
-    mHasSpecialEvents.push_back(id);
-    std::string joined;
-    for (const std::int32_t drawn : mHasSpecialEvents) joined += (joined.empty() ? "" : ",") + std::to_string(drawn);
-    engine::Prefs::SetString(kSpecialEvents, joined);
+  const std::size_t asked = mHasSpecialEvents.size();
+  const std::optional<std::int32_t> id = EventTables::DrawQuestion(mSpecialEvents, mHasSpecialEvents, index);
+  if (mHasSpecialEvents.size() != asked) {
+    engine::Prefs::SetString(kSpecialEvents, JoinList(mHasSpecialEvents));
   }
-  return id;
+  return id.value_or(0);
 }
 
 // --- Answers

@@ -10,6 +10,7 @@
 #include "engine/ui/Timers.h"
 #include "engine/ui/Transition.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/config/hero/EventTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/MainClient.h"
@@ -39,11 +40,6 @@ std::string Text(const std::string& key) { return key.empty() ? std::string() : 
 }  // namespace
 
 // --- Event quiz
-
-std::int64_t EventWindow::WrongHp(std::int64_t current, std::int64_t maximum, std::int32_t percent) {
-  const std::int64_t hp = current - maximum * static_cast<std::int64_t>(percent) / 100;
-  return hp < 1 ? 1 : hp;
-}
 
 EventWindow::~EventWindow() {
   mWrong.Stop();
@@ -145,7 +141,7 @@ void EventWindow::OnShown() {
 }
 
 void EventWindow::Answer(int index) {
-  if (mRightIndex == index) {
+  if (EventTables::IsRightAnswer(mRightIndex, index)) {
     ShowRight();
   } else {
     mWrong.Stop();
@@ -183,7 +179,7 @@ engine::Routine EventWindow::ShowWrong() {
   const auto hp = UiNeighbours::leaderHp();
   const auto lua = UIHelper::GetConfigRd();
   const std::int64_t newHp =
-      WrongHp(hp ? hp->first : mOldHp, hp ? hp->second : 0, lua ? lua->envent_answer_wrong_hp() : 0);
+      EventTables::WrongAnswerHp(hp ? hp->first : mOldHp, hp ? hp->second : 0, lua ? lua->envent_answer_wrong_hp() : 0);
   GameData::LastHP(newHp);
   if (ui::Component* content = contentPane()) content->SetVisible(false);
   UiNeighbours::setLeaderHp(newHp);

@@ -22,10 +22,12 @@
 #include "shooter/battle/team/TargetControl.h"
 #include "shooter/battle/ui/EnemyTargetControl.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/hero/EventTables.h"
 #include "shooter/core/App.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/TextLists.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
@@ -50,26 +52,6 @@ UserDataModel* User() { return MainContainer::Instance().Resolve<UserDataModel>(
 
 void Host(const std::string& method, const json& payload = nullptr) {
   UiNeighbours::callHost(method, payload.is_null() ? std::string() : payload.dump(), nullptr);
-}
-
-// The comma-joined ids of "special_events": the numbers, with every other part logged.
-std::vector<std::int32_t> ParseIds(const std::string& text) {
-  std::vector<std::int32_t> ids;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find(',', start), text.size());
-    const std::string part = text.substr(start, end - start);
-    std::size_t used = 0;
-    try {
-      const int id = std::stoi(part, &used);
-      if (used != part.size()) throw std::invalid_argument(part);
-      ids.push_back(id);
-    } catch (const std::exception&) {
-      engine::Log::Warning("special_events: \"" + part + "\" is not an id; skipped");
-    }
-    start = end + 1;
-  }
-  return ids;
 }
 
 template <class E>
@@ -156,7 +138,6 @@ void GamePlayUIMgr::InitNewBattle(bool isContinue) {
 
   const std::int32_t chapter = GameData::Chapter();
   const auto row = LevelRow(chapter);
-  if (row) mSpecialEvents.assign(row->event_question_id().begin(), row->event_question_id().end());
 
   if (isContinue) {
     mCurFreeChickenNum = ExPrefs::GetInt(kFreeChickenNum, 0);
@@ -165,13 +146,9 @@ void GamePlayUIMgr::InitNewBattle(bool isContinue) {
     mRebirthGemTimes = ExPrefs::GetInt(kRebirthGemTimes, 0);
     mHasRebirthTimes = ExPrefs::GetInt(kHasRebirthTimes, 0);
     mExtraChickenNum = ExPrefs::GetInt(kExtraChickenNum, 0);
-    const std::string drawn = engine::Prefs::GetString(kSpecialEvents, "");
-    if (!drawn.empty()) {
-      for (const std::int32_t id : ParseIds(drawn)) {
-        mHasSpecialEvents.push_back(id);
-        std::erase(mSpecialEvents, id);
-      }
-    }
+    mHasSpecialEvents = ParseList<std::int32_t>(engine::Prefs::GetString(kSpecialEvents, ""), [](std::string_view part) {
+      engine::Log::Warning("special_events: \"" + std::string(part) + "\" is not an id; skipped");
+    });
   } else {
     CurFreeChickenNum(0);
     CurSpecialEventRate(0.0f);
@@ -180,6 +157,7 @@ void GamePlayUIMgr::InitNewBattle(bool isContinue) {
     HasRebirthTimes(0);
     ExtraChickenNum(0);
   }
+  mSpecialEvents = EventTables::QuestionPool(row.get(), chapter, mHasSpecialEvents);
 
   hasFUI = true;
 

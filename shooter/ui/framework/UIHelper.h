@@ -16,6 +16,7 @@
 #include "engine/ui/Types.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/core/services/XSdkMgr.h"
 #include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/UIFormBase.h"
 #include "shooter/ui/framework/WindowBase.h"
@@ -35,8 +36,8 @@ class PromptWindow;
 
 class UIHelper {
  public:
-  // Ad outcomes.
-  enum class EAdCallbackType : int { Reward = 0, Skipped = 1, Failed = 2, Null = 3 };
+  // Ad outcomes, as the platform services report them.
+  using EAdCallbackType = XSdkMgr::EAdCallbackType;
 
   // --- Windows and pages
   // The window of class T (made and registered on first use) with `data`, shown.

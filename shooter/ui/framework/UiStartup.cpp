@@ -280,6 +280,13 @@ void InstallUiHooks() {
   CoreHooks::unlockUI = [] { UIHelper::UnLock(); };
   CoreHooks::dataErrTips = [] { UIHelper::DataErrTips(); };
   CoreHooks::clearUIByChangeScene = [] { UIHelper::ClearUIByChangeScene(); };
+#ifdef TREVIK_DEV_TOOLS
+  // The debug overlay's quick win, while a battle's HUD runs.
+  CoreHooks::quickWin = [] {
+    GamePlayUIMgr* hud = GamePlayUIMgr::Instance();
+    if (hud->mHasListener) hud->Skip();
+  };
+#endif
 }
 
 void UninstallUiHooks() {
@@ -295,6 +302,7 @@ void UninstallUiHooks() {
   CoreHooks::clearUIByChangeScene = nullptr;
   CoreHooks::initNewBattle = nullptr;
   CoreHooks::clearGamePlayUI = nullptr;
+  CoreHooks::quickWin = nullptr;
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }

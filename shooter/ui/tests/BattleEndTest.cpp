@@ -33,6 +33,7 @@
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/ui/battle/BattleOverWindows.h"
 #include "shooter/ui/battle/BlackBoxWindow.h"
+#include "shooter/core/CoreHooks.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
 #include "shooter/ui/battle/LucyDrawWindow.h"
 #include "shooter/ui/framework/LanguagesTool.h"
@@ -264,7 +265,13 @@ TEST_F(BattleEndTest, TheQuickWinCountsEveryLevelOfTheChapter) {
   Script("FinishFightR", "FinishFightA");
   ExpectError("level_config has no row for chapter 5");
   GameData::Chapter() = 5;
-  M().Skip();
+  // The debug overlay's quick win: nothing while no level's HUD runs.
+  const std::int32_t before = M().PassIndex;
+  ASSERT_TRUE(CoreHooks::quickWin);
+  CoreHooks::quickWin();
+  EXPECT_EQ(M().PassIndex, before);
+  M().mHasListener = true;
+  CoreHooks::quickWin();
   EXPECT_EQ(M().PassIndex, 15);
   EXPECT_EQ(battle->gold(), 30 + 2 + 3 + 4 + 5 + 6);
   EXPECT_EQ(Sent("FinishFightR"), "isWin: true\nchapterIndex: 5\nchapterLevel: 15\nfightChicks: \"3,5\"\nrewardGold: 50\n");
