@@ -11,7 +11,6 @@
 #include "engine/content/ContentCache.h"
 #include "engine/content/ContentHash.h"
 #include "engine/content/Downloader.h"
-#include "engine/content/WorkQueue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -23,6 +22,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/routine/Task.h"
 #include "engine/routine/Unhandled.h"
+#include "engine/routine/WorkQueue.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -132,7 +132,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
       : settings(s), cache(std::make_shared<ContentCache>(DefaultCacheFolder(s))) {
     downloader = std::make_unique<Downloader>(
         Downloader::Options{s.maxConcurrentDownloads, s.connectTimeoutMs, s.stallTimeoutSeconds});
-    io = std::make_unique<WorkQueue>();
+    io = std::make_unique<WorkQueue>(
+        [] { return std::make_exception_ptr(ContentException("the content system has stopped")); });
   }
 
   void Stop() {
