@@ -754,13 +754,16 @@ class LoadedBundleSource : public AssetSource {
   std::weak_ptr<Runtime> runtime_;
 };
 
-// The content keys that asset fields name anywhere in a document.
+// The content keys that asset fields name anywhere in a document, in document order; the
+// walk keeps its own list of what is left, so no depth of the document deepens the stack.
 void CollectAssetKeys(const nlohmann::json& doc, std::vector<std::string>& keys) {
-  if (doc.is_object()) {
-    if (std::string key = Assets::KeyOf(doc); !key.empty()) keys.push_back(std::move(key));
-    for (const auto& member : doc) CollectAssetKeys(member, keys);
-  } else if (doc.is_array()) {
-    for (const auto& entry : doc) CollectAssetKeys(entry, keys);
+  std::vector<const nlohmann::json*> left{&doc};
+  while (!left.empty()) {
+    const nlohmann::json& value = *left.back();
+    left.pop_back();
+    if (!value.is_structured()) continue;
+    if (std::string key = Assets::KeyOf(value); !key.empty()) keys.push_back(std::move(key));
+    for (auto it = value.crbegin(); it != value.crend(); ++it) left.push_back(&*it);
   }
 }
 
@@ -784,8 +787,8 @@ Task<> LoadNamedAssets(std::shared_ptr<Runtime> rt, std::shared_ptr<ContentOpera
     if (location.resourceType != ResourceType::Json && location.resourceType != ResourceType::Template) continue;
     Bytes bytes = archive->Read(location.internalId);
     if (std::search(bytes.begin(), bytes.end(), kMark.begin(), kMark.end()) == bytes.end()) continue;
-    auto named = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!named.is_discarded()) CollectAssetKeys(named, pending);
+    // A document that does not parse is left to the building too.
+    if (std::optional<nlohmann::json> named = ParseJson(AsText(bytes))) CollectAssetKeys(*named, pending);
   }
 }
 
