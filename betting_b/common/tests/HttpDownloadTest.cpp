@@ -138,7 +138,8 @@ TEST_F(HttpDownloadTest, AFailedDownloadIsNeverFetchedAgainAndItsCallbacksNeverR
       EXPECT_EQ(Hits(c.hitsPath), 1) << c.url;
     }
   EXPECT_TRUE(log.Contains("[HttpDownload] picture not taken: not a PNG or JPEG picture"));
-  EXPECT_TRUE(log.Contains("[HttpDownload] picture not taken: larger than 4096 x 4096"));
+  EXPECT_TRUE(log.Contains(
+      "[HttpDownload] picture not taken: the picture's size 4097 x 1 is over the cap of 4096 pixels on a side"));
 }
 
 TEST_F(HttpDownloadTest, AfterTheSceneGoesAUrlIsDownloadedAnewAndUnfinishedOnesNeverCallBack) {
