@@ -236,9 +236,9 @@ bool ReadJpeg(JpegJob& job) {
   job.cinfo.err = jpeg_std_error(&job.errors.mgr);
   job.errors.mgr.error_exit = JpegFail;
   job.errors.mgr.emit_message = JpegMessage;
+  job.cinfo.client_data = &job;  // kept by jpeg_create_decompress
   if (setjmp(job.errors.jump)) return false;
   jpeg_create_decompress(&job.cinfo);
-  job.cinfo.client_data = &job;
   job.progress.progress_monitor = JpegProgress;
   job.cinfo.progress = &job.progress;
   jpeg_mem_src(&job.cinfo, job.bytes.data(), static_cast<unsigned long>(job.bytes.size()));
