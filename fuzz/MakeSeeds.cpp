@@ -1,8 +1,9 @@
 // Writes the seed corpus of every fuzz target from the project's own fixtures: the shipped
 // and test tables (encoded by protoc at build time), the demo content built by mkcontent,
 // the scene documents and UI packages of the games, the host simulator's scripts, the
-// formatting cases, the image decoder's test pictures, and, for the wire formats whose fixtures live in test code, messages of
-// the same shapes written with the project's own encoders.
+// formatting cases, the image decoder's test pictures, the documents that tests write in
+// their code (asset files, battle layouts), and, for the wire formats whose fixtures live in
+// test code, messages of the same shapes written with the project's own encoders.
 //
 //   fuzz_make_seeds OUT SOURCE_DIR TABLES_DIR FIXTURE_TABLES_DIR CONTENT_DIR IMAGES_DIR
 //
@@ -22,6 +23,7 @@
 
 #include "avatar/messages.h"
 #include "betting_b/common/Protocol.h"
+#include "engine/core/Json.h"
 #include "shooter/config/ConfigSchema.h"
 #include "fuzz/MessageCatalogue.h"
 #include "shooter/messages/Packer.h"
@@ -312,6 +314,66 @@ void HostMessageSeeds(const fs::path& source) {
   Seed("host_messages", "resolution", "NativeBridge\tSetRenderingResolution\t{\"width\":720,\"height\":1280}\n");
 }
 
+// ----- documents that tests write in their code: each raw string literal of a test source
+// that is a JSON object or array
+
+std::vector<std::string> TestDocuments(const fs::path& file) {
+  std::vector<std::string> documents;
+  const std::string text = ReadFile(file);
+  for (std::size_t at = text.find("R\""); at != std::string::npos; at = text.find("R\"", at + 2)) {
+    const std::size_t open = text.find('(', at + 2);
+    if (open == std::string::npos || open - at > 18) continue;
+    const std::string close = ")" + text.substr(at + 2, open - at - 2) + "\"";
+    const std::size_t end = text.find(close, open);
+    if (end == std::string::npos) break;
+    std::string literal = text.substr(open + 1, end - open - 1);
+    if (auto document = engine::ParseJson(literal); document && document->is_structured()) {
+      documents.push_back(std::move(literal));
+    }
+    at = end;
+  }
+  return documents;
+}
+
+// Asset files: one kind byte (mesh, material, sprite, sprite sheet, clip, skeleton, state
+// graph; 7 the texture), then the file. The tests' documents are tried as every kind.
+void AssetSeeds(const fs::path& source, const fs::path& images) {
+  int n = 0;
+  for (const char* test : {"engine/render/tests/MeshTest.cpp", "engine/render/tests/RenderableTest.cpp",
+                           "engine/render/tests/SpriteTest.cpp", "engine/render/tests/ComponentsTest.cpp",
+                           "engine/anim/tests/DocumentTest.cpp", "engine/anim/tests/MachineTest.cpp",
+                           "engine/anim/tests/SkeletonTest.cpp", "engine/anim/tests/ContentAnimationTest.cpp",
+                           "engine/anim/tests/ClipPlayerTest.cpp", "engine/content/tests/AssetFieldTest.cpp"}) {
+    for (const std::string& document : TestDocuments(source / test)) {
+      ++n;
+      for (char kind = 0; kind < 7; ++kind) {
+        Seed("engine_assets", "doc-" + std::to_string(n) + "-kind-" + std::to_string(kind), std::string(1, kind) + document);
+      }
+    }
+  }
+  for (const auto& file : Files(source / "betting_b/common/tests/fixtures", ".json")) {
+    const std::string name = file.filename().string();
+    if (name.ends_with(".spritesheet.json")) Seed("engine_assets", name, std::string(1, '\3') + ReadFile(file));
+  }
+  for (const char* extension : {".png", ".jpg"}) {
+    for (const auto& file : Files(images, extension)) {
+      Seed("engine_assets", "texture-" + file.filename().string(), std::string(1, '\7') + ReadFile(file));
+    }
+  }
+}
+
+// Battle layouts: the documents of the layout and stage tests.
+void LayoutSeeds(const fs::path& source) {
+  int n = 0;
+  for (const char* test : {"shooter/battle/tests/SceneSettingTest.cpp", "shooter/battle/tests/StageBuilderTest.cpp",
+                           "shooter/battle/tests/GameModesTest.cpp", "shooter/battle/tests/PVPMgrTest.cpp",
+                           "shooter/battle/tests/SceneMgrTest.cpp"}) {
+    for (const std::string& document : TestDocuments(source / test)) {
+      if (engine::ParseJson(document)->is_object()) Seed("battle_layouts", "layout-" + std::to_string(++n), document);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -332,6 +394,8 @@ int main(int argc, char** argv) {
   LudoSeeds();
   FamilyBSeeds();
   HostMessageSeeds(source);
+  AssetSeeds(source, images);
+  LayoutSeeds(source);
 
   int n = 0;
   for (const auto& file : Files(content, ".json")) Seed("content_catalog", "catalog-" + std::to_string(++n), ReadFile(file));

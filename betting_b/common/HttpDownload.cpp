@@ -115,15 +115,12 @@ engine::Routine FetchPicture(std::string url, std::shared_ptr<PictureFetch> out)
     out->error = "not a PNG or JPEG picture";
     co_return;
   }
-  if (info.width > HttpDownload::kMaxSide || info.height > HttpDownload::kMaxSide) {
-    out->error = "larger than 4096 x 4096";
-    co_return;
-  }
-  try {
-    out->pixels = engine::DecodeImage(bytes, static_cast<std::int64_t>(HttpDownload::kMaxSide) * HttpDownload::kMaxSide);
-  } catch (const engine::ImageError& e) {
-    out->error = e.what();
-  }
+  engine::Task<engine::DecodedImage> decode = engine::DecodeImageAsync(
+      engine::Bytes(r.body.begin(), r.body.end()),
+      {.maxPixels = std::int64_t{HttpDownload::kMaxSide} * HttpDownload::kMaxSide, .maxSide = HttpDownload::kMaxSide});
+  engine::DecodedImage decoded = co_await decode;
+  out->pixels = std::move(decoded.picture);
+  out->error = std::move(decoded.error);
 }
 
 engine::Routine HttpDownload::download(std::shared_ptr<Entry> cache) {

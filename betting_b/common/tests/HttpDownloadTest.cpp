@@ -147,7 +147,8 @@ TEST_F(HttpDownloadTest, AFailedDownloadIsToldOnceToEachRequesterAndNeverFetched
       EXPECT_EQ(Hits(c.hitsPath), 1) << c.url;
     }
   EXPECT_TRUE(log.Contains("[HttpDownload] picture not taken: not a PNG or JPEG picture"));
-  EXPECT_TRUE(log.Contains("[HttpDownload] picture not taken: larger than 4096 x 4096"));
+  EXPECT_TRUE(log.Contains(
+      "[HttpDownload] picture not taken: the picture's size 4097 x 1 is over the cap of 4096 pixels on a side"));
 }
 
 // 64 MB of decoded pixels are kept: four pictures of 2048 x 2048; a fifth lets the least
