@@ -9,6 +9,7 @@
 //   UiNeighbours::clearBattleHud.Bind([] { GamePlayUIMgr::Ins()->Clear(); });
 //   UiNeighbours::clearBattleHud();
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -185,6 +186,16 @@ struct UiNeighbours {
   static inline Slot<void()> clearRewardAnims{"AnimationHelper.ClearAll"};
   // Opens GetCaptainWindow with the captain id as its data (the captain-gained window).
   static inline Slot<void(std::int32_t id)> openGetCaptainWindow{"GetCaptainWindow"};
+
+  // --- Windows and pages of the roster, shop and progression screens, by class name.
+  // UIHelper.ShowWindow of the window class with its data (none, or a bool for the quest
+  // windows: true when the start-up pop-up queue opened them).
+  static inline Slot<void(const std::string& window, std::any data)> showWindow{"UIHelper.ShowWindow"};
+  // UIFormMgr.AddUIForm of the page class from package and component under `parent`,
+  // synchronously; the page, or none when it cannot be made.
+  static inline Slot<UIFormBase*(const std::string& page, const std::string& package, const std::string& component,
+                                 engine::ui::Component* parent)>
+      addPage{"UIFormMgr.AddUIForm", nullptr};
 
   // --- Lobby pages of the roster, shop and progression screens: the page at lobby position
   // 0 shop, 1 chicks, 3 captains, 4 talents, created in the page-view item (UIFormMgr); none

@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
+#include "engine/ui/Package.h"
 #include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
 #include "shooter/battle/components/AnimationHelper.h"
+#include "shooter/battle/components/UIComponents.h"
 #include "shooter/battle/level/NPC.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/flow/GameMgr.h"
@@ -271,6 +273,8 @@ void InstallUiHooks() {
   XGameModel::screens = &screens;
   LiveHooks::SetCover(&Cover());
   BindCommonButtons();
+  // The battle-pass level widget of the menu page's battle-pass button.
+  engine::ui::ObjectFactory::SetExtension<BpLvCom>("ui://Menu/BpLvCom");
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {
