@@ -16,7 +16,7 @@ class DiceDot;
 
 class Dice : public betting_a::GenComponent {
  public:
-  Dice(betting_a::Game& game, const betting_a::UiClass* cls) : GenComponent(cls), game_(game) {}
+  Dice(betting_a::Game&, const betting_a::UiClass* cls) : GenComponent(cls) {}
 
   // Plays t0 `times` times after `delay` over [startTime, endTime] (seconds), then `done`;
   // the three dice cycle meanwhile.
@@ -25,9 +25,6 @@ class Dice : public betting_a::GenComponent {
   void Stop();
   // The dice in their order on the cup: n73, n71, n72.
   DiceDot* die(const char* name) const;
-
- private:
-  betting_a::Game& game_;
 };
 
 }  // namespace qel::dice

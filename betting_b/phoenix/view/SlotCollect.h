@@ -57,7 +57,6 @@ class SlotCollect {
   std::int32_t _maxValue = 0;
   std::shared_ptr<SwfPlayer> _ani;
   std::int64_t _timeout = 0;
-  float _updateTime = 0.016f;
   std::int32_t _frameValue = 0;
   std::int32_t _scrollerTime = 0;
   std::int32_t _frameRate = 0;
