@@ -13,6 +13,14 @@ endif()
 # test build about 17 GB. Set TREVIK_SANITIZER_DEBUG_INFO=-g for a build to step through.
 set(TREVIK_SANITIZER_DEBUG_INFO -g1 CACHE STRING "Debug information of the sanitizer builds")
 
+# Every build keeps its trees small: each test program links most of the module, so the same
+# code and data sit in dozens of programs. Functions and data get sections of their own for the
+# linker to drop what nothing reaches, relative relocations are packed (a sanitizer build's check
+# data are mostly pointers, and a program carried hundreds of MB of their relocations), and debug
+# information is compressed, in the objects and in what is linked.
+add_compile_options(-ffunction-sections -fdata-sections -gz)
+add_link_options(-Wl,--gc-sections -Wl,-z,pack-relative-relocs -gz)
+
 if(TREVIK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "TREVIK_FUZZ needs clang (CC=clang CXX=clang++); scripts/fuzz sets it up")
@@ -34,6 +42,14 @@ elseif(TREVIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow ${TREVIK_SANITIZER_DEBUG_INFO})
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # GCC guards its own UBSan check data as globals too: a red zone and a descriptor for each of
+  # the million check sites of a test program, two thirds of its size and nothing that our code
+  # could overrun. Its global guards are off; out-of-bounds indexing of arrays is still caught by
+  # UBSan's bounds check, and the fuzz build (clang, whose check data carry no guards) keeps
+  # AddressSanitizer's global guards.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(--param=asan-globals=0)
+  endif()
 endif()
 
 # trevik_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
