@@ -3,7 +3,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "ludo/room/lobby/AudioMainDef.h"
 #include "ludo/shell/AssetsManager.h"
-#include "ludo/shell/GameUtil.h"
 #include "ludo/toolkit/LocalDB.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/cc/Methods.h"
@@ -36,7 +35,13 @@ void layer_audiorule::OnEnable() {
   UIWindow::connectToggles(toggle_rule.get(), [self](engine::CanvasToggle& toggle) {
     if (self) self->GameTypeClicked(toggle);
   }, m_controls);
-  GameUtil::setToggerCheck(toggle_rule, 1);
+  // The page toggles are not yet active while the layer becomes so: found among the group's
+  // members.
+  if (toggle_rule) {
+    for (engine::CanvasToggle* toggle : toggle_rule->toggles()) {
+      if (toggle->gameObject()->name() == "toggle1") toggle->SetIsOn(true);
+    }
+  }
   choiceRule(1);
 }
 
