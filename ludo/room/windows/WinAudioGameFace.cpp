@@ -1,12 +1,8 @@
 #include "ludo/room/windows/WinAudioGameFace.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Prefab.h"
-#include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoDef.h"
-#include "ludo/room/windows/MatchShopEntry.h"
 #include "ludo/shell/Global.h"
-#include "ludo/shell/Manager.h"
 #include "ludo/shell/Player.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/cc/Methods.h"
@@ -24,24 +20,7 @@ namespace {
 
 constexpr std::int32_t kFaces = 10;
 
-LudoAudioGameUI* MatchScreen() {
-  Manager* manager = Manager::current();
-  return manager ? dynamic_cast<LudoAudioGameUI*>(manager->getSceneScript()) : nullptr;
-}
-
 }  // namespace
-
-// ---- one face ----
-
-void faceModel::OnEnable() {
-  if (LudoAudioGameUI* screen = MatchScreen()) m_sceneScript = screen;
-  engine::Ref<faceModel> self(this);
-  UIWindow::connectButtons(gameObject(), [self] {
-    if (self) self->itemClick();
-  }, {}, m_clicks);
-}
-
-void faceModel::OnDisable() { m_clicks.Clear(); }
 
 void faceModel::showFace(std::int32_t key, const JsonValue& element) {
   m_propData = element;
@@ -57,34 +36,7 @@ void faceModel::itemClick() {
   MatchShopEntry::send(m_sceneScript.get(), "face", payload);
 }
 
-// ---- the window ----
-
 std::string WinAudioGameFace::notifyName() const { return LudoDef::EVENTS::NOTIFY_GAMEFACE; }
-
-void WinAudioGameFace::OnEnable() {
-  UIWindowBase::OnEnable();
-  if (auto* found = dynamic_cast<LudoAudioGameUI*>(screen())) m_sceneScript = found;
-  engine::Ref<WinAudioGameFace> self(this);
-  UIWindow::connectButtons(gameObject(), [self] {
-    if (self) self->btnClick();
-  }, {mModelItem.get(), Content()}, m_controls);
-}
-
-void WinAudioGameFace::OnDisable() {
-  UIWindowBase::OnDisable();
-  m_controls.Clear();
-  RemoveEntries();
-}
-
-engine::GameObject* WinAudioGameFace::Content() const {
-  if (!mSVlist) return nullptr;
-  return mSVlist->content ? mSVlist->content->gameObject() : mSVlist->gameObject();
-}
-
-void WinAudioGameFace::RemoveEntries() {
-  m_itemObjList.clear();
-  UIWindow::destroyChildren(Content());
-}
 
 void WinAudioGameFace::refWinData(const Boxed&) {
   if (Player* player = Player::current()) m_userInfo = player->getAllInfo();
@@ -94,18 +46,12 @@ void WinAudioGameFace::refWinData(const Boxed&) {
   RemoveEntries();
   const JsonValue record = Global::getInstance()->getFaceCostn();
   const JsonValue costtype = record.isObject() ? record.get("costtype") : JsonValue();
-  engine::GameObject* content = Content();
-  if (!costtype.isInt() || costtype.asInt() != 1 || !mModelItem || !content) return;
+  if (!costtype.isInt() || costtype.asInt() != 1) return;
   for (std::int32_t n = 1; n <= kFaces; ++n) {
-    engine::GameObject* entry = engine::Instantiate(mModelItem.get(), content);
-    entry->SetActive(true);
-    m_itemObjList.emplace_back(entry);
+    engine::GameObject* entry = NewEntry();
+    if (!entry) return;
     if (auto* face = entry->GetComponent<faceModel>()) face->showFace(n, record);
   }
-}
-
-void WinAudioGameFace::btnClick() {
-  if (UIWindow::selectedName() == "btn_close") close();
 }
 
 }  // namespace Tessaro::TrevikGame

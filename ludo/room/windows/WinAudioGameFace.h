@@ -10,68 +10,32 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "engine/canvas/CanvasScrollView.h"
 #include "engine/canvas/CanvasText.h"
-#include "engine/core/Event.h"
-#include "engine/core/GameObject.h"
-#include "ludo/room/UIWindow.h"
-#include "ludo/toolkit/JsonValue.h"
+#include "ludo/room/windows/MatchShopWindow.h"
 #include "ludo/toolkit/PageView.h"
 
 namespace Tessaro::TrevikGame {
 
-class LudoAudioGameUI;
-
-// One face of the window.
-class faceModel : public engine::Component {
+// One face of the window: m_propData is the face cost record, m_propid the face number.
+class faceModel : public MatchShopItem {
  public:
-  JsonValue m_propData;  // the face cost record
-  engine::Ref<LudoAudioGameUI> m_sceneScript;
-  std::int32_t m_ganplayerid = 0;
-  std::int32_t m_propid = 0;  // face number 1 to 10
-
-  void OnEnable() override;
-  void OnDisable() override;
-
   void showFace(std::int32_t key, const JsonValue& element);
-  void itemClick();
-
- private:
-  engine::Connections m_clicks;
+  void itemClick() override;
 };
 
-class WinAudioGameFace : public UIWindowBase {
+class WinAudioGameFace : public MatchShopWindow {
  public:
-  using NodeRef = engine::Ref<engine::GameObject>;
-
-  engine::Ref<engine::CanvasScrollView> mSVlist;
   engine::Ref<PageView> pageView;
-  NodeRef mModelItem;  // entry template
   NodeRef facePage;
   engine::Ref<engine::CanvasText> mLabGold, mLabQuan;
 
-  std::vector<NodeRef> m_itemObjList;
-  engine::Ref<LudoAudioGameUI> m_sceneScript;
-  std::int32_t m_ganplayerid = 0;
-  JsonValue m_userInfo;
-
-  void OnEnable() override;
-  void OnDisable() override;
-
   // The window's data is not read.
   void refWinData(const Boxed& dataInfo);
-  void btnClick();
 
  protected:
   std::string notifyName() const override;
   void onNotify(const Boxed& data) override { refWinData(data); }
-
- private:
-  engine::GameObject* Content() const;
-  void RemoveEntries();
-  engine::Connections m_controls;
 };
 
 }  // namespace Tessaro::TrevikGame

@@ -1,12 +1,8 @@
 #include "ludo/room/windows/WinGameProp.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Prefab.h"
-#include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoDef.h"
-#include "ludo/room/windows/MatchShopEntry.h"
 #include "ludo/shell/Global.h"
-#include "ludo/shell/Manager.h"
 #include "ludo/shell/Player.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/cc/Methods.h"
@@ -22,26 +18,9 @@ namespace {
   return true;
 }();
 
-LudoAudioGameUI* MatchScreen() {
-  Manager* manager = Manager::current();
-  return manager ? dynamic_cast<LudoAudioGameUI*>(manager->getSceneScript()) : nullptr;
-}
-
 std::string TextOr(const JsonValue& v, const char* fallback) { return v ? v.toText() : std::string(fallback); }
 
 }  // namespace
-
-// ---- one prop ----
-
-void propItemModel::OnEnable() {
-  if (LudoAudioGameUI* screen = MatchScreen()) m_sceneScript = screen;
-  engine::Ref<propItemModel> self(this);
-  UIWindow::connectButtons(gameObject(), [self] {
-    if (self) self->itemClick();
-  }, {}, m_clicks);
-}
-
-void propItemModel::OnDisable() { m_clicks.Clear(); }
 
 void propItemModel::showItem(const std::string& key, const JsonValue& element, std::int32_t playerid) {
   m_ganplayerid = playerid;
@@ -66,34 +45,7 @@ void propItemModel::itemClick() {
   MatchShopEntry::send(m_sceneScript.get(), "pushprop", payload);
 }
 
-// ---- the window ----
-
 std::string WinGameProp::notifyName() const { return LudoDef::EVENTS::NOTIFY_GAMEPROP; }
-
-void WinGameProp::OnEnable() {
-  UIWindowBase::OnEnable();
-  if (auto* found = dynamic_cast<LudoAudioGameUI*>(screen())) m_sceneScript = found;
-  engine::Ref<WinGameProp> self(this);
-  UIWindow::connectButtons(gameObject(), [self] {
-    if (self) self->btnClick();
-  }, {mModelItem.get(), Content()}, m_controls);
-}
-
-void WinGameProp::OnDisable() {
-  UIWindowBase::OnDisable();
-  m_controls.Clear();
-  RemoveEntries();
-}
-
-engine::GameObject* WinGameProp::Content() const {
-  if (!mSVlist) return nullptr;
-  return mSVlist->content ? mSVlist->content->gameObject() : mSVlist->gameObject();
-}
-
-void WinGameProp::RemoveEntries() {
-  m_itemObjList.clear();
-  UIWindow::destroyChildren(Content());
-}
 
 void WinGameProp::refWinData(const Boxed& dataInfo) {
   const JsonValue* given = dataInfo.getIf<JsonValue>();
@@ -108,22 +60,19 @@ void WinGameProp::refWinData(const Boxed& dataInfo) {
   const JsonValue target = m_data.isObject() ? m_data.get("id") : JsonValue();
   m_ganplayerid = target.isInt() ? target.asInt() : 0;
   const JsonValue pool = Global::getInstance()->getPropPoolInfo();
-  engine::GameObject* content = Content();
-  if (!pool.isObject() || !mModelItem || !content) return;
+  if (!pool.isObject()) return;
   for (const auto& [key, element] : pool.members()) {
     const JsonValue type = element.isObject() ? element.get("type") : JsonValue();
     if (!type.isInt() || type.asInt() != 2) continue;
-    engine::GameObject* entry = engine::Instantiate(mModelItem.get(), content);
-    entry->SetActive(true);
-    m_itemObjList.emplace_back(entry);
+    engine::GameObject* entry = NewEntry();
+    if (!entry) return;
     if (auto* prop = entry->GetComponent<propItemModel>()) prop->showItem(key, element, m_ganplayerid);
   }
 }
 
 void WinGameProp::btnClick() {
-  const std::string name = UIWindow::selectedName();
-  Logger::info(Boxed("WinGameProp btnClick btnname:" + name));
-  if (name == "btn_close") close();
+  Logger::info(Boxed("WinGameProp btnClick btnname:" + UIWindow::selectedName()));
+  MatchShopWindow::btnClick();
 }
 
 }  // namespace Tessaro::TrevikGame

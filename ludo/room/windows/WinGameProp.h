@@ -11,65 +11,31 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "engine/canvas/CanvasScrollView.h"
 #include "engine/canvas/CanvasText.h"
-#include "engine/core/Event.h"
-#include "engine/core/GameObject.h"
-#include "ludo/room/UIWindow.h"
-#include "ludo/toolkit/JsonValue.h"
+#include "ludo/room/windows/MatchShopWindow.h"
 
 namespace Tessaro::TrevikGame {
 
-class LudoAudioGameUI;
-
-// One prop of the window.
-class propItemModel : public engine::Component {
+// One prop of the window: m_propData is the pool element, m_ganplayerid the target player.
+class propItemModel : public MatchShopItem {
  public:
-  JsonValue m_propData;  // the pool element
-  engine::Ref<LudoAudioGameUI> m_sceneScript;
-  std::int32_t m_ganplayerid = 0;  // the target player
-  std::int32_t m_propid = 0;
-
-  void OnEnable() override;
-  void OnDisable() override;
-
   void showItem(const std::string& key, const JsonValue& element, std::int32_t playerid);
-  void itemClick();
-
- private:
-  engine::Connections m_clicks;
+  void itemClick() override;
 };
 
-class WinGameProp : public UIWindowBase {
+class WinGameProp : public MatchShopWindow {
  public:
-  using NodeRef = engine::Ref<engine::GameObject>;
-
-  engine::Ref<engine::CanvasScrollView> mSVlist;
-  NodeRef mModelItem;  // entry template
   engine::Ref<engine::CanvasText> mLabZuan, mLabGold, mLabQuan;
-
-  std::vector<NodeRef> m_itemObjList;
-  engine::Ref<LudoAudioGameUI> m_sceneScript;
-  std::int32_t m_ganplayerid = 0;
-  JsonValue m_userInfo, m_data;
-
-  void OnEnable() override;
-  void OnDisable() override;
+  JsonValue m_data;
 
   // The data: {"id": the target player}.
   void refWinData(const Boxed& dataInfo);
-  void btnClick();
+  void btnClick() override;
 
  protected:
   std::string notifyName() const override;
   void onNotify(const Boxed& data) override { refWinData(data); }
-
- private:
-  engine::GameObject* Content() const;
-  void RemoveEntries();
-  engine::Connections m_controls;
 };
 
 }  // namespace Tessaro::TrevikGame

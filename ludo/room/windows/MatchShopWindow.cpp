@@ -1,13 +1,17 @@
-#include "ludo/room/windows/MatchShopEntry.h"
+#include "ludo/room/windows/MatchShopWindow.h"
 
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/canvas/CanvasText.h"
+#include "engine/core/Prefab.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
+#include "ludo/shell/Manager.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/cc/resources.h"
 
-namespace Tessaro::TrevikGame::MatchShopEntry {
+namespace Tessaro::TrevikGame {
+
+namespace MatchShopEntry {
 
 namespace {
 
@@ -61,4 +65,59 @@ void send(const LudoAudioGameUI* screen, const std::string& name, const JsonValu
   NetSocket::getInstance()->send(prefix + name, payload, false);
 }
 
-}  // namespace Tessaro::TrevikGame::MatchShopEntry
+}  // namespace MatchShopEntry
+
+// ---- entry ----
+
+void MatchShopItem::OnEnable() {
+  Manager* manager = Manager::current();
+  if (auto* screen = manager ? dynamic_cast<LudoAudioGameUI*>(manager->getSceneScript()) : nullptr) m_sceneScript = screen;
+  engine::Ref<MatchShopItem> self(this);
+  UIWindow::connectButtons(gameObject(), [self] {
+    if (self) self->itemClick();
+  }, {}, m_clicks);
+}
+
+void MatchShopItem::OnDisable() { m_clicks.Clear(); }
+
+// ---- window ----
+
+void MatchShopWindow::OnEnable() {
+  UIWindowBase::OnEnable();
+  if (auto* found = dynamic_cast<LudoAudioGameUI*>(screen())) m_sceneScript = found;
+  engine::Ref<MatchShopWindow> self(this);
+  UIWindow::connectButtons(gameObject(), [self] {
+    if (self) self->btnClick();
+  }, {mModelItem.get(), Content()}, m_controls);
+}
+
+void MatchShopWindow::OnDisable() {
+  UIWindowBase::OnDisable();
+  m_controls.Clear();
+  RemoveEntries();
+}
+
+void MatchShopWindow::btnClick() {
+  if (UIWindow::selectedName() == "btn_close") close();
+}
+
+engine::GameObject* MatchShopWindow::Content() const {
+  if (!mSVlist) return nullptr;
+  return mSVlist->content ? mSVlist->content->gameObject() : mSVlist->gameObject();
+}
+
+void MatchShopWindow::RemoveEntries() {
+  m_itemObjList.clear();
+  UIWindow::destroyChildren(Content());
+}
+
+engine::GameObject* MatchShopWindow::NewEntry() {
+  engine::GameObject* content = Content();
+  if (!mModelItem || !content) return nullptr;
+  engine::GameObject* entry = engine::Instantiate(mModelItem.get(), content);
+  entry->SetActive(true);
+  m_itemObjList.emplace_back(entry);
+  return entry;
+}
+
+}  // namespace Tessaro::TrevikGame
