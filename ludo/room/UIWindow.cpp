@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "engine/canvas/CanvasInput.h"
+#include "engine/core/World.h"
 #include "ludo/shell/Manager.h"
+#include "ludo/shell/Player.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/cc/director.h"
@@ -53,6 +55,56 @@ std::int32_t toggleValue(const std::string& name) {
     if (value > INT32_MAX) return -1;
   }
   return static_cast<std::int32_t>(value);
+}
+
+namespace {
+
+bool Within(const engine::GameObject* node, const engine::GameObject* ancestor) {
+  for (; node && ancestor; node = node->parent()) {
+    if (node == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void connectButtons(engine::GameObject* root, const std::function<void()>& onClick,
+                    std::initializer_list<const engine::GameObject*> skip, engine::Connections& into) {
+  if (!root) return;
+  for (engine::CanvasButton* button : root->GetComponentsInChildren<engine::CanvasButton>(true)) {
+    bool skipped = false;
+    for (const engine::GameObject* s : skip) skipped = skipped || Within(button->gameObject(), s);
+    if (!skipped) into += button->onClick.Connect(onClick);
+  }
+}
+
+void connectToggles(engine::CanvasToggleGroup* group, const std::function<void(engine::CanvasToggle&)>& onChange,
+                    engine::Connections& into) {
+  if (!group) return;
+  for (engine::CanvasToggle* toggle : group->gameObject()->GetComponentsInChildren<engine::CanvasToggle>(true)) {
+    if (toggle->group() != group) toggle->SetGroup(group);
+    engine::Ref<engine::CanvasToggle> ref(toggle);
+    into += toggle->onValueChanged.Connect([ref, onChange](bool) {
+      if (ref) onChange(*ref);
+    });
+  }
+}
+
+void destroyChildren(engine::GameObject* node) {
+  if (!node) return;
+  std::vector<engine::Ref<engine::GameObject>> children;
+  for (const auto& child : node->children()) children.emplace_back(child.get());
+  for (auto& child : children) {
+    if (child) engine::World::DestroyImmediate(child.get());
+  }
+}
+
+std::string itemCount(const std::string& id) {
+  Player* player = Player::current();
+  JsonValue count = player ? player->getPropByKey(id, "itemn") : JsonValue();
+  if (count.isInt() || count.isLong()) return std::to_string(count.asLong());
+  if (count.isString() && !count.asString().empty()) return count.asString();
+  return "0";
 }
 
 }  // namespace UIWindow

@@ -16,9 +16,13 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
+#include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "ludo/toolkit/Boxed.h"
 #include "ludo/toolkit/cc/resources.h"
@@ -47,6 +51,22 @@ std::string selectedName();
 // The value of a toggle named with a number ("toggle3" → 3): the first run of digits; -1 when
 // the name holds none.
 std::int32_t toggleValue(const std::string& name);
+
+// The window's one click handler on every button below root (root's own included), but those
+// inside the skipped subtrees (row and entry templates, lists of entries that handle their own
+// clicks). The connections end with `into`.
+void connectButtons(engine::GameObject* root, const std::function<void()>& onClick,
+                    std::initializer_list<const engine::GameObject*> skip, engine::Connections& into);
+// The toggles below the group's object join the group, and a change of any of them calls
+// onChange with that toggle.
+void connectToggles(engine::CanvasToggleGroup* group, const std::function<void(engine::CanvasToggle&)>& onChange,
+                    engine::Connections& into);
+// Destroys every child of node at once (so a list filled again in the same frame holds only
+// its new entries); nothing without a node.
+void destroyChildren(engine::GameObject* node);
+// The user's count of an item of the player's item table ("itemn" of item id) as text; "0"
+// when the user holds none.
+std::string itemCount(const std::string& id);
 
 }  // namespace UIWindow
 

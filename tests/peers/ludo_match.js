@@ -18,6 +18,9 @@
 //                        {playerid, chessid} of a token sent back to its yard (the mover's door
 //                        opens); "exp" 10 on reaching the goal
 //   "audiopk.result"    {players: [{id, rank, nick, avatar, openid}], winps, states, eventtime}
+//   "audiopk.face"      {playerid, faceid}          the user's face (the answer to its request)
+//   "audiopk.pushprop"  {senderid, playerid, propid}  the user's prop thrown at a seated player
+//                        (the answer to its request)
 // Props of the script (`props`: [{propid, pos, movepos?, next?}] on the board at the start): a
 // move that ends on a prop's cell takes it; the move's "props" lists what happened, first
 // first, each {propid, oldpos, pos, movepos?, playerid?}. A rocket (1) flies the token on to
@@ -27,7 +30,9 @@
 // Requests of the user: "audiopk.roll" {eventcount} on its turn to roll, "audiopk.move"
 // {chessid, step, eventcount} with a movable token and the rolled value. "eventcount" must be
 // the last event sent; otherwise error {code: 1, message: "8"} (out of step); "notturn" when it
-// is not the user's turn or the token may not move.
+// is not the user's turn or the token may not move. At any time of the match: "audiopk.face"
+// {faceid} and "audiopk.pushprop" {playerid, propid} (refused "noplayer" for a target that does
+// not play, "badrequest" for ids that are no numbers).
 //
 // Rules: a 6 brings a token from the yard to the seat's start cell and gives another roll, as
 // do a capture and a goal. The board: seat idx 1 to 4 starts at grid 39, 0, 13, 26 and enters
@@ -251,10 +256,25 @@ function createMatch(io) {
       beginTurn(m.seats[0]);
       runBots();
     },
-    // The user's roll and move requests; false for every other frame or without a match.
+    // The user's roll, move, face and prop requests; false for every other frame or without a
+    // match.
     handle(conn, frame) {
-      if (!m || m.phase === 'over' || (frame.event !== 'audiopk.roll' && frame.event !== 'audiopk.move')) return false;
+      if (!m || m.phase === 'over') return false;
       const p = frame.payload && typeof frame.payload === 'object' ? frame.payload : {};
+      if (frame.event === 'audiopk.face' || frame.event === 'audiopk.pushprop') {
+        m.conn = conn;
+        const number = (v) => typeof v === 'number' && Number.isInteger(v);
+        if (frame.event === 'audiopk.face') {
+          if (!number(p.faceid)) return refuse(conn, frame, 'badrequest'), true;
+          emit('audiopk.face', { playerid: m.userId, faceid: p.faceid }, frame.id);
+          return true;
+        }
+        if (!number(p.playerid) || !number(p.propid)) return refuse(conn, frame, 'badrequest'), true;
+        if (!m.seats.some((s) => s.id === p.playerid)) return refuse(conn, frame, 'noplayer'), true;
+        emit('audiopk.pushprop', { senderid: m.userId, playerid: p.playerid, propid: p.propid }, frame.id);
+        return true;
+      }
+      if (frame.event !== 'audiopk.roll' && frame.event !== 'audiopk.move') return false;
       m.conn = conn;
       if (p.eventcount !== m.eventcount) return refuse(conn, frame, '8'), true;
       const mine = m.turn.id === m.userId;

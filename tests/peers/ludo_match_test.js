@@ -135,6 +135,24 @@ const names = (list) => list.map((f) => f.event.replace('audiopk.', ''));
   assert.deepStrictEqual(m.props.map((p) => [p.propid, p.pos]), [[1, 10], [2, 20], [4, 30]]);
   assert.strictEqual(m.turn.id, 5);
 }
+// Faces and props at any time of the match, answered with the next count; refusals.
+{
+  const t = setUp({ gametype: 1, gamemode: 1 }, [3]);
+  const before = t.last();
+  const face = t.request('audiopk.face', { faceid: 4 });
+  assert.deepStrictEqual(face.map((f) => [f.event, f.id > 0, f.payload.playerid, f.payload.faceid, f.payload.eventcount]),
+                         [['audiopk.face', true, 5, 4, before + 1]]);
+  const prop = t.request('audiopk.pushprop', { playerid: 9, propid: 2 });
+  assert.deepStrictEqual(prop.map((f) => [f.event, f.payload.senderid, f.payload.playerid, f.payload.propid]),
+                         [['audiopk.pushprop', 5, 9, 2]]);
+  assert.strictEqual(t.request('audiopk.pushprop', { playerid: 77, propid: 2 })[0].error.message, 'noplayer');
+  assert.strictEqual(t.request('audiopk.pushprop', { playerid: 9 })[0].error.message, 'badrequest');
+  assert.strictEqual(t.request('audiopk.face', { faceid: '4' })[0].error.message, 'badrequest');
+  assert.strictEqual(t.match.state().eventcount, before + 2, 'refusals move no count');
+  // The user's roll still takes the count the face and prop moved on.
+  const roll = t.request('audiopk.roll', { eventcount: before + 2 });
+  assert.strictEqual(roll[0].event, 'audiopk.roll');
+}
 // Hung off a desk: started after the desk's start notice, requests before the desk's, commands.
 {
   const sent = [];

@@ -28,7 +28,8 @@
 //                 value by URLSearchParams
 // The desk:  the voice room's desk (ludo_desk.js) answers the desk requests of the client while
 //           one is open; its commands ("desk", "bot", "clock", "deskstate") are listed there.
-//           "ping" answers carry the desk clock.
+//           "ping" answers carry the desk clock. The match (ludo_match.js) and the store
+//           (ludo_store.js, "audiopk.transfer") hang off it with their own commands.
 // HTTP:     every request is printed as {ev: "http", method, path, headers, body, form}, form
 //           the body as Node's URLSearchParams reads it (an object of its fields), and
 //           answered by the first script for its path (404 without one):
@@ -60,6 +61,8 @@ const deskIo = {
 const desk = createDesk(deskIo);
 // The match plays on the desk once it starts (ludo_match.js).
 const match = require('./ludo_match').hook(desk, deskIo);
+// The skin shop's store answers its transfer requests (ludo_store.js).
+require('./ludo_store').hook(desk, deskIo);
 // The desk's countdown passes with real time too, not only with "clock".
 setInterval(desk.tick, 200).unref();
 

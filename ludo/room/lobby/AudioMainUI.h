@@ -133,6 +133,8 @@ class AudioMainUI : public engine::Component {
   NodeRef* Layer(const Window& win);
   // Loads the window's template (once) and shows the window with data.
   void OpenWindow(const Window& win, const JsonValue& data);
+  // The shop list of the layer gets the shop icon's jump link as its shopUrl.
+  void ShopUrlToList(const NodeRef& layer);
   // The desk refresh after a desk answer: the desk from the event, the seats, then the
   // countdown or my room state.
   void LobbyRefresh(const std::string& name, bool changeroom, const JsonValue& desk);

@@ -9,6 +9,7 @@
 #include "ludo/room/UIWindow.h"
 #include "ludo/room/lobby/AudioMainUI.h"
 #include "ludo/room/lobby/LuAudioMain.h"
+#include "ludo/room/windows/WinAudioShopList.h"
 #include "ludo/shell/ChargeManager.h"
 #include "ludo/shell/GameUtil.h"
 #include "ludo/shell/Manager.h"
@@ -17,6 +18,7 @@
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/Dialog.h"
 #include "ludo/toolkit/Logger.h"
+#include "ludo/toolkit/cc/Methods.h"
 #include "ludo/toolkit/cfg.h"
 
 namespace Tessaro::TrevikGame {
@@ -112,6 +114,24 @@ engine::GameObject* AudioMainUI::getUIWindow(const Window& win) const {
 
 bool AudioMainUI::isUIWindowShow(const Window& win) const { return UIWindow::isShown(getUIWindow(win)); }
 
+void AudioMainUI::ShopUrlToList(const NodeRef& layer) {
+  auto* list = layer ? layer->GetComponent<WinAudioShopList>() : nullptr;
+  if (!list || !shopIcon) return;
+  // The jump link of the shop icon's component (its "GetUrl").
+  for (const auto& comp : shopIcon->components()) {
+    try {
+      if (cc::BoundMethod getUrl = cc::GetMethod(comp.get(), "GetUrl")) {
+        const Boxed url = getUrl({});
+        if (const std::string* text = url.getIf<std::string>()) list->shopUrl = *text;
+        return;
+      }
+    } catch (const std::exception& e) {
+      Info(std::string("AudioMainUI shop icon GetUrl failed: ") + e.what());
+      return;
+    }
+  }
+}
+
 engine::GameObject* AudioMainUI::loadResCallback(const cc::Template& fab) {
   return UIWindow::place(fab, gameObject());
 }
@@ -133,7 +153,10 @@ void AudioMainUI::OpenWindow(const Window& win, const JsonValue& data) {
         if (target == &wins.SHOPLIST && !self->shopIcon) return;
         if (target == &wins.BADGESPLIT && !self->m_platformRewardData) return;
         NodeRef* field = self->Layer(*target);
-        if (!*field) *field = self->loadResCallback(*fab);
+        if (!*field) {
+          *field = self->loadResCallback(*fab);
+          if (target == &wins.SHOPLIST && *field) self->ShopUrlToList(*field);
+        }
         if (!*field) return;
         self->showUIWindow(*target, target == &wins.BADGESPLIT ? self->m_platformRewardData : data);
       });

@@ -226,6 +226,32 @@ TEST_F(DeskPeerTest, TheCountdownStartsWithEnoughPlayersStopsBelowAndTheDeskCloc
   EXPECT_EQ(players[0]["quit"], 1);
 }
 
+TEST_F(DeskPeerTest, InTheMatchTheUsersFaceAndPropComeBackAsMatchEvents) {
+  Open({{{"id", 6001}}}, {{"need", 2}, {"countdown", 1}});
+  DeskClient client(port);
+  ASSERT_TRUE(client.Opened());
+  // Before a match nothing answers them.
+  EXPECT_FALSE(client.Request("audiopk.face", {{"faceid", 2}}, 300ms));
+  ASSERT_TRUE(client.Request("audiopk.sitdown"));
+  ASSERT_TRUE(peer.Do({{"cmd", "clock"}, {"advance", 1}}));
+  ASSERT_TRUE(client.Notice("audiopk.startgame"));
+  auto first = client.Notice("audiopk.rollstart");
+  ASSERT_TRUE(first);
+  const int count = (*first)["payload"]["eventcount"].get<int>();
+
+  auto face = client.Request("audiopk.face", {{"faceid", 7}});
+  ASSERT_TRUE(face && face->contains("payload"));
+  EXPECT_EQ((*face)["payload"]["playerid"], kUser);
+  EXPECT_EQ((*face)["payload"]["faceid"], 7);
+  EXPECT_GT((*face)["payload"]["eventcount"].get<int>(), count);
+  auto prop = client.Request("audiopk.pushprop", {{"playerid", 6001}, {"propid", 3}});
+  ASSERT_TRUE(prop && prop->contains("payload"));
+  EXPECT_EQ((*prop)["payload"], (json{{"senderid", kUser}, {"playerid", 6001}, {"propid", 3},
+                                      {"eventcount", (*face)["payload"]["eventcount"].get<int>() + 1},
+                                      {"servertimestamp", (*prop)["payload"]["servertimestamp"]}}));
+  EXPECT_EQ(Refusal(client.Request("audiopk.pushprop", {{"playerid", 7777}, {"propid", 3}})), "noplayer");
+}
+
 TEST_F(DeskPeerTest, AScriptedAnswerComesBeforeTheDeskAndNoDeskAnswersNothing) {
   DeskClient client(port);
   ASSERT_TRUE(client.Opened());

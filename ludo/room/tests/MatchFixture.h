@@ -1,9 +1,9 @@
 #pragma once
 // The match bundle "Ludo" as content delivers it: the shipped sample of ludo/assets/ludo_match
 // (token template, skeleton data of two skins) and test files beside it (sounds, a picture, a
-// small template, bad skeleton data), built by mkcontent and served on loopback; the shell's
-// entry object started in stand-alone mode and the bundle registered, so its app is the match
-// app.
+// small template, bad skeleton data, common face and prop icons), built by mkcontent and served
+// on loopback; the shell's entry object started in stand-alone mode and the bundle registered,
+// so its app is the match app.
 
 #include <filesystem>
 #include <memory>
@@ -67,6 +67,14 @@ class MatchFixture : public ShellFixture {
         R"({ "name": "negative", "animations": [ { "name": "static_red", "duration": -1 } ] })");
     add("Spine/people/29002/29002_SkeletonData.asset", "empty.asset.json", R"({ "name": "empty", "animations": [] })");
     bundles.push_back({{"name", "match_test"}, {"assets", extra}});
+    // The common icons of the face and prop windows: faces 1 to 10 and the prop 3.
+    nlohmann::json icons = nlohmann::json::array();
+    for (int n = 1; n <= 11; ++n) {
+      const std::string file = n <= 10 ? "emoji" + std::to_string(n) + ".png" : "3.png";
+      icons.push_back({{"address", "Common/Texture/gameicon/" + file}, {"file", file}});
+      engine::test::WriteText(assets / "icons_test" / file, std::string(png.begin(), png.end()));
+    }
+    bundles.push_back({{"name", "icons_test"}, {"assets", icons}});
     engine::test::WriteText(assets / "content.json", nlohmann::json{{"id", "demo"}, {"bundles", bundles}}.dump());
     Build();
     Serve();

@@ -55,13 +55,6 @@ bool Seconds(const JsonValue& v, std::int64_t& out) {
   return true;
 }
 
-bool Within(const engine::GameObject* node, const engine::GameObject* ancestor) {
-  for (; node && ancestor; node = node->parent()) {
-    if (node == ancestor) return true;
-  }
-  return false;
-}
-
 std::int32_t RankOf(const JsonValue& player) {
   const JsonValue rank = player.get("rank");
   return rank.isInt() ? rank.asInt() : -1;
@@ -84,12 +77,10 @@ void WinAudioGameResult::OnEnable() {
   if (g_right) SceneNodeExtension::setZIndex(g_right, 11);
   SetWinOpen(true);
   engine::Ref<WinAudioGameResult> self(this);
-  for (engine::CanvasButton* button : gameObject()->GetComponentsInChildren<engine::CanvasButton>(true)) {
-    if (Within(button->gameObject(), listItem.get())) continue;  // the rows take their own
-    m_clicks += button->onClick.Connect([self] {
-      if (self) self->MainClicked();
-    });
-  }
+  // The rows take their own clicks.
+  UIWindow::connectButtons(gameObject(), [self] {
+    if (self) self->MainClicked();
+  }, {listItem.get()}, m_clicks);
 }
 
 void WinAudioGameResult::OnDisable() {

@@ -1,4 +1,4 @@
-// The login through the module API, as the host app runs it: the shipped content with a small
+// The login through the module API, as the host app runs it: the shipped content with its
 // "MainUI" sample scene, built by mkcontent and served on loopback, the stand-in host bridges
 // answering the game's host calls, and the loopback Ludo server (account HTTP and game
 // WebSocket) found through the process environment. The module is started again between the
@@ -38,7 +38,9 @@
 namespace Tessaro::TrevikGame::test {
 namespace {
 
-// The sample lobby screen: as the real one does when it opens, it dismisses the host's loading.
+// The main scene's script of the shipped sample scene lives with the voice room, above this
+// program; in its place a stand-in that, as a lobby screen does when it opens, dismisses the
+// host's loading.
 class MainUI : public engine::Component {
  public:
   void onCreate(JsonValue) { SdkManager::getInstance()->hideLoading("MainUI onCreate"); }
@@ -61,14 +63,6 @@ class ModuleLoginTest : public ::testing::Test {
   void SetUp() override {
     root = engine::test::FreshFolder("ludo-module-login");
     fs::copy(LUDO_ASSETS, root / "assets", fs::copy_options::recursive);
-    json content = json::parse(engine::test::ReadText(root / "assets/content.json"));
-    content["bundles"].push_back(
-        {{"name", "sample_scenes"}, {"assets", {{{"address", "MainUI"}, {"file", "MainUI.json"}, {"type", "scene"}}}}});
-    engine::test::WriteText(root / "assets/content.json", content.dump());
-    engine::test::WriteText(
-        root / "assets/sample_scenes/MainUI.json",
-        json{{"name", "MainUI"},
-             {"objects", {{{"name", "Canvas"}, {"components", {{{"type", "Tessaro.TrevikGame.MainUI"}}}}}}}}.dump());
     std::string output;
     ASSERT_EQ(engine::test::RunMkcontent((root / "assets").string() + " " + (root / "site/ludo").string(), &output), 0)
         << output;
