@@ -20,6 +20,7 @@
 #include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/ShooterPrefs.h"
 
 namespace XGame {
 
@@ -54,15 +55,15 @@ struct DoneRecord {
   }
   void SetId(const std::string& value) const {
     id = value;
-    engine::Prefs::SetString(idKey, value);
+    ShooterPrefs::SetString(idKey, value);
   }
   void SetChapter(std::int32_t value) const {
     chapter = value;
-    engine::Prefs::SetInt(chapterKey, value);
+    ShooterPrefs::SetInt(chapterKey, value);
   }
   void SetLevel(std::int32_t value) const {
     level = value;
-    engine::Prefs::SetInt(levelKey, value);
+    ShooterPrefs::SetInt(levelKey, value);
   }
 };
 

@@ -21,6 +21,7 @@
 #include "shooter/battle/scene/SceneArchive.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/XResources.h"
 
@@ -359,15 +360,15 @@ void SceneMgr::Initialize() {
 }
 
 void SceneMgr::Save() {
-  engine::Prefs::SetString("current_scene", current);
-  engine::Prefs::SetString("current_env", current_env);
+  ShooterPrefs::SetString("current_scene", current);
+  ShooterPrefs::SetString("current_env", current_env);
   std::string groups;
   for (const auto& [group, ids] : _DictGroupScenes) {
     if (!groups.empty()) groups += ";";
     groups += std::to_string(group) + ":";
     for (std::size_t i = 0; i < ids.size(); ++i) groups += (i ? "," : "") + ids[i];
   }
-  engine::Prefs::SetString("group_scenes", groups);
+  ShooterPrefs::SetString("group_scenes", groups);
   engine::Log::Info(groups);
 }
 

@@ -13,6 +13,7 @@
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/economy/RouletteTable.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/ui/battle/BattleRows.h"
@@ -240,7 +241,7 @@ std::int32_t GamePlayUIMgr::GetSpecialEvent() {
     mHasSpecialEvents.push_back(id);
     std::string joined;
     for (const std::int32_t drawn : mHasSpecialEvents) joined += (joined.empty() ? "" : ",") + std::to_string(drawn);
-    engine::Prefs::SetString(kSpecialEvents, joined);
+    ShooterPrefs::SetString(kSpecialEvents, joined);
   }
   return id;
 }
