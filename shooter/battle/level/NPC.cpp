@@ -126,14 +126,20 @@ void NPCShangRen::ShangRenChapterLv(std::int32_t value) {
 }
 
 void NPCShangRen::ChouJiang() {
-  ++lotteries;
   if (ChouJiangDone()) {
     FinishInteraction(nullptr, true);
     return;
   }
   ChouJiangEventData data;
-  data.Datas = ChouJiangMgr::GetChouJiangList(StageKey());
-  if (data.Datas.size() != kPrizes) return;
+  const std::string key = StageKey();
+  data.Datas = ChouJiangMgr::GetChouJiangList(key);
+  if (data.Datas.size() != kPrizes) {
+    // No lottery can be drawn on this stage: it counts as finished, so the stage goes on.
+    engine::Log::Warning("NPCShangRen.ChouJiang: the prizes of [" + key + "] are " + std::to_string(data.Datas.size()) +
+                         ", not 6: no lottery");
+    FinishInteraction(nullptr, true);
+    return;
+  }
   data.DrawIndex = Random::Range(0, static_cast<std::int32_t>(kPrizes));
   OnActivated.Raise(data);
 }
