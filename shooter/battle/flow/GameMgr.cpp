@@ -417,6 +417,10 @@ void GameMgr::OnApplicationPause(bool paused) {
   if (paused && ins == this && GameData::InBattle()) CacheData();
 }
 
+void GameMgr::OnApplicationQuit() {
+  if (ins == this && GameData::InBattle()) CacheData();
+}
+
 void GameMgr::OnDestroy() {
   subscriptions.clear();
   if (ins == this) ins = nullptr;
