@@ -16,7 +16,10 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/routine/Awaitables.h"
+#include "engine/text/Format.h"
 #include "shooter/battle/Random.h"
+#include "shooter/battle/live/FrameModels.h"
+#include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/scene/SceneArchive.h"
 #include "shooter/config/CfgMgr.h"
@@ -320,8 +323,9 @@ void SceneMgr::InstallHooks() {
     UpdateSceneSetting(name, version, datas);
   };
   CoreHooks::scenePath = [](std::int32_t chapter, std::int32_t level, bool isContinue) {
-    std::string path = GetScenePath(std::to_string(chapter) + "-" + std::to_string(level), isContinue);
-    return std::make_pair(std::move(path), current_env);
+    std::pair<std::string, std::string> scene;
+    GetScenePath(chapter, level, scene.first, scene.second, isContinue);
+    return scene;
   };
   CoreHooks::getSceneSetting = [](std::string scenePath) { return IE_GetSceneSetting(std::move(scenePath)); };
   CoreHooks::loadBattleScene = [](std::string scenePath, bool) { return AsyncLoadScene(std::move(scenePath)); };
@@ -352,6 +356,21 @@ std::vector<std::string> SceneMgr::GetScenePath(std::int32_t) {
     std::erase_if(rows, [drawn](const Config::scenes::Record* row) { return row->theme() == drawn->theme(); });
     result.push_back(drawn->path() + ";" + drawn->path_env());
   }
+}
+
+void SceneMgr::GetScenePath(std::int32_t chapter, std::int32_t chapterLv, std::string& path, std::string& envPath,
+                            bool /*continueBattle*/) {
+  XFrameModel::Clear();
+  std::string entry;
+  if (const XGameModel* model = XGameModel::Ins()) {
+    entry = model->GetScenePath(chapterLv);
+  } else {
+    engine::Log::Error(engine::text::Format("the chapter lv [{0}] path = null", chapterLv));
+  }
+  engine::Log::Info(engine::text::Format("GetScenePath [{0}-{1}] {2} ", chapter, chapterLv, entry));
+  const std::size_t cut = entry.find(';');
+  path = entry.substr(0, cut);
+  envPath = cut == std::string::npos ? std::string() : entry.substr(cut + 1, entry.find(';', cut + 1) - cut - 1);
 }
 
 void SceneMgr::Initialize() {
