@@ -1,8 +1,12 @@
 #pragma once
-// For the tests that run the scene manager's real hooks into the core.
+// For the tests that run the scene manager's real hooks into the core, and the live-room game
+// model that a room's state fills with the run's scenes.
 
+#include <string>
 #include <tuple>
+#include <vector>
 
+#include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/core/CoreHooks.h"
 
@@ -28,6 +32,20 @@ class SceneHooksScope {
   std::tuple<decltype(CoreHooks::updateSceneSetting), decltype(CoreHooks::scenePath), decltype(CoreHooks::getSceneSetting),
              decltype(CoreHooks::loadBattleScene), decltype(CoreHooks::setOtherAccountInfo)>
       kept_;
+};
+
+// The live-room game model of a room whose state starts chapter 1 at its first level with
+// `paths` as the run's scenes.
+struct RoomWithScenes {
+  explicit RoomWithScenes(std::vector<std::string> paths) {
+    model.Init();
+    XServerData::State state;
+    state.chapter = 1;
+    state.chapterLv = 1;
+    state.paths = std::move(paths);
+    model.OnState(state);
+  }
+  XGameModel model;
 };
 
 }  // namespace XGame::testing

@@ -16,7 +16,6 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "shooter/battle/live/FrameModels.h"
-#include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/scene/SceneArchive.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/tests/SceneHooksScope.h"
@@ -426,13 +425,7 @@ TEST_F(SceneMgrTest, OneLevelsSceneIsTheRoomStatesEntryForIt) {
   EXPECT_EQ(lookUp(1), Scene("", ""));  // no live-room game model: no entry
   EXPECT_TRUE(log.Contains("the chapter lv [1] path = null"));
 
-  XGameModel model;
-  model.Init();
-  XServerData::State state;
-  state.chapter = 1;
-  state.chapterLv = 1;
-  state.paths = {"Ch1/A;Env/A", "Ch1/C;", "Ch1/D"};
-  model.OnState(state);
+  const RoomWithScenes roomState({"Ch1/A;Env/A", "Ch1/C;", "Ch1/D"});
   XFrameModel::m_createInfo = {10000001, 10000002};
   EXPECT_EQ(lookUp(1), Scene("Ch1/A", "Env/A"));
   EXPECT_TRUE(XFrameModel::m_createInfo.empty());  // the frame model forgets what it created

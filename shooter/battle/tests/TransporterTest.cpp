@@ -18,7 +18,6 @@
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/level/Transporter.h"
 #include "shooter/battle/live/FrameModels.h"
-#include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/team/Leader.h"
@@ -199,13 +198,7 @@ TEST_F(TransporterTest, AStageWithANextStageLeavesSixSecondsAfterTheOpening) {
 // viewer's frame model alike; the third stage is the chapter's last and reports the win.
 TEST_F(TransporterTest, AChapterOfThreeStagesTakesEachNextSceneFromTheRoomsState) {
   const testing::SceneHooksScope hooks;
-  XGameModel model;
-  model.Init();
-  XServerData::State state;
-  state.chapter = 1;
-  state.chapterLv = 1;
-  state.paths = {"Scenes/one;Env/one", "Scenes/two;", "Scenes/three;Env/three"};
-  model.OnState(state);
+  const testing::RoomWithScenes roomState({"Scenes/one;Env/one", "Scenes/two;", "Scenes/three;Env/three"});
   Captain(glm::vec3(0.0f));
   for (int stage = 1; stage <= 2; ++stage) {
     SCOPED_TRACE(stage);
