@@ -164,7 +164,7 @@ TEST_F(GateTest, UnreachableGates) {
 
   // A name that does not resolve: no value at all. The resolver runs off the main thread (a
   // label longer than 63 characters is refused without asking any server).
-  for (const std::string host : {std::string(), std::string(70, 'g') + ".invalid"}) {
+  for (const std::string& host : {std::string(), std::string(70, 'g') + ".invalid"}) {
     gate->host = host;
     EXPECT_EQ(Run(&GateClient::IAppHost), std::nullopt) << host;
   }
