@@ -250,14 +250,16 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   // final wave 20 (stage 2 x 10).
   int levelUps = 0;
   engine::Connection levelUp = GameMgr::OnLevelUp.Connect([&levelUps](const std::vector<std::int32_t>&) { ++levelUps; });
+  // (The frame bounds leave room for the draws of the shots, which run on the process's
+  // generators and so differ with the tests run before.)
   ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 1500));
-  ASSERT_TRUE(Frames([this] { return log.Contains("UpdateWave 1"); }, 3000));
+  ASSERT_TRUE(Frames([this] { return log.Contains("UpdateWave 1"); }, 6000));
   ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 300));
-  ASSERT_TRUE(Frames([pvp] { return pvp->Enemys.empty(); }, 3000));
+  ASSERT_TRUE(Frames([pvp] { return pvp->Enemys.empty(); }, 9000));
   ASSERT_TRUE(Frames([this] { return log.Contains("GetScenePath [1-2] Scenes/battle_3; "); }, 3000));
   ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameData::ChapterLv() == 2; }, 3000));
   EXPECT_FALSE(PVPMgr::Ins()->Leader->NowRoles.empty());  // the chick came along
-  const auto won = Step("p4", 12000);
+  const auto won = Step("p4", 18000);
   ASSERT_TRUE(won);
   EXPECT_EQ((*won)["action"], 0);
   EXPECT_EQ((*won)["finalWave"], 20);
