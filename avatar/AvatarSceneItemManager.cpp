@@ -137,6 +137,8 @@ engine::Task<bool> AvatarSceneItemManagerImplementation::SetAvatarScene(std::str
   auto self = shared_from_this();
   engine::Log::Info("SetAvatarScene " + address);
   const uint64_t change = ++changes_;
+  // A newer change began meanwhile (or the manager is gone): that one decides what shows.
+  auto superseded = [this, change] { return change != changes_ || !host; };
   // Any kind, so that an AvatarScene3D is taken as the AvatarScene it is.
   DataAssetHandle<AvatarScene> handle = DataAssets::LoadAny(address).As<AvatarScene>();
   if (async) {
@@ -144,10 +146,8 @@ engine::Task<bool> AvatarSceneItemManagerImplementation::SetAvatarScene(std::str
   } else {
     handle.WaitForCompletion();
   }
-  if (change != changes_ || !host) {
-    // A newer change began meanwhile (or the manager is gone): it decides what shows.
+  if (superseded()) {
     ReleaseQuietly(handle);
-    LuAvatarBridgeDelegate::OnAvatarItemUsed(address, false);
     co_return false;
   }
   std::shared_ptr<const AvatarScene> scene = handle.Result();
@@ -157,19 +157,30 @@ engine::Task<bool> AvatarSceneItemManagerImplementation::SetAvatarScene(std::str
     LuAvatarBridgeDelegate::OnAvatarItemUsed(address, false);
     co_return false;
   }
-  ReleaseQuietly(CurrentAvatarSceneHandle);
-  CurrentAvatarSceneHandle = handle;
+  // The backdrop on screen and its load stay until the new one has been made.
   engine::GameObject* root = host->gameObject();
-  for (const auto& child : root->children()) engine::World::Destroy(child.get());
   auto made = scene->SceneTemplate.InstantiateAsync(root);
   co_await made;
-  if (!host) co_return false;
-  if (made.Status() != engine::AsyncOperationStatus::Succeeded || !made.Result()) {
+  if (superseded()) {
     if (made.IsValid()) engine::ContentSystem::Release(made);
-    engine::Log::Error("SetAvatarScene " + address + ": the backdrop template '" + scene->SceneTemplate.AssetGUID() +
-                       "' did not instantiate");
+    ReleaseQuietly(handle);
     co_return false;
   }
+  if (made.Status() != engine::AsyncOperationStatus::Succeeded || !made.Result()) {
+    if (made.IsValid()) engine::ContentSystem::Release(made);
+    ReleaseQuietly(handle);
+    engine::Log::Error("SetAvatarScene " + address + ": the backdrop template '" + scene->SceneTemplate.AssetGUID() +
+                       "' did not instantiate");
+    LuAvatarBridgeDelegate::OnAvatarItemUsed(address, false);
+    co_return false;
+  }
+  engine::GameObject* backdrop = made.Result().get();
+  root = host->gameObject();
+  for (const auto& child : root->children()) {
+    if (child.get() != backdrop) engine::World::Destroy(child.get());
+  }
+  ReleaseQuietly(CurrentAvatarSceneHandle);
+  CurrentAvatarSceneHandle = handle;
   if (host->CustomizationSource == CustomizationSource::LocalUser) {
     if (auto user = NativeBridge::UserCustomizationData()) {
       Norbrix::SceneItemConfig item;

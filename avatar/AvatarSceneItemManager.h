@@ -3,8 +3,10 @@
 // the manager's object) that the customisation data of the manager's source names under the
 // scene-item kind AvatarScene, else the configured default. The data's notices and the host's
 // "SetAvatarScene" (a content key) and "SetDefaultAvatarScene" messages change it; a local
-// user's choice is written into the user's data. Changes are last-request-wins: a change that
-// ends after a newer one began lets its load go, shows nothing and reports failure.
+// user's choice is written into the user's data. The backdrop on screen (and its load) stays
+// until the next one has been made. Changes are last-request-wins: a change overtaken by a
+// newer one, while it loads or while its backdrop is made, lets go of what it loaded and made
+// and reports nothing; a change that fails (its asset or its template) reports failure once.
 //
 //   { "kind": "AvatarScene", "name": "scene_beach", "SceneTemplate": "scene_beach_tmpl" }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/content/ContentSystem.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/routine/Unhandled.h"
 
@@ -142,3 +143,10 @@ void DataAssets::ReleaseContent(const engine::AsyncOperationHandle<>& handle) {
 }
 
 }  // namespace Lumo
+
+// Template fields of type std::shared_ptr<const AvatarDataAsset>: {"asset": key} or the
+// document written inline, read by the document's own kind.
+[[maybe_unused]] static const bool kDataAssetFieldKind = (engine::Assets::RegisterDocumentKind<const Lumo::AvatarDataAsset>(
+                                                              "avatar data asset",
+                                                              [](const nlohmann::json& doc) { return Lumo::DataAssets::Read(doc); }),
+                                                          true);

@@ -24,6 +24,10 @@
 // Values in documents: colours are four floats [r, g, b, a] in 0..1; enumerations are their
 // member name or number; a map (kept in its order, as the content gives it) is a list of
 // [key, value] pairs, each key at most once. Main thread only.
+//
+// A component field of type std::shared_ptr<const AvatarDataAsset> (or a list of them) names
+// a data asset as any template asset field does: {"asset": key} of a loaded asset, or the
+// document written inline; its kind reads it.
 
 #include <cstdint>
 #include <exception>

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include <glm/vec4.hpp>
 
@@ -31,6 +32,12 @@ bool HasExpired(int64_t expiredTimeStamp);
 
 // The local user's data, or null.
 Norbrix::AvatarCustomizationData* UserData();
+
+// The expiry to record in the user's data for an item put on under `address` whose asset is
+// named `name`: the one the use gave; a use without one (-1) keeps what the data holds for the
+// item (under its name, else under its key, wearables first), else -1.
+int64_t RecordedExpiry(const Norbrix::AvatarCustomizationData& user, int64_t given, const std::string& name,
+                       const std::string& address);
 
 // Colours "CustomColor", "_TipColor" and "_RootColor" of every mesh of a skinned hair item.
 void ColourHair(WearableItem* item, const glm::vec4& color);

@@ -199,7 +199,7 @@ engine::Task<> LuAvatarImplementation::MakeupFace(std::shared_ptr<const FaceMake
         Norbrix::FaceMakeupInfo info;
         info.set_key(makeup->name);
         info.set_type(static_cast<Norbrix::FaceMakeupType>(type));
-        info.set_expiredtime(expiredTimeStamp);
+        info.set_expiredtime(detail::RecordedExpiry(*user, expiredTimeStamp, makeup->name, address));
         (*user->mutable_facemakup())[static_cast<int32_t>(type)] = std::move(info);
       }
     }

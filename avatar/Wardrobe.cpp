@@ -44,17 +44,6 @@ void RemoveUserWearable(WearableItemType type) {
   if (auto* user = UserData()) user->mutable_wearableitems()->erase(static_cast<int32_t>(type));
 }
 
-// The expiry the user's data holds for a key (its wearables first, then its makeups), or -1.
-int64_t StoredExpiry(const AvatarCustomizationData& user, const std::string& key) {
-  for (const auto& [type, worn] : user.wearableitems()) {
-    if (worn.key() == key) return worn.expiredtime();
-  }
-  for (const auto& [type, applied] : user.facemakup()) {
-    if (applied.key() == key) return applied.expiredtime();
-  }
-  return kNoExpiry;
-}
-
 // Sets blend shape 0 of a mesh that has one.
 void SetFirstBlendShape(engine::SkinnedModel* mesh, float weight) {
   if (mesh && mesh->blendShapeCount() > 0) mesh->SetBlendShapeWeight(0, weight);
@@ -76,6 +65,27 @@ int64_t NowMilliseconds() {
 bool HasExpired(int64_t expiredTimeStamp) { return expiredTimeStamp >= 1 && NowMilliseconds() > expiredTimeStamp; }
 
 AvatarCustomizationData* UserData() { return NativeBridge::UserCustomizationData().get(); }
+
+namespace {
+// The expiry the user's data holds for a key (its wearables first, then its makeups), or -1.
+int64_t StoredExpiry(const AvatarCustomizationData& user, const std::string& key) {
+  for (const auto& [type, worn] : user.wearableitems()) {
+    if (worn.key() == key) return worn.expiredtime();
+  }
+  for (const auto& [type, applied] : user.facemakup()) {
+    if (applied.key() == key) return applied.expiredtime();
+  }
+  return kNoExpiry;
+}
+}  // namespace
+
+int64_t RecordedExpiry(const AvatarCustomizationData& user, int64_t given, const std::string& name,
+                       const std::string& address) {
+  if (given != kNoExpiry) return given;
+  int64_t expiry = StoredExpiry(user, name);
+  if (expiry == kNoExpiry && name != address) expiry = StoredExpiry(user, address);
+  return expiry;
+}
 
 void ColourHair(WearableItem* item, const glm::vec4& color) {
   auto* skinned = dynamic_cast<SkinnedItem*>(item);
@@ -326,12 +336,10 @@ engine::Task<> LuAvatarImplementation::Wear(std::shared_ptr<const WearableItemCo
         if (isDefaultItem) {
           RemoveUserWearable(type);
         } else {
-          int64_t expiry = expiredTimeStamp != kNoExpiry ? expiredTimeStamp : StoredExpiry(*user, config->name);
-          if (expiry == kNoExpiry && config->name != address) expiry = StoredExpiry(*user, address);
           Norbrix::WearableInfo info;
           info.set_key(config->name);
           info.set_type(static_cast<Norbrix::WearableType>(type));
-          info.set_expiredtime(expiry);
+          info.set_expiredtime(detail::RecordedExpiry(*user, expiredTimeStamp, config->name, address));
           (*user->mutable_wearableitems())[static_cast<int32_t>(type)] = std::move(info);
         }
       }

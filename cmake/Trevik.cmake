@@ -2,6 +2,12 @@
 
 set(TREVIK_WARNINGS -Wall -Wextra)
 
+# GCC declares the sized forms of operator delete in C++14 and later; clang 14 only with this
+# (the routine frames free themselves with their size and alignment).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
+endif()
+
 # The sanitizer builds keep line tables only: their reports still name every frame's file and
 # line, while full debug information (every test program links most of the module) made the
 # test build about 17 GB. Set TREVIK_SANITIZER_DEBUG_INFO=-g for a build to step through.

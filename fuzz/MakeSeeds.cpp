@@ -1,8 +1,9 @@
 // Writes the seed corpus of every fuzz target from the project's own fixtures: the shipped
 // and test tables (encoded by protoc at build time), the demo content built by mkcontent,
 // the scene documents and UI packages of the games, the host simulator's scripts, the
-// formatting cases, the image decoder's test pictures, and, for the wire formats whose fixtures live in test code, messages of
-// the same shapes written with the project's own encoders.
+// formatting cases, the image decoder's test pictures, the documents that tests write in
+// their code (asset files, battle layouts), and, for the wire formats whose fixtures live in
+// test code, messages of the same shapes written with the project's own encoders.
 //
 //   fuzz_make_seeds OUT SOURCE_DIR TABLES_DIR FIXTURE_TABLES_DIR CONTENT_DIR IMAGES_DIR
 //
@@ -22,6 +23,7 @@
 
 #include "avatar/messages.h"
 #include "betting_b/common/Protocol.h"
+#include "engine/core/Json.h"
 #include "shooter/config/ConfigSchema.h"
 #include "fuzz/MessageCatalogue.h"
 #include "shooter/core/data/ProgramKey.h"
@@ -230,6 +232,110 @@ void FamilyASeeds() {
   Seed("family_a_answers", "refused", std::string(1, '\1') + R"({"error":501,"errorMsg":"expired","data":null})");
 }
 
+// ----- Ludo: the shapes of the shell tests' game server frames and account answers
+
+void LudoSeeds() {
+  const std::map<std::string, std::vector<std::string>> frames{
+      {"notices",
+       {R"({"event":"radio","id":0,"payload":{"type":2,"msg":"a%20b+c%E6%97%A5"}})",
+        R"({"event":"radio","id":0,"payload":{"type":1,"msg":"x","times":3}})",
+        R"({"event":"cast.notice","id":0,"payload":{"content":"hello"}})",
+        R"({"event":"emergency","id":0,"payload":{"shieldactivation":1}})",
+        R"({"event":"board","id":0,"payload":{"type":1,"msg":"m"}})",
+        R"({"event":"cast.user.update","id":0,"payload":{"gold":{"gold":7},"nick":"n","gift_daily":"first","gift_gold":5}})",
+        R"({"event":"x","id":0,"payload":{"info_update":{"gold":10,"roomcard":2,"gvp":1},"item_update":[],"default_notice":[{"content":"d"}]}})",
+        R"({"event":"ping","id":0,"payload":{"pingtime":1800000000000,"servertimestamp":1700000000}})"}},
+      {"signin",
+       {R"({"event":"lobby.signin","id":100,"payload":{"user":{"id":5,"nick":"n"},"shield":1,"gamevers":{"ludo":"1"},"infos":{"gameid":"audiopk","roomid":"r1","deskid":4}}})",
+        R"({"event":"signin","id":101,"payload":{"gamename":"audiopk"}})",
+        R"({"event":"gameicon","id":102,"payload":{"list":[1,2]}})",
+        R"({"event":"signout","id":0,"payload":{}})"}},
+      {"errors",
+       {R"({"event":"lobby.signin","id":100,"error":{"code":11,"message":"bad"}})",
+        R"({"event":"e","id":0,"error":{"code":3,"message":"8"}})",
+        R"({"event":"e","id":0,"error":{"code":"12","message":"gvp4"}})",
+        R"({"event":"e","id":0,"error":{"code":9999}})",
+        R"({"event":"x","id":5,"payload":{"error":{"message":"tip"}}})"}},
+      {"match",
+       {R"({"event":"audiopk.rollstart","id":0,"payload":{"playerid":6,"eventcount":1}})",
+        R"({"event":"audiopk.roll","id":0,"payload":{"playerid":6,"dice":3,"eventcount":2}})",
+        R"({"event":"audiopk.move","id":0,"payload":{"playerid":6,"chessid":2,"step":3,"path":[13,14,15],"eventcount":3}})",
+        R"({"event":"audiopk.syncinfo","id":104,"payload":{"state":1,"deskinfo":{"desk":{"turnid":6,"eventcount":4,"state":"playing"}}}})"}},
+  };
+  for (const auto& [name, lines] : frames) {
+    std::string seed;
+    for (const auto& line : lines) seed += line + "\n";
+    Seed("ludo_frames", name, seed);
+  }
+  int n = 0;
+  for (const char* answer : {R"({"token":"T0K3N-fixture-4711","expires_in":7200})", R"({"expires_in":5})", R"({"token":42})",
+                             "not json at all", R"({"code":5,"errmsg":"x"})", R"({"error":{"code":11,"message":"bad"}})"}) {
+    Seed("ludo_account", "answer-" + std::to_string(++n), answer);
+  }
+}
+
+// ----- family B: route bodies and phoenix answers of the shapes the games' tests and the
+// loopback server use
+
+void FamilyBSeeds() {
+  const std::string greedyLogin =
+      R"({"code":200,"user":{"uid":"u-42","username":"viewer","diamond":5000},"roomInfo":{"status":1,"nextts":1766800000123,)"
+      R"("phaseData":{"pos":3,"topRewardPlayers":[{"username":"top","reward":900,"avatar":"http://127.0.0.1:9/a.png"}],"otherReward":40},)"
+      R"("historyUnit":[3,5,1],"sysBanker":{"name":"banker","bet":200000},"bet":{"1":{"my":0,"total":100}}},"rewardDiamond":0,)"
+      R"("minForceUpdateVersion":"0.0.1","betMax":100000,"multis":[5,5,5,5,10,15,25,45],"taskUrl":"https://pages.test/task",)"
+      R"("ruleUrl":"https://pages.test/rule/{0}","rankingUrl":"https://pages.test/rank","exchangeShopUrl":"https://pages.test/shop",)"
+      R"("taskCount":1,"taskStatus":false,"score":10})";
+  const std::string greedyRound[] = {
+      "connector.entryHandler.enter\t" + greedyLogin,
+      "onPhaseChange\t" R"({"code":200,"status":2,"nextts":1766800020123,"phaseData":{"pos":5}})",
+      "onOtherBetChange\t" R"({"code":200,"totalBet":[{"unit":4,"bet":900}],"bets":[{"uid":"u-5","unit":4,"bet":900}]})",
+      "onBetChange\t" R"({"code":200,"unit":"4","uid":"u-42","bet":50,"totalBet":50,"unitTotalBet":950})",
+      "onPhaseChange\t" R"({"code":200,"status":3,"nextts":1766800026123,"phaseData":{"pos":5,"bet":{"4":{"my":50,"total":950}},"my":{"reward":500},)"
+      R"("topRewardPlayers":[{"uid":"u-5","username":"w","rewardCoin":2250}],"maxRewardUsers":[{"username":"w","bet":1,"reward":2}],"otherReward":7}})",
+      "onTaskStatus\t" R"({"code":200,"taskCount":2,"taskStatus":true})",
+      "data.dataHandler.getRanking\t" R"({"code":200,"list":[{"rank":1,"uid":"u-1","username":"a","score":9}],"my":{"rank":101},"restSeconds":3700})",
+      "onPhaseChange\t" R"({"code":200,"status":1,"nextts":1766800046123,"phaseData":{"pos":5}})",
+  };
+  std::string greedy;
+  for (const std::string& line : greedyRound) greedy += line + "\n";
+  Seed("famb_routes", "greedy-round", std::string(1, '\0') + greedy);
+  Seed("famb_routes", "carnival-round", std::string(1, '\1') + greedy);
+  const std::string ranking =
+      R"([{"index":1,"time":9000,"easing":"easing1"},{"index":2,"time":8000,"easing":"easing2"},{"index":3,"time":9500,"easing":"easing3"},)"
+      R"({"index":4,"time":8000,"easing":"easing4"},{"index":5,"time":8500,"easing":"easing5"},{"index":6,"time":12000,"easing":"easing6"}])";
+  const std::string horseRound[] = {
+      "connector.entryHandler.enter\t" R"({"code":200,"user":{"uid":"u-42","diamond":5000},"roomInfo":{"status":1,"nextts":1766800000123,)"
+      R"("phaseData":{"topRewardPlayers":[{"uid":"u-9","username":"top","avatar":"","rewardCoin":900}],"otherReward":40},)"
+      R"("historyUnit":[{"index":3,"score":120}],"bet":{"1":{"my":0,"total":100}}},"rewardDiamond":0,"minForceUpdateVersion":"0.0.1",)"
+      R"("betMax":100000,"hrScore":[{"scoreMin":0,"scoreMax":99,"multi":5.5}],"taskCount":1,"taskStatus":false,"taskUrl":"https://pages.test/task"})",
+      "onBetChange\t" R"({"code":200,"unit":"2","uid":"u-other","bet":50,"totalBet":70,"unitTotalBet":300})",
+      "onPhaseChange\t{\"code\":200,\"status\":2,\"nextts\":1766800020123,\"phaseData\":{\"startTime\":1766800000123,"
+      "\"raceResult\":{\"ranking\":" + ranking + ",\"firstHorseInfo\":{\"index\":2,\"score\":300}}}}",
+      "onPhaseChange\t" R"({"code":200,"status":3,"nextts":1766800026123,"phaseData":{"firstHorseId":2,"bet":{"2":{"my":9,"total":9}},"topRewardPlayers":[{"uid":"a"}]}})",
+  };
+  std::string horse;
+  for (const std::string& line : horseRound) horse += line + "\n";
+  Seed("famb_routes", "horse-round", std::string(1, '\2') + horse);
+
+  const std::string phoenix[] = {
+      R"({"status":"ok","serverTime":1,"error":0,"user":{"uid":"p-1","diamond":1000000,"token":"t"},"monsterInfo":{"index":3,"currentHP":800,"totalHP":1000},)"
+      R"("roomInfo":{"collectUnit":4,"rewardRate":1,"roomId":100},"minForceUpdateVersion":"0.0.1","collectAmount":30,)"
+      R"("lineConfig":[{"line":1,"place1":1,"place2":1,"place3":1,"place4":1,"place5":1}],"unitConfig":[{"row":0,"unit1":"unit001","unit60":"unit008"}],)"
+      R"("roomConfig":[{"key":"monster1","bet":100,"totalHP":1000,"type":1}]})",
+      R"({"error":0,"monsterInfo":{"index":4,"currentHP":1000,"totalHP":1000},"slotResult":{"rewardDiamond":10800,)"
+      R"("rewardDetails":[{"line":1,"reward":10800,"sameUnitCount":3}],"rowIndex":[2,2,2,26,15],"isBigWin":true},"user":{"diamond":997300},)"
+      R"("roomInfo":{"collectUnit":6,"rewardRate":2,"roomId":100}})",
+      R"({"error":0,"monsterInfo":{"index":3,"currentHP":700,"totalHP":1000},"roomInfo":{"collectUnit":5,"rewardRate":1,"roomId":1000}})",
+      R"({"error":0,"history":[{"history":{"settlement":[{"uid":"p-2","username":"other","damage":300,"reward":900}],)"
+      R"("deathTime":86400000,"createTime":0,"totalHP":1000},"my":{"damage":100,"reward":300}}]})",
+      R"({"error":1002})",
+      R"({"error":-2002,"user":{"diamond":4321}})",
+  };
+  std::string answers;
+  for (const std::string& line : phoenix) answers += line + "\n";
+  Seed("phoenix_answers", "session", answers);
+}
+
 // ----- host messages: the host simulator's scripts, as lines of object, method, argument
 
 void HostMessageSeeds(const fs::path& source) {
@@ -256,6 +362,66 @@ void HostMessageSeeds(const fs::path& source) {
   Seed("host_messages", "resolution", "NativeBridge\tSetRenderingResolution\t{\"width\":720,\"height\":1280}\n");
 }
 
+// ----- documents that tests write in their code: each raw string literal of a test source
+// that is a JSON object or array
+
+std::vector<std::string> TestDocuments(const fs::path& file) {
+  std::vector<std::string> documents;
+  const std::string text = ReadFile(file);
+  for (std::size_t at = text.find("R\""); at != std::string::npos; at = text.find("R\"", at + 2)) {
+    const std::size_t open = text.find('(', at + 2);
+    if (open == std::string::npos || open - at > 18) continue;
+    const std::string close = ")" + text.substr(at + 2, open - at - 2) + "\"";
+    const std::size_t end = text.find(close, open);
+    if (end == std::string::npos) break;
+    std::string literal = text.substr(open + 1, end - open - 1);
+    if (auto document = engine::ParseJson(literal); document && document->is_structured()) {
+      documents.push_back(std::move(literal));
+    }
+    at = end;
+  }
+  return documents;
+}
+
+// Asset files: one kind byte (mesh, material, sprite, sprite sheet, clip, skeleton, state
+// graph; 7 the texture), then the file. The tests' documents are tried as every kind.
+void AssetSeeds(const fs::path& source, const fs::path& images) {
+  int n = 0;
+  for (const char* test : {"engine/render/tests/MeshTest.cpp", "engine/render/tests/RenderableTest.cpp",
+                           "engine/render/tests/SpriteTest.cpp", "engine/render/tests/ComponentsTest.cpp",
+                           "engine/anim/tests/DocumentTest.cpp", "engine/anim/tests/MachineTest.cpp",
+                           "engine/anim/tests/SkeletonTest.cpp", "engine/anim/tests/ContentAnimationTest.cpp",
+                           "engine/anim/tests/ClipPlayerTest.cpp", "engine/content/tests/AssetFieldTest.cpp"}) {
+    for (const std::string& document : TestDocuments(source / test)) {
+      ++n;
+      for (char kind = 0; kind < 7; ++kind) {
+        Seed("engine_assets", "doc-" + std::to_string(n) + "-kind-" + std::to_string(kind), std::string(1, kind) + document);
+      }
+    }
+  }
+  for (const auto& file : Files(source / "betting_b/common/tests/fixtures", ".json")) {
+    const std::string name = file.filename().string();
+    if (name.ends_with(".spritesheet.json")) Seed("engine_assets", name, std::string(1, '\3') + ReadFile(file));
+  }
+  for (const char* extension : {".png", ".jpg"}) {
+    for (const auto& file : Files(images, extension)) {
+      Seed("engine_assets", "texture-" + file.filename().string(), std::string(1, '\7') + ReadFile(file));
+    }
+  }
+}
+
+// Battle layouts: the documents of the layout and stage tests.
+void LayoutSeeds(const fs::path& source) {
+  int n = 0;
+  for (const char* test : {"shooter/battle/tests/SceneSettingTest.cpp", "shooter/battle/tests/StageBuilderTest.cpp",
+                           "shooter/battle/tests/GameModesTest.cpp", "shooter/battle/tests/PVPMgrTest.cpp",
+                           "shooter/battle/tests/SceneMgrTest.cpp"}) {
+    for (const std::string& document : TestDocuments(source / test)) {
+      if (engine::ParseJson(document)->is_object()) Seed("battle_layouts", "layout-" + std::to_string(++n), document);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,7 +441,11 @@ int main(int argc, char** argv) {
   for (const auto& file : Files(fixtureTables, ".bytes")) TableSeed(file);
   AvatarSeeds();
   FamilyASeeds();
+  LudoSeeds();
+  FamilyBSeeds();
   HostMessageSeeds(source);
+  AssetSeeds(source, images);
+  LayoutSeeds(source);
 
   int n = 0;
   for (const auto& file : Files(content, ".json")) Seed("content_catalog", "catalog-" + std::to_string(++n), ReadFile(file));

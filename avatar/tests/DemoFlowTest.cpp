@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <thread>
 
@@ -97,9 +98,12 @@ TEST_F(DemoFlowTest, TheLiveShowsRunAsTheDemoPlaysThem) {
   ASSERT_TRUE(WaitFor("OnCameraZoom", 0));
   for (int i = 0; i <= 10; ++i) Step({{1, 540 + 20.0f * i, 1200}}, i == 0 ? 0 : (i == 10 ? 2 : 1));
   ASSERT_TRUE(WaitFor("OnAvatarRotate", 0));
-  const int used = FakeHost_CallCount("OnAvatarItemUsed");
+  // The backdrop's own report (the avatar's dressing reports its items through the same call).
   trevik_send_message("AvatarSceneItems", "SetAvatarScene", "scene_beach");
-  ASSERT_TRUE(WaitFor("OnAvatarItemUsed", used));
+  ASSERT_TRUE(RunUntil([] {
+    const auto used = fakehost::ArgumentsOf("OnAvatarItemUsed");
+    return std::find(used.begin(), used.end(), "scene_beach|1") != used.end();
+  }));
 
   // A viewer's show of the main host: the camera follows the host's. (The tap on the host's
   // avatar is played by the host simulator's run of the demo.)

@@ -26,7 +26,8 @@ class FaceTest : public LiveAvatarTest {
   }
 
   // Presets carry face value n = n + 0.5 (the first 155), a blue eye, the skin 0xFF112233 and
-  // a hair; "preset_bad" carries bytes that are no customisation.
+  // a hair; "preset_bad" carries bytes that are no customisation; "lip_key" is the makeup
+  // "lip_a" under another key.
   static std::map<std::string, json> PresetAssets() {
     Norbrix::AvatarCustomizationData p;
     p.set_gender(Norbrix::Gender::Female);
@@ -44,6 +45,7 @@ class FaceTest : public LiveAvatarTest {
     json bad = PresetDocument("preset_bad", "Nose", p);
     bad["CustomizationData"] = "//////////8=";
     docs["preset_bad"] = bad;
+    docs["lip_key"] = MakeupDocument("lip_a", "Liploss");  // a key that is not the asset's name
     return docs;
   }
 
@@ -299,6 +301,41 @@ TEST_F(FaceTest, MakeupsExpireStripTheBeardItemSetTheEyelashAndAreRecordedForThe
   avatar->PreviewMode = true;
   EXPECT_TRUE(Use("cheek_a", kNow - 1));
   EXPECT_NE(impl->m_currentMakeup.Find(MakeupType::Cheek), nullptr);
+}
+
+TEST_F(FaceTest, AMakeupUsedWithoutAnExpiryKeepsTheOneTheUsersDataHolds) {
+  struct Case {
+    const char* what;
+    const char* stored;  // the user's lip entry before, with kNow + 7; none when null
+    const char* key;
+    int64_t given;
+    int64_t after;
+  };
+  const Case cases[] = {
+      {"the asset's own key", "lip_a", "lip_a", -1, kNow + 7},
+      {"another key of the asset", "lip_a", "lip_key", -1, kNow + 7},
+      {"the entry stored under the key", "lip_key", "lip_key", -1, kNow + 7},
+      {"an expiry the host gives", "lip_a", "lip_a", kNow + 9, kNow + 9},
+      {"an item new to the data", nullptr, "lip_a", -1, -1},
+      {"another item of the layer", "lip_b", "lip_a", -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto user = NativeBridge::UserCustomizationData() = FemaleData();
+    MakeAvatar(CustomizationSource::LocalUser);
+    if (c.stored) {
+      Norbrix::FaceMakeupInfo info;
+      info.set_key(c.stored);
+      info.set_type(Norbrix::FaceMakeupType::Lipgloss);
+      info.set_expiredtime(kNow + 7);
+      (*user->mutable_facemakup())[5] = info;
+    }
+    ASSERT_TRUE(Use(c.key, c.given));
+    ASSERT_TRUE(user->facemakup().contains(5));
+    EXPECT_EQ(user->facemakup().at(5).key(), "lip_a");
+    EXPECT_EQ(user->facemakup().at(5).expiredtime(), c.after);
+    World::DestroyImmediate(object);
+  }
 }
 
 TEST_F(FaceTest, RegionalPresetsSetTheirValueNumbersAndGrowTheLocalUsersData) {

@@ -1,6 +1,6 @@
 // The backdrop behind an avatar: the data's choice or the default, the local user's choice
 // written back, failures that keep the old backdrop, a source that ignores data notices, and
-// changes that overlap (the last request wins).
+// changes that overlap, while loading or while making their backdrop (the last request wins).
 #include "avatar/AvatarSceneItemManager.h"
 #include "avatar/tests/LiveAvatarFixture.h"
 
@@ -125,9 +125,45 @@ TEST_F(SceneItemTest, OfTwoOverlappingChangesTheLaterWins) {
   EXPECT_TRUE(second.Result());
   EXPECT_EQ(Backdrops(manager), std::vector<std::string>{"Backdrop_scene_city"});
   EXPECT_FALSE(BundleLoaded("scene_beach"));
-  auto used = Used();
-  std::sort(used.begin(), used.end());
-  EXPECT_EQ(used, (std::vector<std::string>{"scene_beach|0", "scene_city|1"}));
+  EXPECT_EQ(Used(), std::vector<std::string>{"scene_city|1"});  // the overtaken one reports nothing
+}
+
+TEST_F(SceneItemTest, AChangeOvertakenWhileItsBackdropIsMadeLetsGoOfIt) {
+  auto* manager = Make("Host3");
+  Settle();
+  auto shown = manager->SetAvatarScene("scene_default");
+  ASSERT_TRUE(RunUntil([&] { return shown.IsCompleted(); }));
+  Settle();
+  FakeHost_Reset();
+  // The first change has its asset and is making its backdrop when the second begins.
+  server->HoldAfter("/avatar/" + BundleFile("b_tmpl_scene_beach"), 10);
+  auto first = manager->SetAvatarScene("scene_beach");
+  ASSERT_TRUE(RunUntil([&] { return server->WaitUntilHeld(std::chrono::milliseconds(0)); }));
+  ASSERT_TRUE(BundleLoaded("scene_beach"));
+  auto second = manager->SetAvatarScene("scene_city");
+  ASSERT_TRUE(RunUntil([&] { return second.IsCompleted(); }));
+  EXPECT_TRUE(second.Result());
+  EXPECT_EQ(Backdrops(manager), std::vector<std::string>{"Backdrop_scene_city"});
+  server->Resume();
+  ASSERT_TRUE(RunUntil([&] { return first.IsCompleted(); }));
+  Settle();
+  EXPECT_FALSE(first.Result());
+  EXPECT_EQ(Backdrops(manager), std::vector<std::string>{"Backdrop_scene_city"});
+  EXPECT_EQ(Used(), std::vector<std::string>{"scene_city|1"});
+  EXPECT_FALSE(BundleLoaded("scene_beach"));
+  EXPECT_FALSE(BundleLoaded("scene_default"));
+  EXPECT_TRUE(BundleLoaded("scene_city"));
+
+  // A backdrop whose template does not instantiate: failure told once, the shown one stays.
+  FakeHost_Reset();
+  auto broken = manager->SetAvatarScene("scene_broken");
+  ASSERT_TRUE(RunUntil([&] { return broken.IsCompleted(); }));
+  Settle();
+  EXPECT_FALSE(broken.Result());
+  EXPECT_EQ(Used(), std::vector<std::string>{"scene_broken|0"});
+  EXPECT_EQ(Backdrops(manager), std::vector<std::string>{"Backdrop_scene_city"});
+  EXPECT_TRUE(BundleLoaded("scene_city"));
+  EXPECT_FALSE(BundleLoaded("scene_broken"));
 }
 
 }  // namespace

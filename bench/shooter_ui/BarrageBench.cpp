@@ -1,7 +1,7 @@
 // The live-room battle under a bullet-comment flood: 50 comments a second for five minutes of
 // engine time at 30 frames a second over the battle HUD with its gift head list, against the
 // same HUD with no comments. Reports the mean frame cost of each, the peak comment items and
-// nodes on the UI root and the peak running tweens, which the lanes' waiting cap bounds.
+// nodes on the UI root and the peak running tweens, which what a lane takes bounds.
 
 #include <benchmark/benchmark.h>
 
@@ -128,12 +128,14 @@ void BM_BarrageFloodFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BarrageFloodFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
-// Items a lane can hold: those waiting, the one starting and those still flying, at most one
-// per shortest item's width across the screen and its own width.
+// Items a lane can hold: those waiting (they start within one crossing of the screen), the
+// one starting and those still flying, at most one per shortest item's width across the
+// screen and its own width.
 double ItemBound() {
   const double shortest = kMinChars * 6.0;
+  const double waiting = std::ceil(750.0 / shortest);
   const double flying = std::ceil((750.0 + shortest) / shortest);
-  return static_cast<double>(XBarrageUI::kLanes) * (static_cast<double>(XBarrageUI::MaxWaitingPerLane) + 1 + flying);
+  return static_cast<double>(XBarrageUI::kLanes) * (waiting + 1 + flying);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "host/gamecenter/GameCenterBridge.h"
 
 namespace betting_b {
 namespace {
@@ -311,7 +312,25 @@ void GameComponent::getGameConfigs() {
   request("getGameConfigs", DynValue::Object(), [this](const DynValue& reply) { onGameConfigs(reply); });
 }
 
+void GameComponent::loadFailed(const std::string& why) {
+  if (loadFailed_) return;
+  loadFailed_ = true;
+  context_.log("the game cannot start: " + why, engine::LogType::Error);
+  Norbrix::GameCenterBridge::GameLoadFailed();
+}
+
 void GameComponent::onGameConfigs(const DynValue& reply) {
+  try {
+    readGameConfigs(reply);
+  } catch (const DynValueError& e) {
+    // Without its environment the game knows no server: it would wait on the loading view.
+    loadFailed(std::string("the host's \"getGameConfigs\" answer does not read: ") + e.what());
+    return;
+  }
+  getGameAudioRoomInfo();
+}
+
+void GameComponent::readGameConfigs(const DynValue& reply) {
   QEGame& qe = context_.qeGame();
   qe.countryCode = TextOf(reply["countryCode"]);
   qe.language = TextOf(reply["language"]);
@@ -330,7 +349,6 @@ void GameComponent::onGameConfigs(const DynValue& reply) {
   if (!context_.profile().textLiveModelType) log("LiveModelType : " + DisplayText(reply["LiveModelType"]));
   qe.env = env == 1 ? "prod" : "alpha";
   qe.ENV = qe.ENV_DEFINE.Get(*qe.env);
-  getGameAudioRoomInfo();
 }
 
 void GameComponent::getGameAudioRoomInfo() {

@@ -139,6 +139,9 @@ class GameComponent : public engine::Component {
   void unsubscribeResize();
   void setContentScale();
   void onGameConfigs(const DynValue& reply);
+  void readGameConfigs(const DynValue& reply);
+  // The start-up cannot go on: the reason logged and the host told, once per launch.
+  void loadFailed(const std::string& why);
   void onScreenChange(const DynValue& reply);
   void stopRunningGame();
   void guardedTweens();
@@ -157,6 +160,7 @@ class GameComponent : public engine::Component {
   std::vector<std::pair<std::string, std::vector<std::string>>> KeyList_;
   std::string codeVersion_;
   bool hasHideLoading_ = false;
+  bool loadFailed_ = false;
   bool isUiPackageLoaded_ = false;
   bool resizeSubscribed_ = false;
   engine::Connection releaseConnection_;

@@ -5,26 +5,31 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeHooks.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Image.h"
 #include "engine/routine/Awaitables.h"
+#include "engine/ui/Widgets.h"
 
 namespace betting_b {
 namespace {
 
-bool IsHttpUrl(const std::string& url) {
-  const auto starts = [&](std::string_view scheme) {
-    if (url.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
+bool IsHttpUrl(const std::string& url) { return engine::ui::Loader::IsWebAddress(url); }
 
 void Refuse(const std::string& why) { engine::Log::Warning("[HttpDownload] picture not taken: " + why); }
 
 }  // namespace
+
+void InstallWebPictures() {
+  engine::ui::Loader::SetWebPictureResolver([](const std::string& url, engine::ui::Loader::WebPictureAnswer answer) {
+    static engine::Ref<HttpDownload> live;
+    HttpDownload::Ins(live).DownloadNTexture(url, [answer = std::move(answer)](const engine::ui::TexturePtr& texture) {
+      answer(texture);
+    });
+  });
+}
+
+TREVIK_BEFORE_SCENE_LOAD(InstallWebPictureResolver, 0) { InstallWebPictures(); }
 
 HttpDownload& HttpDownload::Ins(engine::Ref<HttpDownload>& live) {
   if (!live) live = engine::GameObject::Create("HttpDownload")->AddComponent<HttpDownload>();
@@ -39,7 +44,7 @@ const HttpCache<engine::ui::TexturePtr>* HttpDownload::entry(const std::string& 
 void HttpDownload::DownloadNTexture(const std::string& url, TextureCallback callback) {
   auto found = _cacheNTexture.find(url);
   if (found == _cacheNTexture.end()) {
-    auto cache = std::make_shared<HttpCache<engine::ui::TexturePtr>>();
+    auto cache = std::make_shared<Entry>();
     cache->url = url;
     cache->_task.emplace();
     cache->_task->push_back(std::move(callback));
@@ -47,12 +52,45 @@ void HttpDownload::DownloadNTexture(const std::string& url, TextureCallback call
     StartCoroutine(download(cache));
     return;
   }
-  HttpCache<engine::ui::TexturePtr>& cache = *found->second;
+  Entry& cache = *found->second;
   if (cache.obj) {
+    _recent.splice(_recent.begin(), _recent, cache.recent);
     if (callback) callback(cache.obj);
     return;
   }
+  if (cache.failed) {
+    if (callback) callback(nullptr);
+    return;
+  }
   if (cache._task) cache._task->push_back(std::move(callback));
+}
+
+void HttpDownload::deliver(const std::shared_ptr<Entry>& cache, engine::ui::TexturePtr texture) {
+  cache->obj = texture;
+  cache->bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
+  _recent.push_front(cache->url);
+  cache->recent = _recent.begin();
+  _cachedBytes += cache->bytes;
+  // The newest picture stays: no single one is larger than the limit.
+  while (_cachedBytes > kMaxCachedBytes && _recent.back() != cache->url) {
+    auto gone = _cacheNTexture.find(_recent.back());
+    _cachedBytes -= gone->second->bytes;
+    _cacheNTexture.erase(gone);
+    _recent.pop_back();
+  }
+  // Requesters added by a callback are served too: the entry has its texture by then.
+  std::vector<TextureCallback> waiting = std::move(*cache->_task);
+  cache->_task.reset();
+  for (const TextureCallback& callback : waiting)
+    if (callback) callback(texture);
+}
+
+void HttpDownload::fail(const std::shared_ptr<Entry>& cache) {
+  cache->failed = true;
+  std::vector<TextureCallback> waiting = std::move(*cache->_task);
+  cache->_task.reset();
+  for (const TextureCallback& callback : waiting)
+    if (callback) callback(nullptr);
 }
 
 engine::Routine FetchPicture(std::string url, std::shared_ptr<PictureFetch> out) {
@@ -77,23 +115,21 @@ engine::Routine FetchPicture(std::string url, std::shared_ptr<PictureFetch> out)
     out->error = "not a PNG or JPEG picture";
     co_return;
   }
-  if (info.width > HttpDownload::kMaxSide || info.height > HttpDownload::kMaxSide) {
-    out->error = "larger than 4096 x 4096";
-    co_return;
-  }
-  try {
-    out->pixels = engine::DecodeImage(bytes, static_cast<std::int64_t>(HttpDownload::kMaxSide) * HttpDownload::kMaxSide);
-  } catch (const engine::ImageError& e) {
-    out->error = e.what();
-  }
+  engine::Task<engine::DecodedImage> decode = engine::DecodeImageAsync(
+      engine::Bytes(r.body.begin(), r.body.end()),
+      {.maxPixels = std::int64_t{HttpDownload::kMaxSide} * HttpDownload::kMaxSide, .maxSide = HttpDownload::kMaxSide});
+  engine::DecodedImage decoded = co_await decode;
+  out->pixels = std::move(decoded.picture);
+  out->error = std::move(decoded.error);
 }
 
-engine::Routine HttpDownload::download(std::shared_ptr<HttpCache<engine::ui::TexturePtr>> cache) {
+engine::Routine HttpDownload::download(std::shared_ptr<Entry> cache) {
   auto fetched = std::make_shared<PictureFetch>();
   engine::Routine fetch = FetchPicture(cache->url, fetched);
   co_await std::move(fetch);
   if (!fetched->pixels) {
     Refuse(fetched->error);
+    fail(cache);
     co_return;
   }
   std::shared_ptr<const engine::Texture2D> pixels = std::move(fetched->pixels);
@@ -102,12 +138,7 @@ engine::Routine HttpDownload::download(std::shared_ptr<HttpCache<engine::ui::Tex
   texture->width = pixels->width();
   texture->height = pixels->height();
   texture->pixels = std::move(pixels);
-  cache->obj = texture;
-  // Requesters added by a callback are served too: the entry has its texture by then.
-  std::vector<TextureCallback> waiting = std::move(*cache->_task);
-  cache->_task.reset();
-  for (const TextureCallback& callback : waiting)
-    if (callback) callback(texture);
+  deliver(cache, std::move(texture));
 }
 
 }  // namespace betting_b

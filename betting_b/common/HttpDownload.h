@@ -6,16 +6,19 @@
 //     loader->SetTexture(t);
 //   });
 //
-// Each URL is fetched at most once per instance: later requests wait for that download, or
-// get the texture at once once it is there. A failed download keeps its entry without a
-// texture: the URL is not fetched again and its callbacks never run. Only http and https
-// URLs are fetched, bodies of at most 4 MB, and only PNG or JPEG pictures of at most
+// Each URL is fetched at most once while it is kept: later requests wait for that download,
+// or get the texture at once once it is there. The pictures kept take at most 64 MB of
+// decoded pixels; past that the least recently requested go (and are fetched again when
+// asked for). A failed download answers its waiting callbacks once with no texture, and every
+// later request for that URL at once the same way; it is not fetched again. Only http and
+// https URLs are fetched, bodies of at most 4 MB, and only PNG or JPEG pictures of at most
 // 4096 x 4096 are taken. The instance lives on the scene that was active when it was made;
 // when that scene goes, so do its table and its unfinished downloads (their callbacks never
 // run), and the next `ins` makes a fresh one. Main thread only.
 
 #include <cstddef>
 #include <functional>
+#include <list>
 #include <map>
 #include <optional>
 #include <memory>
@@ -45,25 +48,45 @@ struct HttpCache {
   std::string url;
   T obj{};                                               // none until downloaded
   std::optional<std::vector<std::function<void(const T&)>>> _task;  // waiting requesters
+  bool failed = false;                                   // the download gave nothing
+  std::size_t bytes = 0;                                 // what `obj` holds in memory
+  std::list<std::string>::iterator recent{};             // its place in the order of use, once downloaded
 };
 
 class HttpDownload final : public engine::Component {
  public:
   static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
   static constexpr int kMaxSide = 4096;
+  static constexpr std::size_t kMaxCachedBytes = 64 * 1024 * 1024;
 
+  // The callback gets the texture, or none when the picture cannot be had.
   void DownloadNTexture(const std::string& url, TextureCallback callback);
-  // The entry of `url`, or null when it was never requested from this instance.
+  // The entry of `url`, or null when it is not kept (never requested, or let go).
   const HttpCache<engine::ui::TexturePtr>* entry(const std::string& url) const;
+  // The decoded bytes of the pictures kept.
+  std::size_t cachedBytes() const { return _cachedBytes; }
 
   // The live instance of a game's copy, made on a new scene object when there is none.
   static HttpDownload& Ins(engine::Ref<HttpDownload>& live);
 
  private:
-  engine::Routine download(std::shared_ptr<HttpCache<engine::ui::TexturePtr>> cache);
+  using Entry = HttpCache<engine::ui::TexturePtr>;
 
-  std::map<std::string, std::shared_ptr<HttpCache<engine::ui::TexturePtr>>> _cacheNTexture;
+  engine::Routine download(std::shared_ptr<Entry> cache);
+  // A finished download: kept (letting the least recently used go past the limit) and handed
+  // to the waiting requesters; or its failure told to them.
+  void deliver(const std::shared_ptr<Entry>& cache, engine::ui::TexturePtr texture);
+  void fail(const std::shared_ptr<Entry>& cache);
+
+  std::map<std::string, std::shared_ptr<Entry>> _cacheNTexture;
+  std::list<std::string> _recent;  // the URLs of the kept pictures, most recently used first
+  std::size_t _cachedBytes = 0;
 };
+
+// Web pictures on every UI loader of the module (the toolkit's web-picture resolver), served
+// through an HttpDownload of their own. Installed before the first scene loads; a test that
+// shows web pictures installs it itself.
+void InstallWebPictures();
 
 template <class Game>
 struct HttpDownloadOf {

@@ -1,6 +1,7 @@
 #include "betting_b/common/ModServiceBase.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/Socket.h"
@@ -62,6 +63,11 @@ void ModServiceBase::off(const DataHandler& callback) {
 
 void ModServiceBase::offAll() { _receiveCallbacks.clear(); }
 
+void ModServiceBase::setPushCheck(PushCheck check, LifeToken owner) {
+  _check = std::move(check);
+  _checkCtx = std::move(owner);
+}
+
 std::size_t ModServiceBase::receiptCount() const {
   return std::count_if(_receiveCallbacks.begin(), _receiveCallbacks.end(),
                        [](const Receipt& r) { return r.owner.alive(); });
@@ -82,11 +88,20 @@ void ModServiceBase::onReceive(const DynValue& error, const DynValue& data) {
   // A receipt may drop the registry's hold on this service; the delivery still ends here.
   std::shared_ptr<ModServiceBase> self = weak_from_this().lock();
   const std::string route = _receiveRouter;
+  if (error.IsNull() && _check && _checkCtx.alive() && !_check(data)) return;
   dataStep(error, data, route);
   context_.log(_name + " receiveCallbacks.Count : " + std::to_string(_receiveCallbacks.size()));
-  WalkLive(_receiveCallbacks, [&](const Receipt& r) { r.callback(error, data, route); });
+  // A receipt that fails is logged; the others of this delivery still run.
+  const auto guarded = [&](const auto& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      context_.log(_name + ": a receipt of " + route + " failed: " + e.what(), engine::LogType::Error);
+    }
+  };
+  WalkLive(_receiveCallbacks, [&](const Receipt& r) { guarded([&] { r.callback(error, data, route); }); });
   WalkLive(_receiveCallbacks, [&](const Receipt& r) {
-    if (r.done) r.done();
+    if (r.done) guarded([&] { r.done(); });
   });
 }
 

@@ -7,6 +7,7 @@
 //   phase->receive(DataHandler(&model, &Model::handle), model.life.token(), Done(&model, &Model::allDone));
 //   auto bet = ModServiceBase::getService(ctx, ServiceDef::BET);
 //   bet->post(body, DataHandler(&hud, &Hud::onBet), hud.life.token());
+//   phase->setPushCheck([&](const DynValue& push) { return model.admits(push); }, model.life.token());
 //
 // The registry is the game's (in its GameContext): a service is kept under its receive route
 // and its post route until `clearAll`, which also withdraws the facade listeners of the
@@ -14,6 +15,7 @@
 // once the owner has gone they are never called. Main thread only.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +28,9 @@
 namespace betting_b {
 
 class GameContext;
+
+// Whether a push may be delivered at all; a refusal is the check's to log.
+using PushCheck = std::function<bool(const DynValue& data)>;
 
 class IModService {
  public:
@@ -52,6 +57,9 @@ class IModService {
   virtual void off(const DataHandler& callback) = 0;
   // Removes every receipt; the post callback stays.
   virtual void offAll() = 0;
+  // A check that every push must pass before it reaches the data model or any receipt (one
+  // module's refusal of a push keeps it from all of them); kept with its owner's lifetime.
+  virtual void setPushCheck(PushCheck check, LifeToken owner) = 0;
 };
 
 class ModServiceBase final : public IModService, public std::enable_shared_from_this<ModServiceBase> {
@@ -76,6 +84,7 @@ class ModServiceBase final : public IModService, public std::enable_shared_from_
   void post(DynValue body, DataHandler callback = {}, LifeToken owner = {}) override;
   void off(const DataHandler& callback) override;
   void offAll() override;
+  void setPushCheck(PushCheck check, LifeToken owner) override;
 
   // For tests: receipts whose owner is still there, and whether a post callback is kept.
   std::size_t receiptCount() const;
@@ -102,6 +111,8 @@ class ModServiceBase final : public IModService, public std::enable_shared_from_
   LifeToken _postCallbackCtx;
   DataHandler _handler;
   LifeToken _handlerCtx;
+  PushCheck _check;
+  LifeToken _checkCtx;
   Lifetime life_;
 };
 

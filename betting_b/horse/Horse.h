@@ -21,6 +21,7 @@
 #include "betting_b/horse/bet/Bet.h"
 #include "betting_b/horse/bet/LastReward.h"
 #include "betting_b/horse/hud/History.h"
+#include "betting_b/horse/hud/RulePopup.h"
 #include "betting_b/horse/hud/Hud.h"
 #include "betting_b/horse/model/Data.h"
 #include "betting_b/horse/model/LocalConfigModel.h"

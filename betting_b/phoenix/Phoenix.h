@@ -22,6 +22,7 @@
 #include "betting_b/phoenix/network/HttpManager.h"
 #include "betting_b/phoenix/ui/PhoenixBinder.h"
 #include "betting_b/phoenix/view/SlotCollect.h"
+#include "betting_b/phoenix/view/SlotLogic.h"
 #include "betting_b/phoenix/view/SlotControls.h"
 #include "betting_b/phoenix/view/SlotViewMain.h"
 #include "betting_b/phoenix/view/SlotViews.h"

@@ -603,6 +603,10 @@ bool AnimationMachine::FireEvent(const std::string& method, const std::optional<
   return Deliver({}, method, argument);
 }
 
+void AnimationMachine::Step(double seconds) {
+  if (isActiveAndEnabled() && !IsDestroyPending()) Advance(seconds);
+}
+
 void AnimationMachine::AdvanceAll(double deltaSeconds) {
   std::vector<Ref<AnimationMachine>> machines = Machines();
   for (const Ref<AnimationMachine>& ref : machines) {

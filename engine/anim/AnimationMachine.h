@@ -142,6 +142,10 @@ class AnimationMachine : public Component {
   // Delivers an event now, as a clip's event would be; false when nothing received it.
   bool FireEvent(const std::string& method, const std::optional<std::string>& argument = std::nullopt);
 
+  // One step of this machine alone, now, by `seconds` (of its own time, before its `speed`),
+  // as a step of the player loop would take it; nothing while it is disabled, inactive or
+  // being destroyed. Puts machines of one graph out of step with each other.
+  void Step(double seconds);
   // One step of every enabled machine (the player loop calls it with the frame's scaled delta).
   static void AdvanceAll(double deltaSeconds);
 

@@ -95,7 +95,8 @@ struct HitWalk {
     if (!go.activeSelf()) return false;
     CanvasPlacement* placement = nullptr;
     for (const auto& c : go.components()) {
-      if (typeid(*c) == typeid(CanvasPlacement)) {  // a final class: no cast needed
+      const Component& component = *c;
+      if (typeid(component) == typeid(CanvasPlacement)) {  // a final class: no cast needed
         placement = static_cast<CanvasPlacement*>(c.get());
         break;
       }

@@ -11,7 +11,6 @@
 #include "engine/content/ContentCache.h"
 #include "engine/content/ContentHash.h"
 #include "engine/content/Downloader.h"
-#include "engine/content/WorkQueue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -23,6 +22,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/routine/Task.h"
 #include "engine/routine/Unhandled.h"
+#include "engine/routine/WorkQueue.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -132,7 +132,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
       : settings(s), cache(std::make_shared<ContentCache>(DefaultCacheFolder(s))) {
     downloader = std::make_unique<Downloader>(
         Downloader::Options{s.maxConcurrentDownloads, s.connectTimeoutMs, s.stallTimeoutSeconds});
-    io = std::make_unique<WorkQueue>();
+    io = std::make_unique<WorkQueue>(
+        [] { return std::make_exception_ptr(ContentException("the content system has stopped")); });
   }
 
   void Stop() {
@@ -753,13 +754,16 @@ class LoadedBundleSource : public AssetSource {
   std::weak_ptr<Runtime> runtime_;
 };
 
-// The content keys that asset fields name anywhere in a document.
+// The content keys that asset fields name anywhere in a document, in document order; the
+// walk keeps its own list of what is left, so no depth of the document deepens the stack.
 void CollectAssetKeys(const nlohmann::json& doc, std::vector<std::string>& keys) {
-  if (doc.is_object()) {
-    if (std::string key = Assets::KeyOf(doc); !key.empty()) keys.push_back(std::move(key));
-    for (const auto& member : doc) CollectAssetKeys(member, keys);
-  } else if (doc.is_array()) {
-    for (const auto& entry : doc) CollectAssetKeys(entry, keys);
+  std::vector<const nlohmann::json*> left{&doc};
+  while (!left.empty()) {
+    const nlohmann::json& value = *left.back();
+    left.pop_back();
+    if (!value.is_structured()) continue;
+    if (std::string key = Assets::KeyOf(value); !key.empty()) keys.push_back(std::move(key));
+    for (auto it = value.crbegin(); it != value.crend(); ++it) left.push_back(&*it);
   }
 }
 
@@ -783,8 +787,8 @@ Task<> LoadNamedAssets(std::shared_ptr<Runtime> rt, std::shared_ptr<ContentOpera
     if (location.resourceType != ResourceType::Json && location.resourceType != ResourceType::Template) continue;
     Bytes bytes = archive->Read(location.internalId);
     if (std::search(bytes.begin(), bytes.end(), kMark.begin(), kMark.end()) == bytes.end()) continue;
-    auto named = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!named.is_discarded()) CollectAssetKeys(named, pending);
+    // A document that does not parse is left to the building too.
+    if (std::optional<nlohmann::json> named = ParseJson(AsText(bytes))) CollectAssetKeys(*named, pending);
   }
 }
 

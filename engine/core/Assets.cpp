@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
+
+#include "engine/core/Json.h"
 
 namespace engine {
 namespace {
@@ -73,9 +77,11 @@ std::shared_ptr<const void> Assets::LoadErased(std::type_index type, bool asCons
 }
 
 nlohmann::json Assets::ParseDocument(const Bytes& bytes) {
-  auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (doc.is_discarded()) throw std::invalid_argument("not a JSON document");
-  return doc;
+  std::string why;
+  std::optional<nlohmann::json> doc =
+      ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why);
+  if (!doc) throw std::invalid_argument("not a JSON document: " + why);
+  return std::move(*doc);
 }
 
 std::string Assets::KeyOf(const nlohmann::json& value) {

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 
@@ -55,12 +57,13 @@ bool BuiltinResources::RegisterFile(std::string_view relativePath, std::string_v
     RegisterText(relative.generic_string(), std::string(bytes));
     return true;
   }
-  auto doc = nlohmann::json::parse(bytes, nullptr, false);
-  if (doc.is_discarded()) {
-    Log::Error("BuiltinResources: " + relative.generic_string() + " is not a JSON document");
+  std::string why;
+  std::optional<nlohmann::json> doc = ParseJson(bytes, &why);
+  if (!doc) {
+    Log::Error("BuiltinResources: " + relative.generic_string() + " is not a JSON document (" + why + ")");
     return false;
   }
-  RegisterTemplate(relative.replace_extension().generic_string(), std::move(doc));
+  RegisterTemplate(relative.replace_extension().generic_string(), std::move(*doc));
   return true;
 }
 

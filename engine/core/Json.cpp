@@ -1,5 +1,8 @@
 #include "engine/core/Json.h"
 
+#include <utility>
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -77,6 +80,18 @@ Json ParseJsonOrThrow(std::string_view text) {
   std::optional<Json> document = ParseJson<Json>(text, &error);
   if (!document) throw JsonError(error);
   return std::move(*document);
+}
+
+bool WithinJsonDepth(const nlohmann::json& document) {
+  std::vector<std::pair<const nlohmann::json*, int>> left{{&document, 1}};
+  while (!left.empty()) {
+    auto [value, depth] = left.back();
+    left.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth > kMaxJsonDepth) return false;
+    for (const auto& inner : *value) left.emplace_back(&inner, depth + 1);
+  }
+  return true;
 }
 
 template std::optional<nlohmann::json> ParseJson<nlohmann::json>(std::string_view, std::string*);

@@ -43,6 +43,10 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error = nullpt
 template <class Json = nlohmann::json>
 Json ParseJsonOrThrow(std::string_view text);
 
+// Whether a document built in code nests no deeper than kMaxJsonDepth, as ParseJson would
+// let it through; measured without recursion.
+bool WithinJsonDepth(const nlohmann::json& document);
+
 // The integer in a JSON number when it fits T (a float is taken toward zero); none for a
 // number out of T's range, a float that is not finite, and anything that is not a number.
 template <std::integral T, class Json>

@@ -1,6 +1,8 @@
 #include "engine/core/Prefab.h"
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Json.h"
@@ -64,18 +66,8 @@ void AddComponents(GameObject* go, const json& doc) {
   }
 }
 
-void Fill(GameObject* go, const json& doc, bool worldPlacement);
-
-void BuildChildren(GameObject* go, const json& doc) {
-  if (!doc.contains("children")) return;
-  for (const json& child : doc["children"]) {
-    if (!child.is_object()) throw std::invalid_argument("object document: a child is not an object");
-    GameObject* c = GameObject::Create(child.value("name", "GameObject"), go);
-    Fill(c, child, false);
-  }
-}
-
-void Fill(GameObject* go, const json& doc, bool worldPlacement) {
+// An object's own members: everything but its children and its "active".
+void FillOwn(GameObject* go, const json& doc, bool worldPlacement) {
   if (auto layer = doc.find("layer"); layer != doc.end()) {
     std::optional<int> value = JsonInteger<int>(*layer);
     if (!value) throw std::invalid_argument("object document: \"layer\" is not an integer of int's range");
@@ -84,12 +76,47 @@ void Fill(GameObject* go, const json& doc, bool worldPlacement) {
   go->tag = doc.value("tag", std::string("Untagged"));
   ApplyPlacement(go, doc, worldPlacement);
   AddComponents(go, doc);
-  BuildChildren(go, doc);
-  if (doc.contains("active")) go->SetActive(doc["active"].get<bool>());
+}
+
+// Builds `go` from `doc` and its children after it, depth first in document order; each
+// object's "active" is applied once its subtree is built. The objects whose children are not
+// all built yet are kept in a list of their own, so no depth of the tree deepens the stack.
+void Fill(GameObject* go, const json& doc, bool worldPlacement) {
+  struct Open {
+    GameObject* go;
+    const json* doc;
+    const json* children;  // null when it has none
+    json::const_iterator next;
+  };
+  std::vector<Open> open;
+  auto enter = [&open](GameObject* object, const json& d, bool world) {
+    FillOwn(object, d, world);
+    auto children = d.find("children");
+    if (children == d.end()) {
+      open.push_back({object, &d, nullptr, {}});
+    } else {
+      open.push_back({object, &d, &*children, children->cbegin()});
+    }
+  };
+  enter(go, doc, worldPlacement);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.children && top.next != top.children->cend()) {
+      const json& child = *top.next++;
+      if (!child.is_object()) throw std::invalid_argument("object document: a child is not an object");
+      enter(GameObject::Create(child.value("name", "GameObject"), top.go), child, false);  // `top` moves
+      continue;
+    }
+    if (top.doc->contains("active")) top.go->SetActive((*top.doc)["active"].get<bool>());
+    open.pop_back();
+  }
 }
 
 GameObject* Build(const json& doc, GameObject* parent, Scene* scene, bool world, bool clone) {
   if (!doc.is_object()) throw std::invalid_argument("object document: expected a JSON object");
+  if (!WithinJsonDepth(doc)) {
+    throw std::invalid_argument("object document: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+  }
   World::BeginConstruction();
   GameObject* root = nullptr;
   detail::TemplateReferences references;

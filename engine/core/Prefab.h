@@ -8,7 +8,8 @@
 //     "children": [ ...object documents... ] }
 // Every member is optional. The whole tree is built, with field values set, before any of
 // its components wakes (Awake, OnEnable). An unknown component type or field is logged and
-// skipped; a document that is not an object is an error (std::invalid_argument).
+// skipped; a document that is not an object, or that nests deeper than the engine's JSON
+// limit (kMaxJsonDepth, Json.h), is an error (std::invalid_argument).
 // Reference fields (References.h) name nodes and components of the same template by path
 // from its root, and shared assets by content key:
 //     "fields": { "rootBone": { "node": "Armature/Hips" },

@@ -45,11 +45,13 @@ float Random::Range(float a, float b) {
   return std::clamp(x, std::min(a, b), std::max(a, b));
 }
 
+uint64_t Random::EntropySeed() {
+  std::random_device entropy;
+  return (static_cast<uint64_t>(entropy()) << 32) | entropy();
+}
+
 Random& Random::Shared() {
-  static Random shared([] {
-    std::random_device entropy;
-    return (static_cast<uint64_t>(entropy()) << 32) | entropy();
-  }());
+  static Random shared(EntropySeed());
   return shared;
 }
 

@@ -41,6 +41,9 @@ class Random {
   // The instance shared by every caller without a sequence of its own; seeded from the
   // system's entropy when first used, reseedable with Seed.
   static Random& Shared();
+  // A seed from the system's entropy, for an instance of its own that no seed of the module
+  // decides.
+  static uint64_t EntropySeed();
 
  private:
   // A draw as a double from 0 to 1, both included.

@@ -23,6 +23,10 @@ struct ApplicationSettings {
   // The running application's identifier (its bundle id): TREVIK_APP_IDENTIFIER when the
   // environment sets it, else the process's name (which the app's package name is on a phone).
   std::string identifier = DefaultIdentifier();
+  // The product's and its maker's names, and the version of this platform layer.
+  std::string productName;
+  std::string companyName;
+  std::string engineVersion = "1.0";
 
   static std::string DefaultIdentifier();
 };
@@ -53,9 +57,14 @@ struct AudioSettings {
 struct DeviceInfo {
   int graphicsDeviceVendorID = 0;
   std::string graphicsDeviceVendor;
+  std::string graphicsDeviceName = "headless";
+  std::string graphicsDeviceType = "Null";  // the graphics interface
+  int graphicsDeviceID = 0;
   int graphicsMemorySize = 2048;  // MB
   int systemMemorySize = 4096;    // MB
+  std::string processorType = "headless";
   int processorCount = 8;
+  std::string deviceType = "Desktop";  // "Handheld" on a phone
   std::string deviceName = "headless";
   std::string deviceModel = "headless";
   std::string operatingSystem = "Linux";

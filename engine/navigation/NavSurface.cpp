@@ -139,9 +139,10 @@ void SettingFields(engine::ComponentRegistry::Builder<engine::NavSurface>& b) {
       {"agentRadius", &NavBuildSettings::agentRadius}, {"agentHeight", &NavBuildSettings::agentHeight},
       {"agentClimb", &NavBuildSettings::agentClimb},   {"maxSlope", &NavBuildSettings::maxSlope},
   };
-  for (auto [name, member] : fields) {
+  for (const auto& field : fields) {
+    float NavBuildSettings::*member = field.second;
     b.Field(
-        name, [member](engine::NavSurface& s, const nlohmann::json& j) { s.settings.*member = j.get<float>(); },
+        field.first, [member](engine::NavSurface& s, const nlohmann::json& j) { s.settings.*member = j.get<float>(); },
         [member](const engine::NavSurface& s) { return nlohmann::json(s.settings.*member); });
   }
 }

@@ -2,11 +2,16 @@
 // Inside the physics layer (not for users): Bullet's collision world, the colliders and
 // bodies it knows, the pairs of the last step, and the queries.
 
-// Bullet's box plane helper trips GCC's flow analysis where it is inlined into our code.
+// Bullet's box plane helper trips GCC's flow analysis where it is inlined into our code (clang
+// has no such warning).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <btBulletCollisionCommon.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <cstdint>
 #include <memory>

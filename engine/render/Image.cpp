@@ -10,21 +10,17 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
-#include "engine/core/Numbers.h"
+#include "engine/core/RuntimeHooks.h"
+#include "engine/routine/WorkQueue.h"
 
 namespace engine {
 namespace {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-
-std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
-         std::uint32_t{b[at + 3]};
-}
-int Be16(std::span<const std::uint8_t> b, std::size_t at) { return (int{b[at]} << 8) | int{b[at + 1]}; }
 
 ImageKind KindOf(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, bytes.begin())) return ImageKind::Png;
@@ -32,41 +28,22 @@ ImageKind KindOf(std::span<const std::uint8_t> bytes) {
   return ImageKind::Unknown;
 }
 
-// The size in a JPEG's first frame header (SOF0..SOF15 but DHT, JPG and DAC), walking the
-// marker segments from the start.
-void ReadJpegSize(std::span<const std::uint8_t> b, ImageInfo& info) {
-  std::size_t at = 2;
-  while (at + 1 < b.size()) {
-    if (b[at] != 0xFF) return;  // not a marker where one must be
-    std::uint8_t marker = b[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    at += 2;
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no segment follows
-    if (marker == 0xD9 || marker == 0xDA) return;                         // image data before any frame
-    if (at + 2 > b.size()) return;
-    int length = Be16(b, at);
-    if (length < 2) return;
-    bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      if (length < 7 || at + 7 > b.size()) return;
-      info.height = Be16(b, at + 3);
-      info.width = Be16(b, at + 5);
-      if (info.width == 0 || info.height == 0) info.width = info.height = 0;  // height given later (DNL)
-      return;
-    }
-    at += static_cast<std::size_t>(length);
+void CheckLimits(int width, int height, const ImageLimits& limits) {
+  if (width <= 0 || height <= 0) throw ImageError("the picture's header gives no valid size");
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (std::int64_t{width} * height > limits.maxPixels) {
+    throw ImageError("the picture's size " + size + " is over the cap of " + std::to_string(limits.maxPixels) +
+                     " pixels");
+  }
+  if (width > limits.maxSide || height > limits.maxSide) {
+    throw ImageError("the picture's size " + size + " is over the cap of " + std::to_string(limits.maxSide) +
+                     " pixels on a side");
   }
 }
 
-void CheckCap(int width, int height, std::int64_t maxPixels) {
-  if (width <= 0 || height <= 0) throw ImageError("the picture's header gives no valid size");
-  if (std::int64_t{width} * height > maxPixels) {
-    throw ImageError("the picture's size " + std::to_string(width) + " x " + std::to_string(height) +
-                     " is over the cap of " + std::to_string(maxPixels) + " pixels");
-  }
+bool WithinLimits(int width, int height, const ImageLimits& limits) {
+  return width > 0 && height > 0 && std::int64_t{width} * height <= limits.maxPixels && width <= limits.maxSide &&
+         height <= limits.maxSide;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -76,12 +53,13 @@ void CheckCap(int width, int height, std::int64_t maxPixels) {
 
 struct PngJob {
   std::span<const std::uint8_t> bytes;
+  bool headerOnly = false;
+  ImageLimits limits;
   std::size_t at = 0;
-  std::int64_t maxPixels = 0;
   png_structp png = nullptr;
   png_infop info = nullptr;
   int width = 0, height = 0;
-  bool overCap = false;
+  bool overLimits = false;
   std::vector<std::uint8_t> pixels;
   std::vector<png_bytep> rows;
   char message[200] = {};
@@ -105,7 +83,7 @@ void PngRead(png_structp png, png_bytep out, png_size_t length) {
   job->at += length;
 }
 
-// Allocates the rows once the size has passed the cap; throws std::bad_alloc only.
+// Allocates the rows once the size is within the limits; throws std::bad_alloc only.
 void PreparePngRows(PngJob& job) {
   std::size_t stride = static_cast<std::size_t>(job.width) * 4;
   job.pixels.assign(stride * static_cast<std::size_t>(job.height), 0);
@@ -115,6 +93,7 @@ void PreparePngRows(PngJob& job) {
   }
 }
 
+// Reads the headers, and unless the job wants only them, the picture.
 bool ReadPng(PngJob& job) {
   job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngFail, PngWarn);
   if (!job.png) {
@@ -129,11 +108,12 @@ bool ReadPng(PngJob& job) {
   if (setjmp(png_jmpbuf(job.png))) return false;
   png_set_read_fn(job.png, &job, PngRead);
   png_set_user_limits(job.png, 0x7fffffff, 0x7fffffff);
+  if (job.headerOnly) png_set_crc_action(job.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
   png_read_info(job.png, job.info);
   job.width = static_cast<int>(png_get_image_width(job.png, job.info));
   job.height = static_cast<int>(png_get_image_height(job.png, job.info));
-  if (job.width <= 0 || job.height <= 0 || std::int64_t{job.width} * job.height > job.maxPixels) {
-    job.overCap = true;
+  if (!WithinLimits(job.width, job.height, job.limits)) {
+    job.overLimits = true;
     return false;
   }
   int depth = png_get_bit_depth(job.png, job.info);
@@ -153,20 +133,39 @@ bool ReadPng(PngJob& job) {
   return true;
 }
 
-std::unique_ptr<Texture2D> DecodePng(std::span<const std::uint8_t> bytes, std::int64_t maxPixels) {
+// The size as libpng reads it from the IHDR, which comes first: the read is given nothing
+// past it (and ends there), and the chunk's checksum is neither checked nor needed.
+void ReadPngSize(std::span<const std::uint8_t> bytes, ImageInfo& info) {
+  constexpr std::size_t kHeader = 8 + 8 + 13;  // signature, chunk length and type, IHDR
+  std::array<std::uint8_t, kHeader + 4> header{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), header.size()), header.begin());
+  PngJob job;
+  job.bytes = std::span<const std::uint8_t>(header).first(bytes.size() >= kHeader ? header.size() : bytes.size());
+  job.headerOnly = true;
+  ReadPng(job);
+  if (!job.png || !job.info) return;
+  const png_uint_32 width = png_get_image_width(job.png, job.info), height = png_get_image_height(job.png, job.info);
+  if (width > 0 && height > 0 && width <= PNG_UINT_31_MAX && height <= PNG_UINT_31_MAX) {
+    info.width = static_cast<int>(width);
+    info.height = static_cast<int>(height);
+  }
+}
+
+std::unique_ptr<Texture2D> DecodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   PngJob job;
   job.bytes = bytes;
-  job.maxPixels = maxPixels;
+  job.limits = limits;
   if (!ReadPng(job)) {
-    if (job.overCap) CheckCap(job.width, job.height, maxPixels);
+    if (job.overLimits) CheckLimits(job.width, job.height, limits);
     throw ImageError(std::string("the PNG file is damaged: ") + job.message);
   }
   return std::make_unique<Texture2D>(job.width, job.height, std::move(job.pixels));
 }
 
 // ---------------------------------------------------------------------------------------
-// JPEG. libjpeg's error exit, and its warning that the data ends early, longjmp to the
-// setjmp in ReadJpeg, across libjpeg's C frames only; JpegJob is as PngJob above.
+// JPEG. libjpeg's error exit, the warnings that say the data is corrupt and the scan count's
+// check longjmp to the setjmp in ReadJpeg, across libjpeg's C frames only; JpegJob is as
+// PngJob above.
 
 struct JpegJob {
   jpeg_decompress_struct cinfo{};
@@ -174,38 +173,74 @@ struct JpegJob {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
   } errors{};
+  jpeg_progress_mgr progress{};
   std::span<const std::uint8_t> bytes;
-  std::int64_t maxPixels = 0;
+  bool headerOnly = false;
+  ImageLimits limits;
   int width = 0, height = 0;
-  bool overCap = false;
+  bool overLimits = false;
   std::vector<std::uint8_t> pixels;
   char message[JMSG_LENGTH_MAX + 32] = {};
 
   ~JpegJob() { jpeg_destroy_decompress(&cinfo); }
 };
 
+JpegJob& JobOf(j_common_ptr cinfo) { return *static_cast<JpegJob*>(cinfo->client_data); }
+
+[[noreturn]] void JpegRefuse(JpegJob& job) { std::longjmp(job.errors.jump, 1); }
+
 void JpegFail(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<JpegJob::Errors*>(cinfo->err);
-  auto* job = reinterpret_cast<JpegJob*>(reinterpret_cast<char*>(errors) - offsetof(JpegJob, errors));
-  (*cinfo->err->format_message)(cinfo, job->message);
-  std::longjmp(errors->jump, 1);
+  JpegJob& job = JobOf(cinfo);
+  (*cinfo->err->format_message)(cinfo, job.message);
+  JpegRefuse(job);
+}
+
+// The warnings that name damaged data: libjpeg decodes around the damage (grey for what is
+// missing, garbage for what is bad), and a file cut short or bent to stall the reader gets
+// through that way.
+bool IsCorruptData(int code) {
+  switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void JpegMessage(j_common_ptr cinfo, int level) {
-  // A file cut short would otherwise decode with grey filling the missing part.
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) JpegFail(cinfo);
+  // The header alone is read as libjpeg reads it, warnings and all.
+  if (level < 0 && !JobOf(cinfo).headerOnly && IsCorruptData(cinfo->err->msg_code)) JpegFail(cinfo);
+}
+
+void JpegProgress(j_common_ptr cinfo) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (decompress->input_scan_number <= kMaxJpegScans) return;
+  JpegJob& job = JobOf(cinfo);
+  std::snprintf(job.message, sizeof job.message, "it has more than %d scans", kMaxJpegScans);
+  JpegRefuse(job);
 }
 
 void PrepareJpegPixels(JpegJob& job) {
   job.pixels.assign(static_cast<std::size_t>(job.width) * 4 * static_cast<std::size_t>(job.height), 0);
 }
 
+// Reads the headers, and unless the job wants only them, the picture.
 bool ReadJpeg(JpegJob& job) {
   job.cinfo.err = jpeg_std_error(&job.errors.mgr);
   job.errors.mgr.error_exit = JpegFail;
   job.errors.mgr.emit_message = JpegMessage;
+  job.cinfo.client_data = &job;  // kept by jpeg_create_decompress
   if (setjmp(job.errors.jump)) return false;
   jpeg_create_decompress(&job.cinfo);
+  job.progress.progress_monitor = JpegProgress;
+  job.cinfo.progress = &job.progress;
   jpeg_mem_src(&job.cinfo, job.bytes.data(), static_cast<unsigned long>(job.bytes.size()));
   if (jpeg_read_header(&job.cinfo, TRUE) != JPEG_HEADER_OK) {
     std::snprintf(job.message, sizeof job.message, "it holds no image");
@@ -213,8 +248,9 @@ bool ReadJpeg(JpegJob& job) {
   }
   job.width = static_cast<int>(job.cinfo.image_width);
   job.height = static_cast<int>(job.cinfo.image_height);
-  if (job.width <= 0 || job.height <= 0 || std::int64_t{job.width} * job.height > job.maxPixels) {
-    job.overCap = true;
+  if (job.headerOnly) return true;
+  if (!WithinLimits(job.width, job.height, job.limits)) {
+    job.overLimits = true;
     return false;
   }
   if (job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK) {
@@ -239,15 +275,35 @@ bool ReadJpeg(JpegJob& job) {
   return true;
 }
 
-std::unique_ptr<Texture2D> DecodeJpeg(std::span<const std::uint8_t> bytes, std::int64_t maxPixels) {
+// The size as libjpeg's header read takes it from the frame header, however the read of the
+// headers after it ends.
+void ReadJpegSize(std::span<const std::uint8_t> bytes, ImageInfo& info) {
   JpegJob job;
   job.bytes = bytes;
-  job.maxPixels = maxPixels;
+  job.headerOnly = true;
+  ReadJpeg(job);
+  const JDIMENSION width = job.cinfo.image_width, height = job.cinfo.image_height;
+  if (width > 0 && height > 0) {  // libjpeg takes at most 65535 a side
+    info.width = static_cast<int>(width);
+    info.height = static_cast<int>(height);
+  }
+}
+
+std::unique_ptr<Texture2D> DecodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  JpegJob job;
+  job.bytes = bytes;
+  job.limits = limits;
   if (!ReadJpeg(job)) {
-    if (job.overCap) CheckCap(job.width, job.height, maxPixels);
+    if (job.overLimits) CheckLimits(job.width, job.height, limits);
     throw ImageError(std::string("the JPEG file is refused: ") + job.message);
   }
   return std::make_unique<Texture2D>(job.width, job.height, std::move(job.pixels));
+}
+
+// The picture thread: made on first use, stopped at quit.
+std::unique_ptr<WorkQueue>& PictureThread() {
+  static std::unique_ptr<WorkQueue> queue;
+  return queue;
 }
 
 }  // namespace
@@ -268,31 +324,42 @@ ImageInfo ReadImageInfo(std::span<const std::uint8_t> bytes) {
   ImageInfo info;
   info.kind = KindOf(bytes);
   if (info.kind == ImageKind::Png) {
-    static const std::uint8_t kIhdr[4] = {'I', 'H', 'D', 'R'};
-    if (bytes.size() >= 24 && std::equal(kIhdr, kIhdr + 4, bytes.begin() + 12)) {
-      // Past 2^31 - 1 no PNG size is valid.
-      auto width = CheckedCast<int>(Be32(bytes, 16)), height = CheckedCast<int>(Be32(bytes, 20));
-      if (width && height && *width > 0 && *height > 0) {
-        info.width = *width;
-        info.height = *height;
-      }
-    }
+    ReadPngSize(bytes, info);
   } else if (info.kind == ImageKind::Jpeg) {
     ReadJpegSize(bytes, info);
   }
   return info;
 }
 
-std::unique_ptr<Texture2D> DecodeImage(std::span<const std::uint8_t> bytes, std::int64_t maxPixels) {
+std::unique_ptr<Texture2D> DecodeImage(std::span<const std::uint8_t> bytes, ImageLimits limits) {
   switch (KindOf(bytes)) {
     case ImageKind::Png:
-      return DecodePng(bytes, maxPixels);
+      return DecodePng(bytes, limits);
     case ImageKind::Jpeg:
-      return DecodeJpeg(bytes, maxPixels);
+      return DecodeJpeg(bytes, limits);
     case ImageKind::Unknown:
       break;
   }
   throw ImageError("the data is not a PNG or JPEG picture");
+}
+
+Task<DecodedImage> DecodeImageAsync(Bytes bytes, ImageLimits limits) {
+  std::unique_ptr<WorkQueue>& thread = PictureThread();
+  if (!thread) {
+    thread = std::make_unique<WorkQueue>(
+        [] { return std::make_exception_ptr(ImageError("the picture thread has stopped")); });
+  }
+  auto decode = thread->Run<DecodedImage>([bytes = std::move(bytes), limits] {
+    DecodedImage decoded;
+    try {
+      decoded.picture = DecodeImage(bytes, limits);
+    } catch (const std::exception& e) {  // ImageError, or no memory for the pixels
+      decoded.error = e.what();
+    }
+    return decoded;
+  });
+  std::shared_ptr<DecodedImage> decoded = co_await decode;
+  co_return std::move(*decoded);
 }
 
 Texture TextureFromFile(std::string name, Bytes bytes) {
@@ -320,5 +387,8 @@ bool RegisterTextureKind() {
 }
 
 [[maybe_unused]] static const bool kTextureKind = RegisterTextureKind();
+
+// The picture being decoded is finished first; the ones waiting are dropped.
+TREVIK_ON_QUIT(StopPictureThread, 1000) { PictureThread().reset(); }
 
 }  // namespace engine

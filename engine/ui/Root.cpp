@@ -606,6 +606,7 @@ void Toolkit::Reset() {
   Package::RemoveAll();
   ObjectFactory::Clear();
   Loader::SetBuiltInImageResolver({});
+  Loader::SetWebPictureResolver({});
   config() = UIConfig{};
   TextMetrics::Reset();
   Stage& s = Stage::Instance();

@@ -1,6 +1,7 @@
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,10 @@ namespace engine::ui {
 namespace {
 Loader::ImageResolver& BuiltInResolver() {
   static Loader::ImageResolver r;
+  return r;
+}
+Loader::WebPictureResolver& WebResolver() {
+  static Loader::WebPictureResolver r;
   return r;
 }
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
@@ -237,6 +242,18 @@ std::string Button::Describe() const {
 
 void Loader::SetBuiltInImageResolver(ImageResolver resolver) { BuiltInResolver() = std::move(resolver); }
 
+void Loader::SetWebPictureResolver(WebPictureResolver resolver) { WebResolver() = std::move(resolver); }
+
+bool Loader::IsWebAddress(std::string_view url) {
+  const auto starts = [url](std::string_view scheme) {
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
 void Loader::SetUrl(std::string url) {
   if (isDisposed() || url == url_) return;
   ClearContent();
@@ -269,6 +286,24 @@ void Loader::SetTexture(TexturePtr texture) {
 }
 
 void Loader::LoadExternal() {
+  if (IsWebAddress(url_)) {
+    const WebPictureResolver resolver = WebResolver();
+    if (!resolver) {
+      OnExternalLoadFailed();
+      return;
+    }
+    std::weak_ptr<Node> weak = weak_from_this();
+    resolver(url_, [weak, asked = url_](TexturePtr texture) {
+      auto self = std::static_pointer_cast<Loader>(weak.lock());
+      if (!self || self->isDisposed() || !self->loading_ || self->url_ != asked) return;
+      if (texture) {
+        self->OnExternalLoadSuccess(std::move(texture));
+      } else {
+        self->OnExternalLoadFailed();
+      }
+    });
+    return;
+  }
   TexturePtr t;
   if (auto& r = BuiltInResolver()) t = r(url_);
   if (t) {

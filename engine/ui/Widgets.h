@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -179,8 +180,9 @@ class Button : public Component {
 };
 
 // Shows an image by address: a "ui://" address of a package image, or an external address
-// that LoadExternal handles. Games replace the external loading by registering their own
-// loader class (ObjectFactory::SetLoaderClass).
+// that LoadExternal handles: a web address ("http://" or "https://", in any case) through the
+// web-picture resolver, any other through the built-in image lookup. Games may replace the
+// external loading by registering their own loader class (ObjectFactory::SetLoaderClass).
 class Loader : public Node {
  public:
   Kind kind() const override { return Kind::Loader; }
@@ -206,12 +208,21 @@ class Loader : public Node {
   using ImageResolver = std::function<TexturePtr(const std::string& path)>;
   static void SetBuiltInImageResolver(ImageResolver resolver);
 
+  // The one way to show a web picture, installed at start-up: it gets the address and an
+  // answer to call once, at once or in a later frame, with the picture or none (the load
+  // failed). An answer for an address the loader no longer shows, or for a loader that has
+  // gone, is dropped. Without a resolver a web address fails at once. Main thread only.
+  using WebPictureAnswer = std::function<void(TexturePtr texture)>;
+  using WebPictureResolver = std::function<void(const std::string& url, WebPictureAnswer answer)>;
+  static void SetWebPictureResolver(WebPictureResolver resolver);
+  static bool IsWebAddress(std::string_view url);
+
   void Dispose() override;
   std::string Describe() const override;
 
  protected:
-  // Loads an address that is not a package item. The default asks the built-in image
-  // resolver and reports success or failure at once.
+  // Loads an address that is not a package item. The default asks the web-picture resolver
+  // for a web address and the built-in image resolver for any other.
   virtual void LoadExternal();
   // Lets go of a texture that LoadExternal brought; the default does nothing.
   virtual void FreeExternal(const TexturePtr& texture);

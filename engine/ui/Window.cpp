@@ -29,11 +29,15 @@ bool Window::isTop() const {
 
 void Window::Show() {
   if (isDisposed()) return;
+  const bool cancelled = hiding_ && onStage();
+  hiding_ = false;
   Root::Instance()->ShowWindow(this);
+  if (cancelled && !isDisposed() && onStage()) DoShowAnimation();
 }
 
 void Window::Hide() {
   if (isDisposed() || !onStage()) return;
+  hiding_ = true;
   DoHideAnimation();
 }
 
@@ -64,6 +68,7 @@ void Window::OnAddedToStage() {
 }
 
 void Window::OnRemovedFromStage() {
+  hiding_ = false;
   Component::OnRemovedFromStage();
   if (!disposing_) OnHide();
 }

@@ -6,7 +6,10 @@
 //           On its first arrival on the stage OnInit runs, then DoShowAnimation; on every
 //           later arrival only DoShowAnimation. The default DoShowAnimation calls OnShown.
 //   Hide()  on the stage: DoHideAnimation, whose default is HideImmediately. Off the stage:
-//           nothing.
+//           nothing. Until the window leaves, hiding() holds.
+//   Show() while hiding() cancels the hide: the window stays, moves to the top and its show
+//           runs again (DoShowAnimation, so OnShown with what the opener set since). A hide
+//           animation that ends later leaves with HideImmediately only while hiding() holds.
 //   HideImmediately()  removes the window from the root.
 //   Whenever the window leaves the stage (by any removal) OnHide runs, except when it leaves
 //   because it is disposed: Dispose() removes and destroys it with its content, without
@@ -33,6 +36,8 @@ class Window : public Component {
   // The topmost window of the root.
   bool isTop() const;
   bool inited() const { return inited_; }
+  // Hide() was called on the stage and the window has not left (nor been shown again) since.
+  bool hiding() const { return hiding_; }
 
   void Show();
   void Hide();
@@ -55,6 +60,7 @@ class Window : public Component {
   bool modal_ = false;
   bool inited_ = false;
   bool disposing_ = false;
+  bool hiding_ = false;
 };
 
 }  // namespace engine::ui

@@ -17,6 +17,7 @@ engine::HostFunction<void(NativeProtocolCallback)> g_register{GameCenterBridge::
 engine::HostFunction<void(DebugFunction)> g_setDebug{GameCenterBridge::kLibrary, "SetDebugFunction"};
 engine::HostFunction<void(const char*, const char*, const char*)> g_nativeProtocol{GameCenterBridge::kLibrary,
                                                                                   "NativeProtocol"};
+engine::HostFunction<void()> g_loadFailed{GameCenterBridge::kLibrary, "GameLoadFailed"};
 
 // The saved main-thread context: set by Initialize, read from host threads.
 std::atomic<bool> g_context{false};
@@ -65,6 +66,8 @@ void GameCenterBridge::NativeProtocol(const std::string& method, const std::stri
                     parameters);
   g_nativeProtocol(method.c_str(), callback.c_str(), parameters.c_str());
 }
+
+void GameCenterBridge::GameLoadFailed() { g_loadFailed(); }
 
 void GameCenterBridge::OnGameRelease() {
   auto errors = OnGameReleaseEvent().RaiseCollect();

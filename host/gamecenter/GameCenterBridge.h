@@ -27,6 +27,10 @@ class GameCenterBridge {
   static void NativeProtocol(const std::string& method, const std::string& callback,
                              const std::string& parameters, const std::string& from);
 
+  // Tells the host that the game's load failed (the game cannot start; the host leaves its
+  // loading view). The loader reports its own failures the same way.
+  static void GameLoadFailed();
+
   // Raises the release notice on the caller's thread. Every handler runs even when one
   // throws; the first error is then rethrown to the caller (later ones are logged).
   static void OnGameRelease();

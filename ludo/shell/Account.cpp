@@ -143,21 +143,24 @@ bool Account::getToken(const std::string& kind, const std::string&, const JsonVa
   if (kind == "JsonResult") {
     const JsonValue result = args.isObject() ? args.get("result") : JsonValue();
     const JsonValue token = result.isObject() ? result.get("token") : JsonValue();
-    if (!token.isString() || token.asString().empty()) {
-      // A token answer without a usable token is a failed request: nothing is cached.
-      Log("getToken: the answer holds no token");
-    } else {
-      const std::string cached = CachedToken();
-      if (!cached.empty()) {
-        User::getInstance()->sid(Boxed(cached));
-      } else {
-        CacheToken(token.asString());
-        LocalDB::setFloat(GameDef::LOCAL_TOKENTIME, static_cast<float>(cc::Date::now() / 1000));
-        User::getInstance()->sid(Boxed(token.asString()));
-      }
-      const JsonValue expires = result.get("expires_in");
-      if (expires.isInt()) LocalDB::setInt("expires_in", expires.asInt());
+    const bool answered = token.isString() && !token.asString().empty();
+    const std::string cached = CachedToken();
+    if (!cached.empty()) {
+      // The cached token holds, whether or not the answer brought one.
+      User::getInstance()->sid(Boxed(cached));
       outcome = 0;
+    } else if (answered) {
+      CacheToken(token.asString());
+      LocalDB::setFloat(GameDef::LOCAL_TOKENTIME, static_cast<float>(cc::Date::now() / 1000));
+      User::getInstance()->sid(Boxed(token.asString()));
+      outcome = 0;
+    } else {
+      // Neither a token in the answer nor a cached one: a failed request.
+      Log("getToken: the answer holds no token");
+    }
+    if (outcome == 0) {
+      const JsonValue expires = result.isObject() ? result.get("expires_in") : JsonValue();
+      if (expires.isInt()) LocalDB::setInt("expires_in", expires.asInt());
     }
   }
   if (mLoginCb) {

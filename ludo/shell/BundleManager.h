@@ -28,8 +28,8 @@ class Bundle {
   std::string name;
 
   void preloadScene(const std::string& sceneName, const Boxed& param, cc::director::ProgressCallback onProgress,
-                    std::function<void()> onLoaded) {
-    cc::director::preloadScene(sceneName, param, std::move(onProgress), std::move(onLoaded));
+                    std::function<void()> onLoaded, std::function<void()> onFailed = nullptr) {
+    cc::director::preloadScene(sceneName, param, std::move(onProgress), std::move(onLoaded), std::move(onFailed));
   }
   template <class T>
   void load(const std::string& url, cc::resources::LoadCallback<T> callback) {

@@ -1,6 +1,8 @@
 #include "ludo/shell/ChargeManager.h"
 
+#include <charconv>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ludo/shell/Player.h"
@@ -24,6 +26,17 @@ std::unique_ptr<ChargeManager>& Instance() {
 void Log(const std::string& line) { Logger::info(Boxed(line)); }
 
 bool IsWhole(const JsonValue& v) { return v.isInt() || v.isLong(); }
+
+// A balance as the wallet sends it: a whole number, or one written as decimal text ("250").
+std::optional<std::int64_t> Balance(const JsonValue& v) {
+  if (IsWhole(v)) return v.asLong();
+  if (!v.isString()) return std::nullopt;
+  const std::string& text = v.asString();
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 JsonValue Code(std::int32_t code) {
   JsonValue r = JsonValue::object();
@@ -78,10 +91,12 @@ void ChargeManager::Answered(const JsonValue& answer, bool membership, const Res
     return done(Code(0));
   }
   if (!result.asBool()) return done(Code(0));
-  const JsonValue coin = answer.get("coin");
-  const JsonValue diamond = answer.get("diamond");
-  for (const auto& [name, value] : {std::pair{"coin", coin}, std::pair{"diamond", diamond}}) {
-    if (!value.isEmpty() && !IsWhole(value)) {
+  std::optional<std::int64_t> coin, diamond;
+  for (const auto& [name, out] : {std::pair{"coin", &coin}, std::pair{"diamond", &diamond}}) {
+    const JsonValue value = answer.get(name);
+    if (value.isEmpty()) continue;
+    *out = Balance(value);
+    if (!*out) {
       Log(std::string("ChargeManager wallet answer with a ") + name + " that is not a whole number: " + value.toJson());
       return done(Code(0));
     }
@@ -89,13 +104,13 @@ void ChargeManager::Answered(const JsonValue& answer, bool membership, const Res
   if (!membership) Dialog::show(Dialog::TYPE_TIP, Boxed("55"));
   Player* player = Player::getInstance();
   JsonValue balance = JsonValue::array();
-  if (!coin.isEmpty()) {
-    player->setInfoBykey("gold", Boxed(coin.asLong()));
-    balance.add(Entry(GameDef::BUYTYPE_GOLD, std::to_string(coin.asLong())));
+  if (coin) {
+    player->setInfoBykey("gold", Boxed(*coin));
+    balance.add(Entry(GameDef::BUYTYPE_GOLD, std::to_string(*coin)));
   }
-  if (!diamond.isEmpty()) {
-    player->setInfoBykey("roomcard", Boxed(diamond.asLong()));
-    balance.add(Entry(GameDef::BUYTYPE_ROOMCARD, std::to_string(diamond.asLong())));
+  if (diamond) {
+    player->setInfoBykey("roomcard", Boxed(*diamond));
+    balance.add(Entry(GameDef::BUYTYPE_ROOMCARD, std::to_string(*diamond)));
   }
   if (membership) {
     for (const auto& [key, type] : {std::pair{"gvp", GameDef::BUYTYPE_GVP}, std::pair{"mvp", GameDef::BUYTYPE_MVP}}) {

@@ -114,7 +114,9 @@ void G::uninit() {
   if (TrevikGame::AudioManager* audio = TrevikGame::AudioManager::getInstance()) audio->stopMusic();
   cc::director::emit(GameDef::EVENTS::NOTIFY_CLEAR_ICONSTATE);
   Dialog::clear(-1);
-  NetData::setSyncFlag(0);
+  // With the pop-ups goes the record of the voice-room network tip (and its retry); the
+  // resynchronisation flag, the running game and the back-to-login mark start afresh too.
+  NetData::reset();
   TipPop::forgetTemplate();
   EventManager::removeAll();
   EventHandler::clearEventListener(true);

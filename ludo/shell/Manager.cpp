@@ -190,10 +190,14 @@ void Manager::replaceScene(const std::string& sceneName, const JsonValue& data) 
   Logger::info(Boxed("lastSceneName:" + previous + ",curSceneName:" + sceneName));
   console::time("场景加载" + sceneName);
 
+  auto failed = OnLoadFailed(token);
   if (sceneName == previous || !mLoadingAni) {
-    cc::director::loadScene(sceneName, [] {
-      if (Manager* m = current()) m->onSceneLoadOver();
-    });
+    cc::director::loadScene(
+        sceneName,
+        [] {
+          if (Manager* m = current()) m->onSceneLoadOver();
+        },
+        failed);
     return;
   }
   Logger::info("sceneName != lastSceneName");
@@ -220,20 +224,27 @@ void Manager::replaceScene(const std::string& sceneName, const JsonValue& data) 
   };
   const auto* entry = BundleManager::getBundleInfoByScene(sceneName);
   if (!entry || entry->bdname.empty()) {
-    cc::director::preloadScene(sceneName, {}, progress, preloaded);
+    cc::director::preloadScene(sceneName, {}, progress, preloaded, failed);
     return;
   }
   m_curBundleName = entry->bdname;
   if (auto bundle = bundles->getBundle(entry->bdname)) {
-    bundle->preloadScene(sceneName, {}, progress, preloaded);
+    bundle->preloadScene(sceneName, {}, progress, preloaded, failed);
     return;
   }
-  // The app's bundle is not registered: the switch is given up and the scene shown stays.
-  Logger::info(Boxed("replaceScene bundle " + entry->bdname + " not registered, scene:" + sceneName));
+  GiveUpSwitch("bundle " + entry->bdname + " not registered");
+}
+
+void Manager::GiveUpSwitch(const std::string& reason) {
+  // The scene shown stays: its canvas shows again and the manager takes commands again.
+  Logger::info(Boxed("replaceScene " + reason + ", scene:" + m_loadingScene.value_or("") + ", staying on:" +
+                     m_sceneName));
   ++m_switch;
   HideLoading();
+  SetActive(SceneNodeExtension::getChildByName(cc::director::getScene(), "Canvas"), true);
   DropCount();
   m_loadingScene.reset();
+  m_sceneData.clear();
   m_pause = false;
 }
 
@@ -250,9 +261,20 @@ void Manager::onPreloadProcess(int completedCount, int totalCount, const cc::dir
 void Manager::onScenePreloadOver() {
   Logger::info("onScenePreloadOver");
   if (!GameCenterWrapper::isGameRuning) Logger::info("onScenePreloadOver GameCenterWrapper.isGameRuning == false");
-  cc::director::loadScene(m_loadingScene.value_or(""), [] {
-    if (Manager* m = current()) m->onSceneLoadOver();
-  });
+  cc::director::loadScene(
+      m_loadingScene.value_or(""),
+      [] {
+        if (Manager* m = current()) m->onSceneLoadOver();
+      },
+      OnLoadFailed(m_switch));
+}
+
+std::function<void()> Manager::OnLoadFailed(std::uint64_t token) {
+  // The director has logged the status; only the switch still under way gives up.
+  return [token] {
+    Manager* m = current();
+    if (m && m->m_switch == token) m->GiveUpSwitch("failed to load");
+  };
 }
 
 void Manager::onSceneLoadOver() {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,10 @@ class Manager : public Instance {
  private:
   void HideLoading();
   void DropCount();
+  // Ends a scene switch that cannot complete, logging why; the scene shown stays.
+  void GiveUpSwitch(const std::string& reason);
+  // Gives the switch numbered token up when its scene fails to load.
+  static std::function<void()> OnLoadFailed(std::uint64_t token);
 
   std::deque<Command> m_cmds;
   std::int32_t m_count = 0;

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "ludo/shell/EventHandler.h"
+#include "ludo/toolkit/Logger.h"
+
 namespace Tessaro::TrevikGame {
 
 namespace {
@@ -32,6 +35,7 @@ void MsgCache::openCache(const std::vector<std::string>& events) {
 
 void MsgCache::closeCache() {
   mAgent = nullptr;
+  mOverflow = nullptr;
   mDelayEvents.reset();
   mCacheListeners.reset();
   mMsgQue.reset();
@@ -43,6 +47,18 @@ void MsgCache::clearCache() {
 
 void MsgCache::addMsg(const std::string& event, const JsonValue& args, std::int32_t id) {
   if (!mMsgQue || !mDelayEvents || !mDelayEvents->contains(event)) return;
+  if (mMsgQue->size() >= MAX_EVENTS) {
+    // Too long a backlog to replay: the whole state is asked for instead.
+    Logger::info(Boxed("MsgCache more than " + std::to_string(MAX_EVENTS) + " events held back at " + event +
+                       ": cleared for a resync"));
+    mMsgQue->clear();
+    NetData::setSyncFlag(1);
+    if (mOverflow) {
+      std::function<void()> handler = mOverflow;  // the handler may close the cache
+      handler();
+    }
+    return;
+  }
   mMsgQue->emplace_back(event, args, id);
 }
 

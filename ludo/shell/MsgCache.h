@@ -7,7 +7,9 @@
 //   MsgCache::getInstance()->setAgent([](const std::string& event, const JsonValue& args, std::int32_t id) {...});
 //   MsgCache::getInstance()->handleMsg();   // one event, the agent's answer; false when none
 //
-// Closed (no queue) until the first `openCache`; while closed nothing is kept. Main thread only.
+// Closed (no queue) until the first `openCache`; while closed nothing is kept. The queue holds at
+// most MAX_EVENTS events: one more empties it and flags a resync (as a long backlog found when
+// the app comes back does), and the overflow handler, when set, asks for it. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +28,7 @@ namespace Tessaro::TrevikGame {
 class MsgCache {
  public:
   using Agent = std::function<bool(const std::string& event, const JsonValue& args, std::int32_t id)>;
+  static constexpr std::size_t MAX_EVENTS = 1000;
 
   static MsgCache* getInstance();
   static void delInstance();
@@ -34,9 +37,10 @@ class MsgCache {
 
   // Adds the names to the held-back set (creating the queue when missing); nothing for none.
   void openCache(const std::vector<std::string>& events);
-  // Forgets the agent, the names and the queue with its events.
+  // Forgets the agent, the overflow handler, the names and the queue with its events.
   void closeCache();
   void setAgent(Agent agent) { mAgent = std::move(agent); }
+  void setOverflow(std::function<void()> handler) { mOverflow = std::move(handler); }
   bool isOpen() const { return mMsgQue.has_value(); }
   void clearCache();
   std::size_t cacheSize() const { return mMsgQue ? mMsgQue->size() : 0; }
@@ -47,6 +51,7 @@ class MsgCache {
 
  private:
   Agent mAgent;
+  std::function<void()> mOverflow;
   std::optional<std::unordered_set<std::string>> mDelayEvents;
   std::optional<std::map<std::string, std::vector<std::int32_t>>> mCacheListeners;
   std::optional<std::deque<NetMsg>> mMsgQue;

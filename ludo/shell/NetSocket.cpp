@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <exception>
-#include <limits>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -244,10 +243,15 @@ void NetSocket::doMessage(const JsonValue& frame) {
   if (event == "ping" && payload.isObject()) {
     JsonValue sent = payload.get("pingtime");
     if (sent.isInt() || sent.isLong()) {
-      const std::int64_t half = (cc::Date::getTime() - sent.asLong()) / 2;
-      constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-      constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-      mDelay = static_cast<std::int32_t>(half < lo ? lo : half > hi ? hi : half);
+      // A ping time more than a day from the local clock is no answer to one of ours.
+      constexpr std::int64_t kDay = 24 * 60 * 60 * 1000;
+      const std::int64_t now = cc::Date::getTime();
+      const std::int64_t at = sent.asLong();
+      if (at >= now - kDay && at <= now + kDay) {
+        mDelay = static_cast<std::int32_t>((now - at) / 2);
+      } else {
+        Logger::info(Boxed("NetSocket ping answer with pingtime " + std::to_string(at) + " far from now, ignored"));
+      }
     }
   }
   if (hasId && event != "ping" && event != "countdown") {

@@ -1,5 +1,6 @@
 #include "ludo/shell/Radio.h"
 
+#include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/cc/cc.h"
 
 namespace Tessaro::TrevikGame {
@@ -44,16 +45,28 @@ void Radio::setDefalutRadioData(const JsonValue& list) {
 
 void Radio::addHomeRadioData(const JsonValue& record) {
   if (!record.isObject()) return;
+  // One copy without "times"; none for 0; any other count is held to 1 to MAX_TIMES.
   JsonValue times = record.get("times");
-  std::int32_t n = 1;
+  std::int64_t n = 1;
   if (!times.isEmpty()) {
-    try {
-      n = cc::toInt32(times);
-    } catch (const std::exception&) {
-      n = 0;
+    if (times.isInt() || times.isLong()) {
+      n = times.asLong();
+    } else {
+      try {
+        n = cc::toInt32(times);
+      } catch (const std::exception&) {
+        n = 0;
+      }
     }
   }
-  for (std::int32_t i = 0; i < n; ++i) {
+  if (n == 0) return;
+  if (n < 1 || n > MAX_TIMES) {
+    const std::int64_t held = n < 1 ? 1 : MAX_TIMES;
+    Logger::info(Boxed("Radio addHomeRadioData times " + std::to_string(n) + " held to " + std::to_string(held)));
+    n = held;
+  }
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (m_radioDataTable.size() >= MAX_HOME) m_radioDataTable.pop_front();
     m_radioDataTable.push_back(
         Hashtable{{"rType", Boxed(record.get("rType"))}, {"content", Boxed(record.get("content"))}, {"callback", Boxed()}});
   }

@@ -22,16 +22,29 @@ AudioManager*& Current() {
   return instance;
 }
 
+// The absence of the audio component has been logged (until one wakes).
+bool& MissingLogged() {
+  static bool logged = false;
+  return logged;
+}
+
 const char* FlagText(bool on) { return on ? "True" : "False"; }
 
 }  // namespace
 
-AudioManager* AudioManager::getInstance() { return Current(); }
+AudioManager* AudioManager::getInstance() {
+  if (!Current() && !MissingLogged()) {
+    MissingLogged() = true;
+    Logger::info("AudioManager missing: the game runs silent");
+  }
+  return Current();
+}
 
 void AudioManager::delInstance() {}
 
 void AudioManager::Awake() {
   Current() = this;
+  MissingLogged() = false;
   Logger::info("AudioManager init start");
   mIsSilent = LocalDB::getBool(KEY_SILENT, false);
   mBgmVolume = mOriBgmVolume = LocalDB::getInt(KEY_MUSIC_VOL, 1);

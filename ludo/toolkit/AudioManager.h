@@ -37,6 +37,8 @@ class AudioManager : public engine::Component {
   // The default click clip (assigned in the scene; none: no click sound is added).
   engine::AudioClipPtr mDefaultClickAudioClip;
 
+  // The component that woke last; none when the content brought none, which is logged once
+  // (callers then play nothing).
   static AudioManager* getInstance();
   // Playback and volumes stay as they are; the component lives on.
   static void delInstance();

@@ -1,10 +1,13 @@
 #include "shooter/core/App.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/imgui/Gui.h"
 #include "engine/scene/SceneManager.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/Events.h"
@@ -60,6 +63,17 @@ void App::Awake() {
     GameBehaviour::Clear();
     (void)engine::SceneManager::UnloadUnusedAssets();
   });
+  guiPass_ = engine::imgui::GuiPass::Add(*this, [this] { OnGUI(); });
+}
+
+void App::OnGUI() {
+  if (!IsDebug) return;
+  const auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  engine::imgui::Style style;
+  style.fontSize = fontStyle.fontSize;
+  style.color = {channel(fontStyle.color.r), channel(fontStyle.color.g), channel(fontStyle.color.b)};
+  style.box = fontStyle.background;
+  engine::imgui::Gui::Label({0, 0, 80, 30}, "FPS:" + std::to_string(FPS), style);
 }
 
 void App::Start() { engine::Settings::screen().sleepTimeoutNever = true; }
@@ -88,6 +102,7 @@ void App::OnApplicationFocus(bool focused) {
 
 void App::OnDestroy() {
   sceneLoaded_.Disconnect();
+  guiPass_.Disconnect();
   if (Live().get() == this) Live() = nullptr;
 }
 

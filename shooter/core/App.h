@@ -25,6 +25,9 @@ struct SdkLoginInfo {
   std::string cur_login_type;  // "gamecenter", "google", "fb", ...
   std::string cur_uid;
   std::string cur_name;
+
+  void clear() { *this = SdkLoginInfo{}; }
+  bool operator==(const SdkLoginInfo&) const = default;
 };
 
 class App : public GameBehaviour {
@@ -45,7 +48,8 @@ class App : public GameBehaviour {
   std::string DataPath;
   std::string LuaPath;  // kept and logged; no script is looked up there
 
-  // Shows the frame-rate label (drawn by the debug overlay) in the style below.
+  // Shows the frame-rate label "FPS:" + FPS at (0, 0), 80 x 30, in the style below, in the
+  // immediate-mode GUI pass.
   bool IsDebug = false;
   struct FontStyle {
     bool background = true;
@@ -77,7 +81,9 @@ class App : public GameBehaviour {
   void OnDestroy() override;
 
  private:
+  void OnGUI();
   engine::Connection sceneLoaded_;
+  engine::Connection guiPass_;
 };
 
 }  // namespace XGame

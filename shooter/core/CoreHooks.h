@@ -99,6 +99,15 @@ struct CoreHooks {
   // The platform's opener of web addresses (the store page); false when it took none.
   static inline std::function<bool(const std::string& url)> openURL;
 
+  // The battle pass: its purchase window (BpWindow), and a page of the lobby opened and shown
+  // by its package and component ("BattlePass", "BattlePassUI").
+  static inline std::function<void()> showBpWindow;
+  static inline std::function<void(const std::string& packageName, const std::string& comName)> openLobbyForm;
+
+  // The battle HUD's quick win of the battle being played (development builds bind it);
+  // without it, or outside a battle, nothing happens.
+  static inline std::function<void()> quickWin;
+
   // The live room's game-ready command, run to its completion; without it (no live-room
   // session) the step completes at once.
   static inline std::function<engine::Routine()> gameReady;

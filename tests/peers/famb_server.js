@@ -736,6 +736,7 @@ rl.on('line', (line) => {
     for (const h of held) h();
   } else if (c.cmd === 'room') {
     Object.assign(roomMembers[c.game], c.members);
+    out({ ev: 'room', game: c.game });
   } else if (c.cmd === 'race') {
     const status = c.status === undefined ? 2 : c.status;
     horsePhase(status, c.nextts === undefined ? Date.now() + 20000 : c.nextts,

@@ -52,19 +52,46 @@ void Console::DrawBarLocked() {
   if (bar_) std::fputs(Bar(bar_->label, bar_->progress, bar_->bytes).c_str(), out_);
 }
 
-void Console::Line(std::string_view prefix, std::string_view text) {
-  std::lock_guard lock(mutex_);
-  ClearBarLocked();
+namespace {
+// Each line of `text` with `prefix` in front, one output line each.
+std::string Lines(std::string_view prefix, std::string_view text) {
+  std::string lines;
   do {
     size_t eol = text.find('\n');
-    std::string line(prefix);
-    line += text.substr(0, eol);
-    line += '\n';
-    std::fputs(line.c_str(), out_);
+    lines += prefix;
+    lines += text.substr(0, eol);
+    lines += '\n';
     text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
   } while (!text.empty());
+  return lines;
+}
+}  // namespace
+
+void Console::SetRecord(std::FILE* record) {
+  std::lock_guard lock(mutex_);
+  record_ = record;
+}
+
+void Console::RecordLocked(const std::string& lines) {
+  if (!record_) return;
+  std::fputs(lines.c_str(), record_);
+  std::fflush(record_);
+}
+
+void Console::Line(std::string_view prefix, std::string_view text) {
+  const std::string lines = Lines(prefix, text);
+  std::lock_guard lock(mutex_);
+  ClearBarLocked();
+  std::fputs(lines.c_str(), out_);
   DrawBarLocked();
   std::fflush(out_);
+  RecordLocked(lines);
+}
+
+void Console::RecordOnly(std::string_view prefix, std::string_view text) {
+  const std::string lines = Lines(prefix, text);
+  std::lock_guard lock(mutex_);
+  RecordLocked(lines);
 }
 
 void Console::ShowProgress(const std::string& label, double progress, std::optional<uint64_t> bytes) {
@@ -98,6 +125,7 @@ void Console::EndLoad(const std::string& label, std::string_view outcome) {
   }
   std::fputs(line.c_str(), out_);
   std::fflush(out_);
+  RecordLocked("load: " + label + " " + std::string(outcome) + "\n");
 }
 
 std::string EscapeText(std::string_view text) {

@@ -1,7 +1,9 @@
 #pragma once
 // The simulator's output: whole lines from any thread, and on a terminal one progress bar
 // that stays below them while a load runs. Without a terminal a load's progress is a plain
-// line each time its whole percentage changes.
+// line each time its whole percentage changes. A record file, when one is set, gets every
+// line and the outcome of each load, and the lines kept from the output (RecordOnly); not the
+// progress.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +24,13 @@ class Console {
 
   bool terminal() const { return terminal_; }
 
+  // The record file (not owned; it outlives the console's use), or none.
+  void SetRecord(std::FILE* record);
+
   // Each line of `text` (split at '\n') as its own output line, `prefix` in front of each.
   void Line(std::string_view prefix, std::string_view text = {});
+  // The same lines in the record only.
+  void RecordOnly(std::string_view prefix, std::string_view text = {});
 
   // The running load's progress (0 to 1) and the bytes it has fetched, where known: on a
   // terminal the bar, else a line "load: LABEL 50%, 1.2 kB" when the percentage changed.
@@ -40,9 +47,11 @@ class Console {
  private:
   void ClearBarLocked();
   void DrawBarLocked();
+  void RecordLocked(const std::string& lines);
 
   std::mutex mutex_;
   std::FILE* out_;
+  std::FILE* record_ = nullptr;
   bool terminal_;
   struct BarState {
     std::string label;

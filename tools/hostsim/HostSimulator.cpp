@@ -129,10 +129,15 @@ void HostSimulator::OnHostCall(const char* exportName, int argc, const char* con
                           std::strtod(arg(0).c_str(), nullptr), bytes);
     return;
   }
-  if (auto message = AvatarMessageText(call, arg(0))) {
-    console_.Line("host: ", call + " " + *message);
-  } else {
-    console_.Line("host: ", FormatHostCall(exportName, argc, argv));
+  {
+    const auto message = AvatarMessageText(call, arg(0));
+    const std::string shown = message ? call + " " + *message : FormatHostCall(exportName, argc, argv);
+    // A call that repeats frame after frame goes to the record only; its count comes at the end.
+    if (IsLoadOutcome(call) || repeated_.Show(call, shown, frame_.load())) {
+      console_.Line("host: ", shown);
+    } else {
+      console_.RecordOnly("host: ", shown);
+    }
   }
 
   if (IsLoadOutcome(call)) {
@@ -197,6 +202,7 @@ int HostSimulator::Run(const std::vector<Command>& script) {
   PollRounds();
 
   std::lock_guard lock(mutex_);
+  for (const std::string& line : repeated_.Summary()) console_.Line("host: ", line);
   int asked = tracker_.asked();
   int unfinished = asked - tracker_.completed() - tracker_.failed() - tracker_.superseded();
   console_.Line("hostsim: ", std::to_string(asked) + " load(s) asked: " + std::to_string(tracker_.completed()) +
@@ -356,6 +362,7 @@ void HostSimulator::AskFromMessage(const std::string& object, const std::string&
 }
 
 void HostSimulator::RunFrame() {
+  ++frame_;
   module_.frame(1.0 / options_.framesPerSecond);
   FireAnswers();
   PollRounds();

@@ -2,8 +2,10 @@
 // The host app, simulated: starts the module through its API, installs itself behind the
 // host bridge libraries, runs frames at a target rate (or as fast as it can), carries out a
 // script of host requests from its own host thread, prints every call that the module makes
-// to the host, answers the game-center method protocol from an answers file, follows the
-// rounds a game server tells, keeps count of the loads it asked for and ends with a verdict.
+// to the host (a call that repeats frame after frame once, with its count at the end; the
+// console's record keeps every call), answers the game-center method protocol from an
+// answers file, follows the rounds a game server tells, keeps count of the loads it asked for
+// and ends with a verdict.
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "tools/hostsim/HostThread.h"
 #include "tools/hostsim/LoadTracker.h"
 #include "tools/hostsim/ModuleApi.h"
+#include "tools/hostsim/RepeatedCalls.h"
 #include "tools/hostsim/RoundTracker.h"
 
 namespace hostsim {
@@ -106,6 +109,8 @@ class HostSimulator {
 
   std::mutex mutex_;  // guards what the sink touches: the counts, the tracker, the answers, the failures
   std::map<std::string, int> seen_;
+  RepeatedCalls repeated_;
+  std::atomic<uint64_t> frame_{0};  // frames run so far (the main thread counts, any thread reads)
   std::map<std::string, int> consumed_;
   std::vector<std::string> logLines_;  // forwarded log lines, in order
   size_t logConsumed_ = 0;             // lines before this one no wait-log looks at again

@@ -44,12 +44,17 @@ void PrintUsage(std::FILE* out) {
                "      --rounds FILE    follow the rounds a game server tells in FILE as it grows (one JSON\n"
                "                       object a line: betting, bet, reveal, payout) for wait-for-round,\n"
                "                       the \"round: \" lines and the rounds played in the verdict\n"
+               "      --log FILE       write every line of the run to FILE as well, each host call in\n"
+               "                       full, also those that repeat frame after frame (the standard\n"
+               "                       output shows those once, and how often they came at the end),\n"
+               "                       and each load's outcome, not its progress\n"
                "      --module FILE    the module library (default: %s)\n"
                "  -h, --help           this text\n"
                "\n"
                "commands:\n%s"
                "\n"
-               "Output: \"> \" each command, \"host: \" each call of the module to the host, \"log: \"\n"
+               "Output: \"> \" each command, \"host: \" each call of the module to the host (one that\n"
+               "repeats frame after frame in its first frame only, and its count at the end), \"log: \"\n"
                "each log line the module forwards, \"answer: \" and \"unanswered: \" the game-center\n"
                "protocol, \"load: \" the loads (a progress bar on a terminal, else a line per whole\n"
                "percentage) with the bytes served for them and their outcome, \"content: \" each request\n"
@@ -98,7 +103,7 @@ void ReplaceAll(std::string& s, std::string_view from, const std::string& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scriptPath, answersPath, dataDir, servePath, modulePath = HOSTSIM_DEFAULT_MODULE;
+  std::string scriptPath, answersPath, dataDir, servePath, logPath, modulePath = HOSTSIM_DEFAULT_MODULE;
   SimulatorOptions options;
   std::vector<std::string> commandArgs;
 
@@ -126,6 +131,8 @@ int main(int argc, char** argv) {
       if (!value(servePath)) return UsageError(arg + " needs a folder");
     } else if (arg == "--rounds") {
       if (!value(options.roundsPath)) return UsageError(arg + " needs a file");
+    } else if (arg == "--log") {
+      if (!value(logPath)) return UsageError(arg + " needs a file");
     } else if (arg == "--module") {
       if (!value(modulePath)) return UsageError(arg + " needs a file");
     } else if (arg == "--fast") {
@@ -186,6 +193,12 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> record(nullptr, &std::fclose);
+  if (!logPath.empty()) {
+    record.reset(std::fopen(logPath.c_str(), "w"));
+    if (!record) return UsageError("cannot write the log " + logPath);
+  }
+
   std::string error;
   auto module = ModuleApi::Load(modulePath, &error);
   if (!module) {
@@ -214,6 +227,7 @@ int main(int argc, char** argv) {
   sigaction(SIGHUP, &action, nullptr);
 
   Console console(stdout, Console::IsTerminal(stdout));
+  console.SetRecord(record.get());
   char rate[32];
   std::snprintf(rate, sizeof rate, "%g", options.framesPerSecond);
   console.Line("hostsim: ", "module " + modulePath + ", " + rate + " frames per second" +

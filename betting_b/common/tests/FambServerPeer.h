@@ -111,6 +111,22 @@ class FambServerPeer {
     return false;
   }
 
+  // Sets members of `game`'s login and sync replies and waits until the server has taken them,
+  // so a reply asked for afterwards carries them; false when it did not say so within 10 s.
+  [[nodiscard]] bool RoomMembers(const std::string& game, const json& members) {
+    using namespace std::chrono_literals;
+    server->Send({{"cmd", "room"}, {"game", game}, {"members", members}});
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto line = server->Next(100ms);
+      if (!line) continue;
+      const bool taken = line->value("ev", "") == "room" && line->value("game", "") == game;
+      events.push_back(std::move(*line));
+      if (taken) return true;
+    }
+    return false;
+  }
+
   std::unique_ptr<trevik::test::PeerProcess> server;
   std::vector<std::string> serverArgs;  // set before StartServer
   int port = 0;

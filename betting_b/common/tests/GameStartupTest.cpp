@@ -248,9 +248,16 @@ TEST_F(GameStartupTest, TheConfigurationReplySetsTheEnvironment) {
     ASSERT_TRUE(Run([&] { return Sent("getGameConfigs"); }));
     RunFor(3);
     if (!k.env) {
+      // The start-up stops there: the host hears once that the load failed, and why is logged.
       EXPECT_FALSE(Sent("getGameAudioRoomInfo"));
       EXPECT_EQ(ctx.qeGame().env, "alpha");
+      EXPECT_EQ(FakeHost_CallCount("GameLoadFailed"), 1);
+      EXPECT_TRUE(log.Contains("the game cannot start: the host's \"getGameConfigs\" answer does not read"));
+      AnswerAgain("getGameConfigs", k.reply);
+      RunFor(1);
+      EXPECT_EQ(FakeHost_CallCount("GameLoadFailed"), 1);
     } else {
+      EXPECT_EQ(FakeHost_CallCount("GameLoadFailed"), 0);
       EXPECT_TRUE(Sent("getGameAudioRoomInfo"));
       EXPECT_EQ(ctx.qeGame().env, k.env);
       EXPECT_EQ(ctx.qeGame().language.value_or(""), k.language);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "betting_b/common/Games.h"
+#include "betting_b/common/TextCoding.h"
 #include "betting_b/common/tests/FreshGame.h"
 #include "engine/core/Time.h"
 #include "engine/core/TestSupport.h"
@@ -95,6 +96,25 @@ TEST(GameUtil, SecondsLeftAndTheClock) {
   engine::Time::SetUtcClock([] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(1700000000123)); });
   EXPECT_EQ(Util::getTimer(), 1700000000123);
   engine::Time::SetUtcClock({});
+}
+
+TEST(GameUtil, CredentialsAreMaskedAtAnyDepth) {
+  const Value message = Value::parse(
+      R"({"a":[{"token":"t1","code":"c1"},{"code":7}],"authCode":{"x":1},"b":{"c":{"refresh_token":"r","n":[1]}}})");
+  EXPECT_EQ(MaskedLogText(message),
+            R"({"a":[{"token":"***","code":"***"},{"code":7}],"authCode":"***","b":{"c":{"refresh_token":"***","n":[1]}}})");
+  EXPECT_EQ(MaskedLogText(Value::parse(R"({"code":200,"list":[]})")), R"({"code":200,"list":[]})");
+  // A credential under 100000 arrays: the walks keep their own stack, not the thread's.
+  Value deep = {{"token", "deep-secret"}};
+  for (int i = 0; i < 100000; ++i) {
+    Value outer = Value::array();
+    outer.push_back(std::move(deep));
+    deep = std::move(outer);
+  }
+  const Value masked = MaskCredentials(deep);
+  const Value* inner = &masked;
+  while (inner->is_array() && inner->size() == 1) inner = &inner->front();
+  EXPECT_EQ(*inner, Value({{"token", "***"}}));
 }
 
 TEST(GameUtil, LogWritesTheGameTagAndMasksCredentials) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,7 +106,7 @@ TEST_F(HttpDownloadTest, OneFetchPerUrlSharedTextureInRequestOrderAndAtOnceOnceD
   EXPECT_EQ(Hits(path), 1);
 }
 
-TEST_F(HttpDownloadTest, AFailedDownloadIsNeverFetchedAgainAndItsCallbacksNeverRun) {
+TEST_F(HttpDownloadTest, AFailedDownloadIsToldOnceToEachRequesterAndNeverFetchedAgain) {
   using G = test::Fresh<__LINE__>;
   HttpDownload& d = HttpDownloadOf<G>::ins();
   const std::string unreachable = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort()) + "/a.png";
@@ -122,23 +123,59 @@ TEST_F(HttpDownloadTest, AFailedDownloadIsNeverFetchedAgainAndItsCallbacksNeverR
       {"", ""},
       {"file:///etc/passwd", ""},
   };
-  int calls = 0;
-  for (const Case& c : cases) d.DownloadNTexture(c.url, [&](const TexturePtr&) { ++calls; });
+  std::map<std::string, int> failures;  // callbacks without a texture, per URL
+  const auto count = [&](const std::string& url) {
+    return [&failures, url](const TexturePtr& t) { failures[url] += t ? 100 : 1; };
+  };
+  for (const Case& c : cases) {
+    d.DownloadNTexture(c.url, count(c.url));
+    d.DownloadNTexture(c.url, count(c.url));
+  }
   Settle(d);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
+    EXPECT_EQ(failures[c.url], 2);
     ASSERT_NE(d.entry(c.url), nullptr);
     EXPECT_EQ(d.entry(c.url)->obj, nullptr);
-    d.DownloadNTexture(c.url, [&](const TexturePtr&) { ++calls; });
+    EXPECT_FALSE(d.entry(c.url)->_task);  // nobody left waiting
+    d.DownloadNTexture(c.url, count(c.url));
+    EXPECT_EQ(failures[c.url], 3);  // at once
   }
   Settle(d);
-  EXPECT_EQ(calls, 0);
   for (const Case& c : cases)
     if (!c.hitsPath.empty()) {
       EXPECT_EQ(Hits(c.hitsPath), 1) << c.url;
     }
   EXPECT_TRUE(log.Contains("[HttpDownload] picture not taken: not a PNG or JPEG picture"));
-  EXPECT_TRUE(log.Contains("[HttpDownload] picture not taken: larger than 4096 x 4096"));
+  EXPECT_TRUE(log.Contains(
+      "[HttpDownload] picture not taken: the picture's size 4097 x 1 is over the cap of 4096 pixels on a side"));
+}
+
+// 64 MB of decoded pixels are kept: four pictures of 2048 x 2048; a fifth lets the least
+// recently requested go, which is fetched again when asked for.
+TEST_F(HttpDownloadTest, TheLeastRecentlyUsedPicturesGoPastSixtyFourMegabytes) {
+  using G = test::Fresh<__LINE__>;
+  HttpDownload& d = HttpDownloadOf<G>::ins();
+  const auto path = [](int seed) { return "/png?w=2048&h=2048&seed=" + std::to_string(seed); };
+  int shown = 0;
+  const auto show = [&](const TexturePtr& t) { shown += t != nullptr; };
+  for (int seed = 1; seed <= 4; ++seed) d.DownloadNTexture(base + path(seed), show);
+  Settle(d);
+  ASSERT_EQ(shown, 4);
+  EXPECT_EQ(d.cachedBytes(), HttpDownload::kMaxCachedBytes);
+  d.DownloadNTexture(base + path(1), show);  // picture 2 is now the least recently used
+  d.DownloadNTexture(base + path(5), show);
+  Settle(d);
+  EXPECT_EQ(shown, 6);
+  EXPECT_EQ(d.cachedBytes(), HttpDownload::kMaxCachedBytes);
+  EXPECT_EQ(d.entry(base + path(2)), nullptr);
+  for (int seed : {1, 3, 4, 5}) EXPECT_NE(d.entry(base + path(seed)), nullptr) << seed;
+  d.DownloadNTexture(base + path(2), show);
+  Settle(d);
+  EXPECT_EQ(shown, 7);
+  EXPECT_EQ(Hits(path(2)), 2);
+  EXPECT_EQ(Hits(path(1)), 1);
+  EXPECT_EQ(d.entry(base + path(3)), nullptr);
 }
 
 TEST_F(HttpDownloadTest, AfterTheSceneGoesAUrlIsDownloadedAnewAndUnfinishedOnesNeverCallBack) {

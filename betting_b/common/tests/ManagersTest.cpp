@@ -256,7 +256,8 @@ TEST_F(RemoteSpriteTest, APictureBecomesASpriteKeptUntilUnloadAll) {
     const char* error;
   };
   for (const Case& k : {Case{base + "/status/404", "url_load_sp status 404"},
-                        Case{base + "/png?w=4097&h=1", "url_load_sp larger than 4096 x 4096"},
+                        Case{base + "/png?w=4097&h=1",
+                             "url_load_sp the picture's size 4097 x 1 is over the cap of 4096 pixels on a side"},
                         Case{"file:///etc/passwd", "url_load_sp not an http or https address"}}) {
     SCOPED_TRACE(k.url);
     got.clear();

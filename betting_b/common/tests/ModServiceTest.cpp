@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,35 @@ TEST_F(ModServiceTest, ReceiptsAreKeptPerCallbackAndDoneAndOffPrefersThePostCall
   ASSERT_TRUE(PumpUntilEvents(4));
   const std::string push = R"( onPhaseChange - {"code":200})";
   EXPECT_EQ(events, (Strings{"handle" + push, "cb" + push, "cb" + push, "d2"}));
+}
+
+// A receipt (or done) that throws is logged; the rest of the push still runs. A push that the
+// service's check refuses reaches neither the data model nor any receipt.
+TEST_F(ModServiceTest, AFailingReceiptStopsNoOtherAndARefusedPushReachesNone) {
+  Start<Fresh<__LINE__>>();
+  int conn = Connect();
+  auto phase = ModServiceBase::getService(*ctx, ServiceDef::PHASE);
+  DataHandler failing = DataHandler::Keyed(&failing, [&](const DynValue&, const DynValue& data, const std::string&) {
+    events.push_back("failing");
+    data.Get("status").AsInt32();  // a text: DynValueError
+  });
+  phase->receive(failing, life.token(), Done::Keyed(&conn, [] { throw std::runtime_error("done failed"); }));
+  phase->receive(Handler("after"), life.token(), DoneOf("done after"));
+  peer.Send(conn, {PomeloPeer::Push("onPhaseChange", R"({"code":200,"status":"x"})")});
+  ASSERT_TRUE(PumpUntilEvents(4));
+  const std::string push = R"( onPhaseChange - {"code":200,"status":"x"})";
+  EXPECT_EQ(events, (Strings{"handle" + push, "failing", "after" + push, "done after"}));
+  EXPECT_TRUE(log.Contains("phase: a receipt of onPhaseChange failed: int32 wanted, text found"));
+  EXPECT_TRUE(log.Contains("phase: a receipt of onPhaseChange failed: done failed"));
+
+  events.clear();
+  Lifetime checker;
+  phase->setPushCheck([&](const DynValue& data) { return data.Has("status"); }, checker.token());
+  peer.Send(conn, {PomeloPeer::Push("onPhaseChange", R"({"code":200,"nextts":1})"),
+                   PomeloPeer::Push("onPhaseChange", R"({"code":200,"status":1})")});
+  ASSERT_TRUE(PumpUntilEvents(4));
+  const std::string taken = R"( onPhaseChange - {"code":200,"status":1})";
+  EXPECT_EQ(events, (Strings{"handle" + taken, "failing", "after" + taken, "done after"}));
 }
 
 // The main module's first login reply removes its own receipt while the walk runs, and the

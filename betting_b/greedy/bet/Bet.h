@@ -31,8 +31,10 @@
 #include "betting_b/common/CoinPool.h"
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/GameSoundManager.h"
+#include "betting_b/common/GameUtil.h"
 #include "betting_b/common/HttpDownload.h"
 #include "betting_b/common/ModFramework.h"
+#include "betting_b/common/RoundEndSteps.h"
 #include "betting_b/greedy/model/Data.h"
 #include "betting_b/greedy/mods/FerrisGridView.h"
 #include "engine/ui/List.h"
@@ -56,20 +58,11 @@ class BetModel final : public ModModelBase {
   Data& data_;
 };
 
-class BetView : public ModViewBase {
+class BetView : public ModViewBase, public RoundEndSteps {
  public:
-  // Board steps (`_status`).
+  // Board steps (`_status`); the round-end steps 10 to 15 are RoundEndSteps'.
   static constexpr std::int32_t S_BET = 1;
   static constexpr std::int32_t S_GAME = 9;
-  static constexpr std::int32_t NO_REWARD_BET_TO_BANKER = 10;
-  static constexpr std::int32_t BANKER_TO_REWARED_BET = 11;
-  static constexpr std::int32_t REWARD_BET_TO_PLAYER = 12;
-  static constexpr std::int32_t SHOW_PLAYER_REWARD = 13;
-  static constexpr std::int32_t WAIT_BET_PHASE = 14;
-  static constexpr std::int32_t FINISH_REWARD = 15;
-  static constexpr std::int32_t REWARD_TIME = 1500;  // ms per round-end step
-  static constexpr std::int32_t TIME_GAP = 3000;     // ms that must be left when the rewards show
-  static constexpr std::int32_t kRewardLead = 2000;  // ms from the reward phase to the first step
   // The carnival edition's reward steps.
   struct Carnival {
     static constexpr std::int32_t SHOW_MY_REWARD = 10;
@@ -82,10 +75,6 @@ class BetView : public ModViewBase {
   // One coin split makes at most this many coins; the coin layer grows to at most kMaxCoins.
   static constexpr std::size_t kMaxCoinsPerSplit = CoinPool::kMaxCoinsPerSplit;
   static constexpr std::size_t kMaxCoins = CoinPool::kMaxCoins;
-
-  // The first round-end step for `gap` ms left, and the step after `status`.
-  static std::int32_t EntryStep(std::int64_t gap, bool hasNoRewardUser, bool hasRewardUser);
-  static std::int32_t NextStep(std::int32_t status, bool hasNoRewardUser, bool hasRewardUser);
 
   BetView(GameContext& context, Data& data);
   ~BetView() override;
@@ -189,6 +178,7 @@ class BetView : public ModViewBase {
   engine::ui::NodePtr view_;
   std::weak_ptr<FerrisGridView> wheel_;
   CoinPool pool_;
+  RowLimit topRows_{"top winners", 5};  // the strip's five places
   Lifetime life_;
 };
 

@@ -10,7 +10,7 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/greedy/bet/Bet.h"
-#include "betting_b/greedy/bet/BoardValues.h"
+#include "betting_b/common/BoardValues.h"
 #include "betting_b/greedy/model/LocalConfigModel.h"
 #include "engine/ui/UiTweens.h"
 
@@ -221,7 +221,7 @@ void BetView::updateHorseBtns() {
 }
 
 void BetView::updateTopPlayer() {
-  if (_listTopRewardPlayers) _listTopRewardPlayers->SetNumItems(static_cast<int>(data_.topRewardPlayers.Size()));
+  if (_listTopRewardPlayers) _listTopRewardPlayers->SetNumItems(topRows_.of(data_.topRewardPlayers.Size(), context_));
 }
 
 void BetView::showTopRewardPlayer(int index, ui::Node* item) {
@@ -236,7 +236,8 @@ void BetView::showTopRewardPlayer(int index, ui::Node* item) {
   LifeToken alive = life_.token();
   download().DownloadNTexture(url, [target, alive](const ui::TexturePtr& texture) {
     auto loader = std::dynamic_pointer_cast<ui::Loader>(target.lock());
-    if (alive.alive() && loader && !loader->isDisposed()) loader->SetTexture(texture);
+    // A picture that cannot be had leaves the one shown.
+    if (texture && alive.alive() && loader && !loader->isDisposed()) loader->SetTexture(texture);
   });
 }
 

@@ -9,7 +9,7 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/greedy/bet/Bet.h"
-#include "betting_b/greedy/bet/BoardValues.h"
+#include "betting_b/common/BoardValues.h"
 #include "betting_b/greedy/model/LocalConfigModel.h"
 #include "betting_b/greedy/popups/CarnivalPopups.h"
 #include "betting_b/greedy/popups/MyRewardPopup.h"
@@ -31,33 +31,10 @@ std::int64_t Times(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-std::int32_t BetView::EntryStep(std::int64_t gap, bool hasNoRewardUser, bool hasRewardUser) {
-  constexpr std::int64_t R = REWARD_TIME, G = TIME_GAP;
-  if (hasNoRewardUser && hasRewardUser) {
-    if (gap > G + 3 * R) return NO_REWARD_BET_TO_BANKER;
-    if (gap > G + 2 * R) return BANKER_TO_REWARED_BET;
-    if (gap > G + R) return REWARD_BET_TO_PLAYER;
-    if (gap > G) return SHOW_PLAYER_REWARD;
-  } else if (hasNoRewardUser) {
-    if (gap > G) return NO_REWARD_BET_TO_BANKER;
-  } else if (hasRewardUser) {
-    if (gap > G + 2 * R) return BANKER_TO_REWARED_BET;
-    if (gap > G + R) return REWARD_BET_TO_PLAYER;
-    if (gap > G) return SHOW_PLAYER_REWARD;
-  }
-  return gap < 1 ? FINISH_REWARD : WAIT_BET_PHASE;
-}
-
 std::int32_t BetView::Carnival::EntryStep(std::int64_t gap, bool won) {
   if (won && gap > 2 * TIME_GAP) return SHOW_MY_REWARD;
   if (gap > TIME_GAP) return SHOW_TOTAL_REWARD;
   return gap < 1 ? FINISH_REWARD : WAIT_BET_PHASE;
-}
-
-std::int32_t BetView::NextStep(std::int32_t status, bool hasNoRewardUser, bool hasRewardUser) {
-  if (hasRewardUser) return status + 1;
-  if (hasNoRewardUser) return status == NO_REWARD_BET_TO_BANKER ? WAIT_BET_PHASE : FINISH_REWARD;
-  return FINISH_REWARD;
 }
 
 void BetView::rewardNext(bool first) {

@@ -4,9 +4,11 @@
 
 #include <utility>
 
+#include "betting_b/common/LoginReply.h"
 #include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/TextCoding.h"
+#include "engine/core/Numbers.h"
 
 namespace betting_b::greedy {
 
@@ -25,28 +27,18 @@ std::string ListText(const std::vector<std::int32_t>& list) {
   return out + "]";
 }
 
-// A login or sync answer, read whole before it is applied.
-struct RoomReply {
-  std::optional<std::int64_t> diamond;      // the standard edition's balance update
+// A login or sync answer, read whole before it is applied: what the family's games share and
+// the greedy wheel's own members.
+struct RoomReply : LoginReply {
+  explicit RoomReply(LoginReply shared) : LoginReply(std::move(shared)) {}
   std::optional<UserProfile> profile;       // the carnival edition's new profile
-  bool hasRoom = false;
-  std::int32_t status = 0;
-  std::int64_t nextts = 0;
-  DynValue phaseRecord;                     // null when "roomInfo" has no "phaseData"
   std::int32_t recordPos = 0;
-  DynValue topRewardPlayers;
-  std::int64_t otherReward = 0;
   DynValue maxRewardUsers;
-  std::vector<std::int32_t> historyUnit;
+  std::vector<std::int32_t> history;
   DynValue sysBanker;
-  DynValue bet;
-  std::int64_t lastReward = 0;
   std::string minForceUpdateVersion;
-  std::int64_t betMax = 0;
   std::vector<std::int32_t> multis;
   std::string taskUrl, ruleUrl, rankingUrl, exchangeShopUrl;
-  std::int32_t taskCount = 0;
-  bool taskStatus = false;
   std::int32_t score = 0;
 };
 
@@ -85,48 +77,30 @@ void Data::handleGate(const DynValue& data) {
 }
 
 void Data::handleRoom(const DynValue& data) {
-  RoomReply r;
-  const DynValue user = data.Get("user");
-  if (!user.IsNull() && !user.IsObject()) throw DynValueError("\"user\" is not a record");
+  RoomReply r(LoginReply::Read(data, !edition_.carnival && userProfile, !edition_.carnival));
   if (edition_.carnival) {
+    const DynValue user = data.Get("user");
     if (user.IsObject())
       r.profile = UserProfile::FromJson(user, [this](const std::string& key, const std::string& why) {
         context_.log("profile member \"" + key + "\" skipped: " + why, engine::LogType::Warning);
       });
-  } else if (userProfile && user.Has("diamond")) {
-    r.diamond = user.Get("diamond").AsInt64();
   }
-  const DynValue room = data.Get("roomInfo");
-  if (!room.IsNull()) {
-    if (!room.IsObject()) throw DynValueError("\"roomInfo\" is not a record");
-    r.hasRoom = true;
-    r.status = RequiredMember(room, "status").AsInt32();
-    r.nextts = RequiredMember(room, "nextts").AsInt64();
-    if (room.Has("phaseData")) {
-      r.phaseRecord = RequiredMember(room, "phaseData", DynKind::Object);
+  if (r.hasRoom) {
+    const DynValue room = data.Get("roomInfo");
+    if (!r.phaseRecord.IsNull()) {
       r.recordPos = RequiredMember(r.phaseRecord, "pos").AsInt32();
-      if (r.phaseRecord.Has("topRewardPlayers")) r.topRewardPlayers = RequiredMember(r.phaseRecord, "topRewardPlayers", DynKind::Array);
-      if (r.phaseRecord.Has("otherReward")) r.otherReward = r.phaseRecord.Get("otherReward").AsInt64();
       if (r.phaseRecord.Has("maxRewardUsers")) r.maxRewardUsers = RequiredMember(r.phaseRecord, "maxRewardUsers", DynKind::Array);
     }
-    r.historyUnit = Int32List(RequiredMember(room, "historyUnit", DynKind::Array));
+    r.history = Int32List(r.historyUnit);
     r.sysBanker = RequiredMember(room, "sysBanker", DynKind::Object);
-    if (room.Has("bet")) r.bet = RequiredMember(room, "bet", DynKind::Object);
   }
-  if (data.Has("rewardDiamond")) r.lastReward = data.Get("rewardDiamond").AsInt64();
   r.minForceUpdateVersion = RequiredMember(data, "minForceUpdateVersion").AsText();
-  r.betMax = RequiredMember(data, "betMax").AsInt64();
   r.multis = Int32List(RequiredMember(data, "multis", DynKind::Array));
   r.taskUrl = RequiredMember(data, "taskUrl").AsText();
   r.ruleUrl = RequiredMember(data, "ruleUrl").AsText();
   r.rankingUrl = RequiredMember(data, "rankingUrl").AsText();
   r.exchangeShopUrl = RequiredMember(data, "exchangeShopUrl").AsText();
-  if (edition_.carnival) {
-    r.score = RequiredMember(data, "score").AsInt32();
-  } else {
-    r.taskCount = RequiredMember(data, "taskCount").AsInt32();
-    r.taskStatus = RequiredMember(data, "taskStatus").AsBool();
-  }
+  if (edition_.carnival) r.score = RequiredMember(data, "score").AsInt32();
 
   // Everything read: apply.
   if (r.profile) {
@@ -153,7 +127,7 @@ void Data::handleRoom(const DynValue& data) {
     } else {
       setPhaseEntry(phase, DynValue::Object());
     }
-    history = std::move(r.historyUnit);
+    history = std::move(r.history);
     if (edition_.carnival) {
       if (history.size() > static_cast<std::size_t>(totalHistoryCount)) history.resize(totalHistoryCount);
       context_.log("self.history :" + ListText(history));
@@ -221,11 +195,19 @@ std::int64_t Data::calcRebetSilver() const {
   for (int k = 1; k <= 8; ++k) {
     const DynValue cell = lastGameBet.Get(std::to_string(k));
     if (!cell.Has("my")) continue;
+    std::int64_t my = 0;
     try {
-      sum += cell.Get("my").AsInt64();
+      my = cell.Get("my").AsInt64();
     } catch (const DynValueError&) {
-      // a stake that is not a whole number adds nothing
+      continue;  // a stake that is not a whole number adds nothing
     }
+    if (my <= 0) {
+      context_.log("repeat bet: the stake " + std::to_string(my) + " of cell " + std::to_string(k) + " is ignored",
+                   engine::LogType::Warning);
+      continue;
+    }
+    // Past 64 bits the sum stays at the largest amount, which no balance covers.
+    sum = engine::SaturatingAdd(sum, my);
   }
   return sum;
 }

@@ -106,7 +106,8 @@ void FerrisGridItemView::onBetClick() {
     ctx.errors().notify(-2002);
     return;
   }
-  if (own + data.bet > maxBet) {
+  std::int64_t after = 0;
+  if (__builtin_add_overflow(own, static_cast<std::int64_t>(data.bet), &after) || after > maxBet) {
     const float y = ui::Root::Instance()->height() * 0.5f - 40;
     Toaster::create(ctx, ReplacePercentC(ctx.locale().getString("reach_maxbet"), std::vector<DynValue>{DynValue(std::to_string(maxBet))}))
         ->setSize(35)

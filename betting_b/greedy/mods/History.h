@@ -11,6 +11,7 @@
 
 #include "betting_b/common/BasePopup.h"
 #include "betting_b/common/GameContext.h"
+#include "betting_b/common/GameUtil.h"
 #include "betting_b/common/ModFramework.h"
 #include "betting_b/greedy/model/Data.h"
 #include "engine/ui/List.h"
@@ -47,6 +48,7 @@ class HistoryView : public ModViewBase {
   std::weak_ptr<engine::ui::Node> button_;
   std::weak_ptr<engine::ui::Loader> img_icon_;
   std::weak_ptr<engine::ui::List> list_;
+  RowLimit rows_{"history strip"};
   Lifetime life_;
 };
 
@@ -74,6 +76,7 @@ class HistoryPopup final : public BasePopup {
   Data& data_;
   engine::ui::List* _list = nullptr;
   std::vector<std::int32_t> items_;
+  RowLimit rows_{"history list"};
 };
 
 class History final : public ModBase {

@@ -18,6 +18,7 @@
 #include "betting_b/common/GameSoundManager.h"
 #include "betting_b/common/HostBridge.h"
 #include "betting_b/common/ModFramework.h"
+#include "betting_b/common/PageAddress.h"
 #include "betting_b/greedy/model/Data.h"
 
 namespace betting_b::greedy {
@@ -45,11 +46,11 @@ class HudView : public ModViewBase {
 
   void onShowRecharge();
   void onShowRule();
-  void onShowQuest();
+  void onShowQuest() { pages_.onShowQuest(); }
   void onSwitchMusic();
-  void onClearScreen();
-  void onBtnRankClick();
-  void onBtnShopClick();
+  void onClearScreen() { pages_.onClearScreen(); }
+  void onBtnRankClick() { pages_.onBtnRankClick(); }
+  void onBtnShopClick() { pages_.onBtnShopClick(); }
   void AddIcons(engine::ui::Node* component, bool isLeft);
   void InitIcons(const std::vector<engine::ui::Node*>& list, float startX, bool isLeft);
   void showTaskStatus();
@@ -63,10 +64,8 @@ class HudView : public ModViewBase {
  private:
   bool carnival() const { return data_.edition().carnival; }
   engine::ui::Node* hud(const char* button) const;
-  void openUrl(const std::string& what, const std::optional<std::string>& url, const AnswerHandler& answer);
   void onWalletAnswer(const DynValue& answer);
   void showMusicState();
-  AnswerHandler& handler(AnswerHandler& slot, std::function<void(const DynValue&)> body);
 
   GameContext& context_;
   Data& data_;
@@ -78,7 +77,8 @@ class HudView : public ModViewBase {
   float _leftStartX = 0;
   float _rightStartX = 0;
   std::int32_t _lastTaskCount = -1;
-  AnswerHandler walletAnswer_, ruleAnswer_, questAnswer_, cleanAnswer_, rankAnswer_, shopAnswer_;
+  AnswerHandler walletAnswer_;
+  HudPages pages_;
   Lifetime life_;
 };
 

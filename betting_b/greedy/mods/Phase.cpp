@@ -2,34 +2,43 @@
 
 #include <memory>
 
+#include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/QEGame.h"
 #include "betting_b/common/ServiceDef.h"
 
 namespace betting_b::greedy {
 
-void PhaseModel::init() { registerService(ServiceDef::PHASE); }
+void PhaseModel::init() {
+  registerService(ServiceDef::PHASE);
+  getService(ServiceDef::PHASE.name).setPushCheck([this](const DynValue& data) { return read(data).has_value(); },
+                                                  life_.token());
+}
+
+std::optional<PhaseModel::Push> PhaseModel::read(const DynValue& data) const {
+  Push push;
+  try {
+    push.status = data.Get("status").AsInt32();
+    push.nextts = data.Get("nextts").AsInt64();
+    push.record = data.Get("phaseData");
+    if (!push.record.IsObject() || !push.record.Has("pos")) {
+      context_.log("phase push skipped: no \"phaseData\" with \"pos\"", engine::LogType::Error);
+      return std::nullopt;
+    }
+    push.pos = push.record.Get("pos").AsInt32();
+  } catch (const DynValueError& e) {
+    context_.log(std::string("phase push skipped: ") + e.what(), engine::LogType::Error);
+    return std::nullopt;
+  }
+  return push;
+}
 
 void PhaseModel::update(const DynValue& data, const std::string& service, const DynValue&) {
   if (service != "onPhaseChange") return;
-  std::int32_t status = 0, pos = 0;
-  std::int64_t nextts = 0;
-  DynValue record;
-  try {
-    status = data.Get("status").AsInt32();
-    nextts = data.Get("nextts").AsInt64();
-    record = data.Get("phaseData");
-    if (!record.IsObject() || !record.Has("pos")) {
-      context_.log("phase push skipped: no \"phaseData\" with \"pos\"", engine::LogType::Error);
-      return;
-    }
-    pos = record.Get("pos").AsInt32();
-  } catch (const DynValueError& e) {
-    context_.log(std::string("phase push skipped: ") + e.what(), engine::LogType::Error);
-    return;
-  }
-  data_.updatePhase(status, nextts);
-  data_.setPhaseEntry(status, record);
-  data_.pos = pos;
+  const std::optional<Push> push = read(data);
+  if (!push) return;
+  data_.updatePhase(push->status, push->nextts);
+  data_.setPhaseEntry(push->status, push->record);
+  data_.pos = push->pos;
   data_.updateHistory();
 }
 

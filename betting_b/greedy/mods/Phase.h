@@ -4,6 +4,7 @@
 // unless the layout is the half-screen one; both views only note the phase.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "betting_b/common/GameContext.h"
@@ -19,11 +20,22 @@ class PhaseModel final : public ModModelBase {
   static constexpr std::int32_t PHASE_REWARD = 3;
 
   PhaseModel(GameContext& context, Data& data) : ModModelBase(context), data_(data) {}
+  // Registers on the phase service, whose pushes this model checks for all modules: a push it
+  // cannot apply reaches none of them.
   void init() override;
   // Applies a push of "onPhaseChange"; one without "phaseData" or its "pos" is skipped.
   void update(const DynValue& data, const std::string& service, const DynValue& lastData) override;
 
  private:
+  struct Push {
+    std::int32_t status = 0;
+    std::int64_t nextts = 0;
+    DynValue record;
+    std::int32_t pos = 0;
+  };
+  // The push read; none, with a log line, when it cannot be applied.
+  std::optional<Push> read(const DynValue& data) const;
+
   Data& data_;
 };
 

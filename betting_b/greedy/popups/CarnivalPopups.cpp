@@ -4,7 +4,7 @@
 #include "betting_b/common/QEGame.h"
 #include "betting_b/common/Timer.h"
 #include "betting_b/common/UiBinding.h"
-#include "betting_b/greedy/bet/BoardValues.h"
+#include "betting_b/common/BoardValues.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 
@@ -64,7 +64,7 @@ void TotalRewardPopup::showView() {
     list->itemRenderer = [self](int index, ui::Node* item) {
       if (auto p = std::dynamic_pointer_cast<TotalRewardPopup>(self.lock())) p->renderListRewardItem(index, item);
     };
-    list->SetNumItems(static_cast<int>(count));
+    list->SetNumItems(rows_.of(count, context()));
   }
   const LocaleModel& locale = context().locale();
   if (auto* total = FieldOf<ui::TextField>(content, "n62"))

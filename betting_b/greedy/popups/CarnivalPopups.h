@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "betting_b/common/BasePopup.h"
+#include "betting_b/common/GameUtil.h"
 #include "betting_b/greedy/model/Data.h"
 
 namespace betting_b::greedy {
@@ -63,6 +64,7 @@ class TotalRewardPopup : public BasePopup {
   void showView();
 
   Data& data_;
+  RowLimit rows_{"winner list"};
 };
 
 class TotalRewardPopupFullScreen final : public TotalRewardPopup {

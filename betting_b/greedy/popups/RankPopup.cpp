@@ -9,7 +9,7 @@
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Timer.h"
 #include "betting_b/common/UiBinding.h"
-#include "betting_b/greedy/bet/BoardValues.h"
+#include "betting_b/common/BoardValues.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 
@@ -108,7 +108,7 @@ void RankPopup::onChanged() {
 void RankPopup::updateView() {
   ui::Component* c = content();
   if (!c) return;
-  if (auto* list = FieldOf<ui::List>(c, "n46")) list->SetNumItems(static_cast<int>(data_.ranking.Size()));
+  if (auto* list = FieldOf<ui::List>(c, "n46")) list->SetNumItems(rows_.of(data_.ranking.Size(), context()));
   if (data_.myRanking.IsObject()) {
     auto* own = FieldOf<ui::Component>(c, "n47");
     DrawRow(own, data_.myRanking, true);

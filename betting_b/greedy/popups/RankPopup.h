@@ -16,6 +16,7 @@
 
 #include "betting_b/common/BasePopup.h"
 #include "betting_b/common/Callbacks.h"
+#include "betting_b/common/GameUtil.h"
 #include "betting_b/greedy/model/Data.h"
 
 namespace betting_b::greedy {
@@ -51,6 +52,7 @@ class RankPopup : public BasePopup {
   void cleanUp();
 
   Data& data_;
+  RowLimit rows_{"rank list"};
   Lifetime life_;
 };
 

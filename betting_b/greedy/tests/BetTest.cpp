@@ -608,16 +608,20 @@ TEST_F(BoardTest, OutlandishPushesNeitherFreezeNorCrashTheBoard) {
   EXPECT_EQ(Tagged(v, "bet").size(), BetView::kMaxCoinsPerSplit);
   Run(1.6);
   EXPECT_TRUE(Tagged(v, "bet").empty());
-  // Seven top winners: the sixth and seventh get no slot and no number; their bets fly from
-  // "pos_other". Their avatars' addresses fail: the names still show.
+  // Seven top winners: the strip shows its five; the sixth and seventh get no slot, no number
+  // and no avatar download, and their bets fly from "pos_other". The avatars' addresses fail:
+  // the names still show.
   json winners = json::array();
   for (int k = 1; k <= 7; ++k)
     winners.push_back({{"uid", "u-" + std::to_string(k)}, {"username", "w" + std::to_string(k)},
                        {"avatar", "http://127.0.0.1:1/a" + std::to_string(k) + ".png"}, {"rewardCoin", 2250}});
   ASSERT_TRUE(Push("G", "onPhaseChange", {{"status", 1}, {"nextts", ServerTime<G>() + 9000}, {"phaseData", {{"pos", 3}, {"topRewardPlayers", winners}}}}));
-  ASSERT_EQ(v._listTopRewardPlayers->numItems(), 7);
+  ASSERT_EQ(v._listTopRewardPlayers->numItems(), 5);
+  EXPECT_TRUE(log.Contains("top winners: 7 entries, the first 5 shown"));
   Run(0.2);
-  EXPECT_EQ(FieldOf<ui::TextField>(v._listTopRewardPlayers->GetChildAt(6).get(), "tf_name")->text(), "w7");
+  EXPECT_EQ(FieldOf<ui::TextField>(v._listTopRewardPlayers->GetChildAt(4).get(), "tf_name")->text(), "w5");
+  EXPECT_NE(HttpDownloadOf<G>::ins().entry("http://127.0.0.1:1/a5.png"), nullptr);
+  EXPECT_EQ(HttpDownloadOf<G>::ins().entry("http://127.0.0.1:1/a6.png"), nullptr);
   v.playBetAnim(DynValue::Parse(R"({"unit":"2","bet":50,"uid":"u-7"})"));
   const auto coin = Tagged(v, "bet");
   ASSERT_EQ(coin.size(), 1u);

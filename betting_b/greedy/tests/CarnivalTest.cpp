@@ -7,6 +7,7 @@
 
 #include "betting_b/common/ErrorTable.h"
 #include "betting_b/common/GameEvent.h"
+#include "betting_b/common/HttpDownload.h"
 #include "betting_b/common/LoginService.h"
 #include "betting_b/common/NotificationPopup.h"
 #include "betting_b/common/UILayer.h"
@@ -18,9 +19,11 @@
 #include "betting_b/greedy/popups/MyRewardPopup.h"
 #include "betting_b/greedy/popups/RankPopup.h"
 #include "betting_b/greedy/tests/GreedyFixture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/routine/MainThread.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
+#include "tests/support/Peers.h"
 
 namespace betting_b::greedy::test {
 namespace {
@@ -274,6 +277,55 @@ TEST_F(CarnivalTest, TheRankPopupDrawsTabsRowsAndCountdownAndCleansUpOnEveryClos
   }
 }
 
+// The rank rows and the round's winners show the avatars' pictures, decoded from what the
+// server sends; lists as long as the server likes show their first 100 rows.
+TEST_F(CarnivalTest, RankAndWinnerRowsShowTheAvatarPicturesAndLongListsAreCut) {
+  using C = Fresh<__LINE__, CarnivalGame>;
+  trevik::test::PeerProcess pictures("net_server.js");
+  const auto listening = pictures.Next(20s);
+  ASSERT_TRUE(listening && listening->contains("http"));
+  const std::string base = "http://127.0.0.1:" + std::to_string(listening->at("http").get<int>());
+  InstallWebPictures();  // as the module's start does
+  ASSERT_TRUE(LaunchCarnival<C>());
+  Data& data = DataOf<C>::Ins();
+  GameContext& ctx = ContextOf<C>();
+  const auto rows = [&](const char* first) {
+    DynValue list = DynValue::Array();
+    for (int k = 0; k < 150; ++k) {
+      DynValue row = DynValue::Object();
+      row.Set("rank", DynValue(k + 1));
+      if (k == 0) row.Set("avatar", DynValue(base + first));
+      list.Push(row);
+    }
+    return list;
+  };
+  const auto icon = [](ui::List* list) {
+    return FieldPath<ui::Loader>(list->GetChildAt(0).get(), {"com_header", "com_header_icon", "img_icon"});
+  };
+
+  data.ranking = rows("/png?w=3&h=2&seed=5");
+  Tap(FieldOf<ui::Node>(FieldPath(view.get(), {"com_game", "com_content"}), "n40"));
+  auto rank = Open<RankPopup, C>();
+  ASSERT_NE(rank, nullptr);
+  auto* ranks = FieldPath<ui::List>(rank->rankPopupView(), {"content", "n46"});
+  EXPECT_EQ(ranks->numItems(), 100);
+  EXPECT_TRUE(log.Contains("rank list: 150 entries, the first 100 shown"));
+  ASSERT_TRUE(Pump([&] { return icon(ranks)->texture() != nullptr; }));
+  ASSERT_TRUE(icon(ranks)->texture()->pixels);
+  EXPECT_EQ(icon(ranks)->texture()->pixels->GetPixel32(2, 1), glm::u8vec4(2, 0, 5, 255));
+  ctx.uiLayer().clearAllPopUp();
+
+  data.maxRewardUsers = rows("/png?w=2&h=4&seed=6");
+  auto total = std::make_shared<TotalRewardPopup>(ctx, data);
+  ctx.uiLayer().popup(total, std::nullopt);
+  auto* winners = FieldPath<ui::List>(total->totalRewrdView(), {"content", "n61"});
+  EXPECT_EQ(winners->numItems(), 100);
+  EXPECT_EQ(TextAt(FieldOf<ui::Component>(total->totalRewrdView(), "content"), {"n62"}), "150 winners of 150");
+  ASSERT_TRUE(Pump([&] { return icon(winners)->texture() != nullptr; }));
+  EXPECT_EQ(icon(winners)->texture()->width, 2);
+  EXPECT_EQ(icon(winners)->texture()->height, 4);
+}
+
 TEST_F(CarnivalTest, TheRuleTotalRewardAndNoRewardPopups) {
   using C = Fresh<__LINE__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>());
@@ -331,7 +383,7 @@ TEST_F(CarnivalTest, TheRuleTotalRewardAndNoRewardPopups) {
 
 TEST_F(CarnivalTest, AnEarlyWinIsToldOncePerSynchronisation) {
   using C = Fresh<__LINE__, CarnivalGame>;
-  Command({{"cmd", "room"}, {"game", "C"}, {"members", {{"rewardDiamond", 1234567}}}});
+  ASSERT_TRUE(RoomMembers("C", {{"rewardDiamond", 1234567}}));
   ASSERT_TRUE(LaunchCarnival<C>());
   GameContext& ctx = ContextOf<C>();
   auto notices = [&] {
@@ -342,17 +394,18 @@ TEST_F(CarnivalTest, AnEarlyWinIsToldOncePerSynchronisation) {
   };
   ASSERT_TRUE(Pump([&] { return !notices().empty(); }));
   EXPECT_EQ(notices(), std::vector<std::string>{"Early 1234567"});
-  // Two replies 100 ms apart: two notices; two within 50 ms: one.
-  // (Small frames while the replies travel keep the game time between them short.)
+  // Two replies 100 ms apart: two notices; two within 50 ms: one. The game's clock stands
+  // still while a reply travels (frames of no time), so the game time between the replies is
+  // the gap whatever the network's speed.
   auto syncs = [&](double gap) {
     const std::size_t before = Count("Hud", kSync);
     ctx.loginService().sync();
     if (gap > 0) {
-      if (!Pump([&] { return Count("Hud", kSync) == before + 1; }, 0.0002)) return false;
+      if (!Pump([&] { return Count("Hud", kSync) == before + 1; }, 0)) return false;
       Run(gap);
     }
     ctx.loginService().sync();
-    if (!Pump([&] { return Count("Hud", kSync) == before + 2; }, 0.0002)) return false;
+    if (!Pump([&] { return Count("Hud", kSync) == before + 2; }, 0)) return false;
     Run(0.3);
     return true;
   };
@@ -362,7 +415,7 @@ TEST_F(CarnivalTest, AnEarlyWinIsToldOncePerSynchronisation) {
   ctx.uiLayer().clearAllPopUp();
   ASSERT_TRUE(syncs(0.0));
   EXPECT_EQ(notices().size(), 1u);
-  Command({{"cmd", "room"}, {"game", "C"}, {"members", {{"rewardDiamond", 0}}}});
+  ASSERT_TRUE(RoomMembers("C", {{"rewardDiamond", 0}}));
   ctx.uiLayer().clearAllPopUp();
   ASSERT_TRUE(syncs(0.1));
   EXPECT_TRUE(notices().empty());

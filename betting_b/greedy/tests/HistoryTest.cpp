@@ -68,6 +68,14 @@ TEST_F(HistoryTest, TheButtonShowsTheLastResultOnceTheWheelStoppedAndThePopupLis
   Run(0.05);
   EXPECT_TRUE(ctx.uiLayer().popupLayer()->popups().empty());
   EXPECT_TRUE(opened.expired());
+
+  // A history as long as a login reply may make it: the list shows its first 100.
+  data.history.assign(5000, 2);
+  button->onClick().Invoke(*std::make_shared<ui::EventContext>());
+  auto* longer = dynamic_cast<HistoryPopup*>(ctx.uiLayer().popupLayer()->popups().at(0).get());
+  ASSERT_NE(longer, nullptr);
+  EXPECT_EQ(FieldOf<ui::List>(longer->view(), "list_history")->numItems(), 100);
+  EXPECT_TRUE(log.Contains("history list: 5000 entries, the first 100 shown"));
 }
 
 TEST_F(HistoryTest, TheCarnivalStripShowsAtMostSixResultsNewestFirst) {

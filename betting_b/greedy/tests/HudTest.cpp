@@ -114,7 +114,7 @@ TEST_F(HudTest, TheButtonsAreLaidOutFromTheirAnchorsByTheirOwnWidths) {
 
 TEST_F(HudTest, NoQuestPageStartsTheRightRowWithSoundAndAnotherLiveModeHidesCleanAndRank) {
   using G = Fresh<__LINE__>;
-  Command({{"cmd", "room"}, {"game", "G"}, {"members", {{"taskUrl", ""}}}});
+  ASSERT_TRUE(RoomMembers("G", {{"taskUrl", ""}}));
   ASSERT_TRUE(LaunchWithHud<G>(ScreenType::HalfScreen, [](GameContext& ctx) { ctx.qeGame().LiveModelType = DynValue(1); }));
   CheckLayout<G>(*this, {"btn_sound", "btn_help"}, {"btn_shop"});
   // A button shown later joins the end of its row; none leaves.

@@ -192,7 +192,7 @@ TEST_F(ModuleMainTest, AnOutdatedCodeVersionShowsTheNoticeAndMakesNoModule) {
   };
   auto check = [&]<class Game>(Game*, const Case& c) {
     Start<Game>();
-    Command({{"cmd", "room"}, {"game", c.carnival ? "C" : "G"}, {"members", {{"minForceUpdateVersion", "1.0.10"}}}});
+    ASSERT_TRUE(RoomMembers(c.carnival ? "C" : "G", {{"minForceUpdateVersion", "1.0.10"}}));
     ASSERT_TRUE(Launch<Game>("1.0.8"));
     ModuleMain& main = ModuleMainOf<Game>::Ins();
     EXPECT_TRUE(main.modules().empty());
@@ -249,7 +249,7 @@ TEST_F(ModuleMainTest, LoginWithoutPhaseDataKeepsThePositionAndTheHistoryIsCutBy
     json room = {{"status", 3}, {"nextts", 5}, {"historyUnit", history}, {"sysBanker", {{"name", "b"}, {"bet", 1}}}};
     json members = json::object();
     members["roomInfo"] = room;
-    Command({{"cmd", "room"}, {"game", carnival ? "C" : "G"}, {"members", members}});
+    ASSERT_TRUE(RoomMembers(carnival ? "C" : "G", members));
     Data& data = DataOf<Game>::Ins();
     data.pos = 4;
     data.otherReward = 7;
@@ -292,18 +292,22 @@ TEST_F(ModuleMainTest, PhasePushesEnterThePhaseAndBadPushesAreSkipped) {
   EXPECT_TRUE(data.phaseEntry(2).SameAs(pushed.Get("phaseData")));
   EXPECT_EQ(dynamic_cast<PhaseView*>(main.modules()[3]->view())->lastPhase, 2);
 
-  // Bad pushes: one line each, nothing changes, the next push is taken.
+  // Bad pushes: one line each, nothing changes, no module hears of them, the next push is taken.
   const json bad[] = {{{"status", 3}, {"nextts", 2}},
                       {{"status", 3}, {"nextts", 2}, {"phaseData", {{"otherReward", 1}}}},
                       {{"status", 3}, {"nextts", 2}, {"phaseData", {{"pos", "x"}}}},
                       {{"status", "three"}, {"nextts", 2}, {"phaseData", {{"pos", 1}}}}};
+  const std::size_t told = drawn.size();
   for (const json& body : bad) {
     const std::size_t lines = log.CountContaining("phase push skipped");
-    ASSERT_TRUE(Push("G", "onPhaseChange", body)) << body.dump();
+    SendPush("G", "onPhaseChange", body);
+    ASSERT_TRUE(Pump([&] { return log.CountContaining("phase push skipped") > lines; })) << body.dump();
     EXPECT_EQ(log.CountContaining("phase push skipped"), lines + 1) << body.dump();
     EXPECT_EQ(data.phase, 2);
     EXPECT_EQ(data.pos, 5);
   }
+  EXPECT_EQ(drawn.size(), told);
+  EXPECT_TRUE(ModelOf(main, 3).data().Get("onPhaseChange").SameAs(pushed));
   ASSERT_TRUE(Push("G", "onPhaseChange", {{"status", 2}, {"nextts", 3}, {"phaseData", {{"pos", 0}}}}));
   EXPECT_EQ(data.history, (std::vector<std::int32_t>{5, 3, 5, 1}));  // "pos" 0: no result
   for (int i = 0; i < 13; ++i)
@@ -335,7 +339,7 @@ TEST_F(ModuleMainTest, LeavingTheRewardPhaseMovesTheBetsAndASyncInPhase3KeepsThe
                {"bet", {{"2", {{"my", 10}, {"total", 20}}}}}};
   json members = json::object();
   members["roomInfo"] = room;
-  Command({{"cmd", "room"}, {"game", "G"}, {"members", members}});
+  ASSERT_TRUE(RoomMembers("G", members));
   ctx.loginService().sync();
   ASSERT_TRUE(Pump([&] { return Count("Hud", kSync) == 1; }));
   EXPECT_TRUE(data.bets.SameAs(data.lastGameBet));
@@ -352,7 +356,7 @@ TEST_F(ModuleMainTest, LeavingTheRewardPhaseMovesTheBetsAndASyncInPhase3KeepsThe
 TEST_F(ModuleMainTest, ARoomReplyMissingARequiredMemberIsRefusedWholeAndTheNextIsTaken) {
   using G = Fresh<__LINE__>;
   GameContext& ctx = Start<G>();
-  Command({{"cmd", "room"}, {"game", "G"}, {"members", {{"betMax", nullptr}}}});
+  ASSERT_TRUE(RoomMembers("G", {{"betMax", nullptr}}));
   ASSERT_TRUE(Launch<G>());
   Data& data = DataOf<G>::Ins();
   // The request's answer and the route's listeners: one refusal per pass.
@@ -371,7 +375,7 @@ TEST_F(ModuleMainTest, ARoomReplyMissingARequiredMemberIsRefusedWholeAndTheNextI
   };
   int syncs = 0;
   for (const json& members : bad) {
-    Command({{"cmd", "room"}, {"game", "G"}, {"members", members}});
+    ASSERT_TRUE(RoomMembers("G", members));
     const std::size_t lines = log.CountContaining("refused the answer of connector.entryHandler.syncData");
     ctx.loginService().sync();
     ++syncs;
@@ -381,7 +385,7 @@ TEST_F(ModuleMainTest, ARoomReplyMissingARequiredMemberIsRefusedWholeAndTheNextI
     EXPECT_EQ(data.phase, -1);
     EXPECT_EQ(data.betMax, 0);
   }
-  Command({{"cmd", "room"}, {"game", "G"}, {"members", {{"taskStatus", true}}}});
+  ASSERT_TRUE(RoomMembers("G", {{"taskStatus", true}}));
   ctx.loginService().sync();
   ASSERT_TRUE(Pump([&] { return Count("Hud", kSync) == static_cast<std::size_t>(syncs + 1); }));
   EXPECT_EQ(data.betMax, 1);
@@ -402,8 +406,13 @@ TEST_F(ModuleMainTest, CarnivalBetAgainPostsTheLastRoundsStakesOrShowsTheMoneyDi
 
   data.lastGameBet = DynValue::Object();
   data.onBtnRebetClick();  // nothing to place again
-  data.lastGameBet = DynValue::Parse(R"({"3":{"my":200},"7":{"my":50,"total":90},"8":{"total":4}})");
+  // Stakes of 0 or less are no stakes; a sum past 64 bits stays at the largest amount, which
+  // no balance covers.
+  data.lastGameBet = DynValue::Parse(R"({"1":{"my":9223372036854775807},"2":{"my":1}})");
+  EXPECT_EQ(data.calcRebetSilver(), INT64_MAX);
+  data.lastGameBet = DynValue::Parse(R"({"3":{"my":200},"5":{"my":-300},"6":{"my":0},"7":{"my":50,"total":90},"8":{"total":4}})");
   EXPECT_EQ(data.calcRebetSilver(), 250);
+  EXPECT_TRUE(log.Contains("repeat bet: the stake -300 of cell 5 is ignored"));
   data.onBtnRebetClick();
   ASSERT_TRUE(Pump([&] { return Requests(kBet).size() == 1; }));
   EXPECT_EQ(Requests(kBet)[0], json::parse(R"({"bets":[{"unit":"3","bet":200},{"unit":"7","bet":50}],"id":"u-42"})"));

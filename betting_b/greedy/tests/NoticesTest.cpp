@@ -55,7 +55,7 @@ TEST_F(NoticesTest, EachNoticePushOpensOneServerShutMessage) {
 
 TEST_F(NoticesTest, ALoginThatReportsAnEarlyWinTellsItOnceTheViewsDraw) {
   using G = Fresh<__LINE__>;
-  Command({{"cmd", "room"}, {"game", "G"}, {"members", {{"rewardDiamond", 500}}}});
+  ASSERT_TRUE(RoomMembers("G", {{"rewardDiamond", 500}}));
   ASSERT_TRUE(LaunchWithNotices<G>());
   EXPECT_TRUE(Messages<G>().empty());  // not before the views draw
   ASSERT_TRUE(Pump([&] { return !Messages<G>().empty(); }));
@@ -63,7 +63,7 @@ TEST_F(NoticesTest, ALoginThatReportsAnEarlyWinTellsItOnceTheViewsDraw) {
   EXPECT_EQ(Messages<G>(), std::vector<std::string>{"You won 500 early"});
 
   for (const json& reward : {json(0), json(nullptr)}) {
-    Command({{"cmd", "room"}, {"game", "G"}, {"members", {{"rewardDiamond", reward}}}});
+    ASSERT_TRUE(RoomMembers("G", {{"rewardDiamond", reward}}));
     const std::size_t syncs = Requests(kSync).size();
     ContextOf<G>().loginService().sync();
     ASSERT_TRUE(Pump([&] { return Requests(kSync).size() == syncs + 1; }));

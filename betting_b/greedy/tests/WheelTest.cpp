@@ -302,6 +302,12 @@ TEST_F(WheelTest, ATapBetsTheChipOnlyInTheBetPhaseWithinBalanceAndLimit) {
   data.bets = DynValue::Parse(R"({"4":{"my":4999999800}})");
   Tap(cell);
   EXPECT_EQ(ctx.toasts().current->content(), "At most 5000000000");
+  // Nor one that the chip would take past 64 bits.
+  data.betMax = INT64_MAX;
+  data.bets = DynValue::Parse(R"({"4":{"my":9223372036854775807}})");
+  Tap(cell);
+  ASSERT_NE(ctx.toasts().current, nullptr);
+  EXPECT_EQ(ctx.toasts().current->content(), "At most 9223372036854775807");
 
   data.betMax = 10'000;
   data.bets = DynValue::Parse(R"({"4":{"my":9500,"total":9800}})");

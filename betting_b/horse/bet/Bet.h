@@ -23,8 +23,10 @@
 #include "betting_b/common/CoinPool.h"
 #include "betting_b/common/DynValue.h"
 #include "betting_b/common/GameContext.h"
+#include "betting_b/common/GameUtil.h"
 #include "betting_b/common/HttpDownload.h"
 #include "betting_b/common/ModFramework.h"
+#include "betting_b/common/RoundEndSteps.h"
 #include "betting_b/horse/model/Data.h"
 #include "betting_b/horse/model/LocalConfigModel.h"
 #include "engine/ui/List.h"
@@ -65,23 +67,14 @@ class BetModel final : public ModModelBase {
 // with the phase page and the countdown, the top winners, and the coins that fly from each
 // bettor to the horse's cell. Its status follows the clock in the bet phase (`getStatus`); a
 // tap on a cell follows `onBet`'s rule.
-class BetView : public ModViewBase {
+class BetView : public ModViewBase, public RoundEndSteps {
  public:
   static constexpr std::int32_t S_REWARD = 0;
   static constexpr std::int32_t S_BET = 1;
   static constexpr std::int32_t S_AFTER_ANIM = 2;
   static constexpr std::int32_t S_AFTER_ANIM_DISABLED = 3;
   static constexpr std::int32_t S_END = 9;
-  // The payout stages, in order.
-  static constexpr std::int32_t NO_REWARD_BET_TO_BANKER = 10;
-  static constexpr std::int32_t BANKER_TO_REWARED_BET = 11;
-  static constexpr std::int32_t REWARD_BET_TO_PLAYER = 12;
-  static constexpr std::int32_t SHOW_PLAYER_REWARD = 13;
-  static constexpr std::int32_t WAIT_BET_PHASE = 14;
-  static constexpr std::int32_t FINISH_REWARD = 15;
-  static constexpr std::int32_t REWARD_TIME = 1500;  // ms of each stage 10 to 13
-  static constexpr std::int32_t TIME_GAP = 3000;     // ms kept for the wait stage
-  static constexpr std::int32_t kRewardLead = 2000;  // ms from the payout's start to its first stage
+  // The payout stages 10 to 15 are RoundEndSteps'.
   static constexpr const char* POS_BANKER = "banker";
   static constexpr const char* NO_REWARD_BET = "no_reward_bet";
   static constexpr const char* POS_MY = "pos_my";
@@ -111,10 +104,6 @@ class BetView : public ModViewBase {
   void freeSilver(const engine::ui::NodePtr& coin);
   void playBetAnim(const DynValue& record);
 
-  // The payout's first stage for `gap` ms left in the reward phase, and the stage after
-  // `status`, by where the stakes lie.
-  static std::int32_t EntryStep(std::int64_t gap, bool hasNoRewardUser, bool hasRewardUser);
-  static std::int32_t NextStep(std::int32_t status, bool hasNoRewardUser, bool hasRewardUser);
   void rewardNext(bool isInit);
   void updateStatus();
   void initSilver();
@@ -185,6 +174,7 @@ class BetView : public ModViewBase {
   engine::ui::NodePtr _view;
   DynValue _config;
   CoinPool pool_;
+  RowLimit topRows_{"top winners", 5};  // the strip's five places
   Lifetime life_;
 };
 

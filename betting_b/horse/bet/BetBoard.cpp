@@ -12,6 +12,7 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/horse/bet/Bet.h"
+#include "betting_b/common/BoardValues.h"
 #include "betting_b/horse/bet/BoardReads.h"
 #include "betting_b/horse/ui/WheelPackage.h"
 #include "engine/ui/Transition.h"
@@ -22,8 +23,8 @@ namespace betting_b::horse {
 namespace ui = engine::ui;
 
 using reads::RootPos;
-const auto TextOf = reads::Text;
-const auto AmountOf = reads::Amount;
+using board::AmountOf;
+using board::TextOf;
 
 const std::vector<std::string> BetView::listPosReward = {"pos_my", "pos_1", "pos_2", "pos_3", "pos_4", "pos_5", "pos_other"};
 
@@ -292,7 +293,7 @@ void BetView::onBetItem(int index, ui::Node* item) {
 }
 
 void BetView::updateTopPlayer() {
-  if (_listTopRewardPlayers) _listTopRewardPlayers->SetNumItems(static_cast<int>(data_.topRewardPlayers.Size()));
+  if (_listTopRewardPlayers) _listTopRewardPlayers->SetNumItems(topRows_.of(data_.topRewardPlayers.Size(), context_));
 }
 
 void BetView::showTopRewardPlayer(int index, ui::Node* item) {
@@ -307,7 +308,8 @@ void BetView::showTopRewardPlayer(int index, ui::Node* item) {
   LifeToken alive = life_.token();
   download().DownloadNTexture(url, [target, alive](const ui::TexturePtr& texture) {
     auto loader = std::dynamic_pointer_cast<ui::Loader>(target.lock());
-    if (alive.alive() && loader && !loader->isDisposed()) loader->SetTexture(texture);
+    // A picture that cannot be had leaves the one shown.
+    if (texture && alive.alive() && loader && !loader->isDisposed()) loader->SetTexture(texture);
   });
 }
 

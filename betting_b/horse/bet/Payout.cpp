@@ -10,6 +10,7 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/horse/bet/Bet.h"
+#include "betting_b/common/BoardValues.h"
 #include "betting_b/horse/bet/BoardReads.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
@@ -17,26 +18,9 @@
 namespace betting_b::horse {
 
 namespace ui = engine::ui;
-using reads::Amount;
+using board::AmountOf;
 using reads::RootPos;
-using reads::Text;
-
-std::int32_t BetView::EntryStep(std::int64_t gap, bool hasNoRewardUser, bool hasRewardUser) {
-  constexpr std::int64_t r = REWARD_TIME, g = TIME_GAP;
-  if (gap < 1) return FINISH_REWARD;
-  if (gap <= g) return WAIT_BET_PHASE;
-  if (!hasRewardUser) return hasNoRewardUser ? NO_REWARD_BET_TO_BANKER : WAIT_BET_PHASE;
-  if (gap > g + 3 * r) return hasNoRewardUser ? NO_REWARD_BET_TO_BANKER : BANKER_TO_REWARED_BET;
-  if (gap > g + 2 * r) return BANKER_TO_REWARED_BET;
-  if (gap > g + r) return REWARD_BET_TO_PLAYER;
-  return SHOW_PLAYER_REWARD;
-}
-
-std::int32_t BetView::NextStep(std::int32_t status, bool hasNoRewardUser, bool hasRewardUser) {
-  if (hasRewardUser) return status + 1;
-  if (hasNoRewardUser) return status == NO_REWARD_BET_TO_BANKER ? WAIT_BET_PHASE : FINISH_REWARD;
-  return FINISH_REWARD;
-}
+using board::TextOf;
 
 void BetView::startPayout(const std::string& action) {
   _data = data_.phaseEntry(3);
@@ -74,11 +58,11 @@ void BetView::rewardNext(bool isInit) {
 }
 
 void BetView::updateStatus() {
-  const std::int32_t winner = static_cast<std::int32_t>(Amount(_data, "firstHorseId"));
+  const std::int32_t winner = static_cast<std::int32_t>(AmountOf(_data, "firstHorseId"));
   _hasNoRewardUser = false;
   _hasRewardUser = false;
   for (std::int32_t i = 1; i <= 6; ++i) {
-    if (Amount(data_.bets.Get(std::to_string(i)), "total") <= 0) continue;
+    if (AmountOf(data_.bets.Get(std::to_string(i)), "total") <= 0) continue;
     (i == winner ? _hasRewardUser : _hasNoRewardUser) = true;
   }
   const std::int64_t gap = leftTime();
@@ -128,7 +112,7 @@ glm::vec2 BetView::pointInCell(glm::vec2 cell, const ui::Node* coin) {
 
 void BetView::initSilver() {
   if (_status > REWARD_BET_TO_PLAYER) return;
-  const std::int32_t winner = static_cast<std::int32_t>(Amount(_data, "firstHorseId"));
+  const std::int32_t winner = static_cast<std::int32_t>(AmountOf(_data, "firstHorseId"));
   context_.log("horseIndex : " + std::to_string(winner));
   const std::optional<std::int64_t> multiple = winner >= 1 && winner <= 6 ? rewardMultiplier(winner) : std::nullopt;
   if (winner < 1 || winner > 6) context_.log("no payout coins: no horse " + std::to_string(winner), engine::LogType::Error);
@@ -156,7 +140,7 @@ void BetView::initSilver() {
   };
   for (std::int32_t i = 1; i <= 6; ++i) {
     const DynValue entry = data_.bets.Get(std::to_string(i));
-    const std::int64_t total = Amount(entry, "total");
+    const std::int64_t total = AmountOf(entry, "total");
     if (total <= 0) continue;
     const auto cell = static_cast<std::size_t>(i - 1);
     if (cell < listBetPos.size())
@@ -170,12 +154,12 @@ void BetView::initSilver() {
     if (_listBet && static_cast<int>(cell) < _listBet->numChildren()) reward_com_bet = _listBet->GetChildAt(static_cast<int>(cell)).get();
     if (!multiple) continue;
     const std::int64_t m = *multiple;
-    const DynValue mine = data_.bets.Get(Text(_config.At(cell).Get("ID")));
-    share(POS_MY, Amount(mine, "my"), m, cell);
+    const DynValue mine = data_.bets.Get(TextOf(_config.At(cell).Get("ID")));
+    share(POS_MY, AmountOf(mine, "my"), m, cell);
     for (std::size_t k = 0; k < data_.topRewardPlayers.Size(); ++k) {
       const DynValue top = data_.topRewardPlayers.At(k);
-      const std::int64_t reward = Amount(top, "rewardCoin");
-      if (Text(top.Get("uid")) == self || reward < 1) continue;
+      const std::int64_t reward = AmountOf(top, "rewardCoin");
+      if (TextOf(top.Get("uid")) == self || reward < 1) continue;
       // Winners beyond the five places are paid with the other players.
       share(k < 5 ? listPosReward[k + 1] : POS_OTHER, reward / m, m, cell);
     }
@@ -297,12 +281,12 @@ void BetView::showPlayerReward(std::int64_t ms) {
     if (ui::Transition* t = com->GetTransition(transition)) t->Play();
   };
   for (std::size_t k = 0; k < data_.topRewardPlayers.Size() && k < 5; ++k) {
-    const std::int64_t reward = Amount(data_.topRewardPlayers.At(k), "rewardCoin");
+    const std::int64_t reward = AmountOf(data_.topRewardPlayers.At(k), "rewardCoin");
     if (reward > 0) label(k, reward, k % 2 == 1 ? "t1" : "t0");
   }
-  const std::int64_t other = Amount(_data, "otherReward");
+  const std::int64_t other = AmountOf(_data, "otherReward");
   if (other > 0) label(5, other, "t1");
-  if (Amount(_data.Get("my"), "reward") > 0) context_.uiLayer().popup(std::make_shared<MyRewardPopup>(context_, data_));
+  if (AmountOf(_data.Get("my"), "reward") > 0) context_.uiLayer().popup(std::make_shared<MyRewardPopup>(context_, data_));
   endStage(ms);
 }
 
@@ -328,7 +312,7 @@ void MyRewardPopup::onUpdate(const std::optional<PopupArgs>& args) {
   if (!content) return;
   content->SetOpaque(false);
   if (auto* text = FieldPath<ui::TextField>(content, {"n0", "n1"}))
-    text->SetText(TextUtil::getMyRewardStr(Amount(data_.phaseEntry(3).Get("my"), "reward")));
+    text->SetText(TextUtil::getMyRewardStr(AmountOf(data_.phaseEntry(3).Get("my"), "reward")));
   if (ui::Transition* t0 = content->GetTransition("t0")) t0->Play();
   std::weak_ptr<ui::Node> self = shared_from_this();
   TimerComponent::SetTimeout(

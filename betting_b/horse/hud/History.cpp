@@ -75,14 +75,4 @@ History::History(GameContext& context, Data& data, const LocalConfigModel& confi
   setView(std::make_unique<HistoryView>(context, data, config));
 }
 
-void RulePopup::onUpdate(const std::optional<PopupArgs>& args) {
-  BasePopup::onUpdate(args);
-  ui::Component* content = view();
-  if (!content) return;
-  content->SetOpaque(false);
-  if (auto close = content->GetChild("n6")) close->onClick().Add([this] { onClickClose(); });
-  if (auto title = content->GetChild<ui::TextField>("n7")) title->SetText(context().locale().getString("horse_rule_icon"));
-  if (auto* text = FieldPath<ui::TextField>(content, {"n8", "n8"})) text->SetText(context().locale().getString("horse_rule_text"));
-}
-
 }  // namespace betting_b::horse

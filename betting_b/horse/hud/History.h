@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces of the horse race's screen: the History module (the history button and its
-// pop-up of the last winners with their odds), the rules pop-up and the Background module; the
-// server-shutdown notice is the family's SysNotice. Main thread only.
+// pop-up of the last winners with their odds) and the Background module; the rules pop-up is
+// in RulePopup.h, the server-shutdown notice is the family's SysNotice. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -62,16 +62,6 @@ class HistoryPopup final : public BasePopup {
 class History final : public ModBase {
  public:
   History(GameContext& context, Data& data, const LocalConfigModel& config);
-};
-
-// "Popup_rule" of "wheel"; no part of the game opens it (the rules are a host page).
-class RulePopup final : public BasePopup {
- public:
-  explicit RulePopup(GameContext& context) : BasePopup(context, "wheel", "Popup_rule", 0.7f, false) {}
-  void onClickClose() { hide(); }
-
- protected:
-  void onUpdate(const std::optional<PopupArgs>& args) override;
 };
 
 class BackgroundView final : public ModViewBase {

@@ -50,16 +50,6 @@ HudView::~HudView() { context_.heartbeat().Remove({this, "version"}); }
 
 ui::Node* HudView::hud(const char* button) const { return FieldPath(_view.get(), {"hud", button}); }
 
-AnswerHandler& HudView::handler(AnswerHandler& slot, std::function<void(const DynValue&)> body) {
-  if (!slot) {
-    LifeToken alive = life_.token();
-    slot = [alive, body = std::move(body)](const DynValue& answer) {
-      if (alive.alive()) body(answer);
-    };
-  }
-  return slot;
-}
-
 void HudView::setView(const ui::NodePtr& view) {
   leftIcons_.clear();
   _view = view;
@@ -147,7 +137,7 @@ void HudView::showRechargeByType(std::int32_t type) {
   context_.log("enter function onShowRecharge");
   DynValue params = DynValue::Object();
   params.Set("type", DynValue(type));
-  context_.sdk().request("openWallet", params, handler(walletAnswer_, [this](const DynValue& a) { onWalletAnswer(a); }));
+  context_.sdk().request("openWallet", params, pages_.handler(walletAnswer_, [this](const DynValue& a) { onWalletAnswer(a); }));
 }
 
 void HudView::onWalletAnswer(const DynValue& answer) {
@@ -168,56 +158,12 @@ void HudView::onWalletAnswer(const DynValue& answer) {
   context_.loginService().sync();
 }
 
-void HudView::openUrl(const std::string& what, const std::optional<std::string>& url, const AnswerHandler& answer) {
-  if (!url || !IsWebAddress(*url)) {
-    context_.log("the " + what + " page is not a web address: not opened", engine::LogType::Warning);
-    return;
-  }
-  DynValue params = DynValue::Object();
-  params.Set("url", DynValue(*url));
-  params.Set("type", DynValue(1));
-  context_.sdk().request("openUrl", params, answer);
-}
-
-void HudView::onShowRule() {
-  const std::optional<std::string> url =
-      data_.ruleUrl ? std::optional<std::string>(FillPageAddress(*data_.ruleUrl, "{0}", "horse")) : std::nullopt;
-  context_.log("rule url : " + url.value_or(""));
-  openUrl("rule", url, handler(ruleAnswer_, [](const DynValue&) {}));
-}
-
-void HudView::onShowQuest() {
-  context_.log("enter function onShowQuest");
-  if (context_.qeGame().env == "dev") {
-    engine::SceneManager::LoadSceneAsync("Exit");
-    return;
-  }
-  openUrl("quest", data_.taskUrl, handler(questAnswer_, [this](const DynValue&) { context_.loginService().sync(); }));
-}
-
 void HudView::onSwitchMusic() {
   context_.log("enter function onSwitchMusic");
   QEGame& game = context_.qeGame();
   game.bgMusicSwitch = !game.bgMusicSwitch;
   game.dynamicMusicSwitch = !game.dynamicMusicSwitch;
   if (SoundManager* sound = sound_ ? sound_() : nullptr) sound->isSilent(!game.bgMusicSwitch);
-}
-
-void HudView::onClearScreen() {
-  context_.sdk().request("clearScreen", DynValue::Object(),
-                         handler(cleanAnswer_, [this](const DynValue&) { context_.log("clearScreen"); }));
-}
-
-void HudView::onBtnRankClick() {
-  const std::optional<std::string> url =
-      data_.rankingUrl ? std::optional<std::string>(*data_.rankingUrl + "&lang=" +
-                                                    engine::text::PercentEncode(context_.locale().locale().value_or("")))
-                       : std::nullopt;
-  openUrl("ranking", url, handler(rankAnswer_, [](const DynValue&) {}));
-}
-
-void HudView::onBtnShopClick() {
-  openUrl("shop", data_.exchangeShopUrl, handler(shopAnswer_, [this](const DynValue&) { context_.loginService().sync(); }));
 }
 
 void HudView::OnOpenVersionBegin() {

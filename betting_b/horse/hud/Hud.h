@@ -17,6 +17,7 @@
 #include "betting_b/common/GameSoundManager.h"
 #include "betting_b/common/HostBridge.h"
 #include "betting_b/common/ModFramework.h"
+#include "betting_b/common/PageAddress.h"
 #include "betting_b/horse/model/Data.h"
 
 namespace betting_b::horse {
@@ -39,7 +40,9 @@ class HudView final : public ModViewBase {
   static constexpr float kSpacing = 25;
   static constexpr double kVersionHold = 2;  // seconds
 
-  HudView(GameContext& context, Data& data, SoundInstance sound) : context_(context), data_(data), sound_(sound) {}
+  HudView(GameContext& context, Data& data, SoundInstance sound)
+      : context_(context), data_(data), sound_(sound),
+        pages_(context, "horse", {data.taskUrl, data.ruleUrl, data.rankingUrl, data.exchangeShopUrl}) {}
   ~HudView() override;
 
   void setView(const engine::ui::NodePtr& view) override;
@@ -47,12 +50,12 @@ class HudView final : public ModViewBase {
   void showRechargeByType(std::int32_t type);
 
   void onShowRecharge() { showRechargeByType(4); }
-  void onShowRule();
-  void onShowQuest();
+  void onShowRule() { pages_.onShowRule(); }
+  void onShowQuest() { pages_.onShowQuest(); }
   void onSwitchMusic();
-  void onClearScreen();
-  void onBtnRankClick();
-  void onBtnShopClick();
+  void onClearScreen() { pages_.onClearScreen(); }
+  void onBtnRankClick() { pages_.onBtnRankClick(); }
+  void onBtnShopClick() { pages_.onBtnShopClick(); }
   void OnOpenVersionBegin();
   void OnOpenVersionEnd();
   void AddIcons(engine::ui::Node* component);
@@ -63,10 +66,8 @@ class HudView final : public ModViewBase {
 
  private:
   engine::ui::Node* hud(const char* button) const;
-  void openUrl(const std::string& what, const std::optional<std::string>& url, const AnswerHandler& answer);
   void onWalletAnswer(const DynValue& answer);
   void checkVersionHold();
-  AnswerHandler& handler(AnswerHandler& slot, std::function<void(const DynValue&)> body);
 
   GameContext& context_;
   Data& data_;
@@ -76,7 +77,8 @@ class HudView final : public ModViewBase {
   double timer = 0;
   float _leftStartX = 0;
   std::int32_t _lastTaskCount = -1;
-  AnswerHandler walletAnswer_, ruleAnswer_, questAnswer_, cleanAnswer_, rankAnswer_, shopAnswer_;
+  AnswerHandler walletAnswer_;
+  HudPages pages_;
   Lifetime life_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "betting_b/common/LoginReply.h"
+
 namespace betting_b::horse {
 
 namespace {
@@ -30,24 +32,13 @@ DynValue Winner(std::int32_t place) {
   return w;
 }
 
-// A login or sync answer, read whole before it is applied.
-struct RoomReply {
-  std::optional<std::int64_t> diamond;
-  bool hasRoom = false;
-  std::int32_t status = 0;
-  std::int64_t nextts = 0;
-  DynValue phaseRecord;  // null when "roomInfo" has no "phaseData"
-  DynValue topRewardPlayers;
-  std::int64_t otherReward = 0;
-  DynValue historyUnit;
-  DynValue bet;
-  std::int64_t lastReward = 0;
+// A login or sync answer, read whole before it is applied: what the family's games share and
+// the horse race's own members.
+struct RoomReply : LoginReply {
+  explicit RoomReply(LoginReply shared) : LoginReply(std::move(shared)) {}
   std::optional<std::string> minForceUpdateVersion;
-  std::int64_t betMax = 0;
   DynValue hrScore;
   std::optional<std::string> taskUrl, ruleUrl, rankingUrl, exchangeShopUrl;
-  std::int32_t taskCount = 0;
-  bool taskStatus = false;
 };
 
 std::string Shown(const std::optional<std::string>& text) { return text.value_or("null"); }
@@ -95,36 +86,14 @@ void Data::handle(const DynValue& error, const DynValue& data, const std::string
 }
 
 void Data::handleRoom(const DynValue& data) {
-  RoomReply r;
-  const DynValue user = data.Get("user");
-  if (!user.IsNull() && !user.IsObject()) throw DynValueError("\"user\" is not a record");
-  if (userProfile && user.Has("diamond")) r.diamond = user.Get("diamond").AsInt64();
-  const DynValue room = data.Get("roomInfo");
-  if (!room.IsNull()) {
-    if (!room.IsObject()) throw DynValueError("\"roomInfo\" is not a record");
-    r.hasRoom = true;
-    r.status = RequiredMember(room, "status").AsInt32();
-    if (r.status < 0 || r.status > 3) throw DynValueError("\"status\" is not a phase: " + std::to_string(r.status));
-    r.nextts = RequiredMember(room, "nextts").AsInt64();
-    if (room.Has("phaseData")) {
-      r.phaseRecord = RequiredMember(room, "phaseData", DynKind::Object);
-      if (r.phaseRecord.Has("topRewardPlayers"))
-        r.topRewardPlayers = RequiredMember(r.phaseRecord, "topRewardPlayers", DynKind::Array);
-      if (r.phaseRecord.Has("otherReward")) r.otherReward = r.phaseRecord.Get("otherReward").AsInt64();
-    }
-    r.historyUnit = RequiredMember(room, "historyUnit", DynKind::Array);
-    if (room.Has("bet")) r.bet = RequiredMember(room, "bet", DynKind::Object);
-  }
-  if (data.Has("rewardDiamond")) r.lastReward = data.Get("rewardDiamond").AsInt64();
+  RoomReply r(LoginReply::Read(data, userProfile.has_value()));
+  if (r.hasRoom && (r.status < 0 || r.status > 3)) throw DynValueError("\"status\" is not a phase: " + std::to_string(r.status));
   r.minForceUpdateVersion = OptionalText(data, "minForceUpdateVersion");
-  r.betMax = RequiredMember(data, "betMax").AsInt64();
   r.hrScore = RequiredMember(data, "hrScore", DynKind::Array);
   r.taskUrl = OptionalText(data, "taskUrl");
   r.ruleUrl = OptionalText(data, "ruleUrl");
   r.rankingUrl = OptionalText(data, "rankingUrl");
   r.exchangeShopUrl = OptionalText(data, "exchangeShopUrl");
-  r.taskCount = RequiredMember(data, "taskCount").AsInt32();
-  r.taskStatus = RequiredMember(data, "taskStatus").AsBool();
 
   // Everything read: apply.
   if (userProfile) {

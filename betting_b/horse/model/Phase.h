@@ -4,8 +4,10 @@
 // background music between the bet tune ("01") and the race tune ("02").
 
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/ModFramework.h"
@@ -20,12 +22,17 @@ class PhaseModel final : public ModModelBase {
   static constexpr std::int32_t PHASE_REWARD = 3;
 
   PhaseModel(GameContext& context, Data& data) : ModModelBase(context), data_(data) {}
+  // Registers on the phase service, whose pushes this model checks for all modules: a push it
+  // cannot apply reaches none of them.
   void init() override;
   // Applies a push of "onPhaseChange"; one whose "status" or "nextts" is missing or not a
   // number is logged and skipped.
   void update(const DynValue& data, const std::string& service, const DynValue& lastData) override;
 
  private:
+  // "status" and "nextts" of the push; none, with a log line, when they do not read.
+  std::optional<std::pair<std::int32_t, std::int64_t>> read(const DynValue& data) const;
+
   Data& data_;
 };
 

@@ -41,11 +41,14 @@ bool HorseModel::rankingShows(const DynValue& ranking) const {
     context_.log("race not shown: the ranking is not " + std::to_string(HORSE_MAX) + " horses", engine::LogType::Error);
     return false;
   }
+  bool seen[HORSE_MAX + 1] = {};
   for (std::size_t i = 0; i < ranking.Size(); ++i) {
     const DynValue horse = ranking.At(i);
     try {
       const std::int32_t index = horse.Get("index").AsInt32();
       if (index < 1 || index > HORSE_MAX) throw DynValueError("\"index\" " + std::to_string(index) + " is no horse");
+      if (seen[index]) throw DynValueError("horse " + std::to_string(index) + " runs twice");
+      seen[index] = true;
       horse.Get("time").AsInt32();
       const DynValue easing = horse.Get("easing");
       if (!easing.IsNull() && !easing.IsText()) throw DynValueError("\"easing\" is not text");

@@ -33,7 +33,7 @@ class HorseModel {
   // this screen, the lengths, the ranking (the very list inside the round data, sorted by
   // time, ties in the server's order) and the champion. False, with a log line, when the race
   // cannot be shown: no phase data, no "raceResult", or a ranking that is not six complete
-  // entries. A curve name that is none of the curves is logged; that horse runs linearly.
+  // entries of the horses 1 to 6, each once. A curve name that is none of the curves is logged; that horse runs linearly.
   bool init();
   // {"time", "index"} of the least time in `horseBattle`'s order, the first of equal times;
   // {2147483647, 0} for an empty ranking.

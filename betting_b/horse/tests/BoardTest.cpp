@@ -193,6 +193,24 @@ TEST_F(HorseBoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
   EXPECT_EQ(FieldPath<ui::TextField>(list->GetChildAt(0).get(), {"n119"})->text(), "ann");
   EXPECT_EQ(FieldPath<ui::TextField>(list->GetChildAt(1).get(), {"n119"})->text(), "");
   EXPECT_EQ(avatar(1)->texture(), nullptr);
+
+  // 5000 winners: the strip's five places, five downloads; a failed one keeps the picture shown.
+  DynValue many = DynValue::Array();
+  for (int k = 0; k < 5000; ++k) {
+    DynValue w = DynValue::Object();
+    w.Set("uid", DynValue("u-" + std::to_string(k)));
+    w.Set("avatar", DynValue("http://127.0.0.1:1/a" + std::to_string(k) + ".png"));
+    many.Push(w);
+  }
+  DataOf<G>::Ins().topRewardPlayers = many;
+  const engine::ui::TexturePtr shown = avatar(0)->texture();
+  BetPhase<G>(5000);
+  ASSERT_EQ(list->numItems(), 5);
+  HttpDownload& downloads = HttpDownloadOf<G>::ins();
+  ASSERT_TRUE(Pump([&] { return downloads.RunningRoutineCount() == 0; }));
+  EXPECT_NE(downloads.entry("http://127.0.0.1:1/a4.png"), nullptr);
+  EXPECT_EQ(downloads.entry("http://127.0.0.1:1/a5.png"), nullptr);
+  EXPECT_EQ(avatar(0)->texture(), shown);
 }
 
 }  // namespace

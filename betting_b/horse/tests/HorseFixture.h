@@ -133,14 +133,14 @@ class HorseFixture : public betting_b::test::FambUiTest, protected betting_b::te
     view = std::dynamic_pointer_cast<engine::ui::Component>(hooks.createMainView(ScreenType::HalfScreen));
     if (!view) return false;
     root()->AddChild(view);
-    if (!liveClock) Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"serverTime", clock}}}});
+    if (!liveClock && !RoomMembers("H", {{"serverTime", clock}})) return false;
     if (before) before(ctx);
     hooks.startMain(view, Game::profile.startup.codeVersion);
     if (!Pump([&] { return !HostRequests("getCode").empty(); })) return false;
     FakeGameCenter_FireNativeProtocolCallback(HostRequests("getCode")[0].first.c_str(), R"({"code":"host-code"})");
     if (!Pump([&] { return ModuleMainOf<Game>::Ins().status == 2 && log.CountContaining("leftIcons") >= 2; })) return false;
     // From here the server clock runs with the test clock.
-    Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"serverTime", nullptr}}}});
+    if (!RoomMembers("H", {{"serverTime", nullptr}})) return false;
     return true;
   }
 

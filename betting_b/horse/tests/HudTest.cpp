@@ -58,7 +58,7 @@ class HorseHudTest : public HorseFixture {
 
 TEST_F(HorseHudTest, TheWalletThePagesAndTheButtonRowGoThroughTheHost) {
   using G = Fresh<__LINE__, HorseGame>;
-  Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"ruleUrl", "https://pages.test/rule/{0}"}}}});
+  ASSERT_TRUE(RoomMembers("H", {{"ruleUrl", "https://pages.test/rule/{0}"}}));
   ASSERT_TRUE(Launch<G>());
   EXPECT_EQ(Field<ui::TextField>({"n80", "n80", "n102", "n17"})->text(), "5000");
   ASSERT_EQ(HostRequests("openWallet").size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(HorseHudTest, TheWalletThePagesAndTheButtonRowGoThroughTheHost) {
 
 TEST_F(HorseHudTest, AnotherLiveModeAndNoQuestPageShowFewerButtons) {
   using G = Fresh<__LINE__, HorseGame>;
-  Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"taskUrl", ""}, {"ruleUrl", nullptr}}}});
+  ASSERT_TRUE(RoomMembers("H", {{"taskUrl", ""}, {"ruleUrl", nullptr}}));
   ASSERT_TRUE(Launch<G>([](GameContext& c) { c.qeGame().LiveModelType = DynValue("1"); }));
   EXPECT_FALSE(Bar("btn_rank")->visible());
   EXPECT_FALSE(Bar("n26")->visible());
@@ -149,13 +149,13 @@ TEST_F(HorseHudTest, HoldingTheBalanceTwoSecondsShowsTheVersionsOnce) {
 
 TEST_F(HorseHudTest, AnEarlyWinIsToldAtEverySyncThatReportsIt) {
   using G = Fresh<__LINE__, HorseGame>;
-  Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"rewardDiamond", 500}}}});
+  ASSERT_TRUE(RoomMembers("H", {{"rewardDiamond", 500}}));
   ASSERT_TRUE(Launch<G>());
   ASSERT_TRUE(Pump([&] { return !Notices().empty(); }));
   EXPECT_EQ(Notices(), std::vector<std::string>{"You won 500 early"});
   ASSERT_TRUE(Synced());
   EXPECT_EQ(Notices().size(), 2u);
-  Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"rewardDiamond", nullptr}}}});
+  ASSERT_TRUE(RoomMembers("H", {{"rewardDiamond", nullptr}}));
   ASSERT_TRUE(Synced());
   EXPECT_EQ(Notices().size(), 2u);
 }

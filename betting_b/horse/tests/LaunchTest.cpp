@@ -197,7 +197,7 @@ TEST_F(HorseLaunchTest, TheLoginAnswerFillsTheRoundAndTheModulesComeInTheRacesOr
   EXPECT_TRUE(SysNoticeOf<G>().empty());
 
   // A sync answer without "hrScore" is refused whole: the round stays as it was.
-  Command({{"cmd", "room"}, {"game", "H"}, {"members", {{"hrScore", nullptr}, {"betMax", 7}}}});
+  ASSERT_TRUE(RoomMembers("H", {{"hrScore", nullptr}, {"betMax", 7}}));
   ctx().loginService().sync();
   ASSERT_TRUE(Pump([&] { return log.Contains("refused the answer of connector.entryHandler.syncData: no \"hrScore\""); }));
   EXPECT_EQ(data.betMax, 100000);
@@ -256,6 +256,17 @@ TEST_F(HorseLaunchTest, PhaseAndBetPushesKeepTheBetTableAndQueueRecords) {
   ASSERT_TRUE(Push("onPhaseChange", {{"status", 1}, {"nextts", 3}}));
   EXPECT_EQ(data.bets.Write(), "{}");
   EXPECT_EQ(CountOf("Bet onPhaseChange"), 2u);
+
+  // A phase push that the phase module refuses reaches no module: the board keeps its round.
+  const std::size_t skipped = log.CountContaining("phase push skipped"), hudTold = CountOf("Hud onPhaseChange");
+  Command({{"cmd", "push"}, {"game", "H"}, {"route", "onPhaseChange"},
+           {"body", {{"code", 200}, {"nextts", 4}, {"phaseData", {{"bet", {{"5", {{"my", 1}, {"total", 1}}}}}}}}}});
+  ASSERT_TRUE(Pump([&] { return log.CountContaining("phase push skipped") > skipped; }));
+  EXPECT_EQ(data.phase, 1);
+  EXPECT_EQ(data.bets.Write(), "{}");
+  EXPECT_TRUE(bet.isActive());
+  EXPECT_EQ(CountOf("Bet onPhaseChange"), 2u);
+  EXPECT_EQ(CountOf("Hud onPhaseChange"), hudTold);
 
   // Bad pushes are logged and change nothing.
   ASSERT_TRUE(Push("onBetChange", {{"unit", "1"}, {"uid", "x"}, {"bet", "lots"}}));

@@ -221,6 +221,8 @@ TEST_F(RaceFieldTest, ARaceThatCannotBeShownIsSkippedWithALineAndTheNextOneRuns)
   const json good = json::parse(R"([{"index":1,"time":9000,"easing":"easing1"},{"index":2,"time":8000,"easing":"easing2"},
       {"index":3,"time":9500,"easing":"easing3"},{"index":4,"time":8000,"easing":"easing4"},
       {"index":5,"time":8500,"easing":"easing5"},{"index":6,"time":12000,"easing":"easing6"}])");
+  json twice = good;
+  twice[5]["index"] = 1;
   struct Bad {
     json phaseData;
     const char* line;
@@ -230,6 +232,7 @@ TEST_F(RaceFieldTest, ARaceThatCannotBeShownIsSkippedWithALineAndTheNextOneRuns)
       {{{"startTime", clock + 5000}, {"raceResult", {{"ranking", good}}}}, "is 5000 ms ahead of the server clock"},
       {{{"startTime", clock - 60000}, {"raceResult", {{"ranking", good}}}}, "it started 60000 ms ago"},
       {{{"raceResult", {{"ranking", good}}}}, "race not shown: \"startTime\""},
+      {{{"startTime", clock}, {"raceResult", {{"ranking", twice}}}}, "horse 1 runs twice"},
   };
   for (const Bad& b : bad) {
     Command({{"cmd", "push"}, {"game", "H"}, {"route", "onPhaseChange"},

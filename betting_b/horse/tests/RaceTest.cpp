@@ -91,6 +91,12 @@ TEST(HorseModelTest, ARaceThatCannotBeShownIsLoggedAndAnUnknownCurveRunsLinearly
     EXPECT_FALSE(race.init()) << entry;
     EXPECT_TRUE(log.Contains("race not shown: ranking entry 0")) << entry;
   }
+  // Horses 1, 2, 3, 4, 5, 1: horse 6 does not run.
+  DynValue twice = DynValue::Parse(kRace);
+  twice.Get("raceResult").Get("ranking").At(5).Set("index", DynValue(1));
+  data.setPhaseEntry(2, twice);
+  EXPECT_FALSE(race.init());
+  EXPECT_TRUE(log.Contains("race not shown: ranking entry 5: horse 1 runs twice"));
   DynValue phase = DynValue::Parse(kRace);
   phase.Get("raceResult").Get("ranking").At(5).Set("easing", DynValue("wobble"));
   phase.Get("raceResult").Get("ranking").At(4).Remove("easing");

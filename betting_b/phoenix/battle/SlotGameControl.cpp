@@ -92,11 +92,11 @@ void SlotGameControl::message() {
 void SlotGameControl::timeoutNoteFunc() {
   p_.context.log("-------->timeoutNoteFunc");
   if (_status == S_RUN_EVENT || button_.running()) return;
-  p_.user.queryMonster([this, token = life_.token()](const std::optional<std::string>& answer) {
+  p_.user.queryMonster([this, token = life_.token()](const Value* answer) {
     if (!token.alive() || !answer) return;
     p_.context.log("finish queryMonster");
-    p_.context.log("---->result:" + *answer);
-    auto info = ParseRecord<GetSlotElementInfo>(*answer, &p_.context);
+    p_.context.log("---->result:" + MaskedLogText(*answer));
+    auto info = ReadRecord<GetSlotElementInfo>(*answer, &p_.context);
     if (info) _messageArray.push_back(ServerMsg{std::move(*info), 2});
   });
 }
@@ -122,6 +122,7 @@ void SlotGameControl::timeoutFunc() {
       workOut();
       return;
     case S_DO_SELF_MESS:
+      stepped();
       later(1000, &SlotGameControl::showMonsterEnd);
       _status = S_DO_MESS;
       return;
@@ -156,6 +157,7 @@ void SlotGameControl::workOut() {
     return;
   }
   if (type == 1) {
+    stepped();
     const std::int64_t my = p_.user.myAtk, other = p_.user.otherAtk;
     _messArray.push_back(HeroAttackInfo{my, other, 1, big, super});
     isMonsterDead = hp - my - other < 1;
@@ -183,6 +185,7 @@ void SlotGameControl::oneMess(const HeroAttackInfo& step) {
     }
     return;
   }
+  if (step.type == 1) stepped();
   _hero->message(StateInfo{UNIT_STATUS::ATK, step});
   _enemy->message(StateInfo{UNIT_STATUS::BEATK, step});
 }
@@ -212,6 +215,7 @@ void SlotGameControl::heroAniEndDone(BaseUnit& unit, UNIT_STATUS status) {
   p_.context.log("-----++++>pirateAniEndDone");
   if (status != UNIT_STATUS::ATK || unit.getMessage().data.type != 1 || _status == S_RUN_EVENT) return;
   p_.context.log("SHOW_MONSTER_END pirateAniEndDone");
+  stepped();
   if (isMonsterDead) {
     later(4000, &SlotGameControl::showMonsterEnd);
   } else {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,6 +51,10 @@ class SlotGameControl {
   void timeoutFunc();
   void timeoutNoteFunc();
 
+  // Told at each step of the player's own spin that the battle plays: the report taken up, the
+  // attack started and ended (a new monster's entrance then takes 4 s more).
+  std::function<void()> ownSpinStep;
+
   Hero* hero() const { return _hero.get(); }
   Enemy* enemy() const { return _enemy.get(); }
   std::int32_t status() const { return _status; }
@@ -68,6 +73,9 @@ class SlotGameControl {
   bool roomMonster();
   void later(std::int32_t ms, void (SlotGameControl::*then)());
   void showMonsterEnd();
+  void stepped() const {
+    if (ownSpinStep) ownSpinStep();
+  }
 
   SlotViewParts p_;
   const SlotBtn& button_;

@@ -4,6 +4,11 @@
 
 namespace betting_b::phoenix {
 
+std::string AnswerFault(const std::string& parserReason) {
+  static const std::string kDeep = "nested deeper than";
+  return parserReason.compare(0, kDeep.size(), kDeep) == 0 ? parserReason : "not JSON";
+}
+
 const Value* RecordReader::Member(const char* name) const {
   if (!object_) return nullptr;
   auto it = object_->find(name);

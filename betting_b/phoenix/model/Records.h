@@ -5,7 +5,8 @@
 // the value); a record member that is missing or not an object reads as a record of
 // defaults. Every answer derives from the envelope HttpRespInfo.
 //
-//   auto login = LoginInfo::Parse(body, ctx);     // none when the body is not a JSON object
+//   auto login = ParseRecord<LoginInfo>(body, ctx);   // none when the body is not a JSON object
+//   auto spin = ReadRecord<GetSlotElementInfo>(*request->answer(), ctx);   // a parsed answer
 //   login->user.token;
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "betting_b/common/DynValue.h"
 #include "betting_b/common/GameContext.h"
+#include "engine/core/Json.h"
 
 namespace betting_b::phoenix {
 
@@ -64,18 +66,34 @@ class RecordReader {
   const GameContext* log_;
 };
 
-// Reads `text` as a record; none when it is not JSON or not an object (the reason is logged).
+// Why a text is no answer, for a log line: the parser's own reason quotes the text it read,
+// which may carry credentials, so it is only named.
+std::string AnswerFault(const std::string& parserReason);
+
+// Reads a parsed answer as a record; none when it is not an object (the reason is logged).
 template <class R>
-std::optional<R> ParseRecord(std::string_view text, const GameContext* log) {
-  Value v = Value::parse(text, nullptr, false);
-  if (v.is_discarded() || !v.is_object()) {
+std::optional<R> ReadRecord(const Value& answer, const GameContext* log) {
+  if (!answer.is_object()) {
     if (log) log->log(std::string("cannot read the answer as ") + R::kName, engine::LogType::Error);
     return std::nullopt;
   }
   R r{};
-  RecordReader reader(v, R::kName, log);
+  RecordReader reader(answer, R::kName, log);
   r.read(reader);
   return r;
+}
+
+// Reads `text` as a record; none when it is not JSON within the engine's depth limit or not an
+// object (the reason is logged).
+template <class R>
+std::optional<R> ParseRecord(std::string_view text, const GameContext* log) {
+  std::string why;
+  std::optional<Value> v = engine::ParseJson<Value>(text, &why);
+  if (!v) {
+    if (log) log->log(std::string("cannot read the answer as ") + R::kName + ": " + AnswerFault(why), engine::LogType::Error);
+    return std::nullopt;
+  }
+  return ReadRecord<R>(*v, log);
 }
 
 struct HttpRespInfo {

@@ -26,8 +26,7 @@ void UserModel::post(const char* path, const Value& body, HttpCallback callback,
 HttpCallback UserModel::Forward(AnswerCallback success) {
   return [success = std::move(success)](HttpRequest* request) {
     if (!success) return;
-    if (request) success(request->text());
-    else success(std::nullopt);
+    success(request ? &request->answer() : nullptr);
   };
 }
 
@@ -74,7 +73,7 @@ void UserModel::login(std::function<void()> callback) {
 
 void UserModel::onLogin(HttpRequest* request, const std::function<void()>& callback) {
   if (!request) return;
-  auto answer = ParseRecord<LoginInfo>(request->text(), &context_);
+  auto answer = ReadRecord<LoginInfo>(request->answer(), &context_);
   if (!answer) return;
   loginInfo = std::move(*answer);
   const LoginInfo& info = *loginInfo;
@@ -123,7 +122,7 @@ void UserModel::queryHistory(std::int32_t roomId, AnswerCallback success) {
 void UserModel::sync() {
   post("sync", Value::object(), [this](HttpRequest* request) {
     if (!request) return;
-    if (auto answer = ParseRecord<SyncInfo>(request->text(), &context_)) userProfile = answer->user;
+    if (auto answer = ReadRecord<SyncInfo>(request->answer(), &context_)) userProfile = answer->user;
   }, true);
 }
 

@@ -6,7 +6,7 @@
 //
 //   UserModel& user = UserModelOf<PhoenixGame>::Ins();
 //   user.reqLogin([] { StartViews(); });
-//   user.getSlotElement(100, [](const std::optional<std::string>& answer) { ... });
+//   user.getSlotElement(100, [](const Value* answer) { if (answer) ReadRecord<GetSlotElementInfo>(*answer, ctx); });
 //
 // The development token is QEGame.userToken, or, when the start-up left it unset, the setting
 // TREVIK_PHOENIX_DEV_TOKEN of the environment. Main thread only.
@@ -34,8 +34,9 @@ struct SlotWheelTables {
   std::int32_t MAX_LINE = 0;
 };
 
-// The answer text of a request, or none when the client handed over no answer.
-using AnswerCallback = std::function<void(const std::optional<std::string>& answer)>;
+// The answer of a request, a JSON object (valid during the call), or none when the client handed
+// over no answer.
+using AnswerCallback = std::function<void(const Value* answer)>;
 
 class UserModel {
  public:

@@ -6,6 +6,7 @@
 #include "betting_b/common/QEGame.h"
 #include "betting_b/common/TextCoding.h"
 #include "betting_b/phoenix/model/Records.h"
+#include "engine/core/Json.h"
 #include "engine/net/HttpClient.h"
 #include "engine/routine/Awaitables.h"
 
@@ -14,18 +15,26 @@
 //   situation                          shown request (isHideError false)     hidden request
 //   no connection, time-out, HTTP      "failed:" line; Error.notify(9);      "failed:" line only
 //   error status                       no callback
-//   body not a JSON object             logged; Error.notify(2); callback     logged only
-//                                      with nothing
+//   body not a JSON object (or one     logged without the body;              logged only
+//   nested past the JSON depth limit)  Error.notify(2); callback with nothing
 //   error 1 or more                    Error.notify(error); callback with    nothing
 //                                      nothing
 //   error 0 or below                   callback with the request             callback with the request
 
 namespace betting_b::phoenix {
 
+namespace {
+
+std::string NotJsonText(std::size_t size, const std::string& why) {
+  return "<" + std::to_string(size) + " bytes, " + AnswerFault(why) + ">";
+}
+
+}  // namespace
+
 std::string MaskedBodyText(const std::string& body) {
-  Value v = Value::parse(body, nullptr, false);
-  if (v.is_discarded()) return "<" + std::to_string(body.size()) + " bytes, not JSON>";
-  return MaskedLogText(v);
+  std::string why;
+  std::optional<Value> v = engine::ParseJson<Value>(body, &why);
+  return v ? MaskedLogText(*v) : NotJsonText(body.size(), why);
 }
 
 HttpManager::HttpManager(GameContext& context, engine::Ref<HttpManager>& instance, std::function<std::string()> token)
@@ -138,24 +147,31 @@ engine::Routine HttpRequest::postHttp(std::string path, std::string body, HttpCa
   }
   if (!downloadFinishedCallback) co_return;
   text_ = response.body;
+  // The answer is parsed once, for the log line, the envelope and the callback.
+  std::string why;
+  answer_ = engine::ParseJson<Value>(text_, &why);
   const bool login = url == kLoginPath;
-  if (!login) context_.log("http resp : " + MaskedBodyText(text_));
-  const auto envelope = ParseRecord<HttpRespInfo>(text_, &context_);
+  if (!login) context_.log("http resp : " + (answer_ ? MaskedLogText(*answer_) : NotJsonText(text_.size(), why)));
+  std::optional<HttpRespInfo> envelope;
+  if (answer_) {
+    envelope = ReadRecord<HttpRespInfo>(*answer_, &context_);
+  } else {
+    context_.log("cannot read the answer as HttpRespInfo: " + AnswerFault(why), engine::LogType::Error);
+  }
   const HttpCallback cb = downloadFinishedCallback;  // a callback may send this request again
   if (!envelope) {
     if (!isHideError) {
       errors.notify(Error::F_JSON_PARSE_ERROR, shared());
       cb(nullptr);
     }
-    co_return;
-  }
-  if (envelope->error < 1) {
+  } else if (envelope->error < 1) {
     cb(this);
   } else if (!isHideError) {
     errors.notify(envelope->error, shared());
     cb(nullptr);
   }
   text_.clear();
+  answer_.reset();
 }
 
 }  // namespace betting_b::phoenix

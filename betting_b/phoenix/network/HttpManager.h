@@ -5,7 +5,7 @@
 // callers reach through its game's `instance`; each request runs as a routine of it.
 //
 //   HttpManagerOf<PhoenixGame>::instance()->postHttp("sync", "{}",
-//       [](HttpRequest* done) { if (done) Read(done->text()); }, true);
+//       [](HttpRequest* done) { if (done) Read(done->answer()); }, true);
 //
 // A request whose errors are shown (`isHideError` false) reports a transport failure as the
 // error table's code 9 and a server error code (1 or more) as that code, and becomes the
@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "betting_b/common/ErrorTable.h"
 #include "betting_b/common/GameContext.h"
+#include "betting_b/common/TextCoding.h"
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 
@@ -50,8 +52,9 @@ class HttpRequest final : public RetryableRequest, public std::enable_shared_fro
   HttpCallback downloadFinishedCallback;
   bool isHideError = false;
 
-  // The answer body (valid while the callback runs).
+  // The answer body and its document, an object (valid while the callback runs).
   const std::string& text() const { return text_; }
+  const Value& answer() const { return *answer_; }
   // "retry http", then sent again with its errors shown, as the remembered request.
   void retry() override;
 
@@ -64,6 +67,7 @@ class HttpRequest final : public RetryableRequest, public std::enable_shared_fro
   engine::Ref<HttpManager> manager_;
   GameContext& context_;
   std::string text_;
+  std::optional<Value> answer_;
 };
 
 class HttpManager : public engine::Component {
@@ -100,7 +104,8 @@ class HttpManager : public engine::Component {
 // The login path, whose body and answer carry credentials.
 inline constexpr const char* kLoginPath = "login";
 
-// The body text for a log line: masked JSON, or its size when it is not JSON.
+// The body text for a log line: masked JSON, or its size when it is not JSON (or nests deeper
+// than the engine's JSON depth limit).
 std::string MaskedBodyText(const std::string& body);
 
 // The game's component ("qel.phoenix.network.HttpManager"); the token comes from `Token`.

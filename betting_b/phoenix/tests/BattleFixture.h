@@ -10,6 +10,7 @@
 #include "betting_b/phoenix/battle/SlotGameControl.h"
 #include "betting_b/phoenix/tests/PhoenixFixture.h"
 #include "betting_b/phoenix/view/SlotCollect.h"
+#include "betting_b/phoenix/view/SlotLogic.h"
 #include "engine/core/PlayerLoop.h"
 
 namespace betting_b::phoenix::test {

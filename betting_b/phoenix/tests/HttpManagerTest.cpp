@@ -61,6 +61,8 @@ struct Case {
 };
 
 TEST_F(HttpManagerTest, EachKindOfAnswerForShownAndHiddenRequests) {
+  // 200000 levels of arrays in a success envelope.
+  const std::string kDeep = R"({"error":0,"x":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
   const std::vector<Case> cases = {
       {"success", nullptr, "text", "", 0, true},
       {"client code -2002 counts as success", {{"reply", "body"}, {"body", {{"error", -2002}}}}, "text", "", 0, true},
@@ -69,6 +71,7 @@ TEST_F(HttpManagerTest, EachKindOfAnswerForShownAndHiddenRequests) {
       {"http 500", {{"reply", "status"}, {"status", 500}}, "", "T:errorcode_007", 9, false},
       {"not json", {{"reply", "notjson"}}, "<none>", "T:errorcode_010", 2, false},
       {"json but not a record", {{"reply", "body"}, {"body", "[1,2]"}}, "<none>", "T:errorcode_010", 2, false},
+      {"nested past the depth limit", {{"reply", "body"}, {"body", kDeep}}, "<none>", "T:errorcode_010", 2, false},
   };
   using G = Fresh<__LINE__, PhoenixGame>;
   GameContext& ctx = Start<G>();
@@ -103,6 +106,10 @@ TEST_F(HttpManagerTest, EachKindOfAnswerForShownAndHiddenRequests) {
         EXPECT_EQ(answers.got.size(), c.hiddenCalls ? 1u : 0u);
         EXPECT_FALSE(reported);
         EXPECT_TRUE(Dialogs<G>().empty());
+      }
+      if (std::string(c.name) == "nested past the depth limit") {
+        EXPECT_TRUE(log.Contains("http resp : <" + std::to_string(kDeep.size()) + " bytes, nested deeper than 512 levels>"));
+        EXPECT_FALSE(log.Contains("[[[["));
       }
       if (std::string(c.name) == "http 500") {
         EXPECT_TRUE(log.Contains("failed:HTTP 500 Internal Server Error\nurl is : " +

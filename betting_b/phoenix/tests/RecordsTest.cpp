@@ -79,11 +79,14 @@ TEST(PhoenixRecords, BadMembersKeepTheirDefaultsWithOneLogLine) {
     EXPECT_NE(log.lines[0].text.find(bad.line), std::string::npos) << log.lines[0].text;
   }
   EXPECT_EQ(ParseRecord<LoginInfo>(R"({"roomInfo":{"roomId":7.0}})", &ctx)->roomInfo.roomId, 7);
-  for (const char* notRecord : {"<html>", "", "[]", "\"text\"", "{\"a\":"}) {
+  const std::string deep = R"({"error":0,"x":)" + std::string(600, '[') + std::string(600, ']') + "}";
+  for (const std::string notRecord : {"<html>", "", "[]", "\"text\"", "{\"a\":", deep.c_str()}) {
     log.lines.clear();
     EXPECT_FALSE(ParseRecord<HttpRespInfo>(notRecord, &ctx)) << notRecord;
-    EXPECT_EQ(log.lines.size(), 1u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text.find("<html"), std::string::npos) << "the text is not quoted";
   }
+  EXPECT_TRUE(log.Contains("cannot read the answer as HttpRespInfo: nested deeper than 512 levels"));
 }
 
 TEST(PhoenixSlotRecords, SignalsUnitNamesAndLineOffsets) {

@@ -199,8 +199,11 @@ TEST_F(History, PrefetchShowRequeryTabsAndRecycledItems) {
   EXPECT_TRUE(ctxPopups().empty());
   events().SLOT_COMPLETE.dispatch();
 
-  // A show lists the stored answer, then asks for the tab's room again.
-  json again = json::array({Entry(50, 70, json::array({{{"uid", "p-2"}, {"username", "other"}, {"damage", 300}, {"reward", 900}}}))});
+  // A show lists the stored answer, then asks for the tab's room again. Its settlement of 150
+  // players shows their first 100.
+  json settlement = json::array({{{"uid", "p-2"}, {"username", "other"}, {"damage", 300}, {"reward", 900}}});
+  for (int k = 1; k < 150; ++k) settlement.push_back({{"uid", "p-" + std::to_string(k + 2)}, {"damage", 1}, {"reward", 1}});
+  json again = json::array({Entry(50, 70, settlement)});
   Script("queryHistory", {{"reply", "body"}, {"body", {{"status", "ok"}, {"error", 0}, {"history", again}}}});
   ASSERT_TRUE(stage().Tap(Part("n41").get()));
   ASSERT_EQ(ctxPopups().size(), 1u);
@@ -229,6 +232,8 @@ TEST_F(History, PrefetchShowRequeryTabsAndRecycledItems) {
   ASSERT_EQ(Http("queryHistory", 2).size(), 2u);
   ASSERT_TRUE(Pump([&] { return btn().popup()->data().size() == 1; }));
   ASSERT_EQ(List()->numItems(), 1);
+  EXPECT_EQ(FieldOf<ui::List>(Item(0), "n97")->numChildren(), 100);
+  EXPECT_TRUE(log.Contains("settlement rows: 150 entries, the first 100 shown"));
   ui::Node* row = FieldOf<ui::List>(Item(0), "n97")->GetChildAt(0).get();
   EXPECT_EQ(TextOf(row, {"n91"}), "other");
   EXPECT_EQ(TextOf(row, {"n93"}), "900");
@@ -425,6 +430,8 @@ TEST_F(Whole, SignInSpinsAutomaticModeAndTheirEnds) {
   ASSERT_EQ(Http("getSlotElement", 1).size(), 1u);
   EXPECT_EQ(json::parse(Http("getSlotElement")[0].at("body").get<std::string>()), json({{"bet", 100}}));
   EXPECT_EQ(TextOf(main.get(), {"n266", "n17"}), "997300");
+  // The answer is in before the game's clock runs on: the reels stop on it.
+  ASSERT_TRUE(Net([&] { return results == 1; }));
   ASSERT_TRUE(Until([&] { return completes == 1; }, 30)) << "the spin completes";
   const auto& strips = *user().wheel.UNITS;
   const int stops[] = {2, 2, 2, 26, 15};
@@ -447,6 +454,7 @@ TEST_F(Whole, SignInSpinsAutomaticModeAndTheirEnds) {
   ASSERT_EQ(Http("getSlotElement", 2).size(), 2u);
   ASSERT_TRUE(stage().Tap(Spin("n13")));
   EXPECT_FALSE(controls().button.isAuto());
+  ASSERT_TRUE(Net([&] { return results == 2; }));
   ASSERT_TRUE(Until([&] { return completes == 2; }, 30));
   Frames(1);
   EXPECT_EQ(Http("getSlotElement").size(), 2u) << "no spin after the stop";

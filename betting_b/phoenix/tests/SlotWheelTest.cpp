@@ -114,6 +114,7 @@ struct WheelLateAnswer : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
 struct WheelFallback : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
 struct WheelLines : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
 struct WheelBadStrips : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
+struct WheelUnevenFrames : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
 
 TEST_F(WheelBadStrips, AShortOrMissingStripAndStopPositionsOutsideTheStrip) {
   std::vector<std::vector<std::string>> strips(3, std::vector<std::string>(60, "unit002"));
@@ -156,6 +157,28 @@ TEST_F(WheelStarts, StaggeredStartsAndStopsWithAnEarlyAnswer) {
   const auto cells = wheel().getUnitIndex("unit008");
   ASSERT_EQ(cells.size(), 1u);  // reel 4 stopped on 0: unit 59, 0, 1
   EXPECT_EQ(cells[0].idx, 1);
+}
+
+// Frames of uneven lengths, also ones that carry the reels past their 10 s limit while the
+// stop positions are still being handed out: every reel rests on the server's stop.
+TEST_F(WheelUnevenFrames, TheReelsRestOnTheServersStopWhateverTheFrameLengths) {
+  const double frames[] = {0.004, 0.6, 0.03, 1.7, 0.01, 0.25, 0.002, 0.9};
+  const std::vector<std::int32_t> stops = {5, 2, 3, 60, 0}, tops = {4, 1, 2, 59, 59};
+  for (double answerAt : {0.5, 9.4}) {
+    SCOPED_TRACE(answerAt);
+    ends.clear();
+    Spin();
+    Run(answerAt, 1.0 / 30);
+    Answer(stops);
+    events().SLOT_RESULT.dispatch();
+    for (std::size_t k = 0; ends.empty() && k < 400; ++k) Run(frames[k % std::size(frames)], frames[k % std::size(frames)]);
+    ASSERT_EQ(ends, std::vector<std::string>{"wheel_end"});
+    for (int i = 0; i < 5; ++i) {
+      SlotScroller& reel = *wheel().scrollers()[i];
+      EXPECT_EQ(reel.topUnit(), tops[i]) << "reel " << i;
+      EXPECT_EQ(reel.endIndex(), tops[i]) << "reel " << i;
+    }
+  }
 }
 
 TEST_F(WheelLateAnswer, ALateAnswerAndTheUnitLookup) {

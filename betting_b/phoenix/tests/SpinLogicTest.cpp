@@ -1,6 +1,7 @@
 // The collect meter, the collect effect over the reels of the main view, and the spin logic's
 // request, hand-over and completion against the family-B test server.
 #include "betting_b/phoenix/view/SlotCollect.h"
+#include "betting_b/phoenix/view/SlotLogic.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ struct Effect : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
 struct EffectMissing : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
 struct Spins : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
 struct SpinFailures : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
+struct SlowSpins : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
 struct StuckSpins : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
 
 // Reel strips of "unit001" with "unit008" at the given (reel, strip unit) places.
@@ -184,9 +186,10 @@ TEST_F(Spins, ASpinCompletesAfterBothEnds) {
   EXPECT_EQ(monsterEnds, 1);
   EXPECT_EQ(control().enemy()->getHP(), 600);
   EXPECT_FALSE(user().slotResponse);
-  // A second battle end afterwards completes again.
+  // A second battle end afterwards is no second completion.
   Ctx().events().signal(GameEventId::SHOW_MONSTER_END).dispatch();
-  EXPECT_EQ(completes, 2);
+  EXPECT_EQ(completes, 1);
+  EXPECT_TRUE(log.Contains("a battle's end outside a spin's end is ignored"));
   // Either order; a raised rate starts the rate display; the 10000 room bets 10000.
   user().changeRoomId = 10000;
   events().BET.dispatch();
@@ -198,15 +201,17 @@ TEST_F(Spins, ASpinCompletesAfterBothEnds) {
   user().taskRate = 2;
   events().SLOT_LINE_REWARD_END.dispatch();
   Ctx().events().signal(GameEventId::SHOW_MONSTER_END).dispatch();
-  EXPECT_EQ(completes, 2);
+  EXPECT_EQ(completes, 1);
   Ctx().events().signal(GameEventId::SHOW_COLLECT_EFFECT_END).dispatch();
-  EXPECT_EQ(completes, 3);
+  EXPECT_EQ(completes, 2);
   EXPECT_EQ(rateStarts, 1);
+  events().SLOT.dispatch();
+  ASSERT_TRUE(Net([&] { return results == 3; }));
   events().SLOT_LINE_REWARD_END.dispatch();
   Ctx().events().signal(GameEventId::SHOW_COLLECT_EFFECT_END).dispatch();
-  EXPECT_EQ(completes, 3);
+  EXPECT_EQ(completes, 2);
   Ctx().events().signal(GameEventId::SHOW_MONSTER_END).dispatch();
-  EXPECT_EQ(completes, 4);
+  EXPECT_EQ(completes, 3);
 }
 
 TEST_F(SpinFailures, FailedAndOddAnswersStillEndTheSpin) {
@@ -247,6 +252,28 @@ TEST_F(SpinFailures, FailedAndOddAnswersStillEndTheSpin) {
   EXPECT_EQ(completes, 2);
 }
 
+TEST_F(SlowSpins, ASpinWithANewMonsterCompletesOnceAfterItsRealEnd) {
+  logic().doLogic();
+  control().init(main);
+  effect().init(main);
+  Frames(0.05);
+  // The answer names monster 4: the displayed monster 3 dies, and its end comes 4 s after the
+  // hero's attack. The reels and the lines take 3 s before the attack is handed over.
+  Script("getSlotElement", {{"reply", "merge"}, {"with", {{"monsterInfo", {{"index", 4}, {"currentHP", 1000}, {"totalHP", 1000}}}}}});
+  events().SLOT.dispatch();
+  ASSERT_TRUE(Net([&] { return results == 1; }));
+  const double answered = now;
+  events().SLOT_WHEEL_END.dispatch();
+  Frames(3);
+  events().SLOT_LINE_REWARD_END.dispatch();
+  ASSERT_TRUE(Until([&] { return completes == 1; }, 12));
+  EXPECT_EQ(monsterEnds, 1) << "completed by the battle's end";
+  EXPECT_GT(now - answered, 8) << "later than a guard counted from the answer";
+  EXPECT_FALSE(log.Contains("the spin did not end"));
+  Frames(10);
+  EXPECT_EQ(completes, 1);
+}
+
 TEST_F(StuckSpins, ASpinThatCannotEndCompletesAfterEightSeconds) {
   logic().doLogic();
   control().init(main);
@@ -260,6 +287,10 @@ TEST_F(StuckSpins, ASpinThatCannotEndCompletesAfterEightSeconds) {
   EXPECT_EQ(completes, 1);
   EXPECT_TRUE(log.Contains("the spin did not end; it completes now"));
   EXPECT_FALSE(user().slotResponse);
+  // An end that comes after all is no second completion.
+  Ctx().events().signal(GameEventId::SHOW_MONSTER_END).dispatch();
+  EXPECT_EQ(completes, 1);
+  EXPECT_TRUE(log.Contains("a battle's end outside a spin's end is ignored"));
   // No answer: the reels stop by themselves, 8 s later the spin completes.
   Script("getSlotElement", {{"reply", "hold"}});
   events().SLOT.dispatch();

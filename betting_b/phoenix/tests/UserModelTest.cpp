@@ -111,7 +111,7 @@ TEST_F(UserModelTest, TheOtherRequestsAndTheBalanceCheck) {
   user.userToken = "phoenix-token";
   user.changeRoomId = 1000;
   std::vector<std::string> answers;
-  const auto keep = [&](const std::optional<std::string>& a) { answers.push_back(a ? *a : "<none>"); };
+  const auto keep = [&](const Value* a) { answers.push_back(a ? a->dump() : "<none>"); };
   user.queryMonster(keep);
   user.getSlotElement(100000, keep);
   user.queryHistory(10000, keep);

@@ -1,15 +1,10 @@
 #pragma once
-// The room's progress on the main view and the judge of a spin's end.
+// The room's progress on the main view.
 // - `SlotCollect`: the monster's HP bar (`n229`) in step with the battle, and the collect
 //   counter on `n235` (gathered / needed) with a glowing hint while the room's rate is above 1.
 // - `CollectEffect`: after each spin one flying movie per reel cell that shows "unit008",
 //   100 ms apart, then GameEvent.SHOW_COLLECT_EFFECT_END once the last one has ended.
-// - `SlotLogic`: the spin request, the answer stored for the views, the collect effect and the
-//   attack hand-over, and UIEvent.SLOT_COMPLETE once both the collect effect and the battle
-//   have ended. A spin that cannot end that way (its attack was never reported as shown)
-//   completes 8 s after its answer or after its reels stopped without one.
 //
-//   SlotLogicOf<PhoenixGame>::Ins().doLogic();          // first of the view set-up
 //   SlotCollectOf<PhoenixGame>::Ins().init(mainView);
 //   CollectEffectOf<PhoenixGame>::Ins().init(mainView);
 //
@@ -105,42 +100,6 @@ class CollectEffect {
   Lifetime life_;
 };
 
-class SlotLogic {
- public:
-  static constexpr std::int32_t kStuckSpinMs = 8000;
-
-  SlotLogic(SlotViewParts parts, SlotGameControl& control) : p_(parts), control_(control) {}
-  void doLogic();
-  void init() { doLogic(); }
-
-  void onBetChanged();
-  void onSlot();
-  void onAnswer(const std::optional<std::string>& answer);
-  void onSlotComplete();
-  void onCollectEffectEnd();
-  void onMonsterEnd();
-
-  std::int32_t line = 27;
-  std::int32_t bet = 100;
-  std::optional<GetSlotElementInfo> response;
-
- private:
-  void check();
-  void complete();
-  void onWheelEnd();
-  void watch();
-
-  SlotViewParts p_;
-  SlotGameControl& control_;
-  bool _collectEffectPlayEnd = false;
-  bool _monsterPlayEnd = false;
-  bool spinning_ = false;   // from UIEvent.SLOT to its completion
-  bool answered_ = false;   // this spin's answer arrived
-  std::int64_t watch_ = -1;  // the stuck-spin timer
-  bool _listening = false;
-  Lifetime life_;
-};
-
 template <class Game>
 SlotViewParts SlotPartsOf() {
   return SlotViewParts{ContextOf<Game>(), UserModelOf<Game>::Ins(), UIEventOf<Game>::Ins(), SwfPlayerOf<Game>::caches()};
@@ -156,13 +115,6 @@ template <class Game>
 struct CollectEffectOf {
   static CollectEffect& Ins() {
     static CollectEffect& c = *std::make_unique<CollectEffect>(SlotPartsOf<Game>(), SlotWheelOf<Game>::Ins()).release();
-    return c;
-  }
-};
-template <class Game>
-struct SlotLogicOf {
-  static SlotLogic& Ins() {
-    static SlotLogic& c = *std::make_unique<SlotLogic>(SlotPartsOf<Game>(), SlotGameControlOf<Game>::Ins()).release();
     return c;
   }
 };

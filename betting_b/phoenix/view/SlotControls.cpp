@@ -166,11 +166,11 @@ void SlotBet::onTypeChange() {
   if (page < 0 || page >= static_cast<int>(betArr.size())) return;
   _type = page;
   p_.user.changeRoomId = betArr[static_cast<std::size_t>(_type)];
-  p_.user.queryMonster([this, token = life_.token()](const std::optional<std::string>& answer) {
+  p_.user.queryMonster([this, token = life_.token()](const Value* answer) {
     if (!token.alive()) return;
     p_.context.log("finish queryMonster");
     if (!answer) return;
-    auto info = ParseRecord<QueryMonsterInfo>(*answer, &p_.context);
+    auto info = ReadRecord<QueryMonsterInfo>(*answer, &p_.context);
     if (!info) return;
     p_.user.monsterInfo = info->monsterInfo;
     p_.user.updateRoomInfo(info->roomInfo);

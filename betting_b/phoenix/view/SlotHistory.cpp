@@ -69,9 +69,9 @@ std::int32_t HistoryPopup::tabRoom() const {
 }
 
 void HistoryPopup::onControlChange() {
-  p_.user.queryHistory(tabRoom(), [this, token = life_.token()](const std::optional<std::string>& answer) {
+  p_.user.queryHistory(tabRoom(), [this, token = life_.token()](const Value* answer) {
     if (!token.alive() || !answer) return;
-    auto info = ParseRecord<QueryHistoryInfo>(*answer, &p_.context);
+    auto info = ReadRecord<QueryHistoryInfo>(*answer, &p_.context);
     if (!info) return;
     _result = std::move(info);
     _data = _result->history;
@@ -126,7 +126,9 @@ void HistoryPopup::onItemFunc(int index, ui::Node* item) {
   SetText(item, {"n90"}, date(entry.history.deathTime));
   if (auto* rows = FieldOf<ui::List>(item, "n97")) {
     rows->RemoveChildrenToPool();
-    for (const HistorySettlementInfo& s : entry.history.settlement) {
+    const auto shown = static_cast<std::size_t>(settlementRows_.of(entry.history.settlement.size(), p_.context));
+    for (std::size_t k = 0; k < shown; ++k) {
+      const HistorySettlementInfo& s = entry.history.settlement[k];
       ui::NodePtr row = rows->AddItemFromPool();
       if (!row) break;
       SetText(row.get(), {"n91"}, s.username);
@@ -150,11 +152,11 @@ void SlotHistoryBtn::doLogic() {
     });
     SetText(button, {"n42"}, p_.context.locale().getString("phoenix_record_btn"));
   }
-  p_.user.queryHistory(100, [this, token = life_.token()](const std::optional<std::string>& answer) {
+  p_.user.queryHistory(100, [this, token = life_.token()](const Value* answer) {
     if (!token.alive()) return;
     p_.context.log("finish queryHistory");
     if (!answer) return;
-    if (auto info = ParseRecord<QueryHistoryInfo>(*answer, &p_.context)) p_.user.queryHistoryInfo = std::move(info);
+    if (auto info = ReadRecord<QueryHistoryInfo>(*answer, &p_.context)) p_.user.queryHistoryInfo = std::move(info);
   });
 }
 
@@ -169,11 +171,11 @@ void SlotHistoryBtn::getRanking() {
     show();
     return;
   }
-  p_.user.queryHistory(100, [this, token = life_.token()](const std::optional<std::string>& answer) {
+  p_.user.queryHistory(100, [this, token = life_.token()](const Value* answer) {
     if (!token.alive()) return;
     p_.context.log("finish queryHistory");
     if (!answer) return;
-    auto info = ParseRecord<QueryHistoryInfo>(*answer, &p_.context);
+    auto info = ReadRecord<QueryHistoryInfo>(*answer, &p_.context);
     if (!info) return;
     p_.user.queryHistoryInfo = std::move(info);
     show();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "betting_b/common/BasePopup.h"
+#include "betting_b/common/GameUtil.h"
 #include "betting_b/phoenix/model/LocalConfigModel.h"
 #include "betting_b/phoenix/view/SlotCollect.h"
 #include "engine/ui/List.h"
@@ -49,6 +50,7 @@ class HistoryPopup : public BasePopup {
   std::vector<TotalHistoryInfo> _data;
   std::optional<QueryHistoryInfo> _result;
   engine::ui::Controller* c1 = nullptr;
+  RowLimit settlementRows_{"settlement rows"};
   Lifetime life_;
 };
 

@@ -19,6 +19,7 @@
 #include "betting_b/common/DynValue.h"
 #include "betting_b/common/GameSoundManager.h"
 #include "betting_b/phoenix/view/SlotCollect.h"
+#include "betting_b/phoenix/view/SlotLogic.h"
 #include "engine/ui/Gestures.h"
 
 namespace betting_b::phoenix {

@@ -19,6 +19,7 @@
 #include "betting_b/phoenix/view/RateViews.h"
 #include "betting_b/phoenix/view/SlotHistory.h"
 #include "betting_b/phoenix/view/SlotHud.h"
+#include "betting_b/phoenix/view/SlotLogic.h"
 
 namespace betting_b::phoenix {
 

@@ -371,6 +371,30 @@ TEST_F(MachineTest, NormalisedTimeGrowsByDeltaTimesEverySpeedOverTheLength) {
   EXPECT_FLOAT_EQ(m->GetCurrentStateInfo(0).length, 1);
 }
 
+TEST_F(MachineTest, AStepPutsOneMachineAheadOfItsPeersAtOnceWithItsEvents) {
+  const json graph = GraphDoc(
+      {}, {Layer("Base", {State("Walk", ClipDoc("walk", 2, true, {}, json::parse(R"([{ "time": 0.4, "method": "Step" }])")))})});
+  auto* receiver = body->AddComponent<Receiver>();
+  receiver->Listen("Step");
+  auto* first = Machine(graph);
+  auto* second = Machine(graph, body);
+  second->speed = 2;
+  second->Step(0.3);  // 0.3 s × speed 2 of a 2 s clip, passing the event at 0.4 s
+  EXPECT_FLOAT_EQ(second->GetCurrentStateInfo(0).normalizedTime, 0.3f);
+  EXPECT_THAT(receiver->Methods(), ElementsAre("Step"));
+  test::RunFrames(2, 0.25);
+  EXPECT_FLOAT_EQ(first->GetCurrentStateInfo(0).normalizedTime, 0.25f);
+  EXPECT_FLOAT_EQ(second->GetCurrentStateInfo(0).normalizedTime, 0.8f);
+
+  second->SetEnabled(false);
+  second->Step(1);
+  body->SetActive(false);
+  first->Step(0.5);  // on the parent, still active
+  EXPECT_FLOAT_EQ(first->GetCurrentStateInfo(0).normalizedTime, 0.5f);
+  EXPECT_FLOAT_EQ(second->GetCurrentStateInfo(0).normalizedTime, 0.8f);
+  EXPECT_THAT(receiver->Methods(), ElementsAre("Step"));
+}
+
 TEST_F(MachineTest, ADisabledMachineStandsStillAndAReactivatedOneStartsOverWithItsParameters) {
   auto* receiver = rig->AddComponent<Receiver>();
   receiver->Listen("Tick");

@@ -10,6 +10,7 @@
 #include "engine/content/ContentException.h"
 #include "engine/content/ContentHash.h"
 #include "engine/content/tests/ContentFixture.h"
+#include "engine/render/MeshModel.h"
 
 namespace engine::test {
 namespace {
@@ -163,6 +164,26 @@ TEST_F(OutsideContentTest, ASceneNestedTooDeepFailsItsLoadAndTheNextSceneLoads) 
   ASSERT_TRUE(Finish(fine));
   ASSERT_EQ(fine.Status(), AsyncOperationStatus::Succeeded) << Why(fine);
   EXPECT_NE(GameObject::Find("Hero"), nullptr);
+}
+
+TEST_F(OutsideContentTest, ADocumentNamedByASceneNestedTooDeepIsRefusedAndTheSceneStillLoads) {
+  Serve();
+  const std::string scene = R"({"name":"Named","objects":[{"name":"Prop","components":[
+      {"type":"MeshModel","fields":{"mesh":{"asset":"deep"}}}]}]})";
+  auto catalog = ContentSystem::LoadContentCatalogAsync(
+      Publish({{"Named.json", {scene, true}}, {"deep.json", {Nested(200000, "[", "]", R"({"asset":"deep"})"), true}}},
+              {{"Named", {}, ResourceType::Scene, "evil", "Named.json", {}},
+               {"deep", {}, ResourceType::Json, "evil", "deep.json", {}}}));
+  ASSERT_TRUE(Finish(catalog));
+  ASSERT_EQ(catalog.Status(), AsyncOperationStatus::Succeeded) << Why(catalog);
+
+  auto named = ContentSystem::LoadSceneAsync("Named");
+  ASSERT_TRUE(Finish(named));
+  ASSERT_EQ(named.Status(), AsyncOperationStatus::Succeeded) << Why(named);
+  GameObject* prop = GameObject::Find("Prop");
+  ASSERT_NE(prop, nullptr);
+  EXPECT_EQ(prop->GetComponent<MeshModel>()->mesh, nullptr);
+  EXPECT_TRUE(log.Contains("the mesh asset 'deep' is refused: not a JSON document: nested deeper than 512 levels"));
 }
 
 TEST_F(OutsideContentTest, ABundleMemberClaimingGigabytesFailsItsLoad) {

@@ -4,7 +4,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
+
+#include "engine/core/Assets.h"
+#include "engine/core/BuiltinResources.h"
+#include "engine/core/TestSupport.h"
 
 using namespace engine;
 
@@ -50,6 +55,43 @@ TEST(Json, RefusesTooDeepAndBrokenDocumentsWithTheReason) {
     EXPECT_FALSE(ParseJson<nlohmann::ordered_json>(c.text));
     EXPECT_THROW(ParseJsonOrThrow(c.text), JsonError);
   }
+}
+
+// Arrays nested `depth` deep around 0, built in code without copying.
+nlohmann::json BuiltNested(int depth) {
+  nlohmann::json value = 0;
+  for (int i = 0; i < depth; ++i) {
+    nlohmann::json outer = nlohmann::json::array();
+    outer.push_back(std::move(value));
+    value = std::move(outer);
+  }
+  return value;
+}
+
+TEST(Json, EveryDocumentTheEngineReadsHasTheDepthLimit) {
+  // Documents built in code are measured as the parser measures text.
+  EXPECT_TRUE(WithinJsonDepth(BuiltNested(kMaxJsonDepth)));
+  EXPECT_TRUE(WithinJsonDepth(nlohmann::json("flat")));
+  EXPECT_FALSE(WithinJsonDepth(BuiltNested(kMaxJsonDepth + 1)));
+  EXPECT_FALSE(WithinJsonDepth(BuiltNested(200000)));
+
+  // Asset documents in stored bytes.
+  const std::string deep = Nested(200000);
+  try {
+    Assets::ParseDocument(Bytes(deep.begin(), deep.end()));
+    ADD_FAILURE() << "parsed";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "not a JSON document: nested deeper than 512 levels");
+  }
+  const std::string fine = Nested(3);
+  EXPECT_EQ(Assets::ParseDocument(Bytes(fine.begin(), fine.end())), BuiltNested(3));
+
+  // Built-in template files.
+  test::LogCapture log;
+  EXPECT_FALSE(BuiltinResources::RegisterFile("deep.json", deep));
+  EXPECT_EQ(BuiltinResources::Template("deep"), nullptr);
+  EXPECT_TRUE(log.Contains("BuiltinResources: deep.json is not a JSON document (nested deeper than 512 levels)"));
+  BuiltinResources::Clear();
 }
 
 TEST(Json, IntegersAreReadOnlyWhenTheyFit) {

@@ -134,6 +134,21 @@ TEST_F(PrefabTest, DocumentsFromOutsideAreBoundedInDepthAndTheirNumbersMustFit) 
   std::string why;
   EXPECT_FALSE(ParseJson(ChildrenNested(20000), &why));
   EXPECT_EQ(why, "nested deeper than 512 levels");
+  // A template built in code, past the parser, is held to the same limit.
+  json built = {{"name", "leaf"}};
+  for (int i = 0; i < 20000; ++i) {
+    json children = json::array();
+    children.push_back(std::move(built));
+    built = json{{"name", "n"}};
+    built["children"] = std::move(children);
+  }
+  try {
+    Instantiate(built);
+    ADD_FAILURE() << "built";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "object document: nested deeper than 512 levels");
+  }
+  EXPECT_EQ(GameObject::Find("leaf"), nullptr);
 
   // Numbers that do not fit are refused, never converted.
   EXPECT_THROW(Instantiate(json::parse(R"({"name":"L","layer":1e300})")), std::invalid_argument);

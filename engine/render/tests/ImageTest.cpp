@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 
 #include <jpeglib.h>
 
@@ -14,7 +18,11 @@
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/RuntimeHooks.h"
+#include "engine/core/TestSupport.h"
 #include "engine/render/Image.h"
+#include "engine/routine/MainThread.h"
+#include "engine/routine/Routine.h"
 
 namespace engine {
 namespace {
@@ -146,40 +154,59 @@ TEST(ImageTest, BadPicturesAreRefusedWithAReason) {
   struct Case {
     const char* what;
     Bytes bytes;
-    std::int64_t cap;
+    ImageLimits limits;
     std::string error;
   } cases[] = {
-      {"PNG header of 100000 x 100000", ReadFile(kFixtures / "huge.png"), kMaxImagePixels,
+      {"PNG header of 100000 x 100000", ReadFile(kFixtures / "huge.png"), {},
        "the picture's size 100000 x 100000 is over the cap of 16777216 pixels"},
-      {"JPEG header of 60000 x 50000", ReadFile(kFixtures / "huge.jpg"), kMaxImagePixels,
+      {"JPEG header of 60000 x 50000", ReadFile(kFixtures / "huge.jpg"), {},
        "the picture's size 60000 x 50000 is over the cap of 16777216 pixels"},
-      {"PNG over a caller's cap", png, 11 * 9 - 1, "the picture's size 11 x 9 is over the cap of 98 pixels"},
-      {"JPEG over a caller's cap", jpeg, 100, "the picture's size 37 x 23 is over the cap of 100 pixels"},
-      {"PNG cut in its data", Cut(png, png.size() / 2), kMaxImagePixels, "the PNG file is damaged: the file ends early"},
-      {"PNG cut before its end chunk", Cut(png, png.size() - 12), kMaxImagePixels,
-       "the PNG file is damaged: the file ends early"},
-      {"PNG signature only", Cut(png, 8), kMaxImagePixels, "the PNG file is damaged: the file ends early"},
-      {"progressive JPEG cut", Cut(jpeg, jpeg.size() / 2), kMaxImagePixels, "the JPEG file is refused: Premature end of JPEG file"},
-      {"baseline JPEG cut", Cut(baseline, baseline.size() - 40), kMaxImagePixels,
+      {"PNG over a caller's cap", png, {.maxPixels = 11 * 9 - 1}, "the picture's size 11 x 9 is over the cap of 98 pixels"},
+      {"JPEG over a caller's cap", jpeg, {.maxPixels = 100}, "the picture's size 37 x 23 is over the cap of 100 pixels"},
+      {"PNG wider than a caller's side", png, {.maxSide = 10},
+       "the picture's size 11 x 9 is over the cap of 10 pixels on a side"},
+      {"JPEG of 60000 x 10 under the pixel cap", ReadFile(kFixtures / "wide.jpg"), {.maxSide = 4096},
+       "the picture's size 60000 x 10 is over the cap of 4096 pixels on a side"},
+      {"JPEG with a stray byte between segments", ReadFile(kFixtures / "wide_stray.jpg"), {},
+       "the JPEG file is refused: Corrupt JPEG data: 1 extraneous bytes before marker 0xc0"},
+      {"progressive JPEG of 201 scans", ReadFile(kFixtures / "scans_201.jpg"), {},
+       "the JPEG file is refused: it has more than 200 scans"},
+      {"PNG cut in its data", Cut(png, png.size() / 2), {}, "the PNG file is damaged: the file ends early"},
+      {"PNG cut before its end chunk", Cut(png, png.size() - 12), {}, "the PNG file is damaged: the file ends early"},
+      {"PNG signature only", Cut(png, 8), {}, "the PNG file is damaged: the file ends early"},
+      {"progressive JPEG cut", Cut(jpeg, jpeg.size() / 2), {}, "the JPEG file is refused: Premature end of JPEG file"},
+      {"baseline JPEG cut", Cut(baseline, baseline.size() - 40), {},
        "the JPEG file is refused: Premature end of JPEG file"},
-      {"JPEG signature only", Cut(baseline, 3), kMaxImagePixels, "the JPEG file is refused: Premature end of JPEG file"},
-      {"CMYK JPEG", CmykJpeg(), kMaxImagePixels, "the JPEG file is refused: CMYK pictures are not supported"},
-      {"text body", Bytes(text.begin(), text.end()), kMaxImagePixels, "the data is not a PNG or JPEG picture"},
-      {"nothing", Bytes{}, kMaxImagePixels, "the data is not a PNG or JPEG picture"},
+      {"JPEG signature only", Cut(baseline, 3), {}, "the JPEG file is refused: Premature end of JPEG file"},
+      {"CMYK JPEG", CmykJpeg(), {}, "the JPEG file is refused: CMYK pictures are not supported"},
+      {"text body", Bytes(text.begin(), text.end()), {}, "the data is not a PNG or JPEG picture"},
+      {"nothing", Bytes{}, {}, "the data is not a PNG or JPEG picture"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      DecodeImage(c.bytes, c.cap);
+      DecodeImage(c.bytes, c.limits);
       ADD_FAILURE() << "decoded";
     } catch (const ImageError& e) {
       EXPECT_EQ(std::string(e.what()), c.error);
     }
   }
-  // The header alone still says what the refused ones claim.
+  // The header alone still says what the refused ones claim, as libjpeg reads it: past a
+  // stray byte too.
   EXPECT_EQ(ReadImageInfo(ReadFile(kFixtures / "huge.png")).width, 100000);
   EXPECT_EQ(ReadImageInfo(CmykJpeg()).kind, ImageKind::Jpeg);
   EXPECT_EQ(ReadImageInfo(CmykJpeg()).width, 4);
+  ImageInfo stray = ReadImageInfo(ReadFile(kFixtures / "wide_stray.jpg"));
+  EXPECT_EQ(stray.width, 60000);
+  EXPECT_EQ(stray.height, 10);
+}
+
+TEST(ImageTest, AProgressiveJpegOfAtMost200ScansDecodes) {
+  std::unique_ptr<Texture2D> whole = DecodeImage(ReadFile(kFixtures / "scans_4.jpg"));
+  std::unique_ptr<Texture2D> repeated = DecodeImage(ReadFile(kFixtures / "scans_200.jpg"));
+  ASSERT_TRUE(whole && repeated);
+  EXPECT_EQ(repeated->width(), 37);
+  EXPECT_EQ(repeated->raw(), whole->raw());  // the repeated scan sends the same coefficients
 }
 
 TEST(ImageTest, HeadersCutShortOrInvalidGiveTheKindWithoutASize) {
@@ -187,14 +214,23 @@ TEST(ImageTest, HeadersCutShortOrInvalidGiveTheKindWithoutASize) {
   Bytes jpeg = ReadFile(kFixtures / "baseline.jpg");
   Bytes widePng = png;
   widePng[16] = 0x80;  // width past 2^31 - 1
+  auto find = [](const Bytes& bytes, std::initializer_list<std::uint8_t> what) {
+    return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), what.begin(), what.end()) - bytes.begin());
+  };
+  Bytes badChecksum = png;
+  badChecksum[29] ^= 0xFF;  // the IHDR's CRC
+  const std::size_t imageData = find(png, {'I', 'D', 'A', 'T'}) + 4;  // the chunk's length and type
   struct Case {
     const char* what;
     Bytes bytes;
     ImageKind kind;
     int width, height;
   } cases[] = {
-      {"PNG up to its size", Cut(png, 24), ImageKind::Png, 7, 3},
-      {"PNG without its height", Cut(png, 23), ImageKind::Png, 0, 0},
+      {"PNG up to its image data", Cut(png, imageData), ImageKind::Png, 7, 3},
+      {"PNG up to the end of its header", Cut(png, 33), ImageKind::Png, 7, 3},
+      {"PNG header with a bad checksum", badChecksum, ImageKind::Png, 7, 3},
+      {"PNG header without its checksum", Cut(png, 29), ImageKind::Png, 7, 3},
+      {"PNG cut in its header", Cut(png, 28), ImageKind::Png, 0, 0},
       {"PNG width past 2^31 - 1", widePng, ImageKind::Png, 0, 0},
       {"JPEG up to its frame header", Cut(jpeg, 200), ImageKind::Jpeg, 37, 23},
       {"JPEG before its frame header", Cut(jpeg, 20), ImageKind::Jpeg, 0, 0},
@@ -236,6 +272,68 @@ TEST(ImageTest, DecodedPixelsAreReadableAndWritable) {
   t->SetPixel(1, 1, {1, 0, 0, 1});
   EXPECT_EQ(t->GetPixel32(1, 1), glm::u8vec4(255, 0, 0, 255));
   EXPECT_THROW(Texture2D(2, 2, std::vector<uint8_t>(15)), std::invalid_argument);
+}
+
+// Runs frames until `done` holds, waiting for the picture thread's hand-over between them.
+bool RunFramesUntil(const std::function<bool()>& done) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MainThread::WaitForWork(20ms);
+    test::RunFrames(1);
+  }
+  return true;
+}
+
+TEST(ImageDecodeThread, PicturesDecodeOffTheMainThreadAndArriveInAFrameInCallOrder) {
+  test::ResetEngine();
+  const Bytes jpeg = ReadFile(kFixtures / "progressive.jpg");
+  Task<DecodedImage> photo = DecodeImageAsync(jpeg);
+  Task<DecodedImage> wide = DecodeImageAsync(ReadFile(kFixtures / "wide.jpg"), {.maxSide = 4096});
+  Task<DecodedImage> text = DecodeImageAsync(Bytes{'h', 'i'});
+  EXPECT_FALSE(photo.IsCompleted());  // never inside the call
+  std::vector<std::string> arrived;
+  bool onMainThread = true;
+  const std::pair<Task<DecodedImage>*, std::string> tasks[] = {{&photo, "photo"}, {&wide, "wide"}, {&text, "text"}};
+  for (const auto& task : tasks) {
+    task.first->ContinueWith([&arrived, &onMainThread, name = task.second] {
+      arrived.push_back(name);
+      onMainThread = onMainThread && MainThread::IsMainThread();
+    });
+  }
+  ASSERT_TRUE(RunFramesUntil([&] { return text.IsCompleted(); }));
+  EXPECT_EQ(arrived, (std::vector<std::string>{"photo", "wide", "text"}));
+  EXPECT_TRUE(onMainThread);
+  const DecodedImage& decoded = photo.Result();
+  ASSERT_TRUE(decoded.picture);
+  EXPECT_EQ(decoded.picture->raw(), DecodeImage(jpeg)->raw());
+  EXPECT_EQ(decoded.error, "");
+  EXPECT_FALSE(wide.Result().picture);
+  EXPECT_EQ(wide.Result().error, "the picture's size 60000 x 10 is over the cap of 4096 pixels on a side");
+  EXPECT_EQ(text.Result().error, "the data is not a PNG or JPEG picture");
+}
+
+// How a routine takes a picture: it waits for the decode and goes on with the result.
+Routine DecodeInRoutine(Bytes bytes, std::shared_ptr<DecodedImage> out) {
+  Task<DecodedImage> decode = DecodeImageAsync(std::move(bytes));
+  *out = co_await decode;
+}
+
+TEST(ImageDecodeThread, ARoutineAwaitsItsPictureAndTheThreadStartsAgainAfterQuit) {
+  test::ResetEngine();
+  auto first = std::make_shared<DecodedImage>();
+  RoutineHandle routine = StartRoutine(DecodeInRoutine(ReadFile(kFixtures / "rgba8.png"), first));
+  ASSERT_TRUE(RunFramesUntil([&] { return routine.IsFinished(); }));
+  ASSERT_TRUE(first->picture);
+  EXPECT_EQ(first->picture->width(), 7);
+
+  RuntimeHooks::Run(RuntimeHooks::Phase::Quit);
+  test::ResetEngine();
+  Task<DecodedImage> again = DecodeImageAsync(ReadFile(kFixtures / "grey8.png"));
+  ASSERT_TRUE(RunFramesUntil([&] { return again.IsCompleted(); }));
+  ASSERT_TRUE(again.Result().picture);
+  EXPECT_EQ(again.Result().picture->height(), 3);
 }
 
 }  // namespace

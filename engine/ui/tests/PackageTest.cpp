@@ -374,6 +374,57 @@ TEST_F(PackageTest, LoaderClassHandlesExternalAddresses) {
   EXPECT_TRUE(plain->loadFailed());
 }
 
+// Web addresses go to the web-picture resolver, whose answer may come later; an answer for an
+// address the loader no longer shows, or for a loader that has gone, changes nothing.
+TEST_F(PackageTest, TheDefaultLoaderShowsWebPicturesThroughTheResolver) {
+  auto loader = ui::ObjectFactory::NewLoader();
+  loader->SetUrl("https://cdn.example/none.png");  // no resolver: fails at once
+  EXPECT_TRUE(loader->loadFailed());
+
+  std::vector<std::pair<std::string, ui::Loader::WebPictureAnswer>> asked;
+  ui::Loader::SetWebPictureResolver([&](const std::string& url, ui::Loader::WebPictureAnswer answer) {
+    asked.emplace_back(url, std::move(answer));
+  });
+  const auto picture = [](const std::string& name) { return std::make_shared<ui::Texture>(ui::Texture{name, 8, 6}); };
+  loader->SetAutoSize(true);
+  loader->SetUrl("HTTPS://cdn.example/a.png");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, "HTTPS://cdn.example/a.png");
+  EXPECT_TRUE(loader->loading());
+  asked[0].second(picture("a"));
+  EXPECT_EQ(loader->texture()->name, "a");
+  EXPECT_FALSE(loader->loading());
+  EXPECT_EQ(loader->width(), 8);
+
+  loader->SetUrl("http://cdn.example/b.png");
+  loader->SetUrl("http://cdn.example/c.png");
+  asked[1].second(picture("b"));  // no longer shown
+  EXPECT_TRUE(loader->loading());
+  EXPECT_FALSE(loader->texture());
+  asked[2].second(nullptr);
+  EXPECT_TRUE(loader->loadFailed());
+
+  loader->SetUrl("http://cdn.example/d.png");
+  loader->Dispose();
+  asked[3].second(picture("d"));
+  EXPECT_FALSE(loader->texture());
+  auto gone = ui::ObjectFactory::NewLoader();
+  gone->SetUrl("http://cdn.example/e.png");
+  gone.reset();
+  asked[4].second(picture("e"));  // the loader has gone: nothing to do
+
+  // Other addresses still go to the built-in lookup; the toolkit's reset removes the resolver.
+  auto plain = ui::ObjectFactory::NewLoader();
+  plain->SetUrl("Textures/a");
+  EXPECT_TRUE(plain->loadFailed());
+  EXPECT_EQ(asked.size(), 5u);
+  ui::Toolkit::Reset();
+  auto after = ui::ObjectFactory::NewLoader();
+  after->SetUrl("http://cdn.example/f.png");
+  EXPECT_TRUE(after->loadFailed());
+  EXPECT_EQ(asked.size(), 5u);
+}
+
 // What the writer writes reads back as the same design, and the text is stable.
 TEST(PackageWriterTest, AWrittenPackageReadsBackAsTheSameDesign) {
   ui::TransitionDesign fade;

@@ -64,7 +64,9 @@ class LogWindow : public ui::Window {
   void DoHideAnimation() override {
     if (!animateHide) return ui::Window::DoHideAnimation();
     hooks.push_back("hide animation");
-    ui::Stage::Instance().Later([this] { HideImmediately(); });
+    ui::Stage::Instance().Later([this] {
+      if (hiding()) HideImmediately();
+    });
   }
   static ui::Ptr<ui::Component> Box(std::string n, float x, float y, float w, float h) {
     auto c = std::make_shared<ui::Component>();
@@ -113,6 +115,31 @@ TEST_F(RootTest, WindowInitRunsOnceOverTwoShows) {
   EXPECT_EQ(root->numChildren(), 0);
   other->Show();  // a disposed window does not come back
   EXPECT_EQ(root->numChildren(), 0);
+}
+
+TEST_F(RootTest, AShowDuringTheHideAnimationCancelsTheHideAndShowsTheWindowAgain) {
+  auto w = std::make_shared<LogWindow>();
+  auto other = std::make_shared<LogWindow>();
+  w->animateHide = true;
+  w->Show();
+  other->Show();
+  w->Hide();
+  EXPECT_TRUE(w->hiding());
+  w->Show();  // while it fades: it stays, on top, and its show runs again
+  EXPECT_FALSE(w->hiding());
+  EXPECT_EQ(root->GetTopWindow(), w.get());
+  engine::test::RunFrames(2);
+  EXPECT_TRUE(w->isShowing());
+  EXPECT_EQ(w->hooks, (std::vector<std::string>{"init", "shown", "hide animation", "shown"}));
+
+  // A hide that runs to its end clears the state; a later show is an ordinary arrival.
+  w->Hide();
+  engine::test::RunFrames(1);
+  EXPECT_FALSE(w->isShowing());
+  EXPECT_FALSE(w->hiding());
+  w->Show();
+  EXPECT_EQ(w->hooks, (std::vector<std::string>{"init", "shown", "hide animation", "shown", "hide animation", "hide",
+                                                "shown"}));
 }
 
 TEST_F(RootTest, ModalLayerLiesRightUnderTheTopmostModalWindow) {

@@ -146,7 +146,7 @@ void AudioMainUI::OnEnable() {
     Info("AudioMainUI onEnable: the game is not running");
     return;
   }
-  AudioManager::getInstance()->stopMusic();
+  if (AudioManager* audio = AudioManager::getInstance()) audio->stopMusic();
   cc::director::on("notify_update_playerinfo", cc::director::Listener::bind(this, &AudioMainUI::updatePlayerInfos));
   cc::director::on(GameDef::SDK_EVENTS::SDK_BALANCECHANGE, cc::director::Listener::bind(this, &AudioMainUI::balanceChange));
   cc::director::on(GameDef::SDK_EVENTS::SDK_GAMEINVITE, cc::director::Listener::bind(this, &AudioMainUI::gameInvite));

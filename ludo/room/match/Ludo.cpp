@@ -161,7 +161,7 @@ void Ludo::setInitChessPath(const std::string& path, setAudioPubAction callback)
   Logger::info(Boxed("Ludo setInitChessPath:" + path));
   BundleManager::getInstance()->loadRes<cc::Template>(
       m_bundleName, path + ".prefab", [callback](bool, std::shared_ptr<const cc::Template> prefab) {
-        if (prefab && callback) callback(std::move(prefab));
+        if (callback) callback(std::move(prefab));
       });
 }
 

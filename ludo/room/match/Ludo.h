@@ -11,7 +11,8 @@
 //
 // One instance per process, made (and initialised) on first use; the app factory makes it for
 // "Ludo", and the bundle registry's "clearData" drops it. Loads deliver on the main thread;
-// one that brings no asset calls nothing back. Main thread only.
+// one that brings no asset calls nothing back (but a yard template's, see setInitChessPath).
+// Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -95,6 +96,7 @@ class Ludo : public IApp {
   void setSpriteFrameByPath(const engine::Ref<engine::CanvasImage>& image, const std::string& path, Done callback);
   void setPeopleSkeletonDataPath(const engine::Ref<engine::SkeletonView>& skeleton, const std::string& path,
                                  Done callback);
+  // A yard template: the callback gets it, or none when it did not load.
   using setAudioPubAction = std::function<void(std::shared_ptr<const cc::Template>)>;
   void setInitChessPath(const std::string& path, setAudioPubAction callback);
 

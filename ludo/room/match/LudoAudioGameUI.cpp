@@ -147,7 +147,7 @@ void LudoAudioGameUI::OnDisable() {
 
 void LudoAudioGameUI::OnDestroy() {
   Logger::info(Boxed("LudoAudioGameUI:onDestroy start"));
-  AudioManager::getInstance()->stopMusic();
+  if (AudioManager* audio = AudioManager::getInstance()) audio->stopMusic();
   releaseTimer();
   if (m_nodLayAudo) engine::World::Destroy(m_nodLayAudo.get());
   for (auto& seat : m_players) {
@@ -275,6 +275,9 @@ void LudoAudioGameUI::initData(const JsonValue& data) {
   engine::Ref<LudoAudioGameUI> self(this);
   MsgCache::getInstance()->setAgent([self](const std::string& event, const JsonValue& a, std::int32_t id) {
     return self ? self->onMessageCache(event, a, id) : false;
+  });
+  MsgCache::getInstance()->setOverflow([self] {
+    if (self) self->ResyncIfPending(JsonValue());
   });
   m_players.assign(mNodPlayers.size() + 1, nullptr);
   m_hasPlayers = true;
@@ -732,6 +735,11 @@ void LudoAudioGameUI::OnCreate(const JsonValue& data) {
     Logger::debug(Boxed(std::string("LudoAudioGameUI onCreate m_isAnchor:") + (creator ? "true" : "false")));
     if (m_isWatcher) Show(mNodYao, false);
     if (cfg::isPlatTrelk) ReportRoomState();
+    // A resync pending from before brings the whole state; otherwise a result the match data
+    // holds (the match ended as the user joined) shows as if its event had come.
+    if (!ResyncIfPending(JsonValue("changeui sync")) && m_data.get("result").isObject()) {
+      cache_result(m_MsgType + "result", m_data.get("result"), 0);
+    }
   } else if (m_data.has("sync")) {
     m_isAnchor = creator;
     Logger::debug(Boxed(std::string("LudoAudioGameUI onCreate m_isAnchor:") + (creator ? "true" : "false")));
@@ -824,25 +832,37 @@ void LudoAudioGameUI::chessBoardAdapt(const EventArgs& params) {
     const bool own = seat->getPlayerId() == m_MyPlayerId || seat->getPlayerId() == 0;
     const std::int32_t skin = own ? m_curChessBoardId : seat->getChessBoardId();
     const std::string name = std::string("initchess_") + kYardNames[desk - 1];
-    Ludo::getInstance()->setInitChessPath(
-        Ludo::getInitChessPathById(skin, name), [self, seat, idx, arrivals](std::shared_ptr<const cc::Template> t) {
-          if (!self || !seat || !t) return;
-          const std::string skinId = t->name.substr(t->name.rfind('/') + 1, 5);
-          if (!seat->mNodLayInitChess && seat->mNodInitChessBg) {
-            engine::GameObject* layer = t->Instantiate(seat->mNodInitChessBg.get());
-            seat->setInitChessLay(layer);
-            if (engine::GameObject* bg = SceneNodeExtension::getChildByName(layer, "playerbg")) {
-              if (auto* image = bg->GetComponent<engine::CanvasImage>()) {
-                Ludo::getInstance()->setSpriteFrameByPath(
-                    image, "Texture/audiobig/" + skinId + "/chessbg_" + std::to_string(idx), nullptr);
-              }
+    // Every template asked for counts as arrived, loaded or not, so the pass always ends.
+    auto arrived = [self, seat, idx, arrivals](std::shared_ptr<const cc::Template> t) {
+      if (!self) return;
+      if (seat && t) {
+        const std::string skinId = t->name.substr(t->name.rfind('/') + 1, 5);
+        if (!seat->mNodLayInitChess && seat->mNodInitChessBg) {
+          engine::GameObject* layer = t->Instantiate(seat->mNodInitChessBg.get());
+          seat->setInitChessLay(layer);
+          if (engine::GameObject* bg = SceneNodeExtension::getChildByName(layer, "playerbg")) {
+            if (auto* image = bg->GetComponent<engine::CanvasImage>()) {
+              Ludo::getInstance()->setSpriteFrameByPath(
+                  image, "Texture/audiobig/" + skinId + "/chessbg_" + std::to_string(idx), nullptr);
             }
           }
-          Show(seat->mNodLayInitChess, true);
-          if (seat->getPlayerInfo().has("id")) seat->initPlayerPath(false);
-          const int count = ++*arrivals;
-          Logger::info(Boxed("LudoGameUI chessBoardAdapt count:" + std::to_string(count)));
-          if (count == 4) self->AdaptDone();
+        }
+        Show(seat->mNodLayInitChess, true);
+        if (seat->getPlayerInfo().has("id")) seat->initPlayerPath(false);
+      }
+      const int count = ++*arrivals;
+      Logger::info(Boxed("LudoGameUI chessBoardAdapt count:" + std::to_string(count)));
+      if (count == 4) self->AdaptDone();
+    };
+    // A skin this client lacks (another player's, say) shows the default skin's yard.
+    const std::int32_t fallback = Ludo::getItemIdByType(JsonValue(), static_cast<std::int32_t>(LudoDef::ITEM_TYPE::TYPE_BOARD));
+    Ludo::getInstance()->setInitChessPath(
+        Ludo::getInitChessPathById(skin, name), [skin, fallback, name, arrived](std::shared_ptr<const cc::Template> t) {
+          if (t || skin == fallback) return arrived(std::move(t));
+          Logger::info(Boxed("LudoAudioGameUI chessBoardAdapt no yard " + name + " of skin " + std::to_string(skin) +
+                             ": skin " + std::to_string(fallback)));
+          if (Ludo* app = Ludo::current()) return app->setInitChessPath(Ludo::getInitChessPathById(fallback, name), arrived);
+          arrived(nullptr);
         });
   }
   if (!m_isWatcher) {
@@ -861,11 +881,10 @@ void LudoAudioGameUI::chessBoardAdapt(const EventArgs& params) {
           Show(self->m_nodLayAudo, own && own->isAuto());
         });
   }
-  m_pumpReady = true;
+  m_backOk = true;  // the pump may run (it still waits for a board being laid out)
 }
 
 void LudoAudioGameUI::AdaptDone() {
-  m_backOk = true;
   if (m_data && m_data.has("props")) initProps(m_data.get("props"));
   if (m_isBackGame || m_isInitGame) {
     m_isBackGame = m_isInitGame = false;

@@ -102,7 +102,6 @@ class LudoAudioGameUI : public engine::Component {
   void setBoardImg(bool init);
   // Handler of "uinode-resize": (scale, tag) of the adapting node.
   void chessBoardAdapt(const EventArgs& params);
-  bool m_pumpReady = false;
   bool m_subscribed = false;
   NodeRef m_nodLayAudo;
   // Match data and seat table from the entry data.
@@ -155,6 +154,9 @@ class LudoAudioGameUI : public engine::Component {
   engine::Routine SetPlayerTurnDelay(std::int32_t waitTime, JsonValue args);
   // Asks the server for the whole state; until it arrives the match ignores events.
   void cmd_send_syncinfo(const JsonValue& pos);
+  // With a resync flagged by the shell (a backlog dropped), asks for it with the reason when
+  // connected; true when one was flagged.
+  bool ResyncIfPending(const JsonValue& reason);
 
   // Match end, re-match and quit. The screen reports room states to the host in host mode:
   // 3 running, 4 result shown, 5 dismissed.

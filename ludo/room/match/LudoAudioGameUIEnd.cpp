@@ -154,7 +154,7 @@ void LudoAudioGameUI::quitGame(bool again) {
 
 void LudoAudioGameUI::preChangeUI(bool backerror) {
   Info("LudoAudioGameUI preChangeUI this.LastUI:" + LastUI);
-  AudioManager::getInstance()->stopMusic();
+  if (AudioManager* audio = AudioManager::getInstance()) audio->stopMusic();
   JsonValue data = JsonValue::object();
   data.set("states", JsonValue());
   data.set("gameInfos", JsonValue());

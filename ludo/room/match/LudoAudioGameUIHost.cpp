@@ -416,14 +416,19 @@ void LudoAudioGameUI::showNotify() {
   const std::int32_t flag = NetData::getSyncFlag();
   Info("flag==========" + std::to_string(flag));
   NetSocket* net = NetSocket::current();
-  const bool socket = net && MySocket::current();
   if (flag == 2) {
     NetData::setSyncFlag(0);
     // In the socket's error-frame shape, so that its error handling reads the code.
-    if (socket) net->onError(JsonValue::parse(R"({"error":{"code":-102}})"), true);
-  } else if (flag == 1 && socket) {
-    cmd_send_syncinfo(JsonValue());
+    if (net && MySocket::current()) net->onError(JsonValue::parse(R"({"error":{"code":-102}})"), true);
+  } else {
+    ResyncIfPending(JsonValue());
   }
+}
+
+bool LudoAudioGameUI::ResyncIfPending(const JsonValue& reason) {
+  if (NetData::getSyncFlag() != 1) return false;
+  if (NetSocket::current() && MySocket::current()) cmd_send_syncinfo(reason);
+  return true;
 }
 
 void LudoAudioGameUI::hideNotify() {

@@ -726,9 +726,9 @@ void LudoAudioPlayer::ServerWalk(const JsonValue& data) {
     bad = "no path";
   } else if (!chess || !screen || own.size() != 61) {
     bad = "no token " + (id ? id.toJson() : std::string("null"));
-  } else if (step.isInt() && step.asInt() == 0) {
-    bad = "step 0";
   } else {
+    // Only cells this seat can stand on: its path, its home spots, its goal and the cell
+    // before its start.
     for (const JsonValue& g : path.elements()) {
       const bool known = g.isInt() && (g.asInt() == -1 || g.asInt() == -2 || getPosByGrid(g.asInt()) != -3 ||
                                        g.asInt() == own[50] + 1);
@@ -739,7 +739,9 @@ void LudoAudioPlayer::ServerWalk(const JsonValue& data) {
     }
   }
   if (!bad.empty()) {
+    // The board is out of step with the server's: its whole state puts it right.
     Logger::info(Boxed(m_logTag + "goRun: move " + data.toJson() + " walks nothing: " + bad));
+    if (screen && !screen->m_syncinfoOk) screen->cmd_send_syncinfo(JsonValue("move"));
     return;
   }
   chess->setMoveEnable(true);

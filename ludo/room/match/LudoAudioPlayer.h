@@ -229,8 +229,9 @@ class LudoAudioPlayer : public engine::Component, public ChessSeat {
   void refDestChessView(AudioChess& chess);
 
   // Walking. goRun without data walks the token the local user moved by m_shaiziNum and sends
-  // the move; with a move payload it walks the server's path. Each point takes 0.2 s, then
-  // runOver ends the walk 0.1 s later.
+  // the move; with a move payload it walks the server's path (a move it cannot walk - no path,
+  // no such token, a cell off this seat's - walks nothing and asks for the whole state). Each
+  // point takes 0.2 s, then runOver ends the walk 0.1 s later.
   void chessBeSelect(std::int32_t chessId) override;
   void clearOtherChessSelectState(std::int32_t chessId) override;
   void clearOtherChessMoveState(std::int32_t chessId) override;

@@ -3,7 +3,9 @@
 // sit-down, and bad desk payloads.
 
 #include "ludo/room/tests/LobbyFixture.h"
+#include "engine/core/World.h"
 #include "ludo/shell/LoginManager.h"
+#include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/LocalDB.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
 
@@ -52,6 +54,21 @@ TEST_F(LobbyEntryTest, TheSceneFillsTheSeatBagsAndAsksTheHostForTheRoom) {
   EXPECT_EQ(ui->labDiamond->text, "3");
   EXPECT_EQ(ui->labNick->text, "me");
   EXPECT_TRUE(ui->nodWait->activeSelf());
+}
+
+// A lobby scene from content without the audio component runs silent, saying so once.
+TEST_F(LobbyEntryTest, WithoutTheAudioComponentTheLobbyRunsSilent) {
+  ASSERT_TRUE(AudioManager::getInstance());
+  engine::World::Destroy(AudioManager::getInstance());
+  engine::test::RunFrames(1);
+  log.lines.clear();
+  BuildLobby();
+  ASSERT_TRUE(ui);
+  ui->gameObject()->SetActive(false);
+  ui->labGold->text = "x";
+  ui->gameObject()->SetActive(true);
+  EXPECT_EQ(ui->labGold->text, "");  // enabled again: its texts cleared
+  EXPECT_EQ(Lines("AudioManager missing: the game runs silent").size(), 1u);
 }
 
 TEST_F(LobbyEntryTest, TheDeskRequestFollowsTheEntryFlags) {

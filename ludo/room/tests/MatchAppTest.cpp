@@ -143,9 +143,16 @@ TEST_F(MatchAppTest, LoadersFillTheirTargetUnlessItWasDestroyedMeanwhile) {
   app->setInitChessPath("Prefab/audio_chess", [&](std::shared_ptr<const cc::Template> t) { token = t; });
   EXPECT_EQ(Lines("Ludo setInitChessPath:Prefab/audio_chess").size(), 1u);
   ASSERT_TRUE(RunUntil([&] { return token != nullptr; }, 300));
+  // A yard template that does not load is told as none (its caller goes on without it).
+  bool told = false;
+  app->setInitChessPath("Prefab/nosuch", [&](std::shared_ptr<const cc::Template> t) {
+    told = true;
+    token = t;
+  });
   int none = 0;
-  app->setInitChessPath("Prefab/nosuch", [&](auto) { ++none; });
   app->setPeopleSkeletonDataPath(live, "Spine/people/1/1_SkeletonData", [&] { ++none; });
+  ASSERT_TRUE(RunUntil([&] { return told; }, 300));
+  EXPECT_FALSE(token);
   RunFrames(30);
   EXPECT_EQ(none, 0);
 }

@@ -15,6 +15,10 @@
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/match/LudoItem.h"
 #include "ludo/room/tests/MatchScreenFixture.h"
+#include "ludo/room/windows/WinAudioGameResult.h"
+#include "ludo/shell/EventHandler.h"
+#include "ludo/shell/MsgCache.h"
+#include "ludo/toolkit/AudioManager.h"
 #include "engine/core/World.h"
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/GameUtil.h"
@@ -35,7 +39,21 @@ namespace {
 
 using engine::test::RunFrames;
 
-class MatchScreenTest : public MatchScreenFixture {};
+class MatchScreenTest : public MatchScreenFixture {
+ protected:
+  // The match screen the shell's app switch opened with the entry data, once the screen shown
+  // before has gone (none within the bound).
+  static LudoAudioGameUI* OpenedMatch(const char* entry) {
+    engine::Ref<engine::Component> before(Manager::current() ? Manager::current()->getSceneScript() : nullptr);
+    GameUtil::swithUI("audiopk", JsonValue::parse(entry));
+    LudoAudioGameUI* ui = nullptr;
+    RunUntil([&] {
+      ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
+      return ui != nullptr && !before;
+    }, 600);
+    return before ? nullptr : ui;
+  }
+};
 
 TEST_F(MatchScreenTest, BoardPointsInBoardSpace) {
   ASSERT_EQ(screen->m_allGridPosAry.size(), 92u);
@@ -571,10 +589,107 @@ TEST_F(MatchScreenTest, SceneOpenedByTheAppSwitch) {
   EXPECT_EQ(own->getChessScriptById(1)->getPosId(), 56);
   EXPECT_EQ(own->getChessScriptById(2)->getPosId(), 7);
   EXPECT_FALSE(other->getChessAry().size());  // no "chesses" in its record
-  EXPECT_TRUE(ui->m_pumpReady);
+  EXPECT_TRUE(ui->m_backOk);
   ASSERT_TRUE(RunUntil([&] { return ui->m_nodLayAudo != nullptr; }, 600));
   EXPECT_EQ(ui->m_nodLayAudo->GetComponent<ZIndex>()->zindex, 3002);
   EXPECT_FALSE(ui->m_nodLayAudo->activeSelf());
+}
+
+// Another player's board skin that this client lacks: that seat's yard is the default skin's,
+// the layout pass ends, and the held-back match events are applied, until a backlog past the
+// cache's bound makes the screen ask for the whole state.
+TEST_F(MatchScreenTest, ABoardSkinThisClientLacksShowsTheDefaultYardAndTheMatchGoesOn) {
+  Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
+  LudoAudioGameUI* ui = OpenedMatch(R"({"type":"join","args":{
+      "players":[{"id":11,"idx":1,"items":[{"type":3,"itemid":39999}]},{"id":13,"idx":3}],
+      "states":{"creator":13}}})");
+  ASSERT_TRUE(ui);
+  LudoAudioPlayer* other = ui->getPlayer(11);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->getChessBoardId(), 39999);
+  EXPECT_TRUE(ui->m_isInitGame);
+  EventManager::emit("uinode-resize", {1.0f, 0});
+  ASSERT_TRUE(RunUntil([&] { return !ui->m_isInitGame; }, 600));
+  EXPECT_FALSE(Lines("no yard initchess_rt of skin 39999: skin 30001").empty());
+  ASSERT_TRUE(other->getInitChessLay());
+  EXPECT_TRUE(other->getInitChessLay()->activeSelf());
+  EXPECT_TRUE(ui->m_backOk);
+  EXPECT_FALSE(other->isOffline());
+  MsgCache::getInstance()->addMsg("audiopk.offline", JsonValue::parse(R"({"playerid":11})"), 0);
+  EXPECT_TRUE(RunUntil([&] { return other->isOffline(); }, 300));
+
+  // A backlog past the cache's bound is dropped, and the screen asks for the whole state.
+  auto server = ConnectGameServer();
+  ASSERT_TRUE(server);
+  for (std::size_t i = 0; i <= MsgCache::MAX_EVENTS; ++i) {
+    MsgCache::getInstance()->addMsg("audiopk.online", JsonValue::parse(R"({"playerid":11})"), 0);
+  }
+  EXPECT_EQ(MsgCache::getInstance()->cacheSize(), 0u);
+  EXPECT_TRUE(ui->m_syncinfoOk);
+  auto line = server->Expect("frame");
+  ASSERT_TRUE(line);
+  auto frame = (*line)["frame"];
+  frame["payload"].erase("netstatus");
+  EXPECT_EQ(frame["event"], "audiopk.syncinfo");
+  EXPECT_EQ(frame["payload"].dump(), R"({"pos":null})");
+  NetData::setSyncFlag(0);
+  NetSocket::getInstance()->release();
+  NetSocket::delInstance();
+  MySocket::delInstance();
+}
+
+// Joining a desk whose match has just ended: the result the entry data holds shows at once;
+// with a resync pending, the whole state is asked for ("changeui sync") instead.
+TEST_F(MatchScreenTest, AJoinedMatchShowsItsStoredResultOrAsksForThePendingResync) {
+  Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
+  const char* entry = R"({"type":"join","args":{"players":[{"id":11,"idx":1},{"id":13,"idx":3}],
+      "states":{"creator":13},"result":{"players":[{"id":13,"rank":1},{"id":11,"rank":2}],"winps":[13]}}})";
+  LudoAudioGameUI* ui = OpenedMatch(entry);
+  ASSERT_TRUE(ui && ui->node_result);
+  EXPECT_TRUE(ui->node_result->activeSelf());
+  auto* window = ui->node_result->GetComponent<WinAudioGameResult>();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->rows().size(), 2u);
+  EXPECT_TRUE(window->isWin);
+
+  auto server = ConnectGameServer();
+  ASSERT_TRUE(server);
+  NetData::setSyncFlag(1);
+  ui = OpenedMatch(entry);
+  ASSERT_TRUE(ui && ui->node_result);
+  EXPECT_FALSE(ui->node_result->activeSelf());
+  EXPECT_TRUE(ui->m_syncinfoOk);
+  std::string sync;
+  while (auto line = server->Expect("frame")) {
+    auto frame = (*line)["frame"];
+    if (frame["event"] != "audiopk.syncinfo") continue;
+    frame["payload"].erase("netstatus");
+    sync = frame["payload"].dump();
+    break;
+  }
+  EXPECT_EQ(sync, R"({"pos":"changeui sync"})");
+  NetData::setSyncFlag(0);
+  NetSocket::getInstance()->release();
+  NetSocket::delInstance();
+  MySocket::delInstance();
+}
+
+// A match scene from content without the audio component runs silent, saying so once.
+TEST_F(MatchScreenTest, WithoutTheAudioComponentTheScreenRunsSilent) {
+  ASSERT_TRUE(AudioManager::getInstance());
+  engine::World::Destroy(AudioManager::getInstance());
+  RunFrames(1);
+  log.lines.clear();
+  Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":13}})"));
+  LudoAudioGameUI* ui = OpenedMatch(R"({"type":"join","args":{"players":[{"id":13,"idx":1}]}})");
+  ASSERT_TRUE(ui);
+  engine::Ref<engine::GameObject> canvas(ui->gameObject());
+  Ludo::getInstance()->playSound("roll");
+  engine::World::Destroy(canvas.get());
+  RunFrames(2);
+  EXPECT_FALSE(canvas);
+  EXPECT_EQ(Lines("AudioManager missing: the game runs silent").size(), 1u);
+  EXPECT_FALSE(Lines("LudoAudioGameUI:onDestroy start").empty());
 }
 
 // In host mode the entry reports the room state: 0 for a watcher who did not create the room.

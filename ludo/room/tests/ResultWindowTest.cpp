@@ -2,6 +2,7 @@
 // with prizes, colours and pictures, the pop-in of rows and banner with the win or loss sound,
 // the play-again button and the friend buttons against the loopback game server and the host.
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/canvas/CanvasInput.h"
@@ -242,7 +243,14 @@ TEST_F(ResultWindowTest, RowsAndBannerPopInWithTheSound) {
     const char* winps;
     const char* sound;
   };
+  // The sound of this opening: one more one-shot of its clip (loaded on the way, so it may come
+  // after the pop-in).
+  auto played = [&](const std::string& clip) {
+    const auto& shots = audio->effectSource()->oneShots();
+    return std::count_if(shots.begin(), shots.end(), [&](const auto& shot) { return shot->name == clip; });
+  };
   for (const Case& c : std::vector<Case>{{"[5]", "Games/Ludo/Sound/win.mp3"}, {"[9]", "Games/Ludo/Sound/loss.mp3"}}) {
+    const auto before = played(c.sound);
     Open(std::string(R"({"players":[{"id":5,"rank":1},{"id":9,"rank":2},{"id":11,"rank":3}],"winps":)") + c.winps + "}");
     auto rows = window->rows();
     ASSERT_EQ(rows.size(), 3u);
@@ -258,8 +266,7 @@ TEST_F(ResultWindowTest, RowsAndBannerPopInWithTheSound) {
     EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(rows[1]), 0.95f);
     EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(rows[2]), 0.95f);
     EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(banner), 1.0f);
-    ASSERT_TRUE(RunUntil([&] { return audio->effectSource()->oneShotCount() > 0; }, 300));
-    EXPECT_EQ(audio->effectSource()->oneShots().back()->name, c.sound);
+    EXPECT_TRUE(RunUntil([&] { return played(c.sound) == before + 1; }, 300)) << c.sound;
     screen->closeUIWindow(9, {});
     EXPECT_TRUE(window->rows().empty());
     RunFrames(1);

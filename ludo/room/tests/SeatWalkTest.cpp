@@ -130,6 +130,37 @@ TEST_F(SeatWalkTest, OwnWalksAroundTheBoardAndIntoTheGoal) {
   }
 }
 
+// A roadblock just before the track's end or the goal ends the own walk there: neither the cells
+// after the track's end nor the goal are walked.
+TEST_F(SeatWalkTest, ARoadblockBeforeTheWrapOrTheGoalEndsTheWalkThere) {
+  screen->mLudoItem = engine::GameObject::Create("ludo_item", root);
+  screen->mLudoItem->AddComponent<LudoItem>();
+  LudoAudioPlayer* seat = Seated(1, 5, 2);  // seat index 2: track 0..51, home column 52..56, goal 88
+  struct Case {
+    int gametype;
+    bool door;
+    int block;  // the roadblock's cell
+    int from, n;
+    std::vector<int> cells;
+    int pos;
+  };
+  for (const Case& c : {Case{2, false, 50, 47, 6, {48, 49, 50}, 50}, Case{2, true, 56, 52, 5, {54, 55, 56}, 55}}) {
+    const std::string what = "roadblock at " + std::to_string(c.block);
+    States(R"({"gametype":)" + std::to_string(c.gametype) + "}");
+    seat->m_isDoorOpen = c.door;
+    screen->initProps(JsonValue::parse(R"([{"propid":4,"pos":)" + std::to_string(c.block) + "}]"));
+    AudioChess* chess = seat->getChessScriptById(1);
+    chess->setPosId(c.from);
+    const long goals = Played("goal");
+    OwnWalk(seat, chess, c.n);
+    EXPECT_EQ(Cells(seat), c.cells) << what;
+    EXPECT_EQ(chess->getPosId(), c.pos) << what;
+    EXPECT_FALSE(chess->isVictory()) << what;
+    ASSERT_TRUE(Finish(seat)) << what;
+    EXPECT_EQ(Played("goal"), goals) << what;
+  }
+}
+
 TEST_F(SeatWalkTest, RoadblockAndLeavingTheYard) {
   LudoAudioPlayer* seat = Seated(1, 5, 2);
   screen->mLudoItem = engine::GameObject::Create("ludo_item", root);
@@ -282,15 +313,49 @@ TEST_F(SeatWalkTest, ServerWalks) {
   EXPECT_FALSE(seat->getChessIsMoving());
   EXPECT_FALSE(other->isMoving());
 
-  // Bad moves walk nothing and log once.
+  // A move of step 0 walks its path as given.
+  seat->goRun(JsonValue::parse(R"({"playerid":6,"chessid":1,"step":0,"path":[18,19]})"));
+  EXPECT_EQ(Cells(seat), std::vector<int>{19});
+  EXPECT_EQ(other->getPosId(), 6);
+  ASSERT_TRUE(Finish(seat));
+}
+
+// A move the seat cannot walk (a cell off its path, a token it lacks, no path) walks nothing
+// and asks the server for the whole state.
+TEST_F(SeatWalkTest, AServerMoveItCannotWalkAsksForTheWholeState) {
+  auto server = ConnectGameServer();
+  ASSERT_TRUE(server);
+  LudoAudioPlayer* seat = Seated(2, 6, 3);
+  AudioChess* chess = seat->getChessScriptById(1);
+  chess->setPosId(5);
   for (const char* bad : {R"({"chessid":1,"step":2,"path":[18,72]})", R"({"chessid":5,"step":2,"path":[19]})",
-                          R"({"chessid":1,"step":0,"path":[19]})", R"({"chessid":1,"step":2})"}) {
+                          R"({"chessid":1,"step":2})"}) {
     log.lines.clear();
+    screen->m_syncinfoOk = false;
     seat->goRun(JsonValue::parse(bad));
     EXPECT_FALSE(seat->getChessIsMoving()) << bad;
-    EXPECT_EQ(other->getPosId(), 5) << bad;
+    EXPECT_EQ(chess->getPosId(), 5) << bad;
     EXPECT_EQ(Lines("walks nothing").size(), 1u) << bad;
+    EXPECT_TRUE(screen->m_syncinfoOk) << bad;
+    auto line = server->Expect("frame");
+    ASSERT_TRUE(line) << bad;
+    auto frame = (*line)["frame"];
+    frame["payload"].erase("netstatus");
+    EXPECT_EQ(frame["event"], "audiopk.syncinfo") << bad;
+    EXPECT_EQ(frame["payload"], nlohmann::json::parse(R"({"pos":"move"})")) << bad;
   }
+  // While that request is out, another bad move does not ask again.
+  seat->goRun(JsonValue::parse(R"({"chessid":5,"step":2,"path":[19]})"));
+  seat->goRun(JsonValue::parse(R"({"chessid":1,"step":1,"path":[18,19]})"));  // then a walkable one
+  EXPECT_TRUE(seat->getChessIsMoving());
+  ASSERT_TRUE(Finish(seat));
+  NetSocket::getInstance()->send("marker", JsonValue::object(), false);
+  auto next = server->Expect("frame");
+  ASSERT_TRUE(next);
+  EXPECT_EQ((*next)["frame"]["event"], "marker");
+  NetSocket::getInstance()->release();
+  NetSocket::delInstance();
+  MySocket::delInstance();
 }
 
 // The end of a walk into the goal: win loop, star to the head, goal display; in game type 3 the

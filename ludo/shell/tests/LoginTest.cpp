@@ -20,6 +20,7 @@
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/LocalDB.h"
 #include "ludo/toolkit/cc/Methods.h"
+#include "ludo/toolkit/cfg.h"
 #include "tests/support/Peers.h"
 
 namespace Tessaro::TrevikGame::test {
@@ -156,8 +157,8 @@ TEST_F(LoginTest, ACachedTokenGoesStraightToTheLobbySignInWhosePayloadIsInOrder)
   EXPECT_EQ(LocalDB::getInt("game_autologin_type"), 4);
   EXPECT_EQ(LocalDB::getObject("game_local_subgame_version").toJson(), R"({"ludo":"1"})");
   ExpectInOrder({"登录大厅成功", "signinResult gameMode=======1"});
-  ASSERT_TRUE(Pump([&] { return manager->getLoadingScene().has_value(); }));
-  EXPECT_EQ(*manager->getLoadingScene(), "MainUI");
+  // The switch to the scene (which this content lacks) was asked for.
+  ASSERT_TRUE(Pump([&] { return !Lines("切换场景:MainUI").empty(); }));
 }
 
 TEST_F(LoginTest, TheHostsCodeBecomesAProtectedTokenAndNoSecretReachesTheLogOrThePlainPreferences) {
@@ -228,6 +229,18 @@ TEST_F(LoginTest, BadTokenAnswersAreFailedRequestsAndNeverCached) {
   pop->m_result = TipPop::RESULT_OK;
   Dialog::hide(tag);
   EXPECT_EQ(SentTo("getCode").size(), 4u);
+
+  // With a token cached, an answer without one gives the cached token, and succeeds.
+  engine::SecureStore::Set("userToken_u1", kToken);
+  Do({{"cmd", "http"}, {"path", "/user/sign/verifyopenid.json"}, {"body", {{"expires_in", 9}}}});
+  std::vector<std::int32_t> outcomes;
+  Account::getInstance()->login(NetModel::getUsHost() + cfg::userSeverWx, JsonValue::object(),
+                                [&](std::int32_t outcome, const JsonValue&) { outcomes.push_back(outcome); });
+  ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<std::int32_t>{0});
+  EXPECT_EQ(User::getInstance()->sid().toText(), kToken);
+  EXPECT_EQ(engine::SecureStore::Get("userToken_u1"), kToken);
+  EXPECT_EQ(LocalDB::getInt("expires_in"), 9);
 }
 
 TEST_F(LoginTest, ARejectedTokenIsForgottenAndAHostCodeLoginStarts) {
@@ -291,8 +304,8 @@ TEST_F(LoginTest, ASuccessfulSignInWithoutASceneOpensTheVoiceRoomLobbyInMode8) {
   EXPECT_TRUE(login->signinResult(JsonValue::parse(R"([{"user":{}},0])"), {}));
   EXPECT_EQ(LocalDB::getInt("game_autologin_type"), 4);
   EXPECT_EQ(Lines("signinResult gameMode=======8").size(), 1u);
-  ASSERT_TRUE(Pump([&] { return manager->getLoadingScene().has_value(); }));
-  EXPECT_EQ(*manager->getLoadingScene(), "AudioMainUI");
+  // The switch to the scene (which this content lacks) was asked for.
+  ASSERT_TRUE(Pump([&] { return !Lines("切换场景:AudioMainUI").empty(); }));
   // Failures: sign in again twice, then the pop-up "24" with a message, or nothing without.
   UseDialogTemplate();
   EXPECT_FALSE(login->signinResult(JsonValue::parse(R"([5,1])"), JsonValue("m")));
@@ -347,8 +360,8 @@ TEST_F(LoginTest, ARunningVoiceRoomMatchIsResumedOrOfferedBack) {
   account->signinGameOk("signin", {}, 0);
   EXPECT_EQ(account->getSigninState(), 1);
   EXPECT_TRUE(NetData::getPlaying().isEmpty());
-  ASSERT_TRUE(Pump([&] { return manager->getLoadingScene().has_value(); }));
-  EXPECT_EQ(*manager->getLoadingScene(), "LudoAudioGameUI");
+  // The switch to the scene (which this content lacks) was asked for.
+  ASSERT_TRUE(Pump([&] { return !Lines("切换场景:LudoAudioGameUI").empty(); }));
 
   // With the login check's exit callback and no room of the lobby to compare: pop-up "117"
   // (two buttons in the voice room); CANCEL hands the game back to the caller with 1.
@@ -384,6 +397,11 @@ TEST_F(LoginTest, TheVoiceRoomTipStandsInForThePopUpsAndStandAloneMinus100TriesT
   EXPECT_EQ(NetModel::changeCount(), before);
   login->loginResult(1, JsonValue::parse(R"({"code":-100})"));
   EXPECT_EQ(NetModel::changeCount(), before + 1);
+
+  // The release closes the tip with every pop-up and forgets it, so the next launch shows it.
+  ASSERT_TRUE(NetData::audioNetTipShown());
+  Launch::Release();
+  EXPECT_FALSE(NetData::audioNetTipShown());
 }
 
 // Inside the voice-room lobby's room: the same room's match is entered or left without a
@@ -427,8 +445,8 @@ TEST_F(LoginTest, TheRoomOfTheVoiceRoomLobbyDecidesBetweenResumingAndOfferingThe
   NetData::setPlaying(JsonValue::parse(R"({"gameid":"audiopk","roomid":"r1","deskid":4,"states":[2]})"));
   account->checkGamePlay(JsonValue::object());
   EXPECT_TRUE(Dialog::dialogs.empty());
-  ASSERT_TRUE(Pump([&] { return manager->getLoadingScene().has_value(); }));
-  EXPECT_EQ(*manager->getLoadingScene(), "LudoAudioGameUI");
+  // The switch to the scene (which this content lacks) was asked for.
+  ASSERT_TRUE(Pump([&] { return !Lines("切换场景:LudoAudioGameUI").empty(); }));
 
   // Another game is left alone; nothing running with a code goes back to the login.
   NetData::setPlaying(JsonValue::parse(R"({"gameid":"events","roomid":"r2"})"));

@@ -9,6 +9,9 @@
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/PlayerLoop.h"
 #include "ludo/shell/tests/ShellFixture.h"
+#include "ludo/toolkit/GameDef.h"
+#include "ludo/toolkit/LocalDB.h"
+#include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/cc/Methods.h"
 
 namespace Tessaro::TrevikGame::test {
@@ -205,14 +208,27 @@ TEST_F(ManagerTest, ASwitchToAnAppWhoseBundleIsNotRegisteredIsGivenUpAndTheScene
   EXPECT_EQ(Lines("EVENT_AFTER_SCENE_LAUNCH over").size(), 2u);
 }
 
-TEST_F(ManagerTest, ASceneTheDirectorCannotLoadLeavesTheManagerPaused) {
+TEST_F(ManagerTest, ASceneTheDirectorCannotLoadIsGivenUpAndTheSceneShownComesBack) {
+  ASSERT_TRUE(SwitchTo("TestUI"));
+  engine::Ref<engine::GameObject> canvas(SceneNodeExtension::getChildByName(cc::director::getScene(), "Canvas"));
+  ASSERT_TRUE(canvas);
+  LocalDB::setInt(GameDef::LOCAL_TRELK_GAMEMODE, 8);  // the voice room: a switch hides the scene shown
+  Calls().clear();
   m->changeUI("MissingUI");
   RunFrames(1);
-  EXPECT_FALSE(RunUntil([&] { return !m->paused(); }, 200));
-  EXPECT_EQ(m->count(), 1);
-  m->addCmd(Manager::CMD_NOOP);
-  RunFrames(3);
-  EXPECT_EQ(m->commands().size(), 1u);  // nothing is taken while paused
+  ASSERT_TRUE(RunUntil([&] { return !m->paused(); }, 200));
+  EXPECT_EQ(m->count(), 0);
+  EXPECT_FALSE(m->getLoadingScene().has_value());
+  EXPECT_FALSE(Loading()->activeSelf());
+  ASSERT_TRUE(canvas);
+  EXPECT_TRUE(canvas->activeSelf());
+  EXPECT_EQ(m->getSceneName(), "TestUI");
+  EXPECT_EQ(m->getSceneScript(), canvas->GetComponent<TestUI>());
+  EXPECT_EQ(Lines("replaceScene failed to load, scene:MissingUI, staying on:TestUI").size(), 1u);
+  EXPECT_TRUE(Calls().empty());
+  // The manager goes on: commands are taken and the next switch happens.
+  ASSERT_TRUE(SwitchTo("NoScriptUI"));
+  EXPECT_EQ(m->getSceneName(), "NoScriptUI");
 }
 
 TEST_F(ManagerTest, ProgressReportsMoveTheSliderAndTheTextUnlessTheTotalIsBelowTwo) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -262,6 +263,19 @@ TEST_F(NetSocketTest, ThePingAnswerSetsTheDelayAndASilentServerEndsAtTheEighthTi
   }
   net->send("z");
   EXPECT_EQ(Frame()["payload"]["netstatus"], 150);
+  // A ping time more than a day from the local clock leaves the delay; a day ago is taken.
+  const std::int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
+  constexpr std::int64_t day = 86'400'000;
+  struct Late {
+    std::int64_t pingtime;
+    std::int32_t delay;
+  };
+  for (const Late& c : {Late{std::numeric_limits<std::int64_t>::min(), 150}, Late{ms + day + 1, 150},
+                        Late{ms - day - 1, 150}, Late{ms - day, day / 2}}) {
+    Push({{"event", "ping"}, {"id", 0}, {"payload", {{"pingtime", c.pingtime}}}});
+    Notice("after" + std::to_string(c.pingtime));
+    EXPECT_EQ(net->getDelay(), c.delay) << c.pingtime;
+  }
   Calls().clear();  // (the ping answers reached the scene script)
 
   // Silent: pings at ticks 1 to 7, the eighth raises -104 and sends nothing.
@@ -610,6 +624,30 @@ TEST(MsgCacheTest, HoldsListedEventsWhileOpenAndReleasesOnePerCall) {
   EXPECT_EQ(cache.cacheSize(), 0u);
 }
 
+// A thousand held-back events are kept; one more empties the queue and asks for a resync.
+TEST(MsgCacheTest, OneEventPastTheBoundClearsTheQueueForAResync) {
+  MsgCache cache;
+  NetData::setSyncFlag(0);
+  int asked = 0;
+  cache.openCache({"m"});
+  cache.setOverflow([&] { ++asked; });
+  for (std::size_t i = 0; i < MsgCache::MAX_EVENTS; ++i) cache.addMsg("m", {}, 0);
+  EXPECT_EQ(cache.cacheSize(), MsgCache::MAX_EVENTS);
+  EXPECT_EQ(NetData::getSyncFlag(), 0);
+  EXPECT_EQ(asked, 0);
+  cache.addMsg("m", {}, 0);
+  EXPECT_EQ(cache.cacheSize(), 0u);
+  EXPECT_EQ(NetData::getSyncFlag(), 1);
+  EXPECT_EQ(asked, 1);
+  cache.addMsg("m", {}, 0);  // held back again from an empty queue
+  EXPECT_EQ(cache.cacheSize(), 1u);
+  cache.closeCache();  // the handler goes with the queue
+  cache.openCache({"m"});
+  for (std::size_t i = 0; i <= MsgCache::MAX_EVENTS; ++i) cache.addMsg("m", {}, 0);
+  EXPECT_EQ(asked, 1);
+  NetData::setSyncFlag(0);
+}
+
 }  // namespace
 }  // namespace Tessaro::TrevikGame::test
 
@@ -889,6 +927,28 @@ TEST_F(GlobalHandlingTest, BroadcastsSignInsAndNoticesAreRecorded) {
   Push({{"event", "cast.notice"}, {"id", 0}, {"payload", {{"content", "hello"}}}});
   ASSERT_TRUE(Pump([&] { return !Dialog::dialogs.empty(); }));
   EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_ONE_BTN);
+}
+
+// A broadcast repeated without bound adds at most ten copies, and the home queue keeps the
+// newest hundred.
+TEST_F(GlobalHandlingTest, BroadcastRepeatsAreHeldToTenAndTheHomeQueueToAHundred) {
+  Connect();
+  Radio* radio = Radio::getInstance();
+  Push({{"event", "radio"}, {"id", 0}, {"payload", {{"type", 1}, {"msg", "a"}, {"times", 5'000'000}}}});
+  Push({{"event", "radio"}, {"id", 0}, {"payload", {{"type", 1}, {"msg", "b"}, {"times", 2'147'483'647}}}});
+  Notice("n1");
+  ASSERT_EQ(radio->getHomeRadioData().size(), 20u);
+  EXPECT_EQ(Lines("times 5000000 held to 10").size(), 1u);
+  EXPECT_EQ(Lines("times 2147483647 held to 10").size(), 1u);
+  for (int i = 0; i < 9; ++i) {
+    Push({{"event", "radio"}, {"id", 0}, {"payload", {{"type", 1}, {"msg", "c" + std::to_string(i)}, {"times", 10}}}});
+  }
+  Notice("n2");
+  const auto& queue = radio->getHomeRadioData();
+  ASSERT_EQ(queue.size(), 100u);
+  EXPECT_EQ(queue.front().at("content").toText(), "b");  // the ten of "a" went first
+  EXPECT_EQ(queue.back().at("content").toText(), "c8");
+  EXPECT_EQ(Lines("held to").size(), 2u) << "a count within 1 to 10 is not logged";
 }
 
 TEST_F(GlobalHandlingTest, BoardNoticesAndTheServersCloseLeadToPopUpsAndTheLoginCheck) {

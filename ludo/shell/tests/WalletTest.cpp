@@ -102,6 +102,16 @@ TEST_F(WalletTest, AGoldTopUpUpdatesTheUserTheHostsWalletAndTheScreens) {
   EXPECT_EQ(Refreshes(),
             std::vector<std::string>{R"({"balance":[{"type":0,"value":"3"},{"type":1,"value":"9000000000"}]})"});
   EXPECT_EQ(updates, std::vector<std::string>{R"({"info_update":{"gold":3,"roomcard":9000000000}})"});
+
+  // Balances written as text are read as the numbers they hold.
+  Dialog::clear(-1);
+  updates.clear();
+  const char* text = R"({"result":true,"coin":"250","diamond":"7"})";
+  EXPECT_EQ(TopUp(0, text), std::vector<std::string>{std::string(R"({"code":1,"args":)") + text + "}"});
+  EXPECT_EQ(Pops(), std::vector<std::string>{std::to_string(Dialog::TYPE_TIP) + " 55"});
+  EXPECT_EQ(Player::getInstance()->getInfoBykey("gold").toJson(), "250");
+  EXPECT_EQ(Refreshes(), std::vector<std::string>{R"({"balance":[{"type":0,"value":"250"},{"type":1,"value":"7"}]})"});
+  EXPECT_EQ(updates, std::vector<std::string>{R"({"info_update":{"gold":250,"roomcard":7}})"});
 }
 
 TEST_F(WalletTest, AMembershipTopUpSendsTheValueAsTheHostSentItWithoutATip) {
@@ -129,7 +139,7 @@ TEST_F(WalletTest, FailedOrBadAnswersReportCodeZeroAndChangeNothing) {
   for (const Case& c : std::vector<Case>{{R"({"result":false,"coin":99})", nullptr},
                                          {R"({"coin":99})", "ChargeManager wallet answer without a result"},
                                          {R"({"result":"true","coin":99})", "ChargeManager wallet answer without a result"},
-                                         {R"({"result":true,"coin":"99"})", "with a coin that is not a whole number"},
+                                         {R"({"result":true,"coin":"99 gold"})", "with a coin that is not a whole number"},
                                          {R"({"result":true,"diamond":1.5})", "with a diamond that is not a whole number"}}) {
     log.lines.clear();
     EXPECT_EQ(TopUp(0, c.answer), std::vector<std::string>{R"({"code":0})"}) << c.answer;

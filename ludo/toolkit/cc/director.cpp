@@ -102,7 +102,7 @@ timer* director::getScheduler() { return timer::getInstance(); }
 const engine::SceneInstance& director::curScene() { return s().curScene; }
 
 void director::preloadScene(const std::string& sceneName, const Boxed&, ProgressCallback onProgress,
-                            std::function<void()> onLoaded) {
+                            std::function<void()> onLoaded, std::function<void()> onFailed) {
   if (!ShellHooks::GameRunning()) Logger::info(Boxed("preloadScene GameCenterWrapper.isGameRuning == false"));
   s().curSceneName = sceneName;
   SceneHandle op = engine::ContentSystem::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single, false, 100);
@@ -111,7 +111,7 @@ void director::preloadScene(const std::string& sceneName, const Boxed&, Progress
         if (onProgress) onProgress(static_cast<int>(op.PercentComplete() * 100.0f), 100, op);
       },
       10);
-  op.Completed([sceneName, onLoaded](const SceneHandle& done) {
+  op.Completed([sceneName, onLoaded, onFailed](const SceneHandle& done) {
     s().curScene = done.Status() == engine::AsyncOperationStatus::Succeeded ? done.Result() : engine::SceneInstance();
     bool running = ShellHooks::GameRunning();
     if (running && done.Status() != engine::AsyncOperationStatus::Failed) {
@@ -121,6 +121,7 @@ void director::preloadScene(const std::string& sceneName, const Boxed&, Progress
     Logger::info(Boxed(std::string("preloadScene LoadSceneAsync isGameRuning==") + FlagText(running) +
                        ",Status:" + StatusName(done.Status())));
     StopProgress();
+    if (running && onFailed) onFailed();
     s().curScene.ActivateAsync()->OnCompleted([sceneName](engine::AsyncOperation&) {
       Logger::info(Boxed("preloadScene LoadSceneAsync UnloadSceneAsync sceneName:" + sceneName));
       engine::SceneManager::UnloadSceneAsync(sceneName);
@@ -128,7 +129,7 @@ void director::preloadScene(const std::string& sceneName, const Boxed&, Progress
   });
 }
 
-void director::loadScene(const std::string& sceneName, std::function<void()> onLoaded) {
+void director::loadScene(const std::string& sceneName, std::function<void()> onLoaded, std::function<void()> onFailed) {
   if (!ShellHooks::GameRunning()) Logger::info(Boxed("loadScene GameCenterWrapper.isGameRuning == false"));
   if (!s().curSceneName.empty() && s().curSceneName == sceneName) {
     s().curSceneName.clear();
@@ -145,7 +146,7 @@ void director::loadScene(const std::string& sceneName, std::function<void()> onL
     return;
   }
   SceneHandle op = engine::ContentSystem::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single, true, 100);
-  op.Completed([sceneName, onLoaded](const SceneHandle& done) {
+  op.Completed([sceneName, onLoaded, onFailed](const SceneHandle& done) {
     StopProgress();
     bool running = ShellHooks::GameRunning();
     if (running && done.Status() != engine::AsyncOperationStatus::Failed) {
@@ -156,6 +157,7 @@ void director::loadScene(const std::string& sceneName, std::function<void()> onL
     Logger::info(Boxed(std::string("loadScene LoadSceneAsync isGameRuning==") + FlagText(running) + ",Status:" +
                        StatusName(done.Status())));
     engine::SceneManager::UnloadSceneAsync(sceneName);
+    if (running && onFailed) onFailed();
   });
 }
 

@@ -55,9 +55,11 @@ class director {
   // The scene instance of the last preload.
   static const engine::SceneInstance& curScene();
 
+  // onFailed runs when the scene fails to load while the game runs (nothing else is called).
   static void preloadScene(const std::string& sceneName, const Boxed& p1, ProgressCallback onProgress,
-                           std::function<void()> onLoaded);
-  static void loadScene(const std::string& sceneName, std::function<void()> onLoaded);
+                           std::function<void()> onLoaded, std::function<void()> onFailed = nullptr);
+  static void loadScene(const std::string& sceneName, std::function<void()> onLoaded,
+                        std::function<void()> onFailed = nullptr);
 
  private:
   static void Emit(std::string_view key, const Boxed& param);

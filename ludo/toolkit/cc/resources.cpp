@@ -189,12 +189,13 @@ engine::Routine DownloadSprite(std::string url, resources::SpriteCallback callba
   if (error.empty() && !response.Succeeded()) error = "HTTP/1.1 " + std::to_string(response.status);
   std::shared_ptr<const engine::Sprite> sprite;
   if (error.empty()) {
-    try {
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(response.body.data());
-      std::shared_ptr<const engine::Texture2D> texture = engine::DecodeImage({bytes, response.body.size()});
-      sprite = engine::Sprite::Whole(url, texture, {0.5f, 0.5f});
-    } catch (const std::exception& e) {
-      error = e.what();
+    engine::Task<engine::DecodedImage> decode =
+        engine::DecodeImageAsync(engine::Bytes(response.body.begin(), response.body.end()));
+    engine::DecodedImage decoded = co_await decode;
+    if (decoded.picture) {
+      sprite = engine::Sprite::Whole(url, std::move(decoded.picture), {0.5f, 0.5f});
+    } else {
+      error = std::move(decoded.error);
     }
   }
   if (!error.empty()) {

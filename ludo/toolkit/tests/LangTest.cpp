@@ -49,10 +49,12 @@ class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::test::ResetEngine();
+    engine::Prefs::DeleteAll();  // no language or key stored by another test
     Logger::_option = {true, true, "LogTrevikLudo"};
   }
   void TearDown() override {
     XlsxDataManager::delInstance();
+    engine::Prefs::DeleteAll();
     Logger::_option = {};
   }
   XlsxDataManager& store = *XlsxDataManager::getInstance();

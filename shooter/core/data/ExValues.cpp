@@ -17,7 +17,6 @@ using Bits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
 }  // namespace
 
 template <class T>
-  requires std::is_arithmetic_v<T>
 Bytes ExPlain<T>::ToBytes(T value) {
   Bits<T> bits;
   if constexpr (std::is_same_v<T, bool>) {
@@ -31,7 +30,6 @@ Bytes ExPlain<T>::ToBytes(T value) {
 }
 
 template <class T>
-  requires std::is_arithmetic_v<T>
 std::optional<T> ExPlain<T>::FromBytes(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < sizeof(T)) return std::nullopt;
   if constexpr (std::is_same_v<T, bool>) {

@@ -24,12 +24,10 @@
 namespace XGame {
 
 // The plain bytes of each protected type, shared by the holders and ExPrefs.
+// Numbers here, text below.
 template <class T>
-struct ExPlain;
-
-template <class T>
-  requires std::is_arithmetic_v<T>
-struct ExPlain<T> {
+struct ExPlain {
+  static_assert(std::is_arithmetic_v<T>, "a protected value is a number or a text");
   static Bytes ToBytes(T value);
   // The value in the first bytes; nothing when there are fewer than it takes.
   static std::optional<T> FromBytes(std::span<const std::uint8_t> bytes);

@@ -7,7 +7,7 @@
 
 namespace XGame {
 
-// "DV-1***(43)" for a 43-character id that begins "DV-1".
+// "DV-1***(43)" for a 43-character id that begins "DV-1"; a character is never cut in two.
 std::string MaskId(std::string_view id);
 
 }  // namespace XGame

@@ -1,6 +1,7 @@
 #include "shooter/live/model/XUserModel.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "engine/core/Log.h"
@@ -27,26 +28,21 @@ bool IsWebUrl(const std::string& url) {
   return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
-// One avatar's bytes: the picture, or why there is none.
-std::shared_ptr<engine::Texture2D> DecodeAvatar(const engine::HttpResponse& response, std::string& why) {
+// One avatar's answer: the picture's bytes, or why there is no picture in it.
+std::optional<engine::Bytes> AvatarBytes(const engine::HttpResponse& response, std::string& why) {
   if (!response.Succeeded()) {
     why = response.outcome == engine::HttpOutcome::Completed ? "status " + std::to_string(response.status)
                                                              : response.error;
-    return nullptr;
+    return std::nullopt;
   }
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(response.body.data()),
                                             response.body.size());
   const engine::ImageKind kind = engine::ReadImageInfo(bytes).kind;
   if (kind != engine::ImageKind::Png && kind != engine::ImageKind::Jpeg) {
     why = "not a PNG or JPEG picture";
-    return nullptr;
+    return std::nullopt;
   }
-  try {
-    return engine::DecodeImage(bytes);
-  } catch (const engine::ImageError& e) {
-    why = e.what();
-    return nullptr;
-  }
+  return engine::Bytes(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -121,7 +117,12 @@ engine::Routine XUserModel::GetImage(std::int32_t id) {
     // Only a plain pointer in the awaited temporary: the frame's `answer` keeps it alive.
     const auto* arrived = answer.get();
     co_await engine::WaitUntil([arrived] { return arrived->has_value(); });
-    picture = DecodeAvatar(**answer, why);
+    if (std::optional<engine::Bytes> bytes = AvatarBytes(**answer, why)) {
+      engine::Task<engine::DecodedImage> decode = engine::DecodeImageAsync(std::move(*bytes));
+      engine::DecodedImage decoded = co_await decode;
+      picture = std::move(decoded.picture);
+      why = std::move(decoded.error);
+    }
   }
   if (picture) {
     m_playerIcons[id] = std::move(picture);

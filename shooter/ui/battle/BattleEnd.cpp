@@ -21,6 +21,7 @@
 #include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
 #include "shooter/ui/framework/UIHelper.h"
+#include "shooter/ui/framework/UiNeighbours.h"
 
 namespace XGame {
 
@@ -61,12 +62,7 @@ Drops LevelDrops() {
 #ifdef TREVIK_DEV_TOOLS
 // A stage's scene row, or null with the store's error logged (the developers' skip only).
 std::shared_ptr<const Config::scenes::Record> SceneRow(std::int32_t chapter, std::int32_t level) {
-  try {
-    return CfgMgr::GetRecordById(CfgMgr::GetTable<Config::scenes>(), LevelTables::StageAddress(chapter, level));
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
+  return RowById<Config::scenes>(LevelTables::StageAddress(chapter, level));
 }
 #endif
 
@@ -78,12 +74,7 @@ void CountWin(std::int32_t chapter, std::int32_t activeId) {
     return;
   }
   if (activeId != 1) return;
-  std::shared_ptr<const Config::active::Record> row;
-  try {
-    row = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::active>(), 1);
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-  }
+  const auto row = RowById<Config::active>(1);
   if (!row) return;
   const auto& ids = row->chapter_id();
   const auto at = std::find(ids.begin(), ids.end(), chapter);
@@ -162,7 +153,7 @@ engine::Routine GamePlayUIMgr::OverRoutine(GameMgr::EGameOverState state) {
 
   if (win) CountWin(chapter, activeId);
   UIHelper::UnLock();
-  GameMgr::FinishCurrentGame();
+  UiNeighbours::finishCurrentGame();
   PreUI();
   engine::Log::Info("游戏结束>>>>>>>>>>>>");
   BattleOverWindowData data;
@@ -178,7 +169,7 @@ engine::Routine GamePlayUIMgr::OverRoutine(GameMgr::EGameOverState state) {
 }
 
 void GamePlayUIMgr::ShowRebirthUI() {
-  GameMgr::FinishCurrentGame();
+  UiNeighbours::finishCurrentGame();
   engine::Log::Info("返回主场景");
   UIHelper::StopMusic();
   BattleOverWindowData data;

@@ -2,6 +2,7 @@
 // which offer) and the answers the windows send back on the bus.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,8 +13,10 @@
 #include "shooter/battle/props/Interactable.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/economy/RouletteTable.h"
+#include "shooter/config/hero/EventTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/ShooterPrefs.h"
+#include "shooter/core/data/TextLists.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/ui/battle/BattleRows.h"
@@ -109,12 +112,7 @@ void GamePlayUIMgr::ShowLucyUIAsync(ShowAdLucyUIEvent& /*e*/) { engine::StartRou
 
 engine::Routine GamePlayUIMgr::AdLotteryRoutine() {
   co_await engine::EndOfFrame{};
-  std::shared_ptr<const Config::ad_roulette> table;
-  try {
-    table = CfgMgr::GetTable<Config::ad_roulette>();
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-  }
+  const auto table = TableOf<Config::ad_roulette>();
   const int drawn = table ? RouletteTable::Draw(*table, [](std::int64_t n) {
     return static_cast<std::int64_t>(Random::Range(0, static_cast<std::int32_t>(n)));
   })
@@ -205,18 +203,19 @@ engine::Routine GamePlayUIMgr::SpecialEventRoutine() {
   if (chapter != 0 && !level) engine::Log::Error("special event: level_config has no row for chapter " + std::to_string(chapter));
   if (chapter == 0 || !level || GameData::ChapterLv() >= level->max_level() ||
       static_cast<std::int32_t>(mHasSpecialEvents.size()) >= level->event_max_time()) {
-    GameMgr::OnSpecialDrawOk.Raise();
+    UiNeighbours::specialDrawDone();
+    co_return;
+  }
+  // Nothing to draw: the rate does not grow and no draw is spent.
+  if (mSpecialEvents.empty()) {
+    engine::Log::Warning("special event: chapter " + std::to_string(chapter) + " has no event left to draw");
+    UiNeighbours::specialDrawDone();
     co_return;
   }
   const auto scene = CurrentSceneRow();
   CurSpecialEventRate(CurSpecialEventRate() + (scene ? scene->special_event_rate() : 0.0f));
   if (Random::Range(0.0f, 1.0f) > CurSpecialEventRate()) {
-    GameMgr::OnSpecialDrawOk.Raise();
-    co_return;
-  }
-  if (mSpecialEvents.empty()) {
-    engine::Log::Warning("special event: chapter " + std::to_string(chapter) + " has no event left to draw");
-    GameMgr::OnSpecialDrawOk.Raise();
+    UiNeighbours::specialDrawDone();
     co_return;
   }
   UiNeighbours::stopLeader(true);
@@ -235,15 +234,12 @@ std::int32_t GamePlayUIMgr::GetSpecialEvent() {
   if (mSpecialEvents.empty()) return 0;
   const std::size_t index =
       static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(mSpecialEvents.size())));
-  const std::int32_t id = mSpecialEvents[index];
-  if (mSpecialEvents.size() >= 2) {
-    mSpecialEvents.erase(mSpecialEvents.begin() + static_cast<std::ptrdiff_t>(index));
-    mHasSpecialEvents.push_back(id);
-    std::string joined;
-    for (const std::int32_t drawn : mHasSpecialEvents) joined += (joined.empty() ? "" : ",") + std::to_string(drawn);
-    ShooterPrefs::SetString(kSpecialEvents, joined);
+  const std::size_t asked = mHasSpecialEvents.size();
+  const std::optional<std::int32_t> id = EventTables::DrawQuestion(mSpecialEvents, mHasSpecialEvents, index);
+  if (mHasSpecialEvents.size() != asked) {
+    ShooterPrefs::SetString(kSpecialEvents, JoinList(mHasSpecialEvents));
   }
-  return id;
+  return id.value_or(0);
 }
 
 // --- Answers
@@ -332,7 +328,7 @@ engine::Routine GamePlayUIMgr::AnswerRoutine(BattleUIEvent e) {
       } else if (e.chooseId != 0) {
         UiNeighbours::addBuff(e.chooseId);
       }
-      GameMgr::OnSpecialDrawOk.Raise();
+      UiNeighbours::specialDrawDone();
       break;
     case EBattleUIEvent::AddLife:
       if (e.chooseId == 1) StatisticalHelper::AddLifeAdTimes(StatisticalHelper::AddLifeAdTimes() + 1);

@@ -34,10 +34,6 @@ BattleOverWindowData DataOf(const std::any& data, const char* window) {
   return {};
 }
 
-void SetText(ui::Component* from, const char* name, const std::string& text) {
-  if (auto t = from ? from->GetChild<ui::TextField>(name) : nullptr) t->SetText(text);
-}
-
 engine::Routine WaitThenHide(std::weak_ptr<ui::Node> window, std::int32_t showing, const std::int32_t* current) {
   co_await engine::WaitForSecondsRealtime{BattleOverAnimWindow::kCloseWaitSeconds};
   auto self = std::static_pointer_cast<ui::Window>(window.lock());
@@ -75,7 +71,7 @@ void BattleOverAnimWindow::OnShown() {
   const auto hp = UiNeighbours::leaderHp();
   const bool timeOut = GamePlayUIMgr::Instance()->PlayType == GameType::XianShi_JiSha && hp && hp->first > 0;
   if (ui::Controller* type = content->GetController("type")) type->SetSelectedIndex(timeOut ? 1 : 0);
-  SetText(content, "n8", LanguagesTool::GetString(timeOut ? "battle_lose_text2" : "battle_lose_text"));
+  UIHelper::SetText(content, "n8", LanguagesTool::GetString(timeOut ? "battle_lose_text2" : "battle_lose_text"));
 
   if (mShown.win) {
     if (ui::Transition* t0 = content->GetTransition("t0")) t0->Play();
@@ -129,10 +125,10 @@ void BattleOverWindow::OnInit() {
       kill->SetVisible(model && model->LuckPlayer.id != 0);
       kill->SetText(LanguagesTool::GetString("battle_over3", {data.killName}));
     }
-    SetText(n29.get(), "n27", LanguagesTool::GetString("battle_over1"));
+    UIHelper::SetText(n29.get(), "n27", LanguagesTool::GetString("battle_over1"));
     if (auto n24 = n29->GetChild<ui::Component>("n24")) {
-      SetText(n24.get(), "LvText", std::to_string(data.wave));
-      SetText(n24.get(), "bo", LanguagesTool::GetString("battle_over2"));
+      UIHelper::SetText(n24.get(), "LvText", std::to_string(data.wave));
+      UIHelper::SetText(n24.get(), "bo", LanguagesTool::GetString("battle_over2"));
     }
   }
   if (auto n32 = content->GetChild<ui::TextField>("n32")) {

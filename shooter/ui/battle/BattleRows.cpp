@@ -1,6 +1,8 @@
 #include "shooter/ui/battle/BattleRows.h"
 
-#include "engine/core/Log.h"
+#include <algorithm>
+
+#include "shooter/battle/PVPMgr.h"
 #include "shooter/core/data/GameData.h"
 
 namespace XGame {
@@ -19,13 +21,14 @@ std::shared_ptr<const Config::level_config::Record> LevelRow(std::int32_t chapte
 }
 
 std::shared_ptr<const Config::scenes::Record> CurrentSceneRow() {
-  const std::string id = std::to_string(GameData::Chapter()) + "-" + std::to_string(GameData::ChapterLv());
-  try {
-    return CfgMgr::GetRecordById(CfgMgr::GetTable<Config::scenes>(), id);
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
+  return RowById<Config::scenes>(std::to_string(GameData::Chapter()) + "-" + std::to_string(GameData::ChapterLv()));
+}
+
+std::int32_t LivingEnemies() {
+  const PVPMgr* pvp = PVPMgr::Ins();
+  if (!pvp) return 0;
+  return static_cast<std::int32_t>(
+      std::count_if(pvp->Enemys.begin(), pvp->Enemys.end(), [](const auto& e) { return bool(e); }));
 }
 
 }  // namespace XGame

@@ -34,13 +34,6 @@ namespace {
 
 constexpr const char* kUpdateKey = "BattleTopUIControl.Update";
 
-std::int32_t LivingEnemies() {
-  const PVPMgr* pvp = PVPMgr::Ins();
-  if (!pvp) return 0;
-  return static_cast<std::int32_t>(
-      std::count_if(pvp->Enemys.begin(), pvp->Enemys.end(), [](const auto& e) { return bool(e); }));
-}
-
 bool NewSceneAnimPlaying() {
   const XGameModel* model = XGameModel::Ins();
   return model && model->PlayNewSceneAnim;
@@ -54,16 +47,6 @@ std::string DurationText(float value) {
   std::ostringstream out;
   out << value;
   return out.str();
-}
-
-template <class T>
-std::shared_ptr<const typename T::Record> RowById(std::int32_t id) {
-  try {
-    return CfgMgr::GetRecordById(CfgMgr::GetTable<T>(), id);
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
 }
 
 }  // namespace
@@ -112,11 +95,7 @@ BattleTopUIControl::BattleTopUIControl(ui::Component* hud) : mCom(hud) {
   if (chapter != 0) {
     mMaxLv = mRecord ? mRecord->max_level() : 0;
   } else {
-    try {
-      mMaxLv = LevelTables::GuideStageCount(*CfgMgr::GetTable<Config::scenes>());
-    } catch (const NoConfigTableError& e) {
-      engine::Log::Error(e.what());
-    }
+    if (const auto scenes = TableOf<Config::scenes>()) mMaxLv = LevelTables::GuideStageCount(*scenes);
   }
 
   ui::Stage::Instance().onUpdate().Add({this, kUpdateKey}, [this] { Update(); });
@@ -190,13 +169,9 @@ void BattleTopUIControl::RefreshLv() {
   }
 
   std::int32_t boss = 0;
-  try {
-    if (const auto row = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::scenes>(), LevelTables::StageAddress(chapter, level))) {
-      boss = row->is_boss();
-      if (chapter == 0 || !mRecord || mRecord->show_level() == 0) boss += 2;
-    }
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
+  if (const auto row = RowById<Config::scenes>(LevelTables::StageAddress(chapter, level))) {
+    boss = row->is_boss();
+    if (chapter == 0 || !mRecord || mRecord->show_level() == 0) boss += 2;
   }
   if (mIsBoss) mIsBoss->SetSelectedIndex(boss);
 

@@ -31,10 +31,6 @@ namespace {
 // Free openings leave the other cards at "btn_state" 2 (ad), opened cards go to 3.
 constexpr int kDealt = 0, kClosed = 1, kAdOnly = 2, kOpened = 3;
 
-void SetPage(ui::Component* com, const char* controller, int page) {
-  if (ui::Controller* c = com ? com->GetController(controller) : nullptr) c->SetSelectedIndex(page);
-}
-
 // A float in [0, high): the top end never falls through the weighted walk.
 float Below(float high) {
   if (!(high > 0.0f)) return 0.0f;
@@ -91,11 +87,11 @@ void Fill(ui::Component* face, const BlackBoxRewardData& d) {
     case 9:
     case 15:
       loader("icon", UIUrlHelper::GetResUrlByType(d.type, 0));
-      SetPage(face, "type", 3);
+      UIHelper::SetPage(face, "type", 3);
       break;
     case MysteryBox::kChickFragments: {
       loader("chickenIcon", UIUrlHelper::GetResUrlByType(d.type, d.chickenId));
-      SetPage(face, "type", 0);
+      UIHelper::SetPage(face, "type", 0);
       const auto chick = GameData::AllMember().find(d.chickenId);
       loader("n4", UIUrlHelper::CardBg(chick == GameData::AllMember().end() ? 1 : static_cast<int>(chick->second.Quality)));
       if (auto n16 = face->GetChild("n16")) n16->SetColor(UIHelper::GetChickenColorById(d.chickenId));
@@ -103,7 +99,7 @@ void Fill(ui::Component* face, const BlackBoxRewardData& d) {
     }
     default:
       loader("icon", UIUrlHelper::GetResUrlByType(d.type, 0));
-      SetPage(face, "type", 1);
+      UIHelper::SetPage(face, "type", 1);
       break;
   }
   if (auto num = face->GetChild<ui::TextField>("num")) num->SetText(std::to_string(d.num));
@@ -188,15 +184,15 @@ void BlackBoxWindow::Deal() {
     auto item = std::dynamic_pointer_cast<ui::Component>(mList->AddItemFromPool());
     if (!item) continue;
     UIHelper::RecursiveSetLanguage(item.get(), false);
-    SetPage(item.get(), "btn_state", kDealt);
-    SetPage(item->GetChild<ui::Component>("n15").get(), "state", 0);
+    UIHelper::SetPage(item.get(), "btn_state", kDealt);
+    UIHelper::SetPage(item->GetChild<ui::Component>("n15").get(), "state", 0);
     std::weak_ptr<ui::Component> weak = item;
     if (ui::Transition* t0 = item->GetTransition("t0")) {
       t0->Play([weak] {
-        if (auto it = weak.lock(); it && !it->isDisposed()) SetPage(it.get(), "btn_state", kClosed);
+        if (auto it = weak.lock(); it && !it->isDisposed()) UIHelper::SetPage(it.get(), "btn_state", kClosed);
       });
     } else {
-      SetPage(item.get(), "btn_state", kClosed);
+      UIHelper::SetPage(item.get(), "btn_state", kClosed);
     }
     const int index = static_cast<int>(i);
     if (auto btn = item->GetChild("Btn")) btn->onClick().Set([this, index] { Open(index, false); });
@@ -240,8 +236,8 @@ void BlackBoxWindow::PlayAnim(const BlackBoxRewardData& d, bool isAd, int index)
   if (index < 0 || static_cast<std::size_t>(index) >= mItems.size() || !mItems[static_cast<std::size_t>(index)]) return;
   ui::Component* item = mItems[static_cast<std::size_t>(index)].get();
   if (auto card = item->GetChild<ui::Component>("n15")) {
-    SetPage(card.get(), "quality", d.quality - 1);
-    SetPage(card.get(), "state", 1);
+    UIHelper::SetPage(card.get(), "quality", d.quality - 1);
+    UIHelper::SetPage(card.get(), "state", 1);
     Fill(card->GetChild<ui::Component>("n15").get(), d);
   }
   if (mMainCardQuality) mMainCardQuality->SetSelectedIndex(d.quality - 1);
@@ -252,7 +248,7 @@ void BlackBoxWindow::PlayAnim(const BlackBoxRewardData& d, bool isAd, int index)
     if (!w || w->isDisposed()) return;
     for (std::size_t j = 0; j < w->mItems.size(); ++j) {
       if (isAd && static_cast<int>(j) != index) continue;
-      SetPage(w->mItems[j].get(), "btn_state", static_cast<int>(j) == index ? kOpened : kAdOnly);
+      UIHelper::SetPage(w->mItems[j].get(), "btn_state", static_cast<int>(j) == index ? kOpened : kAdOnly);
     }
     StatisticalHelper::AdBtnShow(AdType::BlackBox, 0);
   };

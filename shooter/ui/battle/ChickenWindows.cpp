@@ -15,6 +15,7 @@
 #include "shooter/ui/battle/GamePlayUIMgr.h"
 #include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
@@ -33,14 +34,7 @@ void WatchAd() {
 }
 
 // The chick's `roles` row; null, logged, without one.
-std::shared_ptr<const Config::roles::Record> RoleRow(std::int32_t id) {
-  try {
-    return CfgMgr::GetRecordById(CfgMgr::GetTable<Config::roles>(), id);
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
-}
+std::shared_ptr<const Config::roles::Record> RoleRow(std::int32_t id) { return RowById<Config::roles>(id); }
 
 // The chick's roster level; none, logged, when the chick is not in the roster.
 std::optional<std::int32_t> RosterLv(std::int32_t id) {
@@ -56,10 +50,6 @@ std::optional<std::int32_t> RosterLv(std::int32_t id) {
 // At or past the chick's last level (the count of its `max_hp` entries less one).
 bool AtMaxLv(const std::shared_ptr<const Config::roles::Record>& role, std::int32_t lv) {
   return role && lv >= role->max_hp_size() - 1;
-}
-
-void SetText(ui::Component* from, const char* name, std::string text) {
-  if (auto t = from ? from->GetChild<ui::TextField>(name) : nullptr) t->SetText(std::move(text));
 }
 
 }  // namespace
@@ -147,7 +137,7 @@ void ExtraChickenWindow::OnInit() {
     engine::Log::Error("ExtraChickenWindow: no n28");
     return;
   }
-  SetText(mPanel.get(), "title", LanguagesTool::GetString("extra_chicken_title"));
+  UIHelper::SetText(mPanel.get(), "title", LanguagesTool::GetString("extra_chicken_title"));
   mName = mPanel->GetChild<ui::TextField>("name");
   mDes = mPanel->GetChild<ui::TextField>("des");
   mYokeDes = mPanel->GetChild<ui::TextField>("YokeDes");
@@ -239,7 +229,7 @@ void ExtraChickenWindow::ShowItem(ui::Component* item) {
   for (const char* name : {"ChickenLv", "lvText"}) {
     if (auto n = item->GetChild(name)) n->SetVisible(!atMax);
   }
-  if (!atMax) SetText(item, "ChickenLv", std::to_string(std::max(UIHelper::GetChickenShowLv(mId), 1)));
+  if (!atMax) UIHelper::SetText(item, "ChickenLv", std::to_string(std::max(UIHelper::GetChickenShowLv(mId), 1)));
 }
 
 void ExtraChickenWindow::TakeTwo() {

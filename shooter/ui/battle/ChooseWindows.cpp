@@ -14,6 +14,7 @@
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
@@ -39,30 +40,17 @@ bool TipsShown() {
   return lua && GameData::Chapter() < lua->close_chicken_tip_lv();
 }
 
-void SetText(ui::Component* item, const char* name, std::string text) {
-  if (auto t = item->GetChild<ui::TextField>(name)) t->SetText(std::move(text));
-}
-void SetPage(ui::Component* item, const char* controller, int page) {
-  if (ui::Controller* c = item->GetController(controller)) c->SetSelectedIndex(page);
-}
 void SetShown(ui::Component* item, const char* name, bool shown) {
   if (auto n = item->GetChild(name)) n->SetVisible(shown);
 }
 
-std::shared_ptr<const Config::buffs::Record> BuffRow(std::int32_t id) {
-  try {
-    return CfgMgr::GetRecordById(CfgMgr::GetTable<Config::buffs>(), id);
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
-}
+std::shared_ptr<const Config::buffs::Record> BuffRow(std::int32_t id) { return RowById<Config::buffs>(id); }
 
 // Icon, title and description of a buff; empty without its row.
 void ShowBuff(ui::Component* item, const std::shared_ptr<const Config::buffs::Record>& row) {
   if (auto icon = item->GetChild<ui::Loader>("icon")) icon->SetUrl(row ? UIUrlHelper::BuffIconUrl(row->icon_id()) : "");
-  SetText(item, "title", row ? LanguagesTool::GetString(row->name()) : "");
-  SetText(item, "des", row ? LanguagesTool::GetString(row->buff_des()) : "");
+  UIHelper::SetText(item, "title", row ? LanguagesTool::GetString(row->name()) : "");
+  UIHelper::SetText(item, "des", row ? LanguagesTool::GetString(row->buff_des()) : "");
 }
 
 template <class T>
@@ -166,7 +154,7 @@ void Choose3BuffWindow::OnShown() {
   for (std::size_t i = 0; i < mItems.size() && i < ids.size(); ++i) {
     if (!mItems[i]) continue;
     ShowBuff(mItems[i].get(), rows[i]);
-    SetPage(mItems[i].get(), "state", tips && i == recommended ? 1 : 0);
+    UIHelper::SetPage(mItems[i].get(), "state", tips && i == recommended ? 1 : 0);
   }
 }
 
@@ -276,7 +264,7 @@ void ChooseChickenWindowBase::OnInit() {
   if (!mGuideWindow) return;
   content->AddChild(mGuideWindow);
   mGuideWindow->SetXY(mHand->x(), mHand->y() + 520.0f);
-  SetText(mGuideWindow.get(), "title", LanguagesTool::GetString("choose_chicken_guide_tips"));
+  UIHelper::SetText(mGuideWindow.get(), "title", LanguagesTool::GetString("choose_chicken_guide_tips"));
 }
 
 void ChooseChickenWindowBase::OnShown() {
@@ -305,16 +293,11 @@ void ChooseChickenWindowBase::OnShown() {
     if (auto icon = item->GetChild<ui::Loader>("icon")) {
       icon->SetUrl(UIUrlHelper::ChooseChickenIconUrl(c, GameData::GetRoleRank(c)));
     }
-    SetText(item, "title", UIHelper::GetChickenName(c));
+    UIHelper::SetText(item, "title", UIHelper::GetChickenName(c));
     if (auto bg = item->GetChild("ChickenBg")) bg->SetColor(UIHelper::GetChickenColorById(c));
-    SetText(item, "des", LanguagesTool::GetString("chicken_des" + std::to_string(c)));
+    UIHelper::SetText(item, "des", LanguagesTool::GetString("chicken_des" + std::to_string(c)));
 
-    std::shared_ptr<const Config::roles::Record> role;
-    try {
-      role = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::roles>(), c);
-    } catch (const NoConfigTableError& e) {
-      engine::Log::Error(e.what());
-    }
+    const auto role = RowById<Config::roles>(c);
     const auto& members = GameData::AllMember();
     const auto member = members.find(c);
     const std::int32_t lv = member == members.end() ? 0 : member->second.Lv.Value();
@@ -322,22 +305,22 @@ void ChooseChickenWindowBase::OnShown() {
     SetShown(item, "ChickenMaxLv", !belowMax);
     SetShown(item, "ChickenLv", belowMax);
     SetShown(item, "lvText", belowMax);
-    if (belowMax) SetText(item, "ChickenLv", std::to_string(std::max(UIHelper::GetChickenShowLv(c), 1)));
+    if (belowMax) UIHelper::SetText(item, "ChickenLv", std::to_string(std::max(UIHelper::GetChickenShowLv(c), 1)));
 
     const bool mark = tips && !marked && c == mTipId;
     if (mark) {
       marked = true;
       if (mHand) mHand->SetX(item->x() + item->width() * 0.5f);
     }
-    SetPage(item, "state", mark ? 1 : 0);
+    UIHelper::SetPage(item, "state", mark ? 1 : 0);
 
     if (mWithBonds) {
       const std::int32_t n = ModelHelper::GetRolesNum(c);
       const std::int32_t shownLv = std::clamp(n, 1, std::max(maxYoke, 1));
-      SetText(item, "YokeDes",
+      UIHelper::SetText(item, "YokeDes",
               LanguagesTool::GetString("chicken_yoke" + std::to_string(c) + "_" + std::to_string(shownLv)));
-      SetPage(item, "yoke_lv", std::clamp(n - 1, 0, std::max(maxYoke, 0)));
-      SetPage(item, "yoke_state", n > 0 ? 1 : 0);
+      UIHelper::SetPage(item, "yoke_lv", std::clamp(n - 1, 0, std::max(maxYoke, 0)));
+      UIHelper::SetPage(item, "yoke_state", n > 0 ? 1 : 0);
     }
   }
 }

@@ -10,10 +10,12 @@
 #include "engine/ui/Timers.h"
 #include "engine/ui/Transition.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/config/hero/EventTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
+#include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -32,27 +34,12 @@ void WatchAd() {
   if (MainClient* client = MainClient::Ins()) client->WatchAd();
 }
 
-template <class T>
-std::shared_ptr<const typename T::Record> Row(std::int32_t id) {
-  try {
-    return CfgMgr::GetRecordById(CfgMgr::GetTable<T>(), id);
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
-}
-
 // The text of a key; none for a column left empty.
 std::string Text(const std::string& key) { return key.empty() ? std::string() : LanguagesTool::GetString(key); }
 
 }  // namespace
 
 // --- Event quiz
-
-std::int64_t EventWindow::WrongHp(std::int64_t current, std::int64_t maximum, std::int32_t percent) {
-  const std::int64_t hp = current - maximum * static_cast<std::int64_t>(percent) / 100;
-  return hp < 1 ? 1 : hp;
-}
 
 EventWindow::~EventWindow() {
   mWrong.Stop();
@@ -102,7 +89,7 @@ void EventWindow::OnInit() {
   });
   bind("AdBtn", [this] {
     SoundHelper::PlayBtnOnSound();
-    const auto buff = Row<Config::buffs>(mBuffId2);
+    const auto buff = RowById<Config::buffs>(mBuffId2);
     UIHelper::ShowAd([this](AdResult r) { OnRightAd(r); }, AdType::EventRight, true, buff ? buff->name() : "", 0);
   });
   bind("RecoverBtn", [this] {
@@ -127,7 +114,7 @@ void EventWindow::OnShown() {
   mIsAnimationing = false;
   const auto hp = UiNeighbours::leaderHp();
   mOldHp = hp ? hp->first : 0;
-  const auto row = id ? Row<Config::event_question>(*id) : nullptr;
+  const auto row = id ? RowById<Config::event_question>(*id) : nullptr;
   const auto pair = row ? GameMgr::Get2Buffs() : std::nullopt;
   if (!row || !pair || pair->size() < 2) {
     // Nothing to ask or to offer: the level-clear chain goes on without a quiz.
@@ -146,7 +133,7 @@ void EventWindow::OnShown() {
   mRightIndex = row->right_index();
   mBuffId1 = (*pair)[0];
   mBuffId2 = (*pair)[1];
-  const auto buff = Row<Config::buffs>(mBuffId1);
+  const auto buff = RowById<Config::buffs>(mBuffId1);
   if (mIcon) mIcon->SetUrl(buff ? UIUrlHelper::BuffIconUrl(buff->icon_id()) : "");
   if (mWrongImage) mWrongImage->SetUrl(UIUrlHelper::EventWrongImageUrl(row->wrong_icon()));
   if (mGetSkillName2) mGetSkillName2->SetText(buff ? Text(buff->name()) : "");
@@ -154,7 +141,7 @@ void EventWindow::OnShown() {
 }
 
 void EventWindow::Answer(int index) {
-  if (mRightIndex == index) {
+  if (EventTables::IsRightAnswer(mRightIndex, index)) {
     ShowRight();
   } else {
     mWrong.Stop();
@@ -192,7 +179,7 @@ engine::Routine EventWindow::ShowWrong() {
   const auto hp = UiNeighbours::leaderHp();
   const auto lua = UIHelper::GetConfigRd();
   const std::int64_t newHp =
-      WrongHp(hp ? hp->first : mOldHp, hp ? hp->second : 0, lua ? lua->envent_answer_wrong_hp() : 0);
+      EventTables::WrongAnswerHp(hp ? hp->first : mOldHp, hp ? hp->second : 0, lua ? lua->envent_answer_wrong_hp() : 0);
   GameData::LastHP(newHp);
   if (ui::Component* content = contentPane()) content->SetVisible(false);
   UiNeighbours::setLeaderHp(newHp);
@@ -211,7 +198,7 @@ engine::Routine EventWindow::ShowWrong() {
 
 void EventWindow::ShowGetSkill(std::int32_t buffId) {
   mIsAnimationing = true;
-  const auto buff = Row<Config::buffs>(buffId);
+  const auto buff = RowById<Config::buffs>(buffId);
   if (mIcon2) mIcon2->SetUrl(buff ? UIUrlHelper::BuffIconUrl(buff->icon_id()) : "");
   if (mGetSkillName) mGetSkillName->SetText(buff ? Text(buff->name()) : "");
   auto granted = [this, buffId] {
@@ -292,7 +279,7 @@ void SpecialSkillWindow::OnShown() {
   mId = data ? data->Id : 0;
   mIsTimeMode = data && data->IsTimeMode;
   if (mType) mType->SetSelectedIndex(mId - 1);
-  const auto row = Row<Config::teji>(mId);
+  const auto row = RowById<Config::teji>(mId);
   if (!row) return;
   if (mTitle) mTitle->SetText(Text(row->name()));
   std::vector<std::string> values;
@@ -306,7 +293,7 @@ void SpecialSkillWindow::OnShown() {
 }
 
 void SpecialSkillWindow::Take(bool withAd) {
-  const auto row = Row<Config::teji>(mId);
+  const auto row = RowById<Config::teji>(mId);
   BattleUIEvent e;
   e.eventType = EBattleUIEvent::SpecialSkill;
   e.chooseId = mId;

@@ -51,10 +51,6 @@ class EventWindow : public WindowBase {
   bool mIsAnimationing = false;
   engine::ui::Ptr<engine::ui::Component> mMain;
 
-  // The captain's HP after a wrong answer: current − maximum × percent / 100 (64-bit,
-  // truncating), at least 1.
-  static std::int64_t WrongHp(std::int64_t current, std::int64_t maximum, std::int32_t percent);
-
   void ShowRight();
   engine::Routine ShowWrong();
   void ShowGetSkill(std::int32_t buffId);

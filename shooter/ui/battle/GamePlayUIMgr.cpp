@@ -14,7 +14,6 @@
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/PVPMgr.h"
-#include "shooter/battle/Random.h"
 #include "shooter/battle/input/JoystickControl.h"
 #include "shooter/battle/props/Interactable.h"
 #include "shooter/battle/props/LevelObjects.h"
@@ -23,10 +22,12 @@
 #include "shooter/battle/team/TargetControl.h"
 #include "shooter/battle/ui/EnemyTargetControl.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/hero/EventTables.h"
 #include "shooter/core/App.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/TextLists.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
@@ -51,26 +52,6 @@ UserDataModel* User() { return MainContainer::Instance().Resolve<UserDataModel>(
 
 void Host(const std::string& method, const json& payload = nullptr) {
   UiNeighbours::callHost(method, payload.is_null() ? std::string() : payload.dump(), nullptr);
-}
-
-// The comma-joined ids of "special_events": the numbers, with every other part logged.
-std::vector<std::int32_t> ParseIds(const std::string& text) {
-  std::vector<std::int32_t> ids;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find(',', start), text.size());
-    const std::string part = text.substr(start, end - start);
-    std::size_t used = 0;
-    try {
-      const int id = std::stoi(part, &used);
-      if (used != part.size()) throw std::invalid_argument(part);
-      ids.push_back(id);
-    } catch (const std::exception&) {
-      engine::Log::Warning("special_events: \"" + part + "\" is not an id; skipped");
-    }
-    start = end + 1;
-  }
-  return ids;
 }
 
 template <class E>
@@ -157,7 +138,6 @@ void GamePlayUIMgr::InitNewBattle(bool isContinue) {
 
   const std::int32_t chapter = GameData::Chapter();
   const auto row = LevelRow(chapter);
-  if (row) mSpecialEvents.assign(row->event_question_id().begin(), row->event_question_id().end());
 
   if (isContinue) {
     mCurFreeChickenNum = ExPrefs::GetInt(kFreeChickenNum, 0);
@@ -166,13 +146,9 @@ void GamePlayUIMgr::InitNewBattle(bool isContinue) {
     mRebirthGemTimes = ExPrefs::GetInt(kRebirthGemTimes, 0);
     mHasRebirthTimes = ExPrefs::GetInt(kHasRebirthTimes, 0);
     mExtraChickenNum = ExPrefs::GetInt(kExtraChickenNum, 0);
-    const std::string drawn = engine::Prefs::GetString(kSpecialEvents, "");
-    if (!drawn.empty()) {
-      for (const std::int32_t id : ParseIds(drawn)) {
-        mHasSpecialEvents.push_back(id);
-        std::erase(mSpecialEvents, id);
-      }
-    }
+    mHasSpecialEvents = ParseList<std::int32_t>(engine::Prefs::GetString(kSpecialEvents, ""), [](std::string_view part) {
+      engine::Log::Warning("special_events: \"" + std::string(part) + "\" is not an id; skipped");
+    });
   } else {
     CurFreeChickenNum(0);
     CurSpecialEventRate(0.0f);
@@ -181,6 +157,7 @@ void GamePlayUIMgr::InitNewBattle(bool isContinue) {
     HasRebirthTimes(0);
     ExtraChickenNum(0);
   }
+  mSpecialEvents = EventTables::QuestionPool(row.get(), chapter, mHasSpecialEvents);
 
   hasFUI = true;
 
@@ -397,16 +374,12 @@ void GamePlayUIMgr::CheckShowNextUI() {
     PreUI();
     UiNeighbours::openActive1RulesWindow();
   }
-  try {
-    const auto yoke = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::unlock_sys>(), 9);
-    const std::int32_t chapter = GameData::Chapter();
-    const UserDataModel* user = User();
-    if (yoke && user && chapter == yoke->unlock_condition() && user->curLevelIndex == chapter) {
-      PreUI();
-      UiNeighbours::openYokeRulesWindow(1);
-    }
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
+  const auto yoke = RowById<Config::unlock_sys>(9);
+  const std::int32_t chapter = GameData::Chapter();
+  const UserDataModel* user = User();
+  if (yoke && user && chapter == yoke->unlock_condition() && user->curLevelIndex == chapter) {
+    PreUI();
+    UiNeighbours::openYokeRulesWindow(1);
   }
 }
 
@@ -446,9 +419,11 @@ void GamePlayUIMgr::ShowBarrageUI(const NotifyBarrage& data) {
 }
 
 void GamePlayUIMgr::ShowBarrageUI() {
-  const std::int32_t type = Random::Range(0, 5);
+  if (!m_barrageUI) return;
+  // From the comments' own source: a debug comment changes none of the battle's draws.
+  const std::int32_t type = m_barrageUI->Draws().Range(0, 5);
   engine::Log::Info("弹幕类型：" + std::to_string(type));
-  if (m_barrageUI) m_barrageUI->ShowBarrage(type, ".....这是一个弹幕.........");
+  m_barrageUI->ShowBarrage(type, ".....这是一个弹幕.........");
 }
 
 void GamePlayUIMgr::FirstShowGuideTips() {

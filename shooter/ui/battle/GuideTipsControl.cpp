@@ -1,14 +1,17 @@
 #include "shooter/ui/battle/GuideTipsControl.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/hero/EventTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 
 namespace XGame {
@@ -17,16 +20,10 @@ namespace ui = engine::ui;
 
 namespace {
 
+// The level's row; a missing one is logged by the store.
 std::shared_ptr<const Config::battle_guild_tips::Record> RowOf(std::int32_t lv) {
-  try {
-    const auto table = CfgMgr::GetTable<Config::battle_guild_tips>();
-    for (const auto& row : table->records()) {
-      if (row.lv() == lv) return {table, &row};
-    }
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-  }
-  return nullptr;
+  const auto table = TableOf<Config::battle_guild_tips>();
+  return table ? CfgMgr::GetRecordByLv(table, lv) : nullptr;
 }
 
 }  // namespace
@@ -45,27 +42,23 @@ GuideTipsControl::GuideTipsControl(ui::Component& hud) {
 void GuideTipsControl::NewLv() {
   mDic.clear();
   mStaText.clear();
-  const auto row = RowOf(GameData::ChapterLv());
-  if (!row) {
-    if (mTips1) mTips1->SetVisible(false);
-    if (mTips2) mTips2->SetVisible(false);
-    return;
-  }
-  const auto show = [this](const ui::Ptr<ui::Component>& tip, std::int32_t type, const std::string& key,
-                           const std::string& label) {
+  const EventTables::GuideTips tips = EventTables::GuideTipsOf(RowOf(GameData::ChapterLv()).get());
+  const auto show = [this, &tips](const ui::Ptr<ui::Component>& tip, const std::optional<EventTables::GuideTip>& shown,
+                                  int which) {
     if (!tip) return;
-    tip->SetVisible(type > 0);
-    if (type <= 0) return;
-    mDic[type] = tip;
-    if (auto text = tip->GetChild<ui::TextField>("Text")) text->SetText(LanguagesTool::GetString(key));
+    tip->SetVisible(shown.has_value());
+    if (!shown) return;
+    if (auto text = tip->GetChild<ui::TextField>("Text")) text->SetText(LanguagesTool::GetString(shown->text));
     if (auto anim = tip->GetChild<ui::MovieClip>("Anim")) {
       anim->SetPlaying(false);
       anim->SetFrame(0);
     }
-    mStaText[type] = label;
+    if (tips.TipOf(shown->type) != which) return;  // the other tip takes this task
+    mDic[shown->type] = tip;
+    mStaText[shown->type] = shown->label;
   };
-  show(mTips1, row->tips1_type(), row->tips1(), row->tips1_sta());
-  show(mTips2, row->tips2_type(), row->tips2(), row->tips2_sta());
+  show(mTips1, tips.first, 1);
+  show(mTips2, tips.second, 2);
 }
 
 void GuideTipsControl::FinishTask(std::int32_t type) {

@@ -43,13 +43,6 @@ constexpr float kTipRise = 130.0f;
 constexpr double kTipGap = 0.4;
 constexpr int kTipSortingOrder = 100;
 
-std::int32_t LivingEnemies() {
-  const PVPMgr* pvp = PVPMgr::Ins();
-  if (!pvp) return 0;
-  return static_cast<std::int32_t>(
-      std::count_if(pvp->Enemys.begin(), pvp->Enemys.end(), [](const auto& e) { return bool(e); }));
-}
-
 bool IsLiving(const Enemy* enemy) {
   const PVPMgr* pvp = PVPMgr::Ins();
   if (!pvp || !enemy) return false;
@@ -100,13 +93,7 @@ void GamePlayUIMgr::CheckShowEnemyIcon() {
     it = mEtcs.erase(it);
   }
   std::int32_t limit = 0;
-  try {
-    if (const auto settings = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::settings>(), 1)) {
-      limit = settings->show_monster_site();
-    }
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-  }
+  if (const auto settings = RowById<Config::settings>(1)) limit = settings->show_monster_site();
   if (LivingEnemies() > limit) return;
   for (const auto& enemy : pvp->Enemys) {
     if (enemy && !mEtcs.contains(enemy.get())) GetOneEtc(enemy.get());
@@ -285,12 +272,7 @@ void GamePlayUIMgr::OnSpecialSkillChange(SpecialSkillChangeEvent& /*e*/) {
 engine::Routine GamePlayUIMgr::ShowSpecialSkillTips() {
   if (TeJiMgr::GetCurrentID() != 1 || !mCom) co_return;
   if (mSpecialSkillTips.empty()) {
-    std::shared_ptr<const Config::teji::Record> row;
-    try {
-      row = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::teji>(), 1);
-    } catch (const NoConfigTableError& e) {
-      engine::Log::Error(e.what());
-    }
+    const auto row = RowById<Config::teji>(1);
     if (!row) co_return;
     if (row->add_value_size() == 0) engine::Log::Warning("special skill tips: teji 1 has no add_value");
     for (int i = 0; i < row->add_value_size(); ++i) {

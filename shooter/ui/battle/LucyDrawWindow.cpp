@@ -9,7 +9,6 @@
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Transition.h"
-#include "shooter/battle/level/NPC.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/ChangeCommands.h"
@@ -18,6 +17,7 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
@@ -44,14 +44,11 @@ std::int32_t AdTimes() {
 }
 
 std::shared_ptr<const Config::buffs::Record> BuffRow(std::int32_t id) {
-  try {
-    auto row = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::buffs>(), id);
-    if (!row) engine::Log::Error("lucky draw: buffs has no row " + std::to_string(id));
-    return row;
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
+  const auto table = TableOf<Config::buffs>();
+  if (!table) return nullptr;
+  auto row = CfgMgr::GetRecordById(table, id);
+  if (!row) engine::Log::Error("lucky draw: buffs has no row " + std::to_string(id));
+  return row;
 }
 
 template <class E>
@@ -101,7 +98,7 @@ engine::Routine WaitHideAsync(std::shared_ptr<LucyDrawWindow> w) {
     UIHelper::UnLock();
     co_return;
   }
-  NPCShangRen::ChouJiangDone(true);
+  UiNeighbours::lotteryDone(true);
   w->mToShowAd = !w->mIsAd && AdTimes() > 0;
   UIHelper::UnLock();
   BattleUIEvent answer;

@@ -13,6 +13,7 @@
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/SoundHelper.h"
+#include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/PromptWindow.h"
 #include "shooter/ui/framework/UIHelper.h"
@@ -31,16 +32,12 @@ ui::Ptr<ui::Component> Create(const char* package, const char* name) {
   return std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject(package, name));
 }
 
-void SetPage(ui::Component* from, const char* controller, int page) {
-  if (ui::Controller* c = from ? from->GetController(controller) : nullptr) c->SetSelectedIndex(page);
-}
-
 }  // namespace
 
 void PauseWindow::OnInit() {
   ui::Component* content = SetFullScreenModalContent(kPackage, "PauseWindow");
   if (!content) return;
-  SetPage(content, "state", GameData::Chapter() != 0 ? 1 : 0);
+  UIHelper::SetPage(content, "state", GameData::Chapter() != 0 ? 1 : 0);
   mBuffPanel = content->GetChildByPath<ui::Component>("List.BuffPanel");
   mChickenPanel = content->GetChildByPath<ui::Component>("List.ChickenPanel");
   CheckSetLanguage();
@@ -57,7 +54,7 @@ void PauseWindow::OnInit() {
     });
   }
   if (auto sound = content->GetChild<ui::Button>("SoundBtn")) {
-    SetPage(sound.get(), "c1", GameData::MainVolume() > 0.0f ? 1 : 0);
+    UIHelper::SetPage(sound.get(), "c1", GameData::MainVolume() > 0.0f ? 1 : 0);
     sound->onClick().Set([this] { OnSound(); });
   }
 }
@@ -84,12 +81,7 @@ void PauseWindow::OnShown() {
 void PauseWindow::ShowBuffs() {
   std::vector<std::int32_t> icons;
   if (GameData::IsXianDanActive()) icons.push_back(kElixirIcon);
-  std::shared_ptr<const Config::buffs> table;
-  try {
-    table = CfgMgr::GetTable<Config::buffs>();
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-  }
+  const auto table = TableOf<Config::buffs>();
   for (const std::int32_t id : UiNeighbours::addedBuffs()) {
     const auto row = table ? CfgMgr::GetRecordById(table, id) : nullptr;  // a missing row is logged
     if (row) icons.push_back(row->icon_id());
@@ -116,12 +108,7 @@ void PauseWindow::ShowChicks() {
   const int m = static_cast<int>(squad.size());
   mChickenPanel->SetHeight(static_cast<float>(m == 0 ? CHICKEN_ITEM_H : (m - 1) / 4 * CHICKEN_ITEM_H + CHICKEN_ITEM_H));
   const float w = mChickenPanel->width();
-  std::shared_ptr<const Config::roles> roles;
-  try {
-    roles = CfgMgr::GetTable<Config::roles>();
-  } catch (const NoConfigTableError& e) {
-    engine::Log::Error(e.what());
-  }
+  const auto roles = TableOf<Config::roles>();
   for (int k = 0; k < m; ++k) {
     const std::int32_t id = squad[static_cast<std::size_t>(k)];
     auto card = Create("Common", "ChickenItem");
@@ -131,7 +118,7 @@ void PauseWindow::ShowChicks() {
     auto mask = Create(kPackage, "YokeMask");
     if (mask) {
       card->AddChild(mask);
-      SetPage(mask.get(), "state", ModelHelper::YokeLv(id));
+      UIHelper::SetPage(mask.get(), "state", ModelHelper::YokeLv(id));
     }
     const auto& members = GameData::AllMember();
     const auto member = members.find(id);
@@ -146,7 +133,7 @@ void PauseWindow::ShowChicks() {
     if (auto bg = card->GetChild<ui::Loader>("Bg")) bg->SetUrl(UIUrlHelper::CardBg(quality));
     if (auto lv = card->GetChild<ui::TextField>("lv")) lv->SetText(std::to_string(std::max(UIHelper::GetChickenShowLv(id), 1)));
     if (auto tint = card->GetChild("n15")) tint->SetColor(UIHelper::GetChickenColorById(id));
-    SetPage(card.get(), "lvMax", member->second.Lv.Value() >= role->max_hp_size() - 1 ? 1 : 0);
+    UIHelper::SetPage(card.get(), "lvMax", member->second.Lv.Value() >= role->max_hp_size() - 1 ? 1 : 0);
     if (mask && ModelHelper::YokeUnLock()) {
       ui::Component* target = card.get();
       const int column = k % 4;
@@ -165,7 +152,7 @@ void PauseWindow::ShowBond(ui::Component* card, std::int32_t chickId, int column
         des->SetText(LanguagesTool::GetString("chicken_yoke" + std::to_string(chickId) + "_" + std::to_string(lv)));
       }
     }
-    SetPage(bubble.get(), "yoke_lv", ModelHelper::YokeLv(chickId));
+    UIHelper::SetPage(bubble.get(), "yoke_lv", ModelHelper::YokeLv(chickId));
   }
   ui::Root::Instance()->ShowPopup(pop, card, ui::PopupDirection::Up);
 }
@@ -211,7 +198,7 @@ void PauseWindow::Quit() {
   std::vector<std::string> buffs;
   for (const std::int32_t id : UiNeighbours::addedBuffs()) buffs.push_back(std::to_string(id));
   const BattleDataModel* battle = ModelHelper::GetBattleData();
-  GameMgr::FinishCurrentGame();
+  UiNeighbours::finishCurrentGame();
   UIHelper::BackMain();
   StatisticalHelper::BattleEndB("中途退出", hp ? static_cast<float>(hp->first) : 0.0f, chicks, buffs,
                                 battle ? battle->gold() : 0);

@@ -110,16 +110,18 @@ void RebirthWindow::OnAd(AdResult result) {
   StatisticalHelper::AdShowEnd(AdType::Rebirth, static_cast<int>(result), 0);
 }
 
-void RebirthWindow::Revive(std::int32_t type) {
+void RebirthWindow::Revive(std::int32_t type, bool resend) {
   mRequest.Stop();
-  mRequest = engine::StartRoutine(RebirthAsync(type));
+  mRequest = engine::StartRoutine(RebirthAsync(type, resend));
 }
 
-void RebirthWindow::OnReconnnect() { Revive(mTmpType); }
+// The server may have charged the first request before the link went: the local gems no
+// longer say whether the revive can be paid, so the server's answer decides.
+void RebirthWindow::OnReconnnect() { Revive(mTmpType, true); }
 
-engine::Routine RebirthWindow::RebirthAsync(std::int32_t type) {
+engine::Routine RebirthWindow::RebirthAsync(std::int32_t type, bool resend) {
   const std::int32_t cost = Lua(&Config::lua::Record::fuhuozuanshi);
-  if (type == kGem && !UIHelper::CheckGem(cost)) co_return;
+  if (type == kGem && !resend && !UIHelper::CheckGem(cost)) co_return;
   mFlag = false;
   MainClient* client = MainClient::Ins();
   if (!client) {

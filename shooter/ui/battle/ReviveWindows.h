@@ -1,10 +1,12 @@
 #pragma once
 // The battle's second-chance windows. RebirthWindow offers a revive for gems or for an ad
-// during a 10-second real-time countdown; a revive is a main-server request (sent again
-// after a reconnection while the link is down), and closing without one ends the battle as
-// lost (GameOverEvnet). AddLifeWindow trades an ad for an extra life (its answer: AddLife 1
-// after the ad, else 0). SkipAdWindow (its data: SkipAdWindowData) skips an ad for gems or
-// hands it over to the ad. Main thread only.
+// during a 10-second real-time countdown; a revive is a main-server request, sent again after
+// a reconnection while the link is down (without the local gem check: the server may have
+// charged the first one already, and its answer decides); closing without one ends the
+// battle as lost (GameOverEvnet). AddLifeWindow trades an ad for an extra life (its answer:
+// AddLife 1 after the ad, else 0). SkipAdWindow (its data: SkipAdWindowData) skips an ad for
+// gems or hands it over to the ad, and closes either way (the ad may reward at once). Main
+// thread only.
 //
 //   UIHelper::ShowWindow<RebirthWindow>();
 //   UIHelper::ShowWindow<SkipAdWindow>(SkipAdWindowData{onAd, EAdType::Rebirth, "", 0});
@@ -38,7 +40,8 @@ class RebirthWindow : public WindowBase {
   engine::ui::Ptr<engine::ui::Button> mAdBtn;
   std::int32_t mTmpType = 0;
 
-  engine::Routine RebirthAsync(std::int32_t type);
+  // `resend`: the request again after a reconnection, without the local gem check.
+  engine::Routine RebirthAsync(std::int32_t type, bool resend = false);
   engine::Routine RemainingAsync();
   void OnReconnnect();
   void OnAd(UIHelper::EAdCallbackType result);
@@ -51,7 +54,7 @@ class RebirthWindow : public WindowBase {
   void OnHide() override;
 
  private:
-  void Revive(std::int32_t type);
+  void Revive(std::int32_t type, bool resend = false);
   engine::RoutineHandle mCountdown;
   engine::RoutineHandle mRequest;
   engine::Connection mReconnected;

@@ -13,6 +13,7 @@
 #include "shooter/live/model/XBackPackageModel.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 
 namespace XGame {
@@ -43,14 +44,6 @@ const XServerData::Item* ShopEntry(std::int32_t itemId) {
 
 ui::Color ColourOf(const std::string& html) { return ui::Color::FromHex(html).value_or(ui::Color::White()); }
 
-void SetText(const ui::Component* com, const std::string& path, const std::string& text) {
-  if (auto field = com->GetChildByPath<ui::TextField>(path)) field->SetText(text);
-}
-
-void SetPage(ui::Component* com, const std::string& controller, int page) {
-  if (auto* c = com ? com->GetController(controller) : nullptr) c->SetSelectedIndex(page);
-}
-
 void PlayReverse(ui::Transition* t) {
   if (t) t->PlayReverse();
 }
@@ -72,9 +65,12 @@ void SetIcon(const ui::Component* com, const Config::item::Record& row) {
   if (auto loader = com->GetChildByPath<ui::Loader>("n7.n1")) loader->SetUrl(UIUrlHelper::CardIconUrl(row.icon_name()));
 }
 
-// The name waits for the card model, one frame at a time.
+// The name waits for the card model, one frame at a time, while its field lives.
 engine::Routine ApplyName(std::weak_ptr<ui::TextField> weak, std::int32_t id) {
-  while (!XBackPackageModel::Ins()) co_await engine::NextFrame{};
+  while (!XBackPackageModel::Ins()) {
+    if (const auto f = weak.lock(); !f || f->isDisposed()) co_return;
+    co_await engine::NextFrame{};
+  }
   auto f = weak.lock();
   if (!f || f->isDisposed()) co_return;
   const auto* row = ItemRow(id);
@@ -92,9 +88,9 @@ engine::Routine ApplyName(std::weak_ptr<ui::TextField> weak, std::int32_t id) {
 
 // --- The name line
 
-void XBackPackage::UpdateNameColor(ui::Ptr<ui::TextField> field, std::int32_t itemId) {
-  if (!field) return;
-  engine::StartRoutine(ApplyName(field, itemId));
+engine::RoutineHandle XBackPackage::UpdateNameColor(ui::Ptr<ui::TextField> field, std::int32_t itemId) {
+  if (!field) return {};
+  return engine::StartRoutine(ApplyName(field, itemId));
 }
 
 void XBackPackage::ConfirmDaily(std::function<void()> send, std::function<void()> cancel) {
@@ -166,16 +162,16 @@ void XBackPackageItem::InitUI(ui::Ptr<ui::Component> com, std::int32_t index) {
   if (index != 0) {
     if (model) RenderPaid();
   } else {
-    SetPage(m_Com.get(), "c1", 3);
-    if (!CoolingDown()) SetPage(m_Com->GetChild<ui::Component>("n14").get(), "c1", 0);
-    SetText(m_Com.get(), "n2", LanguagesTool::GetString("item_name"));
+    UIHelper::SetPage(m_Com.get(), "c1", 3);
+    if (!CoolingDown()) UIHelper::SetPage(m_Com->GetChild<ui::Component>("n14").get(), "c1", 0);
+    UIHelper::SetText(m_Com.get(), "n2", LanguagesTool::GetString("item_name"));
     m_usable = model != nullptr;
     if (auto free = m_Com->GetChild("n14")) free->onClick().Set([this](ui::EventContext& c) { OnTap(c); });
   }
 
   if (auto pic = m_Com->GetChild("n7")) pic->onClick().Set([this](ui::EventContext& c) { OnTap(c); });
   if (auto send = m_Com->GetChild<ui::Component>("n12")) {
-    SetText(send.get(), "n1", LanguagesTool::GetString("send"));
+    UIHelper::SetText(send.get(), "n1", LanguagesTool::GetString("send"));
     send->onClick().Set([this] {
       engine::Log::Info("发送卡牌1");
       OnSendClick();
@@ -215,19 +211,19 @@ void XBackPackageItem::RenderPaid() {
     engine::Log::Warning("XBackPackageItem: slot " + std::to_string(m_index) + " card " + std::to_string(m_itemId) +
                          (row ? " has no shop entry" : " has no item row") + ", not sendable");
     if (name) name->SetText("");
-    SetText(m_Com.get(), "n1.n1", "");
+    UIHelper::SetText(m_Com.get(), "n1.n1", "");
     return;
   }
   m_usable = true;
   std::string shown;
   if (shop->cardtype <= 0) {
-    SetPage(m_Com.get(), "c1", 1);
+    UIHelper::SetPage(m_Com.get(), "c1", 1);
     shown = std::to_string(shop->price);
-    SetText(m_Com.get(), "n9", shown);
+    UIHelper::SetText(m_Com.get(), "n9", shown);
   } else {
-    SetPage(m_Com.get(), "c1", 0);
+    UIHelper::SetPage(m_Com.get(), "c1", 0);
     shown = std::to_string(shop->cardnum);
-    SetText(m_Com.get(), "n8", shown);
+    UIHelper::SetText(m_Com.get(), "n8", shown);
   }
   SetIcon(m_Com.get(), *row);
   if (auto desc = m_Com->GetChildByPath<ui::TextField>("n1.n1")) {
@@ -377,7 +373,7 @@ void XBackPackageItem::CountDownTime() {
   if (!m_Com || m_Com->isDisposed()) return;
   auto mask = m_Com->GetChild<ui::Component>("n14");
   if (!mask) return;
-  SetPage(mask.get(), "c1", 1);
+  UIHelper::SetPage(mask.get(), "c1", 1);
   if (m_coolDown) m_coolDown->Kill();
   std::weak_ptr<ui::Component> weakMask = mask;
   m_coolDown = ui::UiTweens::To(
@@ -387,12 +383,12 @@ void XBackPackageItem::CountDownTime() {
         if (!m || m->isDisposed()) return;
         if (auto clock = m->GetChild<ui::Image>("n3")) clock->SetFillAmount(fill);
         const int s = static_cast<int>(std::trunc(fill * 10)) + 1;
-        SetText(m.get(), "n4", (s >= 10 ? "00:" : "00:0") + std::to_string(s));
+        UIHelper::SetText(m.get(), "n4", (s >= 10 ? "00:" : "00:0") + std::to_string(s));
       },
       engine::Ease::Linear);
   m_coolDown->OnComplete([this, weakMask] {
     m_coolDown = nullptr;
-    if (auto m = weakMask.lock(); m && !m->isDisposed()) SetPage(m.get(), "c1", 0);
+    if (auto m = weakMask.lock(); m && !m->isDisposed()) UIHelper::SetPage(m.get(), "c1", 0);
     ApplyTouch();
   });
   ApplyTouch();
@@ -442,9 +438,9 @@ XBackPackage::XBackPackage(ui::Component* hud) {
   }
   if (model) model->SetItemsFlyAnim(std::move(anims));
 
-  SetPage(m_backPackageComp.get(), "c1", 1);
-  SetText(m_backPackageComp.get(), "n7", LanguagesTool::GetString("mybag1"));
-  SetText(m_backPackageComp.get(), "n5", LanguagesTool::GetString("mybag"));
+  UIHelper::SetPage(m_backPackageComp.get(), "c1", 1);
+  UIHelper::SetText(m_backPackageComp.get(), "n7", LanguagesTool::GetString("mybag1"));
+  UIHelper::SetText(m_backPackageComp.get(), "n5", LanguagesTool::GetString("mybag"));
   m_emptyCtr = m_backPackageComp->GetController("c2");
   if (m_emptyCtr) m_emptyCtr->SetSelectedIndex(0);
   m_closeBtn = m_backPackageComp->GetChild("n9");
@@ -467,7 +463,7 @@ XBackPackage::XBackPackage(ui::Component* hud) {
       engine::Log::Info("打开背包00");
       m_isBag = true;
       if (m_closeBtn) m_closeBtn->SetVisible(true);
-      SetPage(m_backPackageComp.get(), "c1", 0);
+      UIHelper::SetPage(m_backPackageComp.get(), "c1", 0);
       m_selectIndex = -1;
       RefreshList2();
       SoundHelper::PlaySound("Button_on");
@@ -488,7 +484,7 @@ XBackPackage::~XBackPackage() {
 
 void XBackPackage::CloseBag(bool refresh) {
   m_isBag = false;
-  SetPage(m_backPackageComp.get(), "c1", 1);
+  UIHelper::SetPage(m_backPackageComp.get(), "c1", 1);
   if (m_closeBtn) m_closeBtn->SetVisible(false);
   if (refresh) {
     RefreshList2();
@@ -544,7 +540,7 @@ void XBackPackage::RefreshItemUI(int index, ui::Node* node) {
 
   std::weak_ptr<int> alive = m_alive;
   if (auto send = entry->GetChild<ui::Component>("n12")) {
-    SetText(send.get(), "n1", LanguagesTool::GetString("send"));
+    UIHelper::SetText(send.get(), "n1", LanguagesTool::GetString("send"));
     send->onClick().Set([this, alive, itemId] {
       if (!alive.expired()) OnSendClick(itemId);
     });
@@ -563,8 +559,8 @@ void XBackPackage::RefreshItemUI(int index, ui::Node* node) {
     });
   }
   if (ShopEntry(rowId)) {
-    SetPage(entry, "c1", m_isBag ? 2 : 0);
-    SetText(entry, m_isBag ? "n10" : "n8", std::to_string(GetBackNumberById(itemId)));
+    UIHelper::SetPage(entry, "c1", m_isBag ? 2 : 0);
+    UIHelper::SetText(entry, m_isBag ? "n10" : "n8", std::to_string(GetBackNumberById(itemId)));
   }
 }
 

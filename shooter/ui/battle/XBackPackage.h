@@ -106,9 +106,10 @@ class XBackPackage {
   static std::int32_t GetBackNumberById(std::int32_t itemId);
   // The battle is on its last wave: a card sent now would come too late.
   static bool LastWave();
-  // The card's name in its colour and stroke; the item's row is looked up without the
-  // store's error line (a missing row logs one line and empties the field).
-  static void UpdateNameColor(engine::ui::Ptr<engine::ui::TextField> field, std::int32_t itemId);
+  // The card's name in its colour and stroke, once the card model exists (the wait ends
+  // with the field); the item's row is looked up without the store's error line (a missing
+  // row logs one line and empties the field). The handle of the routine that sets it.
+  static engine::RoutineHandle UpdateNameColor(engine::ui::Ptr<engine::ui::TextField> field, std::int32_t itemId);
   // Runs `send` at once when a card already went out today, else stores today and asks;
   // `cancel` runs when the viewer declines.
   static void ConfirmDaily(std::function<void()> send, std::function<void()> cancel);

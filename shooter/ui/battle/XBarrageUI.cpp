@@ -1,7 +1,9 @@
 #include "shooter/ui/battle/XBarrageUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/text/Format.h"
@@ -11,7 +13,6 @@
 #include "engine/ui/Timers.h"
 #include "engine/ui/UiTweens.h"
 #include "engine/ui/Widgets.h"
-#include "shooter/battle/Random.h"
 
 namespace XGame {
 
@@ -26,16 +27,22 @@ struct XBarrageUI::Lanes : std::enable_shared_from_this<Lanes> {
   ui::Component* m_Gcom = nullptr;
   std::string m_dec;
   // Per lane: every item placed and not yet cleared, in arrival order. An item lets go of its
-  // slot when its flight ends; the slot keeps its place, so positions stay as they were.
-  std::array<std::vector<ui::Ptr<ui::Component>>, kLanes> m_totals;
+  // slot when its flight ends; ended slots ahead of the latest started item leave the queue
+  // (m_animIndex moves with them), so a lane in a flood holds only what flies and waits.
+  std::array<std::deque<ui::Ptr<ui::Component>>, kLanes> m_totals;
   std::array<std::int32_t, kLanes> m_animIndex{1, 1, 1, 1, 1};
   std::size_t m_dropped = 0;
+  engine::Random m_draws{engine::Random::EntropySeed()};
 
   void RefreshUI1(const std::string& dec);
   void RefreshUI2(const std::string& dec);
   ui::Ptr<ui::Component> Make(const char* component, const char* name, std::size_t lane);
-  bool Full(std::size_t lane);
-  std::size_t GetRandomIndex() const;
+  // The lane for the next comment, or none (the comment is dropped) when it would not start
+  // within one crossing of the screen in any lane.
+  std::optional<std::size_t> TakingLane();
+  bool Takes(std::size_t lane) const;
+  void Drop();
+  std::size_t GetRandomIndex();
   std::size_t GetLessList() const;
   void AddList(std::size_t lane, const ui::Ptr<ui::Component>& item);
   void ShowBarrageItem(std::size_t lane, const ui::Ptr<ui::Component>& item);
@@ -56,6 +63,7 @@ std::size_t XBarrageUI::QueueLength(std::size_t lane) const {
   return lane < kLanes ? m_lanes->m_totals[lane].size() : 0;
 }
 std::int32_t XBarrageUI::AnimIndex(std::size_t lane) const { return lane < kLanes ? m_lanes->m_animIndex[lane] : 0; }
+engine::Random& XBarrageUI::Draws() { return m_lanes->m_draws; }
 
 void XBarrageUI::ShowBarrage(EBarrageType type, const std::string& dec) {
   m_lanes->m_dec = dec;
@@ -73,21 +81,47 @@ ui::Node* XBarrageUI::Lanes::Mover(ui::Component* item) {
   return nullptr;
 }
 
-bool XBarrageUI::Lanes::Full(std::size_t lane) {
-  const std::size_t started = static_cast<std::size_t>(m_animIndex[lane]);
-  const std::size_t queued = m_totals[lane].size();
-  if (queued < started + MaxWaitingPerLane) return false;
-  if (m_dropped++ == 0) {
-    std::weak_ptr<Lanes> weak = weak_from_this();
-    ui::Timers::Instance().Add({this, "drops"}, 1.0f, 1, [weak] {
-      if (auto self = weak.lock()) {
-        engine::Log::Warning(engine::text::Format("bullet comments: {0} dropped in a second, every lane full",
-                                                  self->m_dropped));
-        self->m_dropped = 0;
-      }
-    });
+bool XBarrageUI::Lanes::Takes(std::size_t lane) const {
+  const auto& queue = m_totals[lane];
+  if (queue.empty()) return true;
+  const float W = ui::Root::Instance()->width();
+  const auto started = static_cast<std::size_t>(m_animIndex[lane]);
+  float backlog = 0.0f;
+  // The way the latest started item has left to its hand-over point, then each waiting one.
+  if (started >= 1 && started <= queue.size() && queue[started - 1]) {
+    if (const ui::Node* mover = Mover(queue[started - 1].get())) {
+      backlog += std::max(0.0f, mover->x() - (W - mover->width()));
+    }
   }
-  return true;
+  for (std::size_t i = started; i < queue.size() && backlog <= W; ++i) {
+    const ui::Node* mover = queue[i] ? Mover(queue[i].get()) : nullptr;
+    backlog += std::max(mover ? mover->width() : 0.0f, 1.0f);
+  }
+  return backlog <= W;
+}
+
+std::optional<std::size_t> XBarrageUI::Lanes::TakingLane() {
+  const std::size_t lane = GetRandomIndex();
+  if (Takes(lane)) return lane;
+  // The least-filled of the lanes that take it, the lowest on a tie.
+  std::optional<std::size_t> other;
+  for (std::size_t i = 0; i < kLanes; ++i) {
+    if (i != lane && (!other || m_totals[i].size() < m_totals[*other].size()) && Takes(i)) other = i;
+  }
+  if (!other) Drop();
+  return other;
+}
+
+void XBarrageUI::Lanes::Drop() {
+  if (m_dropped++ != 0) return;
+  std::weak_ptr<Lanes> weak = weak_from_this();
+  ui::Timers::Instance().Add({this, "drops"}, 1.0f, 1, [weak] {
+    if (auto self = weak.lock()) {
+      engine::Log::Warning(
+          engine::text::Format("bullet comments: {0} dropped in a second, every lane full", self->m_dropped));
+      self->m_dropped = 0;
+    }
+  });
 }
 
 ui::Ptr<ui::Component> XBarrageUI::Lanes::Make(const char* component, const char* name, std::size_t lane) {
@@ -108,28 +142,28 @@ ui::Ptr<ui::Component> XBarrageUI::Lanes::Make(const char* component, const char
 }
 
 void XBarrageUI::Lanes::RefreshUI1(const std::string& dec) {
-  const std::size_t lane = GetRandomIndex();
-  if (Full(lane)) return;
-  auto item = Make("News4", kNews4, lane);
+  const std::optional<std::size_t> lane = TakingLane();
+  if (!lane) return;
+  auto item = Make("News4", kNews4, *lane);
   if (!item) return;
   if (auto text = item->GetChild<ui::TextField>("n0")) text->SetText(dec);
-  AddList(lane, item);
+  AddList(*lane, item);
 }
 
 void XBarrageUI::Lanes::RefreshUI2(const std::string& dec) {
-  const std::size_t lane = GetRandomIndex();
-  if (Full(lane)) return;
-  auto item = Make("News1", kNews1, lane);
+  const std::optional<std::size_t> lane = TakingLane();
+  if (!lane) return;
+  auto item = Make("News1", kNews1, *lane);
   if (!item) return;
-  AddList(lane, item);
+  AddList(*lane, item);
   // Set after queueing: an item that starts at once flies by the group's width before the text.
   if (auto text = item->GetChild<ui::TextField>("n4")) text->SetText(dec);
 }
 
-std::size_t XBarrageUI::Lanes::GetRandomIndex() const {
+std::size_t XBarrageUI::Lanes::GetRandomIndex() {
   std::size_t empty = 0;
   for (const auto& queue : m_totals) empty += queue.empty() ? 1 : 0;
-  if (empty >= 4) return static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(kLanes)));
+  if (empty >= 4) return static_cast<std::size_t>(m_draws.Range(0, static_cast<std::int32_t>(kLanes)));
   return GetLessList();
 }
 
@@ -208,8 +242,14 @@ void XBarrageUI::Lanes::Release(std::size_t lane, const ui::Ptr<ui::Component>& 
       break;
     }
   }
-  const std::int32_t k = m_animIndex[lane];
-  if (static_cast<std::size_t>(k) < queue.size()) return;
+  if (static_cast<std::size_t>(m_animIndex[lane]) < queue.size()) {
+    // Items still wait: ended slots ahead of the latest started one leave the queue.
+    while (m_animIndex[lane] > 1 && !queue.front()) {
+      queue.pop_front();
+      --m_animIndex[lane];
+    }
+    return;
+  }
   queue.clear();
   m_animIndex[lane] = 1;
 }

@@ -5,8 +5,11 @@
 // are empty, else the least-filled, the lowest on a tie) and flown from the right edge to the
 // left at about 144 units a second on scaled time. A lane's next item starts when the one
 // before it has fully entered the screen; an item is disposed when its flight ends. A lane
-// holds at most MaxWaitingPerLane comments that have not started; a comment beyond that is
-// dropped, and the drops are told in one log line per second.
+// takes a comment only while it would start within one crossing of the screen (the way left
+// to the latest item's hand-over and the widths of those waiting, at most the screen's
+// width); in a flood the rest are dropped (the other lanes are tried first), and the drops are
+// told in one log line per second. Lanes are drawn from a generator of their own, so
+// comments never change the battle's seeded draws.
 //
 //   XBarrageUI lanes(hud);
 //   lanes.ShowBarrage(0, text);   // text as rich text: escape viewer texts first
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/ui/Component.h"
 
 namespace XGame {
@@ -33,8 +37,6 @@ class XBarrageUI {
   static constexpr std::size_t kLanes = 5;
   // UI units a second, before the flight time is cut to whole seconds.
   static constexpr float kSpeed = 144.0f;
-  // Setting: comments that may wait in one lane.
-  static inline std::size_t MaxWaitingPerLane = 30;
 
   explicit XBarrageUI(engine::ui::Component* com);
   ~XBarrageUI();
@@ -49,6 +51,8 @@ class XBarrageUI {
   std::size_t QueueLength(std::size_t lane) const;
   // 1-based queue position of the item the lane started last.
   std::int32_t AnimIndex(std::size_t lane) const;
+  // The comments' own random source (lanes, the debug comment's type).
+  engine::Random& Draws();
   static constexpr std::array<std::int32_t, kLanes> kHeights{155, 255, 355, 455, 555};
 
   struct Lanes;

@@ -103,7 +103,8 @@ ui::ChildDesign ReadChild(const json& entry, const std::set<std::string>& compon
     if (child.kind == ui::Kind::List) {
       child.defaultItem = url;
     } else if (child.kind == ui::Kind::Component || child.kind == ui::Kind::Button ||
-               child.kind == ui::Kind::ProgressBar || child.kind == ui::Kind::Loader) {
+               child.kind == ui::Kind::ProgressBar || child.kind == ui::Kind::Loader ||
+               child.kind == ui::Kind::MovieClip) {
       child.url = url;
     } else {
       where.Fail("a " + kind + " has no item");
@@ -121,10 +122,22 @@ ui::ItemDesign ReadComponent(const json& entry, const std::set<std::string>& com
   const std::string kind = Text(entry, "kind", where);
   item.kind = kind.empty() ? ui::Kind::Component : KindOf(kind, where);
   if (item.kind != ui::Kind::Component && item.kind != ui::Kind::Button && item.kind != ui::Kind::ProgressBar &&
-      item.kind != ui::Kind::Image) {
+      item.kind != ui::Kind::Image && item.kind != ui::Kind::MovieClip) {
     where.Fail("a component of kind \"" + kind + "\"");
   }
-  if (item.kind == ui::Kind::Image && entry.contains("children")) where.Fail("an image has no children");
+  if ((item.kind == ui::Kind::Image || item.kind == ui::Kind::MovieClip) && entry.contains("children")) {
+    where.Fail("a" + std::string(item.kind == ui::Kind::Image ? "n image" : " movie clip") + " has no children");
+  }
+  if (item.kind == ui::Kind::MovieClip) {
+    if (const auto frames = entry.find("frames"); frames != entry.end()) {
+      if (!frames->is_number_integer() || frames->get<int>() < 1) where.Fail("\"frames\" is a count of 1 or more");
+      item.frameCount = frames->get<int>();
+    }
+    if (const auto interval = entry.find("interval"); interval != entry.end()) {
+      if (!interval->is_number() || interval->get<float>() <= 0) where.Fail("\"interval\" is a time above 0");
+      item.frameInterval = interval->get<float>();
+    }
+  }
   item.customData = Text(entry, "data", where);
   if (const auto size = entry.find("size"); size != entry.end()) {
     if (!size->is_array() || size->size() != 2) where.Fail("\"size\" is [width, height]");

@@ -17,10 +17,12 @@
 //
 // Kinds are the toolkit's ("component", "button", "text", "richtext", "input", "image",
 // "loader", "graph", "list", "progressbar", "movieclip", "group"); a component's own kind may be
-// "component", "button" or "progressbar", or "image" for a picture of the package (a size, no
-// children) that loaders show by its "ui://" address. Children are kept in file order. An item (of a
-// component, button or progress bar child, or the items of a list) is a component of the same
-// outline or a "ui://" address. "data" is the object's custom data. Unknown kinds, duplicate
+// "component", "button" or "progressbar", "image" for a picture of the package (a size, no
+// children) that loaders show by its "ui://" address, or "movieclip" for an animation of the
+// package (a size, "frames": its frame count, "interval": seconds per frame; no children).
+// Children are kept in file order. An item (of a component, button, progress bar, loader or
+// movie clip child, or the items of a list) is a component of the same outline or a "ui://"
+// address. "data" is the object's custom data. Unknown kinds, duplicate
 // child names and missing items are refused with an OutlineError naming package, component and
 // child.
 

@@ -192,6 +192,14 @@ std::string UIHelper::GetText(const std::string& key) {
   return LanguagesTool::GetString(key);
 }
 
+void UIHelper::SetText(const ui::Component* from, std::string_view path, const std::string& text) {
+  if (auto field = from ? from->GetChildByPath<ui::TextField>(path) : nullptr) field->SetText(text);
+}
+
+void UIHelper::SetPage(const ui::Component* from, std::string_view controller, int page) {
+  if (ui::Controller* c = from ? from->GetController(controller) : nullptr) c->SetSelectedIndex(page);
+}
+
 void UIHelper::RecursiveSetLanguage(ui::Component* root, bool isWindow) {
   if (!root) return;
   const std::vector<ui::NodePtr> children = root->children();

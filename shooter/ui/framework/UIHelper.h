@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/routine/Routine.h"
 #include "engine/ui/Types.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/core/services/XSdkMgr.h"
 #include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/UIFormBase.h"
 #include "shooter/ui/framework/WindowBase.h"
@@ -34,8 +36,8 @@ class PromptWindow;
 
 class UIHelper {
  public:
-  // Ad outcomes.
-  enum class EAdCallbackType : int { Reward = 0, Skipped = 1, Failed = 2, Null = 3 };
+  // Ad outcomes, as the platform services report them.
+  using EAdCallbackType = XSdkMgr::EAdCallbackType;
 
   // --- Windows and pages
   // The window of class T (made and registered on first use) with `data`, shown.
@@ -81,6 +83,12 @@ class UIHelper {
   static void parseLanguageDate(engine::ui::Node* com);
   // The text of a key in the current language (the key itself without one).
   static std::string GetText(const std::string& key);
+
+  // --- Children set by code: nothing happens without `from` or without the child.
+  // The text field at the dotted path under `from` shows the text.
+  static void SetText(const engine::ui::Component* from, std::string_view path, const std::string& text);
+  // The controller of `from` by its name shows the page.
+  static void SetPage(const engine::ui::Component* from, std::string_view controller, int page);
 
   // --- Player data
   static void ChangeGold(std::int64_t newValue);

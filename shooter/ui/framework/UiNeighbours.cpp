@@ -28,6 +28,9 @@ void UiNeighbours::UnbindAll() {
   specialEventFx.Unbind();
   reBirth.Unbind();
   addedBuffs.Unbind();
+  finishCurrentGame.Unbind();
+  lotteryDone.Unbind();
+  specialDrawDone.Unbind();
   openActive1RulesWindow.Unbind();
   openYokeRulesWindow.Unbind();
   loadSceneByFullPath.Unbind();
@@ -45,6 +48,8 @@ void UiNeighbours::UnbindAll() {
   clearFramePropIds.Unbind();
   clearRewardAnims.Unbind();
   openGetCaptainWindow.Unbind();
+  showWindow.Unbind();
+  addPage.Unbind();
   createLobbyPage.Unbind();
   showChickenDot.Unbind();
   needShowWeekGuideTips.Unbind();

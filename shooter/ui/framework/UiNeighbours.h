@@ -9,6 +9,7 @@
 //   UiNeighbours::clearBattleHud.Bind([] { GamePlayUIMgr::Ins()->Clear(); });
 //   UiNeighbours::clearBattleHud();
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -115,6 +116,12 @@ struct UiNeighbours {
   static inline Slot<void(float fraction)> reBirth{"PVPMgr.ReBirth"};
   // The buff ids taken in this battle, in order (BuffMgr's list); none without a buff manager.
   static inline Slot<std::vector<std::int32_t>()> addedBuffs{"BuffMgr.ListAddedBuffs"};
+  // GameMgr.FinishCurrentGame: the battle session ends.
+  static inline Slot<void()> finishCurrentGame{"GameMgr.FinishCurrentGame"};
+  // NPCShangRen.ChouJiangDone: the merchant's lottery is answered (or not).
+  static inline Slot<void(bool done)> lotteryDone{"NPCShangRen.ChouJiangDone"};
+  // GameMgr.OnSpecialDrawOk: the level-clear draw is over; the battle goes on.
+  static inline Slot<void()> specialDrawDone{"GameMgr.OnSpecialDrawOk"};
 
   // --- The host and the live-room server
   // A host method by name with its parameters as JSON (empty for none); the host's answer
@@ -179,6 +186,16 @@ struct UiNeighbours {
   static inline Slot<void()> clearRewardAnims{"AnimationHelper.ClearAll"};
   // Opens GetCaptainWindow with the captain id as its data (the captain-gained window).
   static inline Slot<void(std::int32_t id)> openGetCaptainWindow{"GetCaptainWindow"};
+
+  // --- Windows and pages of the roster, shop and progression screens, by class name.
+  // UIHelper.ShowWindow of the window class with its data (none, or a bool for the quest
+  // windows: true when the start-up pop-up queue opened them).
+  static inline Slot<void(const std::string& window, std::any data)> showWindow{"UIHelper.ShowWindow"};
+  // UIFormMgr.AddUIForm of the page class from package and component under `parent`,
+  // synchronously; the page, or none when it cannot be made.
+  static inline Slot<UIFormBase*(const std::string& page, const std::string& package, const std::string& component,
+                                 engine::ui::Component* parent)>
+      addPage{"UIFormMgr.AddUIForm", nullptr};
 
   // --- Lobby pages of the roster, shop and progression screens: the page at lobby position
   // 0 shop, 1 chicks, 3 captains, 4 talents, created in the page-view item (UIFormMgr); none

@@ -2,10 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
+#include "engine/ui/Package.h"
 #include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/TeJiMgr.h"
 #include "shooter/battle/components/AnimationHelper.h"
+#include "shooter/battle/components/UIComponents.h"
+#include "shooter/battle/level/NPC.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/live/FrameModels.h"
@@ -191,6 +194,9 @@ void BindBattleActions() {
     const BuffMgr* buffs = BuffMgr::Existing();
     return buffs ? buffs->GetBuffs() : std::vector<std::int32_t>{};
   });
+  UiNeighbours::finishCurrentGame.Bind([] { GameMgr::FinishCurrentGame(); });
+  UiNeighbours::lotteryDone.Bind([](bool done) { NPCShangRen::ChouJiangDone(done); });
+  UiNeighbours::specialDrawDone.Bind([] { GameMgr::OnSpecialDrawOk.Raise(); });
   UiNeighbours::specialEventFx.Bind([](bool show) {
     if (show) {
       GameMgr::PlayAllEnemyDieFx();
@@ -267,6 +273,8 @@ void InstallUiHooks() {
   XGameModel::screens = &screens;
   LiveHooks::SetCover(&Cover());
   BindCommonButtons();
+  // The battle-pass level widget of the menu page's battle-pass button.
+  engine::ui::ObjectFactory::SetExtension<BpLvCom>("ui://Menu/BpLvCom");
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {
@@ -276,6 +284,13 @@ void InstallUiHooks() {
   CoreHooks::unlockUI = [] { UIHelper::UnLock(); };
   CoreHooks::dataErrTips = [] { UIHelper::DataErrTips(); };
   CoreHooks::clearUIByChangeScene = [] { UIHelper::ClearUIByChangeScene(); };
+#ifdef TREVIK_DEV_TOOLS
+  // The debug overlay's quick win, while a battle's HUD runs.
+  CoreHooks::quickWin = [] {
+    GamePlayUIMgr* hud = GamePlayUIMgr::Instance();
+    if (hud->mHasListener) hud->Skip();
+  };
+#endif
 }
 
 void UninstallUiHooks() {
@@ -291,6 +306,7 @@ void UninstallUiHooks() {
   CoreHooks::clearUIByChangeScene = nullptr;
   CoreHooks::initNewBattle = nullptr;
   CoreHooks::clearGamePlayUI = nullptr;
+  CoreHooks::quickWin = nullptr;
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }

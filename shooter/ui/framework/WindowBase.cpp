@@ -63,7 +63,9 @@ void WindowBase::DoHideAnimation() {
   content->SetAlpha(1);
   std::weak_ptr<ui::Node> self = weak_from_this();
   ui::UiTweens::Fade(content, 0.0f, kFadeSeconds)->SetUnscaled(true)->OnComplete([self] {
-    if (auto window = std::static_pointer_cast<WindowBase>(self.lock()); window && !window->isDisposed()) {
+    // A show during the fade cancelled the hide.
+    if (auto window = std::static_pointer_cast<WindowBase>(self.lock());
+        window && !window->isDisposed() && window->hiding()) {
       window->HideImmediately();
     }
   });

@@ -9,7 +9,8 @@
 // Show: OnShown, the language pass (once per instance), then the content fades in (alpha
 // 0 to 1 in 0.13 s) while it scales to 1.1 in 0.13 s and back to 1.0 in 0.17 s, as one
 // sine-in sequence on unscaled time. Hide: the content stops taking touches, fades from 1 to
-// 0 in 0.13 s on unscaled time, then the window leaves the root (OnHide). Disposing a shown
+// 0 in 0.13 s on unscaled time, then the window leaves the root (OnHide); a show during the
+// fade cancels it and shows the window again with its new data. Disposing a shown
 // window does not run OnHide. A window whose OnInit set no content pane (its component is
 // missing) logs one error and stays hidden. Main thread only.
 

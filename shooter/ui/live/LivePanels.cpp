@@ -14,6 +14,7 @@
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
 namespace XGame {
@@ -23,12 +24,9 @@ using json = nlohmann::json;
 
 namespace {
 
-void SetText(ui::Component* from, const char* path, const std::string& text) {
-  if (!from) return;
-  if (auto field = std::dynamic_pointer_cast<ui::TextField>(from->GetChildByPath(path))) field->SetText(text);
+void SetKey(ui::Component* from, const char* path, const char* key) {
+  UIHelper::SetText(from, path, LanguagesTool::GetString(key));
 }
-
-void SetKey(ui::Component* from, const char* path, const char* key) { SetText(from, path, LanguagesTool::GetString(key)); }
 
 void OnClick(ui::Component* from, const char* path, std::function<void()> action) {
   if (!from) return;
@@ -124,8 +122,8 @@ void XTipsPanel::ShowTips(const std::string& str, TipsType type, std::function<v
     return;
   }
   SetKey(tips.get(), "n3", "dating_pub_tip_33");
-  SetText(tips.get(), "n5", str);
-  SetText(tips.get(), "n9", str);
+  UIHelper::SetText(tips.get(), "n5", str);
+  UIHelper::SetText(tips.get(), "n9", str);
   tips->MakeFullScreen();
   q.show.push_back(tips);
   tips->SetSortingOrder(kSortingOrder);

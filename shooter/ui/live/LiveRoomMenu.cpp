@@ -43,12 +43,9 @@ bool Anchor() {
   return user && user->IsAnchor();
 }
 
-void SetText(ui::Component* from, const char* path, const std::string& text) {
-  if (!from) return;
-  if (auto field = std::dynamic_pointer_cast<ui::TextField>(from->GetChildByPath(path))) field->SetText(text);
+void SetKey(ui::Component* from, const char* path, const char* key) {
+  UIHelper::SetText(from, path, LanguagesTool::GetString(key));
 }
-
-void SetKey(ui::Component* from, const char* path, const char* key) { SetText(from, path, LanguagesTool::GetString(key)); }
 
 void OnClick(const ui::NodePtr& node, std::function<void()> action) {
   if (node) node->onClick().Set(std::move(action));
@@ -347,7 +344,7 @@ void XChooseLeader::RenderListItem(int index, ui::Node* node) {
     const std::int32_t id = c.cfgid();
     const auto row = LeaderRow(id);
     if (auto n7 = item->GetChild("n7")) engine::Log::Info("itemdata==== : " + n7->Describe());
-    SetText(item, "n7", row ? LanguagesTool::GetString(row->name()) : std::string());
+    UIHelper::SetText(item, "n7", row ? LanguagesTool::GetString(row->name()) : std::string());
     if (auto icon = item->GetChildByPath<ui::Loader>("n6.n1")) {
       icon->SetTouchable(false);
       icon->SetUrl(UIUrlHelper::CaptainIconUrl(id));

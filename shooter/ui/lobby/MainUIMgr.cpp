@@ -25,34 +25,18 @@
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/lobby/LobbyData.h"
 #include "shooter/ui/lobby/TopUIControl.h"
 
 namespace XGame {
 
 namespace ui = engine::ui;
+using lobby::Due;
+using lobby::Holds;
+using lobby::UnlockCondition;
+using lobby::User;
 
 namespace {
-
-UserDataModel& User() {
-  auto& container = MainContainer::Instance();
-  if (UserDataModel* user = container.Resolve<UserDataModel>()) return *user;
-  return container.Register(std::make_unique<UserDataModel>());
-}
-
-bool Holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
-
-bool Due(const std::optional<Moment>& at, Moment now) { return at && *at <= now; }
-
-std::optional<int> UnlockCondition(int sysId) {
-  try {
-    if (const auto row = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::unlock_sys>(), sysId)) {
-      return row->unlock_condition();
-    }
-  } catch (const std::exception& e) {
-    engine::Log::Error(e.what());
-  }
-  return std::nullopt;
-}
 
 ui::Color Blend(ui::Color from, ui::Color to, float rate) {
   const auto mix = [rate](std::uint8_t a, std::uint8_t b) {
@@ -322,7 +306,7 @@ void MainUIMgr::CheckChooseChickenDot() {
 
 void MainUIMgr::CheckMainDot() {
   if (mMenuFormIndex < 0) return;
-  const auto* menu = static_cast<const UIFormMenu*>(mUIForms[static_cast<std::size_t>(mMenuFormIndex)]);
+  auto* menu = static_cast<UIFormMenu*>(mUIForms[static_cast<std::size_t>(mMenuFormIndex)]);
   SetTabController(3, "showDot", UIHelper::CanShowDot() && menu->CheckRefreshByTimeDot() ? 1 : 0);
 }
 

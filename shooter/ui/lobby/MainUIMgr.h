@@ -19,8 +19,10 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Component.h"
 #include "engine/ui/Types.h"
+#include "shooter/battle/components/UIComponents.h"  // RefreshSubscriptionState
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/ui/framework/UIFormBase.h"
+#include "shooter/ui/lobby/UIFormMenu.h"
 
 namespace engine::ui {
 class Button;
@@ -32,16 +34,6 @@ class List;
 namespace XGame {
 
 class TopUIControl;
-
-// The subscription has ended; the lobby watches a new one when it has begun.
-struct RefreshSubscriptionState {};
-
-// The lobby's menu page; its content comes with the menu screen.
-class UIFormMenu : public UIFormBase {
- public:
-  // A time-bound offer of the page wants the player's attention (none yet).
-  bool CheckRefreshByTimeDot() const { return false; }
-};
 
 class MainUIMgr : public GameBehaviour {
  public:

@@ -9,8 +9,9 @@
 // DropLink; Linked; FramesUntil a request and ProtocDecode it; without Connect the link is
 // down); recorders of bus events, sounds and
 // UiNeighbours calls (host methods and live-room requests with their JSON and scripted
-// answers or error codes, scene loads with their mode, held on request). An error log line that the test did not announce (ExpectError) fails
-// it.
+// answers or error codes, scene loads with their mode, held on request, windows and pages of
+// other screens with their data). An error log line that the test did not announce
+// (ExpectError) fails it.
 //
 //   class MyScreenTest : public ScreenTest {};
 //   TEST_F(MyScreenTest, ...) {
@@ -277,6 +278,19 @@ class ScreenTest : public SessionTest {
     UiNeighbours::openAddEnergyWindow.Bind([this] { calls.push_back("AddEnergyWindow"); });
     UiNeighbours::flyRewardAnim.Bind([this](int type, std::int64_t target, ui::Node*) {
       calls.push_back("fly " + std::to_string(type) + " " + std::to_string(target));
+    });
+    // "window <class>[ <data>]" and "page <class> <package>/<component>[ in <parent>]"; no
+    // page is made.
+    UiNeighbours::showWindow.Bind([this](const std::string& window, std::any data) {
+      std::string call = "window " + window;
+      if (const bool* flag = std::any_cast<bool>(&data)) call += *flag ? " true" : " false";
+      if (const int* number = std::any_cast<int>(&data)) call += " " + std::to_string(*number);
+      calls.push_back(call);
+    });
+    UiNeighbours::addPage.Bind([this](const std::string& page, const std::string& package,
+                                      const std::string& component, ui::Component* parent) -> UIFormBase* {
+      calls.push_back("page " + page + " " + package + "/" + component + (parent ? " in " + parent->name() : ""));
+      return nullptr;
     });
     UiNeighbours::updateTask.Bind([this](int id, int num) {
       calls.push_back("UpdateTask " + std::to_string(id) + " " + std::to_string(num));

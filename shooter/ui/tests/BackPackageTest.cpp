@@ -620,5 +620,25 @@ TEST_F(BackPackageTest, CardsWithoutTheirRowsAndOutcomesForUnknownSlotsAreLogged
   EXPECT_EQ(Requests(), (std::vector<std::pair<std::string, json>>{UseItems(3, 3001, 0)}));
 }
 
+// The card name line before any card model: it waits while its field lives, and no longer.
+class CardNameTest : public ScreenTest {};
+
+TEST_F(CardNameTest, WithoutACardModelTheNameWaitsOnlyAsLongAsItsField) {
+  ASSERT_EQ(XBackPackageModel::Ins(), nullptr);
+  auto disposed = std::make_shared<ui::TextField>();
+  auto released = std::make_shared<ui::TextField>();
+  const engine::RoutineHandle a = XBackPackage::UpdateNameColor(disposed, 1);
+  const engine::RoutineHandle b = XBackPackage::UpdateNameColor(released, 1);
+  Frame(3);
+  EXPECT_TRUE(a.IsRunning());
+  EXPECT_TRUE(b.IsRunning());
+  disposed->Dispose();
+  released.reset();
+  Frame(1);
+  EXPECT_FALSE(a.IsRunning());
+  EXPECT_FALSE(b.IsRunning());
+  EXPECT_EQ(disposed->text(), "");
+}
+
 }  // namespace
 }  // namespace XGame::testing

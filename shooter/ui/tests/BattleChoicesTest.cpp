@@ -111,7 +111,8 @@ class BattleChoicesTest : public ScreenTest {
     UiNeighbours::specialEventFx.Bind([this](bool show) { calls.push_back(std::string("fx ") + (show ? "on" : "off")); });
     battle.push_back(GameMgr::OnLevelUpOk.Connect([this] { calls.push_back("OnLevelUpOk"); }));
     battle.push_back(GameMgr::XiaoJiOkEvent.Connect([this] { calls.push_back("XiaoJiOkEvent"); }));
-    battle.push_back(GameMgr::OnSpecialDrawOk.Connect([this] { calls.push_back("OnSpecialDrawOk"); }));
+    // The draw's end reaches the battle through the screens' slot.
+    UiNeighbours::specialDrawDone.Bind([this] { calls.push_back("OnSpecialDrawOk"); });
     battle.push_back(GameMgr::OnChooseXiaoJiOk.Connect([this](std::int32_t id, std::int32_t n) {
       calls.push_back("OnChooseXiaoJiOk " + std::to_string(id) + " " + std::to_string(n));
     }));
@@ -410,6 +411,7 @@ TEST_F(BattleChoicesTest, TheSpecialEventDrawRunsOnlyWhereTheChapterAllowsIt) {
   Rows<Config::scenes>({R"(id: "1-1" special_event_rate: 0.0001)"});
   GameData::Chapter() = 1;
   GameData::ChapterLv() = 1;
+  M().mSpecialEvents = {31, 32};
   M().mHasSpecialEvents.clear();
   M().CurSpecialEventRate(0.0f);
   calls.clear();
@@ -417,13 +419,19 @@ TEST_F(BattleChoicesTest, TheSpecialEventDrawRunsOnlyWhereTheChapterAllowsIt) {
   EXPECT_EQ(calls, std::vector<std::string>{"OnSpecialDrawOk"});
   EXPECT_FLOAT_EQ(M().CurSpecialEventRate(), 0.0001f);
 
-  // An empty pool: done at once, the captain never stopped.
+  // An empty pool: done at once, the captain never stopped, the rate not grown and no draw
+  // of the battle's seeded source spent.
   Rows<Config::scenes>({R"(id: "1-1" special_event_rate: 1)"});
   M().mSpecialEvents.clear();
   calls.clear();
+  Random::Seed(5);
+  const float next = Random::Range(0.0f, 1.0f);
+  Random::Seed(5);
   GameMgr::OnSpecialDraw.Raise();
   EXPECT_EQ(calls, std::vector<std::string>{"OnSpecialDrawOk"});
   EXPECT_EQ(log.CountContaining("has no event left to draw"), 1);
+  EXPECT_FLOAT_EQ(M().CurSpecialEventRate(), 0.0001f);
+  EXPECT_EQ(Random::Range(0.0f, 1.0f), next);
 }
 
 TEST_F(BattleChoicesTest, ADrawnEventStopsTheCaptainShowsTheMarkerThenAsksItsQuestion) {

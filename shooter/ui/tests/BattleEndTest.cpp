@@ -33,6 +33,7 @@
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/ui/battle/BattleOverWindows.h"
 #include "shooter/ui/battle/BlackBoxWindow.h"
+#include "shooter/core/CoreHooks.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
 #include "shooter/ui/battle/LucyDrawWindow.h"
 #include "shooter/ui/framework/LanguagesTool.h"
@@ -131,6 +132,11 @@ class BattleEndTest : public ScreenTest {
 // --- The end of a level
 
 TEST_F(BattleEndTest, ALossReportsTheLoweredPassScoreWithTheDropsOnce) {
+  int finished = 0;  // the session ends through the screens' slot
+  UiNeighbours::finishCurrentGame.Bind([&finished] {
+    ++finished;
+    GameMgr::FinishCurrentGame();
+  });
   Connect();
   Script("FinishFightR", "FinishFightA", {{"rewardGold", 5}});
   GameData::Chapter() = 3;
@@ -157,6 +163,7 @@ TEST_F(BattleEndTest, ALossReportsTheLoweredPassScoreWithTheDropsOnce) {
   EXPECT_EQ(ReconnectHandlers(), 0u);
   EXPECT_FALSE(Locked());
   EXPECT_EQ(GameMgr::Ins(), nullptr);
+  EXPECT_EQ(finished, 1);
   EXPECT_EQ(engine::Time::timeScale(), 0.0);
   EXPECT_TRUE(log.Contains("游戏结束>>>>>>>>>>>>"));
   const auto* data = std::any_cast<BattleOverWindowData>(&Window<BattleOverAnimWindow>()->mData);
@@ -258,7 +265,13 @@ TEST_F(BattleEndTest, TheQuickWinCountsEveryLevelOfTheChapter) {
   Script("FinishFightR", "FinishFightA");
   ExpectError("level_config has no row for chapter 5");
   GameData::Chapter() = 5;
-  M().Skip();
+  // The debug overlay's quick win: nothing while no level's HUD runs.
+  const std::int32_t before = M().PassIndex;
+  ASSERT_TRUE(CoreHooks::quickWin);
+  CoreHooks::quickWin();
+  EXPECT_EQ(M().PassIndex, before);
+  M().mHasListener = true;
+  CoreHooks::quickWin();
   EXPECT_EQ(M().PassIndex, 15);
   EXPECT_EQ(battle->gold(), 30 + 2 + 3 + 4 + 5 + 6);
   EXPECT_EQ(Sent("FinishFightR"), "isWin: true\nchapterIndex: 5\nchapterLevel: 15\nfightChicks: \"3,5\"\nrewardGold: 50\n");
@@ -496,10 +509,16 @@ TEST_F(LucyDrawTest, ThePrizeIsHandedOverThenTheWindowAnswersAndHides) {
        {"toast Data error", "answer 1 0 over", "stopLeader false"}, {"Error"}, 0},
       {"buff", {{3, 1001}}, false, 0, nullptr, "", {"answer 2 1001 over", "stopLeader false"}, {}, 0},
   };
+  std::vector<bool> answered;  // the merchant hears through the screens' slot
+  UiNeighbours::lotteryDone.Bind([&answered](bool done) {
+    answered.push_back(done);
+    NPCShangRen::ChouJiangDone(done);
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WindowMgr::Instance().ClearAll();
     NPCShangRen::ChouJiangDone(false);
+    answered.clear();
     battle->adTimes = c.adTimes;
     if (!c.answer.is_null()) Script("LuckyDrawInBattleR", "LuckyDrawInBattleA", c.answer);
     auto* w = Spin(c.prizes, 0, c.isAd, c.isAd ? "AdBtn" : "Btn");
@@ -511,6 +530,7 @@ TEST_F(LucyDrawTest, ThePrizeIsHandedOverThenTheWindowAnswersAndHides) {
     EXPECT_EQ(sounds, c.sounds);
     EXPECT_EQ(battle->adTimes, c.adTimesAfter);
     EXPECT_TRUE(NPCShangRen::ChouJiangDone());
+    EXPECT_EQ(answered, std::vector<bool>{true});
     EXPECT_FALSE(w->isShowing());
     EXPECT_FALSE(Locked());
   }

@@ -19,6 +19,7 @@
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/CameraCenter.h"
 #include "shooter/battle/PVPMgr.h"
+#include "shooter/battle/Random.h"
 #include "shooter/battle/components/AnimationHelper.h"
 #include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/flow/GameMgr.h"
@@ -30,6 +31,7 @@
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/live/model/XUserModel.h"
+#include "shooter/live/records/SocketPayloads.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
 #include "shooter/ui/battle/XPlayerUI.h"
 #include "shooter/ui/testkit/ScreenTest.h"
@@ -490,6 +492,25 @@ TEST_F(BattleHudTest, LiveRoomCountersGoldAndTheGoldItemFollowTheirEvents) {
   MainContainer::Instance().Bus().Publish(BattleTopAnimEvent{false});
   EXPECT_TRUE(gold->visible());
   MainContainer::Instance().Unregister<BattleDataModel>();
+}
+
+TEST_F(BattleHudTest, BulletCommentsLeaveTheBattlesSeededDrawsAlone) {
+  GameData::Chapter() = 1;
+  GameData::ChapterLv() = 1;
+  M().InitNewBattle(false);
+  auto draws = [] {
+    std::vector<std::int32_t> out;
+    for (int n = 0; n < 8; ++n) out.push_back(Random::Range(0, 1000));
+    return out;
+  };
+  Random::Seed(7);
+  const auto alone = draws();
+  Random::Seed(7);
+  NotifyBarrage comment;
+  comment.msg = "hi";
+  for (int n = 0; n < 3; ++n) M().ShowBarrageUI(comment);  // lanes drawn while four are empty
+  M().ShowBarrageUI();                                     // the debug comment's type too
+  EXPECT_EQ(draws(), alone);
 }
 
 // --- The level-change curtain

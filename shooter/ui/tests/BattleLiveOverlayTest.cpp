@@ -1,5 +1,5 @@
 // The live-room battle overlay: the bullet-comment lanes (lane choice, templates, flight time,
-// hand-over, release, disposal, the waiting cap and escaped viewer texts) and the gift head
+// hand-over, release, disposal, what a lane takes in a flood and escaped viewer texts) and the gift head
 // list (icons, bars, rebuilds, late names and avatars).
 
 #include <gtest/gtest.h>
@@ -33,13 +33,12 @@ class BarrageTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     Package("Battle");
-    XBarrageUI::MaxWaitingPerLane = 30;
     lanes = std::make_unique<XBarrageUI>(nullptr);
+    lanes->Draws().Seed(0);  // the lanes' own draws, fixed for these tests
   }
   void TearDown() override {
     lanes.reset();
     ui::TextMetrics::Reset();
-    XBarrageUI::MaxWaitingPerLane = 30;
     ScreenTest::TearDown();
   }
   // The comment's lane: the one whose queue grew.
@@ -171,8 +170,10 @@ TEST_F(BarrageTest, ALaneFreesWhenAnItemEndsWithNoneWaiting) {
 TEST_F(BarrageTest, ADisposedItemStopsItsTween) {
   for (int n = 0; n < 3; ++n) Show(0, k114);
   Frame(1);
-  const std::size_t running = engine::Tweens::ActiveCount();
-  EXPECT_GE(running, 3u);
+  std::size_t flying = 0;  // one item flies in each lane that holds any
+  for (std::size_t i = 0; i < XBarrageUI::kLanes; ++i) flying += lanes->QueueLength(i) > 0 ? 1 : 0;
+  EXPECT_GE(flying, 1u);
+  EXPECT_EQ(engine::Tweens::ActiveCount(), flying);
   root()->RemoveChildren(0, -1, true);  // the UI root cleared by a scene change
   Frame(1);
   EXPECT_EQ(engine::Tweens::ActiveCount(), 0u);
@@ -180,23 +181,38 @@ TEST_F(BarrageTest, ADisposedItemStopsItsTween) {
   Frame(1);
 }
 
-TEST_F(BarrageTest, ALaneHoldsAtMostTheWaitingCapAndDropsAreToldOncePerSecond) {
-  XBarrageUI::MaxWaitingPerLane = 2;
+TEST_F(BarrageTest, ALaneTakesWhatStartsWithinOneCrossingAndDropsAreToldOncePerSecond) {
+  // 114 wide on a 750 screen: the one flying has 114 to its hand-over, then each waiting one
+  // 114 more; a sixth waiting one would start after 798 > 750.
   for (int n = 0; n < 40; ++n) lanes->ShowBarrage(n % 2, k114);
-  for (std::size_t i = 0; i < XBarrageUI::kLanes; ++i) EXPECT_EQ(lanes->QueueLength(i), 3u) << i;
-  EXPECT_EQ(Items().size(), 15u);  // one flying and two waiting in each lane, no item for the rest
+  for (std::size_t i = 0; i < XBarrageUI::kLanes; ++i) EXPECT_EQ(lanes->QueueLength(i), 7u) << i;
+  EXPECT_EQ(Items().size(), 35u);  // one flying and six waiting in each lane, no item for the rest
   EXPECT_EQ(Warnings("dropped"), 0u);
-  RealSeconds(0.5);
-  for (int n = 0; n < 3; ++n) lanes->ShowBarrage(0, k114);  // the lanes are still full
-  RealSeconds(0.6);
-  EXPECT_EQ(Warnings("bullet comments: 28 dropped in a second, every lane full"), 1u);
-  // Each lane's second item has started by now: room for one more each.
+  RealSeconds(1.1);
+  EXPECT_EQ(Warnings("bullet comments: 5 dropped in a second, every lane full"), 1u);
+  // Each lane's second item started at 0.79 s and has come 45 units since: room for one more.
   for (int n = 0; n < 5; ++n) EXPECT_GE(Show(0, k114), 0);
   EXPECT_EQ(Show(0, k114), -1);
   RealSeconds(1.1);
   EXPECT_EQ(Warnings("bullet comments: 1 dropped in a second"), 1u);
   RealSeconds(3);
   EXPECT_EQ(Warnings("dropped in a second"), 2u);  // nothing dropped, nothing told
+}
+
+TEST_F(BarrageTest, AFloodKeepsEachLaneToWhatFliesAndWhatStartsWithinOneCrossing) {
+  // 60 comments a second for 120 s. A lane holds its waiting items (at most 750 / 114 + 1)
+  // and those still flying (at most (750 + 114) / 114 + 1), never the whole flood.
+  const std::size_t bound = 7 + 9;
+  std::size_t peak = 0;
+  for (int frame = 0; frame < 120 * 30; ++frame) {
+    lanes->ShowBarrage(0, k114);
+    lanes->ShowBarrage(1, k114);
+    Frame();
+    for (std::size_t i = 0; i < XBarrageUI::kLanes; ++i) peak = std::max(peak, lanes->QueueLength(i));
+  }
+  EXPECT_LE(peak, bound);
+  EXPECT_LE(Items().size(), XBarrageUI::kLanes * bound);
+  EXPECT_GE(Warnings("dropped in a second, every lane full"), 100u);
 }
 
 TEST_F(BarrageTest, ViewerTextShowsAsTypedAndKeyedTextKeepsItsMarkup) {

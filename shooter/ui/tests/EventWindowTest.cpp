@@ -44,18 +44,6 @@ class EventWindowTest : public BattleWindowTest {
   ui::Component* Main(EventWindow* w) { return dynamic_cast<ui::Component*>(Child(w->contentPane(), "Main")); }
 };
 
-TEST_F(EventWindowTest, AWrongAnswerCostsAShareOfTheMaximumHpButNeverTheLastPoint) {
-  struct Case {
-    std::int64_t current, maximum;
-    std::int32_t percent;
-    std::int64_t after;
-  };
-  for (const Case c : {Case{150, 200, 30, 90}, Case{100, 7, 50, 97}, Case{50, 200, 30, 1}, Case{60, 200, 30, 1},
-                       Case{4'000'000'000'000, 8'000'000'000'000, 30, 1'600'000'000'000}}) {
-    EXPECT_EQ(EventWindow::WrongHp(c.current, c.maximum, c.percent), c.after) << c.current << " " << c.maximum;
-  }
-}
-
 TEST_F(EventWindowTest, AWrongAnswerRunsTheBattleForOneSecondThenOffersTheUndo) {
   auto* w = OpenQuiz();
   EXPECT_EQ(Text(Main(w), "Question.n0"), "Which?");

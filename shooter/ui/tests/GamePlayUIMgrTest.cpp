@@ -406,6 +406,7 @@ class GuideTipsTest : public GamePlayUIMgrTest {
         "lv: 3 tips1_type: 1 tips1: \"tip_a\" tips1_sta: \"first\" tips2_type: 1 tips2: \"tip_b\" tips2_sta: \"second\""});
     GameData::Chapter() = 0;
     GameData::ChapterLv() = 1;
+    ExpectError("GetRecordById 9 = null");  // the level without a row
   }
   GuideTipsControl& G() { return *M().mGtc; }
   ui::MovieClip* Anim(const ui::Ptr<ui::Component>& tip) { return tip->GetChild<ui::MovieClip>("Anim").get(); }
@@ -441,6 +442,7 @@ TEST_F(GuideTipsTest, TheGuideChapterHasTheTipsPanelAtIndexOneWithItsLevelsTips)
     EXPECT_EQ(G().mTips2->visible(), c.tips2);
     EXPECT_EQ(G().mStaText, c.labels);
   }
+  EXPECT_EQ(log.CountContaining("GetRecordById 9 = null"), 1);
   // Level 3: the same type twice, the second tip holds it.
   GameData::ChapterLv() = 3;
   G().NewLv();

@@ -39,16 +39,34 @@ class LobbyTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
+    engine::World::SetActiveScene(engine::World::CreateScene(MainClient::kLobbyScene));
     ModelHelper::ResetForTesting();
     Package("Common");
     Package("Main");
     Package("Menu");
-    Texts("English", {{"unlock_condition", "Reach chapter {0}"}, {"chicken_lvup_guide_tips", "Level up a chick"},
-                      {"talent_lvup_guide_tips", "Learn a talent"}, {"equipment_lvup_guide_tips", "Upgrade"}});
+    std::vector<std::pair<std::string, std::string>> texts{
+        {"unlock_condition", "Reach chapter {0}"}, {"chicken_lvup_guide_tips", "Level up a chick"},
+        {"talent_lvup_guide_tips", "Learn a talent"}, {"equipment_lvup_guide_tips", "Upgrade"},
+        // the menu page's
+        {"max_lv", "{0}/{1}"}, {"fight", "Fight"}, {"locked", "Locked"}, {"lv_unlock_condition_des", "At {0}"},
+        {"lv_unlock_item", "Gives {0}"}, {"gold", "Gold"}, {"quest_main_title_2", "Quests"},
+        {"bp_season_title", "Season {0}"}};
+    for (int i = 1; i <= 5; ++i) {
+      texts.emplace_back("guan_tips" + std::to_string(i), "Tip");
+      texts.emplace_back("chapter_name_" + std::to_string(i), "Chapter");
+    }
+    Texts("English", texts);
     Rows<Config::lua>({"id: 1 tilimax: 60 restore_power_cd: 300 restore_power_per: 5 dot_tip_unlock: 0"});
-    Rows<Config::unlock_sys>({"id: 1 unlock_condition: 2", "id: 2 unlock_condition: 6", "id: 3 unlock_condition: 4",
-                              "id: 8 unlock_condition: 3", "id: 17 unlock_condition: 3",
-                              "id: 18 unlock_condition: 3"});
+    std::vector<std::string> systems{"id: 1 unlock_condition: 2",  "id: 2 unlock_condition: 6",
+                                     "id: 3 unlock_condition: 4",  "id: 8 unlock_condition: 3",
+                                     "id: 17 unlock_condition: 3", "id: 18 unlock_condition: 3"};
+    for (int id : {4, 5, 6, 7, 10, 11, 12, 13, 14, 15}) {  // the menu page's, out of reach
+      systems.push_back("id: " + std::to_string(id) + " unlock_condition: 50");
+    }
+    Rows<Config::unlock_sys>(systems);
+    std::vector<std::string> chapters;
+    for (int n = 1; n <= 6; ++n) chapters.push_back("chapter: " + std::to_string(n) + " max_level: 5 name: \"chapter_name_1\"");
+    Rows<Config::level_config>(chapters);
     user = &MainContainer::Instance().Register(std::make_unique<UserDataModel>());
     user->curLevelIndex = 1;
     user->energy = 60;
@@ -285,6 +303,7 @@ TEST_F(LobbyTest, TheBattlePassAndTheQuestsRefreshWhenTheirPeriodIsOver) {
   Record<RefreshBpStateEvent>("RefreshBpStateEvent");
   Record<RefreshQuestEvent>("RefreshQuestEvent");
   Script("BattlePassInfoR", "BattlePassInfoA", {{"seasonEndTime", 3600}, {"nextSeasonBeginTime", 7200}});
+  ExpectError("BpLvCom: the battle pass has no maximum score");  // the menu's battle-pass button
   Script("QuestInfosR", "QuestInfosA", {{"refreshTime", 600}, {"isNew", false}});
   Connect();
   user->curLevelIndex = 5;

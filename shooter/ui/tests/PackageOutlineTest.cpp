@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/List.h"
 #include "engine/ui/Package.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/testkit/ScreenTest.h"
@@ -17,15 +18,22 @@ TEST_F(PackageOutlineTest, AnOutlineBuildsItsComponentsWithChildrenInFileOrder) 
        "transitions": [{"name": "t0", "duration": 0.3, "labels": {"playSound": 0.1}}],
        "children": [["title", "text"], ["OkBtn", "button", "Btn"],
                     {"name": "List", "kind": "list", "item": "Row", "rect": [0, 100, 600, 300], "data": "n1:ok"},
-                    ["pic", "loader", "ui://Other/Pic"]]},
+                    ["pic", "loader", "ui://Other/Pic"], ["spin", "movieclip", "Spin"]]},
       {"name": "Btn", "kind": "button", "size": [80, 40], "children": [["title", "text"]]},
-      {"name": "Row", "size": [600, 60]}]})");
-  ASSERT_EQ(design.items.size(), 3u);
+      {"name": "Row", "size": [600, 60]},
+      {"name": "Spin", "kind": "movieclip", "size": [50, 50], "frames": 4, "interval": 0.25}]})");
+  ASSERT_EQ(design.items.size(), 4u);
   engine::ui::Package::Add(design);
   auto prompt = std::dynamic_pointer_cast<engine::ui::Component>(engine::ui::Package::CreateObject("Common", "PromptWindow"));
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->width(), 600);
-  ASSERT_EQ(prompt->numChildren(), 4);
+  ASSERT_EQ(prompt->numChildren(), 5);
+  // A clip child plays the frames of its item.
+  auto* spin = dynamic_cast<engine::ui::MovieClip*>(Child(prompt.get(), "spin"));
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->frameCount(), 4);
+  EXPECT_FLOAT_EQ(spin->interval(), 0.25f);
+  EXPECT_EQ(spin->width(), 50);
   EXPECT_EQ(prompt->GetChildAt(0)->name(), "title");
   EXPECT_EQ(prompt->GetChildAt(1)->kind(), engine::ui::Kind::Button);
   EXPECT_EQ(Child(prompt.get(), "OkBtn")->width(), 80);
@@ -58,6 +66,12 @@ TEST_F(PackageOutlineTest, BadOutlinesAreRefusedNamingPackageComponentAndChild) 
        "package P, component C, child l: \"margin\" is [left, right, top, bottom]"},
       {R"({"package": "P", "components": [{"name": "A", "kind": "image", "children": [["x", "text"]]}]})",
        "component A: an image has no children"},
+      {R"({"package": "P", "components": [{"name": "M", "kind": "movieclip", "children": [["x", "text"]]}]})",
+       "component M: a movie clip has no children"},
+      {R"({"package": "P", "components": [{"name": "M", "kind": "movieclip", "frames": 0}]})",
+       "component M: \"frames\" is a count of 1 or more"},
+      {R"({"package": "P", "components": [{"name": "M", "kind": "movieclip", "interval": 0}]})",
+       "component M: \"interval\" is a time above 0"},
       {R"({"components": []})", "no package name"},
       {R"([1)", "not JSON"},
   };

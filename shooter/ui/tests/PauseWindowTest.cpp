@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Root.h"
+#include "shooter/battle/flow/GameMgr.h"
 #include "shooter/ui/battle/PauseWindow.h"
 #include "shooter/ui/framework/PromptWindow.h"
 #include "shooter/ui/tests/BattleWindowTest.h"
@@ -130,6 +131,10 @@ TEST_F(PauseWindowTest, TheStateShowsOutsideTheGuideChapter) {
 
 TEST_F(PauseWindowTest, QuittingAsksFirstAndLeavesTheBattleOnce) {
   ExpectError("GetRecordById loading_tip");  // the home scene's loading mask
+  UiNeighbours::finishCurrentGame.Bind([this] {
+    calls.push_back("GameMgr.FinishCurrentGame");
+    GameMgr::FinishCurrentGame();
+  });
   auto* w = OpenPause();
   engine::Time::SetTimeScale(0.0);
   ASSERT_TRUE(Tap(w->contentPane(), "ExitBtn"));
@@ -144,6 +149,7 @@ TEST_F(PauseWindowTest, QuittingAsksFirstAndLeavesTheBattleOnce) {
   EXPECT_TRUE(GameData::InBattle());
   EXPECT_EQ(engine::Time::timeScale(), 0.0);
   EXPECT_EQ(Count(calls, "GamePlayUIMgr.Clear"), 0);
+  EXPECT_EQ(Count(calls, "GameMgr.FinishCurrentGame"), 0);
 
   ASSERT_TRUE(Tap(w->contentPane(), "ExitBtn"));
   Frame(10);
@@ -152,6 +158,7 @@ TEST_F(PauseWindowTest, QuittingAsksFirstAndLeavesTheBattleOnce) {
   EXPECT_FALSE(GameData::InBattle());
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_EQ(Count(calls, "GamePlayUIMgr.Clear"), 1);
+  EXPECT_EQ(Count(calls, "GameMgr.FinishCurrentGame"), 1);
 }
 
 TEST_F(PauseWindowTest, TheSoundSwitchSavesItsStateAndClosingRestoresTheLevels) {

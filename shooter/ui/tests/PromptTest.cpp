@@ -106,6 +106,27 @@ TEST_F(PromptTest, OnTopStaysOnTopAndASecondOpeningKeepsTheFirstPrompt) {
   EXPECT_EQ(Prompt()->sortingOrder(), 999);  // never set back
 }
 
+TEST_F(PromptTest, APromptWhoseActionLeadsToTheNextPromptShowsTheNextOne) {
+  std::vector<std::string> ran;
+  PromptWindowData next;
+  next.content = "Really quit?";
+  next.okCallback = [&] { ran.push_back("next"); };
+  PromptWindowData first;
+  first.content = "Quit the battle?";
+  // The action asks the next question a frame later (an answer that arrives meanwhile).
+  first.okCallback = [&] { ui::Stage::Instance().Later([&] { UIHelper::ShowPromptWindow(next); }); };
+  UIHelper::ShowPromptWindow(first);
+  Frame(10);
+  ASSERT_TRUE(Tap(Prompt()->contentPane(), "OkBtn"));
+  RealSeconds(0.5);
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(Text(Prompt()->contentPane(), "content"), "Really quit?");
+  ASSERT_TRUE(Tap(Prompt()->contentPane(), "OkBtn"));
+  EXPECT_EQ(ran, std::vector<std::string>{"next"});
+  RealSeconds(0.5);
+  EXPECT_FALSE(Shown());
+}
+
 TEST_F(PromptTest, TheOtherAccountPromptSwitchesToThatAccountOnOk) {
   EXPECT_FALSE(UIHelper::CheckShowOtherAccountTips(nullptr));  // no record
   ModelHelper::otherAccountInfo = OtherAccountInfo{"acc-7", "Sam", true};

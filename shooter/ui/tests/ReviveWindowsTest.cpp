@@ -200,6 +200,39 @@ TEST_F(ReviveWindowsTest, ALostLinkKeepsTheWaitAndTheReviveIsSentAgainOnReconnec
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(ReviveWindowsTest, AReviveTheServerChargedBeforeTheLinkWentIsSentAgainAndItsAnswerDecides) {
+  struct Case {
+    const char* rlt;
+    bool revived;
+    std::vector<std::string> toasts;
+  };
+  const Case cases[] = {{"Success", true, {}}, {"Err_NotEnoughGem", false, {"Too few gems"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rlt);
+    GamePlayUIMgr::Instance()->RebirthGemTimes(0);
+    user->gem = 60;
+    toasts.clear();
+    events.clear();
+    if (!Linked()) Connect();
+    auto* w = OpenRebirth();
+    ASSERT_TRUE(Tap(w->contentPane(), "GemBtn"));
+    EXPECT_EQ(Reborn(), "type: 1\n");
+    DropLink();
+    user->gem = 0;  // the record the sign-in after the reconnection brought: already charged
+    Script("RebornR", "RebornA", {{"rlt", c.rlt}, {"curGem", 0}});
+    Connect();
+    client->OnReconnected();
+    EXPECT_EQ(Reborn(), "type: 1\n");
+    ASSERT_TRUE(Pump([&] { return !Waiting(); }));
+    Frame(10);
+    EXPECT_EQ(toasts, c.toasts);
+    EXPECT_EQ(w->isShowing(), !c.revived);
+    EXPECT_EQ(GamePlayUIMgr::Instance()->RebirthGemTimes(), c.revived ? 1 : 0);
+    EXPECT_EQ(user->gem, 0);
+    if (w->isShowing()) w->HideImmediately();
+  }
+}
+
 // --- Extra life
 
 TEST_F(ReviveWindowsTest, TheExtraLifeAnswersOneAfterTheAdElseZero) {
@@ -288,6 +321,18 @@ TEST_F(SkipAdTest, TooFewGemsSendNothingAndWatchingHandsTheOfferToTheAd) {
   EXPECT_EQ(outcomes, std::vector<int>{0});
   EXPECT_EQ(events, std::vector<std::string>{"ad shown"});
   EXPECT_FALSE(w->isShowing());
+}
+
+TEST_F(SkipAdTest, WatchingClosesTheOfferAlsoInTheAdFreeTimeSoTheRewardComesOnce) {
+  skipAd = true;  // the ad-free time: the ad rewards at once and is not shown
+  auto* w = OpenSkip();
+  ASSERT_TRUE(Tap(w->contentPane(), "CancelBtn"));
+  Frame(10);
+  EXPECT_EQ(outcomes, std::vector<int>{0});
+  EXPECT_TRUE(events.empty());  // no ad shown
+  EXPECT_FALSE(w->isShowing());
+  EXPECT_FALSE(Tap(w->contentPane(), "CancelBtn"));
+  EXPECT_EQ(outcomes, std::vector<int>{0});
 }
 
 }  // namespace

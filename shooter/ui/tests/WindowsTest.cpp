@@ -124,6 +124,23 @@ TEST_F(WindowsTest, HideFadesOutOnRealTimeWithoutTouchesThenLeavesTheRoot) {
   EXPECT_TRUE(Tap(content, "OkBtn"));
 }
 
+TEST_F(WindowsTest, AShowDuringTheHideFadeCancelsItAndShowsTheNewData) {
+  auto* w = Open<HookWindow>(std::string("first"));
+  Frame(9);
+  ui::Component* content = w->contentPane();
+  w->Hide();
+  Frame(2);  // fading
+  ASSERT_TRUE(w->isShowing());
+  EXPECT_EQ(Open<HookWindow>(std::string("second")), w);
+  RealSeconds(1.0);
+  EXPECT_TRUE(w->isShowing());
+  EXPECT_EQ(Text(content, "content"), "second");
+  EXPECT_EQ(w->shown, 2);
+  EXPECT_EQ(w->hidden, 0);  // it never left
+  EXPECT_EQ(content->alpha(), 1.0f);
+  EXPECT_TRUE(Tap(content, "OkBtn"));  // it takes touches again
+}
+
 TEST_F(WindowsTest, OneInstancePerClassUnderItsFullNameUntilTheRegistryIsCleared) {
   auto* first = Open<HookWindow>(std::string("one"));
   EXPECT_EQ(WindowMgr::Instance().mWindows.count("XGame.testing.HookWindow"), 1u);

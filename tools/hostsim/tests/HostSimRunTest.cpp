@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -490,8 +491,9 @@ TEST_F(HostSimRun, TheAvatarDemoPlaysItsThreeShows) {
   std::string cmd = std::string(MKCONTENT) + " --catalog catalog_android_0000A7 " DEMO_DIR "/games/avatar " +
                     (site / "avatar/catalog/android").string() + " > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const fs::path record = dir_ / "run.log";
   Outcome run = RunHostSim({"--fast", "--serve", site.string(), "--script", DEMO_DIR "/games/avatar/demo.hostsim",
-                            "--answers", DEMO_DIR "/answers.json"},
+                            "--answers", DEMO_DIR "/answers.json", "--log", record.string()},
                            {}, DEMO_DIR "/../../..");
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   ExpectInOrder(run, {"content: GET /avatar/catalog/android/catalog_android_0000A7.json -> 200",
@@ -503,6 +505,35 @@ TEST_F(HostSimRun, TheAvatarDemoPlaysItsThreeShows) {
                       "> load-avatar-scene AvatarMultiHostLiveShow", "host: SceneLoadCompleted()",
                       "> send MultiHost JoinLive", "host: SetLocalAvatarLiveInfoToSend {", "> unload",
                       "host: SceneUnloaded()", "hostsim: OK: 3 loads completed"});
+
+  // The live info pulled every frame: shown in the first frame of each show, told with its
+  // count at the end, and every call of it in the record.
+  std::ifstream in(record);
+  std::vector<std::string> recorded;
+  for (std::string line; std::getline(in, line);) recorded.push_back(line);
+  // The lines of a call (the summary line is not one).
+  auto calls = [](const std::vector<std::string>& lines, const std::string& name) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind("host: " + name + "(", 0) == 0 || l.rfind("host: " + name + " {", 0) == 0;
+    });
+  };
+  static const std::regex summary("^host: (\\w+) repeated frame after frame: ([0-9]+) calls, ([0-9]+) shown$");
+  for (const char* name : {"GetHostAvatarLiveInfo", "SetLocalAvatarLiveInfo", "GetLocalAvatarLiveInfo"}) {
+    SCOPED_TRACE(name);
+    long total = -1, shown = -1;
+    for (const auto& line : run.lines) {
+      std::smatch m;
+      if (std::regex_match(line, m, summary) && m[1] == name) {
+        total = std::stol(m[2]);
+        shown = std::stol(m[3]);
+      }
+    }
+    ASSERT_GT(total, 0) << run.out;
+    EXPECT_LT(shown * 10, total);
+    EXPECT_EQ(calls(run.lines, name), shown);
+    EXPECT_EQ(calls(recorded, name), total);
+  }
+  EXPECT_EQ(recorded.back(), run.lines.back());  // the verdict
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tools/hostsim/GameCenterAnswers.h"
 #include "tools/hostsim/HostSimulator.h"
 #include "tools/hostsim/LoadTracker.h"
+#include "tools/hostsim/RepeatedCalls.h"
 #include "tools/hostsim/RoundTracker.h"
 
 extern "C" {
@@ -368,6 +369,42 @@ TEST(Output, OnATerminalTheBarStaysBelowTheLines) {
   std::string full = "load: game \"demo\" [" + std::string(30, '#') + "] 100%";
   EXPECT_EQ(Written(f), Console::Bar("game \"demo\"", 0) + clear + half + clear + "host: OnLogPrint(x)\n" + half +
                             clear + full + clear + full + " completed\n" + "> unload\n");
+}
+
+TEST(Output, ACallThatRepeatsFrameAfterFrameShowsInItsFirstFrameOnlyAndIsCounted) {
+  RepeatedCalls repeated;
+  struct Call {
+    const char* name;
+    const char* call;
+    uint64_t frame;
+    bool shown;
+  };
+  const Call calls[] = {
+      {"GetHostAvatarLiveInfo", "(0)", 1, true},  {"GetHostAvatarLiveInfo", "(1)", 1, true},  // each slot
+      {"OnAvatarItemUsed", "(hair|1)", 1, true},  {"GetHostAvatarLiveInfo", "(0)", 2, false},  // the next
+      {"GetHostAvatarLiveInfo", "(1)", 2, false}, {"GetHostAvatarLiveInfo", "(0)", 3, false},  // frames: counted
+      {"OnAvatarItemUsed", "(top|1)", 2, true},    // another call of the export, in the frame after
+      {"GetHostAvatarLiveInfo", "(1)", 3, false}, {"GetHostAvatarLiveInfo", "(1)", 5, true},  // a frame without
+      {"GetHostAvatarLiveInfo", "(1)", 6, false}, {"OnAvatarItemUsed", "(hair|1)", 9, true},  // it ends the run
+  };
+  for (const Call& c : calls) {
+    EXPECT_EQ(repeated.Show(c.name, std::string(c.name) + c.call, c.frame), c.shown) << c.call << " in frame " << c.frame;
+  }
+  EXPECT_EQ(repeated.Summary(),
+            std::vector<std::string>{"GetHostAvatarLiveInfo repeated frame after frame: 8 calls, 3 shown"});
+
+  // The record keeps what the output leaves out, and every line and outcome it shows.
+  std::FILE* out = std::tmpfile();
+  std::FILE* record = std::tmpfile();
+  Console console(out, false);
+  console.SetRecord(record);
+  console.Line("host: ", "GetHostAvatarLiveInfo(0)");
+  console.RecordOnly("host: ", "GetHostAvatarLiveInfo(0)\nsecond line");
+  console.ShowProgress("avatar scene", 0.5);
+  console.EndLoad("avatar scene", "completed");
+  EXPECT_EQ(Written(out), "host: GetHostAvatarLiveInfo(0)\nload: avatar scene 50%\nload: avatar scene completed\n");
+  EXPECT_EQ(Written(record), "host: GetHostAvatarLiveInfo(0)\nhost: GetHostAvatarLiveInfo(0)\nhost: second line\n"
+                             "load: avatar scene completed\n");
 }
 
 TEST(Output, AHostCallIsOneLine) {

@@ -7,7 +7,9 @@ top-down, hex) as a decoder that expands to 8-bit RGBA must give them: low grey 
 stretched to 0..255, 16-bit samples scaled to the nearest 8-bit value, tRNS as alpha.
 JPEGs are written by cjpeg from PPM/PGM sources; djpeg's decoding of each is stored beside it
 (NAME.pnm) for the test to compare with. huge.png and huge.jpg claim far more pixels than they
-hold.
+hold. wide.jpg is a whole picture of 60000 x 10, and wide_stray.jpg the same with a stray byte
+before its frame header (libjpeg skips it with a warning). scans_N.jpg are progressive
+pictures of N scans: a whole progression, then its last scan again and again.
 
 usage: make_images.py OUT CJPEG DJPEG
 """
@@ -162,6 +164,46 @@ def make_jpegs(out, cjpeg, djpeg):
         subprocess.run([djpeg, "-pnm", "-outfile", os.path.join(out, name + ".pnm"), jpeg], check=True)
 
 
+def splice_stray_byte(jpeg):
+    at = jpeg.index(b"\xff\xc0")
+    return jpeg[:at] + b"\x00" + jpeg[at:]
+
+
+def repeat_last_scan(jpeg, scans):
+    """The file with its last scan (and the tables just before it) repeated up to `scans` scans."""
+    last = jpeg.rindex(b"\xff\xda")
+    previous = jpeg.rindex(b"\xff\xda", 0, last)
+    tables = jpeg.find(b"\xff\xc4", previous, last)
+    start = tables if tables >= 0 else last
+    end = jpeg.rindex(b"\xff\xd9")
+    have = jpeg.count(b"\xff\xda")
+    return jpeg[:end] + jpeg[start:end] * (scans - have) + jpeg[end:]
+
+
+def make_wide_and_scans(out, cjpeg):
+    width, height = 60000, 10
+    with open(os.path.join(out, "wide.pgm"), "wb") as f:
+        f.write(b"P5\n%d %d\n255\n" % (width, height) + bytes((x // 100) % 256 for _ in range(height) for x in range(width)))
+    wide = os.path.join(out, "wide.jpg")
+    subprocess.run([cjpeg, "-quality", "50", "-outfile", wide, os.path.join(out, "wide.pgm")], check=True)
+    os.remove(os.path.join(out, "wide.pgm"))
+    with open(wide, "rb") as f:
+        data = f.read()
+    with open(os.path.join(out, "wide_stray.jpg"), "wb") as f:
+        f.write(splice_stray_byte(data))
+    script = os.path.join(out, "scans.txt")
+    with open(script, "w") as f:
+        f.write("0,1,2: 0-0, 0, 0;\n0: 1-63, 0, 0;\n1: 1-63, 0, 0;\n2: 1-63, 0, 0;\n")
+    whole = os.path.join(out, "scans_4.jpg")
+    subprocess.run([cjpeg, "-quality", "85", "-scans", script, "-outfile", whole, os.path.join(out, "source.ppm")],
+                   check=True)
+    with open(whole, "rb") as f:
+        data = f.read()
+    for scans in (200, 201):
+        with open(os.path.join(out, "scans_%d.jpg" % scans), "wb") as f:
+            f.write(repeat_last_scan(data, scans))
+
+
 def make_oversized(out):
     """Headers claiming 100000 x 100000 pixels over a few bytes of data."""
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 100000, 100000, 8, 6, 0, 0, 0))
@@ -183,6 +225,7 @@ def main():
         make_png_cases(out, expected)
     make_jpegs(out, cjpeg, djpeg)
     make_oversized(out)
+    make_wide_and_scans(out, cjpeg)
     with open(os.path.join(out, "stamp"), "w") as f:
         f.write("ok\n")
 

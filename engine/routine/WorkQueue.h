@@ -1,16 +1,17 @@
 #pragma once
 // A thread of its own that runs jobs in order (the content system's file work: opening
-// bundles, reading members, writing the cache). Results come back on the main thread.
+// bundles, reading members, writing the cache; picture decoding). Results come back on the
+// main thread.
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "engine/content/ContentException.h"
 #include "engine/routine/MainThread.h"
 #include "engine/routine/Task.h"
 
@@ -18,7 +19,8 @@ namespace engine {
 
 class WorkQueue {
  public:
-  WorkQueue();
+  // `stopped` gives the error of a job that comes after Stop (the owner's own kind of error).
+  explicit WorkQueue(std::function<std::exception_ptr()> stopped);
   ~WorkQueue();
   WorkQueue(const WorkQueue&) = delete;
   WorkQueue& operator=(const WorkQueue&) = delete;
@@ -41,7 +43,7 @@ class WorkQueue {
         MainThread::Post([tcs, error = std::current_exception()]() mutable { tcs.TrySetException(error); });
       }
     });
-    if (!queued) tcs.TrySetException(std::make_exception_ptr(ContentException("the content system has stopped")));
+    if (!queued) tcs.TrySetException(stopped_());
     return task;
   }
 
@@ -49,6 +51,7 @@ class WorkQueue {
   bool Push(std::function<void()> job);
   void Loop();
 
+  std::function<std::exception_ptr()> stopped_;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<std::function<void()>> jobs_;

@@ -1,8 +1,9 @@
-#include "engine/content/WorkQueue.h"
+#include "engine/routine/WorkQueue.h"
 
 namespace engine {
 
-WorkQueue::WorkQueue() : thread_([this] { Loop(); }) {}
+WorkQueue::WorkQueue(std::function<std::exception_ptr()> stopped)
+    : stopped_(std::move(stopped)), thread_([this] { Loop(); }) {}
 
 WorkQueue::~WorkQueue() { Stop(); }
 

@@ -1,13 +1,16 @@
 #pragma once
-// Reading the board's push members leniently: a member that is absent or of another kind is
-// the empty text or 0.
+// How the boards of the greedy wheel and the horse race read the server's records leniently:
+// a member that is absent or of another kind is the empty text or 0; amounts are 64-bit.
+//
+//   board::AmountOf(winner, "rewardCoin");   // 0 without one
+//   board::TextOf(winner.Get("username"));    // "" without one
 
 #include <cstdint>
 #include <string>
 
 #include "betting_b/common/DynValue.h"
 
-namespace betting_b::greedy::board {
+namespace betting_b::board {
 
 // Texts as they are, integers in decimal, anything else empty.
 inline std::string TextOf(const DynValue& v) {
@@ -28,4 +31,4 @@ inline std::int64_t AmountOf(const DynValue& v, const char* key) {
   }
 }
 
-}  // namespace betting_b::greedy::board
+}  // namespace betting_b::board

@@ -1,0 +1,156 @@
+// The platform-services bridge: the result messages of sign-in and ads, their masked log
+// lines, the single live bridge, and the purchase's one pre-purchase request to the loopback
+// main server.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "shooter/core/data/Masking.h"
+#include "shooter/core/services/XSdkMgr.h"
+#include "shooter/core/tests/SessionTestSupport.h"
+
+namespace XGame::testing {
+namespace {
+
+using AdResult = XSdkMgr::EAdCallbackType;
+using Info = XSdkMgr::LoginInfo;
+
+class XSdkMgrTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    bridge = engine::GameObject::Create("XSdkMgr")->AddComponent<XSdkMgr>();
+  }
+  void Listen() {
+    bridge->DoLogin(XSdkMgr::ELoginTypeFB, [this](const Info& info) { logins.push_back(info); });
+    EXPECT_TRUE(bridge->DoPlayAD([this](AdResult r) { ads.push_back(r); }, "pos"));
+  }
+
+  XSdkMgr* bridge = nullptr;
+  std::vector<Info> logins;
+  std::vector<AdResult> ads;
+};
+
+TEST_F(XSdkMgrTest, ResultMessagesReachTheStoredCallbacksWithTheirFields) {
+  Listen();
+  EXPECT_TRUE(log.Contains("XSdkMgr DoLogin loginType = fb"));
+  struct Case {
+    std::string msg;
+    Info info;
+  };
+  const Case cases[] = {
+      {"OnLogin,ok,fb,uid-1234,Ann", {true, "fb", "uid-1234", "Ann"}},
+      {"OnLogin,fail,google", {false, "google", "", ""}},
+      {"OnLogin,ok,google,42,Bo,extra,fields", {true, "google", "42", "Bo"}},
+      {"OnLogin,ok,,,", {true, "", "", ""}},
+      {"OnLogin,ok,fb,7777,小明同学", {true, "fb", "7777", "小明同学"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msg);
+    logins.clear();
+    XSdkMgr::SendCallBack(c.msg);
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0], c.info);
+    EXPECT_EQ(bridge->cur_login_info, c.info);
+  }
+  // The uid and the name never reach the log in the clear; a name is cut between characters.
+  EXPECT_TRUE(log.Contains("XSdkMgr OnSdkCallback msg = OnLogin,ok,fb," + MaskId("uid-1234") + "," + MaskId("Ann")));
+  EXPECT_TRUE(log.Contains("XSdkMgr OnCallBack OnLogin ok logintype = fb, is_succeed = True, uid = uid-***(8), "
+                           "uname = Ann***(3)"));
+  EXPECT_TRUE(log.Contains("uname = 小***(12)"));
+  EXPECT_TRUE(log.Contains("XSdkMgr OnCallBack OnLogin fail"));
+  for (const std::string& line : log.Texts()) {
+    EXPECT_EQ(line.find("uid-1234"), std::string::npos) << line;
+    EXPECT_EQ(line.find("小明"), std::string::npos) << line;
+  }
+
+  // A second result calls the same callback again.
+  XSdkMgr::SendCallBack("OnLogin,fail,fb");
+  EXPECT_EQ(logins.size(), 2u);
+
+  for (const auto& [msg, result] : {std::pair{"OnAD,1", AdResult::Skipped}, std::pair{"OnAD,2", AdResult::Failed},
+                                    std::pair{"OnAD,x", AdResult::Reward}, std::pair{"OnAD,", AdResult::Reward},
+                                    std::pair{"OnAD,1x", AdResult::Reward}, std::pair{"OnAD,3,9", AdResult::Null}}) {
+    SCOPED_TRACE(msg);
+    ads.clear();
+    bridge->OnSdkCallback(msg);
+    EXPECT_EQ(ads, std::vector<AdResult>{result});
+  }
+  EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
+}
+
+TEST_F(XSdkMgrTest, MessagesWithTooFewFieldsOrAnotherFormChangeNothing) {
+  Listen();
+  XSdkMgr::SendCallBack("OnLogin,ok,fb,1,Ann");
+  logins.clear();
+  const Info before = bridge->cur_login_info;
+  for (const char* msg : {"OnLogin", "OnLogin,ok,fb,2", "OnLogin,fail", "OnAD"}) {
+    SCOPED_TRACE(msg);
+    XSdkMgr::SendCallBack(msg);
+    EXPECT_EQ(bridge->cur_login_info, before);
+  }
+  EXPECT_EQ(log.Count(engine::LogType::Warning), 4u);
+  for (const char* msg : {"", ",", "OnPay,ok", "onlogin,ok,fb,3,Cy"}) XSdkMgr::SendCallBack(msg);
+  EXPECT_EQ(bridge->cur_login_info, before);
+  EXPECT_EQ(log.Count(engine::LogType::Warning), 4u);
+  EXPECT_TRUE(logins.empty());
+  EXPECT_TRUE(ads.empty());
+  // Another result of a sign-in forgets the last one and calls nothing.
+  XSdkMgr::SendCallBack("OnLogin,pending");
+  EXPECT_EQ(bridge->cur_login_info, Info{});
+  EXPECT_TRUE(logins.empty());
+}
+
+TEST_F(XSdkMgrTest, BeforeAnyRequestAResultIsRecordedButCallsNothing) {
+  XSdkMgr::SendCallBack("OnLogin,ok,google,5,Dee");
+  EXPECT_EQ(bridge->cur_login_info, (Info{true, "google", "5", "Dee"}));
+  XSdkMgr::SendCallBack("OnAD,1");  // no callback: nothing to call
+  EXPECT_EQ(bridge->GetIapPrice("gem_1"), "");
+  EXPECT_TRUE(bridge->GetIsADReadyOK());
+
+  // One live bridge, kept across scene loads; without one a result goes nowhere.
+  auto* second = engine::GameObject::Create("XSdkMgr2")->AddComponent<XSdkMgr>();
+  engine::Ref<engine::GameObject> secondObject(second->gameObject());
+  engine::test::RunFrames(1, 0.0);
+  EXPECT_FALSE(secondObject);
+  EXPECT_EQ(XSdkMgr::Ins(), bridge);
+  EXPECT_EQ(bridge->gameObject()->scene(), engine::World::DontDestroyOnLoadScene());
+  EXPECT_EQ(log.CountContaining("XSdkMgr start"), 2);
+  engine::World::Destroy(bridge->gameObject());
+  engine::test::RunFrames(1, 0.0);
+  EXPECT_EQ(XSdkMgr::Ins(), nullptr);
+  XSdkMgr::SendCallBack("OnLogin,ok,google,6,Eve");
+}
+
+TEST_F(XSdkMgrTest, APurchaseSendsOnePreIapRequestThenReportsThatNoStoreExists) {
+  Connect();
+  Script("PreIapR", "PreIapA", {{"orderNo", 9001}});
+  std::vector<std::pair<bool, std::string>> outcomes;
+  bridge->DoPay("gem_1", [&](bool ok, const std::string& why) { outcomes.emplace_back(ok, why); });
+  ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, (std::vector<std::pair<bool, std::string>>{{false, "no store"}}));
+
+  // The next request is the next frame the server got: the purchase sent exactly one.
+  auto info = client->IGetPlayerInfo();
+  const auto routine = engine::StartRoutine(Await(info));
+  const auto frames = FramesUntil("PlayerInfoR");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]["type"], "ThePreIapR");
+  EXPECT_EQ(ProtocDecode("PreIapR", frames[0]["plain"].get<std::string>()), "productId: \"gem_1\"\n");
+  EXPECT_EQ(outcomes.size(), 1u);
+
+  // Without a main client the purchase reports at once.
+  engine::World::Destroy(clientObject);
+  engine::test::RunFrames(1, 0.0);
+  outcomes.clear();
+  bridge->DoPay("gem_2", [&](bool ok, const std::string& why) { outcomes.emplace_back(ok, why); });
+  EXPECT_EQ(outcomes, (std::vector<std::pair<bool, std::string>>{{false, "no store"}}));
+}
+
+}  // namespace
+}  // namespace XGame::testing
