@@ -483,7 +483,9 @@ TEST_F(GameModesTest, TheStageClearChainTakesItsFirstStepThatApplies) {
     c.enter(*session);
     engine::test::RunFrames(25, 0.1);
     ASSERT_EQ(draws.size(), c.expected == Step::Lottery ? 1u : 0u);
-    if (c.expected == Step::Lottery) EXPECT_EQ(draws[0].Datas.size(), 6u);
+    if (c.expected == Step::Lottery) {
+      EXPECT_EQ(draws[0].Datas.size(), 6u);
+    }
     EXPECT_EQ(offers.size(), c.expected == Step::LevelUp ? 1u : 0u);
     if (c.expected == Step::LevelUp) {
       EXPECT_EQ(offers[0].size(), 3u);
