@@ -26,6 +26,10 @@
 #include "engine/core/Json.h"
 #include "shooter/config/ConfigSchema.h"
 #include "fuzz/MessageCatalogue.h"
+#include "shooter/core/data/ProgramKey.h"
+#include "shooter/core/net/FrameCodec.h"
+#include "shooter/live/net/SocketMsg.h"
+#include "shooter/live/net/XNetHelper.h"
 #include "shooter/messages/Packer.h"
 
 namespace fs = std::filesystem;
@@ -120,6 +124,50 @@ void ShooterMessageSeeds() {
   for (const auto& [number, prototype] : fuzz::MessagePrototypes()) {
     Seed("shooter_messages", prototype->GetDescriptor()->name(), Msg::Packer::PackMsg(*prototype, number));
   }
+}
+
+// ----- the main server's byte stream: a cut byte, then frames of the catalogue's messages,
+// enciphered under the program key as the server sends them
+
+void ShooterFrameSeeds() {
+  std::string several(1, '\5');
+  for (const auto& [number, prototype] : fuzz::MessagePrototypes()) {
+    const XGame::Bytes frame = XGame::FrameCodec::Build(Msg::Packer::PackMsg(*prototype, number), XGame::ProgramKey::Get());
+    const std::string bytes(frame.begin(), frame.end());
+    Seed("shooter_main_frames", prototype->GetDescriptor()->name(), std::string(1, '\0') + bytes);
+    if (number == Msg::TheBeat || number == Msg::TheOtherLogin || number == Msg::TheMaintainSoon) several += bytes;
+  }
+  Seed("shooter_main_frames", "several", several);
+}
+
+// ----- the live-room server's byte stream: a cut byte, then frames (16-bit big-endian
+// lengths) of message bodies: flag, sequence, two bytes, the JSON text or its zlib stream
+
+void LiveFrameSeeds() {
+  const std::pair<const char*, const char*> messages[] = {
+      {"frame", R"({"id":0,"event":"f","payload":{"idx":7,"f":{"s":{"c":{"p":"1000:0:-6000","r":[1]},)"
+                R"("s":{"i":[{"id":1,"p":"0:0:4000","hp":120}]}},"f":[{"c":"p2","p2":"1,1,1"}]}}})"},
+      {"answer", R"({"id":101,"event":"pkgame.ready","payload":{"idx":0}})"},
+      {"refusal", R"({"id":102,"event":"pkgame.start","payload":{"error":{"code":7,"message":"refused"}}})"},
+      {"ping", R"({"id":0,"event":"ping","payload":{"t":1}})"},
+  };
+  std::string all(1, '\3');
+  for (const auto& [name, text] : messages) {
+    for (const bool compressed : {false, true}) {
+      const std::string_view json(text);
+      const auto plain = std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size());
+      const XGame::Bytes payload = compressed ? XGame::XNetHelper::Compress(plain) : XGame::Bytes(plain.begin(), plain.end());
+      XGame::Bytes body{static_cast<std::uint8_t>(compressed ? XGame::XServerData::SocketMsg::kCompressed : 0x80), 0, 0, 0, 1, 0, 0};
+      body.insert(body.end(), payload.begin(), payload.end());
+      XGame::Bytes frame;
+      XGame::XNetHelper::PutBigEndian(frame, static_cast<std::uint32_t>(body.size()), 2);
+      frame.insert(frame.end(), body.begin(), body.end());
+      const std::string bytes(frame.begin(), frame.end());
+      Seed("shooter_live_frames", std::string(name) + (compressed ? "-zlib" : ""), std::string(1, '\0') + bytes);
+      all += bytes;
+    }
+  }
+  Seed("shooter_live_frames", "all", all);
 }
 
 // ----- tables: position byte, three small player values, the table's bytes
@@ -387,6 +435,8 @@ int main(int argc, char** argv) {
 
   PomeloSeeds();
   ShooterMessageSeeds();
+  ShooterFrameSeeds();
+  LiveFrameSeeds();
   for (const auto& file : Files(tables, ".bytes")) TableSeed(file);
   for (const auto& file : Files(fixtureTables, ".bytes")) TableSeed(file);
   AvatarSeeds();

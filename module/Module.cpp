@@ -138,6 +138,7 @@ extern "C" void trevik_set_paused(int paused) {
 extern "C" void trevik_quit(void) {
   using namespace engine;
   if (!RequireStarted("trevik_quit") || !RequireMainThread("trevik_quit")) return;
+  Guarded("trevik_quit", [] { World::RunQuit(); });
   Guarded("trevik_quit", [] { World::DestroyAll(); });
   Guarded("trevik_quit", [] { Prefs::Save(); });
   Guarded("trevik_quit", [] { RuntimeHooks::Run(RuntimeHooks::Phase::Quit); });

@@ -37,13 +37,12 @@
 #include "shooter/core/GameConfig.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/net/TCPClient.h"
-#include "shooter/core/net/TcpLink.h"
 #include "shooter/messages/Packer.h"
 
 namespace XGame {
 // What the drain benchmark looks at: the event records waiting in the main client's transport.
 struct TCPClientProbe {
-  static std::size_t Records(const TCPClient& c) { return c.link_ ? c.link_->msgs.Size() : 0; }
+  static std::size_t Records(const TCPClient& c) { return c.link_.Snapshot().size(); }
 };
 struct MainClientProbe {
   static std::size_t Records(const MainClient& c) { return c.client_ ? TCPClientProbe::Records(*c.client_) : 0; }

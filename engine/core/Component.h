@@ -12,6 +12,7 @@
 //   OnApplicationPause(bool) when the host pauses or resumes the application
 //   OnApplicationFocus(bool) when the application loses focus (before the pause notice) or
 //                regains it (after the resume notice)
+//   OnApplicationQuit when the host quits the module, before everything is destroyed
 //   OnTransformChildrenChanged  after a child was attached to its object, detached from it or
 //                destroyed (on every component of the object, enabled or not)
 //
@@ -115,6 +116,7 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
   virtual void OnTransformChildrenChanged() {}
 
  private:

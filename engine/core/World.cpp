@@ -407,6 +407,10 @@ void World::RunFocus(bool focused) {
   NotifyRunning("OnApplicationFocus", [focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 
+void World::RunQuit() {
+  NotifyRunning("OnApplicationQuit", [](Component* c) { c->OnApplicationQuit(); });
+}
+
 size_t World::ComponentCount() {
   size_t n = 0;
   for (auto* c : s().loop) n += c ? 1 : 0;

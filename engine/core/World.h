@@ -67,6 +67,8 @@ class World {
   static void RunFixedUpdates();
   static void RunPause(bool paused);
   static void RunFocus(bool focused);
+  // The quit notice to every active, enabled component (before DestroyAll).
+  static void RunQuit();
   static void RunDestroys();
   static size_t ComponentCount();
 

@@ -75,7 +75,7 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
     resolver_->async_resolve(
         host_, std::to_string(port_), [self](error_code ec, tcp::resolver::results_type results) {
           if (self->phase_ != Phase::Connecting) return;
-          if (ec) return self->FailConnect("cannot resolve " + self->host_ + ": " + ec.message());
+          if (ec) return self->FailConnect("cannot resolve " + self->host_ + ": " + ec.message(), true);
           self->endpoints_ = std::move(results);
           self->lastError_ = "no address";
           self->ConnectTo(self->endpoints_.begin());
@@ -228,11 +228,15 @@ class TcpConn : public net_detail::Link, public std::enable_shared_from_this<Tcp
     });
   }
 
-  void FailConnect(const std::string& error) {
+  void FailConnect(const std::string& error, bool unresolved = false) {
     Shut();
-    Emit([impl = impl_.get(), h = &handlers_, error] {
+    Emit([impl = impl_.get(), h = &handlers_, error, unresolved] {
       impl->state = TcpClient::State::Closed;
-      if (h->onConnectFailed) h->onConnectFailed(error);
+      if (unresolved && h->onResolveFailed) {
+        h->onResolveFailed(error);
+      } else if (h->onConnectFailed) {
+        h->onConnectFailed(error);
+      }
     });
   }
 

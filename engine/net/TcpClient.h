@@ -13,7 +13,8 @@
 //   client.Connect("game.example.com", 7000, std::chrono::seconds(10));
 //
 // Every Connect ends in exactly one final event: onConnectFailed (it never opened, or Close
-// came first), or onConnected followed later by one onClosed. Events run where the Delivery
+// came first; onResolveFailed instead, when set, for a name that does not resolve), or
+// onConnected followed later by one onClosed. Events run where the Delivery
 // says; with the default they run on the main thread in the next frame, in the order they
 // happened. A client is used from one thread at a time. Destroying it closes the
 // connection and delivers nothing more.
@@ -44,6 +45,9 @@ class TcpClient {
   struct Handlers {
     std::function<void()> onConnected{};
     std::function<void(const std::string& error)> onConnectFailed{};
+    // When set, an attempt whose host name does not resolve ends with this instead of
+    // onConnectFailed.
+    std::function<void(const std::string& error)> onResolveFailed{};
     std::function<void(std::span<const std::uint8_t> bytes)> onData{};
     std::function<void(CloseKind kind, const std::string& error)> onClosed{};
   };

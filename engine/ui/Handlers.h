@@ -172,9 +172,14 @@ struct EventContext {
   void StopPropagation() { stopped_ = true; }
   bool isPropagationStopped() const { return stopped_; }
   bool isDoubleTap() const { return tapCount == 2; }
+  // In a touch-begin handler: the sender also gets this touch's moves and its end, wherever
+  // they happen and whatever the touch began on, until the touch ends.
+  void CaptureTouch() { capture_ = true; }
 
  private:
+  friend class Stage;
   bool stopped_ = false;
+  bool capture_ = false;
 };
 
 // A handler list for UI events; handlers take the event context or nothing.

@@ -365,6 +365,10 @@ void Stage::Bubble(Node* initiator, EventType type, EventContext& context) {
     previous = n.get();
     context.sender = n.get();
     n->Emit(context);
+    if (context.capture_) {
+      context.capture_ = false;
+      if (type == EventType::TouchBegin && touch_.active) touch_.captures.push_back(n);
+    }
     if (context.isPropagationStopped()) return;
   }
   context.sender = nullptr;
@@ -437,14 +441,28 @@ void Stage::TouchMove(glm::vec2 global) {
   const glm::vec2 old = touch_.position;
   touch_.position = global;
   auto target = touch_.target.lock();
-  if (!target || target->isDisposed()) return;
-  if (auto sc = touch_.scroller.lock(); sc && sc->scrollPane()) {
-    if (sc->scrollPane()->DragMove(global)) touch_.scrolled = true;
+  const bool onTarget = target && !target->isDisposed();
+  if (onTarget) {
+    if (auto sc = touch_.scroller.lock(); sc && sc->scrollPane()) {
+      if (sc->scrollPane()->DragMove(global)) touch_.scrolled = true;
+    }
+    EventContext c;
+    c.type = EventType::TouchMove;
+    c.position = global;
+    target->Emit(c);
   }
-  EventContext c;
-  c.type = EventType::TouchMove;
-  c.position = global;
-  target->Emit(c);
+  const auto captures = touch_.captures;  // a handler may end the touch
+  for (const auto& weak : captures) {
+    auto n = weak.lock();
+    if (!n || n->isDisposed() || n == target) continue;
+    EventContext m;
+    m.type = EventType::TouchMove;
+    m.position = global;
+    m.sender = n.get();
+    m.initiator = target.get();
+    n->Emit(m);
+  }
+  if (!onTarget || !touch_.active) return;
   const bool inside = target->ContainsGlobal(global);
   if (!inside && !touch_.rolledOut) {
     touch_.rolledOut = true;
@@ -492,6 +510,22 @@ void Stage::TouchEnd() {
   } else {
     c.type = EventType::TouchEnd;
     onTouchEnd_.Invoke(c);
+  }
+  // The capturing objects that the end did not bubble through get it too.
+  for (const auto& weak : t.captures) {
+    auto n = weak.lock();
+    if (!n || n->isDisposed()) continue;
+    bool reached = false;
+    if (target && !target->isDisposed()) {
+      for (Node* up = target.get(); up && !reached; up = up->parent()) reached = up == n.get();
+    }
+    if (reached) continue;
+    EventContext e;
+    e.type = EventType::TouchEnd;
+    e.position = t.position;
+    e.sender = n.get();
+    e.initiator = target.get();
+    n->Emit(e);
   }
   if (t.dragging) {
     if (auto d = t.dragged.lock(); d && !d->isDisposed()) {

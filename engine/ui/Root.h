@@ -182,6 +182,8 @@ class Stage {
     bool scrolled = false;
     bool rolledOut = false;
     bool dragging = false;
+    // The objects that captured the touch in its begin handlers.
+    std::vector<std::weak_ptr<Node>> captures;
   } touch_;
   std::weak_ptr<Node> lastClick_;
   double lastClickTime_ = -1;

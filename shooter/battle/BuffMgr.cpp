@@ -15,6 +15,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/services/SoundHelper.h"
 
 namespace XGame {
@@ -273,7 +274,7 @@ void BuffMgr::String2Buffs(std::string_view text) {
   }
 }
 
-void BuffMgr::Save() const { engine::Prefs::SetString("battle_buffs", Buffs2String()); }
+void BuffMgr::Save() const { ShooterPrefs::SetString("battle_buffs", Buffs2String()); }
 
 void BuffMgr::Load() {
   const std::string text = engine::Prefs::GetString("battle_buffs", "");

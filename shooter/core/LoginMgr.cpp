@@ -151,8 +151,20 @@ engine::Routine LoginMgr::IUpdate() {
   if (!MockMgr::Ins() && !client->Connected()) {
     bool reconnected = false;
     auto done = client->OnReconnected.Connect([&reconnected] { reconnected = true; });
-    client->ReConnect(false);
-    while (!reconnected && client->IsRunning(MainClient::kFullReconnect)) co_await engine::NextFrame{};
+    // Given up, it is this scene's prompt alone that offers to try again (also when the
+    // scene goes first, the client takes back its own window).
+    struct GiveUp {
+      engine::Ref<MainClient> client;
+      explicit GiveUp(MainClient* c) : client(c) { c->LeaveGiveUpToCaller = true; }
+      ~GiveUp() {
+        if (client) client->LeaveGiveUpToCaller = false;
+      }
+    };
+    {
+      const GiveUp ours(client);
+      client->ReConnect(false);
+      while (!reconnected && client->IsRunning(MainClient::kFullReconnect)) co_await engine::NextFrame{};
+    }
     if (!reconnected) {
       NeedWait = true;
       ShowPrompt(3, CoreHooks::GetString("check_net_tips"));

@@ -473,6 +473,22 @@ TEST_F(CoreTest, FocusIsLostBeforeThePauseAndRegainedAfterTheResume) {
   EXPECT_TRUE(off->seen.empty());
 }
 
+TEST_F(CoreTest, TheQuitNoticeReachesActiveComponentsWhileEverythingStillLives) {
+  class Quitter : public Component {
+   public:
+    std::vector<std::string>* seen = nullptr;
+    void OnApplicationQuit() override { seen->push_back(gameObject()->name() + (GameObject::Find("B") ? "+B" : "")); }
+  };
+  std::vector<std::string> seen;
+  GameObject::Create("A")->AddComponent<Quitter>()->seen = &seen;
+  GameObject::Create("B")->AddComponent<Quitter>()->seen = &seen;
+  auto* off = GameObject::Create("Off")->AddComponent<Quitter>();
+  off->seen = &seen;
+  off->gameObject()->SetActive(false);
+  World::RunQuit();
+  EXPECT_EQ(seen, (std::vector<std::string>{"A+B", "B+B"}));
+}
+
 int g_hookRuns = 0;
 TREVIK_BEFORE_SCENE_LOAD(CountingHook, 5) { ++g_hookRuns; }
 TREVIK_BEFORE_SCENE_LOAD(ThrowingHook, 1) { throw std::runtime_error("hook failed"); }

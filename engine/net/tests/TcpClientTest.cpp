@@ -145,6 +145,29 @@ TEST_F(TcpClientTest, FailedAttemptsEndInOneConnectFailed) {
   }
 }
 
+// A label longer than 63 characters never leaves the machine: the resolver refuses it.
+TEST_F(TcpClientTest, ANameThatDoesNotResolveEndsInItsOwnEventWhenOneIsSet) {
+  const std::string unresolvable = std::string(70, 'a') + ".invalid";
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    TcpClient client;
+    Recorder r;
+    auto handlers = r.Handlers();
+    if (own) {
+      handlers.onResolveFailed = [&r](const std::string& e) {
+        r.events.push_back("unresolved");
+        r.error = e;
+        ++r.finals;
+      };
+    }
+    client.SetHandlers(handlers);
+    ASSERT_TRUE(client.Connect(unresolvable, 80, 5000ms));
+    ASSERT_TRUE(PumpUntil([&] { return r.finals > 0; }));
+    EXPECT_EQ(r.events, std::vector<std::string>{own ? "unresolved" : "failed"});
+    EXPECT_NE(r.error.find("cannot resolve"), std::string::npos) << r.error;
+  }
+}
+
 TEST_F(TcpClientTest, TheSocketIsSetUpAsTheOptionsSay) {
   struct Case {
     const char* name;

@@ -1,6 +1,7 @@
 // Touch simulation: bubbling and stop-propagation, reachability, double taps, roll-out, drag,
 // hit testing, buttons, links and typing.
 
+#include <string>
 #include <vector>
 
 #include "engine/ui/tests/UiFixture.h"
@@ -116,6 +117,42 @@ TEST_F(InputTest, RollOutCancelsTheClickAndDragMovesTheObject) {
   EXPECT_EQ(drag, (std::vector<std::string>{"start", "move", "move", "end " + std::to_string(static_cast<int>(start.y - 100))}));
   EXPECT_EQ(leaf->xy(), glm::vec2(10, -40));  // 100 pixels are 50 units inside the scaled parent
   EXPECT_EQ(clicks, 0);
+}
+
+// Moves go to the object a touch began on; one that captured the touch in its begin handler
+// gets them too, and the end, also when the touch's own object is gone meanwhile.
+TEST_F(InputTest, AnObjectThatCapturesATouchGetsItsMovesAndItsEnd) {
+  bool capture = false;
+  std::vector<std::string> seen;
+  panel->onTouchBegin().Add([&](ui::EventContext& e) {
+    if (capture) e.CaptureTouch();
+    seen.push_back("begin");
+  });
+  panel->onTouchMove().Add([&](ui::EventContext& e) { seen.push_back("move " + std::to_string(static_cast<int>(e.position.x))); });
+  panel->onTouchEnd().Add([&] { seen.push_back("end"); });
+
+  ASSERT_TRUE(stage().TouchBegin(leaf.get()));
+  stage().TouchMove({300, 300});
+  stage().TouchEnd();
+  EXPECT_EQ(seen, (std::vector<std::string>{"begin", "end"}));  // the end bubbles, the moves do not
+
+  seen.clear();
+  capture = true;
+  ASSERT_TRUE(stage().TouchBegin(leaf.get()));
+  stage().TouchMove({300, 300});
+  stage().TouchMove({900, 900});  // off the panel
+  stage().TouchEnd();
+  EXPECT_EQ(seen, (std::vector<std::string>{"begin", "move 300", "move 900", "end"}));
+
+  seen.clear();
+  ASSERT_TRUE(stage().TouchBegin(leaf.get()));
+  leaf->RemoveFromParent();
+  leaf->Dispose();
+  stage().TouchMove({320, 320});
+  stage().TouchEnd();
+  EXPECT_EQ(seen, (std::vector<std::string>{"begin", "move 320", "end"}));
+  stage().TouchMove({330, 330});  // after the end: nothing
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST_F(InputTest, TapAtHitsTheTopmostTouchableObject) {

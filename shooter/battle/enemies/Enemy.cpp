@@ -312,6 +312,10 @@ engine::GameObject* Enemy::PlaceMoveFx(engine::GameObject* fx) {
   if (!fx) return nullptr;
   engine::GameObject* copy = engine::Instantiate(fx, gameObject());
   copy->transform().SetLocalPosition(glm::vec3(0.0f));
+  for (auto* ps : copy->GetComponentsInChildren<engine::ParticleEmitter>(true)) {
+    movePss.emplace_back(ps);
+    ps->Stop(false);
+  }
   return copy;
 }
 

@@ -116,6 +116,8 @@ class Enemy : public GameBehaviour, public engine::PhysicsReceiver {
   float slowPer = 100.0f;
   // The reward this enemy carries (chosen by the drop manager at the start of a level).
   XGame::DropType DropType = XGame::DropType::None;
+  // The particle emitters of the movement effect (none without one).
+  std::vector<engine::Ref<engine::ParticleEmitter>> movePss;
 
   std::int64_t CurHP() const { return curHP; }
   // The streamer's write; nothing on a viewer. At 0 or below the unit is killed (a write to a
@@ -168,7 +170,7 @@ class Enemy : public GameBehaviour, public engine::PhysicsReceiver {
   // reason is logged once per key, the unit deactivated and destroyed.
   void LeaveOutOfPlay(const std::string& key, const std::string& reason);
   // The movement effect: an instance of `fx` parented to the unit at local zero (null for
-  // none).
+  // none), its particle emitters collected into movePss and stopped.
   engine::GameObject* PlaceMoveFx(engine::GameObject* fx);
   // The squared distance to the captain, or a negative value when the scene has none.
   float CaptainDistance2(engine::GameObject** captain) const;
@@ -211,8 +213,6 @@ class Monster : public Enemy {
   engine::Ref<engine::GameObject> dizzyFx;
   bool hasZuzhoued = false;
   bool noDizzy = false;
-  // The particle emitters of the movement effect (none without one).
-  std::vector<engine::Ref<engine::ParticleEmitter>> movePss;
   // The movement routine's state: the roaming or escape destination, and the movement level
   // (0 standing, 0.5 walking, 1 running).
   glm::vec3 tpos{0.0f};

@@ -98,10 +98,7 @@ bool Monster::StartMonster() {
   }
   curHP = EnemyStats::HitPointsAfterSetUp(curHP, MaxHP);
 
-  if (engine::GameObject* fx = PlaceMoveFx(MoveFx.get())) {
-    MoveFx = fx;
-    for (auto* ps : fx->GetComponentsInChildren<engine::ParticleEmitter>(true)) movePss.emplace_back(ps);
-  }
+  if (engine::GameObject* fx = PlaceMoveFx(MoveFx.get())) MoveFx = fx;
 
   nma = gameObject()->AddComponent<engine::NavAgent>();
   nma->angularSpeed = 360.0f;

@@ -27,6 +27,7 @@
 #include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/frame/XFrameCmds.h"
 #include "shooter/live/model/XUserModel.h"
 
@@ -140,8 +141,8 @@ void GameMgr::CacheData() {
   BuffMgr::Ins()->Save();
   SceneMgr::Save();
   if (ins) {
-    engine::Prefs::SetInt("team_level", ins->TeamLevel());
-    engine::Prefs::SetInt("team_exp", ins->TeamExp());
+    ShooterPrefs::SetInt("team_level", ins->TeamLevel());
+    ShooterPrefs::SetInt("team_exp", ins->TeamExp());
   }
 }
 
@@ -161,7 +162,7 @@ void GameMgr::CacheRoles() { GameData::LastRoles(GameData::Roles()); }
 
 void GameMgr::GameId(std::string id) {
   gameId = std::move(id);
-  engine::Prefs::SetString("game_id", gameId);
+  ShooterPrefs::SetString("game_id", gameId);
 }
 
 std::string GameMgr::NewGameId() {
@@ -187,7 +188,7 @@ std::string GameMgr::NewGameId() {
 
 void GameMgr::TimerDropCount(std::int32_t value) {
   timerDropCount = value;
-  engine::Prefs::SetInt("TimerDropCount", value);
+  ShooterPrefs::SetInt("TimerDropCount", value);
 }
 
 void GameMgr::TeamExp(std::int32_t value) {
@@ -414,6 +415,10 @@ void GameMgr::Update() {
 
 void GameMgr::OnApplicationPause(bool paused) {
   if (paused && ins == this && GameData::InBattle()) CacheData();
+}
+
+void GameMgr::OnApplicationQuit() {
+  if (ins == this && GameData::InBattle()) CacheData();
 }
 
 void GameMgr::OnDestroy() {

@@ -190,7 +190,9 @@ class GameMgr : public GameBehaviour {
   void Awake() override;
   // Each frame the HUD's gift-buff timers run first.
   void Update() override;
+  // A pause or a quit of the host during a battle caches it for the continue offer.
   void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
   void OnDestroy() override;
 
   // Forgets the process-wide state (identifier, chapter counts). Tests only.

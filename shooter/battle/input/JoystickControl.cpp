@@ -118,6 +118,7 @@ void JoystickControl::OnTouchBegin(ui::EventContext& context) {
     if (GameData::Chapter() == 0) StatisticalHelper::BattleGuide(-1, "玩家点击屏幕");
   }
   if (!mCom->visible()) mCom->SetVisible(true);
+  context.CaptureTouch();
 }
 
 void JoystickControl::OnTouchMove(ui::EventContext& context) {

@@ -20,6 +20,7 @@
 #include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/ShooterPrefs.h"
 
 namespace XGame {
 
@@ -54,15 +55,15 @@ struct DoneRecord {
   }
   void SetId(const std::string& value) const {
     id = value;
-    engine::Prefs::SetString(idKey, value);
+    ShooterPrefs::SetString(idKey, value);
   }
   void SetChapter(std::int32_t value) const {
     chapter = value;
-    engine::Prefs::SetInt(chapterKey, value);
+    ShooterPrefs::SetInt(chapterKey, value);
   }
   void SetLevel(std::int32_t value) const {
     level = value;
-    engine::Prefs::SetInt(levelKey, value);
+    ShooterPrefs::SetInt(levelKey, value);
   }
 };
 
@@ -125,14 +126,20 @@ void NPCShangRen::ShangRenChapterLv(std::int32_t value) {
 }
 
 void NPCShangRen::ChouJiang() {
-  ++lotteries;
   if (ChouJiangDone()) {
     FinishInteraction(nullptr, true);
     return;
   }
   ChouJiangEventData data;
-  data.Datas = ChouJiangMgr::GetChouJiangList(StageKey());
-  if (data.Datas.size() != kPrizes) return;
+  const std::string key = StageKey();
+  data.Datas = ChouJiangMgr::GetChouJiangList(key);
+  if (data.Datas.size() != kPrizes) {
+    // No lottery can be drawn on this stage: it counts as finished, so the stage goes on.
+    engine::Log::Warning("NPCShangRen.ChouJiang: the prizes of [" + key + "] are " + std::to_string(data.Datas.size()) +
+                         ", not 6: no lottery");
+    FinishInteraction(nullptr, true);
+    return;
+  }
   data.DrawIndex = Random::Range(0, static_cast<std::int32_t>(kPrizes));
   OnActivated.Raise(data);
 }

@@ -78,8 +78,6 @@ class NPCShangRen : public GameBehaviour, public engine::PhysicsReceiver {
   static bool HasActiveShangRen();
   // Places a merchant ("Props/NPCShangRen") at the captain, unless one is in the scene.
   static void CreateShangRen(const glm::vec3& position);
-  // Lucky draws asked for in this process (for diagnostics).
-  static int Lotteries() { return lotteries; }
 
   // Template: the prizes' scenes key is `ID` instead of the current stage's.
   bool OverrideRecord = false;
@@ -94,7 +92,6 @@ class NPCShangRen : public GameBehaviour, public engine::PhysicsReceiver {
   static inline std::string gameId;
   static inline std::int32_t shangrenChapter = 0;
   static inline std::int32_t shangrenChapterLv = 0;
-  static inline int lotteries = 0;
 };
 
 // The angel: one choice of buffs, two (a fixed one and a drawn one) or three drawn ones.

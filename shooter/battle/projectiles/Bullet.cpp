@@ -67,6 +67,7 @@ void Bullet::Arm(engine::GameObject* from, std::int64_t damage, std::int32_t sid
   sender = from;
   m_damage = damage;
   team = side;
+  pid = 0;  // a reused projectile credits only this launch's viewer, if any
   TakeSender(from);
 }
 

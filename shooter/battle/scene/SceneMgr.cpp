@@ -16,11 +16,15 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/routine/Awaitables.h"
+#include "engine/text/Format.h"
 #include "shooter/battle/Random.h"
+#include "shooter/battle/live/FrameModels.h"
+#include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/scene/SceneArchive.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/XResources.h"
 
@@ -319,8 +323,9 @@ void SceneMgr::InstallHooks() {
     UpdateSceneSetting(name, version, datas);
   };
   CoreHooks::scenePath = [](std::int32_t chapter, std::int32_t level, bool isContinue) {
-    std::string path = GetScenePath(std::to_string(chapter) + "-" + std::to_string(level), isContinue);
-    return std::make_pair(std::move(path), current_env);
+    std::pair<std::string, std::string> scene;
+    GetScenePath(chapter, level, scene.first, scene.second, isContinue);
+    return scene;
   };
   CoreHooks::getSceneSetting = [](std::string scenePath) { return IE_GetSceneSetting(std::move(scenePath)); };
   CoreHooks::loadBattleScene = [](std::string scenePath, bool) { return AsyncLoadScene(std::move(scenePath)); };
@@ -353,21 +358,36 @@ std::vector<std::string> SceneMgr::GetScenePath(std::int32_t) {
   }
 }
 
+void SceneMgr::GetScenePath(std::int32_t chapter, std::int32_t chapterLv, std::string& path, std::string& envPath,
+                            bool /*continueBattle*/) {
+  XFrameModel::Clear();
+  std::string entry;
+  if (const XGameModel* model = XGameModel::Ins()) {
+    entry = model->GetScenePath(chapterLv);
+  } else {
+    engine::Log::Error(engine::text::Format("the chapter lv [{0}] path = null", chapterLv));
+  }
+  engine::Log::Info(engine::text::Format("GetScenePath [{0}-{1}] {2} ", chapter, chapterLv, entry));
+  const std::size_t cut = entry.find(';');
+  path = entry.substr(0, cut);
+  envPath = cut == std::string::npos ? std::string() : entry.substr(cut + 1, entry.find(';', cut + 1) - cut - 1);
+}
+
 void SceneMgr::Initialize() {
   _DictGroupScenes.clear();
   for (const auto& row : Scenes()->records()) _DictGroupScenes[row.group()].push_back(row.id());
 }
 
 void SceneMgr::Save() {
-  engine::Prefs::SetString("current_scene", current);
-  engine::Prefs::SetString("current_env", current_env);
+  ShooterPrefs::SetString("current_scene", current);
+  ShooterPrefs::SetString("current_env", current_env);
   std::string groups;
   for (const auto& [group, ids] : _DictGroupScenes) {
     if (!groups.empty()) groups += ";";
     groups += std::to_string(group) + ":";
     for (std::size_t i = 0; i < ids.size(); ++i) groups += (i ? "," : "") + ids[i];
   }
-  engine::Prefs::SetString("group_scenes", groups);
+  ShooterPrefs::SetString("group_scenes", groups);
   engine::Log::Info(groups);
 }
 

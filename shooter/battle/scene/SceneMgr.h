@@ -108,6 +108,13 @@ class SceneMgr : public GameBehaviour {
   // first group without rows), later rows of the drawn theme left out; "{path};{path_env}".
   // The chapter is not used.
   static std::vector<std::string> GetScenePath(std::int32_t chapter);
+  // The scene and environment scene of one level of the run: the live-room game model's
+  // entry for `chapterLv` (1 the first; "" with an error line when it has none, or without a
+  // model) split at ";". The frame model forgets the objects it created. The continue flag is
+  // not used. The core's scene-path hook, so the portal, the frame models and the login
+  // scene all take the scene that the room's state carries.
+  static void GetScenePath(std::int32_t chapter, std::int32_t chapterLv, std::string& path, std::string& envPath,
+                           bool continueBattle);
 
   // The scene groups: filled from `scenes`, saved to and loaded from the preferences
   // "current_scene", "current_env" and "group_scenes" ("1:a,b;2:c").

@@ -103,9 +103,19 @@ class BossVariantTest : public testing::BossFixture {
 
 TEST_F(BossVariantTest, TheSharedRulesOnAWalkingBoss) {
   Floor();
-  auto* boss = Make<Boss1>("Boss1", 1, {0, 0, 0});
+  // A movement effect of two emitters that play as they come on.
+  json doc = Doc("Boss1", 1, {0, 0, 0}, {{"MoveFx", {{"node", "Dust"}}}});
+  const auto emitter = [](const char* name) { return json{{"name", name}, {"components", {{{"type", "ParticleEmitter"}}}}}; };
+  doc["children"].push_back({{"name", "Dust"}, {"children", {emitter("a"), emitter("b")}}});
+  auto* boss = engine::Instantiate(doc)->GetComponent<Boss1>();
   Captain({10, 0, 0});
   Frames(1);
+  ASSERT_EQ(boss->movePss.size(), 2u);  // the instance's emitters, stopped
+  for (const auto& ps : boss->movePss) {
+    ASSERT_TRUE(ps);
+    EXPECT_EQ(ps->gameObject()->parent()->parent(), boss->gameObject());
+    EXPECT_FALSE(ps->isEmitting());
+  }
   ASSERT_TRUE(boss->nma);
   EXPECT_FLOAT_EQ(boss->nma->angularSpeed, 360.0f);
   EXPECT_FLOAT_EQ(boss->nma->radius, 1.0f);

@@ -202,6 +202,17 @@ TEST_F(GameMgrTest, AContinuedBattleRestoresWhatWasCached) {
   engine::PlayerLoop::SetPaused(true);
   EXPECT_EQ(engine::Prefs::GetInt("team_level"), 6);
   engine::PlayerLoop::SetPaused(false);
+
+  // So does the host quitting the module during the battle: level, buffs, scene groups.
+  GameMgr::Ins()->TeamLevel(7);
+  GameData::ChapterLv() = 4;
+  engine::Prefs::DeleteKey("battle_buffs");
+  engine::Prefs::DeleteKey("group_scenes");
+  engine::World::RunQuit();
+  EXPECT_EQ(engine::Prefs::GetInt("team_level"), 7);
+  EXPECT_EQ(GameData::LastChapterLv(), 4);
+  EXPECT_TRUE(engine::Prefs::HasKey("battle_buffs"));
+  EXPECT_TRUE(engine::Prefs::HasKey("group_scenes"));
 }
 
 // Experience is cumulative against the current level's total; one clear gives one level at

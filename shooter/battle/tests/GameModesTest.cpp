@@ -72,8 +72,9 @@ class GameModesTest : public testing::BattleTest {
     Table<Config::settings>("records { id: 1 tz_bocijiange: 1 tz_quanjiange: 2 }\n");
     Table<Config::scenes>(R"(
       records { id: "1-1" tiaozhandaojishi: 10 team_exp: 100 }
-      records { id: "1-2" tiaozhandaojishi: 60 shangren1: [1, 4] }
+      records { id: "1-2" tiaozhandaojishi: 60 shangren1: [6, 1, 100] }
       records { id: "1-3" shangren1: [] }
+      records { id: "1-4" shangren1: [5, 1, 100] }
     )");
     Table<Config::level_config>("records { chapter: 1 clock_droprate: [0, 2, 50] equip_drop_weights: [1] "
                                 "equip_add_drop_num: [2, 2] skin_drop_num: [3, 3] }\n"
@@ -429,7 +430,7 @@ TEST_F(GameModesTest, TheStageClearChainTakesItsFirstStepThatApplies) {
   enum class Step { None, Lottery, LevelUp, Portal };
   struct Case {
     const char* name;
-    int level;  // 1: a level-up is due; 2: a merchant stage; 3: neither
+    int level;  // 1: a level-up is due; 2: a merchant stage; 3: neither; 4: a merchant stage without prizes
     std::function<void(GameModesTest&)> arrange;
     std::function<void(GameMgr&)> enter;
     Step expected;
@@ -446,6 +447,7 @@ TEST_F(GameModesTest, TheStageClearChainTakesItsFirstStepThatApplies) {
       {"special draw, merchant stage", 2, none, [](GameMgr& s) { s.SpecialDrawOk(); }, Step::Lottery},
       {"special draw, level-up", 1, none, [](GameMgr& s) { s.SpecialDrawOk(); }, Step::LevelUp},
       {"special draw, portal", 3, none, [](GameMgr& s) { s.SpecialDrawOk(); }, Step::Portal},
+      {"special draw, a lottery without its six prizes", 4, none, [](GameMgr& s) { s.SpecialDrawOk(); }, Step::Portal},
       {"special draw, a cage left", 3, cage, [](GameMgr& s) { s.SpecialDrawOk(); }, Step::None},
       {"special draw, an enemy left", 3, enemy, [](GameMgr& s) { s.SpecialDrawOk(); }, Step::None},
       {"free chick skipped", 3, none, [](GameMgr& s) { s.XiaoJiOk(); }, Step::Portal},
@@ -474,11 +476,16 @@ TEST_F(GameModesTest, TheStageClearChainTakesItsFirstStepThatApplies) {
     c.arrange(*this);
     std::vector<std::vector<std::int32_t>> offers;
     auto up = GameMgr::OnLevelUp.Connect([&](const std::vector<std::int32_t>& ids) { offers.push_back(ids); });
+    std::vector<ChouJiangEventData> draws;
+    auto drawn = NPCShangRen::OnActivated.Connect([&](ChouJiangEventData& d) { draws.push_back(d); });
     sounds.clear();
-    const int lotteries = NPCShangRen::Lotteries(), portals = Transporter::Requests();
+    const int portals = Transporter::Requests();
     c.enter(*session);
     engine::test::RunFrames(25, 0.1);
-    EXPECT_EQ(NPCShangRen::Lotteries() - lotteries, c.expected == Step::Lottery ? 1 : 0);
+    ASSERT_EQ(draws.size(), c.expected == Step::Lottery ? 1u : 0u);
+    if (c.expected == Step::Lottery) {
+      EXPECT_EQ(draws[0].Datas.size(), 6u);
+    }
     EXPECT_EQ(offers.size(), c.expected == Step::LevelUp ? 1u : 0u);
     if (c.expected == Step::LevelUp) {
       EXPECT_EQ(offers[0].size(), 3u);
@@ -492,12 +499,13 @@ TEST_F(GameModesTest, TheMerchantsLotteryWaitsItsDelayAndACageHoldsTheChainUntil
   GameData::ChapterLv() = 2;
   GameMgr* session = Start(GameType::Default);
   EXPECT_FLOAT_EQ(session->DelayChouJiang, 2.0f);
-  const int lotteries = NPCShangRen::Lotteries();
+  int draws = 0;
+  auto drawn = NPCShangRen::OnActivated.Connect([&](ChouJiangEventData&) { ++draws; });
   session->SpecialDrawOk();
   engine::test::RunFrames(19, 0.1);
-  EXPECT_EQ(NPCShangRen::Lotteries(), lotteries);
+  EXPECT_EQ(draws, 0);
   engine::test::RunFrames(2, 0.1);
-  EXPECT_EQ(NPCShangRen::Lotteries(), lotteries + 1);
+  EXPECT_EQ(draws, 1);
 
   // A caged chick in the scene holds the chain; its leaving takes it up again.
   GameData::ChapterLv() = 1;
@@ -524,12 +532,13 @@ TEST_F(GameModesWithoutDelayTest, TheLotteryWaitsOneSecond) {
   GameData::ChapterLv() = 2;
   GameMgr* session = Start(GameType::Default);
   EXPECT_FLOAT_EQ(session->DelayChouJiang, 1.0f);
-  const int lotteries = NPCShangRen::Lotteries();
+  int draws = 0;
+  auto drawn = NPCShangRen::OnActivated.Connect([&](ChouJiangEventData&) { ++draws; });
   GameMgr::OnSpecialDrawOk.Raise();
   engine::test::RunFrames(9, 0.1);
-  EXPECT_EQ(NPCShangRen::Lotteries(), lotteries);
+  EXPECT_EQ(draws, 0);
   engine::test::RunFrames(2, 0.1);
-  EXPECT_EQ(NPCShangRen::Lotteries(), lotteries + 1);
+  EXPECT_EQ(draws, 1);
 }
 
 }  // namespace

@@ -73,7 +73,18 @@ ui::PackageDesign BattlePackage() {
   ui::ItemDesign target;
   target.id = "c4";
   target.name = "EnemyTargetItem";
-  package.items = {control, hud, guide, target};
+  // "PadHud": the same HUD whose touch area is a component showing a touchable pad picture.
+  ui::ItemDesign pad;
+  pad.id = "c5";
+  pad.name = "Pad";
+  pad.width = 1000;
+  pad.height = 2000;
+  pad.children = {Child(ui::Kind::Image, "picture", 0, 0, 1000, 2000)};
+  ui::ItemDesign padHud = hud;
+  padHud.id = "c6";
+  padHud.name = "PadHud";
+  padHud.children[0] = Child(ui::Kind::Component, "TouchArea", 0, 0, 1000, 2000, "ui://bt01c5");
+  package.items = {control, hud, guide, target, pad, padHud};
   return package;
 }
 
@@ -119,8 +130,8 @@ class JoystickTest : public testing::BattleTest {
     BattleTest::TearDown();
     content.TearDown();
   }
-  void MakeJoystick() {
-    hudRoot = std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Battle", "Hud"));
+  void MakeJoystick(const char* hudName = "Hud") {
+    hudRoot = std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Battle", hudName));
     ASSERT_NE(hudRoot, nullptr);
     ui::Root::Instance()->AddChild(hudRoot);
     joystick = std::make_unique<JoystickControl>(hudRoot);
@@ -191,6 +202,20 @@ TEST_F(JoystickTest, TheKnobFollowsTheFingerWithinItsRingAndTheDragSteersTheSqua
   EXPECT_EQ(joystick->mState->selectedIndex(), 0);
   EXPECT_EQ(Knob(), JoystickControl::kKnobRest);
   EXPECT_EQ(glm::vec2(joystick->mMid->x(), joystick->mMid->y()), JoystickControl::kKnobRest);
+  EXPECT_EQ(Dir(), glm::vec3(0.0f));
+}
+
+// A touch that lands on a picture inside the touch area is the joystick's until it ends.
+TEST_F(JoystickTest, TheJoystickKeepsItsTouchUntilTheTouchEnds) {
+  MakeJoystick("PadHud");
+  camera->transform().SetRotation(glm::quat(glm::radians(glm::vec3(90.0f, 0.0f, 0.0f))));
+  Touch(0, Input::kBegin, 300, 600);
+  ASSERT_EQ(joystick->mTouchId, 0);
+  Touch(0, Input::kMove, 600, 600);
+  EXPECT_NEAR(Knob().x, 177.0f, 1e-3f);
+  EXPECT_NEAR(Dir().x, 1.0f, 1e-4f);
+  Touch(0, Input::kEnd, 600, 600);
+  EXPECT_EQ(joystick->mTouchId, -1);
   EXPECT_EQ(Dir(), glm::vec3(0.0f));
 }
 

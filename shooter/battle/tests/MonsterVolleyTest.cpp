@@ -454,6 +454,41 @@ TEST_F(MonsterVolleyTest, EventShootersFireOnTheirEventsAndTheFleeingOneWaits) {
   EXPECT_EQ(Played("loop"), 1);
 }
 
+// The fleeing shooter's looping shot sound lives with its pooled shot: it stops and goes when
+// the shot is given back, and a reused shot carries one loop, not one more each time.
+TEST_F(MonsterVolleyTest, ALoopOnAPooledShotEndsWhenTheShotGoesBack) {
+  Lead({0, 0, 5});
+  auto* flee = Unit<Monster20>(20, {-2, 0, 0});
+  flee->BulletSound = "loop";
+  Step(1);
+  const auto looping = [] {
+    int n = 0;
+    for (auto* root : engine::World::ActiveScene().GetRootGameObjects()) {
+      for (auto* source : root->GetComponentsInChildren<engine::AudioSource>(true)) {
+        n += source->gameObject()->name() == "loop" && source->loop && source->isPlaying() ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  engine::Ref<GameObject> first;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    flee->escapeDur = 0;
+    flee->curCD = 0;
+    StepFor(0.15);
+    const auto shots = Live<BulletHit>();
+    ASSERT_EQ(shots.size(), 1u);
+    if (round == 1) first = shots[0]->gameObject();
+    EXPECT_EQ(shots[0]->gameObject(), first.get());  // the pool's one shot, again
+    EXPECT_EQ(looping(), 1);
+    GameBehaviour::Destroy(shots[0]->gameObject());
+    EXPECT_EQ(looping(), 0);
+    Step(1);
+    EXPECT_EQ(AudioMgr::Ins()->loopAudios.size(), 0u);
+    StepFor(0.6);  // its firing clip ends
+  }
+}
+
 TEST_F(MonsterVolleyTest, TheLobbingFrogSoundsItsOwnDeathAndLobsOnlyWhenAbleOnItsEvent) {
   Lead({0, 0, 4});
   auto* frog = Unit<Monster21>(21);

@@ -170,11 +170,6 @@ TEST_F(NPCTest, TheLuckyDrawWithoutMerchantAndItsDoneState) {
   EXPECT_EQ(indexes.size(), 6u);
 
   draws.clear();
-  Stage(1, 3);  // too few slots: nothing
-  NPCShangRen::ChouJiang();
-  EXPECT_TRUE(draws.empty());
-  EXPECT_FALSE(NPCShangRen::ChouJiangDone());
-
   Stage(1, 1);
   NPCShangRen::ChouJiangDone(false);  // writing false stores nothing
   EXPECT_FALSE(engine::Prefs::HasKey("shangren_gameid"));
@@ -193,6 +188,14 @@ TEST_F(NPCTest, TheLuckyDrawWithoutMerchantAndItsDoneState) {
   Stage(1, 1);
   GameMgr::GameId("battle-2");
   EXPECT_FALSE(NPCShangRen::ChouJiangDone());
+
+  // Too few slots for a lottery: none is shown, it is logged and counts as finished, so the
+  // stage goes on.
+  Stage(1, 3);
+  NPCShangRen::ChouJiang();
+  EXPECT_TRUE(draws.empty());
+  EXPECT_TRUE(NPCShangRen::ChouJiangDone());
+  EXPECT_TRUE(log.Contains("no lottery"));
 }
 
 TEST_F(NPCTest, TheMerchantDrawsForTheCaptainUntilTheDrawIsFinished) {

@@ -272,8 +272,11 @@ TEST_F(ProjectileTest, TheSenderGivesTheCritBonusOrTheViewerAtEveryLaunch) {
   Frames(1);
   shot->Init(other, {0, 5, 0}, {0, 0, 10}, 10, 20, 1);
   EXPECT_EQ(shot->pid, 78);  // a reused projectile credits the new viewer
-  shot->Init(nullptr, {0, 5, 0}, {0, 0, 10}, 10, 20, 1);  // no sender: nothing taken, no crash
-  EXPECT_EQ(shot->pid, 78);
+  shot->Init(nullptr, {0, 5, 0}, {0, 0, 10}, 10, 20, 1);  // no sender: no viewer to credit, no crash
+  EXPECT_EQ(shot->pid, 0);
+  shot->Init(other, {0, 5, 0}, {0, 0, 10}, 10, 20, 1);
+  shot->Init(chick, {0, 5, 0}, {0, 0, 10}, 10, 20, 0);  // a chick's shot credits no viewer either
+  EXPECT_EQ(shot->pid, 0);
 }
 
 TEST_F(ProjectileTest, AFeatherShotHoversThenFliesLevelAndTakesAPercent) {

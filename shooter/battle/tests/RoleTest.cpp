@@ -588,6 +588,36 @@ TEST_F(RoleTest, Role7FansOutMiddleFirstTowardAFixedAimAndDoublesTheMiddleShot) 
   }
 }
 
+// The halved middle shot and its twin go back to the pool; taken again as the side shots of
+// the next volley they come out at the template's scale.
+TEST_F(RoleTest, Role7sNextVolleyComesOutAtTheTemplatesScale) {
+  Roles("records { id: 7 max_cd: [100] damage: [5] bullet_speed: [1] bullet_cnt: [3] bullet_angle: [10] "
+        "bullet_interval: [0.1] }\n");
+  Begin();
+  GameData::AllMember()[7].Quality = 1;
+  auto* foe = Foe({0, 0, 10});
+  Role7* chick = Chick<Role7>();
+  engine::test::RunFrames(1, kDt);
+  chick->Target = foe->gameObject();
+  for (int volley = 1; volley <= 2; ++volley) {
+    SCOPED_TRACE(volley);
+    std::vector<BulletHit*> shots;
+    chick->Fire();
+    for (int f = 0; f < 30 && shots.size() < 4; ++f) {
+      for (auto* b : Live<BulletHit>()) {
+        if (std::find(shots.begin(), shots.end(), b) == shots.end()) shots.push_back(b);
+      }
+      engine::test::RunFrames(1, kDt);
+    }
+    ASSERT_EQ(shots.size(), 4u);
+    std::map<float, int> scales;
+    for (auto* b : shots) ++scales[b->transform().localScale().x];
+    EXPECT_EQ(scales, (std::map<float, int>{{1.0f, 2}, {2.0f, 2}}));  // the halves, then the template's 2
+    // Given back last first: the side shots are taken for the next volley's halves.
+    for (auto it = shots.rbegin(); it != shots.rend(); ++it) GameBehaviour::Destroy((*it)->gameObject());
+  }
+}
+
 TEST_F(RoleTest, Role8GrantsOneBonusToAChickWithoutOneAndRole9AddsShieldFaces) {
   Roles("records { id: 8 max_cd: [100] attack_per: [12, 24] }\nrecords { id: 9 max_cd: [100] }\n");
   Begin();

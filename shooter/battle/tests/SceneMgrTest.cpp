@@ -15,8 +15,10 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/scene/SceneArchive.h"
 #include "shooter/battle/scene/SceneMgr.h"
+#include "shooter/battle/tests/SceneHooksScope.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/core/tests/SessionTestSupport.h"
 
@@ -412,6 +414,27 @@ TEST_F(SceneMgrTest, SceneGroupsAreSavedAndLoaded) {
   EXPECT_EQ(SceneMgr::GetScenePath("9-9", false), "");
   EXPECT_TRUE(log.Contains("没找到id[9-9]的数据!"));
   EXPECT_TRUE(log.Contains("GetScenePath 9-9"));
+}
+
+// The scene of one level comes from the room's state, as the live-room game model keeps it,
+// through the core's hook that the portal, the frame models and the login scene call.
+TEST_F(SceneMgrTest, OneLevelsSceneIsTheRoomStatesEntryForIt) {
+  const SceneHooksScope hooks;
+  const auto lookUp = [](std::int32_t level) { return CoreHooks::scenePath(1, level, false); };
+  using Scene = std::pair<std::string, std::string>;
+  EXPECT_EQ(lookUp(1), Scene("", ""));  // no live-room game model: no entry
+  EXPECT_TRUE(log.Contains("the chapter lv [1] path = null"));
+
+  const RoomWithScenes roomState({"Ch1/A;Env/A", "Ch1/C;", "Ch1/D"});
+  XFrameModel::m_createInfo = {10000001, 10000002};
+  EXPECT_EQ(lookUp(1), Scene("Ch1/A", "Env/A"));
+  EXPECT_TRUE(XFrameModel::m_createInfo.empty());  // the frame model forgets what it created
+  EXPECT_TRUE(log.Contains("GetScenePath [1-1] Ch1/A;Env/A "));
+  EXPECT_EQ(lookUp(2), Scene("Ch1/C", ""));
+  EXPECT_EQ(lookUp(3), Scene("Ch1/D", ""));
+  log.lines.clear();
+  EXPECT_EQ(lookUp(4), Scene("", ""));
+  EXPECT_TRUE(log.Contains("the chapter lv [4] path = null"));
 }
 
 }  // namespace

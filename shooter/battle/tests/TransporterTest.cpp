@@ -19,9 +19,11 @@
 #include "shooter/battle/level/Transporter.h"
 #include "shooter/battle/live/FrameModels.h"
 #include "shooter/battle/props/Prop.h"
+#include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/battle/tests/SceneHooksScope.h"
 #include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/Events.h"
@@ -46,7 +48,8 @@ class TransporterTest : public testing::BattleTest {
     content.ServeTemplates(templates);
     Table<Config::leaders>("records { id: 1 max_hp: [0, 1000] team_interval: 1 }\n");
     Table<Config::settings>("records { id: 1 bread_hp: 25 }\n");
-    Table<Config::scenes>(R"(records { id: "1-1" mianbao: 1 } records { id: "1-2" } records { id: "2-1" })");
+    Table<Config::scenes>(
+        R"(records { id: "1-1" mianbao: 1 } records { id: "1-2" } records { id: "1-3" } records { id: "2-1" })");
     Lua(DropGoldMs(), GoldMs());
     GameMgr::ResetForTesting();
     StartBattleStore();
@@ -188,6 +191,38 @@ TEST_F(TransporterTest, AStageWithANextStageLeavesSixSecondsAfterTheOpening) {
   EXPECT_EQ(portal->transform().position(), glm::vec3(-2, 0, 1));
   EXPECT_EQ(next->wudi, 1);
   EXPECT_EQ(log.CountContaining("---------创造传送门-------"), 2u);
+}
+
+// A chapter of three stages through the portal with the scene lookup the game installs: each
+// next stage's scene is the room state's entry for it, on the streamer's portal and in a
+// viewer's frame model alike; the third stage is the chapter's last and reports the win.
+TEST_F(TransporterTest, AChapterOfThreeStagesTakesEachNextSceneFromTheRoomsState) {
+  const testing::SceneHooksScope hooks;
+  const testing::RoomWithScenes roomState({"Scenes/one;Env/one", "Scenes/two;", "Scenes/three;Env/three"});
+  Captain(glm::vec3(0.0f));
+  for (int stage = 1; stage <= 2; ++stage) {
+    SCOPED_TRACE(stage);
+    XFrameModel::m_createInfo = {10000001};
+    Open();
+    At(6.1);
+    EXPECT_EQ(static_cast<int>(GameData::ChapterLv()), stage + 1);
+    EXPECT_TRUE(XFrameModel::m_createInfo.empty());
+  }
+  EXPECT_EQ(changes, (std::vector<std::string>{"Scenes/two|", "Scenes/three|Env/three"}));
+  EXPECT_EQ(frame.sent, (std::vector<std::string>{"lv:2", "lv:3"}));
+
+  // A viewer's client follows the stage of the streamer's frames to the same scene.
+  XPlayerFrameModel viewer;
+  viewer.NextScene();
+  EXPECT_EQ(changes.back(), "Scenes/three|Env/three");
+
+  // The chapter's last stage: no scene, the room hears of the win with the final wave 30.
+  changes.clear();
+  Open();
+  At(4.1);
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(frame.sent, (std::vector<std::string>{"lv:2", "lv:3", "p4:0,0,30", "|"}));
+  EXPECT_EQ(static_cast<int>(GameData::ChapterLv()), 3);
 }
 
 class TransporterNoGoldEffectTest : public TransporterTest {

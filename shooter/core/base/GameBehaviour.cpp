@@ -63,11 +63,41 @@ struct Tables {
   std::unordered_map<ObjectId, ObjectId> link;
   // Per pooled template: the most instances its pool keeps.
   std::unordered_map<ObjectId, std::int32_t> caps;
+  // Per instance made through a pooled template: its own children when it was made, in the
+  // template's child order.
+  std::unordered_map<ObjectId, std::vector<ObjectId>> born;
 };
 
 Tables& T() {
   static Tables tables;
   return tables;
+}
+
+// A reused instance as its template made it: the template's rotation and scale, its own
+// children with the template's active flags, rotations and scales, and no child that was
+// added to it since (those go, switched off first so that nothing of theirs runs again).
+void ResetToTemplate(engine::GameObject& obj, const engine::GameObject& templ, const std::vector<ObjectId>& born) {
+  obj.transform().SetLocalRotation(templ.transform().localRotation());
+  obj.transform().SetLocalScale(templ.transform().localScale());
+  std::vector<engine::GameObject*> added;
+  for (const auto& child : obj.children()) {
+    const auto at = std::find(born.begin(), born.end(), child->GetInstanceID());
+    if (at == born.end()) {
+      added.push_back(child.get());
+      continue;
+    }
+    const auto index = static_cast<std::size_t>(at - born.begin());
+    if (index >= templ.children().size()) continue;
+    const engine::GameObject& original = *templ.children()[index];
+    child->transform().SetLocalRotation(original.transform().localRotation());
+    child->transform().SetLocalScale(original.transform().localScale());
+    child->SetActive(original.activeSelf());
+  }
+  for (engine::GameObject* child : added) {
+    child->SetActive(false);
+    child->SetParent(nullptr, false);
+    engine::World::Destroy(child);
+  }
 }
 
 }  // namespace
@@ -92,10 +122,13 @@ engine::GameObject* GameBehaviour::Instantiate(const engine::Ref<engine::GameObj
   if (waiting.empty()) {
     engine::GameObject* copy = engine::Instantiate(templ.get());
     tables.link[copy->GetInstanceID()] = id;
+    auto& children = tables.born[copy->GetInstanceID()];
+    for (const auto& child : copy->children()) children.push_back(child->GetInstanceID());
     return copy;
   }
   const engine::Ref<engine::GameObject> taken = waiting.pop_front();
   if (!taken) return nullptr;
+  ResetToTemplate(*taken, *templ, tables.born[taken->GetInstanceID()]);
   taken->SetActive(true);
   return taken.get();
 }

@@ -11,8 +11,10 @@
 //   owner->Destroy(flash, 0.5f);                             // destroyed 0.5 s later, never pooled
 //
 // A template is pooled from its PoolInit on. Reuse is first in, first out, up to the
-// template's capacity; a reused instance is only activated again: its placement, parent and
-// component state stay as they were given back, and the caller places it. Instances of a
+// template's capacity; a reused instance gets the template's rotation and scale back, and
+// its children as the template has them (their active flags, rotations and scales; a child
+// added since is destroyed), then it is activated again: its position, parent and component
+// state stay as they were given back, and the caller places it. Instances of a
 // template that is not pooled are plain engine copies, destroyed when given back. Templates
 // and instances are told apart by object identity; an instance keeps its link to its
 // template until Clear, also after it is destroyed. Clear empties every table (the app
@@ -34,8 +36,9 @@ class GameBehaviour : public engine::Component {
   // instances are no longer reused) keeping at most `capacity` instances.
   static void PoolInit(const engine::Ref<engine::GameObject>& templ, std::int32_t capacity);
 
-  // An instance of `templ`: the earliest one given back when its pool holds one (none when
-  // that one was destroyed while it waited; it leaves the pool), else a fresh engine copy.
+  // An instance of `templ`: the earliest one given back when its pool holds one, reset to
+  // the template (none when that one was destroyed while it waited; it leaves the pool),
+  // else a fresh engine copy.
   // A null or destroyed template logs the error "传入的obj为空" and gives null.
   static engine::GameObject* Instantiate(const engine::Ref<engine::GameObject>& templ);
 

@@ -66,8 +66,9 @@ std::string ExPrefs::GetString(std::string_view key, std::string_view defaultVal
 }
 
 bool ExPrefs::HasKey(std::string_view key) { return engine::Prefs::HasKey(key); }
-void ExPrefs::DeleteKey(std::string_view key) { engine::Prefs::DeleteKey(key); }
-void ExPrefs::DeleteAll() { engine::Prefs::DeleteAll(); }
+void ExPrefs::DeleteKey(std::string_view key) { ShooterPrefs::DeleteKey(key); }
+// The store is shared with the module's other games: only the shooter's keys go.
+void ExPrefs::DeleteAll() { ShooterPrefs::DeleteRegisteredExcept({}); }
 bool ExPrefs::Save() { return engine::Prefs::Save(); }
 
 }  // namespace XGame

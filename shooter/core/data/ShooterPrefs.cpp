@@ -14,28 +14,35 @@ namespace {
 
 using KeySet = std::set<std::string, std::less<>>;
 
-// The register as last read from (or written to) the store, so that a write of a known key
+// A register as last read from (or written to) the store, so that a write of a known key
 // costs one comparison of texts, and a store loaded again is read again.
 struct Cache {
+  explicit Cache(const char* key) : storeKey(key) {}
+  const char* storeKey;
   bool read = false;
   std::string text;
   KeySet keys;
 };
 
-Cache& C() {
-  static Cache cache;
+Cache& All() {
+  static Cache cache(ShooterPrefs::kRegisterKey);
   return cache;
 }
 
-KeySet& Keys() {
-  Cache& c = C();
-  std::string text = engine::Prefs::GetString(ShooterPrefs::kRegisterKey);
+// The registered keys that the protected store holds.
+Cache& Secrets() {
+  static Cache cache(ShooterPrefs::kSecretRegisterKey);
+  return cache;
+}
+
+KeySet& Keys(Cache& c) {
+  std::string text = engine::Prefs::GetString(c.storeKey);
   if (c.read && text == c.text) return c.keys;
   c.keys.clear();
   if (!text.empty()) {
     const auto doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_array()) {
-      engine::Log::Warning("ShooterPrefs: the key register is damaged; it starts again");
+      engine::Log::Warning(std::string("ShooterPrefs: the key register ") + c.storeKey + " is damaged; it starts again");
     } else {
       for (const auto& key : doc) {
         if (key.is_string()) c.keys.insert(key.get<std::string>());
@@ -47,37 +54,52 @@ KeySet& Keys() {
   return c.keys;
 }
 
-void Store(const KeySet& keys) {
-  Cache& c = C();
+void Store(Cache& c, const KeySet& keys) {
   c.text = nlohmann::json(keys).dump();
-  engine::Prefs::SetString(ShooterPrefs::kRegisterKey, c.text);
+  engine::Prefs::SetString(c.storeKey, c.text);
+}
+
+void Add(Cache& c, std::string_view key) {
+  KeySet& keys = Keys(c);
+  if (keys.contains(key)) return;
+  keys.emplace(key);
+  Store(c, keys);
+}
+
+// Deletes `key` from the store that holds it.
+void Delete(std::string_view key) {
+  KeySet& secrets = Keys(Secrets());
+  if (const auto it = secrets.find(key); it != secrets.end()) {
+    engine::SecureStore::Set(key, "");
+    secrets.erase(it);
+    Store(Secrets(), secrets);
+    return;
+  }
+  engine::Prefs::DeleteKey(key);
 }
 
 }  // namespace
 
-void ShooterPrefs::Register(std::string_view key) {
-  KeySet& keys = Keys();
-  if (keys.contains(key)) return;
-  keys.emplace(key);
-  Store(keys);
-}
+void ShooterPrefs::Register(std::string_view key) { Add(All(), key); }
 
 std::vector<std::string> ShooterPrefs::Registered() {
-  const KeySet& keys = Keys();
+  const KeySet& keys = Keys(All());
   return {keys.begin(), keys.end()};
 }
 
 void ShooterPrefs::DeleteRegisteredExcept(const std::vector<std::string_view>& keep) {
-  KeySet& keys = Keys();
+  std::vector<std::string> gone;
+  KeySet& keys = Keys(All());
   for (auto it = keys.begin(); it != keys.end();) {
     if (std::find(keep.begin(), keep.end(), *it) != keep.end()) {
       ++it;
       continue;
     }
-    engine::Prefs::DeleteKey(*it);
+    gone.push_back(*it);
     it = keys.erase(it);
   }
-  Store(keys);
+  Store(All(), keys);
+  for (const std::string& key : gone) Delete(key);
 }
 
 void ShooterPrefs::SetInt(std::string_view key, int value) {
@@ -97,12 +119,13 @@ void ShooterPrefs::SetString(std::string_view key, std::string_view value) {
 
 void ShooterPrefs::SetSecret(std::string_view key, std::string_view value) {
   Register(key);
+  Add(Secrets(), key);
   engine::SecureStore::Set(key, value);
 }
 
 std::string ShooterPrefs::GetSecret(std::string_view key) { return engine::SecureStore::Get(key); }
 
-void ShooterPrefs::DeleteKey(std::string_view key) { engine::Prefs::DeleteKey(key); }
+void ShooterPrefs::DeleteKey(std::string_view key) { Delete(key); }
 
 bool ShooterPrefs::Save() { return engine::Prefs::Save(); }
 

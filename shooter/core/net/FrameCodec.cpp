@@ -1,6 +1,9 @@
 #include "shooter/core/net/FrameCodec.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "engine/core/Log.h"
 
 namespace XGame {
 
@@ -42,6 +45,42 @@ Bytes FrameCodec::Build(std::span<const std::uint8_t> plain, const CipherKey& ke
   frame.assign(header.begin(), header.end());
   XXTEA::EncryptAppend(plain, key, frame);
   return frame;
+}
+
+bool FrameCodec::Reader::Feed(std::span<const std::uint8_t> bytes, const std::function<void(Bytes)>& payload) {
+  while (!bytes.empty()) {
+    if (!inPayload_) {
+      const std::size_t take = std::min(kHeaderSize - headerHave_, bytes.size());
+      std::copy_n(bytes.begin(), take, header_ + headerHave_);
+      headerHave_ += take;
+      bytes = bytes.subspan(take);
+      if (headerHave_ < kHeaderSize) return true;
+      const auto length = ReadHeader(std::span<const std::uint8_t, kHeaderSize>(header_));
+      if (!length) return false;
+      if (*length > max_) {
+        engine::Log::Warning("<socket> a frame announces " + std::to_string(*length) + " bytes, above the limit of " +
+                             std::to_string(max_));
+        return false;
+      }
+      payload_ = Bytes();
+      payload_.reserve(*length);
+      length_ = *length;
+      inPayload_ = true;
+    }
+    const std::size_t take = std::min<std::size_t>(length_ - payload_.size(), bytes.size());
+    payload_.insert(payload_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+    bytes = bytes.subspan(take);
+    if (payload_.size() < length_) {
+      percent_ = static_cast<int>(static_cast<std::uint64_t>(payload_.size()) * 100 / length_);
+      return true;
+    }
+    percent_ = 0;
+    headerHave_ = 0;
+    inPayload_ = false;
+    payload(std::move(payload_));
+    payload_ = Bytes();
+  }
+  return true;
 }
 
 }  // namespace XGame

@@ -9,7 +9,6 @@
 #include "engine/routine/Awaitables.h"
 #include "shooter/core/GameConfig.h"
 #include "shooter/core/data/GameData.h"
-#include "shooter/core/net/Resolve.h"
 #include "shooter/core/net/TCPClient.h"
 
 namespace XGame {
@@ -52,17 +51,15 @@ std::string GateClient::VersionDigits() {
 }
 
 engine::ValueRoutine<GateClient::Result> GateClient::Query(std::string question, Reader read) {
-  std::string addr;
-  try {
-    addr = FirstAddress(host);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("网关地址无法解析：") + e.what());
-    co_return std::nullopt;
-  }
   auto result = std::make_shared<std::int32_t>(kPending);
+  auto unresolved = std::make_shared<bool>(false);
   auto client = std::make_unique<TCPClient>();
   TCPClient* link = client.get();
-  client->OnResult = [result, link, question](bool connected) {
+  client->OnResult = [result, unresolved, link, question](bool connected) {
+    if (!connected && link->Unresolved()) {
+      *unresolved = true;
+      return;
+    }
     if (!connected) {
       engine::Log::Error("连接网关服务器失败");
       *result = kUnreachable;
@@ -78,10 +75,16 @@ engine::ValueRoutine<GateClient::Result> GateClient::Query(std::string question,
     engine::Log::Error("网关连接在回答前结束：" + Kind(question));
     *result = kUnreachable;
   };
-  client->BeginConnect(addr, port);
-  double waited = 0.0;
+  client->BeginConnect(host, port);  // the name is resolved off the main thread
+  // The connection's records are taken from the next step on.
+  co_await engine::NextFrame{};
+  double waited = engine::Time::unscaledDeltaTime();
   for (;;) {
     client->Update();
+    if (*unresolved) {
+      engine::Log::Error("网关地址无法解析：" + host);
+      co_return std::nullopt;
+    }
     if (*result != kPending) break;
     if (waited >= kAnswerSeconds) {
       engine::Log::Error("网关没有回答：" + Kind(question));

@@ -9,7 +9,6 @@
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/GameConfig.h"
 #include "shooter/core/data/GameData.h"
-#include "shooter/core/net/Resolve.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/messages/Packer.h"
@@ -65,43 +64,41 @@ bool MainClient::Connected() const { return client_ && client_->Connected(); }
 
 int MainClient::Percent() const { return client_ ? client_->Percent() : 0; }
 
-engine::Routine MainClient::IConnect() {
+bool MainClient::Connecting() const { return pending_ && !*pending_ && client_; }
+
+engine::Routine MainClient::IConnect() { return Connect(false); }
+
+engine::Routine MainClient::Connect(bool retry) {
   auto arrived = std::make_shared<bool>(false);
   if (Connected()) co_return;
   const auto alive = alive_;
-  bool failed = false;
-  try {
-    client_ = std::make_unique<TCPClient>();
-    RequestCnt = 0;
-    const std::string addr = FirstAddress(GameConfig::MainHost);
-    client_->OnResult = [this, arrived](bool connected) { OnConnectResult(connected, arrived); };
-    client_->OnDisconnected = [this] { OnDisconnectDo(); };
-    client_->OnMsgReceived = [this](const Bytes& plain) { OnMsgReceiveDo(plain); };
-    lrt = Now();
-    client_->BeginConnect(addr, GameConfig::MainPort);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("连接主服务器失败：") + e.what());
-    failed = true;
+  if (pending_ && !*pending_) {
+    engine::Log::Warning("新的连接尝试取代了未完成的尝试");
+    *pending_ = true;  // its waiter ends; its transport goes without calling back
   }
-  if (failed) {
-    OnDisconnectDo();
-  } else {
-    while (!*arrived) {
-      co_await engine::NextFrame{};
-      if (!*alive) co_return;
-    }
+  pending_ = arrived;
+  client_ = std::make_unique<TCPClient>();
+  RequestCnt = 0;
+  client_->OnResult = [this, arrived, retry](bool connected) { OnConnectResult(connected, arrived, retry); };
+  client_->OnDisconnected = [this] { OnDisconnectDo(); };
+  client_->OnMsgReceived = [this](const Bytes& plain) { OnMsgReceiveDo(plain); };
+  lrt = Now();
+  client_->BeginConnect(GameConfig::MainHost, GameConfig::MainPort);
+  while (!*arrived) {
+    co_await engine::NextFrame{};
+    if (!*alive) co_return;
   }
   ReconnectedCount = 0;
   WaitReconnect = false;
 }
 
-void MainClient::OnConnectResult(bool connected, const std::shared_ptr<bool>& arrived) {
+void MainClient::OnConnectResult(bool connected, const std::shared_ptr<bool>& arrived, bool retry) {
   engine::Log::Info(std::string("收到连接结果：") + (connected ? "True" : "False"));
   if (connected) {
     StopCoroutine(beat_);
     beat_ = StartCoroutine(ILoopBeat());
   } else {
-    OnDisconnectDo();
+    OnDisconnectDo(retry);
   }
   lrt = Now();
   *arrived = true;
@@ -170,11 +167,14 @@ void MainClient::OnMsgReceiveDo(const Bytes& plain) {
   }
 }
 
-void MainClient::OnDisconnectDo() {
+void MainClient::OnDisconnectDo(bool retry) {
   if (client_) retired_.push_back(std::move(client_));
+  if (pending_ && !*pending_) *pending_ = true;  // an attempt closed before its result: it failed
   engine::Log::Error("与主服务器断开连接");
   OnDisconnected.Raise();
   RequestCnt = 0;
+  // A failed try of the automatic re-login: the lost link had its reaction already.
+  if (retry) return;
   // No reaction while the client's own object is being deactivated or destroyed.
   engine::GameObject* self = gameObject();
   if (quietDisconnect_ || !self || !self->activeInHierarchy() || self->IsDestroyPending() || IsDestroyPending()) return;
@@ -183,7 +183,7 @@ void MainClient::OnDisconnectDo() {
     ShowDisconnectTipWindow();
   } else if (scene == kBootScene || scene == kLoginScene) {
     // the login flow reacts through OnDisconnected
-  } else if (ReconnectedCount == 0 && QuickReconnect) {
+  } else if (ReconnectedCount == 0 && QuickReconnect && !GameData::OtherLogin()) {
     QuickReconnect();
   }
 }

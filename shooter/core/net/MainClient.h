@@ -76,10 +76,13 @@ class MainClient : public GameBehaviour {
   std::function<void()> QuickReconnect;
 
   bool Connected() const;
+  // A connection attempt has started and its result has not arrived.
+  bool Connecting() const;
   // The transport's receive progress of the frame coming in, 0 without a transport.
   int Percent() const;
 
   // One connection attempt to GameConfig::MainHost:MainPort; ends at once when connected.
+  // A new attempt ends one still connecting: that one fails and its waiter ends.
   engine::Routine IConnect();
   // Hands `bmsg` to the transport while connected; drops it otherwise.
   void Send(std::span<const std::uint8_t> bmsg);
@@ -97,7 +100,14 @@ class MainClient : public GameBehaviour {
   // --- Reconnect, table sync and sign-in (net/Reconnect.cpp).
   static constexpr const char* kFullReconnect = "IEReConnect";
   static constexpr const char* kQuickReconnect = "IEReConnect2";
+  static constexpr const char* kAutoRelogin = "IAutoRelogin";
   static constexpr std::int32_t kMaxReconnectTries = 9;
+  // While set, a full reconnect that gives up shows no disconnect window: its caller (the
+  // login scene's first connection) shows its own prompt.
+  bool LeaveGiveUpToCaller = false;
+  // Seconds of real time the automatic re-login waits after `failures` failed connections in
+  // a row: 1, 2, 4, 8, 16, then 30.
+  static double AutoReloginWait(std::int32_t failures);
 
   // Starts the reconnect that fits the active scene (the full one in the boot, login and
   // lobby scenes, the quick one elsewhere), stopping a running one of that name first; with
@@ -120,10 +130,12 @@ class MainClient : public GameBehaviour {
   // Signs in with the last account id (else the device id); the answer's NeedRelogin.
   RequestRoutine<bool> ILogin();
   // Adds one handler to OnDisconnected that starts IAutoRelogin unless another device took
-  // the account.
+  // the account or one runs already.
   void AutoRelogin();
-  // Connects and signs in; when the server asks for a new sign-in the disconnect handlers go,
-  // the link closes and the login scene loads.
+  // Connects, at once and then after AutoReloginWait of each failure in a row (the lost link
+  // had its scene reaction: a failed try has none), and signs in; when the server asks for a
+  // new sign-in the disconnect handlers go, the link closes and the login scene loads. Ends
+  // without signing in when another device took the account or the link came back otherwise.
   engine::Routine IAutoRelogin();
   // Routines started and stopped by name: at most one of each name runs.
   void StartNamed(const std::string& name, engine::Routine routine);
@@ -133,6 +145,10 @@ class MainClient : public GameBehaviour {
   // The disconnect tip: the login scene when NeedToLogin, else the disconnect window.
   void ShowDisconnectTipWindow();
   void ChangeToLogin();
+
+  // The transport's message callback: one deciphered plaintext to the handler of its type
+  // (public so that received frames can be handed in without a socket).
+  void OnMsgReceiveDo(const Bytes& plain);
 
   // --- Request routines (requests/). A factory only stores its arguments: the routine
   // reads the player data when it first runs. Each ends with the answer, one flag, code or
@@ -293,9 +309,10 @@ class MainClient : public GameBehaviour {
   friend struct MainClientProbe;  // benchmarks look at the transport
   struct Waiter;
 
-  void OnMsgReceiveDo(const Bytes& plain);
-  void OnDisconnectDo();
-  void OnConnectResult(bool connected, const std::shared_ptr<bool>& arrived);
+  // With `retry` (a failed try of the automatic re-login) the scene does not react again.
+  void OnDisconnectDo(bool retry = false);
+  void OnConnectResult(bool connected, const std::shared_ptr<bool>& arrived, bool retry);
+  engine::Routine Connect(bool retry);
   void OnMsgOtherLogin(const Bytes& plain);
   void OnMsgMaintainSoon(const Bytes& plain);
   engine::Routine ILoopBeat();
@@ -303,6 +320,8 @@ class MainClient : public GameBehaviour {
   bool InBattleScene() const;
 
   std::unique_ptr<TCPClient> client_;
+  // The arrival flag of the attempt under way, if any.
+  std::shared_ptr<bool> pending_;
   // Transports whose disconnect was handled, maybe inside their own callbacks; dropped at
   // the next step.
   std::vector<std::unique_ptr<TCPClient>> retired_;

@@ -89,7 +89,11 @@ engine::Routine MainClient::IEReConnect() {
   ReconnectedCount += 1;
   if (ReconnectedCount > kMaxReconnectTries) {
     named_.erase(kFullReconnect);
-    ShowDisconnectTipWindow();
+    if (LeaveGiveUpToCaller) {
+      ReconnectedCount = 0;
+    } else {
+      ShowDisconnectTipWindow();
+    }
     co_return;
   }
   if (ReconnectedCount >= 2) co_await engine::WaitForSeconds(1.0);
@@ -166,6 +170,11 @@ engine::Routine MainClient::IEReConnect2() {
   if (ReconnectedCount > 0) co_return;
   ReconnectedCount += 1;
   co_await engine::WaitForSeconds(2.0);
+  if (GameData::OtherLogin()) {
+    // The account went to another device: signing in would take it back.
+    ReconnectedCount = 0;
+    co_return;
+  }
   {
     auto ask = IAskGate();
     const bool known = co_await ask;
@@ -176,7 +185,7 @@ engine::Routine MainClient::IEReConnect2() {
   }
   co_await IConnect();
   ReconnectedCount = 0;
-  if (!Connected()) co_return;
+  if (!Connected() || GameData::OtherLogin()) co_return;
   {
     auto login = ILogin();
     co_await login;
@@ -258,22 +267,42 @@ RequestRoutine<bool> MainClient::ILogin() {
       });
 }
 
+double MainClient::AutoReloginWait(std::int32_t failures) {
+  if (failures <= 0) return 0.0;
+  return failures >= 6 ? 30.0 : static_cast<double>(1 << (failures - 1));
+}
+
 void MainClient::AutoRelogin() {
   // The handler lives as long as the event, a member of this client.
   OnDisconnected
       .Connect([this] {
-        if (GameData::OtherLogin()) return;
-        StartCoroutine(IAutoRelogin());
+        if (GameData::OtherLogin() || IsRunning(kAutoRelogin)) return;
+        StartNamed(kAutoRelogin, IAutoRelogin());
       })
       .Release();
 }
 
 engine::Routine MainClient::IAutoRelogin() {
-  co_await IConnect();
-  if (!Connected()) co_return;
-  auto login = ILogin();
-  const auto result = co_await login;
-  if (!result.value) co_return;
+  std::int32_t failures = 0;
+  for (;;) {
+    if (failures > 0) co_await engine::WaitForSecondsRealtime(AutoReloginWait(failures));
+    if (GameData::OtherLogin() || Connected()) co_return;
+    if (Connecting()) {  // another routine's attempt: its outcome first
+      co_await engine::NextFrame{};
+      continue;
+    }
+    co_await Connect(true);
+    if (!Connected()) {
+      ++failures;
+      continue;
+    }
+    auto login = ILogin();
+    const auto result = co_await login;
+    if (result.value) break;
+    // Lost again while signing in: a new loss, tried again at once.
+    if (Connected() || GameData::OtherLogin()) co_return;
+    failures = 0;
+  }
   OnDisconnected.Clear();
   quietDisconnect_ = true;
   Disconnect();

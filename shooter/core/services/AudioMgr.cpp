@@ -19,6 +19,27 @@ engine::Ref<AudioMgr>& Live() {
 
 constexpr float kFade = 0.5f;
 
+// Ends a tracked looping sound with its carrier: when the sound's object goes off (its
+// carrier switched off or given back to a pool) the sound stops and its object is destroyed;
+// once destroyed (with its carrier or on its own) the manager forgets the source.
+class LoopEnd : public engine::Component {
+ public:
+  LoopEnd(AudioMgr& manager, engine::AudioSource& source) : manager_(&manager), source_(&source), id_(source.GetInstanceID()) {}
+
+  void OnDisable() override {
+    if (engine::AudioSource* source = source_.get()) source->Stop();
+    engine::World::Destroy(gameObject());
+  }
+  void OnDestroy() override {
+    if (AudioMgr* manager = manager_.get()) manager->Untrack(id_);
+  }
+
+ private:
+  engine::Ref<AudioMgr> manager_;
+  engine::Ref<engine::AudioSource> source_;
+  int id_;
+};
+
 }  // namespace
 
 AudioMgr* AudioMgr::Ins() { return Live().get(); }
@@ -146,15 +167,19 @@ void AudioMgr::DestroyAfter(engine::GameObject* go, float seconds) {
 
 void AudioMgr::Track(engine::AudioSource* source, float factor, float duration) {
   loopAudios.emplace_back(source);
-  audioOriginVolumes[source->GetInstanceID()] = factor;
+  const int id = source->GetInstanceID();
+  audioOriginVolumes[id] = factor;
+  source->gameObject()->AddComponent<LoopEnd>(*this, *source);
   if (duration == 0) return;
-  engine::Ref<engine::AudioSource> ref(source);
-  int id = source->GetInstanceID();
-  StartCoroutine(IDo(duration, [this, ref, id] {
-    std::erase_if(loopAudios, [&](const engine::Ref<engine::AudioSource>& r) { return r == ref || !r; });
-    audioOriginVolumes.erase(id);
-  }));
+  StartCoroutine(IDo(duration, [this, id] { Untrack(id); }));
   DestroyAfter(source->gameObject(), duration);
+}
+
+void AudioMgr::Untrack(int sourceId) {
+  std::erase_if(loopAudios, [sourceId](const engine::Ref<engine::AudioSource>& r) {
+    return !r || r->GetInstanceID() == sourceId;
+  });
+  audioOriginVolumes.erase(sourceId);
 }
 
 engine::GameObject* AudioMgr::PlayUIEffect(const std::string& effect, float volume) {

@@ -9,7 +9,9 @@
 //   XGame::AudioMgr::Ins()->PlayEffectAt("Boom", hitPoint, 1.0f);
 //
 // Every effect object is destroyed on a timer of its own (clip length or duration), apart from
-// the manager's routines, so StopMusic never leaves one behind. Main thread only.
+// the manager's routines, so StopMusic never leaves one behind. A looping effect also ends
+// with its carrier: it stops and goes when the carrier is switched off or given back to a
+// pool, and is no longer tracked once its object is gone. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +69,8 @@ class AudioMgr : public GameBehaviour {
   engine::AudioClipPtr getClip(const std::string& name) const;
   // Invokes `act` once `dur` seconds of real time have passed since its first step.
   engine::Routine IDo(float dur, std::function<void()> act);
+  // Forgets a tracked looping source (and the sources already gone).
+  void Untrack(int sourceId);
 
  private:
   struct Effect {

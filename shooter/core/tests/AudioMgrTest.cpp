@@ -113,7 +113,44 @@ TEST_F(AudioMgrTest, TrackedLoopsFollowTheEffectVolume) {
   engine::World::Destroy(parent);
   Step(1, 0.1);
   EXPECT_FALSE(hum);
-  Step(1, 0.1);  // the destroyed source is skipped
+  EXPECT_TRUE(manager->loopAudios.empty());  // untracked with its carrier
+  EXPECT_TRUE(manager->audioOriginVolumes.empty());
+  Step(1, 0.1);
+}
+
+// A loop of duration 0 ends with its carrier: switched off (a pooled carrier given back) it
+// stops and goes; destroyed, it is no longer tracked. Carriers by the hundred leave nothing.
+TEST_F(AudioMgrTest, ALoopEndsWithItsCarrier) {
+  XGame::GameBehaviour::Clear();
+  engine::Ref<engine::GameObject> shotTemplate = engine::GameObject::Create("Shot");
+  XGame::GameBehaviour::PoolInit(shotTemplate, 10);
+  engine::Ref<engine::GameObject> first;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    engine::GameObject* shot = XGame::GameBehaviour::Instantiate(shotTemplate);
+    if (round == 1) first = shot;
+    EXPECT_EQ(shot, first.get());
+    engine::Ref<engine::GameObject> hum = manager->Play2DLoopEffect("Hum", shot, 0, 1.0f);
+    ASSERT_TRUE(hum);
+    auto* source = hum->GetComponent<engine::AudioSource>();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(shot->GetComponentsInChildren<engine::AudioSource>(true).size(), 1u);
+    XGame::GameBehaviour::Destroy(shot);  // back to its pool
+    EXPECT_FALSE(source->isPlaying());
+    Step(1, 0.2);
+    EXPECT_FALSE(hum);
+    EXPECT_TRUE(manager->loopAudios.empty());
+  }
+  for (int i = 0; i < 500; ++i) {
+    auto* carrier = engine::GameObject::Create("Carrier");
+    ASSERT_NE(manager->PlayLoopEffect("Hum", carrier, 0, 1.0f), nullptr);
+    engine::World::Destroy(carrier);
+  }
+  EXPECT_EQ(manager->loopAudios.size(), 500u);
+  Step(1, 0.1);
+  EXPECT_TRUE(manager->loopAudios.empty());
+  EXPECT_TRUE(manager->audioOriginVolumes.empty());
+  XGame::GameBehaviour::Clear();
 }
 
 // Music fades out over 0.5 s, changes clip and fades in over 0.5 s, frame by frame.

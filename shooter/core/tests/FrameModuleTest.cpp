@@ -25,6 +25,7 @@
 #include "host/fakehost/FakeHost.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "module/trevik.h"
+#include "shooter/battle/live/XGameModel.h"
 #include "shooter/core/App.h"
 #include "shooter/core/GameConfig.h"
 #include "shooter/core/LoginMgr.h"
@@ -141,6 +142,11 @@ TEST_F(FrameModuleTest, TheHostBootsTheFrameWhichSignsInAndStartsTheFightOfTheSt
     Script(std::string(list) + "R", std::string(list) + "A");
   Script("StartFightR", "StartFightA", {{"rlt", "Success"}});
   Script("SceneSettingR", "SceneSettingA", {{"rlt", "HasLatest"}});
+
+  // The live room's state carries the run's scenes: the login scene takes its stage's from it.
+  XGameModel room;
+  room.Init();
+  room.ScenePaths = {"Scenes/battle_1;Scenes/battle_1_env"};
 
   FakeSceneBridge_FireLoadGameScene("shooter", (content->Url() + "/games/shooter/catalog.json").c_str(),
                                     "Assets/Scenes/boot_up.trevik");

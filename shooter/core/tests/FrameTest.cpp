@@ -271,15 +271,19 @@ TEST_F(FrameTest, WithoutALinkTheFlowReconnectsFirstAndOffersTheReloadWhenThatGi
   StartServer(true);
   engine::GameObject::Create("GateClient")->AddComponent<GateClient>()->port = ClosedPort();
   LoginMgr* login = MakeLoginScene();
-  for (int i = 0; i < 12 && !login->PromptPanel->activeSelf(); ++i) {
-    Pump([&] { return false; }, std::chrono::milliseconds(30));
-    engine::test::RunFrames(2, 0.6);
+  // Frames of 0.1 s until the prompt shows (the gate's refusals take real time).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!login->PromptPanel->activeSelf() && std::chrono::steady_clock::now() < deadline) {
+    engine::test::RunFrames(1, 0.1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(login->PromptPanel->activeSelf());
   EXPECT_EQ(TextOf(login->PromptPanel.get(), "Content1"), "check_net_tips");
   EXPECT_TRUE(Active(login->PromptPanel.get(), "Btn"));
   EXPECT_TRUE(login->NeedWait);
   EXPECT_EQ(Lines("连接网关服务器失败"), 9u);
+  EXPECT_EQ(windows, 0);  // the one prompt: no disconnect window beside it
+  EXPECT_FALSE(MainClient::Ins()->LeaveGiveUpToCaller);
 }
 
 TEST_F(FrameTest, TheLoadingMaskStandInMakesTheBattleChange) {

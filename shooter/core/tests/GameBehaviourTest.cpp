@@ -88,11 +88,55 @@ TEST_F(GameBehaviourTest, PooledInstancesComeBackFirstInFirstOut) {
   EXPECT_EQ(log.Count(LogType::Error), 0u);
 }
 
+// Counts the times its object came on.
+struct Enables : engine::Component {
+  int count = 0;
+  void OnEnable() override { ++count; }
+};
+
+TEST_F(GameBehaviourTest, AReusedInstanceComesBackAsItsTemplateMadeIt) {
+  bullet->transform().SetLocalScale({2, 2, 2});
+  bullet->transform().SetLocalEulerAngles({0, 90, 0});
+  GameObject* glow = GameObject::Create("glow", bullet);
+  glow->transform().SetLocalScale({3, 3, 3});
+  GameObject::Create("trail", bullet)->SetActive(false);
+  GameBehaviour::PoolInit(bullet, 100);
+  const Ref<GameObject> shot = GameBehaviour::Instantiate(bullet);
+  ASSERT_EQ(shot->children().size(), 2u);
+
+  // What a user made of it: halved, turned, its glow shrunk, its trail on and a sound added.
+  shot->transform().SetLocalScale({1, 1, 1});
+  shot->transform().SetLocalEulerAngles({0, 0, 45});
+  shot->transform().SetLocalPosition({4, 0, 4});
+  shot->children()[0]->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+  shot->children()[1]->SetActive(true);
+  const Ref<GameObject> sound = GameObject::Create("sound", shot.get());
+  auto* soundEnables = sound->AddComponent<Enables>();
+  const int enabled = soundEnables->count;
+  GameBehaviour::Destroy(shot);
+
+  ASSERT_EQ(GameBehaviour::Instantiate(bullet), shot.get());
+  EXPECT_EQ(shot->transform().localScale(), glm::vec3(2, 2, 2));
+  EXPECT_NEAR(shot->transform().localEulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_NEAR(shot->transform().localEulerAngles().z, 0.0f, 1e-3f);
+  EXPECT_EQ(shot->transform().localPosition(), glm::vec3(4, 0, 4));  // the caller places it
+  ASSERT_EQ(shot->children().size(), 2u);
+  EXPECT_EQ(shot->children()[0]->transform().localScale(), glm::vec3(3, 3, 3));
+  EXPECT_FALSE(shot->children()[1]->activeSelf());
+  EXPECT_EQ(soundEnables->count, enabled);  // the added child did not come on again
+  Frame();
+  EXPECT_FALSE(sound);
+}
+
 TEST_F(GameBehaviourTest, AFullPoolDeactivatesAndDestroys) {
   GameBehaviour::PoolInit(bullet, 100);
   std::vector<GameObject*> shots;
   for (int i = 0; i < 101; ++i) shots.push_back(GameBehaviour::Instantiate(bullet));
-  for (int i = 0; i < 100; ++i) GameBehaviour::Destroy(shots[i]);
+  // The ones waiting carry a name of the test's, so a reuse of one shows by its name.
+  for (int i = 0; i < 100; ++i) {
+    shots[i]->SetName("waiting");
+    GameBehaviour::Destroy(shots[i]);
+  }
   const Ref<GameObject> last = shots[100];
   GameBehaviour::Destroy(shots[100]);
   EXPECT_FALSE(last->activeSelf());  // deactivated first
@@ -105,7 +149,8 @@ TEST_F(GameBehaviourTest, AFullPoolDeactivatesAndDestroys) {
   EXPECT_EQ(GameBehaviour::WaitingCount(bullet), 0u);
   EXPECT_EQ(GameBehaviour::Capacity(bullet), 1);
   GameObject* next = GameBehaviour::Instantiate(bullet);
-  EXPECT_EQ(std::find(shots.begin(), shots.end(), next), shots.end());
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next->name(), "waiting");
   GameBehaviour::Destroy(shots[0]);
   const Ref<GameObject> second = shots[1];
   GameBehaviour::Destroy(shots[1]);

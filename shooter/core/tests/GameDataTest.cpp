@@ -277,6 +277,33 @@ TEST_F(GameDataTest, AnotherPlayerOnTheDeviceStartsAgainButForTheBoundAccount) {
   EXPECT_FALSE(log.Contains("GP-1093341"));
 }
 
+// The shooter's secrets live in the protected store: an account switch removes them there
+// (for good, saved at once), and ExPrefs::DeleteAll takes the shooter's keys only.
+TEST_F(GameDataTest, EachShooterKeyGoesFromTheStoreThatHoldsIt) {
+  GameData::LastPlayerId("700123");
+  ShooterPrefs::SetSecret("userToken_5", "token-of-five");
+  ShooterPrefs::SetInt("team_level", 3);
+  ASSERT_TRUE(Prefs::Save());
+  GameData::LastPlayerId("800456");
+  EXPECT_EQ(ShooterPrefs::GetSecret("userToken_5"), "");
+  EXPECT_FALSE(Prefs::HasKey("team_level"));
+  Prefs::Load(dir().string());  // what the file holds
+  EXPECT_EQ(ShooterPrefs::GetSecret("userToken_5"), "");
+  const auto registered = ShooterPrefs::Registered();
+  EXPECT_EQ(std::find(registered.begin(), registered.end(), "userToken_5"), registered.end());
+
+  Prefs::SetString("effectIndex", "0");  // another game's key in the same store
+  ExPrefs::SetInt("gold", 3);
+  ShooterPrefs::SetSecret("userToken_6", "token-of-six");
+  ExPrefs::DeleteAll();
+  EXPECT_TRUE(Prefs::HasKey("effectIndex"));
+  EXPECT_FALSE(Prefs::HasKey("gold"));
+  EXPECT_FALSE(Prefs::HasKey("last_player_id"));
+  EXPECT_EQ(ShooterPrefs::GetSecret("userToken_6"), "");
+  EXPECT_TRUE(ShooterPrefs::Registered().empty());
+  EXPECT_FALSE(log.Contains("token-of"));
+}
+
 TEST_F(GameDataTest, BattleContinuationAndTeam) {
   GameData::InBattle(true);
   EXPECT_TRUE(GameData::InBattle());

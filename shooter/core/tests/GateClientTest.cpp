@@ -162,9 +162,13 @@ TEST_F(GateTest, UnreachableGates) {
   EXPECT_EQ(refused.Result(), -2);
   EXPECT_TRUE(log.Contains("连接网关服务器失败"));
 
-  // A name that does not resolve: no value at all.
-  gate->host = "";
-  EXPECT_EQ(Run(&GateClient::IAppHost), std::nullopt);
+  // A name that does not resolve: no value at all. The resolver runs off the main thread (a
+  // label longer than 63 characters is refused without asking any server).
+  for (const std::string& host : {std::string(), std::string(70, 'g') + ".invalid"}) {
+    gate->host = host;
+    EXPECT_EQ(Run(&GateClient::IAppHost), std::nullopt) << host;
+  }
+  EXPECT_EQ(log.CountContaining("网关地址无法解析"), 2u);
 }
 
 TEST_F(GateTest, AGateThatNeverAnswersEndsTheQueryAfterTenSeconds) {

@@ -179,11 +179,12 @@ TEST_F(MainClientTest, AConnectionThatCannotBeMadeRunsTheDisconnectPath) {
   SetScene("main");
   int raised = 0;
   engine::Connection sub = client->OnDisconnected.Connect([&] { ++raised; });
-  GameConfig::MainHost.clear();  // no host to resolve
+  GameConfig::MainHost.clear();  // no host to resolve: the attempt's result is a failure
   auto connect = engine::StartRoutine(client->IConnect());
-  EXPECT_TRUE(connect.IsFinished());
+  ASSERT_TRUE(Pump([&] { return connect.IsFinished(); }));
   EXPECT_EQ(raised, 1);
   EXPECT_EQ(windows, 1);
+  EXPECT_TRUE(log.Contains("收到连接结果：False"));
 
   // Refused: the result arrives as a failure.
   StartServer();

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "shooter/config/CfgMgr.h"
@@ -16,6 +18,7 @@
 #include "shooter/core/net/GateClient.h"
 #include "shooter/core/requests/Requests.h"
 #include "shooter/core/tests/SessionTestSupport.h"
+#include "tests/support/Loopback.h"
 
 namespace XGame::testing {
 
@@ -81,18 +84,32 @@ class ReconnectTest : public SessionTest {
 TEST_F(ReconnectTest, FullReconnectGivesUpAfterNineTriesOneSecondApart) {
   SetScene("main");
   gate->port = ClosedPort();
+  // The game time of each try (its gate query) and of each refusal.
+  std::vector<double> tries, refusals;
+  auto stamp = engine::Log::messageReceived().Connect([&](const std::string& text, const std::string&, engine::LogType) {
+    if (text.find("获取主服地址") != std::string::npos) tries.push_back(engine::Time::time());
+    if (text.find("连接网关服务器失败") != std::string::npos) refusals.push_back(engine::Time::time());
+  });
   client->ReConnect(false);
-  for (int tried = 1; tried <= 9; ++tried) {
-    ASSERT_TRUE(Pump([&] { return Lines("连接网关服务器失败") == static_cast<std::size_t>(tried); })) << tried;
-    EXPECT_EQ(Lines("获取主服地址"), static_cast<std::size_t>(tried));
-    if (tried == 9) break;
-    EXPECT_EQ(windows, 0) << tried;
-    engine::test::RunFrames(1, 0.9);
-    EXPECT_EQ(Lines("获取主服地址"), static_cast<std::size_t>(tried)) << "a try before its second";
-    engine::test::RunFrames(2, 0.1);
+  // Frames of no time while a query waits for its refusal, else frames of 0.1 s, until the
+  // window shows.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (windows == 0 && std::chrono::steady_clock::now() < deadline) {
+    const bool waiting = tries.size() > refusals.size();
+    engine::test::RunFrames(1, waiting ? 0.0 : 0.1);
+    if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(windows, 1);
+  ASSERT_EQ(tries.size(), 9u);
+  ASSERT_EQ(refusals.size(), 9u);
+  EXPECT_EQ(tries[0], 0.0);  // the first try at once
+  for (std::size_t i = 1; i < tries.size(); ++i) {
+    // One second after the refusal before it (within the frame in which the wait ends).
+    EXPECT_GE(tries[i] - refusals[i - 1], 1.0 - 1e-6) << "try " << i + 1;
+    EXPECT_LE(tries[i] - refusals[i - 1], 1.1 + 1e-6) << "try " << i + 1;
   }
   engine::test::RunFrames(3, 0.5);
-  EXPECT_EQ(Lines("获取主服地址"), 9u);
+  EXPECT_EQ(tries.size(), 9u);  // no tenth
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(client->ReconnectedCount, 0);
   EXPECT_FALSE(client->IsRunning(MainClient::kFullReconnect));
@@ -276,6 +293,103 @@ TEST_F(ReconnectTest, AutomaticReloginSignsInAgainUnlessTheAccountWentElsewhere)
   EXPECT_EQ(reactions, 2);
   EXPECT_FALSE(client->Connected());
   EXPECT_EQ(windows, 0);
+}
+
+// Against a refusing server the automatic re-login does not hammer: after the lost link's one
+// reaction (one window in the lobby) its tries wait 1, 2, 4, 8, 16, then 30 s of real time;
+// a connection resets the waits.
+TEST_F(ReconnectTest, TheAutomaticReloginWaitsLongerAfterEachRefusal) {
+  SetScene("main");
+  Connect();
+  client->AutoRelogin();
+  std::vector<double> refusals;
+  auto stamp = engine::Log::messageReceived().Connect([&](const std::string& text, const std::string&, engine::LogType) {
+    if (text.find("收到连接结果：False") != std::string::npos) refusals.push_back(engine::Time::realtimeSinceStartup());
+  });
+  GameConfig::MainPort = ClosedPort();
+  ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
+  const auto pumpUntil = [&](std::size_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (refusals.size() < n && std::chrono::steady_clock::now() < deadline) {
+      const bool waiting = client->Connecting();
+      engine::test::RunFrames(1, waiting ? 0.0 : 0.25);
+      if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return refusals.size() >= n;
+  };
+  ASSERT_TRUE(pumpUntil(8));
+  const std::vector<double> waits = {1, 2, 4, 8, 16, 30, 30};
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    EXPECT_GE(refusals[i + 1] - refusals[i], waits[i] - 1e-6) << "after refusal " << i + 1;
+    EXPECT_LE(refusals[i + 1] - refusals[i], waits[i] + 0.25 + 1e-6) << "after refusal " << i + 1;
+  }
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(Lines("与主服务器断开连接"), 9u);
+
+  // The server is back: the next try connects and signs in; the next loss starts at once.
+  GameConfig::MainPort = mainPort;
+  Script("LoginR", "LoginA");
+  const auto signedIn = [&] {
+    return Pump([&] {
+      const auto frame = server->Expect("frame", std::chrono::milliseconds(5));
+      if (!frame || (*frame)["type"] != "TheLoginR") engine::test::RunFrames(1, 0.25);
+      return frame && (*frame)["type"] == "TheLoginR";
+    }, std::chrono::seconds(60));
+  };
+  ASSERT_TRUE(signedIn());
+  EXPECT_TRUE(client->Connected());
+  refusals.clear();
+  GameConfig::MainPort = ClosedPort();
+  ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
+  ASSERT_TRUE(pumpUntil(2));
+  EXPECT_GE(refusals[1] - refusals[0], 1.0 - 1e-6);
+  EXPECT_LE(refusals[1] - refusals[0], 1.25 + 1e-6);
+}
+
+// A new connection attempt ends one still under way: that one's waiter ends, none hangs.
+TEST_F(ReconnectTest, ANewAttemptEndsTheOneStillConnecting) {
+  trevik::test::StalledListener stalled;
+  GameConfig::MainPort = stalled.port();
+  const auto first = engine::StartRoutine(client->IConnect());
+  EXPECT_TRUE(client->Connecting());
+  GameConfig::MainPort = mainPort;
+  const auto second = engine::StartRoutine(client->IConnect());
+  engine::test::RunFrames(1, 0.0);
+  EXPECT_TRUE(first.IsFinished());
+  ASSERT_TRUE(Pump([&] { return second.IsFinished(); }));
+  EXPECT_TRUE(client->Connected());
+  EXPECT_FALSE(client->Connecting());
+  ASSERT_TRUE(server->Expect("connection"));
+}
+
+// Signed in on another device: in a battle the lost link starts no quick reconnect, and one
+// already counting ends before it signs in, so the account stays with the other device.
+TEST_F(ReconnectTest, TheQuickReconnectDoesNotSignInOnceTheAccountWentElsewhere) {
+  SetScene("Stage1");
+  client->QuickReconnect = [this] {
+    client->StopNamed(MainClient::kQuickReconnect);
+    client->StartNamed(MainClient::kQuickReconnect, client->IEReConnect2());
+  };
+  GateGivesMainServer();
+  Connect();
+  ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", "OtherLogin"}, {"fields", json::object()}}));
+  ASSERT_TRUE(Pump([&] { return GameData::OtherLogin() && !client->Connected(); }));
+  engine::test::RunFrames(30, 0.1);
+  EXPECT_FALSE(client->IsRunning(MainClient::kQuickReconnect));
+  EXPECT_EQ(Lines("获取主服地址"), 0u);
+
+  // One that was counting when the notice came ends without a connection.
+  GameData::OtherLogin() = false;
+  client->ReConnect(false);
+  ASSERT_TRUE(client->IsRunning(MainClient::kQuickReconnect));
+  GameData::OtherLogin() = true;
+  engine::test::RunFrames(30, 0.1);
+  EXPECT_FALSE(client->IsRunning(MainClient::kQuickReconnect));
+  EXPECT_FALSE(client->Connected());
+  EXPECT_EQ(Lines("获取主服地址"), 0u);
+  EXPECT_EQ(Lines("收到连接结果：True"), 1u);  // the first connection only
+  EXPECT_EQ(client->ReconnectedCount, 0);
+  GameData::OtherLogin() = false;
 }
 
 }  // namespace XGame::testing

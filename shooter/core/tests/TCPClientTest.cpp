@@ -16,7 +16,6 @@
 #include "engine/core/TestSupport.h"
 #include "shooter/core/net/FrameCodec.h"
 #include "shooter/core/net/TCPClient.h"
-#include "shooter/core/net/TcpLink.h"
 #include "shooter/core/tests/CoreTestSupport.h"
 #include "tests/support/Loopback.h"
 
@@ -41,18 +40,13 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace XGame {
 
-// What the tests read of a client's insides: the records waiting, the frames waiting and the
-// socket.
+// What the tests read of a client's insides: the records waiting.
 struct TCPClientProbe {
-  static std::vector<TCPClient::MsgType> Records(const TCPClient& c) {
-    std::vector<TCPClient::MsgType> kinds;
-    if (c.link_) {
-      for (const auto& m : c.link_->msgs.Snapshot()) kinds.push_back(m.t);
-    }
+  static std::vector<FramedLink::Kind> Records(const TCPClient& c) {
+    std::vector<FramedLink::Kind> kinds;
+    for (const auto& r : c.link_.Snapshot()) kinds.push_back(r.kind);
     return kinds;
   }
-  static std::size_t FramesWaiting(const TCPClient& c) { return c.link_ ? c.link_->sends.Size() : 0; }
-  static int Socket(const TCPClient& c) { return c.link_ ? c.link_->fd : -1; }
 };
 
 namespace {
@@ -60,7 +54,7 @@ namespace {
 using namespace XGame::testing;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
-using MsgType = TCPClient::MsgType;
+using Kind = FramedLink::Kind;
 
 // Polls `done` against another thread's progress, up to `limit`.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
@@ -238,9 +232,9 @@ TEST_F(TCPClientTest, ABadHeaderEndsTheLinkWithOneDisconnectAndNoMessage) {
     Connect(r);
     g_largestAllocation = 0;
     server_.Do({{"cmd", command}, {"plain", Hex(Pattern(20))}});
-    ASSERT_TRUE(WaitFor([&] { return !r.client->ReceiveThreadAlive(); }));
+    ASSERT_TRUE(WaitFor([&] { return !TCPClientProbe::Records(*r.client).empty(); }));
     EXPECT_LT(g_largestAllocation.load(), std::size_t{1} << 20);
-    EXPECT_EQ(TCPClientProbe::Records(*r.client), std::vector<MsgType>{MsgType::Disconnect});
+    EXPECT_EQ(TCPClientProbe::Records(*r.client), std::vector<Kind>{Kind::Disconnect});
     EXPECT_FALSE(r.client->Connected());
     r.client->Update();
     EXPECT_EQ(r.disconnects, 1);
@@ -250,35 +244,14 @@ TEST_F(TCPClientTest, ABadHeaderEndsTheLinkWithOneDisconnectAndNoMessage) {
   }
 }
 
-TEST_F(TCPClientTest, TheSocketIsSetUpAsTheSettingsSay) {
-  struct Case {
-    TransportSettings settings;
-    long receiveMs, sendMs;
-  };
-  TransportSettings quick;
-  quick.receiveTimeout = 200ms;
-  quick.sendTimeout = 250ms;
-  for (const Case& c : {Case{{}, 180000, 5000}, Case{quick, 200, 250}}) {
-    TCPClient::SetSettings(c.settings);
-    Recorder r;
-    Connect(r);
-    const int fd = TCPClientProbe::Socket(*r.client);
-    int value = 0;
-    socklen_t length = sizeof value;
-    ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length), 0);
-    EXPECT_NE(value, 0);
-    for (int option : {SO_RCVBUF, SO_SNDBUF}) {
-      ASSERT_EQ(getsockopt(fd, SOL_SOCKET, option, &value, &length), 0);
-      EXPECT_GE(value, TCPClient::kSocketBufferBytes);  // Linux doubles what was asked
-      EXPECT_LE(value, 2 * TCPClient::kSocketBufferBytes);
-    }
-    timeval t{};
-    length = sizeof t;
-    ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, &length), 0);
-    EXPECT_NEAR(t.tv_sec * 1000 + t.tv_usec / 1000, c.receiveMs, 10);  // kept in clock ticks
-    ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, &length), 0);
-    EXPECT_NEAR(t.tv_sec * 1000 + t.tv_usec / 1000, c.sendMs, 10);
-  }
+TEST_F(TCPClientTest, TheSocketSendsSmallWritesAtOnceWithBuffersOfItsSize) {
+  Recorder r;
+  Connect(r);
+  const auto socket = trevik::test::OptionsOfSocketConnectedTo(static_cast<std::uint16_t>(server_.port()));
+  ASSERT_TRUE(socket);
+  EXPECT_TRUE(socket->noDelay);
+  EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->receiveBuffer, TCPClient::kSocketBufferBytes)) << socket->receiveBuffer;
+  EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->sendBuffer, TCPClient::kSocketBufferBytes)) << socket->sendBuffer;
 }
 
 TEST_F(TCPClientTest, ASilentPeerEndsTheLinkAtTheReceiveTimeOut) {
@@ -302,9 +275,9 @@ TEST_F(TCPClientTest, ThePeerClosingOrResettingIsOneDisconnect) {
     Connect(r);
     server_.Do({{"cmd", command}});
     ASSERT_TRUE(r.PumpUntil([&] { return r.disconnects > 0; }));
-    ASSERT_TRUE(WaitFor([&] { return !r.client->SendThreadAlive() && !r.client->ReceiveThreadAlive(); }));
     r.client->Update();
     EXPECT_EQ(r.disconnects, 1);
+    EXPECT_FALSE(r.client->Connected());
     server_.Expect("close");
   }
 }
@@ -331,7 +304,8 @@ TEST_F(TCPClientTest, FailedAttemptsReportFalse) {
   const std::vector<std::pair<std::string, int>> targets = {
       {"127.0.0.1", trevik::test::UnusedPort()},  // refused
       {"127.0.0.1", stalled.port()},              // never answers: the time-out
-      {"localhost", server_.port()},              // not an address
+      {std::string(70, 'h') + ".invalid", server_.port()},  // a name that does not resolve
+      {"", server_.port()},                                   // no name
       {"127.0.0.1", 0},
       {"127.0.0.1", 70000},
   };
@@ -341,7 +315,13 @@ TEST_F(TCPClientTest, FailedAttemptsReportFalse) {
     ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); })) << addr << ":" << port;
     EXPECT_EQ(r.results, std::vector<bool>{false}) << addr << ":" << port;
     EXPECT_FALSE(r.client->Connected());
+    EXPECT_EQ(r.client->Unresolved(), addr.empty() || addr.ends_with(".invalid")) << addr;
   }
+  // A host name resolves too, off the main thread.
+  Recorder named;
+  named.client->BeginConnect("localhost", server_.port());
+  ASSERT_TRUE(named.PumpUntil([&] { return !named.results.empty(); }));
+  EXPECT_EQ(named.results, std::vector<bool>{true});
 }
 
 TEST_F(TCPClientTest, ANeverConnectedClientIgnoresSendAndDisconnect) {
@@ -368,8 +348,6 @@ TEST_F(TCPClientTest, DisconnectCallsBackOnceAndMayBeCalledAgainFromTheCallback)
   r.client->Disconnect();
   EXPECT_EQ(r.disconnects, 1);
   EXPECT_FALSE(r.client->Connected());
-  EXPECT_FALSE(r.client->ReceiveThreadAlive());
-  EXPECT_FALSE(r.client->SendThreadAlive());
   r.client->Update();
   EXPECT_EQ(r.disconnects, 1);
   server_.Expect("close");
@@ -379,13 +357,13 @@ TEST_F(TCPClientTest, AConnectionAttemptIsAbandonedByDisconnect) {
   trevik::test::StalledListener stalled;
   Recorder r;
   r.client->BeginConnect("127.0.0.1", stalled.port());
-  r.client->Disconnect();  // joins the connect thread long before its 10 s
+  r.client->Disconnect();  // long before its 10 s
   EXPECT_EQ(r.disconnects, 1);
   ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); }, 2s));
   EXPECT_EQ(r.results, std::vector<bool>{false});
 }
 
-// The peer below reads nothing, so the send thread blocks in its write of a large frame.
+// The peer below reads nothing, so the write of a large frame blocks.
 class StalledSendTest : public TCPClientTest {
  protected:
   void ConnectSilent(Recorder& r) {
@@ -402,14 +380,12 @@ TEST_F(StalledSendTest, FramesWaitingAtDisconnectAreNeverWritten) {
   ConnectSilent(r);
   const Bytes big = Pattern(1 << 20);
   r.client->Send(big);
-  ASSERT_TRUE(WaitFor([&] { return TCPClientProbe::FramesWaiting(*r.client) == 0; }));  // being written
   const Bytes later = Pattern(64, 9);
   r.client->Send(later);
   r.client->Send(later);
-  EXPECT_EQ(TCPClientProbe::FramesWaiting(*r.client), 2u);
   r.client->Disconnect();
-  EXPECT_EQ(TCPClientProbe::FramesWaiting(*r.client), 0u);
   EXPECT_EQ(r.disconnects, 1);
+  r.client->Send(later);  // not connected: dropped
 
   const std::string seen = silent_.ReadToEnd();
   EXPECT_LT(seen.size(), FrameCodec::kHeaderSize + XXTEA::CipherSize(big.size()));
@@ -417,19 +393,17 @@ TEST_F(StalledSendTest, FramesWaitingAtDisconnectAreNeverWritten) {
   EXPECT_EQ(seen.find(std::string(laterFrame.begin(), laterFrame.end())), std::string::npos);
 }
 
-TEST_F(StalledSendTest, SendingAfterTheSendThreadFailedPostsDisconnectAndDropsTheFrame) {
+TEST_F(StalledSendTest, AWriteThatTakesLongerThanTheSendTimeOutEndsTheLink) {
   TransportSettings settings;
   settings.sendTimeout = 200ms;
   TCPClient::SetSettings(settings);
   Recorder r;
   ConnectSilent(r);
   r.client->Send(Pattern(1 << 20));
-  ASSERT_TRUE(WaitFor([&] { return !r.client->SendThreadAlive(); }));
-  EXPECT_TRUE(r.client->Connected());  // the receive side still runs
-  EXPECT_EQ(TCPClientProbe::Records(*r.client), std::vector<MsgType>{MsgType::Disconnect});
-  r.client->Send(Pattern(8));
-  EXPECT_EQ(TCPClientProbe::Records(*r.client), (std::vector<MsgType>{MsgType::Disconnect, MsgType::Disconnect}));
-  EXPECT_EQ(TCPClientProbe::FramesWaiting(*r.client), 0u);
+  ASSERT_TRUE(WaitFor([&] { return !TCPClientProbe::Records(*r.client).empty(); }));
+  EXPECT_EQ(TCPClientProbe::Records(*r.client), std::vector<Kind>{Kind::Disconnect});
+  EXPECT_FALSE(r.client->Connected());
+  r.client->Send(Pattern(8));  // dropped
   r.client->Update();
   EXPECT_EQ(r.disconnects, 1);
   EXPECT_FALSE(r.client->Connected());
@@ -473,7 +447,7 @@ TEST_F(TCPClientTest, ACallbackThatStartsANewConnectionMovesTheDrainToTheNewQueu
   r.client->OnMsgReceived = [&](const Bytes& plain) {
     r.messages.push_back(plain);
     r.client->Disconnect();
-    r.client->BeginConnect("not an address", 1);  // fails at once, into the new queue
+    r.client->BeginConnect("", 1);  // fails at once, into the new queue
   };
   r.client->Update();
   EXPECT_EQ(r.messages, std::vector<Bytes>{Pattern(3)});  // the old queue's second record is gone

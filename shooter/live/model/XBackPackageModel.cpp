@@ -8,6 +8,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/text/Format.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/items/XItemCmds.h"
 #include "shooter/live/model/XUserModel.h"
@@ -139,7 +140,7 @@ bool XBackPackageModel::IsSameDay() {
   localtime_r(&now, &local);
   const int today = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
   if (engine::Prefs::GetInt(kLastTimeKey, 0) == today) return true;
-  engine::Prefs::SetInt(kLastTimeKey, today);
+  ShooterPrefs::SetInt(kLastTimeKey, today);
   engine::Prefs::Save();
   return false;
 }

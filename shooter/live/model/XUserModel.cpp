@@ -11,6 +11,7 @@
 #include "engine/routine/Awaitables.h"
 #include "engine/text/Format.h"
 #include "shooter/core/data/ExPrefs.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/model/XSignCmds.h"
@@ -66,7 +67,7 @@ bool XUserModel::IsLogin() const { return !Token.empty() && UserId >= 1 && OpenI
 
 void XUserModel::Init() {
   g_ins = this;
-  Token = engine::SecureStore::Get(XConfig::Prefs::Token);
+  Token = ShooterPrefs::GetSecret(XConfig::Prefs::Token);
   UserId = ExPrefs::GetInt(XConfig::Prefs::UserId, 0);
   OldOpenID = ExPrefs::GetString(XConfig::Prefs::OpenID, "");
 }
@@ -148,14 +149,14 @@ void XUserModel::OnResp(const RespSignGuest& resp) {
   UserId = resp.userid;
   ExPrefs::SetInt(XConfig::Prefs::UserId, UserId);
   Token = resp.token;
-  engine::SecureStore::Set(XConfig::Prefs::Token, Token);
+  ShooterPrefs::SetSecret(XConfig::Prefs::Token, Token);
   ExPrefs::Save();
   LiveHooks::Room().SetReady(true);
 }
 
 void XUserModel::OnResp(const RespSignVerifyOpenId& resp) {
   Token = resp.token;
-  engine::SecureStore::Set(XConfig::Prefs::Token, Token);
+  ShooterPrefs::SetSecret(XConfig::Prefs::Token, Token);
   ExPrefs::SetString(XConfig::Prefs::OpenID, OpenID);
   ExPrefs::Save();
   LiveHooks::Room().SetReady(true);
@@ -220,7 +221,7 @@ std::int32_t XUserModel::GetPropPrice(std::int32_t itemId) const {
 
 void XUserModel::DeleteUser() {
   Token.clear();
-  engine::SecureStore::Set(XConfig::Prefs::Token, "");
+  ShooterPrefs::SetSecret(XConfig::Prefs::Token, "");
   ExPrefs::Save();
 }
 

@@ -5,21 +5,22 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "shooter/core/data/XXTEA.h"  // Bytes
+#include "shooter/core/net/FramedLink.h"
 
 namespace XGame {
 
-class FrameReader {
+class FrameReader : public FramedLink::Cutter {
  public:
   // Takes the next received bytes and calls `onBody(Bytes)` for every body they complete, in
-  // order.
-  template <class OnBody>
-  void Feed(std::span<const std::uint8_t> bytes, OnBody&& onBody) {
+  // order. Any length is readable: always true.
+  bool Feed(std::span<const std::uint8_t> bytes, const std::function<void(Bytes)>& onBody) override {
     for (;;) {
       if (headerHave_ < 2) {
-        if (bytes.empty()) return;
+        if (bytes.empty()) return true;
         header_[headerHave_++] = bytes.front();
         bytes = bytes.subspan(1);
         if (headerHave_ < 2) continue;
@@ -29,7 +30,7 @@ class FrameReader {
       const std::size_t take = std::min(Length() - body_.size(), bytes.size());
       body_.insert(body_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
       bytes = bytes.subspan(take);
-      if (body_.size() < Length()) return;  // the rest comes later
+      if (body_.size() < Length()) return true;  // the rest comes later
       headerHave_ = 0;
       onBody(std::move(body_));
       body_ = Bytes();
@@ -37,7 +38,7 @@ class FrameReader {
   }
 
   // Bytes of a frame not yet complete.
-  std::size_t Pending() const { return headerHave_ + body_.size(); }
+  std::size_t Pending() const override { return headerHave_ + body_.size(); }
 
  private:
   std::size_t Length() const { return static_cast<std::size_t>(header_[0]) << 8 | header_[1]; }

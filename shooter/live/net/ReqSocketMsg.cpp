@@ -6,10 +6,6 @@
 namespace XGame::XServerData {
 namespace {
 
-void PutBigEndian(Bytes& out, std::uint32_t value, int bytes) {
-  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
 std::optional<Bytes> Refuse(const std::string& event, const std::string& why) {
   engine::Log::Error("<socket> the request " + event.substr(0, 64) + " is not sent: " + why);
   return std::nullopt;
@@ -60,8 +56,8 @@ std::optional<Bytes> ReqSocketMsg::Pack() const {
   out.reserve(packedSize);
   out.push_back(static_cast<std::uint8_t>(event.size()));
   out.insert(out.end(), event.begin(), event.end());
-  PutBigEndian(out, static_cast<std::uint32_t>(id), 4);
-  PutBigEndian(out, static_cast<std::uint32_t>(payload.size()), 2);
+  XNetHelper::PutBigEndian(out, static_cast<std::uint32_t>(id), 4);
+  XNetHelper::PutBigEndian(out, static_cast<std::uint32_t>(payload.size()), 2);
   out.insert(out.end(), payload.begin(), payload.end());
   out.push_back(useCompressed ? kCompressed : kPlain);
   return out;

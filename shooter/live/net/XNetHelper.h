@@ -1,5 +1,5 @@
 #pragma once
-// The live room's zlib streams and hex dumps.
+// The live room's zlib streams, hex dumps and big-endian numbers.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,10 @@ class XNetHelper {
                                          std::size_t limit = kMaxInflatedBytes);
   // Each byte as two lower-case hex digits and a blank: 0A FF gives "0a ff ".
   static std::string showHex(std::span<const std::uint8_t> data);
+  // Appends the low `bytes` bytes of `value`, most significant first.
+  static void PutBigEndian(Bytes& out, std::uint32_t value, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
 };
 
 }  // namespace XGame

@@ -6,11 +6,10 @@
 //   ...every frame: socket.Update();          // calls the owner, on this thread
 //   socket.Send(*request.Pack());             // framed and written in the background
 //
-// The connection runs on the engine's TCP client and its network thread. That thread never
-// calls game code: it cuts the byte stream into frames and posts records (ConnectSuccess,
-// ConnectFailed, ServerMsg with the frame body, Disconnect) into a queue that Update drains
-// on the main thread in the order they happened. Each connect starts a new queue. Everything
-// here is for the main thread.
+// The connection is the shooter's framed link (FramedLink) on the engine's TCP client: its
+// network thread resolves, connects, cuts the byte stream into frames and posts records
+// (connected, failed, a frame body, disconnected) that Update drains on the main thread in the
+// order they happened. Each connect starts a new queue. Everything here is for the main thread.
 //
 // Failures never reach the owner as errors: a failed connect is one ConnectFailed; a peer
 // close or reset, a receive time-out, a write error or time-out end the link with a Disconnect
@@ -30,13 +29,6 @@ namespace XGame {
 
 class XNetSocket {
  public:
-  enum class MsgType : std::int32_t { ConnectSuccess = 0, ConnectFailed = 1, ServerMsg = 2, Disconnect = 3 };
-  // A record of the queue; `msg` is the frame body of a ServerMsg.
-  struct Msg {
-    MsgType type;
-    Bytes msg;
-  };
-
   // Read by each BeginConnect.
   struct Settings {
     std::chrono::milliseconds connectTimeout{10000};  // then ConnectFailed
@@ -70,9 +62,10 @@ class XNetSocket {
   // Handles the waiting records in order: the owner's OnConnect, OnMsgReceived, or Disconnect.
   // The owner may destroy this object from any of its calls.
   void Update();
-  // Logs "NetSocket Disconnect"; discards the frames not yet written; when a socket is held,
-  // closes and forgets it and, unless `ignoreTips`, calls the owner's OnDisconnected. Later
-  // calls find no socket and call nothing. A connect still under way ends in ConnectFailed.
+  // Logs "NetSocket Disconnect"; discards the frames not yet written and the messages not yet
+  // handled; when a socket is held, closes and forgets it and, unless `ignoreTips`, calls the
+  // owner's OnDisconnected. Later calls find no socket and call nothing. A connect still under
+  // way ends in ConnectFailed.
   void Disconnect(bool ignoreTips);
   void InitSequenceID() { sequenceID = 0; }
   // The remote address of the connected socket; empty without one.

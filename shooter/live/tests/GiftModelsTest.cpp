@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/TestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/cmd/XPoolFrameCmd.h"
 #include "shooter/live/frame/XFrameCmds.h"
 #include "shooter/live/model/XBackPackageModel.h"
@@ -345,6 +347,8 @@ TEST_F(BackpackTest, TheRulePromptIsOncePerLocalDay) {
   std::tm local{};
   localtime_r(&t, &local);
   EXPECT_EQ(engine::Prefs::GetInt("KorvantLastTime"), (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
+  const auto registered = ShooterPrefs::Registered();  // one of the shooter's keys
+  EXPECT_NE(std::find(registered.begin(), registered.end(), "KorvantLastTime"), registered.end());
   now += std::chrono::hours(24);
   EXPECT_FALSE(XBackPackageModel::IsSameDay());
   engine::Time::SetUtcClock({});

@@ -2,9 +2,13 @@
 // bridge: the SDK choice, callback names and their lifetimes, the canned and proxy SDKs, the
 // typed host commands and their answers, and the host's release.
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/Prefs.h"
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/live/sdk/HostCmds.h"
@@ -300,6 +304,9 @@ TEST_F(SdkTest, TheConfigurationAnswerAppliesTheHostValuesThenAsksForTheRoom) {
   Answer(name, R"({"code":"c-1"})");
   ASSERT_TRUE(FramesUntil([&] { return hooks.room.ready; }));
   EXPECT_EQ(model.Token, "tok-9");
+  // Kept as one of the shooter's secrets: an account switch removes it from the secure store.
+  const auto secrets = nlohmann::json::parse(engine::Prefs::GetString(ShooterPrefs::kSecretRegisterKey, "[]"));
+  EXPECT_TRUE(std::find(secrets.begin(), secrets.end(), XConfig::Prefs::Token) != secrets.end());
 }
 
 TEST_F(SdkTest, AConfigurationWithoutEnvIsTheDevelopmentEnvironment) {

@@ -15,6 +15,7 @@
 #include "shooter/config/economy/RouletteTable.h"
 #include "shooter/config/hero/EventTables.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/data/TextLists.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/live/model/XUserModel.h"
@@ -236,7 +237,7 @@ std::int32_t GamePlayUIMgr::GetSpecialEvent() {
   const std::size_t asked = mHasSpecialEvents.size();
   const std::optional<std::int32_t> id = EventTables::DrawQuestion(mSpecialEvents, mHasSpecialEvents, index);
   if (mHasSpecialEvents.size() != asked) {
-    engine::Prefs::SetString(kSpecialEvents, JoinList(mHasSpecialEvents));
+    ShooterPrefs::SetString(kSpecialEvents, JoinList(mHasSpecialEvents));
   }
   return id.value_or(0);
 }

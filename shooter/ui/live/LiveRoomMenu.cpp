@@ -17,6 +17,7 @@
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
@@ -167,7 +168,7 @@ void XGameMenu::OnInit() {
   }
 
   if (engine::Prefs::GetString(kHelpShownPref, "false") != "true") {
-    engine::Prefs::SetString(kHelpShownPref, "true");
+    ShooterPrefs::SetString(kHelpShownPref, "true");
     engine::Prefs::Save();
     if (m_helpCom) m_helpCom->SetVisible(true);
   }

@@ -12,15 +12,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
-#include "engine/text/Format.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/Random.h"
 #include "shooter/battle/components/UIComponents.h"
-#include "shooter/battle/live/FrameModels.h"
-#include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/economy/UnlockRules.h"
 #include "shooter/config/hero/LevelTables.h"
@@ -46,24 +44,6 @@ constexpr const char* kBossSlot = "BossPos";
 constexpr const char* kCaptainModel = "captain/captain";
 constexpr const char* kBossModel = "boss/boss";
 constexpr float kStepOffset = 0.3f;  // seconds between the chicks' steps
-
-// The scene of level `level` of a chapter: the live-room game model's text for the level
-// ("path;env"), split; both empty without the model or without its entry.
-std::pair<std::string, std::string> ScenePath(int chapter, int level) {
-  XFrameModel::Clear();
-  std::string text;
-  if (const XGameModel* model = XGameModel::Ins()) {
-    text = model->GetScenePath(level);  // a missing entry is logged there
-  } else {
-    engine::Log::Warning(engine::text::Format("the chapter lv [{0}] path = null", level));
-  }
-  std::pair<std::string, std::string> paths;
-  const std::size_t split = text.find(';');
-  paths.first = text.substr(0, split);
-  if (split != std::string::npos) paths.second = text.substr(split + 1);
-  engine::Log::Info(engine::text::Format("GetScenePath [{0}-{1}] {2} ", chapter, level, paths.first));
-  return paths;
-}
 
 std::shared_ptr<const Config::level_config::Record> ChapterRow(int key) {
   const auto table = TableOf<Config::level_config>();
@@ -338,7 +318,9 @@ void UIFormMenu::OnFight() {
   const auto rd = UIHelper::GetConfigRd();
   if (!UIHelper::CheckEnergy(rd ? rd->battle_need_power() : 0)) return;
   const int key = hard ? mCurSelectedIndex + kHardKeyOffset : mCurSelectedIndex;
-  auto [scene, env] = ScenePath(key, 1);
+  std::string scene;
+  std::string env;
+  SceneMgr::GetScenePath(key, 1, scene, env, false);
   if (scene.empty()) {
     // No battle in an empty scene: the chapter has no scene to play.
     UIHelper::ShowTipsWithErrSound(LanguagesTool::GetString("data_err"));

@@ -2,8 +2,9 @@
 // content (tools/hostsim/demo/games/shooter) built by mkcontent and served on loopback, the
 // stand-in host bridges answering the game-center calls, and the loopback live-room server in
 // room mode (liveroom_server.js --room). The host loads the launcher; the streamer signs in,
-// enters the waiting room, starts the game, steers the squad through the stage and the
-// portal reports the chapter won; the host unloads the game. Frames of 0.033 s.
+// enters the waiting room, starts the game, steers the squad through the chapter's first
+// stage, whose portal leads to the second, and that stage's portal reports the chapter won;
+// the host unloads the game. Frames of 0.033 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "shooter/battle/level/Transporter.h"
 #include "shooter/battle/live/XWorldMgr.h"
 #include "shooter/battle/team/Leader.h"
+#include "shooter/core/data/GameData.h"
 #include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/live/room/XRoomCmds.h"
@@ -111,7 +113,7 @@ class LiveRoomModuleTest : public ::testing::Test {
   // A live-room server in room mode with `switches` besides the login code and the stage.
   void Room(std::vector<std::string> switches) {
     peer.reset();
-    std::vector<std::string> args{"--room", "--login-code", kLoginCode, "--stage", "1-5"};
+    std::vector<std::string> args{"--room", "--login-code", kLoginCode};
     args.insert(args.end(), switches.begin(), switches.end());
     peer = std::make_unique<trevik::test::EventPeer>("liveroom_server.js", args);
     const auto ports = peer->Expect("listening");
@@ -243,19 +245,25 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   EXPECT_TRUE(Frames([pvp] { return pvp->Leader && !pvp->Leader->NowRoles.empty(); }, 300));
 
   // The chick shoots both waves down; the demo's tables end the stage straight in the portal
-  // (no level-up offer, no merchant, the chapter's one stage), which reports the chapter won:
-  // "p4" Success with the final wave 50 (stage 5 x 10).
+  // (no level-up offer, no merchant), which leads to the chapter's second stage: the scene
+  // the room's state names for it. Its portal reports the chapter won: "p4" Success with the
+  // final wave 20 (stage 2 x 10).
   int levelUps = 0;
   engine::Connection levelUp = GameMgr::OnLevelUp.Connect([&levelUps](const std::vector<std::int32_t>&) { ++levelUps; });
+  // (The frame bounds leave room for the draws of the shots, which run on the process's
+  // generators and so differ with the tests run before.)
   ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 1500));
-  ASSERT_TRUE(Frames([this] { return log.Contains("UpdateWave 1"); }, 3000));
+  ASSERT_TRUE(Frames([this] { return log.Contains("UpdateWave 1"); }, 6000));
   ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 300));
-  ASSERT_TRUE(Frames([pvp] { return pvp->Enemys.empty(); }, 3000));
-  const auto won = Step("p4", 9000);
+  ASSERT_TRUE(Frames([pvp] { return pvp->Enemys.empty(); }, 9000));
+  ASSERT_TRUE(Frames([this] { return log.Contains("GetScenePath [1-2] Scenes/battle_3; "); }, 3000));
+  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameData::ChapterLv() == 2; }, 3000));
+  EXPECT_FALSE(PVPMgr::Ins()->Leader->NowRoles.empty());  // the chick came along
+  const auto won = Step("p4", 18000);
   ASSERT_TRUE(won);
   EXPECT_EQ((*won)["action"], 0);
-  EXPECT_EQ((*won)["finalWave"], 50);
-  EXPECT_EQ(Transporter::Requests(), 1);
+  EXPECT_EQ((*won)["finalWave"], 20);
+  EXPECT_EQ(Transporter::Requests(), 2);
   EXPECT_EQ(levelUps, 0);
   Frames([] { return false; }, 30);
 
@@ -276,6 +284,7 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   std::vector<std::string> captains;
   std::vector<std::int64_t> enemyHp;
   std::map<std::int64_t, int> kills;
+  std::vector<std::int64_t> levels;  // the stages the streamer passed to ("lv")
   int hits = 0;
   int deaths = 0;  // "p5" kill reports: one for each enemy's first death
   while (auto f = peer->Expect("frame", std::chrono::milliseconds(50))) {
@@ -294,6 +303,7 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
         forced = true;
       }
       if (name == "p2" && v.value("type", -1) == 1 && v.value("action", -1) == 1) ++kills[v.value("id", 0LL)];
+      if (name == "lv") levels.push_back(v.value("chapterLv", 0LL));
       if (name == "p5" && v.value("action", -1) == 0) ++hits;
       if (name == "p5" && v.value("action", -1) == 1) ++deaths;
     }
@@ -332,9 +342,49 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   // the two waves is killed.
   EXPECT_GT(std::set<std::string>(captains.begin(), captains.end()).size(), 1u);
   EXPECT_GT(hits, 0);
-  EXPECT_EQ(kills.size(), 6u);  // three monsters a wave
-  EXPECT_EQ(deaths, 6);
+  EXPECT_EQ(kills.size(), 12u);  // three monsters a wave, two waves a stage
+  EXPECT_EQ(deaths, 12);
+  EXPECT_EQ(levels, std::vector<std::int64_t>{2});
   EXPECT_EQ(enemyHp.back(), 0);
+}
+
+// The live room loaded, unloaded and loaded again in one process, then once more after the
+// host quit the module and started it again, against the same room: each time it signs in,
+// shows the room, starts the game and begins the battle as the first time, and unloads to
+// nothing of it.
+TEST_F(LiveRoomModuleTest, TheLiveRoomWorksTheSameWhenItIsLoadedAgain) {
+  for (const char* round : {"first", "again", "after a quit"}) {
+    SCOPED_TRACE(round);
+    if (std::string_view(round) == "after a quit") {
+      trevik_quit();
+      FakeHost_Reset();
+      answered = 0;
+      ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
+      engine::ContentSystem::settings().cacheFolder = root / "cache/content";
+    }
+    const int configs = Calls("getGameConfigs");
+    const std::size_t battles = log.CountContaining("InitTiaoZhanMonsters");
+    Load();
+    ASSERT_TRUE(Step("signed-in"));
+    EXPECT_EQ(Calls("getGameConfigs"), configs + 1);
+    ASSERT_TRUE(InScene("room"));
+    TapStart();
+    ASSERT_TRUE(Step("started"));
+    ASSERT_TRUE(Step("ready"));
+    ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }, 1500));
+    ASSERT_TRUE(Frames([&] { return log.CountContaining("InitTiaoZhanMonsters") > battles; }, 1500));
+    EXPECT_EQ(GameData::ChapterLv(), 1);
+
+    const int unloads = FakeHost_CallCount("SceneUnloaded");
+    FakeSceneBridge_FireUnloadScene();
+    ASSERT_TRUE(Frames([&] { return FakeHost_CallCount("SceneUnloaded") > unloads; }, 300));
+    Frames([] { return false; }, 5);
+    EXPECT_EQ(XWorldMgr::Ins(), nullptr);
+    EXPECT_EQ(XNetSocketMgr::Ins(), nullptr);
+    EXPECT_EQ(PVPMgr::Ins(), nullptr);
+    EXPECT_TRUE(GameCenterWrapper::m_callbackMap().empty());
+    ASSERT_TRUE(peer->Expect("close"));
+  }
 }
 
 // What the client does when the room misbehaves.

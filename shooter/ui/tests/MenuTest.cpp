@@ -221,6 +221,7 @@ TEST_F(MenuTest, AHardBattleSavesTheModeAndTheHardKeyAndAChapterWithoutAScenePla
   ModelHelper::HardMode = true;
   Open();
   // Outside a live room there is no level list: no battle in an empty scene.
+  ExpectError("the chapter lv [1] path = null");
   const int chapter = GameData::Chapter();
   ASSERT_TRUE(Tap(Com(), "BattleBtn"));
   EXPECT_EQ(toasts, std::vector<std::string>{"Data error"});
