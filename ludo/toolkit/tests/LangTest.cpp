@@ -49,6 +49,7 @@ class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::test::ResetEngine();
+    engine::Prefs::DeleteAll();  // no language stored by an earlier test
     Logger::_option = {true, true, "LogTrevikLudo"};
   }
   void TearDown() override {
