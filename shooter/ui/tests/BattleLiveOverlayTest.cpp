@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,10 +170,10 @@ TEST_F(BarrageTest, ALaneFreesWhenAnItemEndsWithNoneWaiting) {
 }
 
 TEST_F(BarrageTest, ADisposedItemStopsItsTween) {
-  for (int n = 0; n < 3; ++n) Show(0, k114);
+  std::set<int> lanesUsed;  // the lane is random while most are empty: one flies per lane
+  for (int n = 0; n < 3; ++n) lanesUsed.insert(Show(0, k114));
   Frame(1);
-  const std::size_t running = engine::Tweens::ActiveCount();
-  EXPECT_GE(running, 3u);
+  EXPECT_GE(engine::Tweens::ActiveCount(), lanesUsed.size());
   root()->RemoveChildren(0, -1, true);  // the UI root cleared by a scene change
   Frame(1);
   EXPECT_EQ(engine::Tweens::ActiveCount(), 0u);
