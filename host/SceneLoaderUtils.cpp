@@ -1,5 +1,6 @@
 #include "host/SceneLoaderUtils.h"
 
+#include "engine/core/RuntimeHooks.h"
 #include "engine/routine/Unhandled.h"
 #include "engine/scene/SceneManager.h"
 #include "host/SceneLoaderManager.h"
@@ -149,3 +150,7 @@ engine::Task<SceneLoadingResult> SceneLoaderUtils::TryHandleSceneLoading(
 }
 
 }  // namespace Lumo
+
+// The handles of a run belong to its content runtime, which the quit stops: the next run
+// starts without them, so its first unload releases only what it loaded itself.
+TREVIK_ON_QUIT(LumoSceneHandlesForget, 1) { Lumo::cached().clear(); }

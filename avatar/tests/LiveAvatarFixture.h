@@ -68,7 +68,12 @@ class LiveAvatarTest : public engine::test::ContentFixture {
     Lumo::DefaultAvatarConfig::Release();
     Lumo::NativeBridge::UserCustomizationData() = nullptr;
     Lumo::NativeBridge::OthersCustomizationData() = nullptr;
-    for (int slot = 0; slot < Lumo::NativeBridge::kHostSlots; ++slot) Lumo::NativeBridge::SetHostCustomizationData(slot, nullptr);
+    // What the module took from the host goes with the test, as the host's side does.
+    for (int slot = 0; slot < Lumo::NativeBridge::kHostSlots; ++slot) {
+      Lumo::NativeBridge::SetHostCustomizationData(slot, nullptr);
+      Lumo::NativeBridge::SetHostAvatarLiveInfo(slot, nullptr);
+    }
+    Lumo::NativeBridge::LocalAvatarLiveInfo() = nullptr;
     engine::Time::SetUtcClock(nullptr);
     ContentFixture::TearDown();
   }

@@ -29,6 +29,10 @@ class LiveShowTest : public AvatarEngineTest {
   void TearDown() override {
     FakeAvatar_SetHostLiveInfo(0, nullptr, 0);
     FakeAvatar_SetHostData(0, nullptr, 0);
+    for (int slot = 0; slot < NativeBridge::kHostSlots; ++slot) {  // what the module took from the host
+      NativeBridge::SetHostCustomizationData(slot, nullptr);
+      NativeBridge::SetHostAvatarLiveInfo(slot, nullptr);
+    }
     NativeBridge::LocalAvatarLiveInfo() = nullptr;
     NativeBridge::IsLiveCameraEnable = true;
     input::GestureService::Reset();

@@ -44,6 +44,7 @@ class MultiHostShowTest : public LiveAvatarTest {
       FakeAvatar_SetHostLiveInfo(slot, nullptr, 0);
       NativeBridge::SetHostAvatarLiveInfo(slot, nullptr);
     }
+    input::Input::Reset();  // the touches a test left down
     input::GestureService::Reset();
     MultiHostLiveCameraController::ResetClassState();
     LiveAvatarTest::TearDown();

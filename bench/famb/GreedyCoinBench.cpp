@@ -1,8 +1,11 @@
 // The greedy board's coin flights against a bare free list, in one run: `playBetAnim` of the
 // viewer's own 10-coin bet record on the standard board (its 100 designed coins, and the
-// layer grown to 10,000 coins), against taking 10 nodes from a plain free list and putting
-// them back. Aim: a flight costs the same whatever the size of the coin layer. After each
-// flight its coins are stopped and given back to the pool outside the timing.
+// layer grown by the board's own pool to its limit, `BetView::kMaxCoins`), against taking 10
+// nodes from a plain free list and putting them back. Aim: a flight costs the same whatever
+// the size of the coin layer. After each flight its coins are stopped and given back to the
+// pool outside the timing.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,20 +55,17 @@ struct Board {
     main = CreateInstance("Greedy", "Main");
     view = std::make_unique<BetView>(ctx, data);
     view->setView(main);
-    while (view->poolComSilver.size() < coins) {
-      auto coin = CreateInstance("Greedy", "Com_silver");
-      view->silverContainer->AddChild(coin);
-      view->poolComSilver.push_back(coin);
-    }
+    // Past its free coins the pool makes new ones in the coin layer, up to its limit.
+    while (view->pool().coins().size() < coins)
+      if (!view->pool().take("grow", std::size_t{0})) break;
     view->initComSilverFormPool();
   }
   // Stops the flights and gives their coins back, the last taken first.
   void Return() {
-    for (std::size_t i = 20; i-- > 0;) {
-      const ui::NodePtr& coin = view->poolComSilver[i];
-      if (coin->customData() != "bet") continue;
-      ui::UiTweens::Kill(coin.get());
-      view->freeSilver(coin);
+    const auto flown = view->pool().tagged("bet");
+    for (auto it = flown.rbegin(); it != flown.rend(); ++it) {
+      ui::UiTweens::Kill(it->get());
+      view->freeSilver(*it);
     }
     engine::Tweens::Update(0, 0);  // drops the killed tweens
   }
@@ -79,7 +79,7 @@ void Flight(benchmark::State& state) {
     board.Return();
     state.ResumeTiming();
   }
-  state.counters["coins"] = static_cast<double>(board.view->poolComSilver.size());
+  state.counters["coins"] = static_cast<double>(board.view->pool().coins().size());
 }
 
 void FreeList(benchmark::State& state) {
@@ -106,7 +106,9 @@ void FreeList(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Flight)->Name("Coins/flight")->Arg(100)->Arg(10000)->Repetitions(10);
+constexpr auto kFullLayer = static_cast<std::int64_t>(BetView::kMaxCoins);
+
+BENCHMARK(Flight)->Name("Coins/flight")->Arg(100)->Arg(kFullLayer)->Repetitions(10);
 BENCHMARK(FreeList)->Name("Coins/freeList")->Repetitions(5);
 
 }  // namespace
@@ -114,7 +116,8 @@ BENCHMARK(FreeList)->Name("Coins/freeList")->Repetitions(5);
 int main(int argc, char** argv) {
   return bench::RunAndReport(argc, argv, [](const bench::Results& r) {
     return std::vector<bench::Goal>{
-        bench::Below("flight with 10,000 coins / with 100 coins", r.Ratio("Coins/flight/10000", "Coins/flight/100"), 1.2),
+        bench::Below("flight with " + std::to_string(kFullLayer) + " coins / with 100 coins",
+                     r.Ratio("Coins/flight/" + std::to_string(kFullLayer), "Coins/flight/100"), 1.2),
         // Reported: a flight also splits the amount, places the coins and starts their tweens.
         bench::Below("flight with 100 coins / 10 coins from a free list", r.Ratio("Coins/flight/100", "Coins/freeList"),
                      1000.0),

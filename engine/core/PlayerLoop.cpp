@@ -41,6 +41,7 @@ void PlayerLoop::RunFrame(double deltaSeconds) {
   World::RunUpdates();
   Component::RunInvokes();
   stage(Stage::AfterUpdate).Raise();
+  stage(Stage::Tweens).Raise();
   Scheduler::RunFramePhase();
   World::RunLateUpdates();
   stage(Stage::AfterLateUpdate).Raise();

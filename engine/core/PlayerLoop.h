@@ -8,7 +8,10 @@
 //   4. Start of components enabled since the last frame;
 //   5. Update, then the components' delayed calls by name (Component::Invoke), then the
 //      AfterUpdate stage (animation machines step and pose their objects
-//      there, engine/anim, so LateUpdate sees this frame's poses and may override them);
+//      there, engine/anim, so LateUpdate sees this frame's poses and may override them),
+//      then the Tweens stage: tweens step after every AfterUpdate hook, so a tween started
+//      by one of them (a game's frame timer, a UI timer) moves in the same frame, whichever
+//      hook was connected first;
 //   6. routines waiting for the next frame, for a time or for a predicate resume;
 //   7. LateUpdate, then the AfterLateUpdate stage;
 //   8. end of frame: routines waiting for it resume, then the EndOfFrame stage;
@@ -21,7 +24,7 @@ namespace engine {
 
 class PlayerLoop {
  public:
-  enum class Stage { Early, AfterFixedUpdate, AfterUpdate, AfterLateUpdate, EndOfFrame };
+  enum class Stage { Early, AfterFixedUpdate, AfterUpdate, Tweens, AfterLateUpdate, EndOfFrame };
 
   static Event<>& stage(Stage s);
   static void RunFrame(double deltaSeconds);

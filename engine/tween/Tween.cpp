@@ -44,7 +44,7 @@ void EnsureDriven() {
   static bool connected = false;
   if (connected) return;
   connected = true;
-  PlayerLoop::stage(PlayerLoop::Stage::AfterUpdate)
+  PlayerLoop::stage(PlayerLoop::Stage::Tweens)
       .Connect([] { Tweens::Update(static_cast<float>(Time::deltaTime()), static_cast<float>(Time::unscaledDeltaTime())); })
       .Release();
 }

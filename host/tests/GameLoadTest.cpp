@@ -403,4 +403,15 @@ TEST_F(GameLoadTest, TheUnloadJoinsTheLoadedScenesAndWaitsOnlyForHome) {
   SceneManager::UnregisterScene("Extra");
 }
 
+// A run that quits with a game loaded leaves no scene handle to the next run's first unload.
+TEST_F(GameLoadTest, AQuitWithAGameLoadedLeavesTheNextRunNoSceneHandles) {
+  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+  ASSERT_TRUE(RunUntilIdle());
+  ASSERT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+  ASSERT_GE(SceneLoaderUtils::CachedSceneHandleCount(), 1u);
+  trevik_quit();
+  ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
+  EXPECT_EQ(SceneLoaderUtils::CachedSceneHandleCount(), 0u);
+}
+
 }  // namespace

@@ -158,7 +158,9 @@ TEST_F(GreedyRoundModuleTest, TheHostLoadsTheWheelTheViewerBetsWinsAndTheNextRou
   trevik_touch(TREVIK_TOUCH_BEGIN, at.x, at.y);
   trevik_touch(TREVIK_TOUCH_END, at.x, at.y);
   ASSERT_TRUE(Live([&] { return Text(&cell, "tf_my_bet") == "50"; })) << "tapped at " << at.x << ", " << at.y;
-  ASSERT_EQ(Seen("request", "data.dataHandler.betOn"), 1u);
+  // The server's report of the request comes over its own pipe, maybe after the answer.
+  ASSERT_TRUE(Live([&] { return Seen("request", "data.dataHandler.betOn") > 0; }));
+  EXPECT_EQ(Seen("request", "data.dataHandler.betOn"), 1u);
   EXPECT_EQ(data.userProfile->diamond, 4950);
 
   // The wheel's light runs to the result, then the payout shows the viewer's win.
@@ -212,7 +214,9 @@ TEST_F(CarnivalRoundModuleTest, TheHostLoadsTheCarnivalTheViewerBetsWinsClimbsTh
   ui::Node& cell = *wheel.gridItemViewList[7];
   Tap(cell);
   ASSERT_TRUE(Live([&] { return Text(&cell, "tf_my_bet") == "50"; }));
-  ASSERT_EQ(Seen("request", "data.dataHandler.betOn"), 1u);
+  // The server's report of the request comes over its own pipe, maybe after the answer.
+  ASSERT_TRUE(Live([&] { return Seen("request", "data.dataHandler.betOn") > 0; }));
+  EXPECT_EQ(Seen("request", "data.dataHandler.betOn"), 1u);
   EXPECT_EQ(data.userProfile->diamond, 4950);
 
   // The wheel lands on it; the reward steps: the own reward, the ranking, the winners.

@@ -68,7 +68,9 @@ std::vector<uint8_t> Wav(uint32_t byteRate, uint32_t dataBytes, std::optional<ui
   auto put32 = [](std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
-  auto text = [](std::vector<uint8_t>& b, const char* s) { b.insert(b.end(), s, s + 4); };
+  auto text = [](std::vector<uint8_t>& b, const char* s) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(s[i]));
+  };
   std::vector<uint8_t> b;
   text(b, "RIFF");
   put32(b, 36 + dataBytes);

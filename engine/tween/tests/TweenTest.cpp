@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/PlayerLoop.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -219,3 +220,22 @@ TEST_F(TweenTest, LoopsRestartOrSwing) {
 }
 
 }  // namespace
+
+// Tweens step after every AfterUpdate hook: a tween started there moves in the same frame,
+// whether the hook was connected before the tweens' driver or after it.
+TEST_F(TweenTest, ATweenStartedAfterTheUpdateMovesInTheSameFrameWhicheverHookCameFirst) {
+  Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 0.125f);  // the driver is connected by now
+  Run(1);
+  float v = 0;
+  bool start = false;
+  auto hook = engine::PlayerLoop::stage(engine::PlayerLoop::Stage::AfterUpdate).Connect([&] {
+    if (!start) return;
+    start = false;
+    Tweens::To([&] { return v; }, [&](float x) { v = x; }, 8.0f, 0.5f)->SetEase(Ease::Linear);
+  });
+  start = true;
+  Run(1);  // started and stepped by one frame of 0.125 s
+  EXPECT_FLOAT_EQ(v, 2);
+  Run(1);
+  EXPECT_FLOAT_EQ(v, 4);
+}

@@ -1,6 +1,7 @@
 // The entry scene through the module API: the host simulator loads "GameLaunch" from the
-// content that mkcontent builds of ludo/assets, the launch runs its first commands, and the
-// host's unload releases the run; the host answers the configuration request.
+// content that mkcontent builds of ludo/assets, the launch runs its first commands up to the
+// lobby, which waits for its login code, and the host's unload releases the run; the host
+// answers the configuration request and leaves the lobby's requests unanswered.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ TEST(LudoHostSim, TheHostLoadsTheEntrySceneAndItsUnloadReleasesTheRun) {
                     " --answers " + answers.string() +
                     " --serve " + (dir / "site").string() +
                     " 'wait-for TrevikInitializeComplete' 'load-game ludo {content}/ludo/catalog.json GameLaunch'"
-                    " 'wait-for GameLoadCompleted 20' 'wait 1.5' 'unload' 'wait-for SceneUnloaded 20' 'wait 0.5' > " +
+                    " 'wait-for GameLoadCompleted 20' 'wait-log \"LogTrevikLudo onSceneLoadOver end\" 20'"
+                    " 'unload' 'wait-for SceneUnloaded 20' 'wait 0.5' > " +
                     out.string() + " 2>&1";
   int status = std::system(run.c_str());
   std::vector<std::string> lines = LinesOf(out);
@@ -49,6 +51,7 @@ TEST(LudoHostSim, TheHostLoadsTheEntrySceneAndItsUnloadReleasesTheRun) {
         "LogTrevikLudo Launch cfg.Version=======1.4.4,cfg.PLATFORM_ARGS====", "LogTrevikLudo Launch EnterGame start",
         "LogTrevikLudo G init",
         "host: NativeProtocol(getGameConfigs|Callback_1|{})", "LogTrevikLudo Instance loadLocalLang newLangName===ar-EG",
+        "host: NativeProtocol(getGameAudioRoomInfo|Callback_2|{})", "host: NativeProtocol(getCode|Callback_3|{})",
         "> unload", "LogTrevikLudo GameCenterWrapper OnGameReleaseEvent", "LogTrevikLudo G uninit start",
         "LogTrevikLudo GameCenterWrapper UnInit", "LogTrevikLudo G uninit end"}) {
     while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
@@ -64,8 +67,13 @@ TEST(LudoHostSim, TheHostLoadsTheEntrySceneAndItsUnloadReleasesTheRun) {
     for (size_t i = at; i < lines.size(); ++i) found = found || lines[i].find(text) != std::string::npos;
     EXPECT_TRUE(found) << text << "\n" << all.str();
   }
-  // The configuration was the only host request, and nothing failed.
-  EXPECT_EQ(all.str().find("NativeProtocol("), all.str().rfind("NativeProtocol(")) << all.str();
+  // The host requests were these, each once, and nothing failed.
+  std::vector<std::string> requests;
+  for (const auto& l : lines)
+    if (l.rfind("host: NativeProtocol(", 0) == 0) requests.push_back(l.substr(l.find('(')));
+  EXPECT_EQ(requests, (std::vector<std::string>{"(getGameConfigs|Callback_1|{})", "(getGameAudioRoomInfo|Callback_2|{})",
+                                                "(getCode|Callback_3|{})"}))
+      << all.str();
   EXPECT_EQ(all.str().find("Exception"), std::string::npos) << all.str();
   fs::remove_all(dir);
 }

@@ -32,6 +32,14 @@ class TimerTest : public ::testing::Test {
   }
   // Runs frames until the engine's frame time reaches `t`.
   void FrameAt(double t) { RunFrames(1, t - engine::Time::time()); }
+  // The errors logged by the timers and their callbacks (not by a save of the preferences
+  // that an earlier test left for the end of a frame).
+  std::vector<std::string> TimerErrors() const {
+    std::vector<std::string> out;
+    for (const auto& line : log.lines)
+      if (line.type == engine::LogType::Error && line.text.rfind("preferences:", 0) != 0) out.push_back(line.text);
+    return out;
+  }
   timer* main = nullptr;
   std::vector<std::string> fired;
   engine::test::LogCapture log;
@@ -172,9 +180,7 @@ TEST_F(TimerTest, ErrorsOfCallbacksLeaveThePassRunning) {
   timer::setInterval([&](float) { fired.push_back("after interval"); }, 0);
   RunFrames(2);
   EXPECT_EQ(fired, (std::vector<std::string>{"after one-shot", "after interval", "after interval"}));
-  EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
-  EXPECT_TRUE(log.Contains("one-shot failed"));
-  EXPECT_FALSE(log.Contains("interval failed"));
+  EXPECT_EQ(TimerErrors(), std::vector<std::string>{"one-shot failed"});
 }
 
 TEST_F(TimerTest, CallbacksMayClearEverything) {
@@ -199,7 +205,7 @@ TEST_F(TimerTest, ScheduleOnceAndRoutinesRunOnTheInstance) {
   timer::delInstance();
   EXPECT_EQ(timer::getInstance(), nullptr);
   EXPECT_FALSE(timer::startCoroutine([]() -> engine::Routine { co_return; }()).IsRunning());
-  EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+  EXPECT_EQ(TimerErrors(), std::vector<std::string>{"timer startCoroutine: there is no timer instance; the routine does not run"});
 }
 
 TEST_F(TimerTest, ACallbackBoundToADestroyedComponentDoesNothing) {

@@ -264,6 +264,9 @@ TEST_F(FrameModelsTest, TheStreamerSendsFramesAndQueriesOnlyWhileItsWaveBattleRu
   struct Case {
     std::int32_t monsters, props, limitMonster, limitProp, wantMonsters, wantItems;
   } cases[] = {{0, 0, 2, 2, 1, 1}, {2, 1, 2, 2, 0, 1}, {1, 3, 2, 3, 1, 0}};
+  // The pool lives for the process and hands out its oldest spare first: the spares that
+  // earlier queries of the process left go, so that the one below is this query's.
+  while (XQueryCmd::m_pool().SpareCount() > 0) XQueryCmd::New();
   std::int64_t sent = 0;
   for (const auto& c : cases) {
     XFrameModel::PMonsterNum = c.monsters;

@@ -11,11 +11,18 @@ std::string FullTypeName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                    std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : type.name();
-  for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) {
-    name.replace(at, 2, ".");
+  const std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  std::string dotted;
+  dotted.reserve(name.size());
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (name.compare(at, 2, "::") == 0) {
+      dotted += '.';
+      ++at;
+    } else {
+      dotted += name[at];
+    }
   }
-  return name;
+  return dotted;
 }
 
 }  // namespace XGame
