@@ -214,6 +214,7 @@ TEST_F(ReviveWindowsTest, AReviveTheServerChargedBeforeTheLinkWentIsSentAgainAnd
     toasts.clear();
     events.clear();
     if (!Linked()) Connect();
+    Script("RebornR", "");  // the first request goes unanswered: its answer is lost with the link
     auto* w = OpenRebirth();
     ASSERT_TRUE(Tap(w->contentPane(), "GemBtn"));
     EXPECT_EQ(Reborn(), "type: 1\n");
