@@ -11,7 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Image.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/routine/Routine.h"
 
@@ -87,11 +86,14 @@ engine::ui::TexturePtr Persistent::Decode(const std::vector<uint8_t>& bytes, std
   texture->name = std::move(name);
   texture->width = 2;
   texture->height = 2;
-  // The size as the engine's picture decoder reads it from the file's headers.
-  const engine::ImageInfo info = engine::ReadImageInfo(bytes);
-  if (info.width > 0 && info.height > 0) {
-    texture->width = info.width;
-    texture->height = info.height;
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+  if (bytes.size() >= 24 && std::equal(kPng, kPng + 8, bytes.begin())) {
+    auto be32 = [&](size_t at) {
+      return static_cast<int>((uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                              (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]});
+    };
+    texture->width = be32(16);
+    texture->height = be32(20);
   }
   return texture;
 }
