@@ -48,6 +48,8 @@ void UiNeighbours::UnbindAll() {
   clearFramePropIds.Unbind();
   clearRewardAnims.Unbind();
   openGetCaptainWindow.Unbind();
+  openPackWindow.Unbind();
+  openAdVipWindow.Unbind();
   createLobbyPage.Unbind();
   showChickenDot.Unbind();
   needShowWeekGuideTips.Unbind();

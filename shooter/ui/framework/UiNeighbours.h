@@ -26,6 +26,7 @@ class Node;
 namespace XGame {
 
 class UIFormBase;
+struct OpenPackWindowData;
 
 namespace detail {
 void LogUnbound(const char* name);
@@ -185,6 +186,10 @@ struct UiNeighbours {
   static inline Slot<void()> clearRewardAnims{"AnimationHelper.ClearAll"};
   // Opens GetCaptainWindow with the captain id as its data (the captain-gained window).
   static inline Slot<void(std::int32_t id)> openGetCaptainWindow{"GetCaptainWindow"};
+  // Opens OpenPackWindow with what a pack gave (the pack-opening window).
+  static inline Slot<void(const OpenPackWindowData& data)> openPackWindow{"OpenPackWindow"};
+  // Opens AdVipWindow without data (the ad-free offer).
+  static inline Slot<void()> openAdVipWindow{"AdVipWindow"};
 
   // --- Lobby pages of the roster, shop and progression screens: the page at lobby position
   // 0 shop, 1 chicks, 3 captains, 4 talents, created in the page-view item (UIFormMgr); none
