@@ -139,9 +139,12 @@ class ScreenTest : public SessionTest {
   // Frames of 1/30 s until `s` seconds of real time have passed.
   void RealSeconds(double s) { Frame(static_cast<int>(s * 30.0 + 0.999)); }
   // The kit's clock (the engine's UTC clock, which the player's times count on) moves by
-  // `seconds`; frames do not move it.
+  // `seconds`; frames do not move it. A link that is up stays up: the main client counts the
+  // jump as time in which it heard from the server.
   void Clock(double seconds) {
-    now += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
+    const auto step = std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
+    now += step;
+    if (Linked()) client->lrt += step;
   }
 
   // --- The player: the user data model of the command container (registered on first use)
@@ -255,7 +258,7 @@ class ScreenTest : public SessionTest {
     std::string plain;
     const bool came = Pump([&] {
       while (server) {
-        auto frame = server->Expect("frame", std::chrono::milliseconds(1));
+        auto frame = server->Expect("frame", std::chrono::milliseconds(0));
         if (!frame) break;
         received_.push_back(std::move(*frame));
       }

@@ -16,7 +16,6 @@
 namespace XGame::testing {
 namespace {
 
-// The tests marked DISABLED_ wait for the kit's Sent<R>() to see the server's request frames.
 class ShopTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -57,7 +56,7 @@ class ShopTest : public ScreenTest {
   engine::Connection sub_;
 };
 
-TEST_F(ShopTest, DISABLED_ThreeGoldOffersFromTheFirstRowsAndAPaidExchangeAfterTheGemCheck) {
+TEST_F(ShopTest, ThreeGoldOffersFromTheFirstRowsAndAPaidExchangeAfterTheGemCheck) {
   UIFormShop* page = Shop();
   ui::Component* com = page->com();
   EXPECT_EQ(Page(com, "", "state"), 1);  // system 18 is open at level 1
@@ -88,6 +87,7 @@ TEST_F(ShopTest, DISABLED_ThreeGoldOffersFromTheFirstRowsAndAPaidExchangeAfterTh
 
   // A second exchange that brings no more gold than is held: gold and counter stay, gems change.
   Answer<Msg::ExchangeGoldA>("rlt: Success CurGold: 400 CurGem: 3");
+  Player().Gems(23);
   calls.clear();
   ASSERT_TRUE(Tap(com, "GoldItem2.Btn"));
   EXPECT_EQ(Sent<Msg::ExchangeGoldR>().idx(), 2);
@@ -97,7 +97,7 @@ TEST_F(ShopTest, DISABLED_ThreeGoldOffersFromTheFirstRowsAndAPaidExchangeAfterTh
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(ShopTest, DISABLED_TheFreeGoldOfferAfterAnAdStartsItsCountdown) {
+TEST_F(ShopTest, TheFreeGoldOfferAfterAnAdStartsItsCountdown) {
   Player().In(&UserDataModel::nextFreeGoldPackTime, -5);
   ModelHelper::HasLookGoldPack = false;
   UIFormShop* page = Shop();
@@ -131,7 +131,7 @@ TEST_F(ShopTest, DISABLED_TheFreeGoldOfferAfterAnAdStartsItsCountdown) {
   EXPECT_EQ(Text(com, "GoldItem1.Btn.text"), "Free");
 }
 
-TEST_F(ShopTest, DISABLED_ARefusedOrUnansweredExchangeShowsItsTipAndAlwaysUnlocks) {
+TEST_F(ShopTest, ARefusedOrUnansweredExchangeShowsItsTipAndAlwaysUnlocks) {
   Player().Gems(100);
   UIFormShop* page = Shop();
   Connect();
@@ -227,7 +227,7 @@ TEST_F(ShopTest, WithoutTypeTwoGiftsOrAnyGiftTheCountsAreZeroOrTheGiftWaits) {
   EXPECT_TRUE(log.Contains("UIFormShop: the homegift table has no rows"));
 }
 
-TEST_F(ShopTest, DISABLED_AGiftClaimAppliesTheProgressOfEveryArrivedAnswer) {
+TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfEveryArrivedAnswer) {
   RecordNetStates();
   Player().Set(&UserDataModel::curGiftIndex, 0).In(&UserDataModel::nextGiftTime, -1);
   UIFormShop* page = Shop();
@@ -274,7 +274,7 @@ TEST_F(ShopTest, DISABLED_AGiftClaimAppliesTheProgressOfEveryArrivedAnswer) {
   EXPECT_EQ(user().curGiftIndex, 0);  // the cycle's restart, not an answer
 }
 
-TEST_F(ShopTest, DISABLED_GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {
+TEST_F(ShopTest, GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {
   Rows<Config::shop_gem>({"id: 1 num: 60 iap_id: 1 show_hot: 0", "id: 2 num: 360 iap_id: 2 show_hot: 1",
                           "id: 3 num: 900 iap_id: 9 show_hot: 0"});
   Store().Price("gem_small", "US$0.99", 2);
@@ -323,8 +323,9 @@ TEST_F(ShopTest, DISABLED_GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {
   EXPECT_EQ(user().gem, 65);
   EXPECT_TRUE(toasts.empty());
 
-  // A disposed offer polls no more.
-  auto* bigItem = dynamic_cast<ShopGemItem*>(big);
+  // A disposed offer polls no more (held here: the list held it alone).
+  const auto bigItem = std::dynamic_pointer_cast<ShopGemItem>(big->shared_from_this());
+  ASSERT_NE(bigItem, nullptr);
   EXPECT_TRUE(bigItem->polling());
   bigItem->Dispose();
   EXPECT_FALSE(bigItem->polling());
@@ -455,7 +456,7 @@ TEST_F(ShopTest, PacksShowKeysFreeOpeningsPricesAndCountdowns) {
   EXPECT_EQ(Text(page->mSuperEquipmentItem.get(), "Btn.costValue"), "40");
 }
 
-TEST_F(ShopTest, DISABLED_ASeniorChickPackBoughtWithGemsStoresItsChicksAndOpensThePackWindow) {
+TEST_F(ShopTest, ASeniorChickPackBoughtWithGemsStoresItsChicksAndOpensThePackWindow) {
   Player().Gems(100).Set(&UserDataModel::superChickenPackKey, 0).Chick("cfgId: 3 piceCnt: 4 owned: false");
   UIFormShop* page = Shop();
   Connect();
@@ -491,7 +492,7 @@ TEST_F(ShopTest, DISABLED_ASeniorChickPackBoughtWithGemsStoresItsChicksAndOpensT
   EXPECT_TRUE(root()->touchable());
 }
 
-TEST_F(ShopTest, DISABLED_PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
+TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   RecordNetStates();
   Player()
       .Gems(100)
