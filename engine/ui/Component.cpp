@@ -236,6 +236,7 @@ bool Component::ViewContainsGlobal(glm::vec2 global) const {
 
 void Component::Dispose() {
   if (isDisposed()) return;
+  const auto keep = weak_from_this().lock();  // as in Node::Dispose
   Node::Dispose();
   auto kids = std::move(children_);
   children_.clear();

@@ -63,6 +63,8 @@ Root* Node::root() const { return onStage() && Root::Exists() ? Root::Instance()
 
 void Node::Dispose() {
   if (disposed_) return;
+  // The parent may hold the only reference: the object lives until its disposal has ended.
+  const auto keep = weak_from_this().lock();
   if (parent_) parent_->RemoveChild(this);
   disposed_ = true;
   OnDisposed();

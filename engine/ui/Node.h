@@ -4,7 +4,8 @@
 //
 // Objects are shared: a parent holds its children, code holds the objects it keeps. Dispose()
 // takes an object off its parent and ends it, but the object stays safe to touch for as long
-// as something holds it: setters do nothing and its events no longer fire. Handlers are
+// as something holds it: setters do nothing and its events no longer fire. An object held only
+// by its parent may dispose of itself: it is freed once its disposal has ended. Handlers are
 // dropped at disposal, so a handler that holds its own object does not keep it alive past
 // Dispose().
 //

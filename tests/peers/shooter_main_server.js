@@ -36,6 +36,9 @@
 //           {cmd: "answer", request, type, fields}  (--schema) from now on, on every connection,
 //                 each frame of MsgType "The" + request is answered with Msg.<type> made from
 //                 fields (as "push"); without type the scripted answer of request is removed
+//           {cmd: "drop", request}              (--schema) the next frame of MsgType "The" +
+//                 request (on any connection) is not answered: the server ends that
+//                 connection instead (its "frame" event comes first)
 //           {cmd: "end", conn}                   an orderly close
 //           {cmd: "reset", conn}                 a connection reset
 // With --gate it also plays the gate on a port of its own: one UTF-8 question per frame,
@@ -91,6 +94,8 @@ const conns = new Map();
 let latest = 0;
 // Scripted answers by request MsgType name: the plaintext to send back.
 const answers = new Map();
+// Request MsgType names whose next frame ends its connection.
+const drops = new Set();
 
 const server = net.createServer((socket) => {
   const conn = ++latest;
@@ -111,6 +116,10 @@ const server = net.createServer((socket) => {
       state.frames++;
       const plain = frames.decipher(payload, key);
       out({ ev: 'frame', conn, size: payload.length, plain: plain === null ? null : plain.toString('hex'), type: typeName(plain) });
+      if (drops.delete(typeName(plain))) {
+        socket.end();
+        return;
+      }
       if (state.echo && plain !== null) socket.write(frames.encode(plain, key));
       const answer = answers.get(typeName(plain));
       if (answer) socket.write(frames.encode(answer, key));
@@ -179,6 +188,11 @@ function command(c) {
     } catch (e) {
       out({ ev: 'done', cmd: c.cmd, error: String(e.message || e) });
     }
+    return;
+  }
+  if (c.cmd === 'drop') {
+    drops.add('The' + c.request);
+    out({ ev: 'done', cmd: c.cmd });
     return;
   }
   if (c.cmd === 'encode') {

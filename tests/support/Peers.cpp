@@ -163,7 +163,8 @@ std::optional<nlohmann::json> EventPeer::Expect(const std::string& ev, std::chro
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    auto line = left.count() > 0 ? process_.Next(left) : std::nullopt;
+    // Lines already received are taken even once the time is up (a limit of 0 polls).
+    auto line = left.count() > 0 ? process_.Next(left) : process_.Poll();
     if (!line) return std::nullopt;
     if ((*line)["ev"] == ev) return line;
     kept_.push_back(std::move(*line));

@@ -58,7 +58,7 @@ class EventPeer {
   explicit EventPeer(const std::string& script, const std::vector<std::string>& args = {});
 
   // The next event of kind `ev`; events of other kinds are kept for later calls. Nothing when
-  // none came within the limit.
+  // none came within the limit; lines already received are read whatever the limit.
   std::optional<nlohmann::json> Expect(const std::string& ev,
                                        std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Sends a command and waits for its "done" event; nothing when none came.

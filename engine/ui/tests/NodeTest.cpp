@@ -244,6 +244,23 @@ TEST_F(NodeTest, ADisposedObjectIgnoresSettersAndFiresNothing) {
   panel->Dispose();  // twice is harmless
 }
 
+TEST_F(NodeTest, AChildHeldOnlyByItsParentDisposesOfItself) {
+  auto panel = Box("panel", 0, 0, 100, 100);
+  {
+    auto owned = Box("inner", 0, 0, 10, 10);
+    owned->AddChild(Box("leaf", 0, 0, 1, 1));
+    panel->AddChild(owned);
+  }
+  std::weak_ptr<ui::Node> inner = panel->GetChild("inner");
+  std::weak_ptr<ui::Node> leaf = panel->GetChildByPath("inner.leaf");
+  auto* raw = dynamic_cast<ui::Component*>(inner.lock().get());
+  ASSERT_NE(raw, nullptr);
+  raw->Dispose();
+  EXPECT_EQ(panel->numChildren(), 0);
+  EXPECT_TRUE(inner.expired());
+  EXPECT_TRUE(leaf.expired());
+}
+
 namespace {
 struct Owner {
   void A() {}

@@ -11,7 +11,7 @@ namespace XGame {
 namespace {
 
 // Sets the next free time unless the sender left it at -1.
-void SetFreeTime(std::optional<Moment>& field, int nextFreeTime) {
+void SetFreeTime(std::optional<Moment>& field, std::int64_t nextFreeTime) {
   if (nextFreeTime != -1) field = ServerTime::FromNow(nextFreeTime);
 }
 

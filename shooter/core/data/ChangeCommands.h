@@ -57,11 +57,11 @@ class CaptainChangeCommand : public UserCommand {
 };
 
 // The pack-key commands: the key count and, unless `nextFreeTime` is -1, the pack's next free
-// time.
+// time (the server's 64-bit seconds).
 class PackKeyChangeCommand : public UserCommand {
  public:
   int newValue = 0;
-  int nextFreeTime = -1;
+  std::int64_t nextFreeTime = -1;
 };
 
 class ChickPackKeyChangeCommand : public PackKeyChangeCommand {
@@ -101,7 +101,7 @@ class EquipmentTokenChangeCommand : public UserCommand {
 
 class GiftRemainingChangeCommand : public UserCommand {
  public:
-  int nextGiftTime = 0;
+  std::int64_t nextGiftTime = 0;
   int curGiftIndex = 0;
   void Execute() override;
 };

@@ -1,12 +1,14 @@
 #include "shooter/core/services/XSdkMgr.h"
 
 #include <exception>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/routine/Task.h"
 #include "shooter/core/data/Masking.h"
 #include "shooter/core/data/TextLists.h"
 #include "shooter/core/net/MainClient.h"
@@ -64,25 +66,93 @@ bool XSdkMgr::DoPlayAD(AdCallback callback, const std::string& /*posId*/) {
   return true;
 }
 
-void XSdkMgr::DoPay(const std::string& product_id, PayCallback pay_call_back) {
-  (void)PayAsync(product_id, std::move(pay_call_back));
+namespace {
+
+std::shared_ptr<IIapStore>& InstalledStore() {
+  static std::shared_ptr<IIapStore> store;
+  return store;
 }
 
-engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback pay_call_back) {
+// The confirmation request of a receipt, by the answer it waits for.
+RequestRoutine<Msg::BuyGemA> Confirm(MainClient& client, const IIapStore::Receipt& r, std::int64_t orderNo,
+                                     const Msg::BuyGemA*) {
+  return client.IBuyGem(r.payChannel, r.orderCode, r.signature, orderNo);
+}
+RequestRoutine<Msg::BuyIapPromotionA> Confirm(MainClient& client, const IIapStore::Receipt& r, std::int64_t orderNo,
+                                              const Msg::BuyIapPromotionA*) {
+  return client.IBuyIapPromotion(r.payChannel, r.orderCode, r.signature, orderNo, r.transactionId,
+                                 r.subscriptionExpire);
+}
+
+}  // namespace
+
+void XSdkMgr::SetStore(std::shared_ptr<IIapStore> store) { InstalledStore() = std::move(store); }
+
+IIapStore* XSdkMgr::Store() { return InstalledStore().get(); }
+
+template <class Answer>
+void XSdkMgr::DoPay(const std::string& product_id, PayCallback<Answer> pay_call_back) {
+  (void)PayAsync<Answer>(product_id, std::move(pay_call_back));
+}
+
+template <class Answer>
+engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback<Answer> pay_call_back) {
+  const auto end = [&pay_call_back](const Answer* answer) {
+    if (auto call = std::exchange(pay_call_back, nullptr)) call(answer);
+  };
   try {
-    if (MainClient* client = MainClient::Ins()) {
-      auto order = client->IPreIap(product_id);
-      (void)co_await order;
-    } else {
-      Log("DoPay without a main client: no pre-purchase for " + product_id);
+    MainClient* client = MainClient::Ins();
+    if (!client) {
+      Log("DoPay without a main client: nothing is bought: " + product_id);
+      end(nullptr);
+      co_return;
     }
+    auto order = client->IPreIap(product_id);
+    const auto pre = co_await order;
+    // The store is looked up once the order is known: a store installed meanwhile is used.
+    const std::shared_ptr<IIapStore> store = InstalledStore();
+    if (!store) {
+      Log(std::string("DoPay ") + kNoStore + ": nothing is bought: " + product_id);
+      end(nullptr);
+      co_return;
+    }
+    if (!pre.answered) {
+      Log("DoPay: the pre-purchase request got no answer: nothing is bought: " + product_id);
+      end(nullptr);
+      co_return;
+    }
+    engine::TaskCompletionSource<std::optional<IIapStore::Receipt>> purchase;
+    store->Purchase(product_id, pre.value, [purchase, product_id](std::optional<IIapStore::Receipt> receipt) mutable {
+      if (!purchase.TrySetResult(std::move(receipt))) Log("DoPay: a second store result is ignored: " + product_id);
+    });
+    const std::optional<IIapStore::Receipt> receipt = co_await purchase.GetTask();
+    if (!receipt) {
+      Log("DoPay: the store purchase did not complete: " + product_id);
+      end(nullptr);
+      co_return;
+    }
+    client = MainClient::Ins();
+    if (!client) {
+      Log("DoPay: no main client to confirm the purchase of " + product_id);
+      end(nullptr);
+      co_return;
+    }
+    auto confirm = Confirm(*client, *receipt, pre.value, static_cast<const Answer*>(nullptr));
+    const auto confirmed = co_await confirm;
+    end(confirmed.answered ? &confirmed.value : nullptr);
   } catch (const std::exception& e) {
     Log(std::string("DoPay failed: ") + e.what());
+    end(nullptr);
   }
-  if (pay_call_back) pay_call_back(false, kNoStore);
 }
 
-std::string XSdkMgr::GetIapPrice(const std::string& /*product_id*/) const { return {}; }
+template void XSdkMgr::DoPay<Msg::BuyGemA>(const std::string&, PayCallback<Msg::BuyGemA>);
+template void XSdkMgr::DoPay<Msg::BuyIapPromotionA>(const std::string&, PayCallback<Msg::BuyIapPromotionA>);
+
+std::string XSdkMgr::GetIapPrice(const std::string& product_id) const {
+  IIapStore* store = Store();
+  return store ? store->GetPrice(product_id) : std::string();
+}
 
 void XSdkMgr::SendCallBack(const std::string& msg) {
   if (XSdkMgr* bridge = Ins()) bridge->OnSdkCallback(msg);

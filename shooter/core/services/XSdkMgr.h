@@ -10,42 +10,74 @@
 //
 // A message with fewer fields than its form needs is ignored with a warning; any other
 // first field is ignored. The stored callbacks stay stored after use (a second result calls
-// the same one again) until the next DoLogin or DoPlayAD replaces them. A purchase sends
-// the main server's pre-purchase request and then reports failure ("no store"): no store
-// purchase exists behind the bridge yet, and the caller's flow must not wait for ever.
-// Log lines mask the uid and the name of a sign-in (MaskId).
+// the same one again) until the next DoLogin or DoPlayAD replaces them. Log lines mask the
+// uid and the name of a sign-in (MaskId).
+//
+// Store products go through the platform's in-app purchase store (IIapStore), which the
+// platform layer installs with SetStore: prices by product id, and purchases that end in a
+// receipt, which the bridge confirms with the main server. Without a store no price is known
+// and nothing is bought.
 //
 //   XSdkMgr::Ins()->DoLogin(XSdkMgr::ELoginTypeFB, [](const XSdkMgr::LoginInfo& info) { ... });
 //   XSdkMgr::SendCallBack("OnLogin,ok,fb,1234,Ann");
-//   XSdkMgr::Ins()->DoPay("gem_1", [](bool ok, const std::string& why) { ... });
+//   XSdkMgr::Ins()->DoPay<Msg::BuyGemA>("gem_1", [](const Msg::BuyGemA* answer) { ... });
 //
 // One live bridge, kept across scene loads: a second one destroys its own object. Main
 // thread only.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/routine/Task.h"
 #include "shooter/core/App.h"
 #include "shooter/core/base/GameBehaviour.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
+
+// The phone platform's in-app purchase store. Its results arrive on any thread.
+class IIapStore {
+ public:
+  // What a completed store purchase hands over for the main server to confirm. Secret: never
+  // logged.
+  struct Receipt {
+    std::int32_t payChannel = 0;
+    std::string orderCode;  // the purchase token or receipt data
+    std::string signature;
+    std::string transactionId;
+    std::int64_t subscriptionExpire = 0;
+  };
+
+  virtual ~IIapStore() = default;
+  // The store's localised price text of a product; empty while the store has none.
+  virtual std::string GetPrice(const std::string& productId) = 0;
+  // Starts the store purchase of a product under the main server's order number. `done` is
+  // called once: with the receipt of a completed purchase, or with none when it did not
+  // complete (cancelled, refused, failed, timed out).
+  virtual void Purchase(const std::string& productId, std::int64_t orderNo,
+                        std::function<void(std::optional<Receipt>)> done) = 0;
+};
 
 class XSdkMgr : public GameBehaviour {
  public:
   static constexpr const char* ELoginTypeGoogle = "google";
   static constexpr const char* ELoginTypeGameCenter = "gamecenter";
   static constexpr const char* ELoginTypeFB = "fb";
-  // The failure a purchase reports while no store stands behind the bridge.
+  // What the log says of a purchase while no store stands behind the bridge.
   static constexpr const char* kNoStore = "no store";
 
   using LoginInfo = SdkLoginInfo;
   enum class EAdCallbackType : int { Reward = 0, Skipped = 1, Failed = 2, Null = 3 };
   using LoginCallback = std::function<void(const LoginInfo& info)>;
   using AdCallback = std::function<void(EAdCallbackType result)>;
-  // A purchase's outcome: whether it went through, and why not.
-  using PayCallback = std::function<void(bool succeed, const std::string& message)>;
+  // A purchase's outcome: the main server's answer to the confirmed purchase, or null when
+  // the purchase did not complete or its confirmation was not answered.
+  template <class Answer>
+  using PayCallback = std::function<void(const Answer* answer)>;
 
   // The last sign-in result.
   LoginInfo cur_login_info;
@@ -65,11 +97,21 @@ class XSdkMgr : public GameBehaviour {
   bool DoPlayAD(AdCallback callback, const std::string& posId);
   bool GetIsADReadyOK() const { return true; }
 
-  // Runs the main server's pre-purchase request for the product (when a main client lives)
-  // and then calls `pay_call_back` once with (false, kNoStore).
-  void DoPay(const std::string& product_id, PayCallback pay_call_back);
-  // Empty: no store prices are known.
+  // A store purchase: the main server's pre-purchase request for the product, the store's
+  // purchase under its order number, then the confirmation of the receipt: BuyGemR for
+  // Answer = Msg::BuyGemA (gem offers), BuyIapPromotionR for Msg::BuyIapPromotionA (the other
+  // products). `pay_call_back` is called exactly once per attempt, with the answer or with
+  // null: without a main client at once, without a store (kNoStore, logged) or without a
+  // pre-purchase answer once that request has ended, when the store's purchase did not
+  // complete, or when the confirmation got no answer. A second store result is ignored.
+  template <class Answer>
+  void DoPay(const std::string& product_id, PayCallback<Answer> pay_call_back);
+  // The store's price text of the product; empty while it has none or without a store.
   std::string GetIapPrice(const std::string& product_id) const;
+
+  // The platform's store (none: nothing can be bought); kept for the process.
+  static void SetStore(std::shared_ptr<IIapStore> store);
+  static IIapStore* Store();
 
   // Hands a platform result to the live bridge, if there is one.
   static void SendCallBack(const std::string& msg);
@@ -83,7 +125,11 @@ class XSdkMgr : public GameBehaviour {
   void OnDestroy() override;
 
  private:
-  static engine::Task<> PayAsync(std::string product_id, PayCallback pay_call_back);
+  template <class Answer>
+  static engine::Task<> PayAsync(std::string product_id, PayCallback<Answer> pay_call_back);
 };
+
+extern template void XSdkMgr::DoPay<Msg::BuyGemA>(const std::string&, PayCallback<Msg::BuyGemA>);
+extern template void XSdkMgr::DoPay<Msg::BuyIapPromotionA>(const std::string&, PayCallback<Msg::BuyIapPromotionA>);
 
 }  // namespace XGame

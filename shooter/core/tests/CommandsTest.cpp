@@ -197,6 +197,10 @@ TEST_F(CommandsTest, KeyAndTimeCommands) {
     c.newValue = 5;
     c.nextFreeTime = 40;
   });
+  // The server's seconds stay 64-bit: a time past 2^31 s is not cut to a past one.
+  Send<SeniorEquipmentPackKeyChangeCommand>([](auto& c) { c.nextFreeTime = 2147483648LL + 5; });
+  EXPECT_EQ(user.nextFreeSuperEquipmentPackTime, ServerTime::Now() + seconds(2147483648LL + 5));
+  user.nextFreeSuperEquipmentPackTime = earlier;
   Send<SeniorEquipmentPackKeyChangeCommand>([](auto& c) { c.newValue = 6; });
   Send<SkinPackKeyChangeCommand>([](auto& c) {
     c.newValue = 7;
@@ -222,6 +226,8 @@ TEST_F(CommandsTest, KeyAndTimeCommands) {
   EXPECT_EQ(user.newSignIndex, 5);
   EXPECT_EQ(user.nextNewSignTime, ServerTime::Now() + seconds(60));
 
+  Send<GiftRemainingChangeCommand>([](auto& c) { c.nextGiftTime = 4294967296LL; });
+  EXPECT_EQ(user.nextGiftTime, ServerTime::Now() + seconds(4294967296LL));
   Send<GiftRemainingChangeCommand>([](auto& c) {
     c.curGiftIndex = 2;
     c.nextGiftTime = 90;
@@ -238,8 +244,8 @@ TEST_F(CommandsTest, KeyAndTimeCommands) {
   EXPECT_EQ(user.nextAdAddEnergyTime, ServerTime::Now() + seconds(300));
 
   EXPECT_EQ(heard, (std::vector<std::string>{"chick pack", "chick pack", "senior chick pack", "equipment pack",
-                                             "senior equipment pack", "skin pack", "new sign", "new sign", "gift",
-                                             "on hook", "ad energy"}));
+                                             "senior equipment pack", "senior equipment pack", "skin pack",
+                                             "new sign", "new sign", "gift", "gift", "on hook", "ad energy"}));
 }
 
 TEST_F(CommandsTest, EquipmentTokenCommandChangesTheTokenOfItsType) {

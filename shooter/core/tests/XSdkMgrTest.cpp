@@ -127,13 +127,15 @@ TEST_F(XSdkMgrTest, BeforeAnyRequestAResultIsRecordedButCallsNothing) {
   XSdkMgr::SendCallBack("OnLogin,ok,google,6,Eve");
 }
 
-TEST_F(XSdkMgrTest, APurchaseSendsOnePreIapRequestThenReportsThatNoStoreExists) {
+TEST_F(XSdkMgrTest, WithoutAStoreAPurchaseSendsOnePreIapRequestThenCallsBackWithNoAnswer) {
   Connect();
   Script("PreIapR", "PreIapA", {{"orderNo", 9001}});
-  std::vector<std::pair<bool, std::string>> outcomes;
-  bridge->DoPay("gem_1", [&](bool ok, const std::string& why) { outcomes.emplace_back(ok, why); });
+  std::vector<const Msg::BuyGemA*> outcomes;
+  bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
   ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
-  EXPECT_EQ(outcomes, (std::vector<std::pair<bool, std::string>>{{false, "no store"}}));
+  EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+  EXPECT_TRUE(log.Contains("XSdkMgr DoPay no store: nothing is bought: gem_1"));
+  EXPECT_EQ(bridge->GetIapPrice("gem_1"), "");
 
   // The next request is the next frame the server got: the purchase sent exactly one.
   auto info = client->IGetPlayerInfo();
@@ -148,8 +150,118 @@ TEST_F(XSdkMgrTest, APurchaseSendsOnePreIapRequestThenReportsThatNoStoreExists) 
   engine::World::Destroy(clientObject);
   engine::test::RunFrames(1, 0.0);
   outcomes.clear();
-  bridge->DoPay("gem_2", [&](bool ok, const std::string& why) { outcomes.emplace_back(ok, why); });
-  EXPECT_EQ(outcomes, (std::vector<std::pair<bool, std::string>>{{false, "no store"}}));
+  bridge->DoPay<Msg::BuyGemA>("gem_2", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
+  EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+}
+
+// A store that records its purchases and ends each with the receipt set (none: cancelled),
+// once or, with `twice`, twice; with `hold` it keeps the purchase's end for the test.
+class RecordingStore : public IIapStore {
+ public:
+  std::string GetPrice(const std::string& productId) override { return productId == "gem_1" ? "US$0.99" : ""; }
+  void Purchase(const std::string& productId, std::int64_t orderNo,
+                std::function<void(std::optional<Receipt>)> done) override {
+    purchases.push_back(productId + " " + std::to_string(orderNo));
+    if (hold) {
+      held = std::move(done);
+      return;
+    }
+    done(receipt);
+    if (twice) done(receipt);
+  }
+  std::optional<Receipt> receipt;
+  bool twice = false;
+  bool hold = false;
+  std::function<void(std::optional<Receipt>)> held;
+  std::vector<std::string> purchases;
+};
+
+class StoreSeamTest : public XSdkMgrTest {
+ protected:
+  void SetUp() override {
+    XSdkMgrTest::SetUp();
+    XSdkMgr::SetStore(store);
+    Connect();
+    Script("PreIapR", "PreIapA", {{"orderNo", 9001}});
+  }
+  void TearDown() override {
+    XSdkMgr::SetStore(nullptr);
+    XSdkMgrTest::TearDown();
+  }
+  // The request frames after the pre-purchase request, up to the probe request sent after the
+  // purchase ended.
+  std::vector<json> FramesAfterPurchase() {
+    auto info = client->IGetPlayerInfo();
+    const auto routine = engine::StartRoutine(Await(info));
+    auto frames = FramesUntil("PlayerInfoR");
+    EXPECT_EQ(frames.front()["type"], "ThePreIapR");
+    return {frames.begin() + 1, frames.end() - 1};
+  }
+  std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>();
+};
+
+TEST_F(StoreSeamTest, AReceiptIsConfirmedWithTheServerAndItsAnswerCalledBackOnce) {
+  EXPECT_EQ(bridge->GetIapPrice("gem_1"), "US$0.99");
+  store->receipt = IIapStore::Receipt{7, "token-secret-1", "sig-secret-2", "trans-3", 0};
+  store->twice = true;
+  Script("BuyGemR", "BuyGemA", {{"rlt", "Success"}, {"gem", 360}});
+  std::vector<std::int32_t> gems;
+  int calls = 0;
+  bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) {
+    ++calls;
+    if (a) gems.push_back(a->gem());
+  });
+  ASSERT_TRUE(Pump([&] { return calls > 0; }));
+  EXPECT_EQ(gems, std::vector<std::int32_t>{360});
+  EXPECT_EQ(store->purchases, std::vector<std::string>{"gem_1 9001"});
+  const auto frames = FramesAfterPurchase();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(ProtocDecode("BuyGemR", frames[0]["plain"].get<std::string>()),
+            "orderCode: \"token-secret-1\"\nsignature: \"sig-secret-2\"\npayChanId: 7\norderNo: 9001\n");
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(log.Contains("XSdkMgr DoPay: a second store result is ignored: gem_1"));
+  for (const std::string& line : log.Texts()) {
+    EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+  }
+}
+
+TEST_F(StoreSeamTest, AnOfferReceiptIsConfirmedAsAPromotionPurchase) {
+  store->receipt = IIapStore::Receipt{2, "receipt-data", "sig", "trans-9", 1700000000};
+  Script("BuyIapPromotionR", "BuyIapPromotionA", {{"rlt", "Success"}, {"adVipEndTime", 3600}});
+  std::vector<std::int64_t> ends;
+  bridge->DoPay<Msg::BuyIapPromotionA>("vip_1", [&](const Msg::BuyIapPromotionA* a) {
+    ends.push_back(a ? a->advipendtime() : -1);
+  });
+  ASSERT_TRUE(Pump([&] { return !ends.empty(); }));
+  EXPECT_EQ(ends, std::vector<std::int64_t>{3600});
+  const auto frames = FramesAfterPurchase();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(ProtocDecode("BuyIapPromotionR", frames[0]["plain"].get<std::string>()),
+            "receiptData: \"receipt-data\"\nsignature: \"sig\"\nchannelType: 2\norderNo: 9001\n"
+            "transId: \"trans-9\"\nsubscribeExpire: 1700000000\n");
+}
+
+TEST_F(StoreSeamTest, APurchaseThatDidNotCompleteOrWasNotConfirmedCallsBackWithNoAnswer) {
+  // Cancelled in the store: nothing is confirmed.
+  std::vector<const Msg::BuyGemA*> outcomes;
+  bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
+  ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+  EXPECT_TRUE(FramesAfterPurchase().empty());
+
+  // The link drops while the confirmation waits: no answer, once.
+  store->hold = true;
+  outcomes.clear();
+  bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
+  ASSERT_TRUE(Pump([&] { return static_cast<bool>(store->held); }));
+  store->held(IIapStore::Receipt{1, "t", "s", "", 0});
+  EXPECT_EQ(FramesUntil("BuyGemR").back()["type"], "TheBuyGemR");
+  EXPECT_TRUE(outcomes.empty());
+  ASSERT_TRUE(server->Do({{"cmd", "end"}}));
+  ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+  engine::test::RunFrames(3, 0.0);
+  EXPECT_EQ(outcomes.size(), 1u);
 }
 
 }  // namespace

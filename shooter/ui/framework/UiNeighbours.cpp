@@ -50,6 +50,8 @@ void UiNeighbours::UnbindAll() {
   openGetCaptainWindow.Unbind();
   showWindow.Unbind();
   addPage.Unbind();
+  openPackWindow.Unbind();
+  openAdVipWindow.Unbind();
   createLobbyPage.Unbind();
   showChickenDot.Unbind();
   needShowWeekGuideTips.Unbind();

@@ -27,6 +27,7 @@ class Node;
 namespace XGame {
 
 class UIFormBase;
+struct OpenPackWindowData;
 
 namespace detail {
 void LogUnbound(const char* name);
@@ -186,6 +187,10 @@ struct UiNeighbours {
   static inline Slot<void()> clearRewardAnims{"AnimationHelper.ClearAll"};
   // Opens GetCaptainWindow with the captain id as its data (the captain-gained window).
   static inline Slot<void(std::int32_t id)> openGetCaptainWindow{"GetCaptainWindow"};
+  // Opens OpenPackWindow with what a pack gave (the pack-opening window).
+  static inline Slot<void(const OpenPackWindowData& data)> openPackWindow{"OpenPackWindow"};
+  // Opens AdVipWindow without data (the ad-free offer).
+  static inline Slot<void()> openAdVipWindow{"AdVipWindow"};
 
   // --- Windows and pages of the roster, shop and progression screens, by class name.
   // UIHelper.ShowWindow of the window class with its data (none, or a bool for the quest

@@ -32,6 +32,8 @@
 #include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
+#include "shooter/ui/progression/shop/ShopItems.h"
+#include "shooter/ui/progression/shop/UIFormShop.h"
 
 namespace XGame {
 namespace {
@@ -206,6 +208,17 @@ void BindBattleActions() {
   });
 }
 
+// The lobby's pages of the shop and progression screens, by their lobby position; none for
+// a position whose page is not built here, or whose UI package is not loaded.
+UIFormBase* CreateLobbyPage(int position, engine::ui::Component* item) {
+  if (position != 0) return nullptr;
+  if (!engine::ui::Package::GetByName("Shop")) {
+    engine::Log::Warning("lobby: the UI package Shop is not loaded; the shop page is left out");
+    return nullptr;
+  }
+  return UIFormMgr::Instance().AddUIForm<UIFormShop>("Shop", "ShopUI", item, true);
+}
+
 }  // namespace
 
 void InstallUiHooks() {
@@ -275,6 +288,8 @@ void InstallUiHooks() {
   BindCommonButtons();
   // The battle-pass level widget of the menu page's battle-pass button.
   engine::ui::ObjectFactory::SetExtension<BpLvCom>("ui://Menu/BpLvCom");
+  BindShopItems();
+  UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {

@@ -7,7 +7,12 @@
 // protobuf text format; the main server: the loopback server of tests/peers under the real
 // request routines and main client (Connect; Script an answer per request type or Push one;
 // DropLink; Linked; FramesUntil a request and ProtocDecode it; without Connect the link is
-// down); recorders of bus events, sounds and
+// down), with answers scripted as messages in text format (Answer<Msg::ExchangeGoldA>("rlt:
+// Success CurGold: 500"), Refuse<A>(code)), a link that drops at the next request of a type
+// (DropLink<R>()) and the requests received (Sent<R>()); the kit's clock (Clock(+s)); the
+// player (Player(): currencies, keys, times as offsets from the clock, roster, quest, pass,
+// job and activity records); the platform store behind XSdkMgr (Store(): prices after k
+// polls, purchases completed or not); recorders of bus events, sounds and
 // UiNeighbours calls (host methods and live-room requests with their JSON and scripted
 // answers or error codes, scene loads with their mode, held on request, windows and pages of
 // other screens with their data). An error log line that the test did not announce
@@ -22,6 +27,7 @@
 //   }
 
 #include <gtest/gtest.h>
+#include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
 #include <any>
@@ -36,13 +42,18 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
+#include "engine/core/GameObject.h"
 #include "shooter/core/services/SoundHelper.h"
+#include "shooter/core/services/XSdkMgr.h"
 #include "shooter/core/tests/SessionTestSupport.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/TipsMgr.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/framework/UiStartup.h"
+#include "shooter/ui/progression/shop/OpenPackWindowData.h"
+#include "shooter/ui/testkit/FakeStore.h"
+#include "shooter/ui/testkit/PlayerFixture.h"
 
 namespace XGame::testing {
 
@@ -71,6 +82,8 @@ class ScreenTest : public SessionTest {
     ExpectError("LoadAsset Resources/Audio/");
   }
   void TearDown() override {
+    XSdkMgr::SetStore(nullptr);
+    store_.reset();
     busRecorders_.clear();
     WindowMgr::ResetForTesting();
     UIFormMgr::ResetForTesting();
@@ -125,6 +138,32 @@ class ScreenTest : public SessionTest {
   void Frame(int n = 1, double dt = 1.0 / 30.0) { engine::test::RunFrames(n, dt); }
   // Frames of 1/30 s until `s` seconds of real time have passed.
   void RealSeconds(double s) { Frame(static_cast<int>(s * 30.0 + 0.999)); }
+  // The kit's clock (the engine's UTC clock, which the player's times count on) moves by
+  // `seconds`; frames do not move it. A link that is up stays up: the main client counts the
+  // jump as time in which it heard from the server.
+  void Clock(double seconds) {
+    const auto step = std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
+    now += step;
+    if (Linked()) client->lrt += step;
+  }
+
+  // --- The player: the user data model of the command container (registered on first use)
+  // and the player data store.
+  PlayerFixture Player() {
+    auto* user = MainContainer::Instance().Resolve<UserDataModel>();
+    if (!user) user = &MainContainer::Instance().Register(std::make_unique<UserDataModel>());
+    return PlayerFixture(*user);
+  }
+
+  // --- The platform store behind XSdkMgr (the bridge made on first use).
+  FakeStore& Store() {
+    if (!store_) {
+      store_ = std::make_shared<FakeStore>();
+      XSdkMgr::SetStore(store_);
+      if (!XSdkMgr::Ins()) engine::GameObject::Create("XSdkMgr")->AddComponent<XSdkMgr>();
+    }
+    return *store_;
+  }
 
   // --- Finding and touching
   ui::Root* root() { return ui::Root::Instance(); }
@@ -185,6 +224,69 @@ class ScreenTest : public SessionTest {
     ASSERT_TRUE(Pump([this] { return !client->Connected(); }));
   }
   bool Linked() const { return client && client->Connected(); }
+  // From now on every request answered by A (its name with R for A: ExchangeGoldA answers
+  // ExchangeGoldR) gets the answer of `text` (protobuf text format).
+  template <class A>
+  void Answer(const std::string& text) {
+    Script(RequestOf<A>(), A::descriptor()->name(), AsJson(FromText<A>(text)));
+  }
+  // ... gets an answer of result code `rlt` and nothing else.
+  template <class A>
+  void Refuse(int rlt = 0) {
+    A answer;
+    const auto* field = A::descriptor()->FindFieldByName("rlt");
+    ASSERT_NE(field, nullptr) << A::descriptor()->name() << " has no rlt";
+    answer.GetReflection()->SetEnumValue(&answer, field, rlt);
+    Script(RequestOf<A>(), A::descriptor()->name(), AsJson(answer));
+  }
+  // The next request of type R ends the link instead of being answered; the client notices
+  // once it has sent it.
+  template <class R>
+  void DropLink() {
+    ExpectError("与主服务器断开连接");
+    ExpectError("NetDisconnectWindow");  // the disconnect window has no outline here
+    if (!server) StartServer();
+    const auto done = server->Do({{"cmd", "drop"}, {"request", R::descriptor()->name()}});
+    ASSERT_TRUE(done && !done->contains("error"));
+  }
+  // The next request of type R that the server received (frames run until it came), as its
+  // plaintext in hex (two type bytes, then the body) or decoded; earlier requests of other
+  // types are kept for their own calls.
+  template <class R>
+  std::string SentHex() {
+    const std::string type = "The" + R::descriptor()->name();
+    std::string plain;
+    const bool came = Pump([&] {
+      while (server) {
+        auto frame = server->Expect("frame", std::chrono::milliseconds(0));
+        if (!frame) break;
+        received_.push_back(std::move(*frame));
+      }
+      for (auto it = received_.begin(); it != received_.end(); ++it) {
+        if ((*it)["type"] != type) continue;
+        plain = (*it)["plain"].get<std::string>();
+        received_.erase(it);
+        return true;
+      }
+      return false;
+    });
+    EXPECT_TRUE(came) << "no " << type << " came";
+    return plain;
+  }
+  template <class R>
+  R Sent() {
+    R request;
+    const std::string hex = SentHex<R>();
+    if (hex.size() >= 4) {
+      const Bytes body = FromHex(hex.substr(4));
+      EXPECT_TRUE(request.ParseFromArray(body.data(), static_cast<int>(body.size())));
+    }
+    return request;
+  }
+  // Frames run until the input lock is gone (a request's end).
+  bool UntilUnlocked() {
+    return Pump([this] { return !root()->modalWaiting() && root()->touchable(); });
+  }
 
   // --- Windows
   template <class T>
@@ -212,6 +314,8 @@ class ScreenTest : public SessionTest {
   void ScriptLiveError(const std::string& path, int code) { liveAnswers_[path] = {"", code}; }
   std::vector<std::string> events;
   std::vector<std::string> calls;
+  // The pack-opening windows asked for, in order.
+  std::vector<OpenPackWindowData> packWindows;
   std::vector<std::string> toasts;
   std::vector<std::string> sounds;
   // Scene-manager loads ("SceneMgr.AsyncLoadScene <path> <mode>") end at once, or, while
@@ -295,9 +399,31 @@ class ScreenTest : public SessionTest {
     UiNeighbours::updateTask.Bind([this](int id, int num) {
       calls.push_back("UpdateTask " + std::to_string(id) + " " + std::to_string(num));
     });
+    UiNeighbours::openPackWindow.Bind([this](const OpenPackWindowData& data) {
+      calls.push_back("OpenPackWindow " + std::to_string(data.q) + " " + std::to_string(data.type));
+      packWindows.push_back(data);
+    });
+    UiNeighbours::openAdVipWindow.Bind([this] { calls.push_back("AdVipWindow"); });
     SoundHelper::onPlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
   }
 
+  template <class A>
+  static std::string RequestOf() {
+    std::string name = A::descriptor()->name();
+    if (!name.empty() && name.back() == 'A') name.back() = 'R';
+    return name;
+  }
+  // The answer as the server's scripting takes it: JSON with the schema's field names.
+  static json AsJson(const google::protobuf::Message& message) {
+    std::string text;
+    google::protobuf::util::JsonPrintOptions options;
+    options.preserve_proto_field_names = true;
+    EXPECT_TRUE(google::protobuf::util::MessageToJsonString(message, &text, options).ok());
+    return json::parse(text);
+  }
+
+  std::shared_ptr<FakeStore> store_;
+  std::vector<json> received_;
   std::map<std::string, std::string> hostAnswers_;
   std::map<std::string, std::pair<std::string, int>> liveAnswers_;
   std::vector<std::string> announced_;

@@ -1,0 +1,78 @@
+#pragma once
+// The screen test kit's platform store (test-only), installed behind XSdkMgr by
+// ScreenTest::Store(): prices that appear after a number of polls, purchases recorded with
+// their order numbers and ended with the scripted outcome (a receipt, or none), at once or,
+// while `hold` is set, when the test calls Finish.
+//
+//   Store().Price("com.sample.shooter.iap1", "US$0.99", 3);   // empty for the first 3 polls
+//   Store().Pays();                                           // the next purchases complete
+//   Store().PaysNothing();                                    // ... or are cancelled
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shooter/core/services/XSdkMgr.h"
+
+namespace XGame::testing {
+
+class FakeStore : public IIapStore {
+ public:
+  struct Bought {
+    std::string productId;
+    std::int64_t orderNo = 0;
+  };
+
+  // The product's price, given from poll `afterPolls` + 1 on (0: at once).
+  void Price(const std::string& productId, std::string price, int afterPolls = 0) {
+    prices_[productId] = {std::move(price), afterPolls};
+  }
+  // How often the product's price was asked for.
+  int Polls(const std::string& productId) const {
+    const auto it = polls_.find(productId);
+    return it == polls_.end() ? 0 : it->second;
+  }
+  // The outcome of the purchases from now on: completed with `receipt`, or not completed.
+  void Pays(Receipt receipt = {1, "fake-order", "fake-signature", "fake-transaction", 0}) {
+    outcome_ = std::move(receipt);
+  }
+  void PaysNothing() { outcome_.reset(); }
+  // With `hold` set, a purchase waits for Finish (which ends the oldest waiting one).
+  bool hold = false;
+  bool Finish() {
+    if (held_.empty()) return false;
+    auto done = std::move(held_.front());
+    held_.erase(held_.begin());
+    done(outcome_);
+    return true;
+  }
+  std::vector<Bought> purchases;
+
+  std::string GetPrice(const std::string& productId) override {
+    const int poll = ++polls_[productId];
+    const auto it = prices_.find(productId);
+    if (it == prices_.end() || poll <= it->second.second) return {};
+    return it->second.first;
+  }
+  void Purchase(const std::string& productId, std::int64_t orderNo,
+                std::function<void(std::optional<Receipt>)> done) override {
+    purchases.push_back({productId, orderNo});
+    if (hold) {
+      held_.push_back(std::move(done));
+      return;
+    }
+    done(outcome_);
+  }
+
+ private:
+  std::map<std::string, std::pair<std::string, int>> prices_;
+  std::map<std::string, int> polls_;
+  std::optional<Receipt> outcome_;
+  std::vector<std::function<void(std::optional<Receipt>)>> held_;
+};
+
+}  // namespace XGame::testing
