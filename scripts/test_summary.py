@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
 """The closing summary of scripts/test.
 
-  test_summary.py ctest TESTS_JSON JUNIT_XML     the suite: run, passed, failed, per label
+  test_summary.py ctest TESTS_JSON JUNIT_XML [--brief]
+                                                 the suite: run, passed, failed, per label
+                                                 (--brief: only the labels with a failed or
+                                                 not-run test)
   test_summary.py gtest JSON...                  GoogleTest result files: programs, tests, failures
+  test_summary.py bench RESULTS                  the benchmark programs' brief runs: RESULTS has
+                                                 "PROGRAM ok", "PROGRAM ok table" or
+                                                 "PROGRAM FAILED: WHY", one a line
 
 TESTS_JSON is `ctest --show-only=json-v1` (each test's labels), JUNIT_XML is what
 `ctest --output-junit` wrote. Prints indented lines; the first one is the total.
@@ -25,7 +31,7 @@ def counts(passed, failed, skipped, width=0):
     return ", ".join(parts)
 
 
-def ctest(tests_json, junit_xml):
+def ctest(tests_json, junit_xml, brief=False):
     with open(tests_json, encoding="utf-8") as f:
         listed = json.load(f).get("tests", [])
     labels = {}
@@ -54,6 +60,8 @@ def ctest(tests_json, junit_xml):
     digits = len(str(max((c["passed"] for c in per_label.values()), default=0)))
     for label in sorted(per_label):
         c = per_label[label]
+        if brief and not c["failed"] and not c["skipped"]:
+            continue
         print(f"  {label:<{width}}  {counts(c['passed'], c['failed'], c['skipped'], digits)}")
     for name in sorted(n for n, r in results.items() if r == "failed"):
         print(f"  failed: {name} ({', '.join(labels.get(name) or ['no label'])})")
@@ -84,9 +92,32 @@ def gtest(files):
     return 1 if failures else 0
 
 
+def bench(results):
+    ran = tables = 0
+    failed = []
+    with open(results, encoding="utf-8") as f:
+        for line in f:
+            name, _, outcome = line.strip().partition(" ")
+            if not name:
+                continue
+            ran += 1
+            if outcome.startswith("FAILED"):
+                failed.append(f"{name}: {outcome.partition(': ')[2]}")
+            elif outcome == "ok table":
+                tables += 1
+    ok = ran - len(failed)
+    print(f"benchmarks: {plural(ran, 'program')} run once, briefly: {ok} ran"
+          f" ({tables} with their table of goals){f', {len(failed)} failed' if failed else ''}")
+    for what in failed:
+        print(f"  failed: {what}")
+    return 1 if failed else 0
+
+
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "ctest":
-        sys.exit(ctest(sys.argv[2], sys.argv[3]))
+    if len(sys.argv) in (4, 5) and sys.argv[1] == "ctest" and sys.argv[4:] in ([], ["--brief"]):
+        sys.exit(ctest(sys.argv[2], sys.argv[3], brief=len(sys.argv) == 5))
     if len(sys.argv) >= 2 and sys.argv[1] == "gtest":
         sys.exit(gtest(sys.argv[2:]))
+    if len(sys.argv) == 3 and sys.argv[1] == "bench":
+        sys.exit(bench(sys.argv[2]))
     sys.exit(__doc__)
