@@ -98,6 +98,13 @@ std::optional<std::string> LoadTable(const CfgMgr::AssetLoader& shipped, const s
   return bytes;
 }
 
+// Comments in the lanes, started or waiting.
+std::size_t QueuedComments(const XBarrageUI& lanes) {
+  std::size_t queued = 0;
+  for (std::size_t l = 0; l < XBarrageUI::kLanes; ++l) queued += lanes.QueueLength(l);
+  return queued;
+}
+
 // Comments that wait on the lanes, not yet started.
 std::size_t WaitingComments(const XBarrageUI& lanes) {
   std::size_t waiting = 0;
@@ -164,10 +171,13 @@ Figures Run(bool loaded) {
     if (loaded) {
       // Five seconds to the next wave and counting, again and again: a new number every second.
       gm->NextWaveTime = static_cast<float>(5.0 - std::fmod(t, 5.0));
-      // The lanes are kept topped up: comments of both kinds, 10 to 30 characters.
+      // The lanes are kept topped up: comments of both kinds, 10 to 30 characters, until the
+      // lanes take no more (a lane holds what starts within one crossing of the screen).
       if (XBarrageUI* lanes = GamePlayUIMgr::Instance()->m_barrageUI.get()) {
         for (int k = 0; WaitingComments(*lanes) < kWaitingComments; ++k) {
+          const std::size_t before = QueuedComments(*lanes);
           lanes->ShowBarrage(k % 2, std::string(static_cast<std::size_t>(10 + (i + k) % 21), 'c'));
+          if (QueuedComments(*lanes) == before) break;  // dropped: every lane is full
         }
       }
       if (i % kToastEvery == 0) {
