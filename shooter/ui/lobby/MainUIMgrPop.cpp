@@ -210,13 +210,7 @@ engine::Routine MainUIMgr::PlayUnlockAnimAsync(std::int32_t id) {
   window->SetDate(UnlockTab(id));
   window->Show();  // the root holds it until it hides
   window.reset();
-  MainClient* client = MainClient::Ins();
-  if (!client) {
-    engine::Log::Warning("PlayUnlockAnimAsync " + std::to_string(id) + ": no main client; the unlock is not sent");
-    co_return;
-  }
-  auto request = client->IUnlockSys(id);
-  co_await request;
+  co_await UIHelper::UnlockSystem(id);
 }
 
 void MainUIMgr::CheckGuide() {

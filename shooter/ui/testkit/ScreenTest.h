@@ -303,6 +303,14 @@ class ScreenTest : public SessionTest {
     return UIHelper::ShowWindow<T>(std::move(data));
   }
   ui::Window* Top() { return root()->GetTopWindow(); }
+  // The change record of the scene-change mask on top, as "<type> new|continue
+  // <scene>|<environment>"; "none" without a mask (or a record) on top.
+  std::string MaskOnTop() {
+    const auto* mask = dynamic_cast<LoadingMaskWindow*>(Top());
+    if (!mask || !mask->change()) return "none";
+    const ChangeSceneDate& c = *mask->change();
+    return std::to_string(c.type) + (c.isContinue ? " continue " : " new ") + c.nextScene + "|" + c.nextScene_Env;
+  }
   template <class T>
   bool Showing() {
     T* window = WindowMgr::Instance().GetWindow<T>();

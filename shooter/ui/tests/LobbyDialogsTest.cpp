@@ -13,7 +13,6 @@
 #include "engine/ui/Root.h"
 #include "shooter/battle/live/XGameModel.h"
 #include "shooter/core/data/Events.h"
-#include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/lobby/MainGuideWindow.h"
 #include "shooter/ui/lobby/SettingWindow.h"
@@ -213,13 +212,7 @@ TEST_F(GuanWindowTest, ItsButtonStartsLevelOneOfTheDailyQuestsChapter) {
   EXPECT_EQ(sounds, std::vector<std::string>{"Attack"});
   EXPECT_EQ(static_cast<int>(GameData::Chapter()), 3);
   EXPECT_EQ(static_cast<int>(GameData::ChapterLv()), 1);
-  auto* mask = dynamic_cast<LoadingMaskWindow*>(Top());
-  ASSERT_NE(mask, nullptr);
-  ASSERT_TRUE(mask->change());
-  EXPECT_EQ(mask->change()->type, 1);
-  EXPECT_FALSE(mask->change()->isContinue);
-  EXPECT_EQ(mask->change()->nextScene, "Chapter3/Level1");
-  EXPECT_EQ(mask->change()->nextScene_Env, "Env/Chapter3");
+  EXPECT_EQ(MaskOnTop(), "1 new Chapter3/Level1|Env/Chapter3");
 }
 
 // --- The unlock animation

@@ -8,7 +8,6 @@
 #include "engine/core/Settings.h"
 #include "shooter/battle/live/XGameModel.h"
 #include "shooter/core/data/Events.h"
-#include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/PromptWindow.h"
 #include "shooter/ui/lobby/LobbyWindows.h"
 #include "shooter/ui/tests/LobbyTestSupport.h"
@@ -293,13 +292,7 @@ TEST_F(PopQueueTest, AnUnfinishedBattleIsOfferedAfterTheFirstGuideStepsAndItsCan
   EXPECT_EQ(sounds, (std::vector<std::string>{"Button_on", "Attack"}));
   EXPECT_EQ(static_cast<int>(GameData::Chapter()), 3);
   EXPECT_EQ(static_cast<int>(GameData::ChapterLv()), 4);
-  auto* mask = dynamic_cast<LoadingMaskWindow*>(Top());
-  ASSERT_NE(mask, nullptr);
-  ASSERT_TRUE(mask->change());
-  EXPECT_EQ(mask->change()->type, 1);
-  EXPECT_TRUE(mask->change()->isContinue);
-  EXPECT_EQ(mask->change()->nextScene, "Chapter3/Level4");
-  EXPECT_EQ(mask->change()->nextScene_Env, "Env/Cave");
+  EXPECT_EQ(MaskOnTop(), "1 continue Chapter3/Level4|Env/Cave");
   EXPECT_EQ(lobby->curPopIndex(), Pop::ContinueBattle);  // the lobby is left: the queue rests
 }
 
