@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
@@ -22,6 +25,7 @@ engine::HostFunction<void()> g_loadFailed{GameCenterBridge::kLibrary, "GameLoadF
 // The saved main-thread context: set by Initialize, read from host threads.
 std::atomic<bool> g_context{false};
 engine::Connection g_soundHandler;
+int g_openUrlCalls = 0;
 
 extern "C" void NativeProtocolCallbackTrampoline(const char* method, const char* parameters) {
   GameCenterBridge::OnNativeProtocolCallback(method, parameters);
@@ -58,6 +62,12 @@ void GameCenterBridge::Initialize() {
   g_setDebug(&DebugTrampoline);
   g_context = true;
   if (!g_soundHandler.Connected()) g_soundHandler = NativeProtocolCallbackEvent().Connect(SoundSwitch);
+  // The platform's web-address opener is the host's "openUrl"; its answer is not waited for.
+  engine::Application::SetURLOpener([](const std::string& url) {
+    NativeProtocol(kOpenUrlMethod, "OpenURL_" + std::to_string(++g_openUrlCalls), nlohmann::json{{"url", url}}.dump(),
+                   "Bridge");
+    return true;
+  });
 }
 
 void GameCenterBridge::NativeProtocol(const std::string& method, const std::string& callback,

@@ -13,14 +13,17 @@ namespace Norbrix {
 class GameCenterBridge {
  public:
   static constexpr const char* kLibrary = "GameCenterBridge";
+  // The host method that opens a web address ({"url": address}).
+  static constexpr const char* kOpenUrlMethod = "openUrl";
 
   // Every answer and notice from the host: (method or callback name, parameters).
   static engine::Event<const std::string&, const std::string&>& NativeProtocolCallbackEvent();
   // The current game must release itself.
   static engine::Event<>& OnGameReleaseEvent();
 
-  // Start-up (main thread): registers the callback and the debug function with the host and
-  // keeps the main thread for host callbacks.
+  // Start-up (main thread): registers the callback and the debug function with the host,
+  // keeps the main thread for host callbacks and makes the host's "openUrl" the engine's
+  // opener of web addresses.
   static void Initialize();
 
   // Calls the host method (main thread). `from` names the caller and goes nowhere.

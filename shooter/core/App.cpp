@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
@@ -107,7 +108,7 @@ void App::OnDestroy() {
 }
 
 bool App::OpenStoreURL(const std::string& url) {
-  if (CoreHooks::openURL && CoreHooks::openURL(url)) return true;
+  if (engine::Application::OpenURL(url)) return true;
   engine::Log::Warning("无法打开商店地址");
   return false;
 }

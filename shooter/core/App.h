@@ -60,7 +60,8 @@ class App : public GameBehaviour {
   // The account id of a platform sign-in: "GC-" + uid for Game Center, "GP-" + uid otherwise.
   static std::string AccountId(const SdkLoginInfo& info);
 
-  // Asks the platform to open the address (CoreHooks::openURL); false when nothing took it.
+  // Asks the platform to open the address (engine::Application::OpenURL); false when it was
+  // not taken.
   bool OpenStoreURL(const std::string& url);
   // No script file is ever present.
   bool CheckLua(const std::string& fn) const;

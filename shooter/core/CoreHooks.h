@@ -96,9 +96,6 @@ struct CoreHooks {
   // the progression helpers): set, or cleared with none.
   static inline std::function<void(std::optional<OtherAccountInfo> info)> setOtherAccountInfo;
 
-  // The platform's opener of web addresses (the store page); false when it took none.
-  static inline std::function<bool(const std::string& url)> openURL;
-
   // The battle pass: its purchase window (BpWindow), and a page of the lobby opened and shown
   // by its package and component ("BattlePass", "BattlePassUI").
   static inline std::function<void()> showBpWindow;

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engine/core/Application.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
 #include "host/fakehost/FakeHostCalls.h"
@@ -123,6 +124,26 @@ TEST_F(GameCenterBridgeTest, ReleaseRunsEveryHandlerInOrderThenReportsTheFirstEr
   }
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_TRUE(log.Contains("second"));
+}
+
+TEST_F(GameCenterBridgeTest, TheEnginesWebAddressesGoToTheHostsOpenUrlEachUnderItsOwnCallback) {
+  ASSERT_TRUE(Application::HasURLOpener());
+  EXPECT_TRUE(Application::OpenURL("https://example.com/news?a=1&b=\"x\""));
+  EXPECT_TRUE(Application::OpenURL("https://example.com/2"));
+  const auto calls = HostLog();
+  ASSERT_GE(calls.size(), 2u);
+  const std::string first = calls[calls.size() - 2];
+  const std::string second = calls.back();
+  ASSERT_EQ(first.rfind("NativeProtocol(openUrl|OpenURL_", 0), 0u) << first;
+  EXPECT_NE(first.find(R"(|{"url":"https://example.com/news?a=1&b=\"x\""}))"), std::string::npos) << first;
+  EXPECT_NE(second.find(R"(|{"url":"https://example.com/2"}))"), std::string::npos) << second;
+  const auto callbackOf = [](const std::string& call) {
+    const auto from = call.find('|') + 1;
+    return call.substr(from, call.find('|', from) - from);
+  };
+  EXPECT_NE(callbackOf(first), callbackOf(second));
+  Application::SetURLOpener({});
+  Application::Reset();
 }
 
 TEST_F(GameCenterBridgeTest, TheDebugFunctionLogsWithItsPrefix) {

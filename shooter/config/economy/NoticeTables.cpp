@@ -1,9 +1,11 @@
 #include "shooter/config/economy/NoticeTables.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 
 namespace XGame {
@@ -32,7 +34,8 @@ int DaysIn(int year, int month) {
 }  // namespace
 
 LocalDateTime LocalDateTime::Now() {
-  const std::time_t now = std::time(nullptr);
+  // The engine's clock, so that the announcements follow a clock a test sets.
+  const std::time_t now = std::chrono::system_clock::to_time_t(engine::Time::UtcNow());
   std::tm local{};
   localtime_r(&now, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};

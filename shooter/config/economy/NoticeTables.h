@@ -19,6 +19,7 @@ namespace XGame {
 struct LocalDateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   auto operator<=>(const LocalDateTime&) const = default;
+  // The engine's UTC clock (engine::Time::UtcNow) in the device's time zone.
   static LocalDateTime Now();
 };
 

@@ -4,17 +4,23 @@
 // store) and reads as none. Main thread only.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/ui/Component.h"
+#include "shooter/core/CoreHooks.h"  // ChangeSceneDate
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/ServerTime.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/ui/battle/BattleRows.h"
+
+namespace engine::ui {
+class Button;
+}
 
 namespace XGame::lobby {
 
@@ -46,5 +52,21 @@ inline int ControllerPage(const engine::ui::Component* from, std::string_view co
   const engine::ui::Controller* c = from ? from->GetController(controller) : nullptr;
   return c ? c->selectedIndex() : -1;
 }
+
+// --- Defined in LobbyData.cpp
+
+// The change record of a battle at chapter key `chapter`, level `level` (type 1, the scene
+// and its environment from the battle's scene manager); none, with the toast "data_err" and
+// the error sound, when the level has no scene to play.
+std::optional<ChangeSceneDate> BattleChange(std::int32_t chapter, std::int32_t level, bool isContinue);
+// Enters the battle: the sound "Attack", GameData's chapter and level, the scene-change mask
+// with the record.
+void EnterBattle(std::int32_t chapter, std::int32_t level, ChangeSceneDate change);
+// Both: the battle of that level starts, or nothing happens (the toast); true when it starts.
+bool StartBattle(std::int32_t chapter, std::int32_t level, bool isContinue);
+
+// The lobby's tab "Btn" + n in "Bottom" of the lobby root; none when the lobby or the tab is
+// not there.
+engine::ui::Button* LobbyTab(int tabNumber);
 
 }  // namespace XGame::lobby

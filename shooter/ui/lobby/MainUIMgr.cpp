@@ -168,6 +168,7 @@ void MainUIMgr::Start() {
     BottomItemBgs[static_cast<std::size_t>(i)]->SetFillAmount(i == mMainPageIndex ? 1.0f : 0.0f);
   }
   CheckWeakGuide();
+  StartCoroutine(CheckPopAsync());
   StartSubscriptionWatch();
 }
 
@@ -257,6 +258,7 @@ void MainUIMgr::RegisterEvents() {
   auto& bus = MainContainer::Instance().Bus();
   mRegisterList.push_back(bus.Subscribe<HidePageAndBottomEvent>(
       [this](HidePageAndBottomEvent& e) { HidePageAndBottom(e.needHide, e.hideTop); }));
+  mRegisterList.push_back(bus.Subscribe<ToNextPopEnvent>([this](auto&) { StartCoroutine(CheckPopAsync()); }));
   mRegisterList.push_back(bus.Subscribe<RefreshGoldPackStateEvent>([this](auto&) { CheckShopDot(); }));
   mRegisterList.push_back(bus.Subscribe<UpdateChickPackKeyUIEvent>([this](auto&) { CheckShopDot(); }));
   mRegisterList.push_back(bus.Subscribe<UpdateSeniorChickPackKeyUIEvent>([this](auto&) { CheckShopDot(); }));
@@ -569,6 +571,9 @@ void MainUIMgr::OnDestroy() {
   if (mTopUI) mTopUI->Dispose();
   mTopUI.reset();
   mRegisterList.clear();
+  // A queue run stopped with the lobby leaves no lock behind.
+  if (mPopLocks > 0) UIHelper::UnLock();
+  mPopLocks = 0;
   if (mBgColorAnim) mBgColorAnim->Kill();
   mBgColorAnim.reset();
 }

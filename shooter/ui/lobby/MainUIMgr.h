@@ -5,7 +5,8 @@
 // and five tabs with red dots, lock marks and the weak-guide hand. While it lives it tracks
 // the page under the finger (tab fills follow it), turns a fast swipe into a page change,
 // regenerates energy one period per frame, refreshes the battle pass and the daily quests
-// when their period is over, and watches the end of the subscription. Tabs map to pages
+// when their period is over, watches the end of the subscription and runs the start-up
+// pop-up queue (notices, level-ups, rewards, offers, the unlock animations, the guide). Tabs map to pages
 // explicitly: a present page's tab carries its page-view index, every other tab is a locked
 // tab (100 + tab number). Main thread only.
 
@@ -37,7 +38,24 @@ class TopUIControl;
 
 class MainUIMgr : public GameBehaviour {
  public:
-  enum class EPopType : int { None = 0 };
+  // The steps of the start-up pop-up queue, in order; above FailTips the queue has ended.
+  enum class EPopType : int {
+    None = 0,
+    Notice = 1,
+    LvUp = 2,
+    UnlockByLv = 3,
+    BpNewSeason = 4,
+    NewSign = 5,
+    AdPromotion = 6,
+    NewQuest = 7,
+    ActiveQuest = 8,
+    ContinueBattle = 9,
+    CheckShowGuan = 10,
+    CheckUnlock = 11,
+    CheckGuide = 12,
+    CheckToRate = 13,
+    FailTips = 14,
+  };
 
   static constexpr int kPageCount = 5;
   static constexpr int kMenuPosition = 2;
@@ -75,6 +93,32 @@ class MainUIMgr : public GameBehaviour {
   void ChangeBgColor(float rate);
   void OnShowOtherAccountTips();
 
+  // --- The start-up pop-up queue (MainUIMgrPop.cpp). Each run blocks touches on the UI root
+  // until the end of the frame, then runs the next step (the level-up step again while
+  // level-ups are pending); a step whose condition fails starts the next run, a step that
+  // opens a window waits for its ToNextPopEnvent. Started at creation and on every
+  // ToNextPopEnvent; two events in one frame advance two steps.
+  engine::Routine CheckPopAsync();
+  void CheckNoticePop();
+  void CheckShowLvUpPop();
+  void CheckUnlockByLvPop();
+  void CheckBpNewSeason();
+  void CheckShowNewSignPop();
+  void CheckAdPromotion();
+  void CheckShowNewQuestPop();
+  void CheckShowActiveQuestPop();
+  void CheckShowContinueBattlePop();
+  void CheckShowGuan();
+  void CheckShowUnlockAnim();
+  void CheckGuide();
+  void CheckToRate();
+  void CheckShowFailTipsPop();
+  // A new unlock animation on the tab of page system `id` (3 shop 1, 1 chicks 2, 18
+  // captains 4, 2 talents 5), then the unlock reported to the main server.
+  static engine::Routine PlayUnlockAnimAsync(std::int32_t id);
+  // The tab number of a page system; 0 for any other system.
+  static int UnlockTab(std::int32_t id);
+
   // Speed of a swipe in units of a 1080-wide screen per second; none when both ends share a
   // time stamp or the root has no width.
   static std::optional<float> SwipeSpeed(float xDown, float xUp, float rootWidth, double tDown, double tUp);
@@ -101,6 +145,7 @@ class MainUIMgr : public GameBehaviour {
   const std::vector<engine::ui::Ptr<engine::ui::Image>>& bottomItemBgs() const { return BottomItemBgs; }
   bool checkingBp() const { return mCheckingBp; }
   bool checkingQuest() const { return mCheckingQuest; }
+  EPopType curPopIndex() const { return mCurPopIndex; }
 
  private:
   static const int kSystems[kPageCount];
@@ -115,6 +160,9 @@ class MainUIMgr : public GameBehaviour {
   engine::Routine CheckQuestAsync();
   engine::Routine CheckSubscriptionAsync();
   void StartSubscriptionWatch();
+  // Runs the queue's next step (the step failed or there was none to wait for).
+  void NextPop();
+  void RunPopStep(EPopType step);
 
   engine::ui::Ptr<engine::ui::Component> mRoot;
   engine::ui::Ptr<engine::ui::List> mPageView;
@@ -144,6 +192,8 @@ class MainUIMgr : public GameBehaviour {
   engine::ui::Ptr<engine::ui::Component> mHand;
   bool mCheckingQuest = false;
   bool mCheckingBp = false;
+  // Runs of the queue holding the UI lock until their end of frame.
+  int mPopLocks = 0;
   std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 

@@ -13,6 +13,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/lobby/LobbyWindows.h"
 
 namespace XGame {
 

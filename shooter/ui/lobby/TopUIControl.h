@@ -8,8 +8,8 @@
 // shows the player data again after the main-server link reconnects. Dispose ends every
 // subscription. Main thread only.
 //
-// Also UIFormUnKnown, the page of a feature that is not available yet, and the lobby's
-// windows that later work fills in (MenuWindow, LvDetailWindow).
+// Also UIFormUnKnown, the page of a feature that is not available yet, and the level
+// details window that later work fills in (LvDetailWindow).
 
 #include <cstdint>
 #include <vector>
@@ -70,8 +70,7 @@ class UIFormUnKnown : public UIFormBase {
   void OnHide() override;
 };
 
-// The lobby menu and the level details; their content comes with their screens.
-class MenuWindow : public WindowBase {};
+// The level details; its content comes with its screen.
 class LvDetailWindow : public WindowBase {};
 
 }  // namespace XGame

@@ -18,7 +18,6 @@
 #include "shooter/battle/Random.h"
 #include "shooter/battle/components/UIComponents.h"
 #include "shooter/battle/rules/ModelHelper.h"
-#include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/economy/UnlockRules.h"
 #include "shooter/config/hero/LevelTables.h"
@@ -318,24 +317,10 @@ void UIFormMenu::OnFight() {
   const auto rd = UIHelper::GetConfigRd();
   if (!UIHelper::CheckEnergy(rd ? rd->battle_need_power() : 0)) return;
   const int key = hard ? mCurSelectedIndex + kHardKeyOffset : mCurSelectedIndex;
-  std::string scene;
-  std::string env;
-  SceneMgr::GetScenePath(key, 1, scene, env, false);
-  if (scene.empty()) {
-    // No battle in an empty scene: the chapter has no scene to play.
-    UIHelper::ShowTipsWithErrSound(LanguagesTool::GetString("data_err"));
-    return;
-  }
-  SoundHelper::PlaySound(SoundHelper::START_FIGHT);
+  auto change = lobby::BattleChange(key, 1, false);
+  if (!change) return;
   GameData::HardMode(hard);
-  GameData::Chapter() = GameData::HardMode() ? mCurSelectedIndex + kHardKeyOffset : mCurSelectedIndex;
-  GameData::ChapterLv() = 1;
-  ChangeSceneDate change;
-  change.type = 1;
-  change.isContinue = false;
-  change.nextScene = std::move(scene);
-  change.nextScene_Env = std::move(env);
-  UIHelper::ShowLoadingMask(std::move(change));
+  lobby::EnterBattle(key, 1, std::move(*change));
 }
 
 // --- The guide hand

@@ -15,8 +15,11 @@
 // polls, purchases completed or not); recorders of bus events, sounds and
 // UiNeighbours calls (host methods and live-room requests with their JSON and scripted
 // answers or error codes, scene loads with their mode, held on request, windows and pages of
-// other screens with their data). An error log line that the test did not announce
-// (ExpectError) fails it.
+// other screens with their data); those windows stay open as stand-ins until the test closes
+// them (CloseWindow), which sends ToNextPopEnvent as the real window does when it hides; the
+// web addresses asked of the platform (engine::Application::OpenedURLs, emptied per test,
+// with no host to hand them to).
+// An error log line that the test did not announce (ExpectError) fails it.
 //
 //   class MyScreenTest : public ScreenTest {};
 //   TEST_F(MyScreenTest, ...) {
@@ -38,11 +41,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Settings.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
 #include "engine/core/GameObject.h"
+#include "shooter/core/data/Events.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/XSdkMgr.h"
 #include "shooter/core/tests/SessionTestSupport.h"
@@ -72,6 +77,9 @@ class ScreenTest : public SessionTest {
     UIFormMgr::ResetForTesting();
     TipsMgr::ResetForTesting();
     UiNeighbours::UnbindAll();
+    // Headless: the addresses are recorded, whatever host bridge an earlier test started.
+    engine::Application::SetURLOpener({});
+    engine::Application::Reset();
     engine::Settings::screen().width = kScreenWidth;
     engine::Settings::screen().height = kScreenHeight;
     StartStore();
@@ -90,6 +98,7 @@ class ScreenTest : public SessionTest {
     TipsMgr::ResetForTesting();
     UiNeighbours::UnbindAll();
     UninstallUiHooks();
+    engine::Application::Reset();
     ui::Toolkit::Reset();
     engine::Tweens::Reset();
     for (const auto& line : log.lines) {
@@ -294,10 +303,46 @@ class ScreenTest : public SessionTest {
     return UIHelper::ShowWindow<T>(std::move(data));
   }
   ui::Window* Top() { return root()->GetTopWindow(); }
+  // The change record of the scene-change mask on top, as "<type> new|continue
+  // <scene>|<environment>"; "none" without a mask (or a record) on top.
+  std::string MaskOnTop() {
+    const auto* mask = dynamic_cast<LoadingMaskWindow*>(Top());
+    if (!mask || !mask->change()) return "none";
+    const ChangeSceneDate& c = *mask->change();
+    return std::to_string(c.type) + (c.isContinue ? " continue " : " new ") + c.nextScene + "|" + c.nextScene_Env;
+  }
   template <class T>
   bool Showing() {
     T* window = WindowMgr::Instance().GetWindow<T>();
     return window && window->isShowing();
+  }
+
+  // --- Stand-ins for the windows of other screens opened through UiNeighbours::showWindow:
+  // each stays in `openWindows` until the test closes it. Closing the last open one of the
+  // class sends ToNextPopEnvent as that window does when it hides: the level-up, level
+  // reward, new season, sign-in and ad promotion windows always, the daily and active quest
+  // windows when opened with true, the others never. False when none of the class is open.
+  struct StandIn {
+    std::string window;
+    std::any data;
+  };
+  std::vector<StandIn> openWindows;
+  bool CloseWindow(const std::string& window) {
+    const auto it = std::find_if(openWindows.rbegin(), openWindows.rend(),
+                                 [&](const StandIn& w) { return w.window == window; });
+    if (it == openWindows.rend()) return false;
+    const bool* flag = std::any_cast<bool>(&it->data);
+    openWindows.erase(std::next(it).base());
+    static const std::vector<std::string> always{"LvUpWindow", "LvUnLockWindow", "BpNewSeasonWindow", "SignWindow",
+                                                 "AdPromotionWindow"};
+    const bool quest = window == "DailyQuestWindow" || window == "ActiveQuestWindow";
+    if (std::find(always.begin(), always.end(), window) != always.end() || (quest && flag && *flag)) {
+      MainContainer::Instance().Bus().Publish(ToNextPopEnvent{});
+    }
+    return true;
+  }
+  bool IsOpen(const std::string& window) const {
+    return std::any_of(openWindows.begin(), openWindows.end(), [&](const StandIn& w) { return w.window == window; });
   }
 
   // --- Recorders: UiNeighbours calls in order, sounds by name, bus events of the types
@@ -390,6 +435,7 @@ class ScreenTest : public SessionTest {
       if (const bool* flag = std::any_cast<bool>(&data)) call += *flag ? " true" : " false";
       if (const int* number = std::any_cast<int>(&data)) call += " " + std::to_string(*number);
       calls.push_back(call);
+      openWindows.push_back({window, std::move(data)});
     });
     UiNeighbours::addPage.Bind([this](const std::string& page, const std::string& package,
                                       const std::string& component, ui::Component* parent) -> UIFormBase* {

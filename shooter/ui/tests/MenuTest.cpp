@@ -204,13 +204,7 @@ TEST_F(MenuTest, ABattleStartPassesTheVersionGateAndTheEnergyCheckThenSavesTheCh
   EXPECT_FALSE(GameData::HardMode());
   EXPECT_EQ(static_cast<int>(GameData::Chapter()), 11);
   EXPECT_EQ(static_cast<int>(GameData::ChapterLv()), 1);
-  auto* mask = dynamic_cast<LoadingMaskWindow*>(Top());
-  ASSERT_NE(mask, nullptr);
-  ASSERT_TRUE(mask->change());
-  EXPECT_EQ(mask->change()->type, 1);
-  EXPECT_FALSE(mask->change()->isContinue);
-  EXPECT_EQ(mask->change()->nextScene, "Chapter11/Forest");
-  EXPECT_EQ(mask->change()->nextScene_Env, "Env/Forest");
+  EXPECT_EQ(MaskOnTop(), "1 new Chapter11/Forest|Env/Forest");
   EXPECT_EQ(user->energy, 5);  // the page deducts nothing
   engine::Settings::application().version = "1.0";
 }
@@ -235,10 +229,7 @@ TEST_F(MenuTest, AHardBattleSavesTheModeAndTheHardKeyAndAChapterWithoutAScenePla
   ASSERT_TRUE(Tap(Com(), "BattleBtn"));
   EXPECT_TRUE(GameData::HardMode());
   EXPECT_EQ(static_cast<int>(GameData::Chapter()), 20001);  // hard chapter 2
-  auto* mask = dynamic_cast<LoadingMaskWindow*>(Top());
-  ASSERT_NE(mask, nullptr);
-  EXPECT_EQ(mask->change()->nextScene, "Hard/Cave");
-  EXPECT_EQ(mask->change()->nextScene_Env, "");
+  EXPECT_EQ(MaskOnTop(), "1 new Hard/Cave|");
 }
 
 TEST_F(MenuTest, ThePreviewPlacesTheSquadCaptainAndBossAndFallsBackToBossOne) {

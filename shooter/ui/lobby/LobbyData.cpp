@@ -1,0 +1,51 @@
+#include "shooter/ui/lobby/LobbyData.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/ui/Widgets.h"
+#include "shooter/battle/scene/SceneMgr.h"
+#include "shooter/core/data/GameData.h"
+#include "shooter/core/services/SoundHelper.h"
+#include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/UIFormBase.h"
+#include "shooter/ui/framework/UIHelper.h"
+
+namespace XGame::lobby {
+
+namespace ui = engine::ui;
+
+std::optional<ChangeSceneDate> BattleChange(std::int32_t chapter, std::int32_t level, bool isContinue) {
+  ChangeSceneDate change;
+  SceneMgr::GetScenePath(chapter, level, change.nextScene, change.nextScene_Env, isContinue);
+  if (change.nextScene.empty()) {
+    // No battle in an empty scene: the level has no scene to play.
+    UIHelper::ShowTipsWithErrSound(LanguagesTool::GetString("data_err"));
+    return std::nullopt;
+  }
+  change.type = 1;
+  change.isContinue = isContinue;
+  return change;
+}
+
+void EnterBattle(std::int32_t chapter, std::int32_t level, ChangeSceneDate change) {
+  SoundHelper::PlaySound(SoundHelper::START_FIGHT);
+  GameData::Chapter() = chapter;
+  GameData::ChapterLv() = level;
+  UIHelper::ShowLoadingMask(std::move(change));
+}
+
+bool StartBattle(std::int32_t chapter, std::int32_t level, bool isContinue) {
+  auto change = BattleChange(chapter, level, isContinue);
+  if (!change) return false;
+  EnterBattle(chapter, level, std::move(*change));
+  return true;
+}
+
+ui::Button* LobbyTab(int tabNumber) {
+  ui::Component* main = UIFormMgr::Instance().MainUI();
+  const auto bottom = main ? main->GetChild<ui::Component>("Bottom") : nullptr;
+  return bottom ? bottom->GetChild<ui::Button>("Btn" + std::to_string(tabNumber)).get() : nullptr;
+}
+
+}  // namespace XGame::lobby
