@@ -140,11 +140,15 @@ void WinSetScore::Switch(bool music, bool sound, void (WinSetScore::*handler)(Js
   });
 }
 
-void WinSetScore::reportGameMusic(JsonValue infos) {
-  Logger::info("WinSetScore reportGameMusic infos====" + (infos ? infos.toJson() : std::string("null")) +
-               ",this.m_isMusicOn==" + Flag(m_isMusicOn));
+bool WinSetScore::Taken(const char* report, const JsonValue& infos, const char* field, bool value) {
+  Logger::info(std::string("WinSetScore ") + report + " infos====" + (infos ? infos.toJson() : std::string("null")) +
+               ",this." + field + "==" + Flag(value));
   const JsonValue result = Get(infos, "result");
-  if (!result.isBoolean() || !result.asBool()) return;
+  return result.isBoolean() && result.asBool();
+}
+
+void WinSetScore::reportGameMusic(JsonValue infos) {
+  if (!Taken("reportGameMusic", infos, "m_isMusicOn", m_isMusicOn)) return;
   Show(mNodMusicOn, m_isMusicOn);
   Show(mNodMusicOff, !m_isMusicOn);
   if (AudioManager* audio = AudioManager::getInstance()) {
@@ -155,10 +159,7 @@ void WinSetScore::reportGameMusic(JsonValue infos) {
 }
 
 void WinSetScore::reportGameSound(JsonValue infos) {
-  Logger::info("WinSetScore reportGameSound infos====" + (infos ? infos.toJson() : std::string("null")) +
-               ",this.m_isSoundOn==" + Flag(m_isSoundOn));
-  const JsonValue result = Get(infos, "result");
-  if (!result.isBoolean() || !result.asBool()) return;
+  if (!Taken("reportGameSound", infos, "m_isSoundOn", m_isSoundOn)) return;
   Show(mNodAudioOn, m_isSoundOn);
   Show(mNodAudioOff, !m_isSoundOn);
   if (AudioManager* audio = AudioManager::getInstance()) audio->switchSound(m_isSoundOn);

@@ -51,6 +51,8 @@ class WinSetScore : public UIWindowBase {
   void Prizes(std::int32_t ptype, const JsonValue& states);
   // Asks the host (or, outside it, answers at once) and hands the answer to the handler.
   void Switch(bool music, bool sound, void (WinSetScore::*handler)(JsonValue));
+  // Logs the host's answer to a switch; whether it took the switch (a true "result").
+  static bool Taken(const char* report, const JsonValue& infos, const char* field, bool value);
 
   engine::Connections m_controls;
 };
