@@ -38,12 +38,7 @@ class MainWindowTest : public ShellFixture {
     ServeContent();
     auto ready = peer.Expect("ready");
     ASSERT_TRUE(ready);
-    saved = NetModel::servers[0];
-    NetModel::servers[0].userHttpHost = "127.0.0.1:";
-    NetModel::servers[0].userPort = std::to_string((*ready)["http"].get<int>());
-    // The lobby this window opens signs in to the loopback server too.
-    NetModel::servers[0].userWsHost = "127.0.0.1:";
-    NetModel::servers[0].svrPorts = {(*ready)["ws"].get<int>()};
+    UseLoopbackServers(*ready);  // the lobby this window opens signs in there too
     LocalDB::setInt("game_trelk_env", 2);
     LocalDB::setString("userOpenid", "o5");
     NetModel::initServerList();
@@ -58,7 +53,6 @@ class MainWindowTest : public ShellFixture {
     log.lines.clear();
   }
   void TearDown() override {
-    NetModel::servers[0] = saved;
     NetHttp::delInstance();
     LangManager::getInstance()->clear();
     Launch::Release();
@@ -114,7 +108,6 @@ class MainWindowTest : public ShellFixture {
   }
 
   trevik::test::EventPeer peer{"ludo_server.js"};
-  NetModel::Servers saved;
   engine::GameObject* canvas = nullptr;
   WinMainDefault* window = nullptr;
   engine::CanvasInput* input = nullptr;

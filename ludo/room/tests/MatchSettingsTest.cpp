@@ -85,16 +85,7 @@ class MatchSettingsTest : public MatchFixture {
     Answer(last.substr(first + 1, last.rfind('|') - first - 1), text);
     RunFrames(2);
   }
-  std::string ServerGot() {
-    for (;;) {
-      auto line = peer->Expect("frame");
-      if (!line) return "none";
-      auto frame = (*line)["frame"];
-      if (frame["event"] == "ping") continue;
-      frame["payload"].erase("netstatus");
-      return frame["event"].get<std::string>() + " " + frame["payload"].dump();
-    }
-  }
+  std::string ServerGot() { return ServerFrame(*peer); }
 
   engine::GameObject* canvas = nullptr;
   LudoAudioGameUI* screen = nullptr;

@@ -16,10 +16,7 @@ class RoomRulesTest : public LobbyFixture {
  protected:
   void SetUp() override {
     LobbyFixture::SetUp();
-    BuildLobby();
-    ui->m_userInfo = Player::getInstance()->getAllInfo();
-    ui->m_audioRoomId = "r1";
-    engine::test::RunFrames(1);
+    BuildRoom();
   }
 
   // The rules window opened by the lobby's rules button for the desk states.
