@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Clipboard.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
@@ -133,6 +134,10 @@ extern "C" void trevik_set_paused(int paused) {
       engine::MainThread::Post([p] { engine::PlayerLoop::SetPaused(p); });
     }
   });
+}
+
+extern "C" void trevik_set_clipboard(const char* text) {
+  Guarded("trevik_set_clipboard", [&] { engine::Clipboard::Set(text ? text : ""); });
 }
 
 extern "C" void trevik_quit(void) {

@@ -38,6 +38,10 @@ TREVIK_API void trevik_touch_point(int id, int phase, float x, float y);
 /* Application pause notice (non-zero: paused). */
 TREVIK_API void trevik_set_paused(int paused);
 
+/* Puts text on the module's clipboard (the system clipboard of a device without one of its
+   own: the host's); NULL empties it. Safe from any thread. */
+TREVIK_API void trevik_set_clipboard(const char* text);
+
 /* Destroys all scenes and objects, saves the preferences and stops the module's threads. */
 TREVIK_API void trevik_quit(void);
 

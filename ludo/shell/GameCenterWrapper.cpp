@@ -19,6 +19,7 @@ namespace {
 
 struct State {
   std::map<std::string, GameCenterWrapper::AnswerHandler> callbackDic;
+  bool proxyServer = false;  // proxy mode runs as the server
   engine::Connection callback;
   engine::Connection release;
 };
@@ -35,7 +36,28 @@ constexpr std::string_view kNotices[] = {
     GameDef::SDK_EVENTS::SDK_UNREADBADGE,   GameDef::SDK_EVENTS::SDK_SHOWMESSAGE,
 };
 
+// The first `count` - 1 fields of a relay message and the rest as the last one; fewer when
+// the message has fewer separators.
+std::vector<std::string> RelayFields(const std::string& message, std::size_t count) {
+  const std::string_view sep = GameCenterWrapper::kProxySeparator;
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  while (fields.size() + 1 < count) {
+    const std::size_t at = message.find(sep, from);
+    if (at == std::string::npos) break;
+    fields.push_back(message.substr(from, at - from));
+    from = at + sep.size();
+  }
+  fields.push_back(message.substr(from));
+  return fields;
+}
+
 }  // namespace
+
+engine::Event<const std::string&, const std::string&, const std::string&>& GameCenterWrapper::NativeProtocolCallEvent() {
+  static engine::Event<const std::string&, const std::string&, const std::string&> e;
+  return e;
+}
 
 engine::Event<const std::string&, const std::string&>& GameCenterWrapper::NativeProtocolCallbackEvent() {
   static engine::Event<const std::string&, const std::string&> e;
@@ -70,7 +92,64 @@ void GameCenterWrapper::NativeProtocol(const std::string& method, const std::str
   ++nCallbackID;
   std::string name = "Callback_" + std::to_string(nCallbackID);
   s().callbackDic[name] = std::move(callbackFunc);
+  // The device that runs the proxy's server still asks its own host directly.
+  if (bUseProxy && !s().proxyServer && proxySend) {
+    const std::string sep = kProxySeparator;
+    proxySend(false, method + sep + name + sep + parameters);
+    return;
+  }
   Norbrix::GameCenterBridge::NativeProtocol(method, name, parameters, "Bridge");
+}
+
+void GameCenterWrapper::UseProxy(bool isServer) {
+  if (!proxyStart || !proxySend) {
+    console::error(std::string("GameCenterWrapper UseProxy: this build has no bridge proxy"));
+    return;
+  }
+  bUseProxy = true;
+  s().proxyServer = isServer;
+  if (isServer) {
+    Init();
+    proxyStart(true, [](const std::string& message) { OnProxyServerMessage(message); });
+  } else {
+    proxyStart(false, [](const std::string& message) { OnProxyClientMessage(message); });
+  }
+}
+
+void GameCenterWrapper::StopProxy() {
+  bUseProxy = false;
+  s().proxyServer = false;
+}
+
+void GameCenterWrapper::OnProxyServerMessage(const std::string& message) {
+  const std::vector<std::string> parts = RelayFields(message, 3);
+  if (parts.size() < 3) {
+    console::error("ProtoServer_OnMessage Error " + message);
+    return;
+  }
+  NativeProtocolCallEvent().Raise(parts[0], parts[1], parts[2]);
+  Norbrix::GameCenterBridge::NativeProtocol(parts[0], parts[1], parts[2], "Bridge");
+}
+
+void GameCenterWrapper::OnProxyClientMessage(const std::string& message) {
+  const std::vector<std::string> parts = RelayFields(message, 2);
+  if (parts.size() < 2) {
+    console::error("ProtoClient_OnMessage Error " + message);
+    return;
+  }
+  NativeProtocolCallbackEvent().Raise(parts[0], parts[1]);
+  auto it = s().callbackDic.find(parts[0]);
+  if (it == s().callbackDic.end()) return;
+  AnswerHandler handler = std::move(it->second);
+  s().callbackDic.erase(it);
+  JsonValue answer;
+  try {
+    answer = JsonValue::parse(parts[1]);
+  } catch (const std::exception& e) {
+    console::error("ProtoClient_OnMessage " + parts[0] + " answer is not JSON: " + e.what());
+    return;
+  }
+  if (handler) handler(answer);
 }
 
 std::vector<std::string> GameCenterWrapper::pendingCallbacks() {
@@ -95,6 +174,8 @@ bool GameCenterWrapper::AcceptNativeProtocol(const std::string& method, const st
 void GameCenterWrapper::OnCallback(const std::string& method, const std::string& params) {
   try {
     Logger::info("GameCenterWrapper NativeProtocolCallbackEvent method:" + method + ",_parms:" + params);
+    // The proxy's client hears every host callback, notices included.
+    if (bUseProxy && s().proxyServer && proxySend) proxySend(true, method + kProxySeparator + params);
     if (AcceptNativeProtocol(method, params)) return;
     NativeProtocolCallbackEvent().Raise(method, params);
     auto it = s().callbackDic.find(method);

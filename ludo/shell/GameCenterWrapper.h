@@ -6,6 +6,12 @@
 //
 //   GameCenterWrapper::NativeProtocol("getCode", "{}", [](const JsonValue& answer) { ... });
 //
+// Proxy mode (the developer tools' bridge proxy, where the build has them): as the client (a
+// desktop without host) every request goes to the proxy as method, callback name and
+// parameters separated by U+FFFF, and an answer from it (name, U+FFFF, JSON text) reaches its
+// handler at once; as the server (the device inside the host) each relayed request goes to
+// the host bridge under the client's callback name, and every host callback is sent back.
+//
 // Host callbacks reach it on the main thread (the bridge posts them there). A callback whose
 // name has no pending handler is dropped after its log line; an answer that is not JSON
 // reaches no handler (the scheduler logs the parse error). There is no time-out. Main thread
@@ -31,8 +37,13 @@ class GameCenterWrapper {
   static inline bool bUseProxy = false;
   static inline std::int32_t nCallbackID = 0;
 
+  // The separator of the proxy's relay fields (U+FFFF in UTF-8).
+  static constexpr const char* kProxySeparator = "\xEF\xBF\xBF";
+
   // Raised for every host callback that is not a notice.
   static engine::Event<const std::string&, const std::string&>& NativeProtocolCallbackEvent();
+  // Raised when a request the proxy relayed is handed to the host: (method, callback, parameters).
+  static engine::Event<const std::string&, const std::string&, const std::string&>& NativeProtocolCallEvent();
   // Raised when the host releases the game.
   static engine::Event<>& OnGameReleaseEvent();
 
@@ -44,6 +55,18 @@ class GameCenterWrapper {
   static void NativeProtocol(const std::string& method, const std::string& parameters, AnswerHandler callbackFunc);
   // True when the callback is a host notice and has been taken.
   static bool AcceptNativeProtocol(const std::string& method, const std::string& params);
+  // Proxy mode as the server (true) or the client; logged and refused in a build without the
+  // proxy. Main thread.
+  static void UseProxy(bool isServer);
+
+  // The proxy's transport, installed by the developer tools (none without them): start the
+  // server (true) or the client, whose received messages go to the handler on the main
+  // thread; send a message through the server (true) or the client.
+  using ProxyHandler = std::function<void(const std::string& message)>;
+  static inline std::function<void(bool isServer, ProxyHandler onMessage)> proxyStart;
+  static inline std::function<void(bool toServer, const std::string& message)> proxySend;
+  // Proxy mode ends (tests; the process otherwise keeps it).
+  static void StopProxy();
 
   // The names of the requests waiting for their answer.
   static std::vector<std::string> pendingCallbacks();
@@ -52,6 +75,8 @@ class GameCenterWrapper {
 
  private:
   static void OnCallback(const std::string& method, const std::string& params);
+  static void OnProxyServerMessage(const std::string& message);
+  static void OnProxyClientMessage(const std::string& message);
   static void OnRelease();
 };
 

@@ -20,6 +20,10 @@ class cfg {
   static inline bool isWx = false;
   static inline bool isLangOpen = true;  // pop-up texts given as numbers are language keys
   static constexpr int env = 0;
+  // The fixed ids of the developer's test requests (test room creation, the form-encoding log).
+  static constexpr const char* TEST_ROOMID = "880001";
+  static constexpr const char* TEST_USERID = "10000001";
+  static constexpr const char* TEST_OPENID = "trevik_test_openid";
 
   // Paths on the user server.
   static constexpr const char* userServer = "/user/sign/guest.json";

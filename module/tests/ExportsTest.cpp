@@ -18,7 +18,8 @@ TEST(ExportsTest, TheSharedLibraryExportsTheModuleApiAndNothingElse) {
   auto quit = reinterpret_cast<void (*)()>(dlsym(lib, "trevik_quit"));
   auto touch = reinterpret_cast<void (*)(int, float, float)>(dlsym(lib, "trevik_touch"));
   auto touchPoint = reinterpret_cast<void (*)(int, int, float, float)>(dlsym(lib, "trevik_touch_point"));
-  ASSERT_TRUE(start && frame && send && pause && quit && touch && touchPoint);
+  auto clipboard = reinterpret_cast<void (*)(const char*)>(dlsym(lib, "trevik_set_clipboard"));
+  ASSERT_TRUE(start && frame && send && pause && quit && touch && touchPoint && clipboard);
   // Engine internals stay hidden.
   EXPECT_EQ(dlsym(lib, "_ZN6engine10PlayerLoop8RunFrameEd"), nullptr);
 
@@ -33,6 +34,8 @@ TEST(ExportsTest, TheSharedLibraryExportsTheModuleApiAndNothingElse) {
   touchPoint(3, 0, 10, 10);
   frame(1.0 / 30);
   touchPoint(3, 2, 10, 10);
+  clipboard("[]");
+  clipboard(nullptr);
   pause(1);
   pause(0);
   quit();

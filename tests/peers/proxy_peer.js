@@ -4,7 +4,8 @@
 //
 // Commands, one JSON value a line, each answered by {ev: "done"} (with "error" on failure):
 //   {cmd: "listen"}                        -> {ev: "listening", port}
-//   {cmd: "connect", port, conn}           -> {ev: "connected", conn} first
+//   {cmd: "connect", port, conn, from?}    -> {ev: "connected", conn} first (from: the local
+//                                          address to connect from, another loopback one)
 //   {cmd: "write", conn, data, cuts}       writes `data` (NULs included) cut at the offsets
 //   {cmd: "big", conn, bytes}              writes that many bytes of "a" and no NUL
 //   {cmd: "end", conn}                     ends the connection
@@ -51,7 +52,7 @@ serveCommands(conns, (c) => {
         done();
       });
     } else if (c.cmd === 'connect') {
-      const socket = net.connect(c.port, '127.0.0.1', () => {
+      const socket = net.connect({ port: c.port, host: '127.0.0.1', localAddress: c.from }, () => {
         out({ ev: 'connected', conn: c.conn });
         done();
       });

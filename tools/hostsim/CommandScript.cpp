@@ -35,6 +35,7 @@ constexpr Form kForms[] = {
     {"drag", CommandKind::Drag, 5, 6, "drag X Y DX DY STEPS [FINGERS]"},
     {"avatar-data", CommandKind::AvatarData, 2, 3, "avatar-data user|others|host N FILE"},
     {"live-info", CommandKind::LiveInfo, 2, 3, "live-info local|host N FILE"},
+    {"clipboard", CommandKind::Clipboard, 1, 1, "clipboard TEXT"},
     {"quit", CommandKind::Quit, 0, 0, "quit"},
 };
 
@@ -240,6 +241,8 @@ const char* CommandHelp() {
          "  live-info local|host N FILE\n"
          "      the live info the host returns from now on, the local user's or host slot N's; for\n"
          "      a host slot the host's live-data notice is fired too\n"
+         "  clipboard TEXT\n"
+         "      the device's clipboard holds TEXT from now on (what the game pastes)\n"
          "  unload\n"
          "      the scene bridge's unload request: back to \"Bootstrap\"\n"
          "  send OBJECT METHOD [ARGUMENT]\n"

@@ -40,6 +40,7 @@ enum class CommandKind {
   Drag,                // drag X Y DX DY STEPS [FINGERS]
   AvatarData,          // avatar-data user|others|host [N] FILE
   LiveInfo,            // live-info local|host [N] FILE
+  Clipboard,           // clipboard TEXT: the device's clipboard holds TEXT
   Quit,                // quit
 };
 

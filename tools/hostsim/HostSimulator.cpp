@@ -277,6 +277,9 @@ bool HostSimulator::Execute(const Command& c) {
     case CommandKind::WaitForRound:
       WaitForRound(c.step, c.seconds);
       break;
+    case CommandKind::Clipboard:
+      module_.setClipboard(a[0].c_str());
+      break;
     case CommandKind::Tap:
       // A touch that begins and ends on one point between two frames, on the main thread.
       module_.touch(0, c.x, c.y);

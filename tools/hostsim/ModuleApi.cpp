@@ -35,6 +35,7 @@ std::optional<ModuleApi> ModuleApi::Load(const std::string& path, std::string* e
       !Resolve(library, "trevik_set_paused", api.setPaused, error) ||
       !Resolve(library, "trevik_touch", api.touch, error) ||
       !Resolve(library, "trevik_touch_point", api.touchPoint, error) ||
+      !Resolve(library, "trevik_set_clipboard", api.setClipboard, error) ||
       !Resolve(library, "trevik_quit", api.quit, error)) {
     return std::nullopt;
   }

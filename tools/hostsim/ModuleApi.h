@@ -14,6 +14,7 @@ struct ModuleApi {
   void (*setPaused)(int paused) = nullptr;
   void (*touch)(int phase, float x, float y) = nullptr;
   void (*touchPoint)(int id, int phase, float x, float y) = nullptr;
+  void (*setClipboard)(const char* text) = nullptr;
   void (*quit)() = nullptr;
 
   // Nothing, with `error` set, when the library or one of its exports is missing.

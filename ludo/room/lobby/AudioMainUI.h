@@ -117,6 +117,9 @@ class AudioMainUI : public engine::Component {
   engine::GameObject* getUIWindow(const Window& win) const;
   bool isUIWindowShow(const Window& win) const;
   engine::GameObject* loadResCallback(const cc::Template& fab);
+  // Shows the window with data, first loading its template (once) when the lobby loads that
+  // window itself and has none yet.
+  void openUIWindow(const Window& win, const JsonValue& data) { OpenWindow(win, data); }
 
   // Buttons and host notices.
   void MainBtnClick(Boxed eventdata);

@@ -61,6 +61,7 @@ const char* TemplateOf(const AudioMainDef::WINS_INFO& win) {
   if (&win == &wins.SHOPLIST) return "Prefab/layer_shoplist.prefab";
   if (&win == &wins.AUDIORULE) return "Prefab/layer_audiorule.prefab";
   if (&win == &wins.BADGESPLIT) return "Prefab/layer_GetBadgeResult.prefab";
+  if (&win == &wins.GAMEPROP) return "Prefab/layer_audiopropintro.prefab";
   return nullptr;
 }
 

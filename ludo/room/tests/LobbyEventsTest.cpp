@@ -13,10 +13,7 @@ class LobbyEventsTest : public LobbyFixture {
  protected:
   void SetUp() override {
     LobbyFixture::SetUp();
-    BuildLobby();
-    ui->m_userInfo = Player::getInstance()->getAllInfo();
-    ui->m_audioRoomId = "r1";
-    engine::test::RunFrames(1);
+    BuildRoom();
     FakeHost_Reset();  // the creation's room request
   }
   JsonValue Parse(const char* text) { return JsonValue::parse(text); }

@@ -84,6 +84,14 @@ class LobbyFixture : public ShellFixture {
     return ui;
   }
 
+  // The lobby built with the signed-in user in the room "r1", a frame run.
+  void BuildRoom() {
+    BuildLobby();
+    ui->m_userInfo = Player::getInstance()->getAllInfo();
+    ui->m_audioRoomId = "r1";
+    engine::test::RunFrames(1);
+  }
+
   // The next frame the server received, as event and payload (without "netstatus"); "none"
   // when none came.
   std::string Frame(std::chrono::milliseconds limit = std::chrono::seconds(5)) {

@@ -26,10 +26,7 @@ class LobbyWindowsTest : public LobbyFixture {
  protected:
   void SetUp() override {
     LobbyFixture::SetUp();
-    BuildLobby();
-    ui->m_userInfo = Player::getInstance()->getAllInfo();
-    ui->m_audioRoomId = "r1";
-    engine::test::RunFrames(1);
+    BuildRoom();
     FakeHost_Reset();
   }
   std::vector<std::string> Notified(const char* event) {

@@ -81,6 +81,19 @@ class MatchFixture : public ShellFixture {
     LoadCatalog();
   }
 
+  // The next frame the loopback game server received, pings passed over, as event and payload
+  // without "netstatus"; "none" when none came.
+  static std::string ServerFrame(trevik::test::EventPeer& peer) {
+    for (;;) {
+      auto line = peer.Expect("frame");
+      if (!line) return "none";
+      auto frame = (*line)["frame"];
+      if (frame["event"] == "ping") continue;
+      frame["payload"].erase("netstatus");
+      return frame["event"].get<std::string>() + " " + frame["payload"].dump();
+    }
+  }
+
   // The asset at the match bundle's address through the app's cache, once it arrived.
   template <class T>
   std::shared_ptr<const T> Load(const std::string& url) {

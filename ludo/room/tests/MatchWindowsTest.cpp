@@ -64,16 +64,7 @@ class MatchWindowsTest : public MatchFixture {
     input->SetSelectedObject(control);
     control->GetComponent<engine::CanvasButton>()->onClick.Raise();
   }
-  std::string Frame() {
-    for (;;) {
-      auto line = peer->Expect("frame");
-      if (!line) return "none";
-      auto frame = (*line)["frame"];
-      if (frame["event"] == "ping") continue;
-      frame["payload"].erase("netstatus");
-      return frame["event"].get<std::string>() + " " + frame["payload"].dump();
-    }
-  }
+  std::string Frame() { return ServerFrame(*peer); }
 
   engine::GameObject* canvas = nullptr;
   LudoAudioGameUI* screen = nullptr;

@@ -21,16 +21,6 @@
 namespace Tessaro::TrevikGame::test {
 namespace {
 
-// The shop icon's component of the tests: its jump link.
-class ShopIconProbe : public engine::Component {
- public:
-  std::string GetUrl() { return "https://shop.example/skins"; }
-};
-[[maybe_unused]] const bool kProbe = [] {
-  cc::Methods<ShopIconProbe>::add("GetUrl", &ShopIconProbe::GetUrl);
-  return true;
-}();
-
 std::shared_ptr<const engine::Sprite> Picture(const std::string& name) {
   return engine::Sprite::Whole(name, std::make_shared<const engine::Texture2D>(2, 2));
 }
@@ -55,7 +45,8 @@ class ShopWindowTest : public LobbyFixture {
   void SetUp() override {
     LobbyFixture::SetUp();
     BuildLobby();
-    ui->shopIcon->AddComponent<ShopIconProbe>();
+    // The shop icon's jump link, from the server's shop icon info.
+    cc::director::emit("notify_update_shopicon", Boxed(JsonValue::parse(R"({"jumpURL":"https://shop.example/skins"})")));
     engine::test::RunFrames(1);
     FakeHost_Reset();
   }

@@ -53,11 +53,7 @@ class LoginTest : public ShellFixture {
     Logger::_option = {true, true, "LogTrevikLudo"};
     auto ready = peer.Expect("ready");
     ASSERT_TRUE(ready);
-    saved = NetModel::servers[0];
-    NetModel::servers[0].userHttpHost = "127.0.0.1:";
-    NetModel::servers[0].userPort = std::to_string((*ready)["http"].get<int>());
-    NetModel::servers[0].userWsHost = "127.0.0.1:";
-    NetModel::servers[0].svrPorts = {(*ready)["ws"].get<int>()};
+    UseLoopbackServers(*ready);
     ServeScenes({{"RoomUI", "RoomUI"}});
     BuildLaunch();
     RunFrames(3);
@@ -72,7 +68,6 @@ class LoginTest : public ShellFixture {
   }
   void TearDown() override {
     Launch::Release();
-    NetModel::servers[0] = saved;
     ShellFixture::TearDown();
   }
 
@@ -114,7 +109,6 @@ class LoginTest : public ShellFixture {
   }
 
   trevik::test::EventPeer peer{"ludo_server.js"};
-  NetModel::Servers saved;
   Manager* manager = nullptr;
   std::vector<std::int32_t> checks;
 };

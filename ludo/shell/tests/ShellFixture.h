@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "ludo/shell/GameCenterWrapper.h"
 #include "ludo/shell/Launch.h"
 #include "ludo/shell/Manager.h"
+#include "ludo/shell/NetModel.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/Dialog.h"
@@ -64,6 +66,7 @@ class ShellFixture : public engine::test::ContentFixture {
   }
 
   void TearDown() override {
+    if (savedServers) NetModel::servers[0] = *savedServers;
     Launch::Release();
     if (GameCenterWrapper::init) GameCenterWrapper::UnInit();
     GameCenterWrapper::onRelease = nullptr;
@@ -147,6 +150,17 @@ class ShellFixture : public engine::test::ContentFixture {
     }
     return peer;
   }
+
+  // The stage environment's account and game servers: the loopback Ludo server whose "ready"
+  // line is given (the settings return at tear-down).
+  void UseLoopbackServers(const nlohmann::json& ready) {
+    if (!savedServers) savedServers = NetModel::servers[0];
+    NetModel::servers[0].userHttpHost = "127.0.0.1:";
+    NetModel::servers[0].userPort = std::to_string(ready["http"].get<int>());
+    NetModel::servers[0].userWsHost = "127.0.0.1:";
+    NetModel::servers[0].svrPorts = {ready["ws"].get<int>()};
+  }
+  std::optional<NetModel::Servers> savedServers;
 
   // The pop-up template of the shipped content, set at once.
   static void UseDialogTemplate() {

@@ -192,5 +192,16 @@ TEST_F(WrapperTest, TheHostsLoginCodeIsMaskedInEveryLine) {
   EXPECT_NE(Lines("GameCenterWrapper NativeProtocolCallbackEvent method:Callback_1")[0].find("***"), std::string::npos);
 }
 
+// This program links no developer tools: proxy mode is refused and requests still reach the
+// host.
+TEST_F(WrapperTest, ABuildWithoutTheBridgeProxyRefusesProxyMode) {
+  ASSERT_FALSE(GameCenterWrapper::proxyStart);
+  GameCenterWrapper::UseProxy(false);
+  EXPECT_FALSE(GameCenterWrapper::bUseProxy);
+  EXPECT_TRUE(log.Contains("GameCenterWrapper UseProxy: this build has no bridge proxy"));
+  Request("getCode", JsonValue::object(), heard.handler("code"));
+  EXPECT_EQ(Sent(), std::vector<std::string>{"getCode|Callback_1|{}"});
+}
+
 }  // namespace
 }  // namespace Tessaro::TrevikGame::test

@@ -22,7 +22,7 @@ ProxySocket::~ProxySocket() = default;
 void ProxySocket::SetHandlers(bool connecting, const std::string& where) {
   engine::TcpClient::Handlers handlers;
   handlers.onConnected = [this, connecting] {
-    message_buff.clear();
+    message_buff.Clear();
     if (!connecting) return;
     engine::Log::Warning("<proxyclient> onconnect");
     if (m_handler) m_handler->OnConnect("ok");
@@ -40,22 +40,16 @@ void ProxySocket::SetHandlers(bool connecting, const std::string& where) {
 }
 
 void ProxySocket::Receive(std::span<const std::uint8_t> bytes) {
-  message_buff.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::size_t start = 0;
-  for (std::size_t end = message_buff.find('\0'); end != std::string::npos; end = message_buff.find('\0', start)) {
-    const std::string message = message_buff.substr(start, end - start);
-    start = end + 1;
+  const bool kept = message_buff.Feed(bytes, [this](std::string message) {
     try {
       if (m_handler) m_handler->OnMessage(message);
     } catch (const std::exception& e) {
       engine::Log::Error(e.what());
     }
-    if (!socket.IsConnected()) return;  // the handler closed it
-  }
-  message_buff.erase(0, start);
-  if (message_buff.size() > kMaxMessage) {
+    return socket.IsConnected();  // the handler may have closed it
+  });
+  if (!kept) {
     engine::Log::Error("<proxy> a message passed " + std::to_string(kMaxMessage) + " bytes without its end: closed");
-    message_buff.clear();
     socket.Close();
   }
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/DelimitedReader.h"
 #include "engine/net/TcpClient.h"
 #include "engine/net/TcpListener.h"
 
@@ -46,7 +47,7 @@ class ProxySocket {
   std::function<void(bool failed)> onClosed;
 
   IProxyHandler* m_handler = nullptr;
-  std::string message_buff;
+  engine::DelimitedReader message_buff{'\0', kMaxMessage};
   engine::TcpClient socket;
 
  private:

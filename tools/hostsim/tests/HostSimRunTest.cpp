@@ -248,6 +248,14 @@ TEST_F(HostSimRun, WaitLogAndWaitCallFollowTheModule) {
                       "hostsim: gave up waiting for the log line \"received\" after 0.5 s"});
 }
 
+TEST_F(HostSimRun, TheClipboardCommandPutsItsTextWhereTheGamePastesFrom) {
+  Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "wait-for TrevikInitializeComplete",
+                            R"(clipboard '[{"time":0.5}]')", "send HostSimProbe ShowClipboard",
+                            "wait-log \"probe clipboard\" 10"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(run, {R"(> clipboard '[{"time":0.5}]')", R"(]probe clipboard [{"time":0.5}])"});
+}
+
 TEST_F(HostSimRun, TouchCommandsPlayTheirStepsOneFrameApartAndDriveTheGestures) {
   Outcome run = RunHostSim({"--module", PROBE_MODULE, "--fast", "wait-for TrevikInitializeComplete",
                             "pinch 540 960 100 150 1", "drag 100 300 50 0 1", "drag 500 500 0 -30 1 2",

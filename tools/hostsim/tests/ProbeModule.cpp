@@ -1,7 +1,8 @@
 // The module as the simulator's tests load it: libtrevik.so's libraries and a persistent
 // object "HostSimProbe" that stands in for a game talking to the host: its string message
 // "Ask" (a method name) makes a game-center request with a numbered callback name, and it
-// logs every host callback as "probe received CALLBACK PARAMETERS". It also logs the touches of
+// logs every host callback as "probe received CALLBACK PARAMETERS"; "ShowClipboard" logs the
+// clipboard's text as "probe clipboard TEXT". It also logs the touches of
 // every frame that has any ("probe touches ID PHASE X,Y ..." at host points) and what a pinch,
 // a one-finger pan and a two-finger pan report while they execute and when they end.
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Clipboard.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,9 @@ class HostSimProbe : public engine::Component {
   void Awake() override {
     RegisterMessage("Ask", [this](const std::string& method) {
       Norbrix::GameCenterBridge::NativeProtocol(method, "probe_" + std::to_string(++asked_), "{}", "Bridge");
+    });
+    RegisterMessage("ShowClipboard", [](const std::string&) {
+      engine::Log::Info("probe clipboard " + engine::Clipboard::Get());
     });
     callbacks_ = Norbrix::GameCenterBridge::NativeProtocolCallbackEvent().Connect(
         [](const std::string& method, const std::string& parameters) {
