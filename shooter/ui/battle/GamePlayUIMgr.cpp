@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/Timers.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/PVPMgr.h"
@@ -62,6 +63,9 @@ engine::Connection OnBus(GamePlayUIMgr* self, void (GamePlayUIMgr::*handler)(E&)
 }  // namespace
 
 GamePlayUIMgr* GamePlayUIMgr::Instance() {
+  // The UI timers first, so that they are destroyed after the HUD at the end of the process:
+  // the bullet-comment lanes remove their timer as they go.
+  ui::Timers::Instance();
   static GamePlayUIMgr manager;
   return &manager;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
+#include "engine/ui/Timers.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/live/model/XBuffModel.h"
 #include "shooter/live/model/XUserModel.h"
@@ -395,4 +397,18 @@ TEST_F(BuffHeadTest, AHudWithoutTheListLogsOnceAndStaysQuiet) {
 }
 
 }  // namespace
+// The HUD made before the first UI timer of the process: at its end the bullet-comment lanes
+// remove their timer from timers that are still there.
+TEST(BarrageExitTest, TheLanesOfAHudMadeBeforeTheFirstTimerGoCleanlyAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  EXPECT_EXIT(
+      {
+        GamePlayUIMgr* hud = GamePlayUIMgr::Instance();
+        hud->m_barrageUI = std::make_unique<XBarrageUI>(nullptr);
+        ui::Timers::Instance().Add({hud, "t"}, 1.0f, 1, [] {});
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace XGame::testing
