@@ -23,7 +23,8 @@ add_link_options(-Wl,--gc-sections -gz)
 
 # LLVM's linker links libtrevik.so of a sanitizer build in a seventh of the time and with half
 # the memory of GNU ld (5 GB against 9.4), and a parallel build runs several such links beside
-# its compilers. lld 14 names the packed relocations by their older option.
+# its compilers. Only GNU ld packs the relative relocations: lld 14 packs them without the mark
+# that glibc asks of such a program, which then does not load.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld TREVIK_HAVE_LLD)
 if(TREVIK_HAVE_LLD)

@@ -63,12 +63,13 @@ engine::Connection OnBus(GamePlayUIMgr* self, void (GamePlayUIMgr::*handler)(E&)
 }  // namespace
 
 GamePlayUIMgr* GamePlayUIMgr::Instance() {
-  // The UI timers first, so that they are destroyed after the HUD at the end of the process:
-  // the bullet-comment lanes remove their timer as they go.
-  ui::Timers::Instance();
   static GamePlayUIMgr manager;
   return &manager;
 }
+
+// The UI timers are made before the HUD is, so that they are destroyed after it at the end of
+// the process: the bullet-comment lanes remove their timer as they go.
+GamePlayUIMgr::GamePlayUIMgr() { ui::Timers::Instance(); }
 
 GamePlayUIMgr::~GamePlayUIMgr() {
   if (&HudHooks::Hud() == this) HudHooks::Set(nullptr);

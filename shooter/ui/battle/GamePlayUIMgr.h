@@ -252,7 +252,7 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   ~GamePlayUIMgr() override;
 
  private:
-  GamePlayUIMgr() = default;
+  GamePlayUIMgr();
   engine::Routine LevelUpRoutine(std::vector<std::int32_t> buffIds);
   engine::Routine SpecialEventRoutine();
   engine::Routine AdLotteryRoutine();
