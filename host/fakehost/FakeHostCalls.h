@@ -39,13 +39,19 @@ inline std::vector<std::string> ArgumentsOf(const std::string& name) {
   return out;
 }
 
-// Answers the game-center requests ("NativeProtocol" calls, "method|callback|params") made
-// since the `answered` first ones, each method found in `answers` with its text through its
-// callback; `answered` moves past them all.
-inline void AnswerNativeProtocol(const std::map<std::string, std::string>& answers, std::size_t& answered) {
-  const auto calls = ArgumentsOf("NativeProtocol");
-  for (; answered < calls.size(); ++answered) {
-    const std::string& a = calls[answered];
+// Answers the game-center requests ("NativeProtocol" calls, "method|callback|params") that the
+// call log holds past its first `seen` entries, each method found in `answers` with its text
+// through its callback; `seen` moves to the end of the log as it was on the call (start it at 0,
+// and again after FakeHost_Reset).
+inline void AnswerNativeProtocol(const std::map<std::string, std::string>& answers, std::size_t& seen) {
+  static const std::string prefix = "NativeProtocol(";
+  const std::size_t end = static_cast<std::size_t>(FakeHost_LogSize());
+  std::vector<char> buf(1 << 16);
+  for (; seen < end; ++seen) {
+    FakeHost_LogAt(static_cast<int>(seen), buf.data(), static_cast<int>(buf.size()));
+    const std::string e(buf.data());
+    if (e.rfind(prefix, 0) != 0) continue;
+    const std::string a = e.substr(prefix.size(), e.size() - prefix.size() - 1);
     const std::size_t p1 = a.find('|'), p2 = a.find('|', p1 + 1);
     const auto it = answers.find(a.substr(0, p1));
     if (it != answers.end())

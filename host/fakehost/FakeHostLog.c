@@ -84,8 +84,9 @@ int FakeHost_LogAt(int i, char* out, int size) {
   pthread_mutex_lock(&g_lock);
   if (i >= 0 && i < g_count && out && size > 0) {
     len = (int)strlen(g_entries[i]);
-    strncpy(out, g_entries[i], (size_t)size - 1);
-    out[size - 1] = '\0';
+    const size_t n = len < size ? (size_t)len : (size_t)size - 1;
+    memcpy(out, g_entries[i], n);
+    out[n] = '\0';
   }
   pthread_mutex_unlock(&g_lock);
   return len;

@@ -153,12 +153,10 @@ std::optional<nlohmann::json> PeerProcess::Next(std::chrono::milliseconds limit)
 EventPeer::EventPeer(const std::string& script, const std::vector<std::string>& args) : process_(script, args) {}
 
 std::optional<nlohmann::json> EventPeer::Expect(const std::string& ev, std::chrono::milliseconds limit) {
-  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-    if ((*it)["ev"] == ev) {
-      nlohmann::json line = std::move(*it);
-      kept_.erase(it);
-      return line;
-    }
+  if (auto kept = kept_.find(ev); kept != kept_.end() && !kept->second.empty()) {
+    nlohmann::json line = std::move(kept->second.front());
+    kept->second.pop_front();
+    return line;
   }
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
@@ -166,8 +164,10 @@ std::optional<nlohmann::json> EventPeer::Expect(const std::string& ev, std::chro
     // Lines already received are taken even once the time is up (a limit of 0 polls).
     auto line = left.count() > 0 ? process_.Next(left) : process_.Poll();
     if (!line) return std::nullopt;
-    if ((*line)["ev"] == ev) return line;
-    kept_.push_back(std::move(*line));
+    const auto kind = line->find("ev");
+    std::string name = kind != line->end() && kind->is_string() ? kind->get<std::string>() : std::string();
+    if (name == ev) return line;
+    kept_[std::move(name)].push_back(std::move(*line));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -66,7 +67,7 @@ class EventPeer {
 
  private:
   PeerProcess process_;
-  std::deque<nlohmann::json> kept_;
+  std::map<std::string, std::deque<nlohmann::json>> kept_;  // by kind, each in its order
 };
 
 }  // namespace trevik::test

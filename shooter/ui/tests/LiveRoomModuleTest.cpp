@@ -147,7 +147,8 @@ class LiveRoomModuleTest : public ::testing::Test {
   // The room's step `what` (an {ev: "room"} event), waiting frames for it.
   std::optional<json> Step(const std::string& what, int limit = 1500) {
     for (int i = 0; i < limit; ++i) {
-      while (auto e = peer->Expect("room", std::chrono::milliseconds(3))) {
+      // The frame below waits for the peer's line (it wakes the main thread), so this only polls.
+      while (auto e = peer->Expect("room", std::chrono::milliseconds(0))) {
         if (e->value("what", "") == what) return e;
       }
       Frame();
