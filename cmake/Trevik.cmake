@@ -13,6 +13,14 @@ endif()
 # test build about 17 GB. Set TREVIK_SANITIZER_DEBUG_INFO=-g for a build to step through.
 set(TREVIK_SANITIZER_DEBUG_INFO -g1 CACHE STRING "Debug information of the sanitizer builds")
 
+# The optimised trees with debug information (the demo's, which also runs the suite and the
+# benchmarks, and the fuzz targets') keep line tables only too: backtraces and profiles still
+# name file and line, and optimised code with full debug information took a third longer to
+# compile (the variables' locations are tracked through every pass). Set
+# TREVIK_OPTIMISED_DEBUG_INFO=-g for a tree to step through.
+set(TREVIK_OPTIMISED_DEBUG_INFO -g1 CACHE STRING "Debug information of the RelWithDebInfo builds")
+add_compile_options($<$<CONFIG:RelWithDebInfo>:${TREVIK_OPTIMISED_DEBUG_INFO}>)
+
 # Every build keeps its trees small: each test program links most of the module, so the same
 # code and data sit in dozens of programs. Functions and data get sections of their own for the
 # linker to drop what nothing reaches, relative relocations are packed (a sanitizer build's check
