@@ -33,6 +33,7 @@
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
+#include "shooter/ui/progression/working/WorkingItem.h"
 #include "shooter/ui/progression/shop/UIFormShop.h"
 
 namespace XGame {
@@ -289,6 +290,7 @@ void InstallUiHooks() {
   // The battle-pass level widget of the menu page's battle-pass button.
   engine::ui::ObjectFactory::SetExtension<BpLvCom>("ui://Menu/BpLvCom");
   BindShopItems();
+  BindWorkingItems();
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
