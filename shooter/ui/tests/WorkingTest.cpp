@@ -14,6 +14,7 @@
 #include "shooter/battle/Random.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/ui/progression/onhook/OnHookWindow.h"
 #include "shooter/ui/progression/working/UIFormWorking.h"
 #include "shooter/ui/progression/working/WorkingRewardWindow.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
@@ -354,6 +355,27 @@ TEST_F(WorkingTest, TheShownPageHidesTheLobbyAndHidesItselfForAnotherFullScreen)
   EXPECT_FALSE(again->isShowing());
   EXPECT_EQ(hides, std::vector<std::string>{"show"});
   EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const auto& l) { return l.text == "UIFormWorking OnHide"; }));
+}
+
+}  // namespace
+}  // namespace XGame::testing
+
+namespace XGame::testing {
+namespace {
+
+TEST_F(WorkingTest, TheMenusWorkAndIdleButtonsOpenTheRealPageAndWindowByName) {
+  Package("Menu");
+  Player().Job("jobCfgId: 1 leftTimes: 1 offWorkTime: -1 isUnlocked: true");
+  // The start-up's bindings in place of the kit's recorders.
+  UiNeighbours::UnbindAll();
+  InstallUiHooks();
+  UIFormBase* page = UiNeighbours::addPage("UIFormWorking", "Working", "WorkingUI", root());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page, UIFormMgr::Instance().GetUIForm<UIFormWorking>());
+  EXPECT_EQ(UIFormMgr::Instance().GetUIForm<UIFormWorking>()->mItems.size(), 1u);
+  UiNeighbours::showWindow("OnHookWindow", {});
+  EXPECT_TRUE(Showing<OnHookWindow>());
+  EXPECT_EQ(UiNeighbours::addPage("UIFormActive", "Active", "ActiveUI", root()), nullptr);
 }
 
 }  // namespace
