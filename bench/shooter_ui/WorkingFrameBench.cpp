@@ -4,15 +4,13 @@
 // timed on its own; the program prints the mean and the 99th percentile of both and their
 // ratio.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <numeric>
 #include <string>
-#include <vector>
 
+#include "bench/StepTimes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
@@ -39,10 +37,6 @@ constexpr int kSteps = 5000;
 
 Clock::time_point now;
 
-struct Figures {
-  double mean = 0, p99 = 0;
-};
-
 // A page over `kJobs` jobs, all running (ending ten days from now) or all free.
 UIFormWorking* Page(bool running) {
   GameData::AllWorkingInfo().clear();
@@ -60,20 +54,13 @@ UIFormWorking* Page(bool running) {
   return page;
 }
 
-Figures Run(UIFormWorking& page) {
-  std::vector<double> ms;
-  ms.reserve(kSteps);
+bench::StepTimes Run(UIFormWorking& page) {
+  bench::StepTimer timer(kSteps);
   for (int i = 0; i < kSteps; ++i) {
     now += std::chrono::seconds(1);
-    const auto start = std::chrono::steady_clock::now();
-    page.OnUpdate();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    timer.Time([&page] { page.OnUpdate(); });
   }
-  Figures f;
-  f.mean = std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size();
-  std::sort(ms.begin(), ms.end());
-  f.p99 = ms[ms.size() * 99 / 100];
-  return f;
+  return timer.Summary();
 }
 
 }  // namespace
@@ -116,8 +103,8 @@ int main() {
   auto& user = MainContainer::Instance().Register(std::make_unique<UserDataModel>());
   user.curLevelIndex = 5;
 
-  const Figures running = Run(*Page(true));
-  const Figures idle = Run(*Page(false));
+  const bench::StepTimes running = Run(*Page(true));
+  const bench::StepTimes idle = Run(*Page(false));
   std::printf("working page per-frame step, %d jobs, %d steps each\n", kJobs, kSteps);
   std::printf("  %d running: mean %.5f ms, p99 %.5f ms\n", kJobs, running.mean, running.p99);
   std::printf("  idle:       mean %.5f ms, p99 %.5f ms\n", idle.mean, idle.p99);

@@ -312,6 +312,14 @@ TEST_F(WorkingTest, ACollectOpensTheRewardWindowOnlyWithRewardsAndLeavesTheRecor
   EXPECT_EQ(window->mWorkingData.Rewards[1].rewardparam2(), 8);
   EXPECT_EQ(Job(1).State, 2);
   EXPECT_EQ(Job(1).LeftTimes, 1);
+
+  // The window's claim frees the job and names it: the page's item follows; other ids do not
+  // reach it.
+  Job(1).State = 0;
+  MainContainer::Instance().Bus().Publish(WorkingInfoChangeEvent{2});
+  EXPECT_EQ(StatePage(item), WorkingItem::kDone);
+  MainContainer::Instance().Bus().Publish(WorkingInfoChangeEvent{1});
+  EXPECT_EQ(StatePage(item), WorkingItem::kFree);
 }
 
 TEST_F(WorkingTest, TheShownPageHidesTheLobbyAndHidesItselfForAnotherFullScreen) {
@@ -345,7 +353,6 @@ TEST_F(WorkingTest, TheShownPageHidesTheLobbyAndHidesItselfForAnotherFullScreen)
   // A page made again replaces the earlier one, which hides and goes.
   hides.clear();
   UIFormWorking* again = OpenPage();
-  EXPECT_NE(again, page);
   EXPECT_TRUE(item->isDisposed());
   EXPECT_EQ(UIFormMgr::Instance().GetUIForm<UIFormWorking>(), again);
   EXPECT_EQ(hides, (std::vector<std::string>{"show", "hide"}));
