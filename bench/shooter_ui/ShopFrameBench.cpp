@@ -6,15 +6,13 @@
 // 99th percentile of both, their ratio, and the heap allocations made by the steps inside a
 // second (the goal: none).
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <numeric>
-#include <vector>
 
 #include "bench/HeapAllocations.h"
+#include "bench/StepTimes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
@@ -46,20 +44,17 @@ struct Figures {
 
 // `kSteps` steps, the clock moved by `step` before each.
 Figures Run(UIFormShop& page, Clock::duration step) {
-  std::vector<double> ms;
-  ms.reserve(kSteps);
+  bench::StepTimer timer(kSteps);
   const long before = bench::HeapAllocations();
   for (int i = 0; i < kSteps; ++i) {
     now += step;
-    const auto start = std::chrono::steady_clock::now();
-    page.OnUpdate();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    timer.Time([&page] { page.OnUpdate(); });
   }
   Figures f;
   f.allocations = bench::HeapAllocations() - before;
-  f.mean = std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size();
-  std::sort(ms.begin(), ms.end());
-  f.p99 = ms[ms.size() * 99 / 100];
+  const bench::StepTimes t = timer.Summary();
+  f.mean = t.mean;
+  f.p99 = t.p99;
   return f;
 }
 

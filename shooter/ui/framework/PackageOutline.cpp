@@ -92,6 +92,7 @@ ui::ChildDesign ReadChild(const json& entry, const std::set<std::string>& compon
       child.gearPages = shown->begin()->get<std::vector<int>>();
     }
     if (const auto margin = entry.find("margin"); margin != entry.end()) child.margin = MarginOf(*margin, where);
+    child.scroll = Text(entry, "scroll", where);
   } else {
     where.Fail("a child is an array or an object");
   }

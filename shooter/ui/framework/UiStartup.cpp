@@ -1,5 +1,8 @@
 #include "shooter/ui/framework/UiStartup.h"
 
+#include <any>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/ui/Package.h"
@@ -33,6 +36,9 @@
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
+#include "shooter/ui/progression/onhook/OnHookWindow.h"
+#include "shooter/ui/progression/working/UIFormWorking.h"
+#include "shooter/ui/progression/working/WorkingItem.h"
 #include "shooter/ui/progression/shop/UIFormShop.h"
 
 namespace XGame {
@@ -219,6 +225,28 @@ UIFormBase* CreateLobbyPage(int position, engine::ui::Component* item) {
   return UIFormMgr::Instance().AddUIForm<UIFormShop>("Shop", "ShopUI", item, true);
 }
 
+// The lobby menu's pages and windows of the progression screens, by class name.
+UIFormBase* AddProgressionPage(const std::string& page, const std::string& package, const std::string& component,
+                               engine::ui::Component* parent) {
+  if (page != "UIFormWorking") {
+    engine::Log::Warning("lobby: no page " + page + " is built here");
+    return nullptr;
+  }
+  if (!engine::ui::Package::GetByName(package)) {
+    engine::Log::Warning("lobby: the UI package " + package + " is not loaded; " + page + " is not opened");
+    return nullptr;
+  }
+  return UIFormMgr::Instance().AddUIForm<UIFormWorking>(package, component, parent, false);
+}
+
+void ShowProgressionWindow(const std::string& window, std::any data) {
+  if (window == "OnHookWindow") {
+    UIHelper::ShowWindow<OnHookWindow>(std::move(data));
+    return;
+  }
+  engine::Log::Warning("lobby: no window " + window + " is opened here");
+}
+
 }  // namespace
 
 void InstallUiHooks() {
@@ -289,6 +317,9 @@ void InstallUiHooks() {
   // The battle-pass level widget of the menu page's battle-pass button.
   engine::ui::ObjectFactory::SetExtension<BpLvCom>("ui://Menu/BpLvCom");
   BindShopItems();
+  BindWorkingItems();
+  UiNeighbours::addPage.Bind(AddProgressionPage);
+  UiNeighbours::showWindow.Bind(ShowProgressionWindow);
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };

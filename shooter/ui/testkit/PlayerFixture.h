@@ -7,7 +7,8 @@
 //   Player().Gems(120).Set(&UserDataModel::chickenPackKey, 2)
 //           .In(&UserDataModel::nextFreeGoldPackTime, 3600)        // an hour from now
 //           .Chick("cfgId: 3 piceCnt: 4 quality: 2 owned: true")
-//           .Job("jobCfgId: 1 offWorkTime: 60 isUnlocked: true");
+//           .Job("jobCfgId: 1 offWorkTime: 60 isUnlocked: true")
+//           .Talent(ETalent::ReduceWorkingTime, 20);
 
 #include <gtest/gtest.h>
 #include <google/protobuf/text_format.h>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/ProgressRecords.h"
 #include "shooter/core/data/ServerTime.h"
@@ -102,6 +104,11 @@ class PlayerFixture {
   PlayerFixture& Job(const std::string& info) {
     const auto job = MyWorkingInfo::Parse(FromText<Msg::WorkingInfo>(info));
     GameData::AllWorkingInfo()[job.Id] = ExWorkingInfo(job);
+    return *this;
+  }
+  // The talent bonus of a kind (a percentage or an amount, as the kind counts it).
+  PlayerFixture& Talent(ETalent kind, double value) {
+    GameData::AllTalentValues()[static_cast<int>(kind)] = value;
     return *this;
   }
   PlayerFixture& Activity(const std::string& info) {

@@ -17,7 +17,8 @@ TEST_F(PackageOutlineTest, AnOutlineBuildsItsComponentsWithChildrenInFileOrder) 
       {"name": "PromptWindow", "size": [600, 420], "controllers": {"state": 2},
        "transitions": [{"name": "t0", "duration": 0.3, "labels": {"playSound": 0.1}}],
        "children": [["title", "text"], ["OkBtn", "button", "Btn"],
-                    {"name": "List", "kind": "list", "item": "Row", "rect": [0, 100, 600, 300], "data": "n1:ok"},
+                    {"name": "List", "kind": "list", "item": "Row", "rect": [0, 100, 600, 300], "data": "n1:ok",
+                     "scroll": "vertical"},
                     ["pic", "loader", "ui://Other/Pic"], ["spin", "movieclip", "Spin"]]},
       {"name": "Btn", "kind": "button", "size": [80, 40], "children": [["title", "text"]]},
       {"name": "Row", "size": [600, 60]},
@@ -39,6 +40,8 @@ TEST_F(PackageOutlineTest, AnOutlineBuildsItsComponentsWithChildrenInFileOrder) 
   EXPECT_EQ(Child(prompt.get(), "OkBtn")->width(), 80);
   EXPECT_EQ(Child(prompt.get(), "List")->customData(), "n1:ok");
   EXPECT_EQ(Child(prompt.get(), "List")->y(), 100);
+  EXPECT_NE(dynamic_cast<engine::ui::Component*>(Child(prompt.get(), "List"))->scrollPane(), nullptr);
+  EXPECT_EQ(dynamic_cast<engine::ui::Component*>(Child(prompt.get(), "OkBtn"))->scrollPane(), nullptr);
   ASSERT_NE(prompt->GetController("state"), nullptr);
   EXPECT_EQ(prompt->GetController("state")->pageCount(), 2);
   ASSERT_NE(prompt->GetTransition("t0"), nullptr);
