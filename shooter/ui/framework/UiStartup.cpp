@@ -32,6 +32,7 @@
 #include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
+#include "shooter/ui/progression/battlepass/BpWindows.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
 #include "shooter/ui/progression/shop/UIFormShop.h"
 
@@ -289,6 +290,7 @@ void InstallUiHooks() {
   // The battle-pass level widget of the menu page's battle-pass button.
   engine::ui::ObjectFactory::SetExtension<BpLvCom>("ui://Menu/BpLvCom");
   BindShopItems();
+  BindBattlePassScreens();
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
@@ -322,6 +324,8 @@ void UninstallUiHooks() {
   CoreHooks::initNewBattle = nullptr;
   CoreHooks::clearGamePlayUI = nullptr;
   CoreHooks::quickWin = nullptr;
+  CoreHooks::showBpWindow = nullptr;
+  CoreHooks::openLobbyForm = nullptr;
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }
