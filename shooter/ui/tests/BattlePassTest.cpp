@@ -186,6 +186,7 @@ TEST_F(BattlePassTest, TheFinalRewardWantsEveryClaimAndIsReceivedUpToItsMaximum)
   EXPECT_EQ(toasts, (std::vector<std::string>{"领取成功", "Received"}));
   EXPECT_EQ(user().chickenPackKey, 1);
   EXPECT_EQ(pass().FinalRewardReceiveTimes, 1);
+  EXPECT_TRUE(events.empty());  // the redraw comes half a second later
   ASSERT_TRUE(FramesUntilEvent("refresh"));
   EXPECT_EQ(Text(last, "n19"), "100 pts, 1 of 2");
   EXPECT_EQ(Page(last, "", "state"), 2);

@@ -44,8 +44,6 @@ std::string Price(const std::string& productId) {
 
 // --- BpWindow
 
-BpWindow::~BpWindow() { DestroyModel(); }
-
 void BpWindow::OnInit() {
   ui::Component* content = SetFullScreenModalContent("BattlePass", "BpWindow");
   if (!content) return;

@@ -38,8 +38,6 @@ class BpWindow : public WindowBase {
   static constexpr int kProductRow = 11;
   static constexpr const char* kProductMissing = "BpWindow: no iap_config row 11; the pass cannot be bought";
 
-  ~BpWindow() override;
-
   // The purchase's end: the main server's answer, or null.
   void OnBuyEnd(const Msg::BuyIapPromotionA* answer);
   bool polling() const { return mPoll.IsRunning(); }

@@ -259,8 +259,9 @@ void UIFormBattlePass::RenderListItem(int index, ui::Node* item) {
   const int s = StepState(i);
   UIHelper::SetPage(row, "state", s);
   UIHelper::SetPage(row, "is_cur", index == pass->CurLv ? 0 : 1);
+  const auto config = PassConfig();
   const std::int64_t needGem =
-      static_cast<std::int64_t>(PassConfig() ? PassConfig()->bp_score_gem() : 0) * (pass->MaxScore - pass->CurScore);
+      static_cast<std::int64_t>(config ? config->bp_score_gem() : 0) * (pass->MaxScore - pass->CurScore);
   if (auto buy = row->GetChild("n14")) buy->onClick().Set([this, needGem] { OpenScorePrompt(needGem); });
 
   const auto line = [&](const std::shared_ptr<const Config::battle_pass::Record>& rd, const char* plain, const char* skin,
