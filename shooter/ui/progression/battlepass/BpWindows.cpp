@@ -20,6 +20,7 @@
 #include "shooter/core/services/XSdkMgr.h"
 #include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/StorePrice.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -33,11 +34,6 @@ namespace {
 
 void OnClick(ui::Component* from, const char* name, std::function<void()> action) {
   if (const auto node = from ? from->GetChild(name) : nullptr) node->onClick().Set(std::move(action));
-}
-
-std::string Price(const std::string& productId) {
-  const XSdkMgr* sdk = XSdkMgr::Ins();
-  return sdk ? sdk->GetIapPrice(productId) : std::string();
 }
 
 }  // namespace
@@ -59,7 +55,9 @@ void BpWindow::OnInit() {
     engine::Log::Warning(kProductMissing);
     if (mBuyBtn) mBuyBtn->SetEnabled(false);
   } else {
-    mPoll = engine::StartRoutine(CheckPrice(std::static_pointer_cast<BpWindow>(shared_from_this())));
+    mPoll = engine::StartRoutine(PollIapPrice(weak_from_this(), mBuyBtn, mProductId, [this](const std::string& price) {
+      if (mBuyBtn) mBuyBtn->SetTitle(price);
+    }));
   }
   if (const auto benefits = RowById<Config::subscription>(1)) {
     const auto buff = RowById<Config::buffs>(benefits->buff_id());
@@ -84,24 +82,6 @@ void BpWindow::OnInit() {
     if (!page || !page->isShowing()) UIFormBattlePass::Open();
     Hide();
   });
-}
-
-engine::Routine BpWindow::CheckPrice(std::weak_ptr<BpWindow> window) {
-  auto self = window.lock();
-  if (!self) co_return;
-  if (self->mBuyBtn) self->mBuyBtn->SetEnabled(false);
-  std::string price = Price(self->mProductId);
-  while (price.empty()) {
-    self.reset();
-    co_await engine::WaitForSecondsRealtime{1.0};
-    self = window.lock();
-    if (!self || self->isDisposed()) co_return;
-    price = Price(self->mProductId);
-  }
-  if (self->mBuyBtn) {
-    self->mBuyBtn->SetEnabled(true);
-    self->mBuyBtn->SetTitle(price);
-  }
 }
 
 void BpWindow::OnShown() {

@@ -54,7 +54,6 @@ class BpWindow : public WindowBase {
   void OnDisposed() override;
 
  private:
-  static engine::Routine CheckPrice(std::weak_ptr<BpWindow> window);
   void Buy();
   void ShowSkin();
   void DestroyModel();
