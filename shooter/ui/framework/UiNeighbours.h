@@ -46,6 +46,9 @@ class Slot<R(Args...)> {
   }
   void Unbind() { Bind({}); }
   bool bound() const { return static_cast<bool>(call_); }
+  // The call bound now (empty when unbound), for a binding that serves some calls itself and
+  // hands on the rest.
+  const std::function<R(Args...)>& call() const { return call_; }
   R operator()(Args... args) {
     if (call_) return call_(std::forward<Args>(args)...);
     if (!logged_) detail::LogUnbound(name_);
@@ -71,6 +74,7 @@ class Slot<void(Args...)> {
   }
   void Unbind() { Bind({}); }
   bool bound() const { return static_cast<bool>(call_); }
+  const std::function<void(Args...)>& call() const { return call_; }
   void operator()(Args... args) {
     if (call_) return call_(std::forward<Args>(args)...);
     if (!logged_) detail::LogUnbound(name_);

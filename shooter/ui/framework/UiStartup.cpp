@@ -35,6 +35,7 @@
 #include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
+#include "shooter/ui/progression/battlepass/BpWindows.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
 #include "shooter/ui/progression/onhook/OnHookWindow.h"
 #include "shooter/ui/progression/working/UIFormWorking.h"
@@ -320,6 +321,8 @@ void InstallUiHooks() {
   BindWorkingItems();
   UiNeighbours::addPage.Bind(AddProgressionPage);
   UiNeighbours::showWindow.Bind(ShowProgressionWindow);
+  // The pass screens' binding hands the other pages and windows to the one above.
+  BindBattlePassScreens();
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
@@ -353,6 +356,8 @@ void UninstallUiHooks() {
   CoreHooks::initNewBattle = nullptr;
   CoreHooks::clearGamePlayUI = nullptr;
   CoreHooks::quickWin = nullptr;
+  CoreHooks::showBpWindow = nullptr;
+  CoreHooks::openLobbyForm = nullptr;
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/SubscriptionItem.h"
 #include "shooter/core/services/XSdkMgr.h"
+#include "shooter/ui/framework/StorePrice.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -21,11 +22,6 @@ namespace XGame {
 namespace ui = engine::ui;
 
 namespace {
-
-std::string Price(const std::string& productId) {
-  const XSdkMgr* sdk = XSdkMgr::Ins();
-  return sdk ? sdk->GetIapPrice(productId) : std::string();
-}
 
 void SetText(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
   if (field) field->SetText(text);
@@ -98,25 +94,11 @@ void ShopGemItem::Init(const Config::shop_gem::Record& row) {
     if (mBtn) mBtn->SetEnabled(false);
     return;
   }
-  if (!mPoll.IsRunning()) {
-    mPoll = engine::StartRoutine(CheckPrice(std::static_pointer_cast<ShopGemItem>(shared_from_this())));
+  if (!mPoll.IsRunning() && mCostText && mCostText->text().empty()) {
+    mPoll = engine::StartRoutine(PollIapPrice(weak_from_this(), mBtn, mProductId, [this](const std::string& price) {
+      mCostText->SetText(price);
+    }));
   }
-}
-
-engine::Routine ShopGemItem::CheckPrice(std::weak_ptr<ShopGemItem> item) {
-  auto self = item.lock();
-  if (!self || !self->mCostText || !self->mCostText->text().empty()) co_return;
-  if (self->mBtn) self->mBtn->SetEnabled(false);
-  std::string price = Price(self->mProductId);
-  while (price.empty()) {
-    price = Price(self->mProductId);
-    self.reset();
-    co_await engine::WaitForSecondsRealtime{1.0};
-    self = item.lock();
-    if (!self || self->isDisposed()) co_return;
-  }
-  if (self->mBtn) self->mBtn->SetEnabled(true);
-  self->mCostText->SetText(price);
 }
 
 void ShopGemItem::Buy() {

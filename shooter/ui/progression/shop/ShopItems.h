@@ -71,7 +71,6 @@ class ShopGemItem : public engine::ui::Component {
   void OnDisposed() override;
 
  private:
-  static engine::Routine CheckPrice(std::weak_ptr<ShopGemItem> item);
   engine::RoutineHandle mPoll;
 };
 
