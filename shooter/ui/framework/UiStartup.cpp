@@ -290,6 +290,11 @@ void InstallUiHooks() {
   engine::ui::ObjectFactory::SetExtension<BpLvCom>("ui://Menu/BpLvCom");
   BindShopItems();
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
+  UiNeighbours::pageComponent.Bind([](const std::string& page) -> engine::ui::Component* {
+    if (page != "UIFormShop") return nullptr;  // the other pages are not built here
+    const UIFormShop* shop = UIFormMgr::Instance().GetUIForm<UIFormShop>();
+    return shop ? shop->com() : nullptr;
+  });
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {
