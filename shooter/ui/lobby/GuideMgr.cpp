@@ -49,35 +49,26 @@ bool In(const std::array<int, N>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-guide::Chain& Chain() {
-  static guide::Chain chain;
-  return chain;
+guide::Runner& Guide() {
+  static guide::Runner runner("forced guide");
+  return runner;
 }
-guide::Press& Pressed() {
-  static guide::Press press("forced guide");
-  return press;
-}
-engine::Connection& Subscription() {
-  static engine::Connection connection;
-  return connection;
-}
+guide::Chain& Chain() { return Guide().chain; }
+guide::Press& Pressed() { return Guide().press; }
 const ui::HandlerKey& TapKey() {
   static const ui::HandlerKey key(&GuideMgr::mCurIndex, "forced guide tap");
   return key;
 }
-const ui::HandlerKey& ScrollKey() {
-  static const ui::HandlerKey key(&GuideMgr::mCurIndex, "forced guide scroll");
-  return key;
-}
 
 void Subscribe() {
-  Subscription() = MainContainer::Instance().Bus().Subscribe<NetMsgEvent>([](NetMsgEvent& e) { GuideMgr::WaitNetMsg(e); });
+  Guide().signals =
+      MainContainer::Instance().Bus().Subscribe<NetMsgEvent>([](NetMsgEvent& e) { GuideMgr::WaitNetMsg(e); });
 }
 void RemoveTap() { ui::Stage::Instance().onClick().Remove(TapKey()); }
 
 // Every handler of the guide gone: the page signals, the stage tap, the press.
 void Detach() {
-  Subscription().Disconnect();
+  Guide().signals.Disconnect();
   RemoveTap();
   Pressed().Detach();
 }
@@ -123,11 +114,6 @@ ui::Component* Menu() {
   const UIFormMenu* menu = UIFormMgr::Instance().GetUIForm<UIFormMenu>();
   return menu ? menu->com() : nullptr;
 }
-ui::NodePtr Tab(int tabNumber) {
-  ui::Button* tab = lobby::LobbyTab(tabNumber);
-  return tab ? tab->shared_from_this() : nullptr;
-}
-
 // BtnCallBack on the control: a press on it finishes the step.
 ui::NodePtr Press(const ui::NodePtr& control) {
   Pressed().Attach(control, [](ui::EventContext& c) { GuideMgr::BtnCallBack(c); });
@@ -387,7 +373,7 @@ engine::Routine GuideMgr::CheckAsync() {
                           (mNeedWait && !mNeedJump && (i == 12 || i == 13 || i == 16 || i == 25 || i == 26 || i == 29));
     if (settle) {
       if (step == Step::OpenPack) ShowShopEquipment();
-      co_await guide::SettleAsync(mWaitResult, ScrollKey(), [] { WaitScrollEnd(); });
+      co_await guide::SettleAsync(mWaitResult, Guide().scrollKey, [] { WaitScrollEnd(); });
     } else if (pageWait) {
       co_await engine::WaitUntil([] { return mWaitResult != 0; });
     }
@@ -443,7 +429,7 @@ void GuideMgr::OnClickCallBack() {
 }
 
 void GuideMgr::WaitScrollEnd() {
-  if (ui::List* pageView = lobby::PageView()) pageView->onScrollEnd().Remove(ScrollKey());
+  if (ui::List* pageView = lobby::PageView()) pageView->onScrollEnd().Remove(Guide().scrollKey);
   mWaitResult = 1;
 }
 
@@ -464,27 +450,28 @@ ui::NodePtr GuideMgr::GetComponentByIndex(TGuideStep step) {
   switch (step) {
     case Step::ForceBattle:
     case Step::Battle2: control = Child(Menu(), "BattleBtn"); break;
-    case Step::ChooseRoleBtn: control = Press(Tab(2)); break;
+    case Step::ChooseRoleBtn: control = Press(guide::Tab(2)); break;
     case Step::ChooseChicken:
     case Step::ChooseChicken2: control = ChickRow(step); break;
     case Step::UnlockChicken: control = Press(Child(chicks, "UnLockBtn")); break;
     case Step::LvUpChicken:
     case Step::LvUpChicken2: control = Press(Child(chicks, "LvUpBtn")); break;
     case Step::MainBtn:
-    case Step::BackMain2: control = Press(Tab(3)); break;
+    case Step::BackMain2: control = Press(guide::Tab(3)); break;
     case Step::ShopBtn:
-    case Step::ShopBtn2: control = Press(Tab(1)); break;
+    case Step::ShopBtn2: control = Press(guide::Tab(1)); break;
     case Step::OpenSuperPack: control = Press(Child(shop, "ChickenItem.Btn")); break;
     case Step::ReceiveFreeGem: control = Press(Child(shop, "n22.n15")); break;
     case Step::OpenPack: control = Press(Child(shop, "SuperEquipmentItem.Btn")); break;
-    case Step::EquipmentBtn: control = Press(Tab(4)); break;
+    case Step::EquipmentBtn: control = Press(guide::Tab(4)); break;
     case Step::ChooseEquipment: {
-      const auto row = std::dynamic_pointer_cast<ui::Component>(FirstRow(Child(Page("UIFormChooseCaptain"), "main.List1")));
+      const auto row =
+          std::dynamic_pointer_cast<ui::Component>(FirstRow(Child(Page("UIFormChooseCaptain"), "main.List1")));
       Press(row);
       control = row ? row->GetChild("n0") : nullptr;
       break;
     }
-    case Step::TalentBtn: control = Press(Tab(5)); break;
+    case Step::TalentBtn: control = Press(guide::Tab(5)); break;
     case Step::TalentLvUp:
     case Step::TalentLvUp2: control = Press(Child(talent, "Btn")); break;
     case Step::QuestBtn: control = Press(Child(Menu(), "BtnsPanel.QuestBtn")); break;

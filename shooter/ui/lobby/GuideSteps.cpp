@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/List.h"
+#include "engine/ui/Widgets.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/lobby/LobbyData.h"
 #include "shooter/ui/lobby/MainGuideWindow.h"
@@ -38,7 +39,9 @@ engine::Routine SettleAsync(const int& waitResult, ui::HandlerKey key, std::func
   if (const auto pageView = view.lock()) pageView->onScrollEnd().Remove(key);
 }
 
-MainGuideWindow* ShowOverlay(MainGuideWindowData data) { return UIHelper::ShowWindow<MainGuideWindow>(std::move(data)); }
+MainGuideWindow* ShowOverlay(MainGuideWindowData data) {
+  return UIHelper::ShowWindow<MainGuideWindow>(std::move(data));
+}
 
 void HideOverlay(MainGuideWindow*& window) {
   if (window && WindowMgr::Instance().GetWindow<MainGuideWindow>() == window) window->Hide();
@@ -55,6 +58,11 @@ void Press::Attach(const ui::NodePtr& control, std::function<void(ui::EventConte
 void Press::Detach() {
   if (const auto control = control_.lock()) control->onClick().Remove(key());
   control_.reset();
+}
+
+ui::NodePtr Tab(int tabNumber) {
+  ui::Button* tab = lobby::LobbyTab(tabNumber);
+  return tab ? tab->shared_from_this() : nullptr;
 }
 
 void Press::DetachFrom(ui::Node* sender) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Handlers.h"
 #include "engine/ui/Node.h"
@@ -69,6 +70,19 @@ class Press {
   std::string tag_;
   std::weak_ptr<engine::ui::Node> control_;
 };
+
+// What a guide keeps besides its own fields: its routine, its press handler, its subscription
+// to the page signals and the key of its scroll-end listener.
+struct Runner {
+  explicit Runner(const std::string& name) : press(name), scrollKey(this, name + " scroll") {}
+  Chain chain;
+  Press press;
+  engine::Connection signals;
+  engine::ui::HandlerKey scrollKey;
+};
+
+// The lobby's tab "Btn" + n; none without it.
+engine::ui::NodePtr Tab(int tabNumber);
 
 }  // namespace guide
 }  // namespace XGame

@@ -107,10 +107,10 @@ void MainGuideWindow::OnShown() {
               size, kHoleSeconds)
               ->SetUnscaled(true)
               ->OnComplete([self] {
-                if (auto window = std::static_pointer_cast<MainGuideWindow>(self.lock()); window && window->isShowing()) {
-                  window->mAnim.reset();
-                  window->ShowText();
-                }
+                const auto window = std::static_pointer_cast<MainGuideWindow>(self.lock());
+                if (!window || !window->isShowing()) return;
+                window->mAnim.reset();
+                window->ShowText();
               });
 }
 

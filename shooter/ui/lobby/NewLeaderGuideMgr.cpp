@@ -22,51 +22,34 @@ using Step = NewLeaderGuideMgr::TGuideStep;
 
 namespace {
 
-guide::Chain& Chain() {
-  static guide::Chain chain;
-  return chain;
-}
-guide::Press& Pressed() {
-  static guide::Press press("captain guide");
-  return press;
-}
-engine::Connection& Subscription() {
-  static engine::Connection connection;
-  return connection;
-}
-const ui::HandlerKey& ScrollKey() {
-  static const ui::HandlerKey key(&NewLeaderGuideMgr::mCurIndex, "captain guide scroll");
-  return key;
-}
-
-ui::NodePtr Tab(int tabNumber) {
-  ui::Button* tab = lobby::LobbyTab(tabNumber);
-  return tab ? tab->shared_from_this() : nullptr;
+guide::Runner& Guide() {
+  static guide::Runner runner("captain guide");
+  return runner;
 }
 
 }  // namespace
 
 void NewLeaderGuideMgr::BeginGuide() {
   engine::Log::Info("NewLeaderGuideMgr BeginGuide " + std::to_string(NeedLeaderGuideId));
-  Chain().Stop();
-  Pressed().Detach();
-  Subscription() = MainContainer::Instance().Bus().Subscribe<NetMsgEvent>([](NetMsgEvent& e) { WaitNetMsg(e); });
+  Guide().chain.Stop();
+  Guide().press.Detach();
+  Guide().signals = MainContainer::Instance().Bus().Subscribe<NetMsgEvent>([](NetMsgEvent& e) { WaitNetMsg(e); });
   mTarget.reset();
   mCurIndex = 0;
-  Chain().Run(CheckAsync());
+  Guide().chain.Run(CheckAsync());
 }
 
 engine::Routine NewLeaderGuideMgr::CheckAsync() {
   const int i = mCurIndex + 1;
   mTarget.reset();
   guide::HideOverlay(mGuideWindow);
-  Pressed().Detach();
+  Guide().press.Detach();
   MainGuideWindowData data;
   data.des = LanguagesTool::GetString("new_leader_guide_text" + std::to_string(i));
   if (i >= static_cast<int>(Step::EquipBtn)) {
     co_await engine::WaitUntil([] { return mWaitResult != 0; });
   } else if (i == static_cast<int>(Step::ChangeCaptainBtn)) {
-    co_await guide::SettleAsync(mWaitResult, ScrollKey(), [] { WaitScrollEnd(); });
+    co_await guide::SettleAsync(mWaitResult, Guide().scrollKey, [] { WaitScrollEnd(); });
   }
   if (mWaitResult == 2) {
     OverGuide();
@@ -77,7 +60,7 @@ engine::Routine NewLeaderGuideMgr::CheckAsync() {
 }
 
 void NewLeaderGuideMgr::BtnCallBack(ui::EventContext& context) {
-  Pressed().DetachFrom(context.sender);
+  Guide().press.DetachFrom(context.sender);
   ToNext();
 }
 
@@ -88,20 +71,20 @@ void NewLeaderGuideMgr::ToNext() {
     OverGuide();
     return;
   }
-  Chain().Run(CheckAsync());
+  Guide().chain.Run(CheckAsync());
 }
 
 void NewLeaderGuideMgr::OverGuide() {
   NeedLeaderGuideId = -1;
   mTarget.reset();
   guide::HideOverlay(mGuideWindow);
-  Pressed().Detach();
+  Guide().press.Detach();
   MainContainer::Instance().Bus().Publish(ToNextPopEnvent{});
-  Subscription().Disconnect();
+  Guide().signals.Disconnect();
 }
 
 void NewLeaderGuideMgr::WaitScrollEnd() {
-  if (ui::List* pageView = lobby::PageView()) pageView->onScrollEnd().Remove(ScrollKey());
+  if (ui::List* pageView = lobby::PageView()) pageView->onScrollEnd().Remove(Guide().scrollKey);
   mWaitResult = 1;
 }
 
@@ -113,7 +96,7 @@ void NewLeaderGuideMgr::WaitNetMsg(NetMsgEvent& e) {
 ui::NodePtr NewLeaderGuideMgr::GetComponentByIndex(TGuideStep step) {
   ui::NodePtr control;
   switch (step) {
-    case Step::ChooseRoleBtn: control = Tab(4); break;
+    case Step::ChooseRoleBtn: control = guide::Tab(4); break;
     case Step::ChangeCaptainBtn: {
       const ui::Component* page = UiNeighbours::pageComponent("UIFormChooseCaptain");
       control = page ? page->GetChildByPath("main.ChangeBtn") : nullptr;
@@ -123,7 +106,7 @@ ui::NodePtr NewLeaderGuideMgr::GetComponentByIndex(TGuideStep step) {
     case Step::BackBtn:
       control = mTarget && !mTarget->isDisposed() ? mTarget : nullptr;
       break;
-    case Step::MainBtn: control = Tab(3); break;
+    case Step::MainBtn: control = guide::Tab(3); break;
     default: break;
   }
   if (!control) {
@@ -131,14 +114,14 @@ ui::NodePtr NewLeaderGuideMgr::GetComponentByIndex(TGuideStep step) {
                          " finds no control to point at");
     return nullptr;
   }
-  Pressed().Attach(control, [](ui::EventContext& c) { BtnCallBack(c); });
+  Guide().press.Attach(control, [](ui::EventContext& c) { BtnCallBack(c); });
   return control;
 }
 
 void NewLeaderGuideMgr::ResetForTesting() {
-  Chain().Stop();
-  Pressed().Detach();
-  Subscription().Disconnect();
+  Guide().chain.Stop();
+  Guide().press.Detach();
+  Guide().signals.Disconnect();
   NeedLeaderGuideId = -1;
   mGuideWindow = nullptr;
   mWaitResult = 0;

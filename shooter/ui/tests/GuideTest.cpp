@@ -283,6 +283,7 @@ TEST_F(GuideTest, TheLobbyStartsTheGuideAndAPressInTheReplayReportsNothingUntilT
   EXPECT_EQ(GuideMgr::mCurIndex, 13);
   EXPECT_EQ(GuideMgr::mWaitResult, 1);
   EXPECT_EQ(OnScreen(), "none");
+  EXPECT_EQ(voices, std::vector<std::string>{"guide_10"});  // the steps with voice "null" played none
 }
 
 TEST_F(GuideTest, AFinishedStepWaitsForAnOutcomeOnlyAfterTheStepsThatHaveOne) {
@@ -539,10 +540,19 @@ TEST_F(GuideTest, TheStepRulesSkipOrJumpByWhatThePlayerHas) {
       {"28 working, 3 s left", 27, job("3"), "Step 29", true, 100},
       {"28 working, 1 s left", 27, job("1"), "Step 29", true, 100},
       {"28 work done", 27, job("0"), "Step 30", true, 100},
-      {"28 working, time up", 27, [this] { Player().Job("jobCfgId: 1 offWorkTime: 1"); Clock(2); }, "Step 30", true, 100},
+      {"28 working, time up", 27,
+       [this] {
+         Player().Job("jobCfgId: 1 offWorkTime: 1");
+         Clock(2);
+       },
+       "Step 30", true, 100},
       {"11 without a chick pack key", 10, [] {}, "Step 12", true, 100},
       {"25 without a complete quest", 24, [] { GuideMgr::mNeedJump = true; }, "Step 26", true, 100},
-      {"12 with the gem not due", 11, [this] { user->nextGiftTime = ServerTime::FromNow(60); GuideMgr::mNeedJump = true; },
+      {"12 with the gem not due", 11,
+       [this] {
+         user->nextGiftTime = ServerTime::FromNow(60);
+         GuideMgr::mNeedJump = true;
+       },
        "Step 13", true, 100},
       {"20 on the other talent page", 19, [this] { SetPage(Talents()->com(), "state", 1); }, "Step 23", false, 100},
       {"21 with nothing to level", 20, [talentButton] { talentButton->GetController("dot")->SetSelectedIndex(0); },
