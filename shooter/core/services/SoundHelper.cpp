@@ -96,6 +96,7 @@ void SoundHelper::SetSoundVolume(float volume) {
 }
 
 void SoundHelper::PlayVoice(std::string_view sound) {
+  if (onPlayVoice) onPlayVoice(sound);
   engine::AudioPlayOptions options;
   options.onBegin = [] {
     Channel(kSoundChannel).SetVolume(0);
@@ -123,6 +124,7 @@ void SoundHelper::ResetForTesting() {
   mBattleOverAddExpSound = nullptr;
   mEventWaitSound = nullptr;
   onPlaySound = nullptr;
+  onPlayVoice = nullptr;
   engine::AudioChannels::Reset();
   Ready() = false;
 }

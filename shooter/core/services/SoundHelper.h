@@ -108,6 +108,8 @@ class SoundHelper {
   // this run); when it ends they are 1 again.
   static void PlayVoice(std::string_view sound);
   static void StopVoice();
+  // Told the name of every PlayVoice (screen tests record the voices by name).
+  static inline std::function<void(std::string_view sound)> onPlayVoice;
 
   // The music rate: `musice_rate` of row 1 of the settings table; 1 when there is no row.
   static float MusicRate();

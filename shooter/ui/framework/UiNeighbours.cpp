@@ -53,6 +53,10 @@ void UiNeighbours::UnbindAll() {
   openPackWindow.Unbind();
   openAdVipWindow.Unbind();
   createLobbyPage.Unbind();
+  pageComponent.Unbind();
+  workingBtn.Unbind();
+  workingProgress.Unbind();
+  activeStartBtn.Unbind();
   showChickenDot.Unbind();
   needShowWeekGuideTips.Unbind();
   hasChickenCanLvUp.Unbind();

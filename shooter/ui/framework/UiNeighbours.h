@@ -198,7 +198,8 @@ struct UiNeighbours {
 
   // --- Windows and pages of the roster, shop and progression screens, by class name.
   // UIHelper.ShowWindow of the window class with its data (none, or a bool for the quest
-  // windows: true when the start-up pop-up queue opened them).
+  // windows: true when the start-up pop-up queue opened them; the 64-bit equipment id for
+  // EquipmentAdPromotionWindow).
   static inline Slot<void(const std::string& window, std::any data)> showWindow{"UIHelper.ShowWindow"};
   // UIFormMgr.AddUIForm of the page class from package and component under `parent`,
   // synchronously; the page, or none when it cannot be made.
@@ -211,6 +212,19 @@ struct UiNeighbours {
   // when the page cannot be made.
   static inline Slot<UIFormBase*(int position, engine::ui::Component* item)> createLobbyPage{"lobby page",
                                                                                             nullptr};
+
+  // --- What the lobby's guides point at in those screens. The component of a page by its
+  // class name ("UIFormChooseChicken", "UIFormShop", "UIFormChooseCaptain", "UIFormTalent";
+  // UIFormMgr.GetUIForm); the working page's "BeginBtn" (begin) or "ReceiveBtn" of its first
+  // item (UIFormWorking.GetWorkingBtn) and that item's progress "n7"
+  // (UIFormWorking.GetWorkingProgress); the activity page's first start button
+  // (UIFormActive.GetStartBtn). Each none while its page does not exist.
+  static inline Slot<engine::ui::Component*(const std::string& page)> pageComponent{"UIFormMgr.GetUIForm", nullptr};
+  static inline Slot<std::shared_ptr<engine::ui::Node>(bool begin)> workingBtn{"UIFormWorking.GetWorkingBtn",
+                                                                               nullptr};
+  static inline Slot<std::shared_ptr<engine::ui::Node>()> workingProgress{"UIFormWorking.GetWorkingProgress",
+                                                                          nullptr};
+  static inline Slot<std::shared_ptr<engine::ui::Node>()> activeStartBtn{"UIFormActive.GetStartBtn", nullptr};
 
   // --- Player services not landed yet
   // ModelHelper's lobby checks: the chick tab's dot, the weak-guide kind (0 none, 1 chicks,

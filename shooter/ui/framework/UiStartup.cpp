@@ -324,6 +324,11 @@ void InstallUiHooks() {
   // The pass screens' binding hands the other pages and windows to the one above.
   BindBattlePassScreens();
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
+  UiNeighbours::pageComponent.Bind([](const std::string& page) -> engine::ui::Component* {
+    if (page != "UIFormShop") return nullptr;  // the other pages are not built here
+    const UIFormShop* shop = UIFormMgr::Instance().GetUIForm<UIFormShop>();
+    return shop ? shop->com() : nullptr;
+  });
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {

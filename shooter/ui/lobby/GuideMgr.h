@@ -5,9 +5,16 @@
 // end of a segment it stops until the lobby's start-up queue starts it again. The queue's
 // guide step calls BeginGuide.
 //
-// What is built so far: BeginGuide takes up the player's progress (guideIndex) into the
-// guide's state; the steps themselves (waits, page signals, the overlay) build on these
-// declarations. Main thread only.
+// The steps form segments (battle, chicks, shop, equipment, talents, daily quests, working,
+// activity); a segment ends after steps 9, 13, 18, 23, 26 and 32: the overlay closes and the
+// guide waits for the next BeginGuide. A press on the guided control, a tap anywhere (steps
+// 13, 22, 26) or a page's NetMsgEvent 3 finishes the step on screen; the next one may first
+// wait for the lobby's page view to settle (at most 2 s) or for a page's signal (without
+// limit). A finished step is reported (IFininshGuide) only once it lies beyond the saved
+// progress, so a resumed segment replays without reports. A failure signal, a missing guide
+// row or a row past the last step ends the guide and moves the start-up queue on
+// (ToNextPopEnvent). Only one step routine runs at a time: a new start or a step finished by
+// a signal stops the one before. Main thread only.
 
 #include <cstdint>
 
@@ -63,17 +70,27 @@ class GuideMgr {
     BeginActive = 34,
   };
 
-  // Starts or resumes the guide from the player's guideIndex: the step target is cleared,
-  // mJumpToLvUp = (g = 5), mNeedJump = (g = 21 or 31), mCurIndex = g.
+  // The last step the guide knows.
+  static constexpr int kLastStep = static_cast<int>(TGuideStep::BeginActive);
+
+  // Starts or resumes the guide from the player's guideIndex g: the step target is cleared,
+  // mJumpToLvUp = (g = 5), mNeedJump = (g = 21 or 31), mCurIndex = g; a busy working slot 1
+  // at 23, 27 or 31 reports step 32; at 13 to 17 an item already equipped reports step 18
+  // and a super equipment pack not yet free resumes at 15; otherwise the segment of g is
+  // replayed from its start (25 reports 26 instead).
   static void BeginGuide();
 
-  // The steps (declared for the guide's step logic).
+  // Finishes the step on screen (reported when `toServer`), then ends the segment or shows
+  // the next step.
   static engine::Routine ToNextAsync(bool toServer);
+  // Prepares and shows step mCurIndex + 1.
   static engine::Routine CheckAsync();
   static void BtnCallBack(engine::ui::EventContext& context);
   static void OnClickCallBack();
   static void WaitScrollEnd();
   static void WaitNetMsg(NetMsgEvent& e);
+  // The control of the step (none for steps without one), with BtnCallBack on it where a
+  // press finishes the step, OnClickCallBack on the stage for a tap step.
   static engine::ui::NodePtr GetComponentByIndex(TGuideStep step);
 
   // The guide's state, one per process.

@@ -3,6 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Log.h"
+#include "engine/text/Format.h"
+#include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/core/data/GameData.h"
@@ -46,6 +49,28 @@ ui::Button* LobbyTab(int tabNumber) {
   ui::Component* main = UIFormMgr::Instance().MainUI();
   const auto bottom = main ? main->GetChild<ui::Component>("Bottom") : nullptr;
   return bottom ? bottom->GetChild<ui::Button>("Btn" + std::to_string(tabNumber)).get() : nullptr;
+}
+
+ui::List* PageView() {
+  ui::Component* main = UIFormMgr::Instance().MainUI();
+  return main ? main->GetChild<ui::List>("PageView").get() : nullptr;
+}
+
+bool AnyQuestComplete(const google::protobuf::RepeatedPtrField<Msg::QuestInfo>& quests) {
+  const auto table = TableOf<Config::quest>();
+  if (!table) return false;
+  for (const Msg::QuestInfo& q : quests) {
+    if (q.hasreceived()) continue;
+    const auto row = CfgMgr::GetRecordById(table, q.cfgid());
+    if (!row) continue;
+    if (q.lv() < 0 || q.lv() >= row->contition_size()) {
+      engine::Log::Warning(engine::text::Format("quest {0} at level {1} lies past its {2} targets", q.cfgid(), q.lv(),
+                                                row->contition_size()));
+      continue;
+    }
+    if (q.progress() >= row->contition(q.lv())) return true;
+  }
+  return false;
 }
 
 }  // namespace XGame::lobby

@@ -16,11 +16,13 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/ServerTime.h"
 #include "shooter/core/data/UserDataModel.h"
+#include "shooter/messages/msg.pb.h"
 #include "shooter/ui/battle/BattleRows.h"
 
 namespace engine::ui {
 class Button;
-}
+class List;
+}  // namespace engine::ui
 
 namespace XGame::lobby {
 
@@ -68,5 +70,12 @@ bool StartBattle(std::int32_t chapter, std::int32_t level, bool isContinue);
 // The lobby's tab "Btn" + n in "Bottom" of the lobby root; none when the lobby or the tab is
 // not there.
 engine::ui::Button* LobbyTab(int tabNumber);
+// The lobby's page view "PageView" of the lobby root; none when the lobby is not there.
+engine::ui::List* PageView();
+
+// Some unreceived quest's progress reaches the target of its level (its `quest` row's
+// `contition` entry at `lv`). A quest without a row, or at a level past its row's targets,
+// does not count (logged).
+bool AnyQuestComplete(const google::protobuf::RepeatedPtrField<Msg::QuestInfo>& quests);
 
 }  // namespace XGame::lobby

@@ -9,9 +9,14 @@
 //   data.target = tab;
 //   UIHelper::ShowWindow<MainGuideWindow>(data);
 //
-// What is built so far is the window's frame: its children bound, the hand and the bubble
-// hidden, the bubble's text, style and the hole's visibility taken from the data. Placing the
-// hole, the hand and the bubble over the target builds on it. Main thread only.
+// Showing: with a target, the hole (the graph "Mask"."n2", centred on its position) is centred
+// on the target in root coordinates and sized to the target plus 20 each way; with `anim` it
+// first covers the root and shrinks onto that size in kHoleSeconds under the input lock. Then
+// the text: the lock released, the hand over the hole (unless `showHand` is false), the bubble
+// above the hole when the hole lies in the lower half of the root, else below it (60 units
+// clear), or at half the content height without a hole; the voice clip played. Hiding kills a
+// running hole tween and releases the lock it took, so the UI never stays dead. Main thread
+// only.
 
 #include <memory>
 #include <string>
@@ -44,6 +49,10 @@ struct MainGuideWindowData {
 
 class MainGuideWindow : public WindowBase {
  public:
+  static constexpr float kHoleMargin = 20.0f;
+  static constexpr float kHoleSeconds = 0.6f;
+  static constexpr float kBubbleGap = 60.0f;
+
   engine::ui::Ptr<engine::ui::Component> mHand;
   engine::ui::Ptr<engine::ui::Component> mTextWindow;
   engine::ui::Ptr<engine::ui::TextField> mText;
@@ -62,6 +71,10 @@ class MainGuideWindow : public WindowBase {
   void OnHide() override;
   void DoShowAnimation() override;
   void DoHideAnimation() override;
+
+ private:
+  // Step 4 of showing: the lock released, the hand, the bubble and the voice.
+  void ShowText();
 };
 
 }  // namespace XGame

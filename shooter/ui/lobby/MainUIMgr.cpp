@@ -26,6 +26,7 @@
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/lobby/LobbyData.h"
+#include "shooter/ui/lobby/NewLeaderGuideMgr.h"
 #include "shooter/ui/lobby/TopUIControl.h"
 
 namespace XGame {
@@ -85,6 +86,7 @@ std::optional<int> MainUIMgr::NearestPage(float p, int n) {
 }
 
 void MainUIMgr::Start() {
+  NewLeaderGuideMgr::NeedLeaderGuideId = -1;
   ModelHelper::NeedChickenWeekGuide = true;
   ModelHelper::NeedTalentWeekGuide = true;
   ModelHelper::NeedEquipmentGuide = true;

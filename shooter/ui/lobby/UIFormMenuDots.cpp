@@ -41,25 +41,11 @@ constexpr const char* kColorEnd = "[/color]";
 
 void Report(int sysId) { (void)engine::StartRoutine(UIHelper::UnlockSystem(sysId)); }
 
-// A quest whose progress reaches the target of its level, or an open final reward, can be
-// claimed. A level past its row's `contition` list is not claimable (logged).
+// An open final reward, or a quest whose progress reaches the target of its level, can be
+// claimed.
 template <class Info>
 bool Claimable(const Info& info, int needScore) {
-  if (!info.hasreceived() && info.score() >= needScore) return true;
-  const auto quests = TableOf<Config::quest>();
-  if (!quests) return false;
-  for (const Msg::QuestInfo& q : info.questinfos()) {
-    if (q.hasreceived()) continue;
-    const auto row = CfgMgr::GetRecordById(quests, q.cfgid());
-    if (!row) continue;
-    if (q.lv() < 0 || q.lv() >= row->contition_size()) {
-      engine::Log::Warning(engine::text::Format("quest {0} at level {1} lies past its {2} targets", q.cfgid(), q.lv(),
-                                                row->contition_size()));
-      continue;
-    }
-    if (q.progress() >= row->contition(q.lv())) return true;
-  }
-  return false;
+  return (!info.hasreceived() && info.score() >= needScore) || AnyQuestComplete(info.questinfos());
 }
 
 std::shared_ptr<const Config::quest_final_reward::Record> FinalReward(bool isNew) {

@@ -12,7 +12,7 @@
 // (DropLink<R>()) and the requests received (Sent<R>()); the kit's clock (Clock(+s)); the
 // player (Player(): currencies, keys, times as offsets from the clock, roster, quest, pass,
 // job and activity records); the platform store behind XSdkMgr (Store(): prices after k
-// polls, purchases completed or not); recorders of bus events, sounds and
+// polls, purchases completed or not); recorders of bus events, sounds, voices and
 // UiNeighbours calls (host methods and live-room requests with their JSON and scripted
 // answers or error codes, scene loads with their mode, held on request, windows and pages of
 // other screens with their data); those windows stay open as stand-ins until the test closes
@@ -91,6 +91,7 @@ class ScreenTest : public SessionTest {
   }
   void TearDown() override {
     XSdkMgr::SetStore(nullptr);
+    SoundHelper::onPlayVoice = nullptr;
     store_.reset();
     busRecorders_.clear();
     WindowMgr::ResetForTesting();
@@ -363,6 +364,8 @@ class ScreenTest : public SessionTest {
   std::vector<OpenPackWindowData> packWindows;
   std::vector<std::string> toasts;
   std::vector<std::string> sounds;
+  // The voice clips played, by name.
+  std::vector<std::string> voices;
   // Scene-manager loads ("SceneMgr.AsyncLoadScene <path> <mode>") end at once, or, while
   // holdSceneLoads is set, when the test runs their entry of heldSceneLoads.
   bool holdSceneLoads = false;
@@ -434,6 +437,7 @@ class ScreenTest : public SessionTest {
       std::string call = "window " + window;
       if (const bool* flag = std::any_cast<bool>(&data)) call += *flag ? " true" : " false";
       if (const int* number = std::any_cast<int>(&data)) call += " " + std::to_string(*number);
+      if (const std::int64_t* id = std::any_cast<std::int64_t>(&data)) call += " " + std::to_string(*id);
       calls.push_back(call);
       openWindows.push_back({window, std::move(data)});
     });
@@ -451,6 +455,7 @@ class ScreenTest : public SessionTest {
     });
     UiNeighbours::openAdVipWindow.Bind([this] { calls.push_back("AdVipWindow"); });
     SoundHelper::onPlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
+    SoundHelper::onPlayVoice = [this](std::string_view name) { voices.emplace_back(name); };
   }
 
   template <class A>

@@ -303,7 +303,10 @@ TEST_F(LobbyDialogsTest, TheFailTipsListWhatCanImproveAndFirstPointTheGuideAtTha
   EXPECT_TRUE(GameData::HasGuideFailTips());
   EXPECT_EQ(engine::Prefs::GetInt("guide_fail"), 1);
   EXPECT_EQ(events, std::vector<std::string>{"guide"});  // the overlay, and no step of the queue yet
-  // The guided tab takes the tap through the overlay: the queue goes on, once.
+  // Once the hole has shrunk onto it, the guided tab takes the tap through the overlay: the
+  // queue goes on, once.
+  RealSeconds(MainGuideWindow::kHoleSeconds);
+  ASSERT_TRUE(root()->touchable());
   ASSERT_TRUE(Tap(lobby->bottom(), "Btn5"));
   EXPECT_FALSE(guide->isShowing());
   EXPECT_EQ(events, (std::vector<std::string>{"guide", "guide", "next"}));

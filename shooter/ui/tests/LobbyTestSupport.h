@@ -4,6 +4,11 @@
 // pass at 3, 18 captains at 3; the menu page's others out of reach), six chapters, a player at
 // chapter 1 with full energy and the guide done, no notice due this run, and recording
 // stand-ins for the pages of other screens. The lobby stands in the scene "main".
+// GuidePages() gives those stand-ins the controls the guides point at (the shop's shipped
+// outline; a chick page with "List" rows holding "n27", "UnLockBtn" and "LvUpBtn"; a captain
+// page with "main"."List1" and "main"."ChangeBtn"; a talent page with controller "state" and
+// "Btn" with controller "dot") and adds the working and activity pages on request; a page
+// sends the guides its NetMsgEvent on cue (Signal).
 
 #include <string>
 #include <vector>
@@ -11,12 +16,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/List.h"
+#include "engine/ui/Package.h"
+#include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/ServerTime.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/ui/lobby/GuideMgr.h"
 #include "shooter/ui/lobby/MainUIMgr.h"
+#include "shooter/ui/lobby/NewLeaderGuideMgr.h"
 #include "shooter/ui/lobby/TopUIControl.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
@@ -28,6 +36,22 @@ class LobbyRecordingPage : public UIFormBase {
   std::vector<std::string>* log = nullptr;
   std::string name;
 
+  // The page's signal to the guides, with its control at the dotted path (none when empty).
+  void Signal(int state, const std::string& path = {}) const {
+    NetMsgEvent e;
+    e.state = state;
+    if (!path.empty() && mCom) e.target = mCom->GetChildByPath(path);
+    EXPECT_TRUE(path.empty() || e.target) << "no " << path;
+    MainContainer::Instance().Bus().Publish(e);
+  }
+  // The first item of the list at the path, or its child at `child`.
+  ui::NodePtr FirstItem(const std::string& list, const std::string& child = {}) const {
+    const auto l = mCom ? mCom->GetChildByPath<ui::List>(list) : nullptr;
+    const auto item = l && l->numChildren() > 0 ? std::dynamic_pointer_cast<ui::Component>(l->GetChildAt(0)) : nullptr;
+    if (!item || child.empty()) return item;
+    return item->GetChild(child);
+  }
+
  protected:
   void OnShow() override { log->push_back("show " + name); }
   void OnHide() override { log->push_back("hide " + name); }
@@ -36,6 +60,41 @@ class LobbyShopPage : public LobbyRecordingPage {};
 class LobbyChickPage : public LobbyRecordingPage {};
 class LobbyCaptainPage : public LobbyRecordingPage {};
 class LobbyTalentPage : public LobbyRecordingPage {};
+class LobbyWorkingPage : public LobbyRecordingPage {};
+class LobbyActivePage : public LobbyRecordingPage {};
+
+// The stand-in components of the pages the guides point into.
+inline constexpr const char* kGuideStandIns = R"({"package": "GuideStandIns",
+ "components": [
+  {"name": "ChooseChickenUI", "size": [750, 1104],
+   "children": [
+     {"name": "List", "kind": "list", "item": "ChickRow", "rect": [0, 100, 750, 600]},
+     {"name": "UnLockBtn", "kind": "button", "item": "StandInBtn", "rect": [100, 900, 200, 80]},
+     {"name": "LvUpBtn", "kind": "button", "item": "StandInBtn", "rect": [450, 900, 200, 80]}]},
+  {"name": "ChickRow", "size": [750, 200], "children": [{"name": "n27", "kind": "graph", "rect": [20, 20, 160, 160]}]},
+  {"name": "StandInBtn", "kind": "button", "size": [200, 80]},
+  {"name": "ChooseCaptainUI", "size": [750, 1104],
+   "children": [{"name": "main", "kind": "component", "item": "CaptainMain", "rect": [0, 0, 750, 1104]}]},
+  {"name": "CaptainMain", "size": [750, 1104],
+   "children": [
+     {"name": "List1", "kind": "list", "item": "EquipmentSlot", "rect": [50, 600, 650, 200]},
+     {"name": "ChangeBtn", "kind": "button", "item": "StandInBtn", "rect": [500, 100, 200, 80]}]},
+  {"name": "EquipmentSlot", "size": [150, 150],
+   "children": [{"name": "n0", "kind": "graph", "rect": [10, 10, 130, 130]}]},
+  {"name": "TalentUI", "size": [750, 1104], "controllers": {"state": 2},
+   "children": [{"name": "Btn", "kind": "button", "item": "TalentBtn", "rect": [275, 800, 200, 80]}]},
+  {"name": "TalentBtn", "kind": "button", "size": [200, 80], "controllers": {"dot": 2}},
+  {"name": "WorkingUI", "size": [750, 1104],
+   "children": [{"name": "List", "kind": "list", "item": "WorkingItem", "rect": [0, 100, 750, 800]}]},
+  {"name": "WorkingItem", "size": [750, 200],
+   "children": [
+     {"name": "n7", "kind": "graph", "rect": [20, 150, 500, 20]},
+     {"name": "BeginBtn", "kind": "button", "item": "StandInBtn", "rect": [530, 20, 200, 80]},
+     {"name": "ReceiveBtn", "kind": "button", "item": "StandInBtn", "rect": [530, 110, 200, 80]}]},
+  {"name": "ActiveUI", "size": [750, 1104],
+   "children": [{"name": "List", "kind": "list", "item": "ActiveItem", "rect": [0, 100, 750, 800]}]},
+  {"name": "ActiveItem", "size": [750, 200],
+   "children": [{"name": "Btn", "kind": "button", "item": "StandInBtn", "rect": [530, 60, 200, 80]}]}]})";
 
 class LobbyFixture : public ScreenTest {
  protected:
@@ -77,24 +136,59 @@ class LobbyFixture : public ScreenTest {
     ModelHelper::NeedCheckShowNotice = false;
     user->guideIndex = 100;
     GuideMgr::ResetForTesting();
+    NewLeaderGuideMgr::ResetForTesting();
     UiNeighbours::createLobbyPage.Bind([this](int position, ui::Component* item) -> UIFormBase* {
       if (refuse == position) return nullptr;
       LobbyRecordingPage* page = nullptr;
       auto& mgr = UIFormMgr::Instance();
+      const auto made = [&](const char* standIn) -> std::pair<std::string, std::string> {
+        if (!guidePages) return {"Menu", "MenuUI"};
+        return {position == 0 ? "Shop" : "GuideStandIns", standIn};
+      };
       switch (position) {
-        case 0: page = mgr.AddUIForm<LobbyShopPage>("Menu", "MenuUI", item, false); break;
-        case 1: page = mgr.AddUIForm<LobbyChickPage>("Menu", "MenuUI", item, false); break;
-        case 3: page = mgr.AddUIForm<LobbyCaptainPage>("Menu", "MenuUI", item, false); break;
-        default: page = mgr.AddUIForm<LobbyTalentPage>("Menu", "MenuUI", item, false); break;
+        case 0: {
+          const auto [package, component] = made("ShopUI");
+          page = mgr.AddUIForm<LobbyShopPage>(package, component, item, false);
+          break;
+        }
+        case 1: {
+          const auto [package, component] = made("ChooseChickenUI");
+          page = mgr.AddUIForm<LobbyChickPage>(package, component, item, false);
+          break;
+        }
+        case 3: {
+          const auto [package, component] = made("ChooseCaptainUI");
+          page = mgr.AddUIForm<LobbyCaptainPage>(package, component, item, false);
+          break;
+        }
+        default: {
+          const auto [package, component] = made("TalentUI");
+          page = mgr.AddUIForm<LobbyTalentPage>(package, component, item, false);
+          break;
+        }
       }
       page->log = &pages;
       page->name = std::to_string(position);
+      if (guidePages) {
+        FillList(page, "List", chickRows);
+        FillList(page, "main.List1", 1);
+      }
       return page;
+    });
+    UiNeighbours::pageComponent.Bind([](const std::string& name) -> ui::Component* {
+      const auto& mgr = UIFormMgr::Instance();
+      const UIFormBase* page = nullptr;
+      if (name == "UIFormShop") page = mgr.GetUIForm<LobbyShopPage>();
+      if (name == "UIFormChooseChicken") page = mgr.GetUIForm<LobbyChickPage>();
+      if (name == "UIFormChooseCaptain") page = mgr.GetUIForm<LobbyCaptainPage>();
+      if (name == "UIFormTalent") page = mgr.GetUIForm<LobbyTalentPage>();
+      return page ? page->com() : nullptr;
     });
   }
   void TearDown() override {
     DropLobbies();
     GuideMgr::ResetForTesting();
+    NewLeaderGuideMgr::ResetForTesting();
     ModelHelper::ResetForTesting();
     GameData::IsIosAudit() = false;
     ScreenTest::TearDown();
@@ -139,6 +233,53 @@ class LobbyFixture : public ScreenTest {
   }
 
   Moment Now() const { return std::chrono::time_point_cast<std::chrono::milliseconds>(now); }
+
+  // --- The guides' pages
+  // The lobby's pages of other screens made from now on carry the guides' controls; the
+  // working and activity pages are there once opened.
+  void GuidePages() {
+    guidePages = true;
+    Package("Shop");
+    if (!ui::Package::GetByName("GuideStandIns")) {
+      ASSERT_NE(ui::Package::Add(PackageOutline::Read(kGuideStandIns)), nullptr);
+    }
+    UiNeighbours::workingBtn.Bind([](bool begin) {
+      const auto* page = UIFormMgr::Instance().GetUIForm<LobbyWorkingPage>();
+      return page ? page->FirstItem("List", begin ? "BeginBtn" : "ReceiveBtn") : nullptr;
+    });
+    UiNeighbours::workingProgress.Bind([] {
+      const auto* page = UIFormMgr::Instance().GetUIForm<LobbyWorkingPage>();
+      return page ? page->FirstItem("List", "n7") : nullptr;
+    });
+    UiNeighbours::activeStartBtn.Bind([] {
+      const auto* page = UIFormMgr::Instance().GetUIForm<LobbyActivePage>();
+      return page ? page->FirstItem("List", "Btn") : nullptr;
+    });
+  }
+  template <class P>
+  P* Form() {
+    return UIFormMgr::Instance().GetUIForm<P>();
+  }
+  // The working or activity page on the root, with one item.
+  template <class P>
+  P* OpenFullPage(const char* component) {
+    P* page = UIFormMgr::Instance().AddUIForm<P>("GuideStandIns", component, root(), false);
+    page->log = &pages;
+    page->name = component;
+    FillList(page, "List", 1);
+    page->DoShow();
+    return page;
+  }
+  // `rows` items in the page's list at the path (a vertical scroll view); nothing without it.
+  static void FillList(LobbyRecordingPage* page, const std::string& path, int rows) {
+    const auto list = page->com() ? page->com()->GetChildByPath<ui::List>(path) : nullptr;
+    if (!list) return;
+    if (!list->scrollPane()) list->SetupScroll(ui::ScrollType::Vertical);
+    for (int i = 0; i < rows; ++i) list->AddItemFromPool();
+  }
+  bool guidePages = false;
+  // Rows of the stand-in chick list (chick ids 1 to n).
+  int chickRows = 6;
 
   UserDataModel* user = nullptr;
   int refuse = -1;

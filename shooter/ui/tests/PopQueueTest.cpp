@@ -25,6 +25,8 @@ class PopQueueTest : public LobbyFixture {
     Systems({{1, 2}, {2, 6}, {3, 4}, {6, 0}, {8, 3}, {13, 0}, {17, 0}, {18, 3}});
     user->hasUnlockSys = {1, 2, 3, 18};
     Rows<Config::quest_final_reward>({"id: 1 need_score: 100 main_title: \"q\"", "id: 2 need_score: 50 main_title: \"q\""});
+    // The forced guide's step texts, for the runs that start it.
+    for (int i = 1; i <= 34; ++i) baseTexts.emplace_back("guide_tips" + std::to_string(i), "Step");
     MoreTexts({{"q", "Quests"}, {"ad_active_title1", "Watch"}, {"fail_tips_title1", "Chicks"},
                {"fail_tips_title2", "Talents"}, {"tip_a", "Run!"}});
     Rows<Config::settings>({"id: 1 loading_tips: \"tip_a\""});  // the scene-change mask's tip
@@ -345,13 +347,14 @@ TEST_F(PopQueueTest, TheGuideStartsByItsProgressAndTheOpenSystemsAndTheFailTipsB
     int level;
     bool audit;
     bool starts;
+    int resumed;  // the step the guide resumes after (the start of g's segment)
   };
-  for (const Case& c : {Case{34, &all, 6, false, false}, Case{40, &all, 6, false, false},  // past its steps
-                        Case{0, &none, 1, true, false},                                    // review mode
-                        Case{0, &none, 1, false, true}, Case{8, &none, 1, false, true},
-                        Case{9, &none, 1, false, false}, Case{20, &onlyTalents, 4, false, true},
-                        Case{20, &shopAndCaptains, 2, false, false}, Case{23, &onlyTalents, 4, false, false},
-                        Case{10, &onlyActivities, 4, false, true}, Case{33, &all, 6, false, true}}) {
+  for (const Case& c : {Case{34, &all, 6, false, false, -1}, Case{40, &all, 6, false, false, -1},  // past its steps
+                        Case{0, &none, 1, true, false, -1},                                        // review mode
+                        Case{0, &none, 1, false, true, 1}, Case{8, &none, 1, false, true, 2},
+                        Case{9, &none, 1, false, false, -1}, Case{20, &onlyTalents, 4, false, true, 18},
+                        Case{20, &shopAndCaptains, 2, false, false, -1}, Case{23, &onlyTalents, 4, false, false, -1},
+                        Case{10, &onlyActivities, 4, false, true, 9}, Case{33, &all, 6, false, true, 32}}) {
     SCOPED_TRACE(std::to_string(c.g) + " at " + std::to_string(c.level));
     Map systems = *c.systems;
     systems.try_emplace(1, 0);
@@ -359,11 +362,12 @@ TEST_F(PopQueueTest, TheGuideStartsByItsProgressAndTheOpenSystemsAndTheFailTipsB
     user->guideIndex = c.g;
     user->curLevelIndex = c.level;
     GameData::IsIosAudit() = c.audit;
+    GuideMgr::ResetForTesting();
     GuideMgr::mCurIndex = -1;
     MainUIMgr* lobby = Enter();
     const Pop at = Rest(lobby);
     EXPECT_EQ(at == Pop::CheckGuide, c.starts);
-    EXPECT_EQ(GuideMgr::mCurIndex, c.starts ? c.g : -1);
+    EXPECT_EQ(GuideMgr::mCurIndex, c.resumed);
   }
   GameData::IsIosAudit() = false;
   user->guideIndex = 100;
