@@ -32,6 +32,8 @@
 #include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
+#include "shooter/ui/progression/pack/CardInfoPanel.h"
+#include "shooter/ui/progression/pack/OpenPackWindow.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
 #include "shooter/ui/progression/shop/UIFormShop.h"
 
@@ -289,6 +291,9 @@ void InstallUiHooks() {
   // The battle-pass level widget of the menu page's battle-pass button.
   engine::ui::ObjectFactory::SetExtension<BpLvCom>("ui://Menu/BpLvCom");
   BindShopItems();
+  // The pack-opening window, with its information panel bound by class.
+  engine::ui::ObjectFactory::SetExtension<CardInfoPanel>("ui://Shop/CardInfoPanel");
+  UiNeighbours::openPackWindow.Bind([](const OpenPackWindowData& data) { OpenPackWindow::Open(data); });
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
