@@ -2,7 +2,8 @@
 // The screen test kit's look at a 3D model shown inside a UI graph (test-only): the object
 // that the graph's holder wraps, the built-in template it was made from, its local placement
 // and active flag, its animation machine's parameters, set triggers and speed, and the main
-// textures of its first renderer's materials by slot.
+// textures of its first renderer's materials by slot; ModelOf gives the same of a model that
+// no graph holds.
 //
 //   const ModelView card = ModelIn(graph);
 //   EXPECT_EQ(card.templatePath, "3DModels/Card");
@@ -52,7 +53,6 @@ struct ModelView {
   }
 };
 
-// The same of a model that no graph holds.
 inline ModelView ModelOf(engine::GameObject* object) {
   ModelView view;
   if (!object) return view;

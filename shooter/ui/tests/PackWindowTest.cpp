@@ -272,6 +272,11 @@ TEST_F(PackWindowTest, EachCardEntersAfterTheIntroAndATapSpeedsItUpOnceUntilTheN
   ASSERT_TRUE(Tap(w->contentPane()));
   EXPECT_EQ(w->mCardAnim->timeScale(), 4.5f);
   EXPECT_EQ(w->mCurIndex, 0u);
+  // Sped up, the card is revealed while "t1" still plays; a tap then waits for it too.
+  ASSERT_TRUE(Until([&] { return !w->mCardAnimPlaying; }));
+  ASSERT_TRUE(StageAnim(w, "t1")->playing());
+  ASSERT_TRUE(Tap(w->contentPane()));
+  EXPECT_EQ(w->mCurIndex, 0u);
 
   // At its end the panel shows the card.
   ASSERT_TRUE(UntilRevealed(w));
