@@ -432,41 +432,47 @@ TEST_F(PackWindowTest, ThePanelShowsNameAmountCardAndTheProgressCountingUpToWhat
 }
 
 TEST_F(PackWindowTest, OverviewCardsShowEachKindAndTheLastOpeningsCardsGoAtTheNext) {
-  OpenPackWindow* w = Open(0, 0, {Chick("cfgId: 3 piceCnt: 6")});
-  auto chick = w->mRewardItems.at(0);
-  EXPECT_EQ(Page(chick.get(), "", "type"), 0);
-  EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(chick.get(), "Icon"))->url(), "ui://Common/chicken3_1");
-  EXPECT_EQ(Text(chick.get(), "n3"), "x6");
-  EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(chick.get(), "Bg"))->url(), "ui://Common/card_bg2");
-  EXPECT_EQ(Child(chick.get(), "n8")->color(), Rgb(40, 50, 60));
-  EXPECT_FALSE(Child(chick.get(), "n7")->visible());
-  w->Hide();
-
-  w = Open(4, 1, {Skin("cfgId: 11 token: 3")});
-  EXPECT_TRUE(chick->isDisposed());
-  EXPECT_EQ(w->mCardsPanel->numChildren(), 2);  // the title and the one card
-  auto skin = w->mRewardItems.at(0);
-  EXPECT_EQ(Page(skin.get(), "", "type"), 1);
-  EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(skin.get(), "Icon"))->url(), "ui://Common/chicken3_2");
-  EXPECT_EQ(Text(skin.get(), "n3"), "x3");
-  EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(skin.get(), "Bg"))->url(), "");  // as designed
-  EXPECT_EQ(Child(skin.get(), "n8")->color(), Rgb(10, 20, 30));
-  EXPECT_FALSE(Child(skin.get(), "n7")->visible());
-  w->Hide();
-
-  w = Open(3, 2, {Piece("id: 9001 cfgId: 101 quality: 7"), Piece("id: 9002 cfgId: 102 quality: 3")});
-  auto top = w->mRewardItems.at(0);
-  auto plain = w->mRewardItems.at(1);
-  EXPECT_EQ(Page(top.get(), "", "type"), 2);
-  EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(top.get(), "EquipmentIcon"))->url(), "ui://Common/equipment_icon101");
-  EXPECT_EQ(Text(top.get(), "n3"), "");
-  EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(top.get(), "Bg"))->url(), "ui://Common/card_bg5");
-  EXPECT_EQ(Child(top.get(), "n8")->color(), Rgb(255, 61, 61));
-  EXPECT_TRUE(Child(top.get(), "n7")->visible());
-  EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(top.get(), "n7"))->url(), "ui://Common/equipment_q_icon4");
-  EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(plain.get(), "Bg"))->url(), "ui://Common/card_bg2");
-  EXPECT_EQ(Child(plain.get(), "n8")->color(), Rgb(40, 50, 60));
-  EXPECT_FALSE(Child(plain.get(), "n7")->visible());
+  struct Case {
+    const char* name;
+    int q, type;
+    PackReward reward;
+    const char* picture;  // the loader of the kind
+    std::string url, amount, bg;
+    ui::Color border;
+    std::string star;  // "" hidden
+  };
+  const std::vector<Case> cases = {
+      {"chick", 0, 0, Chick("cfgId: 3 piceCnt: 6"), "Icon", "ui://Common/chicken3_1", "x6", "ui://Common/card_bg2",
+       Rgb(40, 50, 60), ""},
+      {"skin", 4, 1, Skin("cfgId: 11 token: 3"), "Icon", "ui://Common/chicken3_2", "x3", "" /* as designed */,
+       Rgb(10, 20, 30), ""},
+      {"top equipment", 3, 2, Piece("id: 9001 cfgId: 101 quality: 7"), "EquipmentIcon", "ui://Common/equipment_icon101",
+       "", "ui://Common/card_bg5", Rgb(255, 61, 61), "ui://Common/equipment_q_icon4"},
+      {"plain equipment", 2, 2, Piece("id: 9002 cfgId: 102 quality: 3"), "EquipmentIcon",
+       "ui://Common/equipment_icon102", "", "ui://Common/card_bg2", Rgb(40, 50, 60), ""},
+  };
+  std::shared_ptr<ui::Component> before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPackWindow* w = Open(c.q, c.type, {c.reward});
+    if (before) {
+      EXPECT_TRUE(before->isDisposed());
+    }
+    EXPECT_EQ(w->mCardsPanel->numChildren(), 2);  // the title and the one card
+    ui::Component* card = w->mRewardItems.at(0).get();
+    EXPECT_EQ(Page(card, "", "type"), c.type);
+    EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(card, c.picture))->url(), c.url);
+    EXPECT_EQ(Text(card, "n3"), c.amount);
+    EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(card, "Bg"))->url(), c.bg);
+    EXPECT_EQ(Child(card, "n8")->color(), c.border);
+    EXPECT_EQ(Child(card, "n7")->visible(), !c.star.empty());
+    if (!c.star.empty()) {
+      EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(card, "n7"))->url(), c.star);
+    }
+    before = w->mRewardItems.at(0);
+    w->Hide();
+    EXPECT_EQ(before->parent(), w->mCardsPanel.get());  // kept while hidden
+  }
 }
 
 TEST_F(PackWindowTest, ShowingHidesTheLobbyAndTakesStageTapsAndHidingStopsTheRevealsAndTellsTheGuideAndRoster) {
