@@ -566,6 +566,21 @@ TEST_F(PackWindowTest, BadOpeningsAreLoggedOnceAndTheWindowStillClosesAndTellsTh
   EXPECT_EQ(ModelIn(Holder(w)).mainTextures[2], "3DModels/card_res/equipment101");
 }
 
+TEST_F(PackWindowTest, TheScreensStartUpOpensThisWindowThroughThePackWindowHook) {
+  UiNeighbours::UnbindAll();
+  InstallUiHooks();
+  OpenPackWindowData data;
+  data.q = 5;
+  data.type = 2;
+  data.Rewards = Pieces(10);
+  UiNeighbours::openPackWindow(data);
+  ASSERT_TRUE(Showing<OpenPackWindow>());
+  OpenPackWindow* w = WindowMgr::Instance().GetWindow<OpenPackWindow>();
+  EXPECT_EQ(w->mRewards.size(), 10u);
+  EXPECT_EQ(Text(w->contentPane(), "n3.n0"), "New pieces");  // the ten-equipment offer
+  EXPECT_TRUE(dynamic_cast<CardInfoPanel*>(w->contentPane()->GetChild("n0").get()));
+}
+
 TEST_F(PackWindowTest, ASeniorEquipmentKeyOpeningInTheShopOpensTheWindowAndClosingItRedrawsTheShop) {
   Rows<Config::lua>({"id: 1 res_pack_price: 30 equipment_pack_price: 40 skin_pack_price: 50"});
   Rows<Config::unlock_sys>({"id: 18 unlock_condition: 0"});
