@@ -68,9 +68,10 @@ TEST_F(BuiltinResourcesTest, AnInstanceKnowsItsTemplateWhileItLives) {
   EXPECT_EQ(BuiltinResources::TemplateOf(other), std::nullopt);
   EXPECT_EQ(BuiltinResources::TemplateOf(nullptr), std::nullopt);
   World::DestroyImmediate(wing);
+  // Asked before anything is made: a later object may be given the destroyed one's address.
+  EXPECT_EQ(BuiltinResources::TemplateOf(wing), std::nullopt);
   auto* next = BuiltinResources::Instantiate("Models/wing");
   EXPECT_EQ(BuiltinResources::TemplateOf(next), "Models/wing");
-  EXPECT_EQ(BuiltinResources::TemplateOf(wing), std::nullopt);
 }
 
 TEST_F(BuiltinResourcesTest, TexturesByPathAndAPictureWithoutTheTextureKindIsLeftOut) {
