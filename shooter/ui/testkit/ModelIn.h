@@ -9,7 +9,7 @@
 //   EXPECT_EQ(card.templatePath, "3DModels/Card");
 //   EXPECT_TRUE(card.Turned({0, 180, 0}));
 //   EXPECT_EQ(card.speed, 1.5f);
-//   EXPECT_EQ(card.mainTextures[2], "3DModels/card_res/chicken3_1");
+//   EXPECT_EQ(card.mainTextures.at(2), "3DModels/card_res/chicken3_1");
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

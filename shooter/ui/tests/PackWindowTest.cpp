@@ -189,6 +189,7 @@ TEST_F(PackWindowTest, TheCardModelIsMadeOncePerWindowObjectAndShownInTheCardHol
   EXPECT_EQ(w->mCardUI.get(), card.object->GetComponent<CardUIMgr>());
   // The picture and background are the card mesh's own materials 2 and 1.
   auto* mesh = card.object->transform().Find("card")->gameObject()->GetComponent<engine::MeshModel>();
+  ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(w->mCardUI->Icon(), &mesh->MaterialAt(2));
   EXPECT_EQ(w->mCardUI->Bg(), &mesh->MaterialAt(1));
   EXPECT_TRUE(mesh->sharedMaterial(2)->mainTexture().empty());
@@ -200,7 +201,7 @@ TEST_F(PackWindowTest, TheCardModelIsMadeOncePerWindowObjectAndShownInTheCardHol
   w = Open(0, 0, {Chick("cfgId: 4 piceCnt: 1")});
   EXPECT_EQ(ModelIn(Holder(w)).object, card.object);
   EXPECT_EQ(Holder(w)->nativeObject(), holder);
-  EXPECT_EQ(ModelIn(Holder(w)).mainTextures[2], "3DModels/card_res/chicken4_1");
+  EXPECT_EQ(ModelIn(Holder(w)).mainTextures.at(2), "3DModels/card_res/chicken4_1");
   const engine::Ref<engine::GameObject> old = card.object;
   WindowMgr::Instance().ClearAll();
   Frame();
@@ -240,8 +241,8 @@ TEST_F(PackWindowTest, TheCardShowsTheRewardsPictureOnMaterialTwoAndItsBackgroun
   // A picture that is not there leaves the one before.
   card->Init(101, 2, 7);
   card->Init(999, 2, 1);
-  EXPECT_EQ(ModelOf(model).mainTextures[2], res + "equipment101");
-  EXPECT_EQ(ModelOf(model).mainTextures[1], res + "card_bg1");
+  EXPECT_EQ(ModelOf(model).mainTextures.at(2), res + "equipment101");
+  EXPECT_EQ(ModelOf(model).mainTextures.at(1), res + "card_bg1");
   EXPECT_EQ(log.CountContaining("CardUIMgr: no sprite 3DModels/card_res/equipment999"), 1u);
 }
 
@@ -293,7 +294,7 @@ TEST_F(PackWindowTest, EachCardEntersAfterTheIntroAndATapSpeedsItUpOnceUntilTheN
   EXPECT_EQ(w->mCardAnim->timeScale(), 1.5f);
   EXPECT_TRUE(card.active);
   EXPECT_EQ(card.animator->GetCurrentStateInfo(0).normalizedTime, 0);
-  EXPECT_EQ(card.mainTextures[2], "3DModels/card_res/chicken4_1");
+  EXPECT_EQ(card.mainTextures.at(2), "3DModels/card_res/chicken4_1");
   EXPECT_TRUE(w->mCardAnimPlaying);
   ASSERT_TRUE(Until([&] { return w->mCardAnim->playing(); }));
   EXPECT_TRUE(w->mInfoPanel->visible());
@@ -549,21 +550,21 @@ TEST_F(PackWindowTest, BadOpeningsAreLoggedOnceAndTheWindowStillClosesAndTellsTh
   // one before.
   OpenPackWindow* w = Open(0, 0, {Chick("cfgId: 9 piceCnt: 2")});
   ASSERT_TRUE(UntilRevealed(w));
-  EXPECT_EQ(ModelIn(Holder(w)).mainTextures[1], "3DModels/card_res/card_bg1");
+  EXPECT_EQ(ModelIn(Holder(w)).mainTextures.at(1), "3DModels/card_res/card_bg1");
   EXPECT_EQ(w->mInfoPanel->mBg->url(), "ui://Common/card_bg1");
   EXPECT_FALSE(w->mInfoPanel->mProgress->visible());
   EXPECT_EQ(w->mInfoPanel->mAnim, nullptr);
   w->Hide();
   w = Open(4, 1, {Skin("cfgId: 12 token: 1")});
   ASSERT_TRUE(UntilRevealed(w));
-  EXPECT_EQ(ModelIn(Holder(w)).mainTextures[1], "3DModels/card_res/card_bg1");
+  EXPECT_EQ(ModelIn(Holder(w)).mainTextures.at(1), "3DModels/card_res/card_bg1");
   EXPECT_FALSE(w->mInfoPanel->mProgress->visible());
   w->Hide();
   w = Open(2, 2, {Piece("cfgId: 101 quality: 1"), Piece("cfgId: 999 quality: 1")});
   ASSERT_TRUE(UntilRevealed(w));
   ASSERT_TRUE(Tap(w->contentPane()));
   ASSERT_TRUE(UntilRevealed(w));
-  EXPECT_EQ(ModelIn(Holder(w)).mainTextures[2], "3DModels/card_res/equipment101");
+  EXPECT_EQ(ModelIn(Holder(w)).mainTextures.at(2), "3DModels/card_res/equipment101");
 }
 
 TEST_F(PackWindowTest, TheScreensStartUpOpensThisWindowThroughThePackWindowHook) {
