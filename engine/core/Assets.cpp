@@ -65,6 +65,14 @@ std::shared_ptr<const void> Assets::LoadErased(std::type_index type, bool asCons
   // The source may be replaced while it reads; keep this one alive meanwhile.
   std::shared_ptr<AssetSource> source = s().source;
   Bytes bytes = source->Read(key);
+  std::shared_ptr<const void> made = MakeErased(type, asConst, key, bytes);
+  s().shared[slot] = made;
+  return made;
+}
+
+std::shared_ptr<const void> Assets::MakeErased(std::type_index type, bool asConst, const std::string& key,
+                                               const Bytes& bytes) {
+  const Kind& kind = KindOf(type, asConst);
   std::shared_ptr<const void> made;
   try {
     made = kind.fromBytes(key, bytes);
@@ -72,7 +80,6 @@ std::shared_ptr<const void> Assets::LoadErased(std::type_index type, bool asCons
     throw std::runtime_error("the " + kind.name + " asset '" + key + "' is refused: " + e.what());
   }
   if (!made) throw std::runtime_error("the " + kind.name + " asset '" + key + "' made nothing");
-  s().shared[slot] = made;
   return made;
 }
 

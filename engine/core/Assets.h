@@ -89,6 +89,13 @@ class Assets {
     return Cast<T>(LoadErased(typeid(std::remove_const_t<T>), std::is_const_v<T>, key));
   }
 
+  // An asset of T's kind made from `bytes` (`key` for messages) for this caller alone: not
+  // shared, no source asked. Throws when no kind is registered for T or it refuses the bytes.
+  template <class T>
+  static std::shared_ptr<T> Make(const std::string& key, const Bytes& bytes) {
+    return Cast<T>(MakeErased(typeid(std::remove_const_t<T>), std::is_const_v<T>, key, bytes));
+  }
+
   // A template field's value: {"asset": key} loads the asset by key; any other object is
   // the asset's document written inline (made for this field alone). Throws like Load.
   template <class T>
@@ -116,6 +123,8 @@ class Assets {
   static void AddKind(std::type_index type, std::string name, bool constOnly, ErasedBytes fromBytes,
                       ErasedDocument fromDocument);
   static std::shared_ptr<const void> LoadErased(std::type_index type, bool asConst, const std::string& key);
+  static std::shared_ptr<const void> MakeErased(std::type_index type, bool asConst, const std::string& key,
+                                                const Bytes& bytes);
   static std::shared_ptr<const void> FromFieldErased(std::type_index type, bool asConst, const nlohmann::json& value);
 };
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <glm/vec4.hpp>
 #include <nlohmann/json_fwd.hpp>
@@ -64,6 +65,11 @@ class PropertySet {
   void SetTexture(std::string_view name, TextureBinding texture);
   void SetTexture(std::string_view name, std::shared_ptr<const Texture> texture);
   void SetTexture(std::string_view name, const RenderTexture* texture);
+
+  // The main texture: the texture property "_MainTex" that a shader draws its picture from.
+  static constexpr std::string_view kMainTexture = "_MainTex";
+  TextureBinding mainTexture() const { return GetTexture(kMainTexture); }
+  void SetMainTexture(TextureBinding texture) { SetTexture(kMainTexture, std::move(texture)); }
 
   glm::vec4 GetColor(std::string_view name) const;
   float GetFloat(std::string_view name) const;

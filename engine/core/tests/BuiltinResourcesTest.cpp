@@ -60,5 +60,33 @@ TEST_F(BuiltinResourcesTest, AFolderRegistersDocumentsAndTexts) {
   EXPECT_EQ(BuiltinResources::RegisterFolder(dir.string()), 0u);
 }
 
+TEST_F(BuiltinResourcesTest, AnInstanceKnowsItsTemplateWhileItLives) {
+  BuiltinResources::RegisterTemplate("Models/wing", {{"name", "wing"}});
+  auto* wing = BuiltinResources::Instantiate("Models/wing");
+  auto* other = GameObject::Create("wing(Clone)");
+  EXPECT_EQ(BuiltinResources::TemplateOf(wing), "Models/wing");
+  EXPECT_EQ(BuiltinResources::TemplateOf(other), std::nullopt);
+  EXPECT_EQ(BuiltinResources::TemplateOf(nullptr), std::nullopt);
+  World::DestroyImmediate(wing);
+  // Asked before anything is made: a later object may be given the destroyed one's address.
+  EXPECT_EQ(BuiltinResources::TemplateOf(wing), std::nullopt);
+  auto* next = BuiltinResources::Instantiate("Models/wing");
+  EXPECT_EQ(BuiltinResources::TemplateOf(next), "Models/wing");
+}
+
+TEST_F(BuiltinResourcesTest, TexturesByPathAndAPictureWithoutTheTextureKindIsLeftOut) {
+  auto bg = std::make_shared<const Texture>(Texture{"card_bg1", 4, 2, Bytes{1, 2, 3}});
+  BuiltinResources::RegisterTexture("3DModels/card_res/card_bg1", bg);
+  EXPECT_EQ(BuiltinResources::GetTexture("3DModels/card_res/card_bg1"), bg);
+  EXPECT_EQ(BuiltinResources::GetTexture("3DModels/card_res/card_bg2"), nullptr);
+  // The picture kind belongs to the render layer, which this program does not link.
+  EXPECT_FALSE(BuiltinResources::RegisterFile("3DModels/card_res/card_bg2.PNG", "\x89PNG"));
+  EXPECT_TRUE(log.Contains("BuiltinResources: 3DModels/card_res/card_bg2.PNG is left out"));
+  EXPECT_EQ(BuiltinResources::GetTexture("3DModels/card_res/card_bg2"), nullptr);
+  EXPECT_FALSE(BuiltinResources::Text("3DModels/card_res/card_bg2.PNG"));
+  BuiltinResources::Clear();
+  EXPECT_EQ(BuiltinResources::GetTexture("3DModels/card_res/card_bg1"), nullptr);
+}
+
 }  // namespace
 }  // namespace engine

@@ -248,4 +248,21 @@ TEST_F(ReferenceTest, AnAssetThatIsRefusedLeavesNothingUnderItsKey) {
   EXPECT_THROW(Assets::Load<const Rig>("x"), std::logic_error);  // no such kind
 }
 
+TEST_F(ReferenceTest, MakeBuildsAnUnsharedAssetOfTheKindFromBytesWithoutASource) {
+  Assets::SetSource(nullptr);
+  const auto a = Assets::Make<const Note>("built-in/a", Bytes{'h', 'i'});
+  const auto b = Assets::Make<const Note>("built-in/a", Bytes{'h', 'i'});
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->text, "hi");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Assets::SharedCount(), 0u);
+  try {
+    Assets::Make<const Note>("built-in/empty", Bytes{});
+    ADD_FAILURE() << "an empty note was made";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("built-in/empty"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(Assets::Make<const Rig>("x", Bytes{'x'}), std::logic_error);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/BuiltinResources.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/TestSupport.h"
 #include "engine/render/Image.h"
@@ -260,6 +261,28 @@ TEST(ImageTest, TextureAssetsKnowPngAndJpegSizes) {
   Texture other = TextureFromFile("notes.txt", Bytes{'h', 'i'});
   EXPECT_EQ(other.width, 0);
   EXPECT_EQ(other.data.size(), 2u);
+}
+
+TEST(ImageTest, BuiltInPicturesAreTexturesOfTheirHeadersSize) {
+  test::LogCapture log;
+  BuiltinResources::Clear();
+  const Bytes png = ReadFile(kFixtures / "palette2.png");
+  const Bytes jpeg = ReadFile(kFixtures / "progressive.jpg");
+  ASSERT_TRUE(BuiltinResources::RegisterFile("card_res/card_bg2.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size())));
+  ASSERT_TRUE(BuiltinResources::RegisterFile("card_res/photo.JPG", std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size())));
+  const auto bg = BuiltinResources::GetTexture("card_res/card_bg2");
+  ASSERT_NE(bg, nullptr);
+  EXPECT_EQ(bg->name, "card_res/card_bg2");
+  EXPECT_EQ(bg->width, 7);
+  EXPECT_EQ(bg->height, 3);
+  EXPECT_EQ(bg->data, png);
+  ASSERT_NE(BuiltinResources::GetTexture("card_res/photo"), nullptr);
+  EXPECT_EQ(BuiltinResources::GetTexture("card_res/photo")->width, 37);
+  // A picture whose header gives no size is refused and left out.
+  EXPECT_FALSE(BuiltinResources::RegisterFile("card_res/broken.png", "\x89PNG\r\n"));
+  EXPECT_TRUE(log.Contains("BuiltinResources: card_res/broken.png is not a picture whose size can be read"));
+  EXPECT_EQ(BuiltinResources::GetTexture("card_res/broken"), nullptr);
+  BuiltinResources::Clear();
 }
 
 TEST(ImageTest, DecodedPixelsAreReadableAndWritable) {

@@ -62,6 +62,18 @@ TEST_F(RenderableTest, MaterialAtGivesTheRenderableItsOwnCopy) {
   EXPECT_EQ(empty->sharedMaterial(0), nullptr);
 }
 
+TEST_F(RenderableTest, TheMainTextureIsTheMainTexPropertyOfOneSlotsOwnMaterial) {
+  auto* card = GameObject::Create("Card")->AddComponent<MeshModel>();
+  card->SetSharedMaterials({Tinted({1, 0, 0, 1}), Tinted({0, 1, 0, 1}), Tinted({0, 0, 1, 1})});
+  auto picture = std::make_shared<const Texture>(Texture{"chicken3_1", 2, 2, {}});
+  EXPECT_TRUE(card->MaterialAt(2).mainTexture().empty());
+  card->MaterialAt(2).SetMainTexture(TextureBinding{picture, nullptr, nullptr});
+  EXPECT_EQ(card->DrawnMaterial(2)->GetTexture("_MainTex").asset, picture);
+  EXPECT_EQ(card->DrawnMaterial(2)->mainTexture().asset, picture);
+  EXPECT_TRUE(card->sharedMaterial(2)->mainTexture().empty());
+  EXPECT_TRUE(card->DrawnMaterial(1)->mainTexture().empty());
+}
+
 TEST_F(RenderableTest, SetMaterialsGivesOneSlotPerMaterialAndUsesThemAsTheyAre) {
   auto body = Tinted({1, 0, 0, 1});
   auto hidden = Tinted({0, 0, 0, 0});

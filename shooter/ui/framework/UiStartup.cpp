@@ -36,6 +36,8 @@
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
 #include "shooter/ui/progression/battlepass/BpWindows.h"
+#include "shooter/ui/progression/pack/CardInfoPanel.h"
+#include "shooter/ui/progression/pack/OpenPackWindow.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
 #include "shooter/ui/progression/onhook/OnHookWindow.h"
 #include "shooter/ui/progression/working/UIFormWorking.h"
@@ -323,6 +325,9 @@ void InstallUiHooks() {
   UiNeighbours::showWindow.Bind(ShowProgressionWindow);
   // The pass screens' binding hands the other pages and windows to the one above.
   BindBattlePassScreens();
+  // The pack-opening window, with its information panel bound by class.
+  engine::ui::ObjectFactory::SetExtension<CardInfoPanel>("ui://Shop/CardInfoPanel");
+  UiNeighbours::openPackWindow.Bind([](const OpenPackWindowData& data) { OpenPackWindow::Open(data); });
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   UiNeighbours::pageComponent.Bind([](const std::string& page) -> engine::ui::Component* {
     if (page != "UIFormShop") return nullptr;  // the other pages are not built here

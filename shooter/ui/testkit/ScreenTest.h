@@ -18,7 +18,8 @@
 // other screens with their data); those windows stay open as stand-ins until the test closes
 // them (CloseWindow), which sends ToNextPopEnvent as the real window does when it hides; the
 // web addresses asked of the platform (engine::Application::OpenedURLs, emptied per test,
-// with no host to hand them to).
+// with no host to hand them to); the pack-opening windows asked for are recorded, and open
+// the real window too after OpenPackWindows(); the 3D model inside a graph (ModelIn.h).
 // An error log line that the test did not announce (ExpectError) fails it.
 //
 //   class MyScreenTest : public ScreenTest {};
@@ -56,8 +57,10 @@
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/framework/UiStartup.h"
+#include "shooter/ui/progression/pack/OpenPackWindow.h"
 #include "shooter/ui/progression/shop/OpenPackWindowData.h"
 #include "shooter/ui/testkit/FakeStore.h"
+#include "shooter/ui/testkit/ModelIn.h"
 #include "shooter/ui/testkit/PlayerFixture.h"
 
 namespace XGame::testing {
@@ -362,6 +365,13 @@ class ScreenTest : public SessionTest {
   std::vector<std::string> calls;
   // The pack-opening windows asked for, in order.
   std::vector<OpenPackWindowData> packWindows;
+  // From now on each pack-opening window asked for also opens (recorded as before).
+  void OpenPackWindows() {
+    UiNeighbours::openPackWindow.Bind([this](const OpenPackWindowData& data) {
+      RecordPackWindow(data);
+      OpenPackWindow::Open(data);
+    });
+  }
   std::vector<std::string> toasts;
   std::vector<std::string> sounds;
   // The voice clips played, by name.
@@ -449,13 +459,15 @@ class ScreenTest : public SessionTest {
     UiNeighbours::updateTask.Bind([this](int id, int num) {
       calls.push_back("UpdateTask " + std::to_string(id) + " " + std::to_string(num));
     });
-    UiNeighbours::openPackWindow.Bind([this](const OpenPackWindowData& data) {
-      calls.push_back("OpenPackWindow " + std::to_string(data.q) + " " + std::to_string(data.type));
-      packWindows.push_back(data);
-    });
+    UiNeighbours::openPackWindow.Bind([this](const OpenPackWindowData& data) { RecordPackWindow(data); });
     UiNeighbours::openAdVipWindow.Bind([this] { calls.push_back("AdVipWindow"); });
     SoundHelper::onPlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
     SoundHelper::onPlayVoice = [this](std::string_view name) { voices.emplace_back(name); };
+  }
+
+  void RecordPackWindow(const OpenPackWindowData& data) {
+    calls.push_back("OpenPackWindow " + std::to_string(data.q) + " " + std::to_string(data.type));
+    packWindows.push_back(data);
   }
 
   template <class A>
