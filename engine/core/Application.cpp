@@ -11,6 +11,8 @@ namespace {
 struct State {
   Application::URLOpener opener;
   std::vector<std::string> opened;
+  Application::MailSender mailSender;
+  std::vector<MailRequest> mails;
 };
 
 State& S() {
@@ -43,6 +45,32 @@ bool Application::HasURLOpener() { return static_cast<bool>(S().opener); }
 
 const std::vector<std::string>& Application::OpenedURLs() { return S().opened; }
 
-void Application::Reset() { S().opened.clear(); }
+bool Application::SendMail(const MailRequest& mail) {
+  if (mail.recipient.empty()) {
+    Log::Warning("Application.SendMail: no recipient; nothing is sent");
+    return false;
+  }
+  State& s = S();
+  s.mails.push_back(mail);
+  if (!s.mailSender) return true;
+  try {
+    if (s.mailSender(mail)) return true;
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  }
+  Log::Warning("Application.SendMail: the platform did not take the mail");
+  return false;
+}
+
+void Application::SetMailSender(MailSender sender) { S().mailSender = std::move(sender); }
+
+bool Application::HasMailSender() { return static_cast<bool>(S().mailSender); }
+
+const std::vector<MailRequest>& Application::SentMails() { return S().mails; }
+
+void Application::Reset() {
+  S().opened.clear();
+  S().mails.clear();
+}
 
 }  // namespace engine
