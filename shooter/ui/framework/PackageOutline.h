@@ -14,6 +14,7 @@
 //                    {"name": "List", "kind": "list", "item": "Row", "rect": [0, 100, 600, 300],
 //                     "data": "n1:ok", "text": "", "visible": true,
 //                     "margin": [0, 0, 0, 0],              // [left, right, top, bottom]
+//                     "group": "n30",                      // a member of that sibling group
 //                     "pages": {"state": [1]}}]}]}        // shown only on these pages
 //
 // Kinds are the toolkit's ("component", "button", "text", "richtext", "input", "image",
