@@ -20,6 +20,21 @@ State& S() {
   return s;
 }
 
+// Records the request and hands it to the host's handler when there is one: true when it
+// was recorded only or the handler took it; a refusal or a throw is logged as `refused`.
+template <class Handler, class Request>
+bool Hand(const Handler& handler, std::vector<Request>& record, const Request& request, const char* refused) {
+  record.push_back(request);
+  if (!handler) return true;
+  try {
+    if (handler(request)) return true;
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  }
+  Log::Warning(refused);
+  return false;
+}
+
 }  // namespace
 
 bool Application::OpenURL(const std::string& url) {
@@ -28,15 +43,7 @@ bool Application::OpenURL(const std::string& url) {
     return false;
   }
   State& s = S();
-  s.opened.push_back(url);
-  if (!s.opener) return true;
-  try {
-    if (s.opener(url)) return true;
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  }
-  Log::Warning("Application.OpenURL: the platform did not open the address");
-  return false;
+  return Hand(s.opener, s.opened, url, "Application.OpenURL: the platform did not open the address");
 }
 
 void Application::SetURLOpener(URLOpener opener) { S().opener = std::move(opener); }
@@ -51,15 +58,7 @@ bool Application::SendMail(const MailRequest& mail) {
     return false;
   }
   State& s = S();
-  s.mails.push_back(mail);
-  if (!s.mailSender) return true;
-  try {
-    if (s.mailSender(mail)) return true;
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  }
-  Log::Warning("Application.SendMail: the platform did not take the mail");
-  return false;
+  return Hand(s.mailSender, s.mails, mail, "Application.SendMail: the platform did not take the mail");
 }
 
 void Application::SetMailSender(MailSender sender) { S().mailSender = std::move(sender); }
