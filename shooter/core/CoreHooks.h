@@ -104,6 +104,8 @@ struct CoreHooks {
   // The battle HUD's quick win of the battle being played (development builds bind it);
   // without it, or outside a battle, nothing happens.
   static inline std::function<void()> quickWin;
+  // The developers' video panel (development builds bind it); without it nothing happens.
+  static inline std::function<void()> openVideoPanel;
 
   // The live room's game-ready command, run to its completion; without it (no live-room
   // session) the step completes at once.

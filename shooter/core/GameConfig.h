@@ -24,6 +24,9 @@ struct GameConfig {
   // The platform name for tests; nothing reads it.
   static inline std::string TestPlatform = "Android";
   static inline std::string StoreURL;
+  // The address the settings' feedback mail goes to; a deployment setting, empty by default
+  // (no feedback mail is written then).
+  static inline std::string SupportMail;
   static inline std::optional<std::string> MaintainInfo;
 
   // Applies TREVIK_SHOOTER_GATE when it is set and reads as "host:port" (an error line and

@@ -15,10 +15,12 @@ class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application::SetURLOpener({});
+    Application::SetMailSender({});
     Application::Reset();
   }
   void TearDown() override {
     Application::SetURLOpener({});
+    Application::SetMailSender({});
     Application::Reset();
   }
   test::LogCapture log;
@@ -56,6 +58,42 @@ TEST_F(ApplicationTest, TheHostsOpenerGetsEachAddressAndItsAnswerIsTheResult) {
   // Reset keeps the host's opener.
   Application::Reset();
   EXPECT_TRUE(Application::HasURLOpener());
+}
+
+TEST_F(ApplicationTest, HeadlessAMailIsRecordedByteForByteAndOneWithoutRecipientIsRefused) {
+  EXPECT_FALSE(Application::HasMailSender());
+  const MailRequest mail{"help@example.com", "[Hi] there!", std::string("\r\n\r\nA\0B\r\n", 9)};
+  EXPECT_TRUE(Application::SendMail(mail));
+  EXPECT_FALSE(Application::SendMail({"", "no one", "body"}));
+  EXPECT_TRUE(log.Contains("no recipient"));
+  ASSERT_EQ(Application::SentMails().size(), 1u);
+  EXPECT_EQ(Application::SentMails()[0], mail);
+  EXPECT_EQ(Application::SentMails()[0].body.size(), 9u);
+  Application::Reset();
+  EXPECT_TRUE(Application::SentMails().empty());
+}
+
+TEST_F(ApplicationTest, TheHostsMailSenderGetsEachMailAndItsAnswerIsTheResult) {
+  std::vector<MailRequest> handed;
+  bool accept = true;
+  Application::SetMailSender([&](const MailRequest& mail) {
+    handed.push_back(mail);
+    if (mail.subject == "throws") throw std::runtime_error("sender broke");
+    return accept;
+  });
+  EXPECT_TRUE(Application::HasMailSender());
+  EXPECT_TRUE(Application::SendMail({"a@example.com", "one", "1"}));
+  accept = false;
+  EXPECT_FALSE(Application::SendMail({"a@example.com", "two", "2"}));
+  EXPECT_TRUE(log.Contains("did not take the mail"));
+  EXPECT_FALSE(Application::SendMail({"a@example.com", "throws", "3"}));
+  EXPECT_TRUE(log.Contains("sender broke"));
+  ASSERT_EQ(handed.size(), 3u);
+  EXPECT_EQ(Application::SentMails(), handed);
+  // Reset keeps the host's sender, and the opener is not the sender.
+  Application::Reset();
+  EXPECT_TRUE(Application::HasMailSender());
+  EXPECT_FALSE(Application::HasURLOpener());
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ BattleGMTool* BattleGMTool::Ins() {
   return Live();
 }
 
+BattleGMTool* BattleGMTool::Existing() { return Live(); }
+
 void BattleGMTool::Update() {
   // The first frame ends the tool: its state lasts only until then.
   engine::World::Destroy(gameObject());

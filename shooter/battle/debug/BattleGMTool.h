@@ -29,6 +29,8 @@ class BattleGMTool : public GameBehaviour {
 
   // The tool; made on first use.
   static BattleGMTool* Ins();
+  // The tool while one lives; none otherwise (nothing is made).
+  static BattleGMTool* Existing();
 
   bool showDamageText = true;
   std::vector<std::int32_t> rqs;

@@ -194,6 +194,7 @@ TEST_F(BattleGMToolTest, TheLevelJumpOpensThePortalAndTheSkillSwitchTogglesTheSk
 
 TEST_F(BattleGMToolTest, TheToolLastsUntilItsFirstFrameAndTheNextUseStartsAfresh) {
   EXPECT_EQ(BattleGMTool::Ins(), tool);
+  EXPECT_EQ(BattleGMTool::Existing(), tool);
   EXPECT_EQ(tool->gameObject()->name(), "BattleGMTool");
   EXPECT_EQ(tool->gameObject()->scene(), engine::World::DontDestroyOnLoadScene());
   EXPECT_TRUE(tool->showDamageText);
@@ -201,6 +202,8 @@ TEST_F(BattleGMToolTest, TheToolLastsUntilItsFirstFrameAndTheNextUseStartsAfresh
   engine::Ref<GameObject> first(tool->gameObject());
   engine::test::RunFrames(1);
   EXPECT_FALSE(first);
+  EXPECT_EQ(BattleGMTool::Existing(), nullptr);  // asking does not make one
+  EXPECT_EQ(BattleGMTool::Existing(), nullptr);
   BattleGMTool* fresh = BattleGMTool::Ins();
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(fresh->rqs.empty());

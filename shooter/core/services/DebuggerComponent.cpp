@@ -283,6 +283,10 @@ void DebuggerComponent::SpecialPage() {
     // A cheat: only development builds end a battle from here.
     if (kDevelopmentBuild && XGame::CoreHooks::quickWin) XGame::CoreHooks::quickWin();
   }
+  // The video panel is a development build's only.
+  if (kDevelopmentBuild && Gui::Button("视频面板", {}, {.height = 80}) && XGame::CoreHooks::openVideoPanel) {
+    XGame::CoreHooks::openVideoPanel();
+  }
 }
 
 }  // namespace ETModel

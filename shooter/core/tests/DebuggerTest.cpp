@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class DebuggerTest : public DataTest {
     engine::World::DestroyAll();
     DebuggerComponent::Available = DebuggerComponent::kDevelopmentBuild;
     CoreHooks::quickWin = nullptr;
+    CoreHooks::openVideoPanel = nullptr;
     Gui::Reset();
     DataTest::TearDown();
   }
@@ -233,6 +235,20 @@ TEST_F(DebuggerTest, TheQuickWinRunsTheHudsOnlyWhereOneIsBound) {
   CoreHooks::quickWin = [&] { ++wins; };
   Press("快速胜利");
   EXPECT_EQ(wins, DebuggerComponent::kDevelopmentBuild ? 1 : 0);
+}
+
+TEST_F(DebuggerTest, TheVideoPanelEntryIsADevelopmentBuildsOnly) {
+  Open();
+  Press("专属功能");
+  const std::vector<std::string> buttons = Texts(Kind::Button);
+  const bool shown = std::find(buttons.begin(), buttons.end(), "视频面板") != buttons.end();
+  EXPECT_EQ(shown, DebuggerComponent::kDevelopmentBuild);
+  if (!shown) return;
+  Press("视频面板");  // nothing bound: nothing
+  int opened = 0;
+  CoreHooks::openVideoPanel = [&] { ++opened; };
+  Press("视频面板");
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(DebuggerTest, WithoutTheSwitchesThereIsNoOverlayAndNoCapture) {

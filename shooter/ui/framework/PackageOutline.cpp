@@ -76,6 +76,7 @@ ui::ChildDesign ReadChild(const json& entry, const std::set<std::string>& compon
     item = Text(entry, "item", where);
     child.customData = Text(entry, "data", where);
     child.text.text = Text(entry, "text", where);
+    child.group = Text(entry, "group", where);
     if (const auto rect = entry.find("rect"); rect != entry.end()) {
       if (!rect->is_array() || rect->size() != 4) where.Fail("\"rect\" is [x, y, width, height]");
       child.x = (*rect)[0].get<float>();

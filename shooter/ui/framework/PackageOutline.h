@@ -15,6 +15,7 @@
 //                     "data": "n1:ok", "text": "", "visible": true,
 //                     "margin": [0, 0, 0, 0],              // [left, right, top, bottom]
 //                     "scroll": "vertical",                // a list or component child that scrolls
+//                     "group": "n30",                      // a member of that sibling group
 //                     "pages": {"state": [1]}}]}]}        // shown only on these pages
 //
 // Kinds are the toolkit's ("component", "button", "text", "richtext", "input", "image",

@@ -20,11 +20,15 @@
 #include "shooter/battle/team/Leader.h"
 #include "engine/routine/Awaitables.h"
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/data/GameData.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/XGameLauncher.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
+#ifdef TREVIK_DEV_TOOLS
+#include "shooter/ui/battle/VideoWindow.h"
+#endif
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/ConnectionNotices.h"
 #include "shooter/ui/framework/LanguagesTool.h"
@@ -349,6 +353,8 @@ void InstallUiHooks() {
     GamePlayUIMgr* hud = GamePlayUIMgr::Instance();
     if (hud->mHasListener) hud->Skip();
   };
+  // The debug overlay's video panel, to restore the current effects volume on closing.
+  CoreHooks::openVideoPanel = [] { UIHelper::ShowWindow<VideoWindow>(GameData::UIVolume()); };
 #endif
 }
 
@@ -368,6 +374,7 @@ void UninstallUiHooks() {
   CoreHooks::quickWin = nullptr;
   CoreHooks::showBpWindow = nullptr;
   CoreHooks::openLobbyForm = nullptr;
+  CoreHooks::openVideoPanel = nullptr;
   LiveHooks::SetUi(nullptr);
   LiveHooks::SetCover(nullptr);
 }

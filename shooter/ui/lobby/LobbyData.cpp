@@ -1,12 +1,15 @@
 #include "shooter/ui/lobby/LobbyData.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/text/Format.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
+#include "shooter/config/CfgMgr.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/SoundHelper.h"
@@ -43,6 +46,28 @@ bool StartBattle(std::int32_t chapter, std::int32_t level, bool isContinue) {
   if (!change) return false;
   EnterBattle(chapter, level, std::move(*change));
   return true;
+}
+
+std::optional<LevelExp> LevelExpOf(std::int64_t exp, std::int32_t lv) {
+  std::vector<std::int64_t> needs;
+  try {
+    for (const auto& row : CfgMgr::GetTable<Config::player>()->records()) needs.push_back(row.need_exp());
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+    return std::nullopt;
+  }
+  if (needs.empty()) {
+    engine::Log::Warning("the player table has no rows");
+    return std::nullopt;
+  }
+  const auto count = static_cast<std::int32_t>(needs.size());
+  if (lv > count) engine::Log::Warning("the player table has no row for level " + std::to_string(lv));
+  const std::int32_t below = std::clamp(lv, 0, count);
+  LevelExp level;
+  level.need = needs[static_cast<std::size_t>(std::min(below, count - 1))];
+  level.done = exp;
+  for (std::int32_t i = 0; i < below; ++i) level.done -= needs[static_cast<std::size_t>(i)];
+  return level;
 }
 
 ui::Button* LobbyTab(int tabNumber) {

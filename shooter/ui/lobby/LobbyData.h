@@ -57,6 +57,16 @@ inline int ControllerPage(const engine::ui::Component* from, std::string_view co
 
 // --- Defined in LobbyData.cpp
 
+// The experience within account level `lv` of a player with `exp` in all: `need` is the
+// `need_exp` of the level's `player` row (of the last row at or beyond the table's end), `done`
+// what `exp` has beyond the rows below the level (all rows for a level beyond the table, which
+// logs a warning). None, logged, when the table has no rows.
+struct LevelExp {
+  std::int64_t done = 0;
+  std::int64_t need = 0;
+};
+std::optional<LevelExp> LevelExpOf(std::int64_t exp, std::int32_t lv);
+
 // The change record of a battle at chapter key `chapter`, level `level` (type 1, the scene
 // and its environment from the battle's scene manager); none, with the toast "data_err" and
 // the error sound, when the level has no scene to play.

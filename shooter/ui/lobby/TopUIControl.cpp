@@ -13,7 +13,9 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/lobby/LobbyData.h"
 #include "shooter/ui/lobby/LobbyWindows.h"
+#include "shooter/ui/lobby/LvDetailWindow.h"
 
 namespace XGame {
 
@@ -114,26 +116,9 @@ void TopUIControl::ChangeExp(std::int64_t exp, std::int32_t lv) {
 }
 
 float TopUIControl::ExpFill(std::int64_t exp, std::int32_t lv) {
-  std::vector<std::int32_t> needs;
-  try {
-    for (const auto& row : CfgMgr::GetTable<Config::player>()->records()) needs.push_back(row.need_exp());
-  } catch (const std::exception& e) {
-    engine::Log::Error(e.what());
-    return 0;
-  }
-  if (needs.empty()) {
-    engine::Log::Warning("TopUIControl: the player table has no rows");
-    return 0;
-  }
-  const auto count = static_cast<std::int32_t>(needs.size());
-  if (lv >= count) {
-    engine::Log::Warning("TopUIControl: the player table has no row for level " + std::to_string(lv));
-  }
-  const double need = lv >= 0 && lv < count ? needs[static_cast<std::size_t>(lv)] : needs.back();
-  double sum = 0;
-  for (std::int32_t i = 0; i < std::min(std::max(lv, 0), count); ++i) sum += needs[static_cast<std::size_t>(i)];
-  if (need == 0) return 0;
-  return static_cast<float>(std::min((static_cast<double>(exp) - sum) / need, 1.0));
+  const auto level = lobby::LevelExpOf(exp, lv);
+  if (!level || level->need == 0) return 0;
+  return static_cast<float>(std::min(static_cast<double>(level->done) / static_cast<double>(level->need), 1.0));
 }
 
 void TopUIControl::Dispose() {

@@ -8,8 +8,7 @@
 // shows the player data again after the main-server link reconnects. Dispose ends every
 // subscription. Main thread only.
 //
-// Also UIFormUnKnown, the page of a feature that is not available yet, and the level
-// details window that later work fills in (LvDetailWindow).
+// Also UIFormUnKnown, the page of a feature that is not available yet.
 
 #include <cstdint>
 #include <vector>
@@ -69,8 +68,5 @@ class UIFormUnKnown : public UIFormBase {
   void OnShow() override;
   void OnHide() override;
 };
-
-// The level details; its content comes with its screen.
-class LvDetailWindow : public WindowBase {};
 
 }  // namespace XGame

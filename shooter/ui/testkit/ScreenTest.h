@@ -18,8 +18,9 @@
 // other screens with their data); those windows stay open as stand-ins until the test closes
 // them (CloseWindow), which sends ToNextPopEnvent as the real window does when it hides; the
 // web addresses asked of the platform (engine::Application::OpenedURLs, emptied per test,
-// with no host to hand them to); the pack-opening windows asked for are recorded, and open
-// the real window too after OpenPackWindows(); the 3D model inside a graph (ModelIn.h).
+// with no host to hand them to), and the mails (engine::Application::SentMails, likewise); the
+// pack-opening windows asked for are recorded, and open the real window too after
+// OpenPackWindows(); the 3D model inside a graph (ModelIn.h).
 // An error log line that the test did not announce (ExpectError) fails it.
 //
 //   class MyScreenTest : public ScreenTest {};
@@ -82,6 +83,7 @@ class ScreenTest : public SessionTest {
     UiNeighbours::UnbindAll();
     // Headless: the addresses are recorded, whatever host bridge an earlier test started.
     engine::Application::SetURLOpener({});
+    engine::Application::SetMailSender({});
     engine::Application::Reset();
     engine::Settings::screen().width = kScreenWidth;
     engine::Settings::screen().height = kScreenHeight;
@@ -376,6 +378,15 @@ class ScreenTest : public SessionTest {
   std::vector<std::string> sounds;
   // The voice clips played, by name.
   std::vector<std::string> voices;
+  // The texts of the animated toasts (TipsMgr) on screen, then of those waiting, in order;
+  // their component comes with the "Battle" outline.
+  std::vector<std::string> AnimatedTips() {
+    std::vector<std::string> texts;
+    for (const auto& tip : TipsMgr::mShowTipsStack()) texts.push_back(Text(tip.get(), "n0"));
+    const auto& waiting = TipsMgr::m_Tips();
+    texts.insert(texts.end(), waiting.begin(), waiting.end());
+    return texts;
+  }
   // Scene-manager loads ("SceneMgr.AsyncLoadScene <path> <mode>") end at once, or, while
   // holdSceneLoads is set, when the test runs their entry of heldSceneLoads.
   bool holdSceneLoads = false;

@@ -111,7 +111,10 @@ class LobbyFixture : public ScreenTest {
         // the menu page's
         {"max_lv", "{0}/{1}"}, {"fight", "Fight"}, {"locked", "Locked"}, {"lv_unlock_condition_des", "At {0}"},
         {"lv_unlock_item", "Gives {0}"}, {"gold", "Gold"}, {"quest_main_title_2", "Quests"},
-        {"bp_season_title", "Season {0}"}};
+        {"bp_season_title", "Season {0}"},
+        // the settings window's
+        {"cur_version", "Version {0}"}, {"bind_account", "Bind"}, {"bind_account_reward_des", "Bind for gems"},
+        {"setting_fb_btn_title1", "Link"}, {"setting_fb_btn_title2", "Linked"}};
     for (int i = 1; i <= 5; ++i) {
       texts.emplace_back("guan_tips" + std::to_string(i), "Tip");
       texts.emplace_back("chapter_name_" + std::to_string(i), "Chapter");

@@ -50,6 +50,21 @@ TEST_F(PackageOutlineTest, AnOutlineBuildsItsComponentsWithChildrenInFileOrder) 
   EXPECT_EQ(design.items[0].children[2].defaultItem, "ui://Common/Row");
 }
 
+TEST_F(PackageOutlineTest, AChildOfAGroupIsShownOnlyWithItsGroup) {
+  engine::ui::Package::Add(PackageOutline::Read(R"({"package": "G", "components": [
+      {"name": "Panel", "size": [100, 100],
+       "children": [{"name": "g", "kind": "group", "rect": [0, 0, 100, 100]},
+                    {"name": "in", "kind": "graph", "group": "g"}, ["out", "graph"]]}]})"));
+  auto panel = std::dynamic_pointer_cast<engine::ui::Component>(engine::ui::Package::CreateObject("G", "Panel"));
+  ASSERT_NE(panel, nullptr);
+  root()->AddChild(panel);
+  Child(panel.get(), "g")->SetVisible(false);
+  EXPECT_FALSE(Child(panel.get(), "in")->IsVisibleInTree());
+  EXPECT_TRUE(Child(panel.get(), "out")->IsVisibleInTree());
+  Child(panel.get(), "g")->SetVisible(true);
+  EXPECT_TRUE(Child(panel.get(), "in")->IsVisibleInTree());
+}
+
 TEST_F(PackageOutlineTest, BadOutlinesAreRefusedNamingPackageComponentAndChild) {
   struct Case {
     const char* outline;
