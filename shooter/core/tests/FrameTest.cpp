@@ -252,15 +252,31 @@ TEST_F(FrameTest, ALostLinkDuringTheFlowReloadsTheSceneUnlessTheAccountWentElsew
     Connect();
     Script("StartFightR", "");  // the battle start stays unanswered
     LoginMgr* login = MakeLoginScene();
-    ASSERT_TRUE(Pump([&] { return server->Expect("frame", std::chrono::milliseconds(20)).has_value(); }));
+    // The battle start has reached the server (the frames of the round before are passed over).
+    ASSERT_TRUE(Pump([&] {
+      const auto frame = server->Expect("frame", std::chrono::milliseconds(20));
+      return frame && (*frame)["type"] == "TheStartFightR";
+    }));
     GameData::OtherLogin() = elsewhere;
     const std::size_t before = log.lines.size();
     ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
     ASSERT_TRUE(Pump([&] { return !client->Connected(); }));
-    bool reloaded = false;
-    for (std::size_t i = before; i < log.lines.size(); ++i) reloaded |= log.lines[i].text.find("Scenes/login") != std::string::npos;
-    EXPECT_EQ(reloaded, !elsewhere);
-    EXPECT_EQ(login->RunningRoutineCount() == 0, elsewhere);
+    const auto reloaded = [&] {
+      const auto texts = log.Texts();
+      for (std::size_t i = before; i < texts.size(); ++i) {
+        if (texts[i].find("Scenes/login") != std::string::npos) return true;
+      }
+      return false;
+    };
+    // The flow's reaction to the lost link comes in the frames after it: the reload, or the
+    // flow ending quietly once the account went elsewhere.
+    if (elsewhere) {
+      ASSERT_TRUE(Pump([&] { return login->RunningRoutineCount() == 0; }));
+      EXPECT_FALSE(reloaded());
+    } else {
+      ASSERT_TRUE(Pump(reloaded));
+      EXPECT_NE(login->RunningRoutineCount(), 0);
+    }
     engine::World::Destroy(login->gameObject());
     engine::test::RunFrames(1, 0.0);
     GameData::OtherLogin() = false;
