@@ -292,7 +292,8 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
     const std::string event = f->value("event", "");
     const auto payload = nlohmann::ordered_json::parse(f->value("payload", "{}"));
     if (!members.contains(event)) {
-      firsts.push_back(event);
+      // The heartbeat runs on its own timer, so its first "ping" may come between any two.
+      if (event != "ping") firsts.push_back(event);
       for (const auto& [key, value] : payload.items()) members[event].push_back(key);
     }
     if (event != "f") continue;
