@@ -49,7 +49,7 @@ if(TREVIK_FUZZ)
   # "function" check is left out: clang 14 cannot emit coroutines with it (LLVM issue 49689,
   # "Cannot represent a difference across sections").
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
-                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer ${TREVIK_SANITIZER_DEBUG_INFO})
   add_link_options(-fsanitize=address,undefined)
 elseif(TREVIK_TSAN)
   # -Wno-tsan: the standard library's fences, which ThreadSanitizer does not model, warn in every
