@@ -36,6 +36,7 @@
 #include "shooter/ui/progression/pack/OpenPackWindow.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
 #include "shooter/ui/progression/shop/UIFormShop.h"
+#include "shooter/ui/roster/QualityWindows.h"
 
 namespace XGame {
 namespace {
@@ -294,6 +295,8 @@ void InstallUiHooks() {
   // The pack-opening window, with its information panel bound by class.
   engine::ui::ObjectFactory::SetExtension<CardInfoPanel>("ui://Shop/CardInfoPanel");
   UiNeighbours::openPackWindow.Bind([](const OpenPackWindowData& data) { OpenPackWindow::Open(data); });
+  // The quality rewards' entries, bound by class.
+  engine::ui::ObjectFactory::SetExtension<QualityUpRewardItem>("ui://Menu/QualityUpRewardItem");
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
