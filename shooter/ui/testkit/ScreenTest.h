@@ -140,6 +140,27 @@ class ScreenTest : public SessionTest {
     Rebuild();
   }
 
+  // The roster's row sets that the roster screens share: the qualities 1 to 4
+  // (quality 2 rewards 200 gems), each chick's skins (31,
+  // 32 for chick 3; 41, 42 for chick 4; 51; 61), bonds (system 9) from level 20, the `lua`
+  // row 1 with bond levels up to 2. Chick 4 lists its skins out of index order (41 is its
+  // second look, 42 its first).
+  void RosterRows() {
+    Rows<Config::roles_quality>({
+        R"(quality: 1 max_level: 10 quality_color: "10;20;30" need_card: [0, 2] need_gold: [0, 100])",
+        R"(quality: 2 max_level: 20 quality_color: "40;50;60" need_card: [0, 4] need_gold: [0, 200] qulity_up_reward: 200)",
+        R"(quality: 3 max_level: 30 quality_color: "70;80;90" need_card: [0, 6] need_gold: [0, 300])",
+        R"(quality: 4 max_level: 40 quality_color: "100;110;120")"});
+    Rows<Config::skin>({"id: 31 chicken_id: 3 skin_index: 1 add_act: 5 need: 5 from: 7",
+                        "id: 32 chicken_id: 3 skin_index: 2 add_act: 2.5 need: 4 from: 8",
+                        "id: 41 chicken_id: 4 skin_index: 2 add_act: 3 need: 5 from: 7",
+                        "id: 42 chicken_id: 4 skin_index: 1 add_act: 3 need: 5 from: 7",
+                        "id: 51 chicken_id: 5 skin_index: 1 add_act: 1 need: 5 from: 7",
+                        "id: 61 chicken_id: 6 skin_index: 1 add_act: 1 need: 5 from: 7"});
+    Rows<Config::unlock_sys>({"id: 1 unlock_condition: 0", "id: 9 unlock_condition: 20"});
+    Rows<Config::lua>({"id: 1 max_yoke_lv: 2"});
+  }
+
   // The configuration store built again over the shipped tables and those given.
   void Rebuild() {
     CfgMgr::ResetForTesting();
