@@ -89,7 +89,9 @@ TEST_F(RosterWindowsTest, SkinItemsStatesAndTheModelOfTheSelectedLook) {
     ui::Component* item = ItemCom(com, "n22", i);
     EXPECT_EQ(Page(item, "", "unlock"), rows[i].unlock) << i;
     EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(item, "icon"))->url(), rows[i].icon) << i;
-    if (i > 0) EXPECT_EQ(Text(item, "num"), rows[i].num) << i;
+    if (i > 0) {
+      EXPECT_EQ(Text(item, "num"), rows[i].num) << i;
+    }
   }
   // The worn default look.
   EXPECT_EQ(Page(com, "", "state"), 3);
