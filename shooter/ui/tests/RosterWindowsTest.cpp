@@ -36,7 +36,8 @@ class RosterWindowsTest : public ScreenTest {
                       {"unlock_condition2", "At level {0}"}, {"yoke_des", "Bonds"}, {"chicken_name3_1", "Pip"}, {"chicken_name1_1", "A"}, {"chicken_name2_1", "B"},
                       {"chicken_name4_1", "D"}, {"chicken_name5_1", "E"}, {"chicken_name6_1", "F"}, {"chicken_name7_1", "G"},
                       {"chicken_name8_1", "H"}, {"chicken_name9_1", "I"}, {"chicken_name10_1", "J"},
-                      {"quality_up_item_des1", "{0} reward"}, {"quality_up_item_des2", "[color=#FF0000]{0}[/color]"}});
+                      {"quality_up_item_des1", "{0} reward"}, {"quality_up_item_des2", "[color=#FF0000]{0}[/color]"},
+                      {"net_disconnect", "Link lost"}, {"net_disconnect_btn_text", "Retry"}});
     Record<ChickenChangeEvent>("ChickenChangeEvent");
     Record<RefreshQualityUpRewardStateEvent>("RefreshQualityUpRewardStateEvent");
   }
@@ -68,7 +69,7 @@ class RosterWindowsTest : public ScreenTest {
 TEST_F(RosterWindowsTest, SkinItemsStatesAndTheModelOfTheSelectedLook) {
   Player()
       .Chick("cfgId: 3 lv: 1 owned: true")
-      .Chick("cfgId: 4 lv: 1 owned: true")
+      .Chick("cfgId: 4 lv: 1 owned: true skinId: 42")  // its first look, at position 1
       .Skin("cfgId: 32 token: 4")   // enough, not owned
       .Skin("cfgId: 31 token: 3")   // 3 of 5
       .Skin("cfgId: 41 token: 1")   // another chick's
@@ -116,16 +117,20 @@ TEST_F(RosterWindowsTest, SkinItemsStatesAndTheModelOfTheSelectedLook) {
   ASSERT_TRUE(Tap(Item(com, "n22", 2)));
   EXPECT_EQ(Page(com, "", "state"), 1);
   EXPECT_EQ(Text(com, "n21"), "+2.5");
+  ASSERT_TRUE(Tap(Item(com, "n22", 1)));
 
-  // "n14" destroys the model and hides; a reopening for another chick draws its worn look.
+  // "n14" destroys the model and hides. A reopening for another chick whose worn look sits at
+  // the position still selected draws that look afresh: its bonus, worn state and text.
   ASSERT_TRUE(Tap(com, "n14"));
   EXPECT_EQ(ModelIn(dynamic_cast<ui::Graph*>(Child(com, "n15"))).object, nullptr);
   ASSERT_TRUE(FramesUntil([&] { return !Showing<SkinWindow>(); }));
   Open<SkinWindow>(std::int32_t{4});
   EXPECT_EQ(dynamic_cast<ui::List*>(Child(com, "n22"))->numChildren(), 2);
   EXPECT_EQ(Page(com, "", "state"), 3);
-  EXPECT_EQ(Page(com, "", "is_default"), 1);
-  EXPECT_EQ(ModelIn(dynamic_cast<ui::Graph*>(Child(com, "n15"))).templatePath, "3DModels/chicken/chicken4_1");
+  EXPECT_EQ(Text(com, "n19"), "Worn");
+  EXPECT_EQ(Text(com, "n21"), "+3");
+  EXPECT_EQ(Page(com, "", "is_default"), 0);
+  EXPECT_EQ(ModelIn(dynamic_cast<ui::Graph*>(Child(com, "n15"))).templatePath, "3DModels/chicken/chicken4_2");
 }
 
 TEST_F(RosterWindowsTest, WearingAndExchangingSkinsOverTheMainServer) {
@@ -187,6 +192,9 @@ TEST_F(RosterWindowsTest, RulesWindowUnlockTextSeenFlagAndTimeScale) {
   ASSERT_TRUE(Tap(com, "CloseBtn"));
   ASSERT_TRUE(FramesUntil([&] { return !Showing<YokeRulesWindow>(); }));
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
+  engine::Prefs::DeleteKey("has_looked_yoke");  // a later show, seen already, writes nothing
+  Open<YokeRulesWindow>(std::int32_t{0});
+  EXPECT_FALSE(engine::Prefs::HasKey("has_looked_yoke"));
 
   // At 20 bonds are unlocked (a fresh window reads it at its first show).
   WindowMgr::ResetForTesting();
@@ -204,7 +212,6 @@ TEST_F(RosterWindowsTest, AnnouncementReportsTheBondSystemOnlyWhenNotYetUnlocked
   Open<YokeRulesWindow>(std::int32_t{1});
   EXPECT_EQ(Sent<Msg::UnlockFightR>().fightid(), 9);
   ASSERT_TRUE(Pump([this] { return User().hasUnlockSys == std::vector<int>{9}; }));
-
 }
 
 struct StandInChickPage : UIFormBase {
@@ -370,6 +377,20 @@ TEST_F(QualityRewardsTest, ClaimOverTheMainServerAndTheOtherStatesOpenTheirWindo
   ASSERT_TRUE(IsOpen("LevelRewardWindow"));
   EXPECT_EQ(std::any_cast<std::int32_t>(openWindows.back().data), 61);
   ASSERT_TRUE(FramesUntil([&] { return !Showing<QualityUpRewardWindow>(); }));
+}
+
+TEST_F(QualityRewardsTest, AClaimWithoutAnAnswerChangesNothingAndShowsNoTip) {
+  Player().Skin("cfgId: 31 token: 5 own: true").Set(&UserDataModel::qualityUpRewardStates, std::vector<int>{0});
+  Connect();
+  ui::Component* com = Open<QualityUpRewardWindow>()->contentPane();
+  ASSERT_EQ(EntryChicks(com).front(), 3);
+  DropLink<Msg::ReceiveQualityUpRewardR>();
+  ASSERT_TRUE(Tap(ItemCom(com, "n4.n0", 0), "n5"));
+  ASSERT_TRUE(Pump([this] { return !Linked(); }));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(User().qualityUpRewardStates, std::vector<int>{0});
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_EQ(EntryState(com, 0), 1);
 }
 
 }  // namespace
