@@ -47,6 +47,7 @@
 #include "shooter/ui/progression/working/UIFormWorking.h"
 #include "shooter/ui/progression/working/WorkingItem.h"
 #include "shooter/ui/progression/shop/UIFormShop.h"
+#include "shooter/ui/roster/QualityWindows.h"
 
 namespace XGame {
 namespace {
@@ -332,6 +333,8 @@ void InstallUiHooks() {
   // The pack-opening window, with its information panel bound by class.
   engine::ui::ObjectFactory::SetExtension<CardInfoPanel>("ui://Shop/CardInfoPanel");
   UiNeighbours::openPackWindow.Bind([](const OpenPackWindowData& data) { OpenPackWindow::Open(data); });
+  // The quality rewards' entries, bound by class.
+  engine::ui::ObjectFactory::SetExtension<QualityUpRewardItem>("ui://Menu/QualityUpRewardItem");
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   UiNeighbours::pageComponent.Bind([](const std::string& page) -> engine::ui::Component* {
     if (page != "UIFormShop") return nullptr;  // the other pages are not built here

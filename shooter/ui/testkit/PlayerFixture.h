@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/core/data/GameData.h"
@@ -58,7 +59,7 @@ class PlayerFixture {
     return *this;
   }
 
-  // --- Roster (Msg::Member, Msg::MemberSkin, Msg::Equipment, Msg::Leader)
+  // --- Roster (Msg::Member, Msg::MemberSkin, Msg::Equipment, Msg::Leader), team and talents
   PlayerFixture& Chick(const std::string& member) {
     const auto m = FromText<Msg::Member>(member);
     GameData::AllMember()[m.cfgid()] = ExMember(m);
@@ -78,6 +79,19 @@ class PlayerFixture {
   PlayerFixture& Captain(const std::string& leader) {
     const auto l = FromText<Msg::Leader>(leader);
     GameData::AllLeader()[l.cfgid()] = ExLeader(l);
+    return *this;
+  }
+  // The battle team: the captain in use and the chicks in their slots (a chick's bond level
+  // counts its copies here).
+  PlayerFixture& Team(int captain, const std::vector<int>& chicks) {
+    GameData::Leader() = captain;
+    GameData::Roles() = chicks;
+    return *this;
+  }
+  // A talent's level (Msg::Talent).
+  PlayerFixture& TalentLevel(const std::string& talent) {
+    const auto t = FromText<Msg::Talent>(talent);
+    GameData::AllTalents()[t.cfgid()] = ExTalent(t);
     return *this;
   }
 

@@ -127,10 +127,13 @@ class ScreenTest : public SessionTest {
   // the store is built again over them.
   template <ConfigTable T>
   void Rows(const std::vector<std::string>& records) {
+    Table<T>(RecordsText(records));
+    Rebuild();
+  }
+  static std::string RecordsText(const std::vector<std::string>& records) {
     std::string text;
     for (const std::string& r : records) text += "records { " + r + " }\n";
-    Table<T>(text);
-    Rebuild();
+    return text;
   }
   // The texts of a language (key, value), as its text table.
   void Texts(const std::string& language, const std::vector<std::pair<std::string, std::string>>& texts) {
@@ -140,6 +143,104 @@ class ScreenTest : public SessionTest {
     if (language == "ChineseSimplified") Table<Config::languages_ChineseSimplified>(rows);
     if (language == "ChineseTraditional") Table<Config::languages_ChineseTraditional>(rows);
     if (language == "Indonesian") Table<Config::languages_Indonesian>(rows);
+    Rebuild();
+  }
+
+  // The roster's row sets that the roster screens share, in place of the shipped tables:
+  // - roles: chicks 1 to 6, 21 levels (0 to 20): max_hp 100 + 10 L, damage 10 c + 5 L (chick
+  //   c), gongsu c (the attack-rate pips), desc "chicken_desc{c}", special "chicken_special{c}";
+  // - roles_quality: qualities 1 to 4 (max_level 10, 20, 30, 40; quality 2 rewards 200 gems);
+  // - skin: 31, 32 for chick 3 (add_act 5 and 2.5, need 5 and 4); 41, 42 for chick 4, listed
+  //   out of index order (41 is its second look, 42 its first); 51; 61;
+  // - leaders: captains 1 (free) and 2 (300 gems), levels 0 to 10: max_hp 1000 + 100 L,
+  //   levelup_gold and levelup_exp 0 at levels 0 and 1, then 100 (L - 1) and 10 (L - 1);
+  // - buffs: 1 and 2 from the start, 3 from player level 3 (its unlock_buff);
+  // - tianfu: talents 1 to 3 (add_value 10 L for t = 1, 20 L, 30 L; max_lv 3);
+  // - constellation: page 1 with stars 1 to 3 (talents 1 to 3), page 2 with stars 4 and 5
+  //   (talents 1 and 2 at level 2); need_gold 100 times the star;
+  // - player: levels 1 to 5 (need_exp 100 L, power 5, talent_gold 50 L);
+  // - equipment: pieces 1 to 4 of parts 1 to 4 (main attribute = the part, sub 5 on part 1);
+  //   equipment_add_value: attributes 1 to 5, add_valueQ (quality Q 1 to 7) = Q a L at levels
+  //   0 to 10 (attribute a); equipment_cost: parts 1 to 4, cost_tokenQ = Q L, cost_goldQ =
+  //   100 Q L at levels 0 to 10;
+  // - unlock_sys: system 1 from the start, bonds (system 9) from level 20;
+  // - weak_guide: guide 1 after chapters 2 and 4, guide 2 after chapter 9;
+  // - active_quest: event 1 (300 points for reward 2, quests 1 and 4, from player level 3);
+  // - lua: row 1 with bond levels up to 2.
+  void RosterRows() {
+    // "[a, a + step, ...]" with `n` entries.
+    auto series = [](double first, double step, int n) {
+      std::ostringstream out;
+      out << '[';
+      for (int i = 0; i < n; ++i) out << (i ? ", " : "") << first + step * i;
+      out << ']';
+      return out.str();
+    };
+    std::vector<std::string> roles;
+    for (int c = 1; c <= 6; ++c) {
+      const std::string id = std::to_string(c);
+      roles.push_back("id: " + id + " max_hp: " + series(100, 10, 21) + " damage: " + series(10 * c, 5, 21) +
+                      " gongsu: " + id + " desc: \"chicken_desc" + id + "\" special: \"chicken_special" + id + "\"");
+    }
+    Table<Config::roles>(RecordsText(roles));
+    Table<Config::roles_quality>(RecordsText({
+        R"(quality: 1 max_level: 10 quality_color: "10;20;30" need_card: [0, 2] need_gold: [0, 100])",
+        R"(quality: 2 max_level: 20 quality_color: "40;50;60" need_card: [0, 4] need_gold: [0, 200] qulity_up_reward: 200)",
+        R"(quality: 3 max_level: 30 quality_color: "70;80;90" need_card: [0, 6] need_gold: [0, 300])",
+        R"(quality: 4 max_level: 40 quality_color: "100;110;120")"}));
+    Table<Config::skin>(RecordsText({"id: 31 chicken_id: 3 skin_index: 1 add_act: 5 need: 5 from: 7",
+                                     "id: 32 chicken_id: 3 skin_index: 2 add_act: 2.5 need: 4 from: 8",
+                                     "id: 41 chicken_id: 4 skin_index: 2 add_act: 3 need: 5 from: 7",
+                                     "id: 42 chicken_id: 4 skin_index: 1 add_act: 3 need: 5 from: 7",
+                                     "id: 51 chicken_id: 5 skin_index: 1 add_act: 1 need: 5 from: 7",
+                                     "id: 61 chicken_id: 6 skin_index: 1 add_act: 1 need: 5 from: 7"}));
+    const std::string captainLevels = " max_hp: " + series(1000, 100, 11) + " levelup_exp: [0, " + series(0, 10, 10).substr(1) +
+                                      " levelup_gold: [0, " + series(0, 100, 10).substr(1);
+    Table<Config::leaders>(RecordsText({R"(id: 1 name: "leader_name1" move_speed: 5)" + captainLevels,
+                                        R"(id: 2 name: "leader_name2" move_speed: 5 cost_gem: 300)" + captainLevels}));
+    Table<Config::buffs>(RecordsText({R"(id: 1 name: "buff_name1" type: 1 quality: 1 args: [10] buff_des: "buff_des1" icon_id: 1)",
+                                      R"(id: 2 name: "buff_name2" type: 2 quality: 2 args: [20] buff_des: "buff_des2" icon_id: 2)",
+                                      R"(id: 3 name: "buff_name3" type: 3 quality: 3 args: [30] buff_des: "buff_des3" icon_id: 3 unlock_playerLv: 3)"}));
+    std::vector<std::string> talents;
+    for (int t = 1; t <= 3; ++t) {
+      const std::string id = std::to_string(t);
+      talents.push_back("id: " + id + " add_value: " + series(0, 10 * t, 4) + " max_lv: 3 icon: " + id +
+                        " ui_des: \"talent_ui_des" + id + "\" ui_des_value: \"+{0}\"");
+    }
+    Table<Config::tianfu>(RecordsText(talents));
+    Table<Config::constellation>(RecordsText({"id: 1 talent_id: 1 lv: 1 constellation_id: 1 size: 1 posx: -200 posy: 100 need_gold: 100",
+                                              "id: 2 talent_id: 2 lv: 1 constellation_id: 1 size: 1 posx: 0 posy: -100 need_gold: 200",
+                                              "id: 3 talent_id: 3 lv: 1 constellation_id: 1 size: 2 posx: 200 posy: 100 need_gold: 300",
+                                              "id: 4 talent_id: 1 lv: 2 constellation_id: 2 size: 1 posx: -100 posy: 0 need_gold: 400",
+                                              "id: 5 talent_id: 2 lv: 2 constellation_id: 2 size: 2 posx: 100 posy: 0 need_gold: 500"}));
+    std::vector<std::string> levels;
+    for (int l = 1; l <= 5; ++l) {
+      levels.push_back("id: " + std::to_string(l) + " need_exp: " + std::to_string(100 * l) + " power: 5 gem: 10 gold: " +
+                       std::to_string(100 * l) + " talent_gold: " + std::to_string(50 * l) + (l == 3 ? " unlock_buff: [3]" : ""));
+    }
+    Table<Config::player>(RecordsText(levels));
+    Table<Config::equipment>(RecordsText({"id: 1 part_type: 1 main_id: 1 sub_id: 5", "id: 2 part_type: 2 main_id: 2",
+                                          "id: 3 part_type: 3 main_id: 3", "id: 4 part_type: 4 main_id: 4"}));
+    std::vector<std::string> attributes, costs;
+    for (int a = 1; a <= 5; ++a) {
+      std::string row = "id: " + std::to_string(a) + " title_key: \"equip_attr_" + std::to_string(a) + "\" ui_des_value: \"+{0}\"";
+      for (int q = 1; q <= 7; ++q) row += " add_value" + std::to_string(q) + ": " + series(0, q * a, 11);
+      attributes.push_back(row);
+    }
+    for (int part = 1; part <= 4; ++part) {
+      std::string row = "part_type: " + std::to_string(part);
+      for (int q = 1; q <= 7; ++q) {
+        row += " cost_token" + std::to_string(q) + ": " + series(0, q, 11) + " cost_gold" + std::to_string(q) + ": " + series(0, 100 * q, 11);
+      }
+      costs.push_back(row);
+    }
+    Table<Config::equipment_add_value>(RecordsText(attributes));
+    Table<Config::equipment_cost>(RecordsText(costs));
+    Table<Config::unlock_sys>(RecordsText({"id: 1 unlock_condition: 0", "id: 9 unlock_condition: 20"}));
+    Table<Config::weak_guide>(RecordsText({"id: 1 chapter: [2, 4]", "id: 2 chapter: [9]"}));
+    Table<Config::active_quest>(RecordsText({R"(id: 1 main_title: "event_main_title_1" title: "event_title_1" need_score: 300 )"
+                                             R"(rewards_type: 13 reward_num: 1 reward_id: 2 quest_id: [1, 4] quest_lv: [0, 1] unlock_lv: 3)"}));
+    Table<Config::lua>(RecordsText({"id: 1 max_yoke_lv: 2"}));
     Rebuild();
   }
 

@@ -1,0 +1,38 @@
+#include "shooter/ui/roster/RosterModels.h"
+
+#include "engine/anim/AnimationMachine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace XGame {
+
+engine::GameObject* ShowInGraph(std::shared_ptr<engine::ui::ObjectWrapper>& holder, engine::ui::Graph* graph,
+                                engine::Transform* model, const glm::vec3& euler, float scale) {
+  DestroyHeld(holder);
+  engine::GameObject* object = model ? model->gameObject() : nullptr;
+  if (model) {
+    model->SetLocalPosition({0, 0, 500});
+    model->SetLocalScale(glm::vec3(scale));
+    model->SetLocalEulerAngles(euler);
+  }
+  if (!holder) {
+    holder = std::make_shared<engine::ui::ObjectWrapper>(object);
+    if (graph) graph->SetNativeObject(holder);
+  } else {
+    holder->SetTarget(object);
+  }
+  return object;
+}
+
+void DestroyHeld(const std::shared_ptr<engine::ui::ObjectWrapper>& holder) {
+  if (!holder) return;
+  if (engine::GameObject* old = holder->target()) engine::World::Destroy(old);
+  holder->SetTarget(nullptr);
+}
+
+void SetAnimatorSpeed(engine::GameObject* model, float speed) {
+  if (!model) return;
+  if (auto* machine = model->GetComponentInChildren<engine::AnimationMachine>(true)) machine->SetFloat("speed", speed);
+}
+
+}  // namespace XGame
