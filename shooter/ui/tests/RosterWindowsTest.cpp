@@ -254,6 +254,8 @@ TEST_F(RosterWindowsTest, CollectionCountsAndTheAnimatedViewEndsInTheGuide) {
   auto* guide = WindowMgr::Instance().GetWindow<MainGuideWindow>();
   EXPECT_EQ(guide->data()->des, "了解一下鸡伴的强大吧");
   EXPECT_EQ(guide->data()->target.get(), pageCom->GetChild("TagBtn2").get());
+  // The hole closes in on the tab with the input locked; its bubble shows once it is open.
+  ASSERT_TRUE(FramesUntil([&] { return guide->mTextWindow && guide->mTextWindow->visible(); }));
   ASSERT_TRUE(Tap(pageCom, "TagBtn2"));
   ASSERT_TRUE(FramesUntil([&] { return !Showing<MainGuideWindow>(); }));
 }
