@@ -147,7 +147,9 @@ TEST_F(TcpClientTest, FailedAttemptsEndInOneConnectFailed) {
 
 // A label longer than 63 characters never leaves the machine: the resolver refuses it.
 TEST_F(TcpClientTest, ANameThatDoesNotResolveEndsInItsOwnEventWhenOneIsSet) {
-  const std::string unresolvable = std::string(70, 'a') + ".invalid";
+  // (Appended in place: GCC 12 at -O2 warns, wrongly, about the copy that operator+ makes.)
+  std::string unresolvable(70, 'a');
+  unresolvable += ".invalid";
   for (const bool own : {false, true}) {
     SCOPED_TRACE(own);
     TcpClient client;
