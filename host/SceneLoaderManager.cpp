@@ -35,7 +35,9 @@ const char* ModeName(engine::LoadSceneMode mode) {
 }
 
 bool IsExactly(const SceneTaskFactory::TaskPtr& task, const std::optional<std::type_index>& type) {
-  return task && type && std::type_index(typeid(*task)) == *type;
+  if (!task || !type) return false;
+  const auto& object = *task;
+  return std::type_index(typeid(object)) == *type;
 }
 
 }  // namespace

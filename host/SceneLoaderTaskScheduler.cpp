@@ -34,7 +34,8 @@ void SceneLoaderTaskScheduler::AddTaskAt(TaskPtr task, size_t index) {
 void SceneLoaderTaskScheduler::AbortTask(std::type_index taskType) {
   std::vector<TaskPtr> matching;
   for (auto& t : tasks_) {
-    if (std::type_index(typeid(*t)) == taskType) matching.push_back(t);
+    const auto& queued = *t;
+    if (std::type_index(typeid(queued)) == taskType) matching.push_back(t);
   }
   for (auto& t : matching) {
     logger().Log("Aborting task from queue: " + t->Context());
@@ -46,7 +47,9 @@ void SceneLoaderTaskScheduler::AbortTask(std::type_index taskType) {
       ClearTask(*t);
     }
   }
-  if (current_ && std::type_index(typeid(*current_)) == taskType) current_->Abort();
+  if (!current_) return;
+  const auto& running = *current_;
+  if (std::type_index(typeid(running)) == taskType) current_->Abort();
 }
 
 void SceneLoaderTaskScheduler::Start() {
