@@ -163,11 +163,14 @@ TEST_F(CarnivalTest, RankingAnswersFillTheRoundDataOrStopAtABadMember) {
   int raised = 0;
   Lifetime life;
   ctx.events().signal(GameEventId::UPDATE_RANK).add(SignalListener::Keyed(&raised, [&raised] { ++raised; }), 0, life.token());
+  // The server's line about the request and its answer come on different ways (its output and
+  // the socket): the ask waits for both.
   auto ask = [&](json answer) {
     const std::size_t before = Count("Hud", kRanking);
+    const std::size_t asked = Requests(kRanking).size();
     if (!Answer(kRanking, std::move(answer))) return false;
     ModServiceBase::getService(ctx, CarnivalServiceDef::RANK)->post(DynValue::Parse(R"({"type":2})"));
-    return Pump([&] { return Count("Hud", kRanking) > before; });
+    return Pump([&] { return Count("Hud", kRanking) > before && Requests(kRanking).size() > asked; });
   };
   ASSERT_TRUE(ask({{"my", {{"rank", 5}}}, {"ranking", {{{"rank", 1}}, {{"rank", 2}}}}, {"restSeconds", 90}}));
   EXPECT_EQ(raised, 1);
