@@ -276,7 +276,9 @@ TEST_F(LoginServiceTest, ASignInRunsOverWssWithTheTestCertificateTrusted) {
   const bool gate = WaitRequests(kGate, 1);
   const bool asked = gate && WaitHost("getCode", 1);
   if (asked) Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
-  const bool signedIn = asked && Pump([&] { return ctx.socket().listenerCount("connect") == 1; });
+  // The server's own line about the login can come after its answer.
+  const bool signedIn =
+      asked && Pump([&] { return ctx.socket().listenerCount("connect") == 1 && !Requests(kLogin).empty(); });
   engine::NetThread::SetSettings(before);
   ASSERT_TRUE(gate);
   EXPECT_TRUE(log.Contains("gateURL : wss://localhost:" + std::to_string(port) + "/greedy-gate-1"));
