@@ -69,6 +69,12 @@ function(trevik_precompile_headers)
   if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
     return()
   endif()
+  # GCC 12 with a precompiled header reports the optimiser's warnings inside the standard
+  # headers (array bounds and overflows of string copies it cannot rule out) that it keeps quiet
+  # without one; its optimised trees, where those passes run, build without.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
+    return()
+  endif()
   _trevik_targets_in(${PROJECT_SOURCE_DIR} targets)
   set(made)
   foreach(target ${targets})
