@@ -273,7 +273,10 @@ engine::ValueRoutine<bool> MainClient::IDoRequest(const google::protobuf::Messag
       co_return true;
     }
     if (waiter->failed || waiter->superseded) co_return false;
-    if (!Connected()) break;
+    if (!Connected()) {
+      LostRequestCnt += 1;
+      break;
+    }
     co_await engine::NextFrame{};
     if (!*alive) co_return false;
   }

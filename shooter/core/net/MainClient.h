@@ -56,6 +56,8 @@ class MainClient : public GameBehaviour {
   engine::Event<> OnReconnected;
   // Requests completed through IDoRequest since the last connection attempt or disconnect.
   std::int32_t RequestCnt = 0;
+  // Requests that ended unanswered because the link went while they waited.
+  std::int32_t LostRequestCnt = 0;
   // Tries of the running reconnect; 0 when none runs.
   std::int32_t ReconnectedCount = 0;
   // When the last message arrived (also set when an attempt starts, when its result arrives

@@ -131,9 +131,12 @@ engine::Routine RebirthWindow::RebirthAsync(std::int32_t type, bool resend) {
   UIHelper::Lock(true);
   mReconnected = client->OnReconnected.Connect([this] { OnReconnnect(); });
   mTmpType = type;
+  const std::int32_t lostBefore = client->LostRequestCnt;
   auto request = client->IRebirth(type);
   const auto result = co_await request;
-  if (!client->Connected()) co_return;  // locked until the link is back; then sent again
+  // Locked until the link is back; then sent again. A request the link took waits for that
+  // too when the link is back already by the time it ends.
+  if (!client->Connected() || (!result.answered && client->LostRequestCnt != lostBefore)) co_return;
   mReconnected.Disconnect();
   if (!result.answered) {
     // No answer on a live link: nothing is applied.
