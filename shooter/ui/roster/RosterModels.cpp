@@ -7,11 +7,12 @@
 namespace XGame {
 
 engine::GameObject* ShowInGraph(std::shared_ptr<engine::ui::ObjectWrapper>& holder, engine::ui::Graph* graph,
-                                engine::Transform* model, const glm::vec3& euler, float scale) {
+                                engine::Transform* model, const glm::vec3& euler, float scale,
+                                const glm::vec3& position) {
   DestroyHeld(holder);
   engine::GameObject* object = model ? model->gameObject() : nullptr;
   if (model) {
-    model->SetLocalPosition({0, 0, 500});
+    model->SetLocalPosition(position);
     model->SetLocalScale(glm::vec3(scale));
     model->SetLocalEulerAngles(euler);
   }

@@ -18,10 +18,12 @@ class Transform;
 
 namespace XGame {
 
-// Places `model` at (0, 0, 500) at `scale` on all axes turned by `euler` (degrees), makes
-// the holder (creating it in `graph` when there is none) wrap it and gives it back.
+// Places `model` at `position` (by default (0, 0, 500)) at `scale` on all axes turned by
+// `euler` (degrees), makes the holder (creating it in `graph` when there is none) wrap it
+// and gives it back.
 engine::GameObject* ShowInGraph(std::shared_ptr<engine::ui::ObjectWrapper>& holder, engine::ui::Graph* graph,
-                                engine::Transform* model, const glm::vec3& euler, float scale);
+                                engine::Transform* model, const glm::vec3& euler, float scale,
+                                const glm::vec3& position = {0, 0, 500});
 // Destroys the model the holder wraps, if any; the holder then wraps nothing.
 void DestroyHeld(const std::shared_ptr<engine::ui::ObjectWrapper>& holder);
 
