@@ -48,6 +48,7 @@
 #include "shooter/ui/progression/working/WorkingItem.h"
 #include "shooter/ui/progression/shop/UIFormShop.h"
 #include "shooter/ui/roster/QualityWindows.h"
+#include "shooter/ui/roster/UIFormTalent.h"
 
 namespace XGame {
 namespace {
@@ -341,6 +342,8 @@ void InstallUiHooks() {
     const UIFormShop* shop = UIFormMgr::Instance().GetUIForm<UIFormShop>();
     return shop ? shop->com() : nullptr;
   });
+  // The talent page, lobby page 4, handing the other pages on.
+  BindTalentScreens();
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {
