@@ -49,6 +49,7 @@
 #include "shooter/ui/progression/shop/UIFormShop.h"
 #include "shooter/ui/roster/QualityWindows.h"
 #include "shooter/ui/roster/RosterScreens.h"
+#include "shooter/ui/roster/UIFormTalent.h"
 
 namespace XGame {
 namespace {
@@ -344,6 +345,8 @@ void InstallUiHooks() {
   });
   // The roster screens hand the other pages and windows to the bindings above.
   BindRosterScreens();
+  // The talent page, lobby page 4, handing the other pages on.
+  BindTalentScreens();
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {

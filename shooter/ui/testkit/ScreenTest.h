@@ -6,7 +6,8 @@
 // untouchable root and the waiting indicator block a touch as they block a user); tables in
 // protobuf text format; the main server: the loopback server of tests/peers under the real
 // request routines and main client (Connect; Script an answer per request type or Push one;
-// DropLink; Linked; FramesUntil a request and ProtocDecode it; without Connect the link is
+// DropLink; Linked; FramesUntil a request and ProtocDecode it; UntilPlayed, frames of time
+// until a condition holds; without Connect the link is
 // down), with answers scripted as messages in text format (Answer<Msg::ExchangeGoldA>("rlt:
 // Success CurGold: 500"), Refuse<A>(code)), a link that drops at the next request of a type
 // (DropLink<R>()) and the requests received (Sent<R>()); the kit's clock (Clock(+s)); the
@@ -36,10 +37,12 @@
 
 #include <algorithm>
 #include <any>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -402,6 +405,17 @@ class ScreenTest : public SessionTest {
   // Frames run until the input lock is gone (a request's end).
   bool UntilUnlocked() {
     return Pump([this] { return !root()->modalWaiting() && root()->touchable(); });
+  }
+  // Frames of 1/30 s (tweens, transitions and timers move) until `done` holds, within ten
+  // seconds of real time (the link's threads take real time too).
+  bool UntilPlayed(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      Frame();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   // --- Windows

@@ -48,13 +48,6 @@ class CaptainWindowsTest : public ScreenTest {
   ModelView Model(ui::Component* com) { return ModelIn(dynamic_cast<ui::Graph*>(Child(com, "Hold"))); }
   float Fill(ui::Component* com, const std::string& path) { return dynamic_cast<ui::Image*>(Child(com, path))->fillAmount(); }
   double Bar(ui::Component* com) { return dynamic_cast<ui::ProgressBar*>(Child(com, "LvProgress"))->value(); }
-  bool FramesUntil(const std::function<bool()>& done, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
 };
 
 // --- The level-up window
@@ -80,7 +73,7 @@ TEST_F(CaptainWindowsTest, NextLevelTextsStatesAndTheModelGrowingIn) {
     EXPECT_FLOAT_EQ(Fill(com, "HpProgress"), 0.65f);
     EXPECT_FLOAT_EQ(Fill(com, "HpAddProgress"), 0.7f);
     w->Hide();
-    ASSERT_TRUE(FramesUntil([&] { return !w->isShowing(); }));
+    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
   }
   auto* w = OpenLvUp(3);
   ui::Component* com = w->contentPane();
@@ -92,10 +85,10 @@ TEST_F(CaptainWindowsTest, NextLevelTextsStatesAndTheModelGrowingIn) {
   EXPECT_EQ(model.floats.at("speed"), 0.0f);
   ui::Node* hold = Child(com, "Hold");
   EXPECT_EQ(hold->scaleX(), 0.0f);
-  ASSERT_TRUE(FramesUntil([&] { return hold->scaleX() == 1.0f && hold->scaleY() == 1.0f; }));
+  ASSERT_TRUE(UntilPlayed([&] { return hold->scaleX() == 1.0f && hold->scaleY() == 1.0f; }));
   // Hiding shrinks the holder away and destroys the model.
   w->Hide();
-  ASSERT_TRUE(FramesUntil([&] { return !w->isShowing(); }));
+  ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
   EXPECT_EQ(hold->scaleX(), 0.0f);
   EXPECT_EQ(Model(com).object, nullptr);
 }
@@ -166,7 +159,7 @@ TEST_F(CaptainWindowsTest, LevelUpOverTheMainServerRedrawsWithTheSameModel) {
   EXPECT_EQ(Model(com).object, model);
   // Hidden, the window no longer redraws.
   w->Hide();
-  ASSERT_TRUE(FramesUntil([&] { return !w->isShowing(); }));
+  ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
   GameData::AllLeader()[2].Lv = 6;
   MainContainer::Instance().Bus().Publish(CaptainChangeEvent{});
   EXPECT_EQ(Text(com, "LvText"), "4[color=#FFFFFF][size=24]/10[/size][/color]");

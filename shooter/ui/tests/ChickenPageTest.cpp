@@ -87,18 +87,10 @@ class ChickenPageTest : public ScreenTest {
     auto* glow = dynamic_cast<ui::Component*>(Child(from, path));
     return glow ? glow->GetTransition(name) : nullptr;
   }
-  // Frames of 1/30 s until `done` holds; false after `limit` frames.
-  bool FramesUntil(const std::function<bool()>& done, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
   void CloseRules() {
     auto* rules = WindowMgr::Instance().GetWindow<YokeRulesWindow>();
     ASSERT_TRUE(rules && Tap(rules->contentPane(), "CloseBtn"));
-    ASSERT_TRUE(FramesUntil([this] { return !Showing<YokeRulesWindow>(); }));
+    ASSERT_TRUE(UntilPlayed([this] { return !Showing<YokeRulesWindow>(); }));
   }
   // The roster of the state table: one chick for each card state.
   void StateRoster() {
@@ -298,7 +290,7 @@ TEST_F(ChickenPageTest, QualityButtonAnimationStepsAtItsLabelOnTheButtonAndEvery
   EXPECT_TRUE(Glow(Card(page, 0), "n26", "t1")->playing());
   EXPECT_FALSE(Glow(Card(page, 5), "n26", "t1")->playing());  // an empty card
   for (int step : {2, 3, 4, 1}) {
-    ASSERT_TRUE(FramesUntil([&] { return page->mCurQAnimIndex == step; })) << step;
+    ASSERT_TRUE(UntilPlayed([&] { return page->mCurQAnimIndex == step; })) << step;
     const std::string name = "t" + std::to_string(step);
     EXPECT_TRUE(Glow(com, "LvUpBtn.n10", name)->playing()) << step;
     EXPECT_TRUE(Glow(Card(page, 1), "n26", name)->playing()) << step;
