@@ -337,6 +337,35 @@ TEST_F(EquipmentWindowsTest, WearingAndTakingOffOverTheMainServer) {
   EXPECT_TRUE(Showing<EquipmentLvupWindow>());
 }
 
+TEST_F(EquipmentWindowsTest, PiecesWithoutRowsOrWithAnUnknownQualityAreLoggedAndChangeNothing) {
+  Rows<Config::equipment>({"id: 1 part_type: 1 main_id: 1 sub_id: 5", "id: 6 part_type: 1 main_id: 9 sub_id: 2"});
+  Player().Equipment("id: 7 cfgId: 99 lv: 2 quality: 2").Equipment("id: 8 cfgId: 6 lv: 1 quality: 0").Gold(10000);
+  Slots({0, 0, 0, 0}, {9, 9, 9, 9});
+  ExpectError("GetRecordById 99 = null");
+  ExpectError("GetRecordById 9 = null");
+  ExpectError("equipment quality 0 has no colour");
+  ExpectError("equipment_add_value: no quality 0");
+  ExpectError("equipment_cost has no quality 0");
+  ExpectError("has no bonus for quality 0");
+  ExpectError("GetRecordById 0 = null");
+  for (const char* key : {"equipment_name99", "equipment_name6", "equipment_q_name0"}) ExpectError(std::string("GetRecordById ") + key);
+  Connect();
+  // No `equipment` row: nothing of the part or the attributes, and no request.
+  ui::Component* com = Open<EquipmentLvupWindow>(ExLong(7))->contentPane();
+  EXPECT_EQ(Count(com, "AttrList"), 0);
+  ASSERT_TRUE(Tap(com, "EquipBtn"));
+  EXPECT_EQ(log.CountContaining("has no slot (part type 0)"), 1u);
+  ASSERT_TRUE(Tap(com, "n2"));
+  ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentLvupWindow>(); }));
+  // An attribute without its row is left out; quality 0 is logged.
+  Open<EquipmentLvupWindow>(ExLong(8));
+  EXPECT_EQ(Count(com, "AttrList"), 1);
+  EXPECT_EQ(Text(ItemCom(com, "AttrList", 0), "title"), "Speed");
+  EXPECT_GE(log.CountContaining("quality 0 is none of 1 to 7"), 1u);
+  EXPECT_EQ(GameData::AllEquipment().size(), 2u);
+  EXPECT_EQ(User().curEquipment, (std::vector<std::int64_t>{0, 0, 0, 0}));
+}
+
 // --- The token window
 
 TEST_F(EquipmentWindowsTest, TokenWindowListsPiecesThenAmountsRevealsThemAndCreditsOnce) {
@@ -562,19 +591,21 @@ TEST_F(EquipmentWindowsTest, QuickMergeOfSeveralSetsGoesToTheTokenWindowAndFailu
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(Showing<EquipmentQuickCompositionWindow>());
 
-  // Two new pieces, one of them with an id held already (logged, not filed over it).
+  // New pieces with an id held already and one given twice (logged, not filed over).
   Answer<Msg::CompositionEquipmentA>("newEquipment { id: 50 cfgId: 1 lv: 1 quality: 3 } "
-                                     "newEquipment { id: 40 cfgId: 1 lv: 1 quality: 3 } getToken1: 2");
+                                     "newEquipment { id: 40 cfgId: 1 lv: 1 quality: 3 } "
+                                     "newEquipment { id: 50 cfgId: 1 lv: 1 quality: 3 } getToken1: 2");
   ASSERT_TRUE(Tap(com, "Btn"));
   SentHex<Msg::CompositionEquipmentR>();
   ASSERT_TRUE(Pump([] { return GameData::AllEquipment().count(50) == 1; }));
   EXPECT_EQ(GameData::AllEquipment().size(), 2u);
   EXPECT_EQ(GameData::AllEquipment()[40].CfgId.Value(), 4);
   EXPECT_EQ(log.CountContaining("40 is held already"), 1u);
+  EXPECT_EQ(log.CountContaining("50 is held already"), 1u);
   ASSERT_TRUE(UntilUnlocked());
   ASSERT_TRUE(Showing<EquipmentGetTokenWindow>());
   EXPECT_FALSE(Showing<EquipmentCompositionWindow>());
-  EXPECT_EQ(Count(WindowMgr::Instance().GetWindow<EquipmentGetTokenWindow>()->contentPane(), "List"), 3);
+  EXPECT_EQ(Count(WindowMgr::Instance().GetWindow<EquipmentGetTokenWindow>()->contentPane(), "List"), 4);
 
   // Nothing left to propose: "Btn" sends nothing.
   ui::Component* again = Open<EquipmentQuickCompositionWindow>()->contentPane();
