@@ -50,6 +50,7 @@
 #include "shooter/ui/roster/QualityWindows.h"
 #include "shooter/ui/roster/RosterScreens.h"
 #include "shooter/ui/roster/UIFormTalent.h"
+#include "shooter/ui/roster/equipment/EquipmentItem.h"
 
 namespace XGame {
 namespace {
@@ -337,6 +338,8 @@ void InstallUiHooks() {
   UiNeighbours::openPackWindow.Bind([](const OpenPackWindowData& data) { OpenPackWindow::Open(data); });
   // The quality rewards' entries, bound by class.
   engine::ui::ObjectFactory::SetExtension<QualityUpRewardItem>("ui://Menu/QualityUpRewardItem");
+  // The equipment item components, bound by class.
+  BindEquipmentItems();
   UiNeighbours::createLobbyPage.Bind(CreateLobbyPage);
   UiNeighbours::pageComponent.Bind([](const std::string& page) -> engine::ui::Component* {
     if (page != "UIFormShop") return nullptr;  // the other pages are not built here
