@@ -1,7 +1,8 @@
 // The chick page's cards: drawing the grid of 64 cards (56 chicks and the 8 empty cards after
 // them) against drawing 64 bare items of a list of the same outline whose renderer writes one
-// text; and the time per card of 64 cards against that of 16 (8 chicks), which stays flat
-// when each card's work does not grow with the roster.
+// text; and the time per chick of 64 cards (56 chicks) against that of 16 (8 chicks), which
+// stays flat when each card's work does not grow with the roster. Per chick, not per card: the
+// 8 empty cards after the chicks cost next to nothing, and they are half of the 16.
 
 #include <benchmark/benchmark.h>
 
@@ -99,9 +100,9 @@ int main(int argc, char** argv) {
     const auto flat = [&]() -> std::optional<double> {
       const auto many = r.Seconds("BM_Cards/64"), few = r.Seconds("BM_Cards/16");
       if (!many || !few || *few <= 0) return std::nullopt;
-      return (*many / 64) / (*few / 16);
+      return (*many / 56) / (*few / 8);
     }();
     return std::vector<bench::Goal>{bench::Below("64 cards / 64 bare list items", r.Ratio("BM_Cards/64", "BM_BareItems/64"), 100),
-                                    bench::Below("time per card, 64 cards / 16 cards", flat, 1.5)};
+                                    bench::Below("time per chick, 56 chicks / 8 chicks", flat, 1.5)};
   });
 }
