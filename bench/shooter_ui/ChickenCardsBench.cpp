@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/Ratios.h"
+#include "bench/shooter_ui/ScreenBench.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
@@ -35,21 +36,8 @@ void SetUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  engine::Log::SetStderrSink(false);
-  engine::test::ResetEngine();
-  const auto dir = std::filesystem::temp_directory_path() / "bench-shooter-chicken-cards";
-  std::filesystem::create_directories(dir);
-  CfgMgr::Dependencies deps;
-  deps.persistentDataPath = dir.string();
-  deps.appVersion = "1.0";
-  deps.loadAsset = CfgMgr::FolderAssetLoader(CfgMgr::ShippedAssetsFolder());
-  CfgMgr::SetDependencies(std::move(deps));
-  CfgMgr::Build();
-  engine::Settings::screen().width = 750;
-  engine::Settings::screen().height = 1104;
-  InstallUiHooks();
-  UIHelper::InitUIConfig();
-  for (const char* package : {"Common", "ChooseRole"}) PackageOutline::Add(package);
+  bench::StartTableStore("bench-shooter-chicken-cards");
+  bench::StartScreens({"Common", "ChooseRole"});
   MainContainer::Instance().Register(std::make_unique<UserDataModel>()).gold = 1000;
 }
 

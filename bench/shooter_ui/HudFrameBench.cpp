@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shooter_ui/ScreenBench.h"
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/canvas/CanvasText.h"
 #include "engine/core/GameObject.h"
@@ -116,24 +117,10 @@ std::size_t WaitingComments(const XBarrageUI& lanes) {
 }
 
 void SetUp(std::unique_ptr<XUserModel>& users, XBuffModel& gifts) {
-  engine::Log::SetStderrSink(false);
-  engine::test::ResetEngine();
-  const auto dir = std::filesystem::temp_directory_path() / "bench-shooter-hud";
-  std::filesystem::create_directories(dir);
-  engine::Prefs::Load(dir.string());
-  CfgMgr::Dependencies deps;
-  deps.persistentDataPath = dir.string();
-  deps.appVersion = "1.0";
-  deps.loadAsset = [shipped = CfgMgr::FolderAssetLoader(CfgMgr::ShippedAssetsFolder())](const std::string& asset) {
-    return LoadTable(shipped, asset);
-  };
-  CfgMgr::SetDependencies(std::move(deps));
-  CfgMgr::Build();
-  engine::Settings::screen().width = 750;
-  engine::Settings::screen().height = 1104;
-  InstallUiHooks();
-  UIHelper::InitUIConfig();
-  for (const char* package : {"Battle", "Menu", "Common"}) PackageOutline::Add(package);
+  bench::StartTableStore(
+      "bench-shooter-hud", [shipped = bench::ShippedTables()](const std::string& asset) { return LoadTable(shipped, asset); },
+      bench::Prefs::kLoaded);
+  bench::StartScreens({"Battle", "Menu", "Common"});
   UiNeighbours::startNewGame.Bind([](bool isContinue, int type) { GameMgr::StartNewGame(isContinue, static_cast<GameType>(type)); });
   UiNeighbours::callHost.Bind([](const std::string&, const std::string&, std::function<void(const std::string&)>) {});
   UiNeighbours::setPlayNewSceneAnim.Bind([](bool) {});

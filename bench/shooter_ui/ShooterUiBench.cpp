@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/Ratios.h"
+#include "bench/shooter_ui/ScreenBench.h"
 #include "engine/core/Log.h"
 #include "engine/core/TestSupport.h"
 #include "engine/ui/Package.h"
@@ -41,16 +42,7 @@ void SetUpStore() {
   static bool done = false;
   if (done) return;
   done = true;
-  engine::Log::SetStderrSink(false);
-  engine::test::ResetEngine();
-  const auto dir = std::filesystem::temp_directory_path() / "bench-shooter-ui";
-  std::filesystem::create_directories(dir);
-  CfgMgr::Dependencies deps;
-  deps.persistentDataPath = dir.string();
-  deps.appVersion = "1.0";
-  deps.loadAsset = CfgMgr::FolderAssetLoader(CfgMgr::ShippedAssetsFolder());
-  CfgMgr::SetDependencies(std::move(deps));
-  CfgMgr::Build();
+  bench::StartTableStore("bench-shooter-ui");
 }
 
 // Ten branches of ten components of nine texts each: 1,000 nodes; every third text a key.

@@ -13,6 +13,7 @@
 
 #include "bench/HeapAllocations.h"
 #include "bench/StepTimes.h"
+#include "bench/shooter_ui/ScreenBench.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
@@ -61,25 +62,11 @@ Figures Run(UIFormShop& page, Clock::duration step) {
 }  // namespace
 
 int main() {
-  engine::Log::SetStderrSink(false);
-  engine::test::ResetEngine();
-  const auto dir = std::filesystem::temp_directory_path() / "bench-shooter-shop";
-  std::filesystem::create_directories(dir);
-  engine::Prefs::Load(dir.string());
-  CfgMgr::Dependencies deps;
-  deps.persistentDataPath = dir.string();
-  deps.appVersion = "1.0";
-  deps.loadAsset = CfgMgr::FolderAssetLoader(CfgMgr::ShippedAssetsFolder());
-  CfgMgr::SetDependencies(std::move(deps));
-  CfgMgr::Build();
-  engine::Settings::screen().width = 750;
-  engine::Settings::screen().height = 1104;
+  bench::StartTableStore("bench-shooter-shop", {}, bench::Prefs::kLoaded);
   // A whole second and a quarter: the steps inside a second stay before the next one.
   now = Clock::time_point(std::chrono::seconds(1'800'000'000)) + std::chrono::milliseconds(250);
   engine::Time::SetUtcClock([] { return now; });
-  InstallUiHooks();
-  UIHelper::InitUIConfig();
-  for (const char* package : {"Common", "Shop"}) PackageOutline::Add(package);
+  bench::StartScreens({"Common", "Shop"});
 
   auto& user = MainContainer::Instance().Register(std::make_unique<UserDataModel>());
   const std::int64_t far = 10 * 86400;  // ten days: every countdown runs through both runs

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/StepTimes.h"
+#include "bench/shooter_ui/ScreenBench.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
@@ -66,11 +67,6 @@ bench::StepTimes Run(UIFormWorking& page) {
 }  // namespace
 
 int main() {
-  engine::Log::SetStderrSink(false);
-  engine::test::ResetEngine();
-  const auto dir = std::filesystem::temp_directory_path() / "bench-shooter-working";
-  std::filesystem::create_directories(dir);
-  engine::Prefs::Load(dir.string());
   // Twenty jobs, every one reached from chapter 1 on.
   Config::working jobs;
   for (int id = 1; id <= kJobs; ++id) {
@@ -83,23 +79,16 @@ int main() {
     row->set_unlock_chapter(0);
   }
   const std::string encoded = jobs.SerializeAsString();
-  CfgMgr::Dependencies deps;
-  deps.persistentDataPath = dir.string();
-  deps.appVersion = "1.0";
-  deps.loadAsset = [encoded, shipped = CfgMgr::FolderAssetLoader(CfgMgr::ShippedAssetsFolder())](
-                       const std::string& asset) -> std::optional<std::string> {
-    if (asset.substr(asset.find('/') + 1) == "working") return encoded;
-    return shipped(asset);
-  };
-  CfgMgr::SetDependencies(std::move(deps));
-  CfgMgr::Build();
-  engine::Settings::screen().width = 750;
-  engine::Settings::screen().height = 1104;
+  bench::StartTableStore(
+      "bench-shooter-working",
+      [encoded, shipped = bench::ShippedTables()](const std::string& asset) -> std::optional<std::string> {
+        if (asset.substr(asset.find('/') + 1) == "working") return encoded;
+        return shipped(asset);
+      },
+      bench::Prefs::kLoaded);
   now = Clock::time_point(std::chrono::seconds(1'800'000'000));
   engine::Time::SetUtcClock([] { return now; });
-  InstallUiHooks();
-  UIHelper::InitUIConfig();
-  for (const char* package : {"Common", "Working"}) PackageOutline::Add(package);
+  bench::StartScreens({"Common", "Working"});
   auto& user = MainContainer::Instance().Register(std::make_unique<UserDataModel>());
   user.curLevelIndex = 5;
 
