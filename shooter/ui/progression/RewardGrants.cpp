@@ -6,6 +6,7 @@
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/net/MainClient.h"
 
 namespace XGame {
 
@@ -29,6 +30,12 @@ void GrantCaptain(std::int32_t id, std::string_view what) {
   }
   GameData::AddNewLeader(id);
   MainContainer::Instance().Bus().Publish(CaptainChangeEvent{});
+}
+
+MainClient* RewardClient(std::string_view what) {
+  MainClient* client = MainClient::Ins();
+  if (!client) engine::Log::Warning(std::string(what) + ": no main client; nothing is asked for");
+  return client;
 }
 
 }  // namespace XGame

@@ -37,18 +37,6 @@ UserDataModel* User() { return MainContainer::Instance().Resolve<UserDataModel>(
 
 bool Due(const std::optional<Moment>& at) { return !at || *at <= ServerTime::Now(); }
 
-template <class T>
-std::shared_ptr<T> Alive(const std::weak_ptr<ui::Node>& weak) {
-  auto self = std::static_pointer_cast<T>(weak.lock());
-  return self && !self->isDisposed() ? self : nullptr;
-}
-
-MainClient* Client(const char* what) {
-  MainClient* client = MainClient::Ins();
-  if (!client) engine::Log::Warning(std::string(what) + ": no main client; nothing is asked for");
-  return client;
-}
-
 void Publish(UserCommand& command) { MainContainer::Instance().Bus().Publish<CommandBase>(command); }
 
 }  // namespace
@@ -125,7 +113,7 @@ void SignWindow::OnUpdate() {
 }
 
 engine::Routine SignWindow::IReceiveAsync() {
-  MainClient* client = Client("SignWindow");
+  MainClient* client = RewardClient("SignWindow");
   UserDataModel* user = User();
   if (!client || !user) co_return;
   const std::weak_ptr<ui::Node> weak = weak_from_this();
@@ -141,7 +129,7 @@ engine::Routine SignWindow::IReceiveAsync() {
   SoundHelper::PlayRewardSound();
   const int index = user->newSignIndex;
   const auto row = RowById<Config::Sign>(index + 1);
-  const auto self = Alive<SignWindow>(weak);
+  const auto self = AliveNode<SignWindow>(weak);
   const std::shared_ptr<ui::Component> cell =
       self && index >= 0 && index < static_cast<int>(self->mItems.size()) ? self->mItems[index] : nullptr;
   if (!row) {
@@ -200,7 +188,7 @@ void AddEnergyWindow::OnInit() {
     UIHelper::ShowAd(
         [weak](AdResult result) {
           if (result == AdResult::Reward) {
-            if (const auto self = Alive<AddEnergyWindow>(weak)) engine::StartRoutine(self->AdEnergyAsync());
+            if (const auto self = AliveNode<AddEnergyWindow>(weak)) engine::StartRoutine(self->AdEnergyAsync());
           }
           StatisticalHelper::AdShowEnd(AdType::AddEnergy, static_cast<int>(result), 0);
         },
@@ -256,7 +244,7 @@ engine::Routine AddEnergyWindow::BuyEnergyAsync() {
   SoundHelper::PlayBtnOnSound();
   const auto rd = UIHelper::GetConfigRd();
   if (!UIHelper::CheckGem(rd ? rd->tilijiage() : 0)) co_return;
-  MainClient* client = Client("AddEnergyWindow");
+  MainClient* client = RewardClient("AddEnergyWindow");
   if (!client) co_return;
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   UIHelper::Lock(true);
@@ -264,7 +252,7 @@ engine::Routine AddEnergyWindow::BuyEnergyAsync() {
   const auto result = co_await ask;
   const Msg::BuyPowerA& a = result.value;
   if (result.answered) UIHelper::ChangeGem(a.curgem());
-  const auto self = Alive<AddEnergyWindow>(weak);
+  const auto self = AliveNode<AddEnergyWindow>(weak);
   if (result.answered && a.rlt() == Msg::BuyPowerA::Success) {
     SoundHelper::PlayRewardSound();
     if (self) UiNeighbours::flyRewardAnim(Msg::GR_Power, a.curpower(), self->mBuyIcon.get());
@@ -278,7 +266,7 @@ engine::Routine AddEnergyWindow::BuyEnergyAsync() {
 }
 
 engine::Routine AddEnergyWindow::AdEnergyAsync() {
-  MainClient* client = Client("AddEnergyWindow");
+  MainClient* client = RewardClient("AddEnergyWindow");
   if (!client) co_return;
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   UIHelper::Lock(true);
@@ -287,7 +275,7 @@ engine::Routine AddEnergyWindow::AdEnergyAsync() {
   const Msg::WatchPowerAdA& a = result.value;
   if (result.answered && a.rlt() == Msg::WatchPowerAdA::Success) {
     SoundHelper::PlayRewardSound();
-    const auto self = Alive<AddEnergyWindow>(weak);
+    const auto self = AliveNode<AddEnergyWindow>(weak);
     if (self) UiNeighbours::flyRewardAnim(Msg::GR_Power, a.curpower(), self->mAdIcon.get());
     UIHelper::ChangeEnergy(a.curpower());
     if (self) engine::StartRoutine(self->WaitHideAsync());
@@ -305,7 +293,7 @@ engine::Routine AddEnergyWindow::WaitHideAsync() {
   mClosing = true;
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   co_await engine::Delay(kCloseMs);
-  if (const auto self = Alive<AddEnergyWindow>(weak)) {
+  if (const auto self = AliveNode<AddEnergyWindow>(weak)) {
     self->mClosing = false;
     self->Hide();
   }

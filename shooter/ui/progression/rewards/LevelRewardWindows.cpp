@@ -35,18 +35,6 @@ constexpr std::int32_t kCaptain = 13;
 
 UserDataModel* User() { return MainContainer::Instance().Resolve<UserDataModel>(); }
 
-MainClient* Client(const char* what) {
-  MainClient* client = MainClient::Ins();
-  if (!client) engine::Log::Warning(std::string(what) + ": no main client; nothing is asked for");
-  return client;
-}
-
-template <class T>
-std::shared_ptr<T> Alive(const std::weak_ptr<ui::Node>& weak) {
-  auto self = std::static_pointer_cast<T>(weak.lock());
-  return self && !self->isDisposed() ? self : nullptr;
-}
-
 void SetText(const std::shared_ptr<ui::Component>& from, const char* path, const std::string& text) {
   UIHelper::SetText(from.get(), path, text);
 }
@@ -199,7 +187,7 @@ void LvRewardItem::OnClick() {
 }
 
 engine::Routine LvRewardItem::ReceiveAsync() {
-  MainClient* client = Client("LvRewardItem");
+  MainClient* client = RewardClient("LvRewardItem");
   if (!client) co_return;
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   const std::vector<LvRewardData> rewards = mRewards;
@@ -225,7 +213,7 @@ engine::Routine LvRewardItem::ReceiveAsync() {
   }
   RewardLvChangeCommand command;
   MainContainer::Instance().Bus().Publish<CommandBase>(command);
-  if (const auto self = Alive<LvRewardItem>(weak)) self->CheckState();
+  if (const auto self = AliveNode<LvRewardItem>(weak)) self->CheckState();
 }
 
 // --- The achievements window
@@ -293,7 +281,7 @@ float LevelRewardWindow::CalPer(int k) const {
 engine::Routine LevelRewardWindow::WaitAsync() {
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   co_await engine::EndOfFrame{};
-  const auto self = Alive<LevelRewardWindow>(weak);
+  const auto self = AliveNode<LevelRewardWindow>(weak);
   const UserDataModel* user = User();
   if (!self || !user || !self->mList || !self->mList->scrollPane()) co_return;
   int index = user->curRewardLvIndex;
@@ -321,7 +309,7 @@ engine::Routine LevelRewardWindow::OnReceiveLvRewardAsync() {
   if (p == target) co_return;
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   co_await engine::WaitForSecondsRealtime(kScrollDelay);
-  const auto self = Alive<LevelRewardWindow>(weak);
+  const auto self = AliveNode<LevelRewardWindow>(weak);
   if (self && self->isShowing() && self->mList->scrollPane()) self->mList->scrollPane()->SetPercY(target, true);
 }
 
@@ -390,11 +378,11 @@ void LvUpWindow::OnShown() {
 engine::Routine LvUpWindow::OkAsync() {
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   UIHelper::Lock(true);
-  if (MainClient* client = Client("LvUpWindow")) {
+  if (MainClient* client = RewardClient("LvUpWindow")) {
     auto ask = client->IPlayLvUpAnim();
     co_await ask;
   }
-  auto self = Alive<LvUpWindow>(weak);
+  auto self = AliveNode<LvUpWindow>(weak);
   if (!self) {
     UIHelper::UnLock();
     co_return;
@@ -411,7 +399,7 @@ engine::Routine LvUpWindow::OkAsync() {
   }
   self.reset();
   co_await engine::WaitForSecondsRealtime(kHideDelay);
-  if (const auto alive = Alive<LvUpWindow>(weak)) alive->Hide();
+  if (const auto alive = AliveNode<LvUpWindow>(weak)) alive->Hide();
   UIHelper::UnLock();
 }
 
@@ -461,7 +449,7 @@ void LvUnLockWindow::OnShown() {
 engine::Routine LvUnLockWindow::ReceiveAsync() {
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   const auto row = mRd;
-  MainClient* client = row ? Client("LvUnLockWindow") : nullptr;
+  MainClient* client = row ? RewardClient("LvUnLockWindow") : nullptr;
   UIHelper::Lock(true);
   if (client) {
     auto ask = client->IReceiveChapterReward();
@@ -483,7 +471,7 @@ engine::Routine LvUnLockWindow::ReceiveAsync() {
       UIHelper::DataErrTips();
     }
   }
-  if (const auto self = Alive<LvUnLockWindow>(weak)) self->Hide();
+  if (const auto self = AliveNode<LvUnLockWindow>(weak)) self->Hide();
   UIHelper::UnLock();
 }
 
