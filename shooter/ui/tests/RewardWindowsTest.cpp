@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/BuiltinResources.h"
 #include "engine/ui/List.h"
 #include "engine/ui/ScrollPane.h"
 #include "shooter/core/data/Events.h"
@@ -15,6 +16,7 @@
 #include "shooter/ui/progression/daily/DailyWindows.h"
 #include "shooter/ui/progression/rewards/LevelRewardWindows.h"
 #include "shooter/ui/roster/YokeWindows.h"
+#include "shooter/ui/testkit/ModelIn.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
 namespace XGame::testing {
@@ -200,6 +202,31 @@ TEST_F(RewardWindowsTest, TheSystemWithHelpOpensTheBondRules) {
   EXPECT_FALSE(Showing<YokeRulesWindow>());
   ASSERT_TRUE(Tap(Item(w, 1), "n22.title"));
   EXPECT_TRUE(Showing<YokeRulesWindow>());
+}
+
+TEST_F(RewardWindowsTest, ACaptainOrAChickRowShowsItsModelStillAndTurnedInTheForm) {
+  ASSERT_GT(engine::BuiltinResources::RegisterFolder(TREVIK_UI_TEST_RESOURCES), 0u);  // the captains' models
+  struct Unregister {
+    ~Unregister() { engine::BuiltinResources::Clear(); }
+  } unregister;
+  Player().Chick("cfgId: 4 owned: true lv: 1 quality: 1 skinId: 42");
+  Rows<Config::level_achievement>({"id: 1 chapter: 1 reward1: 13 parameter12: 2 reward2: 2 parameter2: 1",
+                                   "id: 2 chapter: 1 reward1: 10 parameter12: 4 reward2: 2 parameter2: 1"});
+  auto* w = Open<LevelRewardWindow>();
+  const struct {
+    int id;
+    std::string model;
+  } cases[] = {{1, "3DModels/captain/captain2"}, {2, "3DModels/chicken/chicken4_2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(Page(Item(w, c.id), "n22", "type"), 1);
+    const ModelView model = ModelIn(dynamic_cast<ui::Graph*>(Child(Item(w, c.id), "n22.n9")));
+    EXPECT_EQ(model.templatePath, c.model);
+    EXPECT_EQ(model.position, glm::vec3(0, 0, 500));
+    EXPECT_EQ(model.scale, glm::vec3(200));
+    EXPECT_TRUE(model.Turned({0, 210, 0}));
+    EXPECT_EQ(model.floats.at("speed"), 0.0f);
+  }
 }
 
 // --- Level-up and chapter unlock
