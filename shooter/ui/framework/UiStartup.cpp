@@ -49,6 +49,7 @@
 #include "shooter/ui/progression/shop/UIFormShop.h"
 #include "shooter/ui/roster/QualityWindows.h"
 #include "shooter/ui/roster/RosterScreens.h"
+#include "shooter/ui/progression/RewardScreens.h"
 #include "shooter/ui/roster/UIFormTalent.h"
 #include "shooter/ui/roster/equipment/EquipmentItem.h"
 
@@ -350,6 +351,8 @@ void InstallUiHooks() {
   BindRosterScreens();
   // The talent page, lobby page 4, handing the other pages on.
   BindTalentScreens();
+  // The level reward and daily windows, handing the other windows on.
+  BindRewardScreens();
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {

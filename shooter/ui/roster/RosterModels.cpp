@@ -1,6 +1,10 @@
 #include "shooter/ui/roster/RosterModels.h"
 
+#include <string>
+
 #include "engine/anim/AnimationMachine.h"
+#include "engine/core/BuiltinResources.h"
+#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -34,6 +38,13 @@ void DestroyHeld(const std::shared_ptr<engine::ui::ObjectWrapper>& holder) {
 void SetAnimatorSpeed(engine::GameObject* model, float speed) {
   if (!model) return;
   if (auto* machine = model->GetComponentInChildren<engine::AnimationMachine>(true)) machine->SetFloat("speed", speed);
+}
+
+engine::Transform* CaptainModel(std::int32_t id) {
+  const std::string path = "3DModels/captain/captain" + std::to_string(id);
+  engine::GameObject* model = engine::BuiltinResources::Instantiate(path);
+  if (!model) engine::Log::Warning("no captain model " + path);
+  return model ? &model->transform() : nullptr;
 }
 
 }  // namespace XGame

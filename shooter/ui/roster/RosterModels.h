@@ -5,6 +5,7 @@
 //
 //   ShowInGraph(mWrapper, graph, UIHelper::GetChickenModel(id, skin), {0, 210, 0}, 250);
 
+#include <cstdint>
 #include <memory>
 
 #include <glm/vec3.hpp>
@@ -29,5 +30,9 @@ void DestroyHeld(const std::shared_ptr<engine::ui::ObjectWrapper>& holder);
 
 // The chick models' animator float "speed" set on the object's first machine (at or below it).
 void SetAnimatorSpeed(engine::GameObject* model, float speed);
+
+// A new model of the captain from "3DModels/captain/captain{id}"; none (logged) when there is
+// none. The caller places and destroys it.
+engine::Transform* CaptainModel(std::int32_t id);
 
 }  // namespace XGame
