@@ -3,7 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/BuiltinResources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/text/Format.h"
@@ -32,14 +31,6 @@ namespace ui = engine::ui;
 namespace {
 
 constexpr std::int32_t kGuidedCaptain = 4;
-
-// A new model of the captain from its template; none (logged) when there is none.
-engine::Transform* CaptainModel(std::int32_t id) {
-  const std::string path = "3DModels/captain/captain" + std::to_string(id);
-  engine::GameObject* model = engine::BuiltinResources::Instantiate(path);
-  if (!model) engine::Log::Warning("no captain model " + path);
-  return model ? &model->transform() : nullptr;
-}
 
 std::shared_ptr<const Config::leaders::Record> CaptainRow(std::int32_t id) {
   try {

@@ -1,7 +1,11 @@
 #include "shooter/ui/roster/RosterModels.h"
 
+#include <string>
+
 #include "engine/anim/AnimationMachine.h"
+#include "engine/core/BuiltinResources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace XGame {
@@ -29,6 +33,13 @@ void DestroyHeld(const std::shared_ptr<engine::ui::ObjectWrapper>& holder) {
   if (!holder) return;
   if (engine::GameObject* old = holder->target()) engine::World::Destroy(old);
   holder->SetTarget(nullptr);
+}
+
+engine::Transform* CaptainModel(std::int32_t id) {
+  const std::string path = "3DModels/captain/captain" + std::to_string(id);
+  engine::GameObject* model = engine::BuiltinResources::Instantiate(path);
+  if (!model) engine::Log::Warning("no captain model " + path);
+  return model ? &model->transform() : nullptr;
 }
 
 void SetAnimatorSpeed(engine::GameObject* model, float speed) {

@@ -1,10 +1,11 @@
 #pragma once
-// The 3D chick models the roster windows show inside their UI graphs: a model placed in a
+// The 3D chick and captain models the roster and offer windows show inside their UI graphs: a model placed in a
 // graph's holder (made on first use, the previous model destroyed), and the removal of the
 // model a holder still wraps. Main thread only.
 //
 //   ShowInGraph(mWrapper, graph, UIHelper::GetChickenModel(id, skin), {0, 210, 0}, 250);
 
+#include <cstdint>
 #include <memory>
 
 #include <glm/vec3.hpp>
@@ -26,6 +27,10 @@ engine::GameObject* ShowInGraph(std::shared_ptr<engine::ui::ObjectWrapper>& hold
                                 const glm::vec3& position = {0, 0, 500});
 // Destroys the model the holder wraps, if any; the holder then wraps nothing.
 void DestroyHeld(const std::shared_ptr<engine::ui::ObjectWrapper>& holder);
+
+// A new model of the captain ("3DModels/captain/captain{id}"); none (logged) when there is
+// none. The caller places and destroys it.
+engine::Transform* CaptainModel(std::int32_t id);
 
 // The chick models' animator float "speed" set on the object's first machine (at or below it).
 void SetAnimatorSpeed(engine::GameObject* model, float speed);
