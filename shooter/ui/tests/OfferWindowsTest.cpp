@@ -305,9 +305,14 @@ TEST_F(OfferWindowsTest, TheOfferShowsItsTitleRewardsMultiplierAndCountdown) {
     ASSERT_TRUE(UntilPlayed([w] { return !w->isShowing(); }));
   }
 
-  // The item offer's description names both rewards.
+  // The item offer's description names both rewards; without a time limit nothing counts
+  // down.
   auto* w = Promotion("cfgId: 1");
   EXPECT_EQ(Text(Panel(w), "n35.title"), "Goldx500 Gemsx30");
+  auto* remaining = dynamic_cast<ui::TextField*>(Child(Panel(w), "remainingTime"));
+  remaining->SetText("kept");
+  Frame();
+  EXPECT_EQ(remaining->text(), "kept");
 
   // The countdown of a limited offer runs every frame while shown.
   w->Hide();
@@ -326,7 +331,6 @@ TEST_F(OfferWindowsTest, TheOfferShowsItsTitleRewardsMultiplierAndCountdown) {
   // Hidden, the countdown is gone.
   w->Hide();
   ASSERT_TRUE(UntilPlayed([w] { return !w->isShowing(); }));
-  auto* remaining = dynamic_cast<ui::TextField*>(Child(Panel(w), "remainingTime"));
   remaining->SetText("kept");
   Frame();
   EXPECT_EQ(remaining->text(), "kept");
@@ -428,8 +432,12 @@ TEST_F(OfferWindowsTest, TheAdAndReceiveButtonsWaitForTheTransitionThenCountAndR
 TEST_F(OfferWindowsTest, ReceivingACaptainOpensItsWindowAndLeavesTheQueueWaiting) {
   Connect();
   Answer<Msg::ReceiveAdPromotionA>("ok: true");
-  Player().Captain("cfgId: 2 lv: 0 owned: false");
-  auto* w = Promotion("cfgId: 2 adTimes: 3");
+  Player().Captain("cfgId: 2 lv: 0 owned: false").AdPromotion("cfgId: 2 adTimes: 3");
+  auto* w = Open<AdPromotionWindow>();
+  ASSERT_TRUE(Tap(Panel(w), "Btn"));  // while "t1" plays: ignored
+  Frame();
+  EXPECT_TRUE(root()->touchable());
+  ASSERT_TRUE(UntilPlayed([w] { return !w->mAnimationing; }));
   ASSERT_TRUE(Tap(Panel(w), "Btn"));
   EXPECT_EQ(ProtocDecode("ReceiveAdPromotionR", SentHex<Msg::ReceiveAdPromotionR>()), "cfgId: 2\n");
   ASSERT_TRUE(UntilUnlocked());
