@@ -58,7 +58,8 @@ class OfferWindowsTest : public ScreenTest {
                       {"ad_active_condition3", "Buy to get"}, {"ad_promotion_remaining_time", "Ends in {0}"},
                       {"ad_active_des1", "A new captain"}, {"ad_active_des2", "{0}x{1} {2}x{3}"},
                       {"data_err", "data_err"}, {"gold", "Gold"}, {"gem", "Gems"}, {"chicken_pack", "Pack"},
-                      {"super_chicken_pack", "Big pack"}});
+                      {"super_chicken_pack", "Big pack"}, {"net_disconnect", "Link lost"},
+                      {"net_disconnect_btn_text", "Retry"}});
     Player().Gold(1000).Gems(100);
     ModelHelper::NeedCheckShowAdPromotion = true;
     Record<RefreshAdVipState>("RefreshAdVipState");
@@ -427,6 +428,16 @@ TEST_F(OfferWindowsTest, TheAdAndReceiveButtonsWaitForTheTransitionThenCountAndR
   EXPECT_FALSE(GameData::AdPromotionInfo().has_value());
   ASSERT_TRUE(UntilPlayed([w] { return !w->isShowing(); }));
   EXPECT_EQ(events, (std::vector<std::string>{"RefreshAdPromotionEvent", "ToNextPopEnvent"}));
+}
+
+TEST_F(OfferWindowsTest, AnAdCountWithoutAnAnswerIsNotStored) {
+  Connect();
+  auto* w = Promotion("cfgId: 1 adTimes: 2");
+  DropLink<Msg::WatchAdPromotionR>();
+  ASSERT_TRUE(Tap(Panel(w), "AdBtn"));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AdPromotionInfo()->AdTimes, 2);
+  EXPECT_EQ(Text(Panel(w), "condition"), "1 more ads");
 }
 
 TEST_F(OfferWindowsTest, ReceivingACaptainOpensItsWindowAndLeavesTheQueueWaiting) {
