@@ -4,8 +4,8 @@
 
 #include "engine/anim/AnimationMachine.h"
 #include "engine/core/BuiltinResources.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace XGame {
@@ -35,16 +35,16 @@ void DestroyHeld(const std::shared_ptr<engine::ui::ObjectWrapper>& holder) {
   holder->SetTarget(nullptr);
 }
 
+void SetAnimatorSpeed(engine::GameObject* model, float speed) {
+  if (!model) return;
+  if (auto* machine = model->GetComponentInChildren<engine::AnimationMachine>(true)) machine->SetFloat("speed", speed);
+}
+
 engine::Transform* CaptainModel(std::int32_t id) {
   const std::string path = "3DModels/captain/captain" + std::to_string(id);
   engine::GameObject* model = engine::BuiltinResources::Instantiate(path);
   if (!model) engine::Log::Warning("no captain model " + path);
   return model ? &model->transform() : nullptr;
-}
-
-void SetAnimatorSpeed(engine::GameObject* model, float speed) {
-  if (!model) return;
-  if (auto* machine = model->GetComponentInChildren<engine::AnimationMachine>(true)) machine->SetFloat("speed", speed);
 }
 
 }  // namespace XGame

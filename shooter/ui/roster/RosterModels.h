@@ -1,5 +1,5 @@
 #pragma once
-// The 3D chick and captain models the roster and offer windows show inside their UI graphs: a model placed in a
+// The 3D chick models the roster windows show inside their UI graphs: a model placed in a
 // graph's holder (made on first use, the previous model destroyed), and the removal of the
 // model a holder still wraps. Main thread only.
 //
@@ -28,11 +28,11 @@ engine::GameObject* ShowInGraph(std::shared_ptr<engine::ui::ObjectWrapper>& hold
 // Destroys the model the holder wraps, if any; the holder then wraps nothing.
 void DestroyHeld(const std::shared_ptr<engine::ui::ObjectWrapper>& holder);
 
-// A new model of the captain ("3DModels/captain/captain{id}"); none (logged) when there is
-// none. The caller places and destroys it.
-engine::Transform* CaptainModel(std::int32_t id);
-
 // The chick models' animator float "speed" set on the object's first machine (at or below it).
 void SetAnimatorSpeed(engine::GameObject* model, float speed);
+
+// A new model of the captain from "3DModels/captain/captain{id}"; none (logged) when there is
+// none. The caller places and destroys it.
+engine::Transform* CaptainModel(std::int32_t id);
 
 }  // namespace XGame
