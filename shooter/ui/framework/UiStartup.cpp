@@ -41,6 +41,7 @@
 #include "shooter/ui/live/LivePanels.h"
 #include "shooter/ui/progression/battlepass/BpWindows.h"
 #include "shooter/ui/progression/pack/CardInfoPanel.h"
+#include "shooter/ui/progression/offers/OfferWindows.h"
 #include "shooter/ui/progression/pack/OpenPackWindow.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
 #include "shooter/ui/progression/onhook/OnHookWindow.h"
@@ -334,6 +335,8 @@ void InstallUiHooks() {
   UiNeighbours::showWindow.Bind(ShowProgressionWindow);
   // The pass screens' binding hands the other pages and windows to the one above.
   BindBattlePassScreens();
+  // The offer windows: the shop's ad-free entry and the windows opened by name.
+  BindOfferScreens();
   // The pack-opening window, with its information panel bound by class.
   engine::ui::ObjectFactory::SetExtension<CardInfoPanel>("ui://Shop/CardInfoPanel");
   UiNeighbours::openPackWindow.Bind([](const OpenPackWindowData& data) { OpenPackWindow::Open(data); });

@@ -109,10 +109,15 @@ class PlayerFixture {
     return *this;
   }
 
-  // --- Battle pass (Msg::BattlePassInfoA), jobs (Msg::WorkingInfo), activities
+  // --- Battle pass (Msg::BattlePassInfoA), the ad offer, jobs (Msg::WorkingInfo), activities
   // (Msg::ActiveInfo)
   PlayerFixture& Pass(const std::string& answer) {
     GameData::BPInfo() = MyBpInfo::Parse(FromText<Msg::BattlePassInfoA>(answer));
+    return *this;
+  }
+  // The ad offer (Msg::GetAdPromotionA), as its request stores it.
+  PlayerFixture& AdPromotion(const std::string& answer) {
+    GameData::AdPromotionInfo() = MyAdPromotionInfo::Parse(FromText<Msg::GetAdPromotionA>(answer));
     return *this;
   }
   PlayerFixture& Job(const std::string& info) {
