@@ -39,9 +39,11 @@
 #include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
+#include "shooter/ui/progression/active/UIFormActive.h"
 #include "shooter/ui/progression/battlepass/BpWindows.h"
 #include "shooter/ui/progression/pack/CardInfoPanel.h"
 #include "shooter/ui/progression/pack/OpenPackWindow.h"
+#include "shooter/ui/progression/quest/QuestWindows.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
 #include "shooter/ui/progression/onhook/OnHookWindow.h"
 #include "shooter/ui/progression/working/UIFormWorking.h"
@@ -350,6 +352,9 @@ void InstallUiHooks() {
   BindRosterScreens();
   // The talent page, lobby page 4, handing the other pages on.
   BindTalentScreens();
+  // The quest windows and the activity page, handing the other pages and windows on.
+  BindQuestScreens();
+  BindActiveScreens();
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {
