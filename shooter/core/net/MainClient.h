@@ -102,6 +102,7 @@ class MainClient : public GameBehaviour {
   // --- Reconnect, table sync and sign-in (net/Reconnect.cpp).
   static constexpr const char* kFullReconnect = "IEReConnect";
   static constexpr const char* kQuickReconnect = "IEReConnect2";
+  static constexpr const char* kFirstSets = "IFirstSets";
   static constexpr const char* kAutoRelogin = "IAutoRelogin";
   static constexpr std::int32_t kMaxReconnectTries = 9;
   // While set, a full reconnect that gives up shows no disconnect window: its caller (the
@@ -120,9 +121,13 @@ class MainClient : public GameBehaviour {
   engine::ValueRoutine<bool> IAskGate();
   // One try of the full reconnect: gate, connection, tables, sign-in, player and lists. Only
   // when every step was answered: the tip "reconnect_success", the UI unlocked, the saved
-  // time scale back, OnReconnected. Otherwise the next try (1 s apart) or, after
-  // kMaxReconnectTries, the disconnect tip.
+  // time scale back, OnReconnected, then the first sets (IFirstSets). Otherwise the next try
+  // (1 s apart) or, after kMaxReconnectTries, the disconnect tip.
   engine::Routine IEReConnect();
+  // The sets the lobby's quest, activity and pass entries show, each request to its end in
+  // turn: daily quests, activities, event quests, battle pass, ad promotion. Their results
+  // are not examined.
+  engine::Routine IFirstSets();
   // The quick reconnect of a battle scene: gate, connection, sign-in and the player record,
   // keeping the squad; OnReconnected once the player record came.
   engine::Routine IEReConnect2();

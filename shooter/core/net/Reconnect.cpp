@@ -164,6 +164,31 @@ engine::Routine MainClient::IEReConnect() {
   WaitReconnect = false;
   named_.erase(kFullReconnect);
   OnReconnected.Raise();
+  StopNamed(kFirstSets);
+  StartNamed(kFirstSets, IFirstSets());
+}
+
+engine::Routine MainClient::IFirstSets() {
+  {
+    auto r = IGetQuestInfo();
+    co_await r;
+  }
+  {
+    auto r = IAllActiveInfos();
+    co_await r;
+  }
+  {
+    auto r = IGetActiveQuestInfo();
+    co_await r;
+  }
+  {
+    auto r = IGetBattlePassInfo();
+    co_await r;
+  }
+  {
+    auto r = IGetAdPromotion();
+    co_await r;
+  }
 }
 
 engine::Routine MainClient::IEReConnect2() {

@@ -135,6 +135,33 @@ TEST_F(ReconnectTest, FullReconnectSyncsSignsInAndReloadsTheLists) {
   EXPECT_FALSE(client->WaitReconnect);
 }
 
+TEST_F(ReconnectTest, AfterTheSequenceTheQuestActivityPassAndPromotionSetsAreAskedForInTurn) {
+  SetScene("login");
+  GateGivesMainServer();
+  ScriptFullReconnect();
+  Script("QuestInfosR", "QuestInfosA", {{"score", 5}});
+  Script("AllActiveInfosR", "AllActiveInfosA", {{"activeInfos", json::array({{{"activeId", 1}, {"curLv", 2}}})}});
+  Script("ActiveQuestInfosR", "ActiveQuestInfosA", {{"cfgId", 1}, {"endTime", 60}});
+  Script("BattlePassInfoR", "BattlePassInfoA", {{"season", 3}});
+  Script("GetAdPromotionR", "GetAdPromotionA");
+  client->ReConnect(false);
+  ASSERT_TRUE(Pump([&] { return reconnects == 1; }));
+  ASSERT_TRUE(Pump([&] { return !client->IsRunning(MainClient::kFirstSets); }));
+  std::vector<std::string> types;
+  for (const auto& frame : FramesUntil("GetAdPromotionR")) types.push_back(frame["type"]);
+  ASSERT_GE(types.size(), 5u);
+  const std::vector<std::string> sets(types.end() - 5, types.end());
+  EXPECT_EQ(sets, (std::vector<std::string>{"TheQuestInfosR", "TheAllActiveInfosR", "TheActiveQuestInfosR",
+                                            "TheBattlePassInfoR", "TheGetAdPromotionR"}));
+  ASSERT_TRUE(GameData::DailyQuestInfo().has_value());
+  EXPECT_EQ(GameData::DailyQuestInfo()->score(), 5);
+  EXPECT_EQ(GameData::AllActiveInfo().count(1), 1u);
+  EXPECT_TRUE(GameData::ActiveQuestInfo().has_value());
+  ASSERT_TRUE(GameData::BPInfo().has_value());
+  EXPECT_EQ(GameData::BPInfo()->Season, 3);
+  EXPECT_EQ(reconnects, 1);
+}
+
 TEST_F(ReconnectTest, AStepWithoutAnswerStartsTheNextTryInsteadOfSuccess) {
   SetScene("main");
   GateGivesMainServer();

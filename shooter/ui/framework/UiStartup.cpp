@@ -39,10 +39,12 @@
 #include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/WindowBase.h"
 #include "shooter/ui/live/LivePanels.h"
+#include "shooter/ui/progression/active/UIFormActive.h"
 #include "shooter/ui/progression/battlepass/BpWindows.h"
 #include "shooter/ui/progression/pack/CardInfoPanel.h"
 #include "shooter/ui/progression/offers/OfferWindows.h"
 #include "shooter/ui/progression/pack/OpenPackWindow.h"
+#include "shooter/ui/progression/quest/QuestWindows.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
 #include "shooter/ui/progression/onhook/OnHookWindow.h"
 #include "shooter/ui/progression/working/UIFormWorking.h"
@@ -356,6 +358,9 @@ void InstallUiHooks() {
   BindTalentScreens();
   // The level reward and daily windows, handing the other windows on.
   BindRewardScreens();
+  // The quest windows and the activity page, handing the other pages and windows on.
+  BindQuestScreens();
+  BindActiveScreens();
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {

@@ -324,6 +324,27 @@ TEST_F(MenuSideButtonsTest, WorkActivityAndQualityUpDotsFollowTheirData) {
   EXPECT_EQ(PanelPage("show_quality_up_reward"), 0);
 }
 
+TEST_F(MenuSideButtonsTest, TheFirstSetsFromTheServerLightTheQuestActivityAndPassEntries) {
+  NothingClaimable();
+  // The pass has no level rows here: its level widget logs them missing.
+  ExpectError("GetRecordById 0 = null");
+  ExpectError("the battle pass has no maximum score");
+  Connect();
+  Answer<Msg::QuestInfosA>("isNew: true score: 100");  // the final reward of row 1 is open
+  Answer<Msg::AllActiveInfosA>("activeInfos { activeId: 1 powerLeftTimes: 1 refreshTime: 600 curLv: 1 }");
+  Answer<Msg::ActiveQuestInfosA>("cfgId: 1 endTime: 3600 score: 50");
+  Answer<Msg::BattlePassInfoA>("season: 4");
+  Answer<Msg::GetAdPromotionA>("");
+  const auto sets = engine::StartRoutine(client->IFirstSets());
+  ASSERT_TRUE(Pump([&] { return sets.IsFinished(); }));
+  Open();
+  EXPECT_EQ(PanelDot("QuestBtn"), 1);
+  EXPECT_EQ(PanelDot("ActiveBtn"), 1);
+  EXPECT_TRUE(Child(Panel(), "ActiveQuestBtn")->visible());
+  EXPECT_EQ(PanelDot("ActiveQuestBtn"), 1);
+  EXPECT_EQ(Text(Com(), "BpBtn.n6"), "Season 4");
+}
+
 TEST_F(MenuSideButtonsTest, TheLevelRewardButtonShowsItsRewardAndIsClaimableOncePassed) {
   struct Case {
     std::string row;
