@@ -34,25 +34,19 @@ constexpr const char* kSource = "合成装备";
 
 void Warn(const char* window, const std::string& text) { engine::Log::Warning(std::string(window) + ": " + text); }
 
-// The new pieces of an answer filed under their ids; a duplicate id or one already held is
-// logged and not filed, so no piece the player holds is replaced.
-std::vector<ExEquipment> FileNewPieces(const Msg::CompositionEquipmentA& a) {
+}  // namespace
+
+void FileComposedPieces(const Msg::CompositionEquipmentA& a, const char* window) {
   auto& pieces = GameData::AllEquipment();
-  std::vector<ExEquipment> filed;
   for (const Msg::Equipment& made : a.newequipment()) {
     if (pieces.count(made.id())) {
-      Warn(kQuickName, "the new piece " + std::to_string(made.id()) + " is held already; it is not filed again");
+      Warn(window, "the new piece " + std::to_string(made.id()) + " is held already; it is not filed again");
       continue;
     }
-    ExEquipment piece(made);
-    pieces[made.id()] = piece;
-    filed.push_back(piece);
+    pieces[made.id()] = ExEquipment(made);
     StatisticalHelper::GetEquipment(made.id(), kSource);
   }
-  return filed;
 }
-
-}  // namespace
 
 // --- The quick window
 
@@ -181,7 +175,7 @@ engine::Routine EquipmentQuickCompositionWindow::CompositionAsync() {
   for (const Set& set : sets) {
     if (!set.empty()) StatisticalHelper::EquipmentQualityUp(set.front().CfgId.Value(), set.front().Quality.Value(), set.front().Lv.Value(), {});
   }
-  const std::vector<ExEquipment> filed = FileNewPieces(a);
+  FileComposedPieces(a, kQuickName);
   GameData::EquipmentChanged();
   ModelHelper::NeedRefreshEquipmentAdd = true;
   if (a.newequipment_size() > 1) {

@@ -43,6 +43,11 @@ struct EquipmentCompositionWindowData {
   std::optional<Msg::CompositionEquipmentA> a;
 };
 
+// The new pieces of a composition answer filed under their ids (each reported to the
+// statistics as made by merging); a duplicate id or one already held is logged under the
+// window's name and not filed, so no piece the player holds is replaced.
+void FileComposedPieces(const Msg::CompositionEquipmentA& a, const char* window);
+
 class EquipmentQuickCompositionWindow : public WindowBase {
  public:
   using Set = std::vector<ExEquipment>;
