@@ -977,6 +977,14 @@ TEST_F(EquipmentBagTest, BatchPopUpTogglesQualityGroupsAndATapOnItsButtonWhileOp
   ASSERT_TRUE(Tap(com, "ChangeTagBtn1"));
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(Page(PopItem(w, k), "", "selected"), 0) << k;
   EXPECT_TRUE(Chosen(w).empty());
+
+  // A scene change disposes the bag without hiding it: its open pop-up goes with it.
+  ASSERT_TRUE(Tap(com, "ChangeTagBtn2"));
+  Frame();
+  ASSERT_TRUE(Tap(com, "n46"));
+  ASSERT_TRUE(root()->hasAnyPopup());
+  WindowMgr::Instance().ClearAll();
+  EXPECT_FALSE(root()->hasAnyPopup());
 }
 
 TEST_F(EquipmentBagTest, PreviewPacksTheNonZeroAmountsFromTheFirstSlot) {

@@ -164,10 +164,12 @@ void EquipmentWindow::OnShown() {
         item->onClick().Add({this, kName}, [this, k] { OnBatchItem(k); });
       }
     }
-    mPop->onRemovedFromStage().Add({this, kName}, [this] {
-      mPopJustClosed = true;
-      ui::Stage::Instance().Later([weak = weak_from_this()] {
-        if (const auto self = std::static_pointer_cast<EquipmentWindow>(weak.lock())) self->mPopJustClosed = false;
+    mPop->onRemovedFromStage().Add({this, kName}, [weak = weak_from_this()] {
+      const auto self = std::static_pointer_cast<EquipmentWindow>(weak.lock());
+      if (!self || self->isDisposed()) return;
+      self->mPopJustClosed = true;
+      ui::Stage::Instance().Later([weak] {
+        if (const auto later = std::static_pointer_cast<EquipmentWindow>(weak.lock())) later->mPopJustClosed = false;
       });
     });
   } else {
@@ -183,13 +185,22 @@ void EquipmentWindow::OnShown() {
 
 void EquipmentWindow::OnHide() {
   UIHelper::HideFullWindow(true);
-  if (mPop) {
-    mPop->onRemovedFromStage().Remove({this, kName});
-    ui::Root::Instance()->HidePopup(mPop.get());
-    mPop->Dispose();
-    mPop.reset();
-  }
+  DisposePop();
   mOnChange.Disconnect();
+}
+
+void EquipmentWindow::Dispose() {
+  DisposePop();
+  mOnChange.Disconnect();
+  WindowBase::Dispose();
+}
+
+void EquipmentWindow::DisposePop() {
+  if (!mPop) return;
+  mPop->onRemovedFromStage().Remove({this, kName});
+  if (ui::Root::Exists()) ui::Root::Instance()->HidePopup(mPop.get());
+  mPop->Dispose();
+  mPop.reset();
 }
 
 void EquipmentWindow::OnChange() {

@@ -81,6 +81,8 @@ class EquipmentWindow : public WindowBase {
   engine::Routine DecompositionAsync();
   engine::Routine CompositionAsync();
   void OnChange();
+  // The pop-up goes with the window, which a scene change disposes without hiding it.
+  void Dispose() override;
 
  protected:
   void OnInit() override;
@@ -95,6 +97,7 @@ class EquipmentWindow : public WindowBase {
   void OnModeButton();
   void SetMode(int mode);
   engine::ui::Component* Pop() const;
+  void DisposePop();
 
   engine::ui::NodePtr mModeBtn;
   engine::Connection mOnChange;
