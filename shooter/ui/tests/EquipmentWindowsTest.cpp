@@ -1241,6 +1241,11 @@ TEST_F(EquipmentOfferTest, BonusSummaryListsTheNonZeroSumsInTableOrderAndPlaysIt
   EXPECT_EQ(sounds, std::vector<std::string>{"Button_on"});
   EXPECT_TRUE(t0->playing());
   EXPECT_TRUE(Showing<EquipmentAttrPop>());
+  // Opened again while it plays backwards: it stays.
+  Open<EquipmentAttrPop>();
+  ASSERT_TRUE(UntilPlayed([&] { return !t0->playing(); }));
+  EXPECT_TRUE(Showing<EquipmentAttrPop>());
+  ASSERT_TRUE(Tap(com, "n5"));
   ASSERT_TRUE(UntilPlayed([this] { return !Showing<EquipmentAttrPop>(); }));
   EXPECT_EQ(t0->time(), 0.0f);
 }

@@ -71,7 +71,9 @@ void EquipmentAttrPop::DoHideAnimation() {
   if (ui::Component* content = contentPane()) content->SetTouchable(false);
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   t0->PlayReverse([weak] {
-    if (const auto self = std::static_pointer_cast<EquipmentAttrPop>(weak.lock())) self->HideImmediately();
+    // A show during the reverse keeps the window.
+    const auto self = std::static_pointer_cast<EquipmentAttrPop>(weak.lock());
+    if (self && !self->isDisposed() && self->hiding()) self->HideImmediately();
   });
 }
 
