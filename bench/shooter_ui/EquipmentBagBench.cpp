@@ -98,7 +98,7 @@ BENCHMARK(BM_BonusAfterChange);
 int main(int argc, char** argv) {
   return bench::RunAndReport(argc, argv, [](const bench::Results& r) {
     return std::vector<bench::Goal>{
-        bench::Below("RefreshList / plain sort and bare items, 2,000 pieces", r.Ratio("BM_RefreshList", "BM_PlainSortAndBareItems"), 10),
-        bench::Below("bonus read between changes / right after a change", r.Ratio("BM_BonusCached", "BM_BonusAfterChange"), 0.5)};
+        bench::Below("RefreshList / plain sort and bare items, 2,000 pieces", r.Ratio("BM_RefreshList", "BM_PlainSortAndBareItems"), 3),
+        bench::Below("bonus read between changes / right after a change", r.Ratio("BM_BonusCached", "BM_BonusAfterChange"), 0.1)};
   });
 }
