@@ -925,7 +925,7 @@ TEST_F(EquipmentBagTest, CompositionSendsTheSlotsInOrderAndFilesTheOneNewPiece) 
   EXPECT_EQ(ProtocDecode("CompositionEquipmentR", SentHex<Msg::CompositionEquipmentR>()), "ids: \"6,7,8\"\n");
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(log.CountContaining("the new piece 40 is held already"), 1u);
-  EXPECT_EQ(log.CountContaining("the merged piece 8 is no longer held"), 1u);
+  EXPECT_EQ(log.CountContaining("EquipmentWindow: the sent piece 8 is no longer held"), 1u);
   EXPECT_EQ(GameData::AllEquipment()[40].CfgId.Value(), 1);
   EXPECT_EQ(GameData::AllEquipment().size(), 2u);
   EXPECT_FALSE(result->mMsgA.has_value());

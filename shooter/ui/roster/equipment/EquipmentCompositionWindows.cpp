@@ -36,6 +36,21 @@ void Warn(const char* window, const std::string& text) { engine::Log::Warning(st
 
 }  // namespace
 
+std::vector<ExEquipment> TakeComposedPieces(const std::vector<std::int64_t>& ids, const char* window) {
+  auto& pieces = GameData::AllEquipment();
+  std::vector<ExEquipment> taken;
+  for (const std::int64_t id : ids) {
+    const auto it = pieces.find(id);
+    if (it == pieces.end()) {
+      Warn(window, "the sent piece " + std::to_string(id) + " is no longer held");
+      continue;
+    }
+    taken.push_back(it->second);
+    pieces.erase(it);
+  }
+  return taken;
+}
+
 void FileComposedPieces(const Msg::CompositionEquipmentA& a, const char* window) {
   auto& pieces = GameData::AllEquipment();
   for (const Msg::Equipment& made : a.newequipment()) {
@@ -161,17 +176,7 @@ engine::Routine EquipmentQuickCompositionWindow::CompositionAsync() {
     co_return;
   }
   SoundHelper::PlaySound(SoundHelper::EQUIPMENT_O);
-  auto& pieces = GameData::AllEquipment();
-  std::vector<ExEquipment> oldList;
-  for (const std::int64_t id : sent) {
-    const auto it = pieces.find(id);
-    if (it == pieces.end()) {
-      Warn(kQuickName, "the sent piece " + std::to_string(id) + " is no longer held");
-      continue;
-    }
-    oldList.push_back(it->second);
-    pieces.erase(it);
-  }
+  std::vector<ExEquipment> oldList = TakeComposedPieces(sent, kQuickName);
   for (const Set& set : sets) {
     if (!set.empty()) StatisticalHelper::EquipmentQualityUp(set.front().CfgId.Value(), set.front().Quality.Value(), set.front().Lv.Value(), {});
   }

@@ -528,17 +528,7 @@ engine::Routine EquipmentWindow::CompositionAsync() {
     co_return;
   }
   SoundHelper::PlaySound(SoundHelper::EQUIPMENT_O);
-  auto& pieces = GameData::AllEquipment();
-  std::vector<ExEquipment> oldList;
-  for (const std::int64_t id : sent) {
-    const auto it = pieces.find(id);
-    if (it == pieces.end()) {
-      Warn("the merged piece " + std::to_string(id) + " is no longer held");
-      continue;
-    }
-    oldList.push_back(it->second);
-    pieces.erase(it);
-  }
+  std::vector<ExEquipment> oldList = TakeComposedPieces(sent, kName);
   FileComposedPieces(a, kName);
   GameData::EquipmentChanged();
   ModelHelper::NeedRefreshEquipmentAdd = true;
