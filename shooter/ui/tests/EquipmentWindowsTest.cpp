@@ -2,6 +2,7 @@
 // with requests against the kit's main server; waits are frames.
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,15 @@
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
+#include "shooter/battle/Random.h"
+#include "shooter/ui/framework/PromptWindow.h"
+#include "shooter/ui/roster/equipment/Equipment10Item.h"
+#include "shooter/ui/roster/equipment/EquipmentAttrPop.h"
 #include "shooter/ui/roster/equipment/EquipmentCompositionWindows.h"
 #include "shooter/ui/roster/equipment/EquipmentItem.h"
 #include "shooter/ui/roster/equipment/EquipmentLvupWindow.h"
 #include "shooter/ui/roster/equipment/EquipmentTokenWindows.h"
+#include "shooter/ui/roster/equipment/EquipmentWindow.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
 namespace XGame::testing {
@@ -36,7 +42,10 @@ class EquipmentWindowsTest : public ScreenTest {
                       {"gold_not_enough", "gold_not_enough"}, {"euquipment_token_not_enough", "tokens short"},
                       {"equipment_token_name", "Token"}, {"gold", "Gold"},
                       {"equipment_name2", "Boots"}, {"equip_attr_2", "Speed"}, {"net_disconnect", "Link lost"},
-                      {"net_disconnect_btn_text", "Retry"}});
+                      {"net_disconnect_btn_text", "Retry"}, {"sort_by_quality", "By quality"},
+                      {"sort_by_part", "By part"}, {"batch_choose", "Batch"}, {"quick_composition", "Quick"},
+                      {"decomposition_tips", "Salvage levelled pieces?"}, {"prompt", "Prompt"},
+                      {"ok", "OK"}, {"cancel", "Cancel"}, {"equip_attr_3", "Defence"}, {"gem_not_enough", "gem_not_enough"}});
     Record<ChangeEquipmentEvent>("ChangeEquipmentEvent");
     Record<ShowBackMainGuideEvent>("ShowBackMainGuideEvent");
     netRecorders_.push_back(MainContainer::Instance().Bus().Subscribe<NetMsgEvent>([this](NetMsgEvent& e) {
@@ -660,6 +669,585 @@ TEST_F(EquipmentWindowsTest, ResultWindowRevealsTheNewPieceAndClosesOnATapAfterI
   ASSERT_TRUE(Tap(com, "n2"));
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentCompositionWindow>(); }));
   EXPECT_FALSE(Showing<EquipmentGetTokenWindow>());
+}
+
+// --- The bag
+
+class EquipmentBagTest : public EquipmentWindowsTest {
+ protected:
+  // Pieces "id cfg lv q" (text), all unworn unless `worn` names them.
+  void Pieces(const std::vector<std::array<int, 4>>& pieces, std::vector<std::int64_t> worn = {0, 0, 0, 0}) {
+    for (const auto& [id, cfg, lv, q] : pieces) {
+      Player().Equipment("id: " + std::to_string(id) + " cfgId: " + std::to_string(cfg) + " lv: " + std::to_string(lv) +
+                         " quality: " + std::to_string(q));
+    }
+    Slots(std::move(worn), {0, 0, 0, 0});
+  }
+  EquipmentWindow* Bag() { return Open<EquipmentWindow>(); }
+  static std::vector<std::int64_t> Ids(const EquipmentWindow* w) {
+    std::vector<std::int64_t> ids;
+    for (const ExEquipment& p : w->mEquipments) ids.push_back(p.Id.Value());
+    return ids;
+  }
+  static EquipmentItemS* ItemOf(const EquipmentWindow* w, std::int64_t id) {
+    for (std::size_t i = 0; i < w->mEquipments.size(); ++i) {
+      if (w->mEquipments[i].Id.Value() == id) return dynamic_cast<EquipmentItemS*>(w->mList->GetChildAt(static_cast<int>(i)).get());
+    }
+    ADD_FAILURE() << "piece " << id << " is not listed";
+    return nullptr;
+  }
+  bool TapPiece(const EquipmentWindow* w, std::int64_t id) { return Tap(ItemOf(w, id)); }
+  // The "selected" page of every listed piece, in list order.
+  static std::vector<int> States(const EquipmentWindow* w) {
+    std::vector<int> states;
+    for (int i = 0; i < w->mList->numChildren(); ++i) {
+      auto* item = dynamic_cast<EquipmentItemS*>(w->mList->GetChildAt(i).get());
+      states.push_back(item ? item->mSelected->selectedIndex() : -1);
+    }
+    return states;
+  }
+  static std::vector<std::int64_t> Chosen(const EquipmentWindow* w) {
+    std::vector<std::int64_t> ids;
+    for (const auto& [id, piece] : w->mDDates) ids.push_back(id);
+    return ids;
+  }
+  void Salvage(EquipmentWindow* w) {
+    if (w->mShowState->selectedIndex() == 0) {
+      ASSERT_TRUE(Tap(w->contentPane(), "ChangeTagBtn2"));
+    }
+  }
+  ui::Component* PopItem(EquipmentWindow* w, int k) {
+    return dynamic_cast<ui::Component*>(Child(w->mPop.get(), "n2.item" + std::to_string(k)));
+  }
+};
+
+TEST_F(EquipmentBagTest, ListsUnwornPiecesByModeAndKeepsModeAndSortButNotTheChoicesOverClosing) {
+  Pieces({{{1, 1, 1, 2}}, {{2, 2, 1, 7}}, {{3, 3, 1, 2}}, {{4, 4, 1, 1}}}, {1, 0, 0, 0});
+  Record<HidePageAndBottomEvent>("HidePageAndBottomEvent");
+  auto* w = Bag();
+  ui::Component* com = w->contentPane();
+  ASSERT_NE(com, nullptr);
+  // Shown at once, without an animation, and the lobby asked to hide its page, tabs and top bar.
+  EXPECT_TRUE(Showing<EquipmentWindow>());
+  EXPECT_EQ(com->alpha(), 1.0f);
+  EXPECT_EQ(events, std::vector<std::string>{"HidePageAndBottomEvent"});
+  EXPECT_EQ(Page(com, "", "show_state"), 0);
+  EXPECT_EQ(Ids(w), (std::vector<std::int64_t>{3, 4}));  // worn 1 and quality 7 left out
+  EXPECT_EQ(Count(com, "List"), 2);
+  EXPECT_EQ(Text(com, "n23.title"), "By quality");
+  EXPECT_EQ(Text(com, "n46.title"), "Quick");
+  EXPECT_FALSE(Child(com, "n46")->visible());  // nothing to merge
+
+  // Salvage mode lists quality 7; "n46" is the batch choice and always shown.
+  ASSERT_TRUE(Tap(com, "ChangeTagBtn2"));
+  EXPECT_EQ(Page(com, "", "show_state"), 1);
+  EXPECT_EQ(Ids(w), (std::vector<std::int64_t>{2, 3, 4}));
+  EXPECT_EQ(Text(com, "n46.title"), "Batch");
+  EXPECT_TRUE(Child(com, "n46")->visible());
+  ASSERT_TRUE(Tap(com, "n23"));
+  EXPECT_EQ(Text(com, "n23.title"), "By part");
+  ASSERT_TRUE(TapPiece(w, 3));
+  EXPECT_EQ(Chosen(w), std::vector<std::int64_t>{3});
+  std::weak_ptr<ui::Component> pop = w->mPop;
+  ASSERT_FALSE(pop.expired());
+
+  // Hidden at once; the pop-up disposed.
+  ASSERT_TRUE(Tap(com, "ReturnBtn"));
+  EXPECT_FALSE(Showing<EquipmentWindow>());
+  EXPECT_TRUE(pop.expired() || pop.lock()->isDisposed());
+  EXPECT_EQ(events.back(), "HidePageAndBottomEvent");
+
+  // Mode and sort kept; the salvage choice cleared.
+  w = Bag();
+  EXPECT_EQ(Page(com, "", "show_state"), 1);
+  EXPECT_FALSE(w->mSortByQuality);
+  EXPECT_EQ(Text(com, "n23.title"), "By part");
+  EXPECT_TRUE(Chosen(w).empty());
+  EXPECT_FALSE(Child(com, "DBtn")->enabled());
+  ASSERT_NE(w->mPop, nullptr);
+  EXPECT_NE(w->mPop, pop.lock());
+
+  // Every equipment change clears the choices and lists afresh.
+  ASSERT_TRUE(TapPiece(w, 4));
+  EXPECT_TRUE(Child(com, "DBtn")->enabled());
+  Player().Equipment("id: 9 cfgId: 1 lv: 1 quality: 1");
+  MainContainer::Instance().Bus().Publish(ChangeEquipmentEvent{});
+  EXPECT_TRUE(Chosen(w).empty());
+  EXPECT_FALSE(Child(com, "DBtn")->enabled());
+  EXPECT_EQ(Ids(w).size(), 4u);
+  EXPECT_EQ(Page(ItemOf(w, 4), "", "selected"), 0);
+}
+
+TEST_F(EquipmentBagTest, OneSortTableOverMixedPiecesWithComposablePiecesAndSlotOneMatchesFirst) {
+  // (id, cfg = part, lv, q); 10, 11, 12 are the one group of three; 21 and 25 a pair.
+  Pieces({{{20, 1, 1, 5}}, {{10, 2, 1, 3}}, {{24, 1, 1, 1}}, {{11, 2, 2, 3}}, {{22, 3, 4, 4}}, {{12, 2, 1, 3}},
+          {{23, 4, 9, 2}}, {{21, 3, 4, 5}}});
+  Player().Equipment("id: 25 cfgId: 3 lv: 1 quality: 5");
+  auto* w = Bag();
+  ui::Component* com = w->contentPane();
+  struct Case {
+    bool composition, byQuality, slotOne;
+    std::vector<std::int64_t> order;
+  };
+  const std::vector<Case> cases{
+      {false, true, false, {20, 21, 25, 22, 11, 10, 12, 23, 24}},
+      {false, false, false, {20, 24, 11, 10, 12, 21, 25, 22, 23}},
+      {true, true, false, {11, 10, 12, 20, 21, 25, 22, 23, 24}},
+      {true, false, false, {11, 10, 12, 20, 24, 21, 25, 22, 23}},
+      // Piece 25 in slot 1: the pieces of its CfgId and quality follow the composable ones.
+      {true, true, true, {11, 10, 12, 21, 25, 20, 22, 23, 24}},
+      {true, false, true, {11, 10, 12, 21, 25, 20, 24, 22, 23}},
+  };
+  for (const Case& c : cases) {
+    w->ClearO();
+    if ((w->mShowState->selectedIndex() == 0) != c.composition) {
+      ASSERT_TRUE(Tap(com, c.composition ? "ChangeTagBtn1" : "ChangeTagBtn2"));
+    }
+    if (w->mSortByQuality != c.byQuality) {
+      ASSERT_TRUE(Tap(com, "n23"));
+    }
+    if (c.slotOne) {
+      ASSERT_TRUE(TapPiece(w, 25));
+    }
+    w->RefreshList();
+    EXPECT_EQ(Ids(w), c.order) << c.composition << c.byQuality << c.slotOne;
+    EXPECT_EQ(Text(com, "n23.title"), c.byQuality ? "By quality" : "By part");
+    // Two flips give the order back.
+    ASSERT_TRUE(Tap(com, "n23"));
+    ASSERT_TRUE(Tap(com, "n23"));
+    EXPECT_EQ(Ids(w), c.order);
+  }
+  EXPECT_TRUE(EquipmentWindow::Before({false, false, 5, 1, 1, 1, 1}, {false, false, 5, 1, 1, 1, 2}, false, true));
+  EXPECT_FALSE(EquipmentWindow::Before({false, false, 5, 1, 1, 1, 1}, {false, false, 5, 1, 1, 1, 1}, true, false));
+}
+
+TEST_F(EquipmentBagTest, SlotsTakeLikePiecesOnlyLockTheOthersAndEmptyingSlotOneEmptiesAll) {
+  Pieces({{{1, 1, 1, 2}}, {{2, 1, 2, 2}}, {{3, 1, 3, 2}}, {{4, 1, 4, 2}}, {{5, 1, 1, 3}}, {{6, 2, 1, 2}}});
+  auto* w = Bag();
+  ui::Component* com = w->contentPane();
+  // The four like pieces are composable; their items carry the dot.
+  for (const int id : {1, 2, 3, 4}) EXPECT_EQ(Page(ItemOf(w, id), "", "show_dot"), 1) << id;
+  for (const int id : {5, 6}) EXPECT_EQ(Page(ItemOf(w, id), "", "show_dot"), 0) << id;
+  EXPECT_TRUE(Child(com, "n46")->visible());
+  EXPECT_FALSE(Child(com, "QBtn")->enabled());
+
+  ASSERT_TRUE(TapPiece(w, 2));
+  EXPECT_EQ(w->mQDates, (std::vector<std::int64_t>{2, 0, 0}));
+  EXPECT_EQ(Page(com, "Item1", "state"), 1);
+  EXPECT_EQ(Text(com, "Item1.n5.lvText"), "Lv.2");
+  EXPECT_EQ(Page(ItemOf(w, 2), "", "selected"), 1);
+  EXPECT_EQ(Page(ItemOf(w, 1), "", "selected"), 0);
+  for (const int id : {5, 6}) EXPECT_EQ(Page(ItemOf(w, id), "", "selected"), 2) << id;
+  // Locked pieces ignore taps.
+  ASSERT_TRUE(TapPiece(w, 5));
+  ASSERT_TRUE(TapPiece(w, 6));
+  EXPECT_EQ(w->mQDates, (std::vector<std::int64_t>{2, 0, 0}));
+
+  ASSERT_TRUE(TapPiece(w, 4));
+  EXPECT_FALSE(Child(com, "QBtn")->enabled());
+  ASSERT_TRUE(TapPiece(w, 1));
+  EXPECT_EQ(w->mQDates, (std::vector<std::int64_t>{2, 4, 1}));
+  EXPECT_EQ(Page(com, "Item3", "state"), 1);
+  EXPECT_TRUE(Child(com, "QBtn")->enabled());
+  ASSERT_TRUE(TapPiece(w, 3));  // all three full
+  EXPECT_EQ(w->mQDates, (std::vector<std::int64_t>{2, 4, 1}));
+
+  // A tap on a chosen piece or on its slot empties that slot only...
+  ASSERT_TRUE(TapPiece(w, 4));
+  EXPECT_EQ(w->mQDates, (std::vector<std::int64_t>{2, 0, 1}));
+  EXPECT_EQ(Page(com, "Item2", "state"), 0);
+  EXPECT_FALSE(Child(com, "QBtn")->enabled());
+  ASSERT_TRUE(TapPiece(w, 4));
+  ASSERT_TRUE(Tap(com, "Item3.n5"));
+  EXPECT_EQ(w->mQDates, (std::vector<std::int64_t>{2, 4, 0}));
+  // ... but slot 1 takes all three with it and unlocks everything.
+  ASSERT_TRUE(Tap(com, "Item1"));
+  EXPECT_EQ(w->mQDates, (std::vector<std::int64_t>{0, 0, 0}));
+  for (const int id : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(Page(ItemOf(w, id), "", "selected"), 0) << id;
+  EXPECT_EQ(Page(com, "Item2", "state"), 0);
+  ASSERT_TRUE(Tap(com, "Item1"));  // an empty slot: nothing
+  EXPECT_EQ(w->mQDates, (std::vector<std::int64_t>{0, 0, 0}));
+
+  // "n46" opens the quick window in composition mode.
+  ASSERT_TRUE(Tap(com, "n46"));
+  EXPECT_TRUE(Showing<EquipmentQuickCompositionWindow>());
+}
+
+TEST_F(EquipmentBagTest, CompositionSendsTheSlotsInOrderAndFilesTheOneNewPiece) {
+  Pieces({{{5, 2, 1, 3}}, {{9, 2, 6, 3}}, {{12, 2, 2, 3}}, {{40, 1, 1, 1}}});
+  Connect();
+  auto* w = Bag();
+  ui::Component* com = w->contentPane();
+  for (const int id : {5, 9, 12}) ASSERT_TRUE(TapPiece(w, id));
+
+  // Not exactly one new piece: the tip, every piece in place.
+  Answer<Msg::CompositionEquipmentA>("newEquipment { id: 30 cfgId: 2 lv: 1 quality: 4 } newEquipment { id: 31 cfgId: 2 lv: 1 quality: 4 }");
+  ASSERT_TRUE(Tap(com, "QBtn"));
+  EXPECT_EQ(ProtocDecode("CompositionEquipmentR", SentHex<Msg::CompositionEquipmentR>()), "ids: \"5,9,12\"\n");
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(toasts, std::vector<std::string>{"data_err"});
+  EXPECT_EQ(GameData::AllEquipment().size(), 4u);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(Showing<EquipmentCompositionWindow>());
+
+  Answer<Msg::CompositionEquipmentA>("newEquipment { id: 30 cfgId: 2 lv: 6 quality: 4 } getGold: 7");
+  sounds.clear();
+  ASSERT_TRUE(Tap(com, "QBtn"));
+  EXPECT_EQ(ProtocDecode("CompositionEquipmentR", SentHex<Msg::CompositionEquipmentR>()), "ids: \"5,9,12\"\n");
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllEquipment().count(30), 1u);
+  for (const int id : {5, 9, 12}) EXPECT_EQ(GameData::AllEquipment().count(id), 0u) << id;
+  EXPECT_EQ(sounds.front(), "Button_on");
+  EXPECT_EQ(CountOf(sounds, "equipment_o"), 1u);
+  EXPECT_EQ(events, std::vector<std::string>{"ChangeEquipmentEvent"});
+  ASSERT_TRUE(Showing<EquipmentCompositionWindow>());
+  auto* result = WindowMgr::Instance().GetWindow<EquipmentCompositionWindow>();
+  EXPECT_EQ(result->mNewData.Id.Value(), 30);
+  ASSERT_TRUE(result->mMsgA.has_value());
+  EXPECT_EQ(result->mMsgA->getgold(), 7);
+  EXPECT_EQ(Text(result->contentPane(), "n12.Item2.lvText"), "Lv.6");  // the old list in slot order
+  // The bag cleared its slots and lists the new piece.
+  EXPECT_EQ(w->mQDates, (std::vector<std::int64_t>{0, 0, 0}));
+  EXPECT_EQ(Ids(w), (std::vector<std::int64_t>{30, 40}));
+  result->Hide();
+  ASSERT_TRUE(UntilPlayed([this] { return Showing<EquipmentGetTokenWindow>(); }));
+
+  // Without gold back the result window has no answer; a new id held already is not filed
+  // over, and a slot piece gone meanwhile is skipped.
+  WindowMgr::Instance().GetWindow<EquipmentGetTokenWindow>()->Hide();
+  ASSERT_TRUE(UntilPlayed([this] { return !Showing<EquipmentGetTokenWindow>(); }));
+  Pieces({{{6, 3, 1, 2}}, {{7, 3, 1, 2}}, {{8, 3, 1, 2}}});
+  w->RefreshList();
+  for (const int id : {6, 7, 8}) ASSERT_TRUE(TapPiece(w, id));
+  GameData::AllEquipment().erase(8);
+  Answer<Msg::CompositionEquipmentA>("newEquipment { id: 40 cfgId: 3 lv: 1 quality: 3 }");
+  ASSERT_TRUE(Tap(com, "QBtn"));
+  EXPECT_EQ(ProtocDecode("CompositionEquipmentR", SentHex<Msg::CompositionEquipmentR>()), "ids: \"6,7,8\"\n");
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(log.CountContaining("the new piece 40 is held already"), 1u);
+  EXPECT_EQ(log.CountContaining("EquipmentWindow: the sent piece 8 is no longer held"), 1u);
+  EXPECT_EQ(GameData::AllEquipment()[40].CfgId.Value(), 1);
+  EXPECT_EQ(GameData::AllEquipment().size(), 2u);
+  EXPECT_FALSE(result->mMsgA.has_value());
+}
+
+TEST_F(EquipmentBagTest, BatchPopUpTogglesQualityGroupsAndATapOnItsButtonWhileOpenOnlyClosesIt) {
+  Pieces({{{1, 1, 1, 1}}, {{2, 1, 1, 2}}, {{3, 1, 1, 3}}, {{4, 1, 1, 4}}, {{5, 1, 1, 5}}, {{6, 1, 1, 6}}, {{7, 1, 1, 7}},
+          {{8, 2, 1, 2}}});
+  auto* w = Bag();
+  Salvage(w);
+  ui::Component* com = w->contentPane();
+  ASSERT_TRUE(Tap(com, "n46"));
+  ASSERT_TRUE(root()->IsPopupShowing(w->mPop.get()));
+  ui::Node* button = Child(com, "n46");
+  EXPECT_GE(w->mPop->LocalToRoot({0, 0}).y, button->LocalToRoot({0, button->height()}).y - 0.5f);
+
+  ASSERT_TRUE(Tap(PopItem(w, 2)));
+  EXPECT_EQ(Page(PopItem(w, 2), "", "selected"), 1);
+  EXPECT_EQ(Chosen(w), (std::vector<std::int64_t>{2, 3, 8}));
+  ASSERT_TRUE(Tap(PopItem(w, 3)));
+  EXPECT_EQ(Chosen(w), (std::vector<std::int64_t>{2, 3, 4, 5, 8}));
+  ASSERT_TRUE(Tap(PopItem(w, 1)));
+  EXPECT_EQ(Chosen(w), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 8}));
+  // A tap on a piece closes the pop-up; 6 and 7 are chosen by hand only.
+  ASSERT_TRUE(TapPiece(w, 6));
+  ASSERT_TRUE(TapPiece(w, 7));
+  EXPECT_FALSE(root()->hasAnyPopup());
+  ASSERT_TRUE(TapPiece(w, 8));  // out by hand, back by hand
+  ASSERT_TRUE(TapPiece(w, 8));
+  EXPECT_EQ(Chosen(w), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  Frame();
+
+  // Deselecting group 2 takes every listed piece of qualities 2 and 3, those chosen by hand too.
+  ASSERT_TRUE(Tap(com, "n46"));
+  ASSERT_TRUE(Tap(PopItem(w, 2)));
+  EXPECT_EQ(Page(PopItem(w, 2), "", "selected"), 0);
+  EXPECT_EQ(Chosen(w), (std::vector<std::int64_t>{1, 4, 5, 6, 7}));
+  EXPECT_EQ(States(w)[0], 1);  // quality 7 first, chosen
+
+  // "n46" while its pop-up is open: the pop-up closes and stays closed.
+  ASSERT_TRUE(root()->IsPopupShowing(w->mPop.get()));
+  ASSERT_TRUE(Tap(com, "n46"));
+  EXPECT_FALSE(root()->hasAnyPopup());
+  Frame();
+  ASSERT_TRUE(Tap(com, "n46"));
+  EXPECT_TRUE(root()->IsPopupShowing(w->mPop.get()));
+
+  // Clearing the choice clears the groups of the pop-up.
+  ASSERT_TRUE(Tap(com, "ChangeTagBtn1"));
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(Page(PopItem(w, k), "", "selected"), 0) << k;
+  EXPECT_TRUE(Chosen(w).empty());
+
+  // A scene change disposes the bag without hiding it: its open pop-up goes with it.
+  ASSERT_TRUE(Tap(com, "ChangeTagBtn2"));
+  Frame();
+  ASSERT_TRUE(Tap(com, "n46"));
+  ASSERT_TRUE(root()->hasAnyPopup());
+  WindowMgr::Instance().ClearAll();
+  EXPECT_FALSE(root()->hasAnyPopup());
+}
+
+TEST_F(EquipmentBagTest, PreviewPacksTheNonZeroAmountsFromTheFirstSlot) {
+  // Part 3 only: gold 100 q lv and token 3 q lv back; quality 7 piece 4 of part 1 too.
+  Pieces({{{1, 3, 1, 2}}, {{2, 3, 2, 1}}, {{3, 3, 0, 1}}, {{4, 1, 1, 7}}});
+  auto* w = Bag();
+  Salvage(w);
+  ui::Component* com = w->contentPane();
+  EXPECT_FALSE(Child(com, "DBtn")->enabled());
+  ASSERT_TRUE(TapPiece(w, 3));  // level 0 gives nothing back
+  EXPECT_TRUE(Child(com, "DBtn")->enabled());
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(Page(com, "DItem" + std::to_string(i), "state"), 0) << i;
+  ASSERT_TRUE(TapPiece(w, 1));
+  ASSERT_TRUE(TapPiece(w, 2));
+  struct Slot {
+    int state;
+    std::string icon, num;
+  };
+  auto check = [&](const std::vector<Slot>& slots) {
+    for (int i = 1; i <= 5; ++i) {
+      const std::string name = "DItem" + std::to_string(i);
+      const Slot& s = slots[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(Page(com, name, "state"), s.state) << name;
+      if (s.state == 0) continue;
+      EXPECT_EQ(Url(com, name + ".n7.n2"), s.icon) << name;
+      EXPECT_EQ(Text(com, name + ".n7.num"), s.num) << name;
+    }
+  };
+  check({{1, UIUrlHelper::GoldIconUrl(), "400"}, {1, UIUrlHelper::EquipmentTokenIconUrl(3), "4"}, {0, "", ""}, {0, "", ""}, {0, "", ""}});
+  ASSERT_TRUE(TapPiece(w, 4));
+  check({{1, UIUrlHelper::GoldIconUrl(), "1100"},
+         {1, UIUrlHelper::EquipmentTokenIconUrl(1), "7"},
+         {1, UIUrlHelper::EquipmentTokenIconUrl(3), "4"},
+         {0, "", ""},
+         {0, "", ""}});
+  ASSERT_TRUE(TapPiece(w, 1));
+  ASSERT_TRUE(TapPiece(w, 2));
+  ASSERT_TRUE(TapPiece(w, 4));
+  check({{0, "", ""}, {0, "", ""}, {0, "", ""}, {0, "", ""}, {0, "", ""}});
+}
+
+TEST_F(EquipmentBagTest, SalvageAsksBeforeLevelledPiecesSendsTheIdsAndOpensTheTokenWindow) {
+  Pieces({{{5, 3, 1, 1}}, {{9, 3, 1, 2}}, {{12, 1, 1, 1}}, {{20, 2, 2, 1}}});
+  Player().Gold(0);
+  Connect();
+  auto* w = Bag();
+  Salvage(w);
+  ui::Component* com = w->contentPane();
+
+  // A levelled piece: the prompt first; cancel sends nothing.
+  ASSERT_TRUE(TapPiece(w, 20));
+  ASSERT_TRUE(Tap(com, "DBtn"));
+  auto* prompt = WindowMgr::Instance().GetWindow<PromptWindow>();
+  ASSERT_TRUE(prompt && prompt->isShowing());
+  EXPECT_EQ(Text(prompt->contentPane(), "content"), "Salvage levelled pieces?");
+  ASSERT_TRUE(UntilPlayed([&] { return prompt->contentPane()->touchable() && prompt->contentPane()->alpha() == 1.0f; }));
+  ASSERT_TRUE(Tap(prompt->contentPane(), "CancelBtn"));
+  EXPECT_FALSE(root()->modalWaiting());
+  EXPECT_EQ(Chosen(w), std::vector<std::int64_t>{20});
+
+  // Refused (no gold back): the tip, the pieces stay. OK sends.
+  Answer<Msg::DecompositionEquipmentA>("getToken2: 3");
+  ASSERT_TRUE(UntilPlayed([this] { return !Showing<PromptWindow>(); }));
+  ASSERT_TRUE(Tap(com, "DBtn"));
+  ASSERT_TRUE(Showing<PromptWindow>());
+  ASSERT_TRUE(UntilPlayed([&] { return prompt->contentPane()->touchable() && prompt->contentPane()->alpha() == 1.0f; }));
+  ASSERT_TRUE(Tap(prompt->contentPane(), "OkBtn"));
+  EXPECT_EQ(ProtocDecode("DecompositionEquipmentR", SentHex<Msg::DecompositionEquipmentR>()), "ids: 20\n");
+  ASSERT_TRUE(Pump([&] { return !toasts.empty(); }));
+  EXPECT_EQ(toasts, std::vector<std::string>{"data_err"});
+  EXPECT_EQ(GameData::AllEquipment().count(20), 1u);
+  EXPECT_FALSE(Showing<EquipmentGetTokenWindow>());
+  ASSERT_TRUE(UntilUnlocked());
+
+  // Level-1 pieces only go at once, in id order.
+  ASSERT_TRUE(UntilPlayed([this] { return !Showing<PromptWindow>(); }));
+  ASSERT_TRUE(TapPiece(w, 20));
+  for (const int id : {12, 9, 5}) ASSERT_TRUE(TapPiece(w, id));
+  Answer<Msg::DecompositionEquipmentA>("getGold: 40 getToken3: 2");
+  sounds.clear();
+  ASSERT_TRUE(Tap(com, "DBtn"));
+  EXPECT_FALSE(Showing<PromptWindow>());
+  const std::string hex = SentHex<Msg::DecompositionEquipmentR>();
+  EXPECT_EQ(hex.substr(4), "0a0305090c");
+  EXPECT_EQ(ProtocDecode("DecompositionEquipmentR", hex), "ids: 5\nids: 9\nids: 12\n");
+  ASSERT_TRUE(Pump([] { return GameData::AllEquipment().size() == 1; }));
+  EXPECT_EQ(GameData::AllEquipment().count(20), 1u);
+  EXPECT_EQ(sounds.front(), "Button_on");
+  EXPECT_EQ(CountOf(sounds, "equipment_d"), 1u);
+  EXPECT_EQ(events, std::vector<std::string>{"ChangeEquipmentEvent"});
+  EXPECT_TRUE(Chosen(w).empty());
+  EXPECT_EQ(Ids(w), std::vector<std::int64_t>{20});
+  ASSERT_TRUE(Showing<EquipmentGetTokenWindow>());
+  auto* tokens = WindowMgr::Instance().GetWindow<EquipmentGetTokenWindow>();
+  EXPECT_EQ(Count(tokens->contentPane(), "List"), 2);
+  // Gold and tokens are the player's once the token window is dismissed.
+  EXPECT_EQ(User().gold, 0);
+  ASSERT_TRUE(UntilPlayed([&] { return Child(tokens->contentPane(), "n4")->visible(); }));
+  ASSERT_TRUE(Tap(tokens->contentPane(), "n4"));
+  ASSERT_TRUE(UntilPlayed([&] { return User().gold == 40; }));
+  EXPECT_EQ(User().equipmentToken[2], 2);
+}
+
+TEST_F(EquipmentBagTest, SalvageSkipsPiecesNoLongerHeldAndCreditsNoNegativeAmounts) {
+  Pieces({{{5, 3, 1, 1}}, {{9, 3, 1, 1}}});
+  Player().Equipment("id: 11 cfgId: 77 lv: 1 quality: 1");  // no equipment row
+  ExpectError("GetRecordById 77 = null");
+  Player().Gold(0);
+  Connect();
+  auto* w = Bag();
+  Salvage(w);
+  ui::Component* com = w->contentPane();
+  for (const int id : {5, 9, 11}) ASSERT_TRUE(TapPiece(w, id));
+  EXPECT_EQ(log.CountContaining("piece 11 has part type 0"), 1u);
+  EXPECT_EQ(Text(com, "DItem1.n7.num"), "200");
+  EXPECT_EQ(Text(com, "DItem2.n7.num"), "2");
+  GameData::AllEquipment().erase(9);  // gone without a change notice
+  Answer<Msg::DecompositionEquipmentA>("getGold: 5 getToken3: -4");
+  ASSERT_TRUE(Tap(com, "DBtn"));
+  EXPECT_EQ(ProtocDecode("DecompositionEquipmentR", SentHex<Msg::DecompositionEquipmentR>()), "ids: 5\nids: 11\n");
+  EXPECT_EQ(log.CountContaining("the chosen piece 9 is no longer held"), 1u);
+  ASSERT_TRUE(UntilUnlocked());
+  ASSERT_TRUE(Showing<EquipmentGetTokenWindow>());
+  EXPECT_TRUE(GameData::AllEquipment().empty());
+  EXPECT_EQ(log.CountContaining("gives -4 of token 3"), 1u);
+  auto* tokens = WindowMgr::Instance().GetWindow<EquipmentGetTokenWindow>();
+  ASSERT_TRUE(UntilPlayed([&] { return Child(tokens->contentPane(), "n4")->visible(); }));
+  ASSERT_TRUE(Tap(tokens->contentPane(), "n4"));
+  ASSERT_TRUE(UntilPlayed([&] { return User().gold == 5; }));
+  EXPECT_EQ(User().equipmentToken[2], 0);
+}
+
+// --- The ten-draw tile and the bonus summary
+
+class EquipmentOfferTest : public EquipmentBagTest {
+ protected:
+  void SetUp() override {
+    EquipmentBagTest::SetUp();
+    Rows<Config::lua>({"id: 1 max_yoke_lv: 2 equipment10_pre_cost: 1500 equipment10_cost: 980"});
+  }
+  std::shared_ptr<Equipment10Item> Tile() {
+    auto tile = std::dynamic_pointer_cast<Equipment10Item>(ui::Package::CreateObject("ChooseRole", "Equipment10Item"));
+    if (tile) root()->AddChild(tile);
+    return tile;
+  }
+  static std::string TenPieces() {
+    std::string text = "rlt: Success curGem: 20";
+    for (int i = 0; i < 10; ++i) text += " equipments { id: " + std::to_string(101 + i) + " cfgId: " + std::to_string(1 + i % 4) + " lv: 1 quality: 2 }";
+    return text;
+  }
+};
+
+TEST_F(EquipmentOfferTest, TenDrawChecksGemsFilesThePiecesAndShowsThemInASeededOrder) {
+  Slots({0, 0, 0, 0}, {0, 0, 0, 0});
+  Player().Gems(979);
+  auto tile = Tile();
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(Text(tile.get(), "value"), "1500");
+  EXPECT_EQ(Text(tile.get(), "n18.costValue"), "980");
+
+  // Short of gems: the tip, and the draw does not start.
+  ASSERT_TRUE(Tap(tile.get(), "n18"));
+  EXPECT_EQ(toasts, std::vector<std::string>{"gem_not_enough"});
+  EXPECT_EQ(sounds, std::vector<std::string>{"Error"});
+  EXPECT_FALSE(root()->modalWaiting());
+
+  Player().Gems(1000);
+  Connect();
+  Answer<Msg::OpenEquipment10A>(TenPieces());
+  Random::Seed(7);
+  ASSERT_TRUE(Tap(tile.get(), "n18"));
+  EXPECT_EQ(SentHex<Msg::OpenEquipment10R>(), "ab00");  // two type bytes, no body
+  ASSERT_TRUE(Pump([&] { return !packWindows.empty(); }));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(User().gem, 20);
+  EXPECT_EQ(GameData::AllEquipment().size(), 10u);
+  EXPECT_EQ(GameData::AllEquipment()[104].CfgId.Value(), 4);
+  ASSERT_EQ(packWindows.size(), 1u);
+  EXPECT_EQ(packWindows[0].q, 5);
+  EXPECT_EQ(packWindows[0].type, 2);
+  // The order: from the indices left, one drawn with Range(0, left) each time.
+  Random::Seed(7);
+  std::vector<std::int64_t> left, expected, shown;
+  for (int i = 0; i < 10; ++i) left.push_back(101 + i);
+  while (!left.empty()) {
+    const int k = Random::Range(0, static_cast<int>(left.size()));
+    expected.push_back(left[static_cast<std::size_t>(k)]);
+    left.erase(left.begin() + k);
+  }
+  for (const PackReward& r : packWindows[0].Rewards) shown.push_back(std::get<Msg::Equipment>(r).id());
+  EXPECT_EQ(shown, expected);
+  std::vector<std::int64_t> sorted = shown;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::int64_t>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
+  EXPECT_NE(shown, sorted);
+  EXPECT_TRUE(events.empty());  // no equipment change is announced here
+}
+
+TEST_F(EquipmentOfferTest, TenDrawRefusalsSetTheGemsButALostAnswerAndHeldIdsChangeNothing) {
+  Slots({0, 0, 0, 0}, {0, 0, 0, 0});
+  Player().Gems(1000).Equipment("id: 101 cfgId: 3 lv: 5 quality: 6");
+  auto tile = Tile();
+  Connect();
+  Refuse<Msg::OpenEquipment10A>(Msg::OpenEquipment10A_Rlt_Err_NotEnoughGem);
+  ASSERT_TRUE(Tap(tile.get(), "n18"));
+  SentHex<Msg::OpenEquipment10R>();
+  ASSERT_TRUE(Pump([&] { return !toasts.empty(); }));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(toasts, std::vector<std::string>{"gem_not_enough"});
+  EXPECT_EQ(sounds, (std::vector<std::string>{"Button_on", "Error"}));
+  EXPECT_EQ(User().gem, 0);  // the answer's curGem
+  EXPECT_TRUE(packWindows.empty());
+
+  // A piece held already is not filed over.
+  Player().Gems(1000);
+  Answer<Msg::OpenEquipment10A>(TenPieces());
+  ASSERT_TRUE(Tap(tile.get(), "n18"));
+  SentHex<Msg::OpenEquipment10R>();
+  ASSERT_TRUE(Pump([&] { return !packWindows.empty(); }));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(log.CountContaining("the drawn piece 101 is held already"), 1u);
+  EXPECT_EQ(GameData::AllEquipment()[101].Quality.Value(), 6);
+  EXPECT_EQ(GameData::AllEquipment().size(), 10u);
+
+  // The link drops: no answer, the gems stay.
+  Player().Gems(1000);
+  DropLink<Msg::OpenEquipment10R>();
+  ASSERT_TRUE(Tap(tile.get(), "n18"));
+  ASSERT_TRUE(Pump([&] { return !Linked(); }));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(User().gem, 1000);
+  EXPECT_EQ(packWindows.size(), 1u);
+  EXPECT_EQ(log.CountContaining("the draw had no answer"), 1u);
+}
+
+TEST_F(EquipmentOfferTest, BonusSummaryListsTheNonZeroSumsInTableOrderAndPlaysItsTransitionBothWays) {
+  // Worn: piece 7 (part 1: attributes 1 and 5) and piece 8 (part 3: attribute 3), quality 2.
+  Player().Equipment("id: 7 cfgId: 1 lv: 2 quality: 2").Equipment("id: 8 cfgId: 3 lv: 1 quality: 2");
+  Player().Equipment("id: 9 cfgId: 2 lv: 9 quality: 2");  // not worn
+  Slots({7, 0, 8, 0}, {0, 0, 0, 0});
+  auto* w = Open<EquipmentAttrPop>();
+  ui::Component* com = w->contentPane();
+  ASSERT_NE(com, nullptr);
+  ui::Transition* t0 = com->GetTransition("t0");
+  EXPECT_TRUE(t0->playing());
+  ASSERT_EQ(Count(com, "n4.n3"), 3);
+  const std::vector<std::pair<std::string, std::string>> rows{{"Attack", "+4"}, {"Defence", "+6"}, {"Crit", "+20"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Text(ItemCom(com, "n4.n3", i), "n3"), rows[static_cast<std::size_t>(i)].first) << i;
+    EXPECT_EQ(Text(ItemCom(com, "n4.n3", i), "n4"), rows[static_cast<std::size_t>(i)].second) << i;
+  }
+  ASSERT_TRUE(UntilPlayed([&] { return !t0->playing(); }));
+  ASSERT_TRUE(Tap(com, "n5"));
+  EXPECT_EQ(sounds, std::vector<std::string>{"Button_on"});
+  EXPECT_TRUE(t0->playing());
+  EXPECT_TRUE(Showing<EquipmentAttrPop>());
+  // Opened again while it plays backwards: it stays.
+  Open<EquipmentAttrPop>();
+  ASSERT_TRUE(UntilPlayed([&] { return !t0->playing(); }));
+  EXPECT_TRUE(Showing<EquipmentAttrPop>());
+  ASSERT_TRUE(Tap(com, "n5"));
+  ASSERT_TRUE(UntilPlayed([this] { return !Showing<EquipmentAttrPop>(); }));
+  EXPECT_EQ(t0->time(), 0.0f);
 }
 
 }  // namespace

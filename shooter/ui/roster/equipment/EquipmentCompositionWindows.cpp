@@ -34,25 +34,34 @@ constexpr const char* kSource = "合成装备";
 
 void Warn(const char* window, const std::string& text) { engine::Log::Warning(std::string(window) + ": " + text); }
 
-// The new pieces of an answer filed under their ids; a duplicate id or one already held is
-// logged and not filed, so no piece the player holds is replaced.
-std::vector<ExEquipment> FileNewPieces(const Msg::CompositionEquipmentA& a) {
+}  // namespace
+
+std::vector<ExEquipment> TakeComposedPieces(const std::vector<std::int64_t>& ids, const char* window) {
   auto& pieces = GameData::AllEquipment();
-  std::vector<ExEquipment> filed;
-  for (const Msg::Equipment& made : a.newequipment()) {
-    if (pieces.count(made.id())) {
-      Warn(kQuickName, "the new piece " + std::to_string(made.id()) + " is held already; it is not filed again");
+  std::vector<ExEquipment> taken;
+  for (const std::int64_t id : ids) {
+    const auto it = pieces.find(id);
+    if (it == pieces.end()) {
+      Warn(window, "the sent piece " + std::to_string(id) + " is no longer held");
       continue;
     }
-    ExEquipment piece(made);
-    pieces[made.id()] = piece;
-    filed.push_back(piece);
-    StatisticalHelper::GetEquipment(made.id(), kSource);
+    taken.push_back(it->second);
+    pieces.erase(it);
   }
-  return filed;
+  return taken;
 }
 
-}  // namespace
+void FileComposedPieces(const Msg::CompositionEquipmentA& a, const char* window) {
+  auto& pieces = GameData::AllEquipment();
+  for (const Msg::Equipment& made : a.newequipment()) {
+    if (pieces.count(made.id())) {
+      Warn(window, "the new piece " + std::to_string(made.id()) + " is held already; it is not filed again");
+      continue;
+    }
+    pieces[made.id()] = ExEquipment(made);
+    StatisticalHelper::GetEquipment(made.id(), kSource);
+  }
+}
 
 // --- The quick window
 
@@ -167,21 +176,11 @@ engine::Routine EquipmentQuickCompositionWindow::CompositionAsync() {
     co_return;
   }
   SoundHelper::PlaySound(SoundHelper::EQUIPMENT_O);
-  auto& pieces = GameData::AllEquipment();
-  std::vector<ExEquipment> oldList;
-  for (const std::int64_t id : sent) {
-    const auto it = pieces.find(id);
-    if (it == pieces.end()) {
-      Warn(kQuickName, "the sent piece " + std::to_string(id) + " is no longer held");
-      continue;
-    }
-    oldList.push_back(it->second);
-    pieces.erase(it);
-  }
+  std::vector<ExEquipment> oldList = TakeComposedPieces(sent, kQuickName);
   for (const Set& set : sets) {
     if (!set.empty()) StatisticalHelper::EquipmentQualityUp(set.front().CfgId.Value(), set.front().Quality.Value(), set.front().Lv.Value(), {});
   }
-  const std::vector<ExEquipment> filed = FileNewPieces(a);
+  FileComposedPieces(a, kQuickName);
   GameData::EquipmentChanged();
   ModelHelper::NeedRefreshEquipmentAdd = true;
   if (a.newequipment_size() > 1) {

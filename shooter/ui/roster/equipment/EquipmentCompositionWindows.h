@@ -43,6 +43,14 @@ struct EquipmentCompositionWindowData {
   std::optional<Msg::CompositionEquipmentA> a;
 };
 
+// The new pieces of a composition answer filed under their ids (each reported to the
+// statistics as made by merging); a duplicate id or one already held is logged under the
+// window's name and not filed, so no piece the player holds is replaced.
+// The pieces sent for a composition, taken out of AllEquipment in the order sent; an id no
+// longer held is logged under the window's name and skipped.
+std::vector<ExEquipment> TakeComposedPieces(const std::vector<std::int64_t>& ids, const char* window);
+void FileComposedPieces(const Msg::CompositionEquipmentA& a, const char* window);
+
 class EquipmentQuickCompositionWindow : public WindowBase {
  public:
   using Set = std::vector<ExEquipment>;

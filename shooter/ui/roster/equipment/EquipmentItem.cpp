@@ -12,6 +12,7 @@
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
+#include "shooter/ui/roster/equipment/Equipment10Item.h"
 
 namespace XGame {
 
@@ -149,6 +150,7 @@ MyEquipment4UI MyEquipment4UI::Parse(const Msg::Equipment& equipment) {
 void BindEquipmentItems() {
   ui::ObjectFactory::SetExtension<EquipmentItem>("ui://ChooseRole/EquipmentItem");
   ui::ObjectFactory::SetExtension<EquipmentItemS>("ui://ChooseRole/EquipmentItemS");
+  ui::ObjectFactory::SetExtension<Equipment10Item>("ui://ChooseRole/Equipment10Item");
 }
 
 }  // namespace XGame

@@ -85,7 +85,8 @@ struct MyEquipment4UI {
   static MyEquipment4UI Parse(const Msg::Equipment& equipment);
 };
 
-// "ui://ChooseRole/EquipmentItem" and "ui://ChooseRole/EquipmentItemS" made as their classes.
+// "ui://ChooseRole/EquipmentItem", "ui://ChooseRole/EquipmentItemS" and
+// "ui://ChooseRole/Equipment10Item" made as their classes.
 void BindEquipmentItems();
 
 }  // namespace XGame

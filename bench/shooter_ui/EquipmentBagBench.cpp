@@ -1,0 +1,104 @@
+// The equipment bag's list over 2,000 unworn pieces (the shipped pieces 1 to 8, qualities 1 to
+// 7, levels 0 to 10, a fixed seed), salvage mode so that every piece is listed: RefreshList
+// (composition groups, sort keys and sort, 2,000 items from the pool, each drawn) against a
+// plain std::sort of the same pieces by quality plus as many bare items taken from the same
+// list's pool, in one run. And the summed equipment bonus read while nothing changed against
+// a read right after an equipment change, which shows that reads between changes hit the
+// cache.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/Ratios.h"
+#include "bench/shooter_ui/ScreenBench.h"
+#include "engine/ui/List.h"
+#include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/core/data/GameData.h"
+#include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/UserDataModel.h"
+#include "shooter/ui/framework/UIHelper.h"
+#include "shooter/ui/roster/equipment/EquipmentWindow.h"
+
+namespace {
+
+using namespace XGame;
+
+constexpr int kPieces = 2000;
+
+EquipmentWindow* Bag() {
+  static EquipmentWindow* bag = [] {
+    bench::StartTableStore("bench-shooter-equipment-bag");
+    bench::StartScreens({"Common", "ChooseRole"});
+    auto& user = MainContainer::Instance().Register(std::make_unique<UserDataModel>());
+    std::mt19937 random(161);
+    std::uniform_int_distribution<int> kind(1, 8), quality(1, 7), level(0, 10);
+    auto& pieces = GameData::AllEquipment();
+    // Pieces 1 to 4 are worn (parts 1 to 4 of the shipped pieces 1, 3, 5, 7); the bag lists the others.
+    for (int id = 1; id <= kPieces + 4; ++id) {
+      Msg::Equipment e;
+      e.set_id(id);
+      e.set_cfgid(id <= 4 ? 2 * id - 1 : kind(random));
+      e.set_quality(quality(random));
+      e.set_lv(level(random));
+      pieces[id] = ExEquipment(e);
+    }
+    user.curEquipment = {1, 2, 3, 4};
+    GameData::EquipmentChanged();
+    EquipmentWindow* w = UIHelper::ShowWindow<EquipmentWindow>();
+    w->mShowState->SetSelectedIndex(1);
+    w->RefreshList();
+    return w;
+  }();
+  return bag;
+}
+
+void BM_RefreshList(benchmark::State& state) {
+  EquipmentWindow* w = Bag();
+  for (auto _ : state) w->RefreshList();
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w->mEquipments.size()));
+}
+BENCHMARK(BM_RefreshList)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainSortAndBareItems(benchmark::State& state) {
+  EquipmentWindow* w = Bag();
+  const std::vector<ExEquipment> listed = w->mEquipments;
+  for (auto _ : state) {
+    std::vector<ExEquipment> sorted = listed;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ExEquipment& a, const ExEquipment& b) { return a.Quality.Value() > b.Quality.Value(); });
+    w->mList->RemoveChildrenToPool();
+    for (std::size_t i = 0; i < sorted.size(); ++i) benchmark::DoNotOptimize(w->mList->AddItemFromPool().get());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(listed.size()));
+}
+BENCHMARK(BM_PlainSortAndBareItems)->Unit(benchmark::kMicrosecond);
+
+void BM_BonusCached(benchmark::State& state) {
+  Bag();
+  ModelHelper::GetEquipAddValue(EEquipAdd::AddAct);
+  for (auto _ : state) benchmark::DoNotOptimize(ModelHelper::GetEquipAddValue(EEquipAdd::AddAct));
+}
+BENCHMARK(BM_BonusCached);
+
+void BM_BonusAfterChange(benchmark::State& state) {
+  Bag();
+  for (auto _ : state) {
+    GameData::EquipmentChanged();
+    benchmark::DoNotOptimize(ModelHelper::GetEquipAddValue(EEquipAdd::AddAct));
+  }
+}
+BENCHMARK(BM_BonusAfterChange);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunAndReport(argc, argv, [](const bench::Results& r) {
+    return std::vector<bench::Goal>{
+        bench::Below("RefreshList / plain sort and bare items, 2,000 pieces", r.Ratio("BM_RefreshList", "BM_PlainSortAndBareItems"), 3),
+        bench::Below("bonus read between changes / right after a change", r.Ratio("BM_BonusCached", "BM_BonusAfterChange"), 0.1)};
+  });
+}

@@ -1,0 +1,93 @@
+#include "shooter/ui/roster/equipment/Equipment10Item.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "shooter/battle/Random.h"
+#include "shooter/core/data/GameData.h"
+#include "shooter/core/net/MainClient.h"
+#include "shooter/core/services/SoundHelper.h"
+#include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/UIHelper.h"
+#include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/progression/shop/OpenPackWindowData.h"
+
+namespace XGame {
+
+namespace ui = engine::ui;
+
+namespace {
+
+constexpr const char* kName = "Equipment10Item";
+constexpr int kOfferQuality = 5;
+constexpr int kEquipmentCards = 2;
+
+void Warn(const std::string& text) { engine::Log::Warning(std::string(kName) + ": " + text); }
+
+}  // namespace
+
+void Equipment10Item::ConstructFromDesign(const ui::ItemDesign& design) {
+  ui::Component::ConstructFromDesign(design);
+  const auto rd = UIHelper::GetConfigRd();
+  if (rd) {
+    UIHelper::SetText(this, "value", std::to_string(rd->equipment10_pre_cost()));
+    UIHelper::SetText(this, "n18.costValue", std::to_string(rd->equipment10_cost()));
+  }
+  if (const auto buy = GetChild("n18")) buy->onClick().Add({this, kName}, [this] { OnBuy(); });
+}
+
+void Equipment10Item::OnBuy() {
+  const auto rd = UIHelper::GetConfigRd();
+  if (!rd) return;  // logged by the helper
+  if (!UIHelper::CheckGem(rd->equipment10_cost())) return;
+  SoundHelper::PlayBtnOnSound();
+  engine::StartRoutine(OpenAsync());
+}
+
+engine::Routine Equipment10Item::OpenAsync() {
+  MainClient* client = MainClient::Ins();
+  if (!client) {
+    Warn("no main client; nothing is drawn");
+    co_return;
+  }
+  UIHelper::Lock(true);
+  auto ask = client->IOpenEquipment10();
+  const auto result = co_await ask;
+  if (!result.answered) {
+    // A lost link ends the request with an empty answer: its gems (0) are not the player's.
+    Warn("the draw had no answer; the gems and pieces stay as they were");
+    UIHelper::UnLock();
+    co_return;
+  }
+  const Msg::OpenEquipment10A& a = result.value;
+  UIHelper::ChangeGem(a.curgem());
+  if (a.rlt() != Msg::OpenEquipment10A_Rlt_Success) {
+    UIHelper::ShowTipsWithErrSound(LanguagesTool::GetString("gem_not_enough"));
+    UIHelper::UnLock();
+    co_return;
+  }
+  auto& pieces = GameData::AllEquipment();
+  for (const Msg::Equipment& piece : a.equipments()) {
+    if (pieces.count(piece.id())) {
+      Warn("the drawn piece " + std::to_string(piece.id()) + " is held already; it is not filed again");
+      continue;
+    }
+    pieces[piece.id()] = ExEquipment(piece);
+  }
+  GameData::EquipmentChanged();
+  std::vector<int> left;
+  for (int i = 0; i < a.equipments_size(); ++i) left.push_back(i);
+  OpenPackWindowData data;
+  data.q = kOfferQuality;
+  data.type = kEquipmentCards;
+  while (!left.empty()) {
+    const auto k = static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(left.size())));
+    data.Rewards.emplace_back(a.equipments(left[k]));
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+  UiNeighbours::openPackWindow(data);
+  UIHelper::UnLock();
+}
+
+}  // namespace XGame
