@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -106,11 +107,16 @@ class FrameModuleTest : public ::testing::Test {
   }
 
   // The request frames the server got until the first of type `last`, heartbeats left out.
+  // The requests up to `last`, without the heartbeat and without the first sets, which go on a
+  // routine of their own once the connection sequence is through (the reconnect tests show
+  // their order) and so may come before or after the login flow's requests.
   std::vector<std::string> RequestsUntil(const std::string& last) {
+    static const std::set<std::string> firstSets{"TheQuestInfosR", "TheAllActiveInfosR", "TheActiveQuestInfosR",
+                                                 "TheBattlePassInfoR", "TheGetAdPromotionR"};
     std::vector<std::string> types;
     while (const auto frame = server->Expect("frame", 1s)) {
       const std::string type = frame->value("type", "");
-      if (type == "TheBeat") continue;
+      if (type == "TheBeat" || firstSets.count(type)) continue;
       types.push_back(type);
       if (type == "The" + last) break;
     }
