@@ -6,25 +6,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "bench/Ratios.h"
 #include "bench/shooter_ui/ScreenBench.h"
-#include "engine/core/Log.h"
-#include "engine/core/Settings.h"
-#include "engine/core/TestSupport.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
-#include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
-#include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UIHelper.h"
-#include "shooter/ui/framework/UiStartup.h"
 #include "shooter/ui/roster/ChickenPage.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -20,9 +19,7 @@
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/canvas/CanvasText.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
-#include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
 #include "engine/ui/Widgets.h"
 #include "engine/prefs/Prefs.h"
@@ -38,11 +35,8 @@
 #include "shooter/ui/battle/GamePlayUIMgr.h"
 #include "shooter/ui/battle/XBarrageUI.h"
 #include "shooter/ui/battle/XPlayerUI.h"
-#include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/TipsMgr.h"
-#include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
-#include "shooter/ui/framework/UiStartup.h"
 
 namespace {
 

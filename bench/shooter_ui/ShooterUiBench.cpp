@@ -6,15 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "bench/Ratios.h"
 #include "bench/shooter_ui/ScreenBench.h"
-#include "engine/core/Log.h"
-#include "engine/core/TestSupport.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"

@@ -6,15 +6,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/StepTimes.h"
 #include "bench/shooter_ui/ScreenBench.h"
-#include "engine/core/Log.h"
-#include "engine/core/Settings.h"
-#include "engine/core/TestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Root.h"
@@ -23,9 +19,6 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/ServerTime.h"
 #include "shooter/core/data/UserDataModel.h"
-#include "shooter/ui/framework/PackageOutline.h"
-#include "shooter/ui/framework/UIHelper.h"
-#include "shooter/ui/framework/UiStartup.h"
 #include "shooter/ui/progression/working/UIFormWorking.h"
 
 namespace {
