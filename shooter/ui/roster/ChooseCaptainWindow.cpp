@@ -1,7 +1,6 @@
 #include "shooter/ui/roster/ChooseCaptainWindow.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -21,10 +20,12 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
+#include "shooter/ui/lobby/LobbyData.h"
 #include "shooter/ui/lobby/NewLeaderGuideMgr.h"
 #include "shooter/ui/roster/CaptainWindows.h"
 #include "shooter/ui/roster/LevelLists.h"
@@ -39,22 +40,6 @@ namespace {
 constexpr const char* kWindow = "ChooseCaptainWindow";
 
 void Warn(const std::string& text) { engine::Log::Warning(std::string(kWindow) + ": " + text); }
-
-template <class T>
-std::shared_ptr<const typename T::Record> Row(std::int32_t id) {
-  try {
-    return CfgMgr::GetRecordById(CfgMgr::GetTable<T>(), id);  // a missing row is the store's line
-  } catch (const std::exception& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
-}
-
-UserDataModel& User() {
-  static UserDataModel none;
-  UserDataModel* user = MainContainer::Instance().Resolve<UserDataModel>();
-  return user ? *user : none;
-}
 
 ExLeader* Captain(std::int32_t id) {
   auto& leaders = GameData::AllLeader();
@@ -164,18 +149,18 @@ void ChooseCaptainWindow::RenderListItem(int index, ui::Node* node) {
   if (last) return;
   const Msg::Leader leader = mList[static_cast<std::size_t>(index)];
   const std::int32_t id = leader.cfgid();
-  const auto row = Row<Config::leaders>(id);
+  const auto row = RowById<Config::leaders>(id);
   if (!row) {
     Warn("captain " + std::to_string(id) + " has no leaders row; its item shows it locked");
     UIHelper::SetPage(item, "state", 0);
     UIHelper::SetPage(item, "can_ad", 0);
     return;
   }
-  const UserDataModel& user = User();
+  const UserDataModel& user = lobby::User();
 
   // The activity gate and the offers.
   bool open = true;
-  const auto quest = row->active_quest_id() > 0 ? Row<Config::active_quest>(row->active_quest_id()) : nullptr;
+  const auto quest = row->active_quest_id() > 0 ? RowById<Config::active_quest>(row->active_quest_id()) : nullptr;
   if (quest) {
     UIHelper::SetPage(item, "type", 2);
     UIHelper::SetText(item, "n37", LanguagesTool::GetString(quest->des()));
@@ -224,7 +209,7 @@ void ChooseCaptainWindow::RenderListItem(int index, ui::Node* node) {
 
   UIHelper::SetText(item, "Name", LanguagesTool::GetString(row->name()));
   UIHelper::SetText(item, "SkillDes", LanguagesTool::GetString("captain_skill_des" + std::to_string(id)));
-  const auto skill = row->leader_skill() > 0 ? Row<Config::buffs>(row->leader_skill()) : nullptr;
+  const auto skill = row->leader_skill() > 0 ? RowById<Config::buffs>(row->leader_skill()) : nullptr;
   if (const auto icon = item->GetChild<ui::Loader>("SkillIcon")) {
     icon->SetUrl(skill ? UIUrlHelper::BuffIconUrl(skill->icon_id()) : "");
   }

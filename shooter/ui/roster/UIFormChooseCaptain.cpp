@@ -1,7 +1,6 @@
 #include "shooter/ui/roster/UIFormChooseCaptain.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <tuple>
 
@@ -16,6 +15,7 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/services/SoundHelper.h"
+#include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
@@ -41,30 +41,14 @@ constexpr int kAdPromotionGuide = 18;  // ad-promotion pieces are listed from th
 
 void Warn(const std::string& text) { engine::Log::Warning(std::string(kPage) + ": " + text); }
 
-UserDataModel& User() {
-  static UserDataModel none;
-  UserDataModel* user = MainContainer::Instance().Resolve<UserDataModel>();
-  return user ? *user : none;
-}
-
-template <class T>
-std::shared_ptr<const typename T::Record> Row(std::int32_t id) {
-  try {
-    return CfgMgr::GetRecordById(CfgMgr::GetTable<T>(), id);  // a missing row is the store's line
-  } catch (const std::exception& e) {
-    engine::Log::Error(e.what());
-    return nullptr;
-  }
-}
-
 bool Worn(std::int64_t id) {
-  const auto& worn = User().curEquipment;
+  const auto& worn = lobby::User().curEquipment;
   return std::find(worn.begin(), worn.end(), id) != worn.end();
 }
 
 // The worn id of part `part` (1 to 4); 0 when the slot is empty or unknown.
 std::int64_t WornOfPart(std::int32_t part) {
-  const auto& worn = User().curEquipment;
+  const auto& worn = lobby::User().curEquipment;
   if (part < 1 || static_cast<std::size_t>(part) > worn.size()) return 0;
   return worn[static_cast<std::size_t>(part - 1)];
 }
@@ -172,7 +156,7 @@ void UIFormChooseCaptain::OnDestroy() {
 
 void UIFormChooseCaptain::WaitScrollEnd() {
   const std::int64_t id = ModelHelper::HasEquipmentAdPromotion();
-  if (id == 0 || !ModelHelper::NeedShowEquipmentAdPromotion || User().guideIndex <= 17) return;
+  if (id == 0 || !ModelHelper::NeedShowEquipmentAdPromotion || lobby::User().guideIndex <= 17) return;
   ModelHelper::NeedShowEquipmentAdPromotion = false;
   UIHelper::ShowWindow<EquipmentAdPromotionWindow>(id);
 }
@@ -181,14 +165,14 @@ void UIFormChooseCaptain::WaitScrollEnd() {
 
 void UIFormChooseCaptain::ChangeCaptain() {
   if (!mMain) return;
-  const std::int32_t id = User().curCaptainId;
+  const std::int32_t id = lobby::User().curCaptainId;
   if (id == mCurCaptainId) return;
   mCurCaptainId = id;
   DestroyHeld(mWrapper);
   if (id != 0) {
     SetAnimatorSpeed(ShowInGraph(mWrapper, nullptr, CaptainModel(id), {0, 210, 0}, 200, {0, 0, 2500}), 0);
   }
-  const auto row = id != 0 ? Row<Config::leaders>(id) : nullptr;
+  const auto row = id != 0 ? RowById<Config::leaders>(id) : nullptr;
   UIHelper::SetText(mMain.get(), "Name", row ? LanguagesTool::GetString(row->name()) : "");
   RefreshAttr();
   RefreshEquipment();
@@ -199,7 +183,7 @@ void UIFormChooseCaptain::RefreshAttr() {
   const std::int32_t id = mCurCaptainId;
   double captainHp = 0;
   if (id != 0) {
-    const auto row = Row<Config::leaders>(id);
+    const auto row = RowById<Config::leaders>(id);
     const auto& leaders = GameData::AllLeader();
     const auto leader = leaders.find(id);
     if (leader == leaders.end()) Warn("captain " + std::to_string(id) + " is not in the roster; its level reads 0");
@@ -213,7 +197,7 @@ void UIFormChooseCaptain::RefreshAttr() {
   int slot = 1;
   for (const auto& [rowId, kind, base] : items) {
     const auto item = mMain->GetChild<ui::Component>("AttrItem" + std::to_string(slot++));
-    const auto row = Row<Config::equipment_add_value>(rowId);
+    const auto row = RowById<Config::equipment_add_value>(rowId);
     if (!item || !row) continue;
     UIHelper::SetText(item.get(), "title", LanguagesTool::GetString(row->title_key()));
     UIHelper::SetText(item.get(), "num", engine::text::Format(row->ui_des_value(), ModelHelper::GetTotalAddValue(kind) + base));
@@ -224,7 +208,7 @@ void UIFormChooseCaptain::RefreshAttr() {
 
 void UIFormChooseCaptain::RefreshEquipment() {
   if (!mMain) return;
-  const auto& worn = User().curEquipment;
+  const auto& worn = lobby::User().curEquipment;
   auto& pieces = GameData::AllEquipment();
   for (int i = 1; i <= 4; ++i) {
     const auto slot = mMain->GetChild<ui::Component>("EquipmentItem" + std::to_string(i));
@@ -260,7 +244,7 @@ void UIFormChooseCaptain::RefreshList1() {
   if (!mListView1) return;
   mListView1->RemoveChildrenToPool();
   mEquipments.clear();
-  const bool adShown = User().guideIndex >= kAdPromotionGuide;
+  const bool adShown = lobby::User().guideIndex >= kAdPromotionGuide;
   for (const auto& [id, piece] : GameData::AllEquipment()) {
     if ((piece.IsAdPromotion && !adShown) || Worn(id)) continue;
     mEquipments.push_back(piece);
@@ -288,7 +272,7 @@ void UIFormChooseCaptain::RefreshList1() {
 
 void UIFormChooseCaptain::RefreshList2() {
   if (!mListView2) return;
-  const auto& tokens = User().equipmentToken;
+  const auto& tokens = lobby::User().equipmentToken;
   for (int p = 0; p < mListView2->numChildren(); ++p) {
     const auto child = std::dynamic_pointer_cast<ui::Component>(mListView2->GetChildAt(p));
     if (!child) continue;
