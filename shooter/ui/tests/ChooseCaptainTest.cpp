@@ -132,8 +132,12 @@ TEST_F(ChooseCaptainTest, ActivityGateTypeAndOffers) {
     EXPECT_EQ(Page(item, "", "type"), c.type) << c.captain << " " << c.quest;
     EXPECT_EQ(Page(item, "", "can_ad"), c.canAd) << c.captain << " " << c.levelIndex << " " << c.quest;
     EXPECT_EQ(Page(item, "", "state"), 0);
-    if (c.type == 2) EXPECT_EQ(Text(item, "n37"), "Win the event");
-    if (c.canAd == 2) EXPECT_EQ(Title(item, "GemBtn"), c.captain.find("cfgId: 3") == 0 ? "500" : "300");
+    if (c.type == 2) {
+      EXPECT_EQ(Text(item, "n37"), "Win the event");
+    }
+    if (c.canAd == 2) {
+      EXPECT_EQ(Title(item, "GemBtn"), c.captain.find("cfgId: 3") == 0 ? "500" : "300");
+    }
     EXPECT_EQ(Title(item, "AdBtn"), c.captain.find("adTimes: 2") != std::string::npos ? "Watch 2" : "Watch 0");
   }
   // A running quest's end passes: the offer returns with the next draw.
