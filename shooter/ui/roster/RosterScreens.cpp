@@ -11,6 +11,7 @@
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/roster/CaptainWindows.h"
 #include "shooter/ui/roster/ChickenPage.h"
+#include "shooter/ui/roster/UIFormChooseCaptain.h"
 
 namespace XGame {
 
@@ -19,19 +20,30 @@ namespace ui = engine::ui;
 void BindRosterScreens() {
   auto pages = UiNeighbours::createLobbyPage.call();
   UiNeighbours::createLobbyPage.Bind([pages](int position, ui::Component* item) -> UIFormBase* {
-    if (position != 1) return pages ? pages(position, item) : nullptr;
+    if (position != 1 && position != 3) return pages ? pages(position, item) : nullptr;
     if (!ui::Package::GetByName(UIFormChooseChicken::kPackage)) {
-      engine::Log::Warning("lobby: the UI package ChooseRole is not loaded; the chick page is left out");
+      engine::Log::Warning(std::string("lobby: the UI package ChooseRole is not loaded; the ") +
+                           (position == 1 ? "chick" : "captain") + " page is left out");
       return nullptr;
+    }
+    if (position == 3) {
+      return UIFormMgr::Instance().AddUIForm<UIFormChooseCaptain>(UIFormChooseCaptain::kPackage,
+                                                                  UIFormChooseCaptain::kComponent, item, false);
     }
     return UIFormMgr::Instance().AddUIForm<UIFormChooseChicken>(UIFormChooseChicken::kPackage,
                                                                 UIFormChooseChicken::kComponent, item, false);
   });
   auto components = UiNeighbours::pageComponent.call();
   UiNeighbours::pageComponent.Bind([components](const std::string& page) -> ui::Component* {
-    if (page != "UIFormChooseChicken") return components ? components(page) : nullptr;
-    const UIFormChooseChicken* chicks = UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>();
-    return chicks ? chicks->com() : nullptr;
+    const UIFormBase* form = nullptr;
+    if (page == "UIFormChooseChicken") {
+      form = UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>();
+    } else if (page == "UIFormChooseCaptain") {
+      form = UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>();
+    } else {
+      return components ? components(page) : nullptr;
+    }
+    return form ? form->com() : nullptr;
   });
   auto windows = UiNeighbours::showWindow.call();
   UiNeighbours::showWindow.Bind([windows](const std::string& window, std::any data) {
