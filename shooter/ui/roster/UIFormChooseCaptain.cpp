@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/text/Format.h"
@@ -249,24 +251,40 @@ void UIFormChooseCaptain::RefreshList1() {
     if ((piece.IsAdPromotion && !adShown) || Worn(id)) continue;
     mEquipments.push_back(piece);
   }
-  const auto key = [this](const ExEquipment& e) {
-    const std::int32_t part = EquipmentPartType(e);
+  std::vector<std::int32_t> parts;
+  parts.reserve(mEquipments.size());
+  for (const ExEquipment& e : mEquipments) parts.push_back(EquipmentPartType(e));
+  const auto key = [this](const ExEquipment& e, std::int32_t part) {
     const std::int32_t first = mSortByQuality ? -e.Quality.Value() : part;
     const std::int32_t second = mSortByQuality ? part : -e.Quality.Value();
     return std::make_tuple(!e.IsAdPromotion.Value(), first, second, -e.Lv.Value(), e.CfgId.Value(), e.Id.Value());
   };
-  std::stable_sort(mEquipments.begin(), mEquipments.end(),
-                   [&](const ExEquipment& a, const ExEquipment& b) { return key(a) < key(b); });
+  // Each piece's protected values are read once: a comparison that read them would decipher
+  // them again at every step of the sort.
+  std::vector<std::pair<decltype(key(mEquipments.front(), 0)), std::size_t>> keyed;
+  keyed.reserve(mEquipments.size());
+  for (std::size_t i = 0; i < mEquipments.size(); ++i) keyed.emplace_back(key(mEquipments[i], parts[i]), i);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ExEquipment> sorted;
+  std::vector<std::int32_t> sortedParts;
+  sorted.reserve(keyed.size());
+  sortedParts.reserve(keyed.size());
+  for (const auto& entry : keyed) {
+    sorted.push_back(std::move(mEquipments[entry.second]));
+    sortedParts.push_back(parts[entry.second]);
+  }
+  mEquipments = std::move(sorted);
   if (mSortText) mSortText->SetText(LanguagesTool::GetString(mSortByQuality ? "sort_by_quality" : "sort_by_part"));
   mListView1->SetHeight(List1Height(mEquipments.size()));
-  for (const ExEquipment& piece : mEquipments) {
+  for (std::size_t i = 0; i < mEquipments.size(); ++i) {
+    const ExEquipment& piece = mEquipments[i];
     const auto item = std::dynamic_pointer_cast<EquipmentItemS>(mListView1->AddItemFromPool());
     if (!item) {
       Warn("List1's item is not an equipment item; the piece is left out");
       continue;
     }
     item->Init(piece, [piece] { OpenPiece(piece); });
-    item->ShowDot(WornOfPart(EquipmentPartType(piece)) < 1);
+    item->ShowDot(WornOfPart(sortedParts[i]) < 1);
   }
 }
 
