@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/canvas/CanvasPlacement.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 

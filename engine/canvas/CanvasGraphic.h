@@ -19,7 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/ComponentBuilder.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 
@@ -69,7 +69,7 @@ class CanvasGraphic : public Component {
 
   // The fields every graphic registers: "color", "raycastTarget", "materialFloats".
   template <class T>
-  static void Fields(ComponentRegistry::Builder<T>& builder) {
+  static void Fields(ComponentBuilder<T>& builder) {
     builder.Field("color", &T::color).Field("raycastTarget", &T::raycastTarget).Field("materialFloats", &T::materialFloats);
   }
 

@@ -1,6 +1,7 @@
 #include "engine/canvas/CanvasText.h"
 
 #include "engine/canvas/CanvasFields.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/TextMetrics.h"
 

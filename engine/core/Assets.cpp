@@ -83,6 +83,13 @@ std::shared_ptr<const void> Assets::MakeErased(std::type_index type, bool asCons
   return made;
 }
 
+void Assets::AddDocumentKind(std::type_index type, std::string name, bool constOnly, ErasedDocument fromDocument) {
+  ErasedBytes fromBytes = [fromDocument](const std::string&, const Bytes& bytes) {
+    return fromDocument(ParseDocument(bytes));
+  };
+  AddKind(type, std::move(name), constOnly, std::move(fromBytes), std::move(fromDocument));
+}
+
 nlohmann::json Assets::ParseDocument(const Bytes& bytes) {
   std::string why;
   std::optional<nlohmann::json> doc =

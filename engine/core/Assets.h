@@ -14,10 +14,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -68,10 +69,11 @@ class Assets {
   // bytes as from a document written inline.
   template <class T>
   static void RegisterDocumentKind(std::string kindName, FromDocument<T> fromDocument) {
-    FromBytes<T> fromBytes = [fromDocument](const std::string&, const Bytes& bytes) {
-      return fromDocument(ParseDocument(bytes));
-    };
-    RegisterKind<T>(std::move(kindName), std::move(fromBytes), std::move(fromDocument));
+    using U = std::remove_const_t<T>;
+    AddDocumentKind(typeid(U), std::move(kindName), std::is_const_v<T>,
+                    [make = std::move(fromDocument)](const nlohmann::json& doc) -> std::shared_ptr<const void> {
+                      return std::shared_ptr<const U>(make(doc));
+                    });
   }
   // Stored bytes as a JSON document; std::invalid_argument when they are not one.
   static nlohmann::json ParseDocument(const Bytes& bytes);
@@ -122,6 +124,8 @@ class Assets {
 
   static void AddKind(std::type_index type, std::string name, bool constOnly, ErasedBytes fromBytes,
                       ErasedDocument fromDocument);
+  // A kind made from documents: its stored bytes are parsed first (ParseDocument).
+  static void AddDocumentKind(std::type_index type, std::string name, bool constOnly, ErasedDocument fromDocument);
   static std::shared_ptr<const void> LoadErased(std::type_index type, bool asConst, const std::string& key);
   static std::shared_ptr<const void> MakeErased(std::type_index type, bool asConst, const std::string& key,
                                                 const Bytes& bytes);

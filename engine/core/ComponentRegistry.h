@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ComponentBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/JsonGlm.h"
@@ -50,59 +51,7 @@ class ComponentRegistry {
   };
 
   template <class T>
-  class Builder {
-   public:
-    explicit Builder(Type& t) : type_(t) {}
-    // A data member of T or of one of its bases.
-    template <class M, class B>
-      requires std::is_base_of_v<B, T>
-    Builder& Field(std::string name, M B::*member) {
-      if constexpr (ReferenceTraits<M>::kIsReference) {
-        return Reference<M>(
-            std::move(name), [member](T& c, M value) { c.*member = std::move(value); },
-            [member](const T& c) -> M { return c.*member; });
-      } else {
-        ComponentRegistry::Field f;
-        f.set = [member](Component& c, const nlohmann::json& j) { static_cast<T&>(c).*member = JsonAs<M>(j); };
-        f.get = [member](const Component& c) { return nlohmann::json(static_cast<const T&>(c).*member); };
-        type_.fields.emplace_back(std::move(name), std::move(f));
-        return *this;
-      }
-    }
-    Builder& Field(std::string name, std::function<void(T&, const nlohmann::json&)> set,
-                   std::function<nlohmann::json(const T&)> get) {
-      ComponentRegistry::Field f;
-      f.set = [set](Component& c, const nlohmann::json& j) { set(static_cast<T&>(c), j); };
-      f.get = [get](const Component& c) { return get(static_cast<const T&>(c)); };
-      type_.fields.emplace_back(std::move(name), std::move(f));
-      return *this;
-    }
-
-    // A reference field (References.h) read and written through the component's own
-    // operations: set(T&, M), get(const T&) -> M.
-    template <class M, class Set, class Get>
-      requires ReferenceTraits<M>::kIsReference
-    Builder& Reference(std::string name, Set set, Get get) {
-      ComponentRegistry::Field f;
-      f.resolve = [set](Component& c, const nlohmann::json& j, const ReferenceScope& scope) {
-        set(static_cast<T&>(c), ReferenceTraits<M>::Resolve(j, scope));
-      };
-      f.copyReference = [set, get](Component& copy, const Component& original, const ObjectMapping& map) {
-        set(static_cast<T&>(copy), ReferenceTraits<M>::Copy(get(static_cast<const T&>(original)), map));
-      };
-      type_.fields.emplace_back(std::move(name), std::move(f));
-      return *this;
-    }
-    // Runs `add(builder)`: fields that several types share, registered in one place.
-    template <class F>
-    Builder& With(F&& add) {
-      add(*this);
-      return *this;
-    }
-
-   private:
-    Type& type_;
-  };
+  using Builder = ComponentBuilder<T>;
 
   template <class T>
   static Builder<T> Register(std::string name) {
@@ -118,6 +67,62 @@ class ComponentRegistry {
  private:
   static Type& Add(std::string name, std::type_index type, std::function<Component*(GameObject&)> add,
                    std::function<bool(const Component&)> is);
+};
+
+// Registers the fields of component type T (ComponentRegistry::Register).
+template <class T>
+class ComponentBuilder {
+ public:
+  explicit ComponentBuilder(ComponentRegistry::Type& t) : type_(t) {}
+  // A data member of T or of one of its bases.
+  template <class M, class B>
+    requires std::is_base_of_v<B, T>
+  ComponentBuilder& Field(std::string name, M B::*member) {
+    if constexpr (ReferenceTraits<M>::kIsReference) {
+      return Reference<M>(
+          std::move(name), [member](T& c, M value) { c.*member = std::move(value); },
+          [member](const T& c) -> M { return c.*member; });
+    } else {
+      ComponentRegistry::Field f;
+      f.set = [member](Component& c, const nlohmann::json& j) { static_cast<T&>(c).*member = JsonAs<M>(j); };
+      f.get = [member](const Component& c) { return nlohmann::json(static_cast<const T&>(c).*member); };
+      type_.fields.emplace_back(std::move(name), std::move(f));
+      return *this;
+    }
+  }
+  ComponentBuilder& Field(std::string name, std::function<void(T&, const nlohmann::json&)> set,
+                          std::function<nlohmann::json(const T&)> get) {
+    ComponentRegistry::Field f;
+    f.set = [set](Component& c, const nlohmann::json& j) { set(static_cast<T&>(c), j); };
+    f.get = [get](const Component& c) { return get(static_cast<const T&>(c)); };
+    type_.fields.emplace_back(std::move(name), std::move(f));
+    return *this;
+  }
+
+  // A reference field (References.h) read and written through the component's own
+  // operations: set(T&, M), get(const T&) -> M.
+  template <class M, class Set, class Get>
+    requires ReferenceTraits<M>::kIsReference
+  ComponentBuilder& Reference(std::string name, Set set, Get get) {
+    ComponentRegistry::Field f;
+    f.resolve = [set](Component& c, const nlohmann::json& j, const ReferenceScope& scope) {
+      set(static_cast<T&>(c), ReferenceTraits<M>::Resolve(j, scope));
+    };
+    f.copyReference = [set, get](Component& copy, const Component& original, const ObjectMapping& map) {
+      set(static_cast<T&>(copy), ReferenceTraits<M>::Copy(get(static_cast<const T&>(original)), map));
+    };
+    type_.fields.emplace_back(std::move(name), std::move(f));
+    return *this;
+  }
+  // Runs `add(builder)`: fields that several types share, registered in one place.
+  template <class F>
+  ComponentBuilder& With(F&& add) {
+    add(*this);
+    return *this;
+  }
+
+ private:
+  ComponentRegistry::Type& type_;
 };
 
 }  // namespace engine

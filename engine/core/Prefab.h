@@ -19,7 +19,7 @@
 // (or a component of another type, or an asset that cannot be had) is logged and leaves the
 // field empty; the rest of the template is built.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/GameObject.h"
 

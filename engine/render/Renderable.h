@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/ComponentBuilder.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -54,7 +55,7 @@ class Renderable : public Component {
   // "materials" (material assets or inline material documents):
   //   TREVIK_REGISTER_COMPONENT(MeshModel, "MeshModel", .With(Renderable::Fields<MeshModel>) ...);
   template <class T>
-  static void Fields(ComponentRegistry::Builder<T>& builder) {
+  static void Fields(ComponentBuilder<T>& builder) {
     builder.Field("sortingLayerID", &T::sortingLayerID)
         .Field("sortingOrder", &T::sortingOrder)
         .template Reference<std::vector<std::shared_ptr<Material>>>(

@@ -4,6 +4,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Prefab.h"
@@ -178,7 +180,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string nam
   auto op = std::make_shared<SceneLoadOperation>();
   op->name_ = document.value("name", name);
   op->mode_ = mode;
-  op->document_ = std::move(document);
+  op->document_ = std::make_shared<const nlohmann::json>(std::move(document));
   s().loads.push_back(op);
   return op;
 }

@@ -12,11 +12,10 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -38,7 +37,7 @@ class SceneLoadOperation : public AsyncOperation {
   bool CanCompleteWithoutFrames() const override { return allowSceneActivation; }
   std::string name_;
   LoadSceneMode mode_ = LoadSceneMode::Single;
-  std::optional<nlohmann::json> document_;
+  std::shared_ptr<const nlohmann::json> document_;  // a load from a document: the document
   Scene scene_;
   bool ready_ = false;
 };

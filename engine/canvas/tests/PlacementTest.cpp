@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/canvas/CanvasTextInput.h"
 #include "engine/canvas/tests/CanvasFixture.h"
 #include "engine/core/Prefab.h"

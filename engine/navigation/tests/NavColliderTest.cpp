@@ -1,6 +1,7 @@
 // Colliders of the physics world as the walkable geometry of surfaces.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <functional>

@@ -2,6 +2,7 @@
 // scene loads or on request.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/TestSupport.h"
 #include "engine/navigation/NavAgent.h"
