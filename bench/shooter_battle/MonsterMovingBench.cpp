@@ -26,6 +26,7 @@
 #include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/team/Role.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/core/data/GameData.h"
 

@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 
 namespace {
 

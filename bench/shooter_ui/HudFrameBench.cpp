@@ -29,6 +29,7 @@
 #include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/model/XBuffModel.h"
 #include "shooter/live/model/XUserModel.h"

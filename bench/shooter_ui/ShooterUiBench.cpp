@@ -16,6 +16,7 @@
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/WindowBase.h"

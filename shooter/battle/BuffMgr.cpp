@@ -15,6 +15,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/services/SoundHelper.h"
 

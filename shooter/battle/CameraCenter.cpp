@@ -12,6 +12,7 @@
 #include "shooter/battle/flow/ThemeMgr.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/XResources.h"
 

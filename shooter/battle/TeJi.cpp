@@ -14,6 +14,7 @@
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/team/Role.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/core/services/AudioMgr.h"
 

@@ -13,6 +13,7 @@
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/team/Role.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/MainContainer.h"

@@ -16,6 +16,7 @@
 
 #include "engine/core/Settings.h"
 #include "engine/routine/MainThread.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 namespace {

@@ -128,7 +128,7 @@ class CfgMgr {
   // under its name, is another one than it was built from. Of two rows with one key the
   // later answers. A null `obj` raises std::invalid_argument.
 #define XGAME_CFG_DECLARE_LOOKUP(position, table, member, column, key) \
-  static std::shared_ptr<const Config::table::Record> GetRecordBy##member( \
+  static std::shared_ptr<const Config::table##_Record> GetRecordBy##member( \
       const std::shared_ptr<const Config::table>& obj, KeyParam<key> column);
   template <class K>
   using KeyParam = std::conditional_t<std::is_same_v<K, std::string>, TextKey, K>;

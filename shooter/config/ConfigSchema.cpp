@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "shooter/config/config.pb.h"
+
 namespace Config {
 
 const google::protobuf::FileDescriptor* ConfigReflection::Descriptor() {

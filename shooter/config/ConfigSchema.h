@@ -7,6 +7,7 @@
 // `version` (field 2, int64); `Record` is its row type, whose field 1 is the key column.
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,7 @@
 #include <string_view>
 
 #include "shooter/config/ConfigTables.h"
-#include "shooter/config/config.pb.h"
+#include "shooter/config/ConfigTypes.h"
 
 namespace google::protobuf {
 class Descriptor;
@@ -78,19 +79,20 @@ class ConfigSchema {
   static std::int64_t VersionOf(const google::protobuf::Message& table);
 };
 
-// Compile-time facts of each table type, from the catalogue.
+// Compile-time facts of each table type, from the catalogue. KeyOf is a template so that the
+// row type need only be declared here.
 template <class Table>
 struct TableTraits;
 
-#define XGAME_CONFIG_TABLE_TRAITS(position_, table_, member_, column_, key_) \
-  template <>                                                              \
-  struct TableTraits<Config::table_> {                                     \
-    static constexpr int position = position_;                             \
-    static constexpr std::string_view name = #table_;                      \
-    using Key = key_;                                                      \
-    static decltype(auto) KeyOf(const Config::table_::Record& row) {       \
-      return row.column_();                                                \
-    }                                                                      \
+#define XGAME_CONFIG_TABLE_TRAITS(position_, table_, member_, column_, key_)          \
+  template <>                                                                       \
+  struct TableTraits<Config::table_> {                                              \
+    static constexpr int position = position_;                                      \
+    static constexpr std::string_view name = #table_;                               \
+    using Key = key_;                                                               \
+    static decltype(auto) KeyOf(const std::same_as<Config::table_##_Record> auto& row) { \
+      return row.column_();                                                         \
+    }                                                                               \
   };
 XGAME_CONFIG_TABLES(XGAME_CONFIG_TABLE_TRAITS)
 #undef XGAME_CONFIG_TABLE_TRAITS

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/net/MainClient.h"

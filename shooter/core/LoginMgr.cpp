@@ -10,6 +10,7 @@
 #include "engine/routine/Awaitables.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Package.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/App.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/GameConfig.h"

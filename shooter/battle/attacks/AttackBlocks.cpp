@@ -13,6 +13,7 @@
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/ui/OverheadLabels.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame::AttackBlocks {
 

@@ -27,6 +27,7 @@
 #include "shooter/battle/enemies/monsters/VariantFrame.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace XGame {

@@ -22,6 +22,7 @@
 #include "shooter/battle/enemies/monsters/Turrets.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/model/XUserModel.h"
 
 namespace XGame {

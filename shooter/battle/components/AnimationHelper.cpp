@@ -12,6 +12,7 @@
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/Random.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"

@@ -24,6 +24,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/ui/OverheadLabels.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/live/model/XUserModel.h"
 

@@ -22,7 +22,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderable.h"
 #include "shooter/battle/enemies/LayerMask.h"
-#include "shooter/config/config.pb.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/live/frame/XFrameCmds.h"
 #include "shooter/live/records/FrameRecords.h"
@@ -220,8 +220,8 @@ class Monster : public Enemy {
 
   float MaxCD() const { return maxCD; }
   void MaxCD(float value) { maxCD = value; }
-  const std::shared_ptr<const Config::monsters::Record>& CfgRd() const { return cfgRd; }
-  void CfgRd(std::shared_ptr<const Config::monsters::Record> row) { cfgRd = std::move(row); }
+  const std::shared_ptr<const Config::monsters_Record>& CfgRd() const { return cfgRd; }
+  void CfgRd(std::shared_ptr<const Config::monsters_Record> row) { cfgRd = std::move(row); }
 
   // A random reachable patrol point around `centre` (the zero vector when no draw of 101 lay
   // 3 or more away, or the stage has no navigation mesh).
@@ -283,7 +283,7 @@ class Monster : public Enemy {
   void SeeCaptain();
   bool SightBlocked(const glm::vec3& target) const;
   float maxCD = 0;
-  std::shared_ptr<const Config::monsters::Record> cfgRd;
+  std::shared_ptr<const Config::monsters_Record> cfgRd;
   engine::Connection beatBack;
 };
 
@@ -309,8 +309,8 @@ class Boss : public Enemy {
   void MaxCD1(float value) { maxCD1 = value; }
   float MaxCD2() const { return maxCD2; }
   void MaxCD2(float value) { maxCD2 = value; }
-  const std::shared_ptr<const Config::bosses::Record>& CfgRd() const { return cfgRd; }
-  void CfgRd(std::shared_ptr<const Config::bosses::Record> row) { cfgRd = std::move(row); }
+  const std::shared_ptr<const Config::bosses_Record>& CfgRd() const { return cfgRd; }
+  void CfgRd(std::shared_ptr<const Config::bosses_Record> row) { cfgRd = std::move(row); }
 
   void Start() override;
   void Update() override;
@@ -321,7 +321,7 @@ class Boss : public Enemy {
 
  private:
   float maxCD1 = 0, maxCD2 = 0;
-  std::shared_ptr<const Config::bosses::Record> cfgRd;
+  std::shared_ptr<const Config::bosses_Record> cfgRd;
 };
 
 }  // namespace XGame

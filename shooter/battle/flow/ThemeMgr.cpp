@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "shooter/battle/Random.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/model/XUserModel.h"
 

@@ -8,6 +8,7 @@
 #include "shooter/battle/BuffMgr.h"
 #include "shooter/battle/Random.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

@@ -14,6 +14,7 @@
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"

@@ -24,6 +24,7 @@
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/team/Role.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/AudioMgr.h"
 
 namespace XGame {

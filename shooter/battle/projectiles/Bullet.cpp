@@ -18,6 +18,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Role.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/AudioMgr.h"
 #include "shooter/live/frame/XFrameCmds.h"
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/data/GameData.h"
 

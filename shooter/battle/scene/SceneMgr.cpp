@@ -23,6 +23,7 @@
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/battle/scene/SceneArchive.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/net/MainClient.h"

@@ -17,7 +17,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
-#include "shooter/config/config.pb.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace engine {
@@ -67,9 +67,9 @@ class Leader : public GameBehaviour {
   engine::Ref<engine::GameObject> blessEffect;
 
   std::int32_t CfgID() const { return cfgID; }
-  const std::shared_ptr<const Config::leaders::Record>& CfgRd() const { return cfgRd; }
+  const std::shared_ptr<const Config::leaders_Record>& CfgRd() const { return cfgRd; }
   // Null when the buffs row of `leader_skill` is missing.
-  const std::shared_ptr<const Config::buffs::Record>& Brd() const { return brd; }
+  const std::shared_ptr<const Config::buffs_Record>& Brd() const { return brd; }
 
   std::int64_t CurHP() const { return curHP; }
   // Kept within 0 .. MaxHP.
@@ -119,8 +119,8 @@ class Leader : public GameBehaviour {
   std::int64_t LevelHP() const;
 
   std::int32_t cfgID = 0;
-  std::shared_ptr<const Config::leaders::Record> cfgRd;
-  std::shared_ptr<const Config::buffs::Record> brd;
+  std::shared_ptr<const Config::leaders_Record> cfgRd;
+  std::shared_ptr<const Config::buffs_Record> brd;
 };
 
 // The floating numbers over the captain: damage, heals and misses.

@@ -19,7 +19,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
-#include "shooter/config/config.pb.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace engine {
@@ -41,13 +41,13 @@ class Role : public GameBehaviour {
   engine::Ref<engine::AnimationMachine> anim;
   engine::Ref<engine::GameObject> Target;
   std::int32_t CfgID = 0;
-  std::shared_ptr<const Config::roles::Record> CfgRd;
+  std::shared_ptr<const Config::roles_Record> CfgRd;
   engine::Ref<Mover> mover;
   // Where the chick's shots leave from.
   engine::Ref<engine::GameObject> FirePoint;
   engine::Ref<engine::GameObject> FireFx;
   float dip = 0;
-  std::shared_ptr<const Config::teji::Record> trd;
+  std::shared_ptr<const Config::teji_Record> trd;
   std::int64_t curHP = 0;
   std::vector<engine::Ref<engine::GameObject>> JiBanFx;
   std::int32_t ActStop = 0;
@@ -119,7 +119,7 @@ class Role : public GameBehaviour {
   }
   // The roles row (looked up by CfgID when the chick has not started yet); an empty row
   // when the table has none.
-  const Config::roles::Record& Row();
+  const Config::roles_Record& Row();
   // Where the shots leave from: FirePoint, or the chick itself (logged once) without one.
   glm::vec3 FirePosition();
   engine::GameObject* FireOrigin();

@@ -18,6 +18,7 @@
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
 #include "shooter/battle/team/Leader.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/AudioMgr.h"
 
 namespace XGame {

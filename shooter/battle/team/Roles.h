@@ -21,6 +21,7 @@
 
 #include "engine/routine/Routine.h"
 #include "shooter/battle/team/Role.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

@@ -11,6 +11,7 @@
 #include "shooter/battle/flow/BattleDropMgr.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ExPrefs.h"
 
 namespace XGame {

@@ -31,6 +31,7 @@
 #include "shooter/battle/ui/OverheadLabels.h"
 #include "shooter/battle/ui/RoleIdxUI.h"
 #include "shooter/battle/ui/TouchMove.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 namespace {

@@ -18,6 +18,7 @@
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
 #include "shooter/battle/tests/BossTestSupport.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 namespace {

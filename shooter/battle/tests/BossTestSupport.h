@@ -27,6 +27,7 @@
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/model/XUserModel.h"
 

@@ -14,6 +14,7 @@
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/tests/BattleTestSupport.h"

@@ -26,6 +26,7 @@
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/ui/OverheadLabels.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/live/model/XUserModel.h"
 

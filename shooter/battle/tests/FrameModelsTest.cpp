@@ -34,6 +34,7 @@
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/live/XConfig.h"

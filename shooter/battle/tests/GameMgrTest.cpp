@@ -17,6 +17,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/App.h"
 #include "tests/support/Peers.h"
 

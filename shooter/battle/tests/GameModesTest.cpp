@@ -21,6 +21,7 @@
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/live/model/XUserModel.h"
 

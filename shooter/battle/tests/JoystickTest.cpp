@@ -25,6 +25,7 @@
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 namespace {

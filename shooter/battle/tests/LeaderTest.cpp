@@ -17,6 +17,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/model/XUserModel.h"
 
 namespace XGame {

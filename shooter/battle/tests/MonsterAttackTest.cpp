@@ -25,6 +25,7 @@
 #include "shooter/battle/projectiles/FlyingBullets.h"
 #include "shooter/battle/tests/MonsterKindSupport.h"
 #include "shooter/battle/ui/OverheadLabels.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/model/XUserModel.h"
 
 namespace XGame {

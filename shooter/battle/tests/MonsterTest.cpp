@@ -20,6 +20,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/DynamicDifficalData.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/model/XBuffModel.h"

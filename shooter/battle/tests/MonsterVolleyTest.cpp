@@ -27,6 +27,7 @@
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
 #include "shooter/battle/tests/MonsterKindSupport.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/DynamicDifficalData.h"
 #include "shooter/core/data/GameData.h"
 

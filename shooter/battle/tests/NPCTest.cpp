@@ -21,6 +21,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/MainContainer.h"
 
 namespace XGame {

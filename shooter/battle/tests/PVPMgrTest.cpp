@@ -19,6 +19,7 @@
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/ServerTime.h"

@@ -34,6 +34,7 @@
 #include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/components/SceneComponents.h"
 #include "shooter/battle/components/UIComponents.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/live/model/XUserModel.h"

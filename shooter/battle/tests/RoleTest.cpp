@@ -32,6 +32,7 @@
 #include "shooter/battle/team/Roles.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/live/model/XBuffModel.h"
 

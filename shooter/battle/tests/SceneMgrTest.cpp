@@ -19,6 +19,7 @@
 #include "shooter/battle/scene/SceneArchive.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/battle/tests/SceneHooksScope.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/core/tests/SessionTestSupport.h"
 

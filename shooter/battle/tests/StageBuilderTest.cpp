@@ -20,6 +20,7 @@
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
 #include "shooter/battle/tests/FakeHudHooks.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/model/XUserModel.h"
 
 namespace XGame {

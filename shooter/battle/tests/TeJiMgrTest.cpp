@@ -28,6 +28,7 @@
 #include "shooter/battle/team/Role.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"

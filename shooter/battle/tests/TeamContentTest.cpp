@@ -17,6 +17,7 @@
 #include "shooter/battle/team/Role.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ServerTime.h"
 
 namespace XGame {

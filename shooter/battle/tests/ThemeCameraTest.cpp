@@ -25,6 +25,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/model/XUserModel.h"

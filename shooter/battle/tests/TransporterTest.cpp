@@ -25,6 +25,7 @@
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/SceneHooksScope.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"

@@ -22,6 +22,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 namespace {

@@ -22,6 +22,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/battle/tests/TemplateContent.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/core/services/AudioMgr.h"
 #include "shooter/core/tests/CoreTestSupport.h"

@@ -12,6 +12,7 @@
 #include "shooter/battle/CameraCenter.h"
 #include "shooter/battle/Random.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

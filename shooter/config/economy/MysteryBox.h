@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "shooter/config/config.pb.h"
+#include "shooter/config/ConfigTypes.h"
 
 namespace XGame {
 

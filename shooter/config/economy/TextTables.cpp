@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 namespace {

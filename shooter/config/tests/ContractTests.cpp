@@ -13,6 +13,7 @@
 #include "ConfigTestSupport.h"
 #include "shooter/config/ConfigSchema.h"
 #include "shooter/config/TableContract.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 
 namespace XGame {

@@ -10,7 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
-#include "shooter/config/config.pb.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/config/economy/MysteryBox.h"  // BlackBoxRewardData, the black-box window's entries
 
 namespace XGame {
@@ -45,8 +45,8 @@ struct OtherAccountInfo {
 
 // One battle-pass list entry: the normal and the paid reward of one level.
 struct UIFormBattlePassItemData {
-  std::shared_ptr<const Config::battle_pass::Record> rd1;
-  std::shared_ptr<const Config::battle_pass::Record> rd2;
+  std::shared_ptr<const Config::battle_pass_Record> rd1;
+  std::shared_ptr<const Config::battle_pass_Record> rd2;
 };
 
 }  // namespace XGame

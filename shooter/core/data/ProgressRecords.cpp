@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/TimeHelper.h"
 
 namespace XGame {

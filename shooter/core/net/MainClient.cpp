@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/GameConfig.h"
 #include "shooter/core/data/GameData.h"

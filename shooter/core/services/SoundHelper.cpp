@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/XResources.h"
 

@@ -27,6 +27,7 @@
 #include "host/fakehost/FakeHostCalls.h"
 #include "module/trevik.h"
 #include "shooter/battle/live/XGameModel.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/App.h"
 #include "shooter/core/GameConfig.h"
 #include "shooter/core/LoginMgr.h"

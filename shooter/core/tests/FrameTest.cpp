@@ -15,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/scene/SceneManager.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/App.h"
 #include "shooter/core/BootUpMgr.h"
 #include "shooter/core/LoadingMask.h"

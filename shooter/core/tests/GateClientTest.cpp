@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Settings.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/net/GateClient.h"
 #include "shooter/core/tests/SessionTestSupport.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/tests/SessionTestSupport.h"
 
 namespace XGame::testing {

@@ -14,6 +14,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/net/GateClient.h"
 #include "shooter/core/requests/Requests.h"

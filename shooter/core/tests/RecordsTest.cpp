@@ -9,6 +9,7 @@
 #include <memory>
 #include <tuple>
 
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ExRecords.h"
 #include "shooter/core/data/ProgressRecords.h"
 #include "shooter/core/tests/DataTestSupport.h"

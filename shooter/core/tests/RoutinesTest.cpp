@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"

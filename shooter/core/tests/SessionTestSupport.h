@@ -18,6 +18,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/routine/Scheduler.h"
 #include "engine/routine/ValueRoutine.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/GameConfig.h"
 #include "shooter/core/net/MainClient.h"

@@ -1,6 +1,7 @@
 // Seconds left and gone, and the countdown texts, against the engine's clock held still.
 #include <gtest/gtest.h>
 
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/TimeHelper.h"
 #include "shooter/core/tests/DataTestSupport.h"
 

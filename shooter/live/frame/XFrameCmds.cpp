@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/text/Format.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/cmd/XPoolFrameCmd.h"

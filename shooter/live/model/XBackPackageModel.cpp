@@ -8,6 +8,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/text/Format.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/items/XItemCmds.h"

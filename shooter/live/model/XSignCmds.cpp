@@ -1,6 +1,7 @@
 #include "shooter/live/model/XSignCmds.h"
 
 #include "engine/core/Log.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/model/XUserModel.h"

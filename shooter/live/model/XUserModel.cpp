@@ -10,6 +10,7 @@
 #include "engine/render/Image.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/text/Format.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/LiveHooks.h"

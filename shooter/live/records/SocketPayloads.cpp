@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "shooter/config/CfgMgr.h"
 #include "engine/text/Format.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/model/XBackPackageModel.h"

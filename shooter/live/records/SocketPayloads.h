@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "shooter/config/config.pb.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/live/records/Data.h"
 #include "shooter/live/records/FrameRecords.h"
 #include "shooter/live/records/SharedRecords.h"
@@ -175,7 +175,7 @@ struct QueryItem : XServerData::Data {
   std::int32_t itemid = 0;
 
   // The `item` table row of `itemid` (the table store logs a missing row).
-  std::shared_ptr<const Config::item::Record> Item() const;
+  std::shared_ptr<const Config::item_Record> Item() const;
   // That row's `table_id`; without a row, the error "the itemId {0} is invalid" and 0.
   std::int32_t CfgId() const;
   // The pickup template every unit uses.

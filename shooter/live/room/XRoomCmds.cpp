@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/text/Format.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/Events.h"

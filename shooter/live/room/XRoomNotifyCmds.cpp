@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/text/Format.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/live/LiveHooks.h"

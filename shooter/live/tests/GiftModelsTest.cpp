@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/cmd/XPoolFrameCmd.h"
 #include "shooter/live/frame/XFrameCmds.h"

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/cmd/XPoolFrameCmd.h"

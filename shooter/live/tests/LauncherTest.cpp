@@ -12,6 +12,7 @@
 #include "engine/ui/TextMetrics.h"
 #include "engine/ui/Widgets.h"
 #include "engine/content/tests/ContentFixture.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/room/XRoomCmds.h"

@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/TestSupport.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/XEnv.h"
 #include "shooter/live/XVersion.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/TestSupport.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/LogMask.h"
 #include "shooter/live/XEnv.h"
 #include "shooter/live/records/FrameRecords.h"

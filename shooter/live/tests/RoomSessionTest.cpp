@@ -9,6 +9,7 @@
 #include "engine/canvas/CanvasRoot.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/live/XConfig.h"

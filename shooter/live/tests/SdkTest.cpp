@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/Prefs.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/XConfig.h"

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/prefs/SecureStore.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/XNetSocketMgr.h"

@@ -7,6 +7,7 @@
 #include "engine/core/TestSupport.h"
 #include "engine/net/NetThread.h"
 #include "engine/routine/MainThread.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/records/HttpPayloads.h"
 #include "shooter/live/tests/FakeLiveHooks.h"

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TestSupport.h"
 #include "engine/net/NetThread.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/tests/FakeLiveHooks.h"
 #include "shooter/live/tests/LiveCmdSupport.h"

@@ -11,6 +11,7 @@
 #include "engine/content/ContentSystem.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/GameObject.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/MainContainer.h"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "shooter/battle/PVPMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 
 namespace XGame {

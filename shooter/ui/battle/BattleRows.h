@@ -33,10 +33,10 @@ std::shared_ptr<const typename T::Record> RowById(const K& key) {
 
 // The `level_config` row of the chapter (of two rows the later), or null without an error
 // line: chapter 0 needs none.
-std::shared_ptr<const Config::level_config::Record> LevelRow(std::int32_t chapter);
+std::shared_ptr<const Config::level_config_Record> LevelRow(std::int32_t chapter);
 // The `scenes` row of GameData's chapter and level; null, with the store's error line, when
 // it is missing.
-std::shared_ptr<const Config::scenes::Record> CurrentSceneRow();
+std::shared_ptr<const Config::scenes_Record> CurrentSceneRow();
 
 // The enemies alive in the battle scene; 0 without one.
 std::int32_t LivingEnemies();

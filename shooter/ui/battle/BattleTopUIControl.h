@@ -20,7 +20,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
-#include "shooter/config/config.pb.h"
+#include "shooter/config/ConfigTypes.h"
 
 namespace XGame {
 
@@ -67,7 +67,7 @@ class BattleTopUIControl {
   engine::ui::Ptr<engine::ui::TextField> mActiveModeAddTimeText;
   engine::ui::Ptr<engine::ui::Component> mSpecial;
   engine::ui::Ptr<engine::ui::TextField> mSpecialSkillText;
-  std::shared_ptr<const Config::level_config::Record> mRecord;
+  std::shared_ptr<const Config::level_config_Record> mRecord;
   engine::ui::Ptr<engine::ui::Component> mNewGuideTips;
   bool mSpecialSkillIsTimeMode = false;
 

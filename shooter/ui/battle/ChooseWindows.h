@@ -63,7 +63,7 @@ class Choose3BuffWindow : public ChoiceWindowBase {
   engine::ui::Ptr<engine::ui::Button> mRefreshBtn;
   // The recommended position of an offer: a buff whose HP threshold the captain has fallen
   // to wins (the lowest threshold first), else the highest plain score, else the first.
-  static std::size_t Recommend(const std::vector<std::shared_ptr<const Config::buffs::Record>>& rows);
+  static std::size_t Recommend(const std::vector<std::shared_ptr<const Config::buffs_Record>>& rows);
   // The outcome of the redraw ad.
   void OnRefreshAd(UIHelper::EAdCallbackType result);
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Timers.h"
 #include "engine/ui/Transition.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/config/hero/EventTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

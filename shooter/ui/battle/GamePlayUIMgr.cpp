@@ -23,6 +23,7 @@
 #include "shooter/battle/team/TargetControl.h"
 #include "shooter/battle/ui/EnemyTargetControl.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/config/hero/EventTables.h"
 #include "shooter/core/App.h"
 #include "shooter/core/data/ExPrefs.h"

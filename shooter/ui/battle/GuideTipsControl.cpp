@@ -8,6 +8,7 @@
 #include "engine/ui/Package.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/config/hero/EventTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/StatisticalHelper.h"

@@ -23,6 +23,7 @@
 #include "shooter/battle/team/TargetControl.h"
 #include "shooter/battle/ui/EnemyTargetControl.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

@@ -10,6 +10,7 @@
 #include "engine/ui/Root.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/SoundHelper.h"

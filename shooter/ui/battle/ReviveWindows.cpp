@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"

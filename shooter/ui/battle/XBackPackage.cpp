@@ -7,6 +7,7 @@
 #include "engine/ui/UiTweens.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/items/XItemCmds.h"

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Widgets.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/model/XUserModel.h"
 

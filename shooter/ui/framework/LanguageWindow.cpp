@@ -8,6 +8,7 @@
 #include "engine/ui/Package.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"

@@ -105,7 +105,7 @@ class UIHelper {
   static bool CheckEnergy(std::int32_t need);
   static void DataErrTips();
   static void ShowTipsWithErrSound(const std::string& text);
-  static std::shared_ptr<const Config::lua::Record> GetConfigRd();
+  static std::shared_ptr<const Config::lua_Record> GetConfigRd();
 
   // --- Prompts (PromptWindow.h)
   static PromptWindow* ShowPromptWindow(PromptWindowData data);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

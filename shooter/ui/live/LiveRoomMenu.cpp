@@ -15,6 +15,7 @@
 #include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/ShooterPrefs.h"

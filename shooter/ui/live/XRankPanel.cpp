@@ -15,6 +15,7 @@
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/live/XGameModel.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/live/room/XRoomCmds.h"

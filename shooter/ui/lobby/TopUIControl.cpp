@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"

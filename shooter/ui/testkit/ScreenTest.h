@@ -52,6 +52,7 @@
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
 #include "engine/core/GameObject.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/XSdkMgr.h"

@@ -21,6 +21,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"

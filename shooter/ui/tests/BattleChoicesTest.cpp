@@ -14,6 +14,7 @@
 #include "shooter/battle/Random.h"
 #include "shooter/battle/props/Interactable.h"
 #include "shooter/battle/props/LevelObjects.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

@@ -23,6 +23,7 @@
 #include "shooter/battle/level/NPC.h"
 #include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

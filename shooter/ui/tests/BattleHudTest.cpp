@@ -24,6 +24,7 @@
 #include "shooter/battle/enemies/Enemy.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/live/XGameModel.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"

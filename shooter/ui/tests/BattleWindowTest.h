@@ -15,6 +15,7 @@
 
 #include "engine/core/Time.h"
 #include "shooter/battle/Random.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ExRecords.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

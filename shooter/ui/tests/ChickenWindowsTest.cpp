@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ui/Transition.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/ui/battle/ChickenWindows.h"
 #include "shooter/ui/tests/BattleWindowTest.h"
 

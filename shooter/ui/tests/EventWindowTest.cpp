@@ -8,6 +8,7 @@
 
 #include "engine/core/Time.h"
 #include "shooter/battle/BuffMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/ui/battle/EventWindow.h"
 #include "shooter/ui/tests/BattleWindowTest.h"
 

@@ -22,6 +22,7 @@
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/team/TargetControl.h"
 #include "engine/core/GameObject.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/App.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"

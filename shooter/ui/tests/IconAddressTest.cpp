@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "shooter/config/config.pb.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 

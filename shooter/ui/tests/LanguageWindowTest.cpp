@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/Widgets.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/ui/framework/LanguageWindow.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/testkit/ScreenTest.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/prefs/Prefs.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/XGameLauncher.h"
 #include "shooter/ui/framework/LanguagesTool.h"

@@ -37,6 +37,7 @@
 #include "shooter/battle/level/Transporter.h"
 #include "shooter/battle/live/XWorldMgr.h"
 #include "shooter/battle/team/Leader.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"

@@ -5,6 +5,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Transition.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/LoadingMask.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ServerTime.h"
 
 #include "engine/core/GameObject.h"

@@ -9,6 +9,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Root.h"
 #include "shooter/battle/flow/GameMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/ui/battle/PauseWindow.h"
 #include "shooter/ui/framework/PromptWindow.h"
 #include "shooter/ui/tests/BattleWindowTest.h"

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Root.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/battle/ReviveWindows.h"

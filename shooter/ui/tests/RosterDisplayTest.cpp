@@ -7,6 +7,7 @@
 #include "engine/core/BuiltinResources.h"
 #include "engine/core/GameObject.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ServerTime.h"
 
 #include "shooter/core/data/GameData.h"

@@ -10,6 +10,7 @@
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/ui/Package.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

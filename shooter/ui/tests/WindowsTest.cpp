@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/UiTweens.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 

@@ -4,6 +4,7 @@
 #include "shooter/battle/enemies/bosses/Bosses.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

@@ -10,6 +10,7 @@
 #include "shooter/battle/enemies/bosses/Bosses.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/live/model/XUserModel.h"
 

@@ -12,6 +12,7 @@
 #include "shooter/battle/projectiles/FlyingBullets.h"
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/ui/OverheadLabels.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/live/XEnv.h"
 #include "shooter/live/model/XUserModel.h"
 

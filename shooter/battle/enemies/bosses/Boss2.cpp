@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "shooter/battle/enemies/bosses/BossRules.h"
 #include "shooter/battle/enemies/bosses/Bosses.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "shooter/battle/enemies/bosses/BossRules.h"
 #include "shooter/battle/enemies/bosses/Bosses.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 namespace {

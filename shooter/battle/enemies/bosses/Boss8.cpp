@@ -8,6 +8,7 @@
 #include "shooter/battle/enemies/bosses/BossRules.h"
 #include "shooter/battle/enemies/bosses/Bosses.h"
 #include "shooter/battle/team/Leader.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 namespace {

@@ -7,6 +7,7 @@
 #include "shooter/battle/components/SceneComponents.h"
 #include "shooter/battle/enemies/bosses/BossRules.h"
 #include "shooter/battle/enemies/bosses/Bosses.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 
 namespace XGame {

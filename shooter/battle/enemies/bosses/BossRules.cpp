@@ -12,6 +12,7 @@
 #include "shooter/battle/components/SceneComponents.h"
 #include "shooter/battle/enemies/monsters/VariantFrame.h"
 #include "shooter/battle/live/FrameModels.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/live/model/XUserModel.h"
 

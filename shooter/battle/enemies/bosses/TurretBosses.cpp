@@ -15,6 +15,7 @@
 #include "shooter/battle/enemies/bosses/TurretSteps.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/core/services/AudioMgr.h"
 

@@ -12,6 +12,7 @@
 #include "shooter/battle/enemies/bosses/BossRules.h"
 #include "shooter/battle/enemies/bosses/Bosses.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame::TurretSteps {
 

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/AudioMgr.h"
 
 namespace XGame {

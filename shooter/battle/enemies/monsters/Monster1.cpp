@@ -1,5 +1,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "shooter/battle/enemies/monsters/Monsters.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

@@ -2,6 +2,7 @@
 #include "shooter/battle/components/SceneComponents.h"
 #include "shooter/battle/enemies/monsters/Monsters.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/AudioMgr.h"
 
 namespace XGame {

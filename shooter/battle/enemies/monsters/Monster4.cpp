@@ -1,6 +1,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "shooter/battle/enemies/monsters/Monsters.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

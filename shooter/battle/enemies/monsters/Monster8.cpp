@@ -10,6 +10,7 @@
 #include "shooter/battle/enemies/monsters/Monsters.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

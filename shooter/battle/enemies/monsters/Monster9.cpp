@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/enemies/monsters/Monsters.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

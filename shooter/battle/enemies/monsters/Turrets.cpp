@@ -4,6 +4,7 @@
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/attacks/AttackBlocks.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

@@ -5,6 +5,7 @@
 #include "engine/routine/Awaitables.h"
 #include "shooter/battle/enemies/monsters/Turrets.h"
 #include "shooter/battle/projectiles/FlyingBullets.h"
+#include "shooter/config/config.pb.h"
 
 namespace XGame {
 

@@ -8,6 +8,7 @@
 
 #include "engine/ui/Package.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/tests/DataTestSupport.h"

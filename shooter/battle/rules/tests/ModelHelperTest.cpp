@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/tests/DataTestSupport.h"
 
