@@ -13,6 +13,7 @@
 #include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {

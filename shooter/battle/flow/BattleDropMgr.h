@@ -21,7 +21,7 @@
 
 #include "engine/routine/Routine.h"
 #include "shooter/battle/enemies/Enemy.h"
-#include "shooter/messages/msg.pb.h"
+#include "shooter/messages/MsgTypes.h"
 
 namespace XGame {
 

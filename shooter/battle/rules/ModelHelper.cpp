@@ -10,6 +10,7 @@
 #include "shooter/config/hero/RosterTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/ServerTime.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {

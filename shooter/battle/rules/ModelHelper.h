@@ -27,7 +27,7 @@
 #include "shooter/core/data/EventData.h"  // OtherAccountInfo
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
-#include "shooter/messages/msg.pb.h"
+#include "shooter/messages/MsgTypes.h"
 
 namespace XGame {
 

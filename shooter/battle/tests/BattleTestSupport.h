@@ -16,6 +16,7 @@
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/core/tests/DataTestSupport.h"
 #include "shooter/live/tests/FakeLiveHooks.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame::testing {
 

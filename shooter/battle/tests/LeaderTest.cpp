@@ -19,6 +19,7 @@
 #include "shooter/battle/tests/BattleTestSupport.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/live/model/XUserModel.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {

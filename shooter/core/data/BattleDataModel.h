@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shooter/messages/msg.pb.h"
+#include "shooter/messages/MsgTypes.h"
 
 namespace XGame {
 

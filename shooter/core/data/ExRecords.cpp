@@ -1,5 +1,7 @@
 #include "shooter/core/data/ExRecords.h"
 
+#include "shooter/messages/msg.pb.h"
+
 namespace XGame {
 
 // Each record's fields with the accessor of its server field.

@@ -11,7 +11,7 @@
 
 #include "shooter/core/data/ExValues.h"
 #include "shooter/core/data/ProgressRecords.h"
-#include "shooter/messages/msg.pb.h"
+#include "shooter/messages/MsgTypes.h"
 
 namespace XGame {
 

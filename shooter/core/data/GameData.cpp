@@ -12,6 +12,7 @@
 #include "shooter/core/data/TextLists.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/core/services/SoundHelper.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 

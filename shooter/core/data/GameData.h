@@ -29,7 +29,7 @@
 #include "shooter/core/data/ExValues.h"
 #include "shooter/core/data/ProgressRecords.h"
 #include "shooter/core/data/ServerTime.h"
-#include "shooter/messages/msg.pb.h"
+#include "shooter/messages/MsgTypes.h"
 
 namespace XGame {
 

@@ -8,6 +8,7 @@
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/TimeHelper.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {

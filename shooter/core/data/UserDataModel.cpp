@@ -9,6 +9,7 @@
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/TextLists.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "shooter/core/data/ServerTime.h"
-#include "shooter/messages/msg.pb.h"
+#include "shooter/messages/MsgTypes.h"
 
 namespace XGame {
 

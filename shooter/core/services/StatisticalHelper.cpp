@@ -7,6 +7,7 @@
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/data/TextLists.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {

@@ -19,7 +19,7 @@
 
 #include <google/protobuf/repeated_ptr_field.h>
 
-#include "shooter/messages/msg.pb.h"
+#include "shooter/messages/MsgTypes.h"
 
 namespace XGame {
 

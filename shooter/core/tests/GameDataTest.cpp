@@ -14,6 +14,7 @@
 #include "shooter/core/data/Masking.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/tests/DataTestSupport.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {

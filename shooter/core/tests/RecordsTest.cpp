@@ -13,6 +13,7 @@
 #include "shooter/core/data/ExRecords.h"
 #include "shooter/core/data/ProgressRecords.h"
 #include "shooter/core/tests/DataTestSupport.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {

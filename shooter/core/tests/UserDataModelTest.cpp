@@ -9,6 +9,7 @@
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/core/tests/DataTestSupport.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {

@@ -10,6 +10,7 @@
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/tests/DataTestSupport.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 namespace {
