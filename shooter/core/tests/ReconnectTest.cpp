@@ -33,7 +33,6 @@ class ReconnectTest : public SessionTest {
     CoreHooks::showTips = [this](const std::string& text) { tips.push_back(text); };
     CoreHooks::unlockUI = [this] { ++unlocks; };
     StartServer(true);
-    mainPort = GameConfig::MainPort;
     gate = engine::GameObject::Create("GateClient")->AddComponent<GateClient>();
     reconnected = client->OnReconnected.Connect([this] { ++reconnects; });
   }
@@ -43,26 +42,9 @@ class ReconnectTest : public SessionTest {
     CoreHooks::languageName = nullptr;
     engine::Time::SetTimeScale(1.0);
     SessionTest::TearDown();
-    GameConfig::GateHost.clear();
     GameConfig::MainPort = 20401;
   }
 
-  void GateGivesMainServer() {
-    ASSERT_TRUE(server->Do({{"cmd", "gate"},
-                            {"question", "app_host:"},
-                            {"prefix", true},
-                            {"text", "127.0.0.1:" + std::to_string(mainPort)}}));
-  }
-  void ScriptFullReconnect() {
-    Script("TableR", "TableA");
-    Script("LoginR", "LoginA");
-    Script("PlayerInfoR", "PlayerInfoA", {{"info", {{"ID", 5}}}});
-    Script("AllLeadersR", "AllLeadersA");
-    Script("AllMembersR", "AllMembersA");
-    Script("AllSkinR", "AllSkinA");
-    Script("AllEquipmentR", "AllEquipmentA");
-    Script("AllWorkingInfosR", "AllWorkingInfosA");
-  }
   std::string Dump() const {
     std::string all;
     for (const auto& line : log.lines) all += "\n" + line.text;
@@ -75,7 +57,6 @@ class ReconnectTest : public SessionTest {
   }
 
   GateClient* gate = nullptr;
-  int mainPort = 0;
   std::vector<std::string> tips;
   int unlocks = 0;
   int reconnects = 0;

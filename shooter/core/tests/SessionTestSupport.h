@@ -63,6 +63,7 @@ class SessionTest : public DataTest {
     CoreHooks::showDisconnectWindow = nullptr;
     CoreHooks::updateSceneSetting = nullptr;
     GameConfig::MainHost.clear();
+    GameConfig::GateHost.clear();
     DataTest::TearDown();
   }
 
@@ -81,7 +82,26 @@ class SessionTest : public DataTest {
     const auto listening = server->Expect("listening");
     ASSERT_TRUE(listening);
     GameConfig::MainHost = "127.0.0.1";
-    GameConfig::MainPort = listening->value("port", 0);
+    GameConfig::MainPort = mainPort = listening->value("port", 0);
+  }
+  // The gate (a server started with it) names the loopback main server.
+  void GateGivesMainServer() {
+    ASSERT_TRUE(server->Do({{"cmd", "gate"},
+                            {"question", "app_host:"},
+                            {"prefix", true},
+                            {"text", "127.0.0.1:" + std::to_string(mainPort)}}));
+  }
+  // Every request of the full reconnect is answered; the player's record is `player`
+  // (Msg.Player fields).
+  void ScriptFullReconnect(const json& player = {{"ID", 5}}) {
+    Script("TableR", "TableA");
+    Script("LoginR", "LoginA");
+    Script("PlayerInfoR", "PlayerInfoA", {{"info", player}});
+    Script("AllLeadersR", "AllLeadersA");
+    Script("AllMembersR", "AllMembersA");
+    Script("AllSkinR", "AllSkinA");
+    Script("AllEquipmentR", "AllEquipmentA");
+    Script("AllWorkingInfosR", "AllWorkingInfosA");
   }
   // From now on the server answers each `request` with Msg.<type> of `fields` (an empty
   // type removes the answer).
@@ -142,6 +162,8 @@ class SessionTest : public DataTest {
   void SetScene(const std::string& name) { engine::World::SetActiveScene(engine::World::CreateScene(name)); }
 
   std::unique_ptr<trevik::test::EventPeer> server;
+  // The loopback main server's port.
+  int mainPort = 0;
   engine::GameObject* clientObject = nullptr;
   MainClient* client = nullptr;
   int windows = 0;

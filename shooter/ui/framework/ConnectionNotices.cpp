@@ -5,6 +5,7 @@
 #include "engine/ui/Package.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/net/MainClient.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
@@ -23,6 +24,12 @@ void NetDisconnectWindow::OnInit() {
       Hide();
     });
   }
+}
+
+void BindConnectionNotices() {
+  UiNeighbours::reConnect.Bind([](bool restoreTimeScale) {
+    if (MainClient* client = MainClient::Ins()) client->ReConnect(restoreTimeScale);
+  });
 }
 
 void NetDisconnectWindow::OnShown() { UIHelper::UnLock(); }

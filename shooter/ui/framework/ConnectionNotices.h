@@ -16,6 +16,10 @@ class NetDisconnectWindow : public WindowBase {
   void OnHide() override;
 };
 
+// Binds the window's reconnect (UiNeighbours::reConnect) to the main client's ReConnect,
+// which starts the reconnect that fits the scene; without a client nothing starts.
+void BindConnectionNotices();
+
 // Counts the maintenance time down and deactivates its object at 0; the time follows
 // GameData::MaintainEnd when it strays more than 3 s from it.
 class MaintainUI : public GameBehaviour {

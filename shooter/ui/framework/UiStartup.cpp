@@ -362,6 +362,7 @@ void InstallUiHooks() {
   BindQuestScreens();
   BindActiveScreens();
   CoreHooks::showDisconnectWindow = [] { UIHelper::ShowWindow<NetDisconnectWindow>(); };
+  BindConnectionNotices();
   CoreHooks::languageName = [] { return LanguagesTool::LanguageName(); };
   CoreHooks::getString = [](const std::string& key, const std::vector<std::string>& args) {
     return LanguagesTool::GetString(key, args);

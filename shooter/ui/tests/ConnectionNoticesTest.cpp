@@ -9,8 +9,11 @@
 #include "engine/ui/Root.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/net/GateClient.h"
+#include "shooter/core/net/MainClient.h"
 #include "shooter/ui/framework/ConnectionNotices.h"
 #include "shooter/ui/framework/UIHelper.h"
+#include "shooter/ui/framework/UiStartup.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
 namespace XGame::testing {
@@ -20,7 +23,8 @@ class ConnectionNoticesTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    Texts("English", {{"net_disconnect", "The link dropped"}, {"net_disconnect_btn_text", "Retry"}});
+    Texts("English", {{"net_disconnect", "The link dropped"}, {"net_disconnect_btn_text", "Retry"},
+                      {"reconnect_success", "Back online"}});
     Package("Common");
   }
 };
@@ -40,6 +44,25 @@ TEST_F(ConnectionNoticesTest, TheLostLinkNoticeUnlocksForItsButtonAndLocksWhileR
   RealSeconds(0.5);
   EXPECT_FALSE(w->isShowing());
   EXPECT_TRUE(root()->modalWaiting());  // the waiting indicator until the reconnect unlocks
+}
+
+TEST_F(ConnectionNoticesTest, InTheLobbyTheButtonRunsTheFullReconnectWhichUnlocksTheScreen) {
+  SetScene(MainClient::kLobbyScene);
+  StartServer(true);
+  engine::GameObject::Create("GateClient")->AddComponent<GateClient>();
+  GateGivesMainServer();
+  ScriptFullReconnect({{"ID", 5}, {"Gem", 70}});
+  InstallUiHooks();  // the start-up's bindings over the kit's recorders
+  bool reconnected = false;
+  const engine::Connection done = client->OnReconnected.Connect([&] { reconnected = true; });
+  CoreHooks::showDisconnectWindow();
+  auto* w = WindowMgr::Instance().GetWindow<NetDisconnectWindow>();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(UntilPlayed([&] { return w->isShowing() && Tap(w->contentPane(), "Btn"); }));
+  ASSERT_TRUE(UntilPlayed([&] { return reconnected; }));
+  EXPECT_EQ(Player().user().gem, 70);
+  EXPECT_TRUE(UntilUnlocked());
+  EXPECT_FALSE(w->isShowing());
 }
 
 TEST_F(ConnectionNoticesTest, TheMaintenanceCountdownEndsInItsFirstFrame) {

@@ -514,8 +514,18 @@ TEST_F(EnergyWindowTest, AnAdGrantSetsTheEnergyAndTheGrantsLeft) {
   Lua("[0, 10, 20, 30, 40, 50]");
   Connect();
   Player().Set(&UserDataModel::addEnergyRemaining, 5).Energy(3);
-  Answer<Msg::WatchPowerAdA>("rlt: Success curPower: 13 watchPowerAdTimes: 4 nextWatchPowerAdTime: 3600");
   auto* w = Open<AddEnergyWindow>();
+  // Refused: the error sound and the failure tip; energy and grants stay.
+  Refuse<Msg::WatchPowerAdA>(2);
+  ASSERT_TRUE(Tap(w->contentPane(), "AdBtn"));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
+  EXPECT_EQ(sounds.back(), "Error");
+  EXPECT_EQ(user().energy, 3);
+  EXPECT_EQ(user().addEnergyRemaining, 5);
+  EXPECT_TRUE(w->isShowing());
+
+  Answer<Msg::WatchPowerAdA>("rlt: Success curPower: 13 watchPowerAdTimes: 4 nextWatchPowerAdTime: 3600");
   ASSERT_TRUE(Tap(w->contentPane(), "AdBtn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(user().energy, 13);

@@ -1,14 +1,19 @@
 // The lobby's shop page over the real player data, change commands and request routines,
 // with the main server and the platform store of the screen test kit.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/List.h"
 #include "engine/ui/ScrollPane.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/net/GateClient.h"
+#include "shooter/core/net/MainClient.h"
+#include "shooter/ui/framework/ConnectionNotices.h"
 #include "shooter/ui/progression/shop/ShopItems.h"
 #include "shooter/ui/progression/shop/UIFormShop.h"
 #include "shooter/ui/testkit/ScreenTest.h"
@@ -32,7 +37,8 @@ class ShopTest : public ScreenTest {
                       {"free", "Free"}, {"gem", "Gems"}, {"receive", "Claim"}, {"today_times", "{0}/{1} left"},
                       {"today_not_have_times", "None left"}, {"shop_gem_title1", "Pouch"}, {"shop_gem_title2", "Sack"}, {"shop_gem_title3", "Crate"},
                       {"shop_pack_time", "in {0}"}, {"time_out_tips", "ends in {0}"},
-                      {"gem_not_enough", "Not enough gems"}, {"data_err", "Try again"}});
+                      {"gem_not_enough", "Not enough gems"}, {"data_err", "Try again"}, {"net_disconnect", "The link dropped"},
+                      {"net_disconnect_btn_text", "Retry"}, {"reconnect_success", "Back online"}});
     Player().Set(&UserDataModel::curLevelIndex, 1).Gold(50).Gems(5);
   }
 
@@ -158,6 +164,82 @@ TEST_F(ShopTest, ARefusedOrUnansweredExchangeShowsItsTipAndAlwaysUnlocks) {
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(toasts.empty());
   EXPECT_EQ(user().gold, 50);
+}
+
+TEST_F(ShopTest, ALinkDroppedDuringAPurchaseChangesNoCurrencyUntilTheReconnectsRecord) {
+  // The lobby over a main server that plays the gate too, so that the disconnect window's
+  // button runs the full reconnect.
+  SetScene(MainClient::kLobbyScene);
+  Package("Common");
+  StartServer(true);
+  engine::GameObject::Create("GateClient")->AddComponent<GateClient>();
+  GateGivesMainServer();
+  BindConnectionNotices();  // the start-up's binding in place of the kit's recorder
+  int reconnects = 0;
+  const engine::Connection counted = client->OnReconnected.Connect([&] { ++reconnects; });
+  Player().Gold(50).Gems(100);
+  Store().Price("gem_small", "US$0.99");
+  Store().Pays();
+  UIFormShop* page = Shop();
+  auto* offer = dynamic_cast<ShopGemItem*>(Gem(page, 0));
+  ASSERT_NE(offer, nullptr);
+  ASSERT_TRUE(UntilPlayed([&] { return offer->mBtn->enabled(); }));
+  Connect();
+  // What the server answers had the link held.
+  Answer<Msg::PreIapA>("orderNo: 77");
+  Answer<Msg::BuyGemA>("rlt: Success gem: 160");
+  Answer<Msg::ExchangeGoldA>("rlt: Success CurGold: 1550 CurGem: 50");
+
+  struct Case {
+    const char* what;
+    std::function<void()> buy;  // starts the purchase; the link is gone when it returns
+    std::int64_t gems, gold;    // the refreshed record's
+  };
+  const std::vector<Case> cases{
+      {"the store's purchase outlasts the link",
+       [&] {
+         Store().hold = true;
+         const std::size_t bought = Store().purchases.size();
+         ASSERT_TRUE(Tap(offer, "Btn"));
+         ASSERT_TRUE(UntilPlayed([&] { return Store().purchases.size() > bought; }));
+         DropLink();
+         Store().hold = false;
+         ASSERT_TRUE(Store().Finish());  // the receipt comes with no link to confirm it on
+       },
+       160, 50},
+      {"the confirmation is not answered",
+       [&] {
+         DropLink<Msg::BuyGemR>();
+         ASSERT_TRUE(Tap(offer, "Btn"));
+       },
+       220, 50},
+      {"the gold exchange is not answered",
+       [&] {
+         DropLink<Msg::ExchangeGoldR>();
+         ASSERT_TRUE(Tap(page->com(), "GoldItem3.Btn"));
+       },
+       170, 1550},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int64_t gems = user().gem, gold = user().gold;
+    const std::int32_t lost = client->LostRequestCnt;
+    c.buy();
+    ASSERT_TRUE(UntilPlayed([&] { return client->LostRequestCnt > lost && !root()->modalWaiting(); }));
+    EXPECT_EQ(user().gem, gems);
+    EXPECT_EQ(user().gold, gold);
+
+    // The player reconnects: the record the server sends is the one that counts.
+    ScriptFullReconnect({{"ID", 5}, {"Gem", c.gems}, {"Gold", c.gold}});
+    auto* notice = WindowMgr::Instance().GetWindow<NetDisconnectWindow>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(UntilPlayed([&] { return notice->isShowing() && Tap(notice->contentPane(), "Btn"); }));
+    const int before = reconnects;
+    ASSERT_TRUE(UntilPlayed([&] { return reconnects > before; }));
+    EXPECT_EQ(user().gem, c.gems);
+    EXPECT_EQ(user().gold, c.gold);
+    ASSERT_TRUE(UntilUnlocked());
+  }
 }
 
 TEST_F(ShopTest, TwoGoldRowsLeaveTheThirdOfferInert) {
