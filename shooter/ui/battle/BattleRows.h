@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 
 namespace XGame {
 

@@ -15,6 +15,7 @@
 #include "shooter/battle/debug/BattleGMTool.h"
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/team/Leader.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/battle/BattleRows.h"

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/ui/Component.h"
+#include "shooter/config/ConfigTypes.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"  // ChangeSceneDate
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/MainContainer.h"

@@ -11,6 +11,7 @@
 #include "engine/ui/Root.h"
 #include "engine/ui/ScrollPane.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"

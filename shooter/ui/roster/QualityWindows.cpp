@@ -13,6 +13,7 @@
 #include "engine/text/Format.h"
 #include "engine/ui/List.h"
 #include "shooter/battle/components/AnimationHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

@@ -29,6 +29,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/ui/framework/WindowBase.h"
 
 namespace engine {
@@ -67,12 +68,12 @@ enum class QualityRewardState { NotMet = 0, Claimable = 1, Claimed = 2, MetNotUn
 
 class QualityUpRewardItem : public engine::ui::Component {
  public:
-  using SkinRow = std::shared_ptr<const Config::skin::Record>;
+  using SkinRow = std::shared_ptr<const Config::skin_Record>;
 
   void ConstructFromDesign(const engine::ui::ItemDesign& design) override;
   // Fills the entry with the skin row; `reward` is the gems it gives.
   void Fill(const SkinRow& row, std::int32_t reward);
-  static QualityRewardState StateOf(const Config::skin::Record& row);
+  static QualityRewardState StateOf(const Config::skin_Record& row);
 
   SkinRow mRd;
   engine::ui::Controller* mState = nullptr;

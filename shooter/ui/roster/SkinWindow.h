@@ -22,6 +22,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/ui/framework/WindowBase.h"
 
 namespace engine::ui {
@@ -32,7 +33,7 @@ namespace XGame {
 
 class SkinWindow : public WindowBase {
  public:
-  using SkinRow = std::shared_ptr<const Config::skin::Record>;
+  using SkinRow = std::shared_ptr<const Config::skin_Record>;
 
   std::int32_t mCurMemberId = 0;
   std::vector<SkinRow> mSkinRds;

@@ -30,6 +30,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/ui/framework/UIFormBase.h"
 #include "shooter/ui/framework/WindowBase.h"
 
@@ -41,7 +42,7 @@ namespace XGame {
 
 class UIFormTalent : public UIFormBase {
  public:
-  using Star = Config::constellation::Record;
+  using Star = Config::constellation_Record;
 
   static constexpr float kLineLength = 102;
   static constexpr float kTurnShift = 900;

@@ -17,7 +17,10 @@
 #include "shooter/ui/roster/equipment/EquipmentItem.h"
 #include "shooter/ui/roster/equipment/EquipmentLvupWindow.h"
 #include "shooter/ui/roster/equipment/EquipmentTokenWindows.h"
+#include "shooter/ui/lobby/MainUIMgr.h"
+#include "shooter/ui/roster/RosterScreens.h"
 #include "shooter/ui/testkit/ScreenTest.h"
+#include "shooter/ui/tests/LobbyTestSupport.h"
 
 namespace XGame::testing {
 namespace {
@@ -178,6 +181,57 @@ TEST_F(CaptainPageTest, TheAdOfferAfterASwipeOnceAndTheGuideOnHide) {
   MainContainer::Instance().Bus().Publish(ShowGuideEvent{true});
   EXPECT_FALSE(page->mMain->scrollPane()->touchEffect());
   sub.Disconnect();
+}
+
+// The page in the lobby: a finger's swipe from the menu settles the page view on the captain
+// page, and the page view's scroll end opens the equipment ad offer once.
+class CaptainPageInLobbyTest : public LobbyFixture {
+ protected:
+  void SetUp() override {
+    LobbyFixture::SetUp();
+    Package("ChooseRole");
+    ASSERT_GT(engine::BuiltinResources::RegisterFolder(TREVIK_UI_TEST_RESOURCES), 0u);
+    RosterRows();
+    MoreTexts({{"leader_name1", "Hen"}, {"sort_by_quality", "By quality"}, {"common_lv", "Lv.{0}"}});
+    user->hasUnlockSys = {18};  // the menu and the captains
+    Player().Set(&UserDataModel::curCaptainId, 1).Set(&UserDataModel::curEquipment, std::vector<std::int64_t>{0, 0, 0, 0})
+        .Captain("cfgId: 1 lv: 1 owned: true").Equipment("id: 14 cfgId: 3 lv: 1 quality: 1 isAdPromotion: true");
+    BindRosterScreens();
+  }
+  void TearDown() override {
+    ModelHelper::NeedShowEquipmentAdPromotion = true;
+    LobbyFixture::TearDown();
+    engine::BuiltinResources::Clear();
+  }
+  // A drag across the page view by `dx`, in steps, and the release.
+  void Swipe(MainUIMgr* lobby, float dx) {
+    ui::List* view = lobby->pageView();
+    const glm::vec2 from = view->LocalToGlobal({view->width() / 2, view->height() * 0.8f});
+    ASSERT_NE(ui::Stage::Instance().TouchBeginAt(from), nullptr);
+    for (int i = 1; i <= 8; ++i) {
+      Frame();
+      ui::Stage::Instance().TouchMove({from.x + dx * static_cast<float>(i) / 8, from.y});
+    }
+    ui::Stage::Instance().TouchEnd();
+  }
+};
+
+TEST_F(CaptainPageInLobbyTest, ASwipeToThePageOpensTheEquipmentAdOfferOnce) {
+  MainUIMgr* lobby = Lobby();
+  ASSERT_TRUE(QueueEnded(lobby));
+  const int menu = lobby->curPageIndex();
+  ASSERT_NE(UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>(), nullptr);
+  const float page = lobby->pageView()->scrollPane()->viewWidth();
+  Swipe(lobby, -0.7f * page);
+  ASSERT_TRUE(UntilPlayed([&] { return lobby->curPageIndex() == menu + 1 && Showing<EquipmentAdPromotionWindow>(); }));
+  EXPECT_FALSE(ModelHelper::NeedShowEquipmentAdPromotion);
+  WindowMgr::Instance().GetWindow<EquipmentAdPromotionWindow>()->HideImmediately();
+  // Back to the menu and over again: the offer does not come back.
+  Swipe(lobby, 0.7f * page);
+  ASSERT_TRUE(UntilPlayed([&] { return lobby->curPageIndex() == menu && !lobby->pageView()->scrollPane()->isAnimating(); }));
+  Swipe(lobby, -0.7f * page);
+  ASSERT_TRUE(UntilPlayed([&] { return lobby->curPageIndex() == menu + 1 && !lobby->pageView()->scrollPane()->isAnimating(); }));
+  EXPECT_FALSE(Showing<EquipmentAdPromotionWindow>());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 
 namespace XGame {
 
@@ -42,7 +43,7 @@ class ActiveItem : public engine::ui::Component {
   engine::ui::Controller* mState = nullptr;
   std::shared_ptr<engine::ui::Component> mCost;
   std::int32_t mId = 0;
-  std::shared_ptr<const Config::active::Record> mRd;
+  std::shared_ptr<const Config::active_Record> mRd;
 
  private:
   void OnStart();

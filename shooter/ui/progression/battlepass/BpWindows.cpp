@@ -11,6 +11,7 @@
 #include "engine/ui/Package.h"
 #include "engine/ui/Transition.h"
 #include "shooter/battle/components/UIComponents.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"

@@ -10,6 +10,7 @@
 #include "engine/ui/Root.h"
 #include "shooter/battle/components/UIComponents.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

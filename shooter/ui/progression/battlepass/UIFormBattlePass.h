@@ -20,6 +20,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/ui/List.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/core/data/EventData.h"  // UIFormBattlePassItemData
 #include "shooter/ui/framework/UIFormBase.h"
 
@@ -43,7 +44,7 @@ class UIFormBattlePass : public UIFormBase {
   void Refresh();
   void RefreshList();
   void RenderListItem(int index, engine::ui::Node* item);
-  void InitItem(engine::ui::Component* cell, const Config::battle_pass::Record& rd, int index, bool waitReceive,
+  void InitItem(engine::ui::Component* cell, const Config::battle_pass_Record& rd, int index, bool waitReceive,
                 bool isVip);
   void CheckBpGuide(engine::ui::Component* cell, bool canReceive);
   void ScrollToInit();

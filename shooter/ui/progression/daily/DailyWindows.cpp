@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/Root.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"

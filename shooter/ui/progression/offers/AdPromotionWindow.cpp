@@ -11,6 +11,7 @@
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

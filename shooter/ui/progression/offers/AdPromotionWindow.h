@@ -28,6 +28,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/messages/msg.pb.h"
 #include "shooter/ui/framework/WindowBase.h"
 
@@ -76,7 +77,7 @@ class AdPromotionWindow : public WindowBase {
   void OnDisposed() override;
 
  private:
-  using Row = std::shared_ptr<const Config::shouyingli::Record>;
+  using Row = std::shared_ptr<const Config::shouyingli_Record>;
   // The current offer's row; null (logged) without an offer or its row.
   Row OfferRow() const;
   void ShowOffer(const Row& row);
@@ -85,7 +86,7 @@ class AdPromotionWindow : public WindowBase {
   void StopCountdown();
   void DestroyModel();
   // The reward of the row, with the statistics of a purchase.
-  void Grant(const Config::shouyingli::Record& row, bool bought);
+  void Grant(const Config::shouyingli_Record& row, bool bought);
 
   engine::Ref<engine::GameObject> mModel3D;
   engine::RoutineHandle mPoll;

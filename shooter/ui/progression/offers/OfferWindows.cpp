@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "shooter/battle/components/UIComponents.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/ServerTime.h"
 #include "shooter/core/data/UserDataModel.h"

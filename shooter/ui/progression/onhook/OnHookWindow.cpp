@@ -11,6 +11,7 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Root.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"

@@ -5,6 +5,7 @@
 
 #include "engine/text/Format.h"
 #include "engine/ui/Transition.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"

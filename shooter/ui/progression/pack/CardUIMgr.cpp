@@ -10,6 +10,7 @@
 #include "engine/render/Renderable.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Format.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/ui/battle/BattleRows.h"
 

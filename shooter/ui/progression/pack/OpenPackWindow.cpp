@@ -13,6 +13,7 @@
 #include "engine/ui/Root.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

@@ -18,6 +18,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/messages/msg.pb.h"
 
 namespace XGame {
@@ -50,9 +51,9 @@ class QuestSet {
 struct QuestValues {
   std::int32_t target = 0, points = 0, rewardType = 0, rewardNum = 0;
 };
-QuestValues ValuesOf(const Config::quest::Record* row, const Msg::QuestInfo& info);
+QuestValues ValuesOf(const Config::quest_Record* row, const Msg::QuestInfo& info);
 // The `quest` row of an id; none (logged) when it is missing.
-std::shared_ptr<const Config::quest::Record> QuestRow(std::int32_t cfgId);
+std::shared_ptr<const Config::quest_Record> QuestRow(std::int32_t cfgId);
 
 class TaskItem : public engine::ui::Component {
  public:
@@ -74,7 +75,7 @@ class TaskItem : public engine::ui::Component {
   std::shared_ptr<engine::ui::Image> mProgressBg;
   std::size_t mIndex = 0;
   std::int32_t mCfgId = 0;
-  std::shared_ptr<const Config::quest::Record> mRd;
+  std::shared_ptr<const Config::quest_Record> mRd;
   bool mIsActive = false;
 
  private:

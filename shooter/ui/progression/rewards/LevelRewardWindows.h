@@ -35,6 +35,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/ui/framework/WindowBase.h"
 
 namespace XGame {
@@ -54,12 +55,12 @@ class LvRewardItem : public engine::ui::Component {
 
   void ConstructFromDesign(const engine::ui::ItemDesign& design) override;
   void Dispose() override;
-  void InitInfo(const std::shared_ptr<const Config::level_achievement::Record>& row);
+  void InitInfo(const std::shared_ptr<const Config::level_achievement_Record>& row);
   void CheckState();
   engine::Routine ReceiveAsync();
 
   std::int32_t mId = 0;
-  std::shared_ptr<const Config::level_achievement::Record> mRd;
+  std::shared_ptr<const Config::level_achievement_Record> mRd;
   std::vector<LvRewardData> mRewards;
   std::shared_ptr<engine::ui::ObjectWrapper> mWrapper;
   engine::ui::Controller* mState = nullptr;
@@ -120,7 +121,7 @@ class LvUnLockWindow : public WindowBase {
  public:
   static constexpr std::int32_t kChick = 10;
 
-  std::shared_ptr<const Config::level_config::Record> mRd;
+  std::shared_ptr<const Config::level_config_Record> mRd;
   std::shared_ptr<engine::ui::ObjectWrapper> mWrapper;
 
   engine::Routine ReceiveAsync();

@@ -7,6 +7,7 @@
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/Package.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ServerTime.h"
 #include "shooter/core/data/TimeHelper.h"
 #include "shooter/core/services/SoundHelper.h"

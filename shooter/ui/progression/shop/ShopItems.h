@@ -16,6 +16,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 #include "shooter/messages/msg.pb.h"
 
 namespace XGame {
@@ -52,7 +53,7 @@ class ShopGemItem : public engine::ui::Component {
   void ConstructFromDesign(const engine::ui::ItemDesign& design) override;
 
   // Shows the `shop_gem` row and starts asking for its price.
-  void Init(const Config::shop_gem::Record& row);
+  void Init(const Config::shop_gem_Record& row);
   void Buy();
   // The end of a purchase: the main server's answer, or null.
   void OnBuyEnd(const Msg::BuyGemA* answer);

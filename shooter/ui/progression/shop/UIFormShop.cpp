@@ -13,6 +13,7 @@
 #include "shooter/battle/components/UIComponents.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/TimeHelper.h"

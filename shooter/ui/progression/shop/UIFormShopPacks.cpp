@@ -11,6 +11,7 @@
 #include "engine/routine/ValueRoutine.h"
 #include "engine/text/Format.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

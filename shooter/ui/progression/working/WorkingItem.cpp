@@ -9,6 +9,7 @@
 #include "engine/ui/Transition.h"
 #include "shooter/battle/Random.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"

@@ -20,6 +20,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ConfigTypes.h"
 
 namespace XGame {
 
@@ -53,7 +54,7 @@ class WorkingItem : public engine::ui::Component {
   std::array<float, 2> mTipsPosX{};
   int mCurAnimIndex = 0;
   std::int32_t mId = 0;
-  std::shared_ptr<const Config::working::Record> mRd;
+  std::shared_ptr<const Config::working_Record> mRd;
 
  protected:
   void OnDisposed() override;

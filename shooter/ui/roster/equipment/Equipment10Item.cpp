@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "shooter/battle/Random.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
