@@ -5,7 +5,8 @@
 //
 // The gate's host and port are deployment settings with placeholder defaults; the
 // environment variable TREVIK_SHOOTER_GATE ("host:port"), read when the gate client starts,
-// points them elsewhere (the demo and the end-to-end tests use a loopback gate).
+// points them elsewhere: scripts/demo's stand-alone shooter road and the frame's module tests
+// set it to the gate of the loopback main server (tests/peers/shooter_main_server.js --gate).
 
 #include <cstdint>
 #include <optional>

@@ -4,8 +4,15 @@
 // With --schema DIR it loads DIR/msg.proto and DIR/msg_type.proto (npm protobufjs) and can
 // play a main server's part: answers and pushes by message name, heartbeats on a timer.
 // With --no-echo, new connections start with echo off.
+// With --demo (needs --schema and --gate) it is the demo's main server: the gate gives every
+// address question (app_host:, ser_host:) its own main address; each request gets the answer
+// of one player kept in memory (shooter_demo_player.js) and the heartbeat a heartbeat. It
+// prints {ev: "ports", gate, main} as its first line, then one line per request and answer
+// instead of the events, {ev: "request", request, answer, note} (answer null: none sent), and
+// on ending "shooter: summary: " and the player's road on its standard error.
 //
 //   node shooter_main_server.js --key 00112233445566778899aabbccddeeff [--schema DIR] [--no-echo]
+//   node shooter_main_server.js --key HEX32 --schema DIR --gate --demo
 //
 // Events:   {ev: "listening", port}
 //           {ev: "connection", conn}
@@ -89,7 +96,44 @@ function typeName(plain) {
   return schema.names[plain.readUInt16LE(0)];
 }
 
-const { out, everyByte, writePieces, followClose, serveCommands } = require('./peer_io');
+const peerIo = require('./peer_io');
+const { everyByte, writePieces, followClose, serveCommands } = peerIo;
+
+// The demo mode: its player, and only its own lines on standard output.
+const demo = process.argv.includes('--demo') ? require('./shooter_demo_player').createPlayer() : null;
+if (demo && (!schema || !process.argv.includes('--gate'))) {
+  process.stderr.write('shooter_main_server.js: --demo needs --schema and --gate\n');
+  process.exit(2);
+}
+const out = demo ? () => {} : peerIo.out;
+const demoPorts = {};
+function demoListening(name, port) {
+  demoPorts[name] = port;
+  if (demoPorts.gate && demoPorts.main) peerIo.out({ ev: 'ports', gate: demoPorts.gate, main: demoPorts.main });
+}
+// The demo player's answer to a request plaintext, as a plaintext, or null.
+function demoAnswer(plain) {
+  const name = typeName(plain);
+  if (!name) return null;
+  const request = name.slice(3);
+  let fields = {};
+  const requestType = schema.root.lookup('Msg.' + request);
+  if (requestType && requestType.decode) {
+    try {
+      fields = requestType.toObject(requestType.decode(plain.subarray(2)), { enums: String, longs: Number, defaults: true });
+    } catch (e) {
+      peerIo.out({ ev: 'request', request, answer: null, note: 'undecodable: ' + String(e.message || e) });
+      return null;
+    }
+  }
+  const answer = demo.answer(request, fields);
+  if (!answer || schema.numbers['The' + answer.type] === undefined) {
+    peerIo.out({ ev: 'request', request, answer: null, note: '' });
+    return null;
+  }
+  if (request !== 'Beat') peerIo.out({ ev: 'request', request, answer: answer.type, note: answer.note });
+  return plainOf(answer.type, answer.fields);
+}
 const conns = new Map();
 let latest = 0;
 // Scripted answers by request MsgType name: the plaintext to send back.
@@ -119,6 +163,11 @@ const server = net.createServer((socket) => {
       if (drops.delete(typeName(plain))) {
         socket.end();
         return;
+      }
+      if (demo) {
+        const reply = plain === null ? null : demoAnswer(plain);
+        if (reply) socket.write(frames.encode(reply, key));
+        continue;
       }
       if (state.echo && plain !== null) socket.write(frames.encode(plain, key));
       const answer = answers.get(typeName(plain));
@@ -158,13 +207,17 @@ if (process.argv.includes('--gate')) {
         if (plain === null) continue;
         const text = plain.toString('utf8');
         out({ ev: 'question', text });
-        const answer = gateAnswer(text);
+        const answer = demo && /^(app_host|ser_host):/.test(text)
+          ? Buffer.from('127.0.0.1:' + demoPorts.main, 'utf8') : gateAnswer(text);
         if (answer === 'close') socket.end();
         else if (answer) socket.write(frames.encode(answer, key));
       }
     });
   });
-  gate.listen(0, '127.0.0.1', () => out({ ev: 'gate-listening', port: gate.address().port }));
+  gate.listen(0, '127.0.0.1', () => {
+    out({ ev: 'gate-listening', port: gate.address().port });
+    if (demo) demoListening('gate', gate.address().port);
+  });
 }
 
 function command(c) {
@@ -274,6 +327,9 @@ function command(c) {
   }
 }
 
-server.listen(0, '127.0.0.1', () => out({ ev: 'listening', port: server.address().port }));
+server.listen(0, '127.0.0.1', () => {
+  out({ ev: 'listening', port: server.address().port });
+  if (demo) demoListening('main', server.address().port);
+});
 
-serveCommands(conns, command);
+serveCommands(conns, command, demo ? () => process.stderr.write('shooter: summary: ' + demo.road() + '\n') : undefined);

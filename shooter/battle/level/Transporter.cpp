@@ -9,6 +9,7 @@
 #include "shooter/battle/TeJiMgr.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/battle/live/FrameModels.h"
+#include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/props/PropRules.h"
 #include "shooter/battle/team/Leader.h"
@@ -174,6 +175,11 @@ void Transporter::NextScene() {
     }
     auto [scene, env] = CoreHooks::scenePath(chapter, level, false);
     MainContainer::Instance().Bus().Publish(ChangeNextSceneEvent{std::move(scene), std::move(env)});
+    return;
+  }
+  if (!XGameModel::Ins()) {
+    // A stand-alone battle: the chapter's last portal wins it (the battle HUD reports it).
+    GameMgr::OnGameOver.Raise(GameMgr::EGameOverState::Win);
     return;
   }
   XAnchorFrameModel::UpdateWave(11);

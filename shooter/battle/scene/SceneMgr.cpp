@@ -24,6 +24,7 @@
 #include "shooter/battle/scene/SceneArchive.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
+#include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/net/MainClient.h"
@@ -365,6 +366,9 @@ void SceneMgr::GetScenePath(std::int32_t chapter, std::int32_t chapterLv, std::s
   std::string entry;
   if (const XGameModel* model = XGameModel::Ins()) {
     entry = model->GetScenePath(chapterLv);
+  } else if (const auto row = CfgMgr::GetRecordById(Scenes(), LevelTables::StageAddress(chapter, chapterLv))) {
+    // A stand-alone battle has no room to name its scenes: the stage's own row does.
+    entry = row->path() + ";" + row->path_env();
   } else {
     engine::Log::Error(engine::text::Format("the chapter lv [{0}] path = null", chapterLv));
   }

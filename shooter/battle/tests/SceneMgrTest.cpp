@@ -418,13 +418,17 @@ TEST_F(SceneMgrTest, SceneGroupsAreSavedAndLoaded) {
 }
 
 // The scene of one level comes from the room's state, as the live-room game model keeps it,
-// through the core's hook that the portal, the frame models and the login scene call.
+// through the core's hook that the portal, the frame models and the login scene call; a
+// stand-alone battle (no live-room game model) takes the stage's own row.
 TEST_F(SceneMgrTest, OneLevelsSceneIsTheRoomStatesEntryForIt) {
   const SceneHooksScope hooks;
   const auto lookUp = [](std::int32_t level) { return CoreHooks::scenePath(1, level, false); };
   using Scene = std::pair<std::string, std::string>;
-  EXPECT_EQ(lookUp(1), Scene("", ""));  // no live-room game model: no entry
-  EXPECT_TRUE(log.Contains("the chapter lv [1] path = null"));
+  EXPECT_EQ(lookUp(1), Scene("Ch1/A", "Env/A"));  // no live-room game model: the row "1-1"
+  EXPECT_EQ(lookUp(3), Scene("Ch1/C", ""));
+  EXPECT_FALSE(log.Contains("path = null"));
+  EXPECT_EQ(lookUp(9), Scene("", ""));  // and no row either
+  EXPECT_TRUE(log.Contains("the chapter lv [9] path = null"));
 
   const RoomWithScenes roomState({"Ch1/A;Env/A", "Ch1/C;", "Ch1/D"});
   XFrameModel::m_createInfo = {10000001, 10000002};

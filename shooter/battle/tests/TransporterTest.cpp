@@ -250,6 +250,7 @@ class TransporterShortGoldTest : public TransporterTest {
 };
 
 TEST_F(TransporterShortGoldTest, TheChaptersLastStageReportsTheWinToTheRoom) {
+  const testing::RoomWithScenes room({});
   GameData::Chapter() = 2;
   XAnchorFrameModel::EnableUpdate = false;
   Leader* leader = Captain(glm::vec3(0.0f));
@@ -268,6 +269,24 @@ TEST_F(TransporterShortGoldTest, TheChaptersLastStageReportsTheWinToTheRoom) {
   EXPECT_TRUE(leader->gameObject()->activeSelf());
   EXPECT_TRUE(chick->gameObject()->activeSelf());
   EXPECT_FALSE(Shown("fx"));
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(static_cast<int>(GameData::ChapterLv()), 1);
+}
+
+// Outside a live room the chapter's last portal ends the battle won, once, and tells no room.
+TEST_F(TransporterShortGoldTest, AStandAloneChaptersLastStageEndsTheBattleWon) {
+  GameData::Chapter() = 2;
+  std::vector<GameMgr::EGameOverState> overs;
+  const auto over = GameMgr::OnGameOver.Connect([&overs](GameMgr::EGameOverState s) { overs.push_back(s); });
+  Captain(glm::vec3(0.0f));
+  Open();
+  At(2.9);
+  EXPECT_TRUE(overs.empty());
+  At(3.1);
+  EXPECT_EQ(overs, std::vector<GameMgr::EGameOverState>{GameMgr::EGameOverState::Win});
+  At(6.0);
+  EXPECT_EQ(overs.size(), 1u);
+  EXPECT_TRUE(frame.sent.empty());
   EXPECT_TRUE(changes.empty());
   EXPECT_EQ(static_cast<int>(GameData::ChapterLv()), 1);
 }

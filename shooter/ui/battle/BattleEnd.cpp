@@ -152,6 +152,11 @@ engine::Routine GamePlayUIMgr::OverRoutine(GameMgr::EGameOverState state) {
   mReconnectListener = {};
 
   if (win) CountWin(chapter, activeId);
+  // The battle's gold, as the main server booked it, is the player's from now on.
+  if (const UserDataModel* player = MainContainer::Instance().Resolve<UserDataModel>();
+      player && answer.answered && answer.value.rewardgold() > 0) {
+    UIHelper::ChangeGold(player->gold + answer.value.rewardgold());
+  }
   UIHelper::UnLock();
   UiNeighbours::finishCurrentGame();
   PreUI();

@@ -142,6 +142,10 @@ ui::ItemDesign ReadComponent(const json& entry, const std::set<std::string>& com
   }
   item.customData = Text(entry, "data", where);
   item.scroll = Text(entry, "scroll", where);
+  if (const auto opaque = entry.find("opaque"); opaque != entry.end()) {
+    if (!opaque->is_boolean()) where.Fail("\"opaque\" is true or false");
+    item.opaque = opaque->get<bool>();
+  }
   if (const auto size = entry.find("size"); size != entry.end()) {
     if (!size->is_array() || size->size() != 2) where.Fail("\"size\" is [width, height]");
     item.width = (*size)[0].get<float>();

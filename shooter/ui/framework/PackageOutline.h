@@ -7,6 +7,7 @@
 //    "components": [
 //      {"name": "PromptWindow", "size": [600, 420], "data": "", "margin": [0, 0, 0, 0],
 //       "scroll": "vertical",                                // its content scrolls ("horizontal", "both")
+//       "opaque": false,                                     // touches off its children pass (default true)
 //       "controllers": {"state": 2},                         // name: page count (pages "0", "1", ...)
 //       "transitions": [{"name": "t0", "duration": 0.3, "labels": {"playSound": 0.1}}],
 //       "children": [["title", "text"],                      // [name, kind]

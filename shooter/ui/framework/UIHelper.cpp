@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/economy/UnlockRules.h"
@@ -123,6 +125,11 @@ void UIHelper::InitUIConfig() {
 engine::Routine UIHelper::LoadUIRes(bool) {
   ui::Toolkit::config().defaultFont = kDefaultFont;
   co_await XResources::AddPackage("UI/Common", "Common");
+  // The lobby's own packages and its pages': the lobby scene builds itself from them, and no
+  // earlier scene of a stand-alone game has added them.
+  for (const char* name : {"Main", "Menu", "Shop", "ChooseRole", "Talent"}) {
+    if (!ui::Package::GetByName(name)) co_await XResources::AddPackage(std::string("UI/") + name, name);
+  }
 }
 
 // --- Scene change

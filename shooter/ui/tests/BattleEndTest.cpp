@@ -219,6 +219,24 @@ TEST_F(BattleEndTest, AWinKeepsThePassScoreClearsTheFailuresAndFinishesTheGuide)
   EXPECT_EQ(FramesUntil("WatchAd").size(), 1u);  // no guide request for the second case
 }
 
+// The answer's battle gold joins the player's gold before the result shows; an answer
+// without any changes nothing.
+TEST_F(BattleEndTest, TheAnswersBattleGoldJoinsThePlayersGold) {
+  Connect();
+  for (const int reward : {120, 0}) {
+    SCOPED_TRACE(reward);
+    Script("FinishFightR", "FinishFightA", {{"rewardGold", reward}});
+    GamePlayUIMgr::ResetForTesting();
+    GameData::Chapter() = 1;
+    user->gold = 500;
+    M().ShowOverUIAsync(Over::Win);
+    ASSERT_TRUE(Pump([this] { return Showing<BattleOverAnimWindow>(); }));
+    EXPECT_EQ(user->gold, 500 + reward);
+    Window<BattleOverAnimWindow>()->HideImmediately();
+    WindowMgr::Instance().ClearAll();
+  }
+}
+
 TEST_F(BattleEndTest, ALostLinkLeavesTheScreenLockedUntilTheRerunAfterTheReconnect) {
   Connect();
   GameData::Chapter() = 3;

@@ -213,8 +213,11 @@ TEST_F(MenuTest, AHardBattleSavesTheModeAndTheHardKeyAndAChapterWithoutAScenePla
   user->curLevelIndex = 12;
   user->curHardLevelIndex = 20001;
   ModelHelper::HardMode = true;
+  // Outside a live room the stage's own row names its scene; hard chapter 2 has none here.
+  Rows<Config::scenes>({"id: \"1-1\" path: \"Scenes/battle_1\""});
   Open();
-  // Outside a live room there is no level list: no battle in an empty scene.
+  // No level list and no row: no battle in an empty scene.
+  ExpectError("GetRecordById 20001-1 = null");
   ExpectError("the chapter lv [1] path = null");
   const int chapter = GameData::Chapter();
   ASSERT_TRUE(Tap(Com(), "BattleBtn"));

@@ -4,6 +4,7 @@
 
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
+#include "engine/ui/Root.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/testkit/ScreenTest.h"
 
@@ -63,6 +64,31 @@ TEST_F(PackageOutlineTest, AChildOfAGroupIsShownOnlyWithItsGroup) {
   EXPECT_TRUE(Child(panel.get(), "out")->IsVisibleInTree());
   Child(panel.get(), "g")->SetVisible(true);
   EXPECT_TRUE(Child(panel.get(), "in")->IsVisibleInTree());
+}
+
+// A component that is not opaque takes the touches on its children only: the others reach
+// what lies below it (the lobby's empty full-screen panel over its tab bar).
+TEST_F(PackageOutlineTest, ATouchOffTheChildrenOfAComponentThatIsNotOpaquePassesThrough) {
+  engine::ui::Package::Add(PackageOutline::Read(R"({"package": "O", "components": [
+      {"name": "Screen", "size": [100, 100],
+       "children": [{"name": "tab", "kind": "button", "item": "Btn", "rect": [0, 80, 100, 20]},
+                    {"name": "over", "kind": "component", "item": "Over", "rect": [0, 0, 100, 100]},
+                    {"name": "cover", "kind": "component", "item": "Cover", "rect": [0, 0, 100, 50]}]},
+      {"name": "Btn", "kind": "button", "size": [100, 20]},
+      {"name": "Over", "size": [100, 100], "opaque": false,
+       "children": [{"name": "page", "kind": "graph", "rect": [0, 0, 100, 50]}]},
+      {"name": "Cover", "size": [100, 50]}]})"));
+  auto screen = std::dynamic_pointer_cast<engine::ui::Component>(engine::ui::Package::CreateObject("O", "Screen"));
+  ASSERT_NE(screen, nullptr);
+  root()->AddChild(screen);
+  auto& stage = engine::ui::Stage::Instance();
+  EXPECT_EQ(stage.HitTest(screen->LocalToGlobal({50, 90})), Child(screen.get(), "tab"));
+  EXPECT_EQ(stage.HitTest(screen->LocalToGlobal({50, 25})), Child(screen.get(), "cover"));
+  screen->RemoveChild(Child(screen.get(), "cover"));
+  EXPECT_EQ(stage.HitTest(screen->LocalToGlobal({50, 25})), Child(screen.get(), "over.page"));
+  // The default stays opaque, and the key takes a flag only.
+  EXPECT_TRUE(dynamic_cast<engine::ui::Component*>(Child(screen.get(), "tab"))->opaque());
+  EXPECT_THROW(PackageOutline::Read(R"({"package": "P", "components": [{"name": "C", "opaque": 1}]})"), OutlineError);
 }
 
 TEST_F(PackageOutlineTest, BadOutlinesAreRefusedNamingPackageComponentAndChild) {

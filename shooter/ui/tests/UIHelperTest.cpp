@@ -390,12 +390,14 @@ TEST_F(UIHelperTest, HostAndLiveRoomCallsAreRecordedWithTheirScriptedAnswers) {
   EXPECT_EQ(got, (std::vector<std::string>{R"({"result":true})", R"({"itemid":3})", "2007"}));
 }
 
-TEST_F(UIHelperTest, LoadingTheUiResourcesSetsTheFontAndAddsTheCommonPackage) {
+TEST_F(UIHelperTest, LoadingTheUiResourcesSetsTheFontAndAddsTheCommonAndLobbyPackages) {
   auto load = engine::StartRoutine(UIHelper::LoadUIRes(false));
   Frame(1);
   EXPECT_TRUE(load.IsFinished());
   EXPECT_EQ(ui::Toolkit::config().defaultFont, "Fonts/Alibaba-PuHuiTi-Bold");
-  EXPECT_NE(ui::Package::GetByName("Common"), nullptr);
+  for (const char* name : {"Common", "Main", "Menu", "Shop", "ChooseRole", "Talent"}) {
+    EXPECT_NE(ui::Package::GetByName(name), nullptr) << name;
+  }
 }
 
 TEST_F(UIHelperTest, TheToolkitIsSetUpForTheDesignResolution) {

@@ -1,0 +1,258 @@
+// The stand-alone shooter's road through the module API, as the host app runs it: the demo
+// content (tools/hostsim/demo/games/shooter) built by mkcontent and served on loopback, the
+// road's tables in the configuration cache, and the loopback main server in its demo mode
+// (shooter_main_server.js --gate --demo: one player kept in memory, one line per request and
+// answer). The host loads the boot scene; the module finds the main server through the gate,
+// signs in, and the login scene starts the player's stage, which the squad plays to its end;
+// the result goes to the main server and the result window leads to the lobby. There a gold
+// exchange in the shop, then chapter 1 from the menu page, its report, and the lobby again.
+// Frames of 0.033 s.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentSystem.h"
+#include "engine/content/tests/ContentFixture.h"
+#include "engine/content/tests/LoopbackHttpServer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Settings.h"
+#include "engine/core/TestSupport.h"
+#include "engine/core/World.h"
+#include "engine/routine/MainThread.h"
+#include "engine/ui/Root.h"
+#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
+#include "module/trevik.h"
+#include "shooter/battle/PVPMgr.h"
+#include "shooter/battle/team/Leader.h"
+#include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/UserDataModel.h"
+#include "shooter/ui/battle/BattleOverWindows.h"
+#include "shooter/ui/framework/LoadingMaskWindow.h"
+#include "shooter/ui/framework/UIFormBase.h"
+#include "shooter/ui/lobby/LobbyWindows.h"
+#include "shooter/ui/lobby/UIFormMenu.h"
+#include "shooter/ui/progression/shop/UIFormShop.h"
+#include "tests/support/Peers.h"
+
+namespace XGame::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+constexpr double kFrame = 0.033;
+// The built-in program key, as the server of a deployment holds it.
+constexpr const char* kProgramKeyHex = "4b6f7276616e742d9d31e4075ac822b6";
+
+template <class T>
+T* OnRoot() {
+  if (!engine::ui::Root::Exists()) return nullptr;
+  for (const auto& child : engine::ui::Root::Instance()->children()) {
+    if (auto* found = dynamic_cast<T*>(child.get())) return found;
+  }
+  return nullptr;
+}
+
+// The number after `word` in a server note ("gold 4100, gems 450"), or none.
+std::optional<long long> NoteNumber(const std::string& note, const std::string& word) {
+  std::smatch m;
+  if (!std::regex_search(note, m, std::regex(word + " (-?[0-9]+)"))) return std::nullopt;
+  return std::stoll(m[1].str());
+}
+
+class RoadModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = std::make_unique<trevik::test::EventPeer>(
+        "shooter_main_server.js",
+        std::vector<std::string>{"--key", kProgramKeyHex, "--schema", TREVIK_MESSAGES_DIR, "--gate", "--demo"});
+    const auto ports = server->Expect("ports");
+    ASSERT_TRUE(ports);
+    ::setenv("TREVIK_SHOOTER_GATE", ("127.0.0.1:" + std::to_string(ports->value("gate", 0))).c_str(), 1);
+    root = engine::test::FreshFolder("shooter-road");
+    std::string output;
+    ASSERT_EQ(engine::test::RunMkcontent(std::string(TREVIK_DEMO_STAGE) + " " + (root / "site/games/shooter").string(),
+                                         &output),
+              0)
+        << output;
+    content = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
+    // The road's tables, as the table sync of an earlier run leaves them in the cache.
+    const fs::path configs = root / "data/configs";
+    fs::create_directories(configs);
+    std::ofstream(configs / "ver", std::ios::binary) << engine::ApplicationSettings{}.version;
+    for (const auto& entry : fs::directory_iterator(TREVIK_ROAD_TABLES)) {
+      if (entry.path().extension() == ".bytes") fs::copy_file(entry.path(), configs / entry.path().stem());
+    }
+    FakeHost_Reset();
+    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
+    engine::ContentSystem::settings().cacheFolder = root / "cache/content";
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
+      for (const auto& r : requests) std::fprintf(stderr, "request: %s\n", r.dump().c_str());
+    }
+    trevik_quit();
+    content.reset();
+    server.reset();
+    ::unsetenv("TREVIK_SHOOTER_GATE");
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  void Frame() {
+    engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
+    trevik_frame(kFrame);
+    while (auto r = server->Expect("request", std::chrono::milliseconds(0))) requests.push_back(*r);
+  }
+  // Frames until `done`, at most `limit`; false when it never held.
+  bool Frames(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  // The server's line for the next request `name` not yet taken, waiting frames for it.
+  std::optional<json> Request(const std::string& name, int limit = 1500) {
+    std::optional<json> found;
+    Frames(
+        [&] {
+          for (std::size_t i = taken; i < requests.size(); ++i) {
+            if (requests[i].value("request", "") != name) continue;
+            taken = i + 1;
+            found = requests[i];
+            return true;
+          }
+          return false;
+        },
+        limit);
+    return found;
+  }
+  bool InScene(const std::string& name, int limit = 1500) {
+    return Frames([&] { return engine::World::ActiveScene().name() == name; }, limit);
+  }
+  void Tap(float x, float y) {
+    trevik_touch(TREVIK_TOUCH_BEGIN, x, y);
+    Frame();
+    trevik_touch(TREVIK_TOUCH_END, x, y);
+    Frame();
+  }
+  // A tap on the centre of a node of the toolkit (screen pixels from the top left).
+  void TapNode(engine::ui::Node* node) {
+    ASSERT_NE(node, nullptr);
+    const glm::vec2 at = node->LocalToGlobal({node->width() / 2, node->height() / 2});
+    Tap(at.x, at.y);
+  }
+  static bool Shown(const UIFormBase* page) {
+    return page && page->isShowing() && page->com() && !page->com()->isDisposed() && page->com()->onStage();
+  }
+
+  // One battle from its scene's start to its report: the drag up the screen steers the captain
+  // into the cage, whose chick joins; the squad clears the stage and the portal ends it. The
+  // server's line for the report.
+  std::optional<json> PlayStage() {
+    const auto fighting = [] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader; };
+    if (!Frames([&] { return fighting() && !OnRoot<LoadingMaskWindow>(); }, 1500)) return std::nullopt;
+    const float w = static_cast<float>(engine::Settings::screen().width);
+    const float h = static_cast<float>(engine::Settings::screen().height);
+    trevik_touch(TREVIK_TOUCH_BEGIN, w / 2, h * 0.8f);
+    Frame();
+    for (int i = 1; i <= 10; ++i) {
+      trevik_touch(TREVIK_TOUCH_MOVE, w / 2, h * 0.8f - 10.0f * i);
+      Frame();
+    }
+    Frames([] { return false; }, 15);
+    trevik_touch(TREVIK_TOUCH_END, w / 2, h * 0.8f - 100.0f);
+    Frame();
+    if (!Frames([&] { return fighting() && !PVPMgr::Ins()->Leader->NowRoles.empty(); }, 600)) return std::nullopt;
+    return Request("FinishFightR", 20000);
+  }
+  // The result window after a battle, then a tap on it outside its panels: the lobby.
+  bool BackToTheLobby() {
+    if (!Frames([] { return OnRoot<BattleOverWindow>() != nullptr; }, 600)) return false;
+    Tap(static_cast<float>(engine::Settings::screen().width) / 2, 150);
+    return InScene("main") && Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormMenu>()); }, 600);
+  }
+  UserDataModel& User() { return *MainContainer::Instance().Resolve<UserDataModel>(); }
+
+  std::unique_ptr<trevik::test::EventPeer> server;
+  fs::path root;
+  std::unique_ptr<engine::test::LoopbackHttpServer> content;
+  engine::test::LogCapture log;
+  std::vector<json> requests;  // the server's lines, in order
+  std::size_t taken = 0;
+};
+
+TEST_F(RoadModuleTest, TheBootSceneSignsInPlaysTheStageAndTheLobbyTradesAndStartsTheChapterAgain) {
+  FakeSceneBridge_FireLoadGameScene("shooter", (content->Url() + "/games/shooter/catalog.json").c_str(),
+                                    "Assets/Scenes/boot_up.trevik");
+  // The gate gives the main server; the sign-in and the player's data come before the fight.
+  ASSERT_TRUE(Request("LoginR"));
+  ASSERT_TRUE(Request("PlayerInfoR"));
+  ASSERT_TRUE(Request("AllMembersR"));
+  const auto fight = Request("StartFightR");
+  ASSERT_TRUE(fight);
+  EXPECT_EQ(fight->value("note", ""), "stage 1-1");
+
+  // The login scene's stage, played to its portal and reported won; then the lobby.
+  const auto first = PlayStage();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->value("answer", ""), "FinishFightA");
+  EXPECT_EQ(first->value("note", "").rfind("stage 1-1 won, ", 0), 0u) << first->dump();
+  ASSERT_TRUE(BackToTheLobby());
+
+  // A lobby action: the shop's second gold offer, for gems; the lobby's gold is the answer's.
+  engine::ui::Component* lobby = UIFormMgr::Instance().MainUI();
+  ASSERT_NE(lobby, nullptr);
+  // The start-up queue's first window: the notice board, closed with its button.
+  ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() != nullptr; }, 300));
+  TapNode(OnRoot<NoticeWindow>()->contentPane()->GetChild("n11").get());
+  ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() == nullptr; }, 300));
+  // The rest of the queue walks through one step a frame, the lobby locked meanwhile.
+  ASSERT_TRUE(Frames([] { return engine::ui::Root::Instance()->touchable(); }, 300));
+  TapNode(lobby->GetChildByPath("Bottom.Btn1").get());
+  const auto shown = [] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormShop>()); };
+  ASSERT_TRUE(Frames(shown, 300));
+  Frames([] { return false; }, 30);  // the page view's scroll comes to rest
+  TapNode(UIFormMgr::Instance().GetUIForm<UIFormShop>()->com()->GetChildByPath("GoldItem2.Btn").get());
+  const auto exchange = Request("ExchangeGoldR", 300);
+  ASSERT_TRUE(exchange);
+  const auto gold = NoteNumber(exchange->value("note", ""), "gold");
+  const auto gems = NoteNumber(exchange->value("note", ""), "gems");
+  ASSERT_TRUE(gold && gems) << exchange->dump();
+  ASSERT_TRUE(Frames([&] { return User().gold == *gold; }, 300));
+  EXPECT_EQ(User().gem, *gems);
+
+  // Chapter 1 from the menu page: its first level button, then the fight.
+  TapNode(lobby->GetChildByPath("Bottom.Btn3").get());
+  Frames([] { return false; }, 30);
+  const UIFormMenu* menu = UIFormMgr::Instance().GetUIForm<UIFormMenu>();
+  ASSERT_TRUE(Shown(menu));
+  TapNode(menu->com()->GetChildByPath("LvChoosePanel.btn1").get());
+  TapNode(menu->com()->GetChildByPath("BattleBtn").get());
+  const auto again = Request("StartFightR");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->value("note", ""), "stage 1-1");
+  const auto second = PlayStage();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->value("note", "").rfind("stage 1-1 won, ", 0), 0u) << second->dump();
+  ASSERT_TRUE(BackToTheLobby());
+  const auto after = NoteNumber(second->value("note", ""), "gold");
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(Frames([&] { return User().gold == *after; }, 300)) << User().gold << " vs " << *after;
+}
+
+}  // namespace
+}  // namespace XGame::testing
