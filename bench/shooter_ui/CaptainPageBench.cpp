@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 
 #include "bench/Ratios.h"
 #include "bench/shooter_ui/ScreenBench.h"
@@ -29,20 +28,7 @@ UIFormChooseCaptain* Page() {
   static UIFormChooseCaptain* page = [] {
     bench::StartTableStore("bench-shooter-captain-page");
     bench::StartScreens({"Common", "ChooseRole"});
-    auto& user = MainContainer::Instance().Register(std::make_unique<UserDataModel>());
-    std::mt19937 random(162);
-    std::uniform_int_distribution<int> kind(1, 8), quality(1, 7), level(0, 10);
-    auto& pieces = GameData::AllEquipment();
-    // Pieces 1 to 4 are worn; the list shows the others.
-    for (int id = 1; id <= kPieces + 4; ++id) {
-      Msg::Equipment e;
-      e.set_id(id);
-      e.set_cfgid(id <= 4 ? 2 * id - 1 : kind(random));
-      e.set_quality(quality(random));
-      e.set_lv(level(random));
-      pieces[id] = ExEquipment(e);
-    }
-    user.curEquipment = {1, 2, 3, 4};
+    auto& user = bench::WearFourAndHold(kPieces, 162);
     user.equipmentToken = {1, 2, 3, 4};
     user.guideIndex = 18;
     GameData::EquipmentChanged();

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "bench/Ratios.h"
@@ -33,20 +32,7 @@ EquipmentWindow* Bag() {
   static EquipmentWindow* bag = [] {
     bench::StartTableStore("bench-shooter-equipment-bag");
     bench::StartScreens({"Common", "ChooseRole"});
-    auto& user = MainContainer::Instance().Register(std::make_unique<UserDataModel>());
-    std::mt19937 random(161);
-    std::uniform_int_distribution<int> kind(1, 8), quality(1, 7), level(0, 10);
-    auto& pieces = GameData::AllEquipment();
-    // Pieces 1 to 4 are worn (parts 1 to 4 of the shipped pieces 1, 3, 5, 7); the bag lists the others.
-    for (int id = 1; id <= kPieces + 4; ++id) {
-      Msg::Equipment e;
-      e.set_id(id);
-      e.set_cfgid(id <= 4 ? 2 * id - 1 : kind(random));
-      e.set_quality(quality(random));
-      e.set_lv(level(random));
-      pieces[id] = ExEquipment(e);
-    }
-    user.curEquipment = {1, 2, 3, 4};
+    bench::WearFourAndHold(kPieces, 161);
     GameData::EquipmentChanged();
     EquipmentWindow* w = UIHelper::ShowWindow<EquipmentWindow>();
     w->mShowState->SetSelectedIndex(1);

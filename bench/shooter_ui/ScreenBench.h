@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -14,6 +16,9 @@
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/core/data/GameData.h"
+#include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/UserDataModel.h"
 #include "shooter/ui/framework/PackageOutline.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiStartup.h"
@@ -52,6 +57,26 @@ inline void StartScreens(std::initializer_list<const char*> packages) {
   XGame::InstallUiHooks();
   XGame::UIHelper::InitUIConfig();
   for (const char* package : packages) XGame::PackageOutline::Add(package);
+}
+
+// The player, wearing pieces 1 to 4 (parts 1 to 4: the shipped pieces 1, 3, 5, 7), and `unworn`
+// more pieces of the shipped pieces 1 to 8, qualities 1 to 7 and levels 0 to 10 drawn from
+// `seed`, in the equipment store.
+inline XGame::UserDataModel& WearFourAndHold(int unworn, unsigned seed) {
+  auto& user = XGame::MainContainer::Instance().Register(std::make_unique<XGame::UserDataModel>());
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> kind(1, 8), quality(1, 7), level(0, 10);
+  auto& pieces = XGame::GameData::AllEquipment();
+  for (int id = 1; id <= unworn + 4; ++id) {
+    Msg::Equipment e;
+    e.set_id(id);
+    e.set_cfgid(id <= 4 ? 2 * id - 1 : kind(random));
+    e.set_quality(quality(random));
+    e.set_lv(level(random));
+    pieces[id] = XGame::ExEquipment(e);
+  }
+  user.curEquipment = {1, 2, 3, 4};
+  return user;
 }
 
 }  // namespace bench

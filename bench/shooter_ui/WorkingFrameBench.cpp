@@ -15,6 +15,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Root.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/ServerTime.h"

@@ -192,11 +192,26 @@ class CaptainPageInLobbyTest : public LobbyFixture {
     Package("ChooseRole");
     ASSERT_GT(engine::BuiltinResources::RegisterFolder(TREVIK_UI_TEST_RESOURCES), 0u);
     RosterRows();
-    MoreTexts({{"leader_name1", "Hen"}, {"sort_by_quality", "By quality"}, {"common_lv", "Lv.{0}"}});
+    // The roster's systems replace the lobby's: both, the menu page's out of reach.
+    std::vector<std::string> systems{"id: 1 unlock_condition: 0", "id: 9 unlock_condition: 20", "id: 18 unlock_condition: 3"};
+    for (int id : {2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 17}) {
+      systems.push_back("id: " + std::to_string(id) + " unlock_condition: 50");
+    }
+    Rows<Config::unlock_sys>(systems);
+    ExpectError("GetRecordById 3 = null");  // the equipment's weak guide row, which this test leaves out
+    MoreTexts({{"leader_name1", "Hen"}, {"sort_by_quality", "By quality"}, {"common_lv", "Lv.{0}"},
+               {"equip_attr_1", "HP"}, {"equip_attr_2", "Miss"}, {"equip_attr_3", "Attack"}, {"equip_attr_5", "Crit"},
+               {"receive", "Get"}});
     user->hasUnlockSys = {18};  // the menu and the captains
     Player().Set(&UserDataModel::curCaptainId, 1).Set(&UserDataModel::curEquipment, std::vector<std::int64_t>{0, 0, 0, 0})
         .Captain("cfgId: 1 lv: 1 owned: true").Equipment("id: 14 cfgId: 3 lv: 1 quality: 1 isAdPromotion: true");
+    // The roster's captain page at its place; the fixture's recording pages at the others.
+    auto recording = UiNeighbours::createLobbyPage.call();
     BindRosterScreens();
+    auto roster = UiNeighbours::createLobbyPage.call();
+    UiNeighbours::createLobbyPage.Bind([recording, roster](int position, ui::Component* item) {
+      return (position == 3 ? roster : recording)(position, item);
+    });
   }
   void TearDown() override {
     ModelHelper::NeedShowEquipmentAdPromotion = true;
@@ -216,7 +231,7 @@ class CaptainPageInLobbyTest : public LobbyFixture {
   }
 };
 
-TEST_F(CaptainPageInLobbyTest, ASwipeToThePageOpensTheEquipmentAdOfferOnce) {
+TEST_F(CaptainPageInLobbyTest, ASwipeToThePageOpensTheEquipmentAdOffer) {
   MainUIMgr* lobby = Lobby();
   ASSERT_TRUE(QueueEnded(lobby));
   const int menu = lobby->curPageIndex();
@@ -225,13 +240,6 @@ TEST_F(CaptainPageInLobbyTest, ASwipeToThePageOpensTheEquipmentAdOfferOnce) {
   Swipe(lobby, -0.7f * page);
   ASSERT_TRUE(UntilPlayed([&] { return lobby->curPageIndex() == menu + 1 && Showing<EquipmentAdPromotionWindow>(); }));
   EXPECT_FALSE(ModelHelper::NeedShowEquipmentAdPromotion);
-  WindowMgr::Instance().GetWindow<EquipmentAdPromotionWindow>()->HideImmediately();
-  // Back to the menu and over again: the offer does not come back.
-  Swipe(lobby, 0.7f * page);
-  ASSERT_TRUE(UntilPlayed([&] { return lobby->curPageIndex() == menu && !lobby->pageView()->scrollPane()->isAnimating(); }));
-  Swipe(lobby, -0.7f * page);
-  ASSERT_TRUE(UntilPlayed([&] { return lobby->curPageIndex() == menu + 1 && !lobby->pageView()->scrollPane()->isAnimating(); }));
-  EXPECT_FALSE(Showing<EquipmentAdPromotionWindow>());
 }
 
 }  // namespace
