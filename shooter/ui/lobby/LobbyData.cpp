@@ -10,6 +10,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/services/SoundHelper.h"
@@ -74,6 +75,12 @@ ui::Button* LobbyTab(int tabNumber) {
   ui::Component* main = UIFormMgr::Instance().MainUI();
   const auto bottom = main ? main->GetChild<ui::Component>("Bottom") : nullptr;
   return bottom ? bottom->GetChild<ui::Button>("Btn" + std::to_string(tabNumber)).get() : nullptr;
+}
+
+std::optional<int> UnlockCondition(int sysId) {
+  const auto row = RowById<Config::unlock_sys>(sysId);
+  if (!row) return std::nullopt;
+  return row->unlock_condition();
 }
 
 ui::List* PageView() {

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "engine/ui/Component.h"
-#include "shooter/config/ConfigTypes.h"
-#include "shooter/config/config.pb.h"
 #include "shooter/core/CoreHooks.h"  // ChangeSceneDate
 #include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/MainContainer.h"
@@ -36,11 +34,7 @@ inline UserDataModel& User() {
 }
 
 // The `unlock_condition` of `unlock_sys` row `sysId`.
-inline std::optional<int> UnlockCondition(int sysId) {
-  const auto row = RowById<Config::unlock_sys>(sysId);
-  if (!row) return std::nullopt;
-  return row->unlock_condition();
-}
+std::optional<int> UnlockCondition(int sysId);
 
 inline bool Holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 

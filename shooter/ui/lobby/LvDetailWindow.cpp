@@ -10,6 +10,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"

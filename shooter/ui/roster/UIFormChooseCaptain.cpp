@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -246,46 +247,40 @@ void UIFormChooseCaptain::SetDots(bool countAdPromotion) {
 void UIFormChooseCaptain::RefreshList1() {
   if (!mListView1) return;
   mListView1->RemoveChildrenToPool();
-  mEquipments.clear();
   const bool adShown = lobby::User().guideIndex >= kAdPromotionGuide;
-  for (const auto& [id, piece] : GameData::AllEquipment()) {
-    if ((piece.IsAdPromotion && !adShown) || Worn(id)) continue;
-    mEquipments.push_back(piece);
-  }
-  std::vector<std::int32_t> parts;
-  parts.reserve(mEquipments.size());
-  for (const ExEquipment& e : mEquipments) parts.push_back(EquipmentPartType(e));
-  const auto key = [this](const ExEquipment& e, std::int32_t part) {
+  const auto keyOf = [this](const ExEquipment& e, std::int32_t part) {
     const std::int32_t first = mSortByQuality ? -e.Quality.Value() : part;
     const std::int32_t second = mSortByQuality ? part : -e.Quality.Value();
     return std::make_tuple(!e.IsAdPromotion.Value(), first, second, -e.Lv.Value(), e.CfgId.Value(), e.Id.Value());
   };
-  // Each piece's protected values are read once: a comparison that read them would decipher
-  // them again at every step of the sort.
-  std::vector<std::pair<decltype(key(mEquipments.front(), 0)), std::size_t>> keyed;
-  keyed.reserve(mEquipments.size());
-  for (std::size_t i = 0; i < mEquipments.size(); ++i) keyed.emplace_back(key(mEquipments[i], parts[i]), i);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<ExEquipment> sorted;
-  std::vector<std::int32_t> sortedParts;
-  sorted.reserve(keyed.size());
-  sortedParts.reserve(keyed.size());
-  for (const auto& entry : keyed) {
-    sorted.push_back(std::move(mEquipments[entry.second]));
-    sortedParts.push_back(parts[entry.second]);
+  // Each piece's key and part are read once: a comparison that read the protected values
+  // would decipher them again at every step of the sort.
+  struct Entry {
+    std::invoke_result_t<decltype(keyOf), const ExEquipment&, std::int32_t> key;
+    std::int32_t part;
+    ExEquipment piece;
+  };
+  std::vector<Entry> entries;
+  for (const auto& [id, piece] : GameData::AllEquipment()) {
+    if ((piece.IsAdPromotion && !adShown) || Worn(id)) continue;
+    const std::int32_t part = EquipmentPartType(piece);
+    entries.push_back({keyOf(piece, part), part, piece});
   }
-  mEquipments = std::move(sorted);
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  mEquipments.clear();
+  mEquipments.reserve(entries.size());
+  for (const Entry& entry : entries) mEquipments.push_back(entry.piece);
   if (mSortText) mSortText->SetText(LanguagesTool::GetString(mSortByQuality ? "sort_by_quality" : "sort_by_part"));
   mListView1->SetHeight(List1Height(mEquipments.size()));
-  for (std::size_t i = 0; i < mEquipments.size(); ++i) {
-    const ExEquipment& piece = mEquipments[i];
+  for (const Entry& entry : entries) {
+    const ExEquipment& piece = entry.piece;
     const auto item = std::dynamic_pointer_cast<EquipmentItemS>(mListView1->AddItemFromPool());
     if (!item) {
       Warn("List1's item is not an equipment item; the piece is left out");
       continue;
     }
     item->Init(piece, [piece] { OpenPiece(piece); });
-    item->ShowDot(WornOfPart(sortedParts[i]) < 1);
+    item->ShowDot(WornOfPart(entry.part) < 1);
   }
 }
 
