@@ -401,7 +401,7 @@ TEST_F(SignWindowTest, AClaimGrantsTheDaysRewardsAndStartsTheNextWait) {
   EXPECT_EQ(user().gold, 107);
   EXPECT_EQ(user().newSignIndex, 3);
 
-  // Refused: nothing changes; hiding always advances the queue.
+  // Refused: nothing changes. The close button hides the window, which advances the queue.
   Refuse<Msg::ReceiveNewSignRewardA>(3);
   Player().In(&UserDataModel::nextNewSignTime, -1);
   w->Refresh();
@@ -409,7 +409,10 @@ TEST_F(SignWindowTest, AClaimGrantsTheDaysRewardsAndStartsTheNextWait) {
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(toasts.back(), "Try again");
   EXPECT_EQ(user().newSignIndex, 3);
-  w->HideImmediately();
+  EXPECT_TRUE(events.empty());
+  ASSERT_TRUE(Tap(w->contentPane(), "CloseBtn"));
+  ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
+  EXPECT_EQ(sounds.back(), "Button_off");
   EXPECT_EQ(events, std::vector<std::string>{"next"});
 }
 

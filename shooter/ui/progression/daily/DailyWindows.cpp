@@ -69,6 +69,12 @@ void SignWindow::OnInit() {
   } else {
     engine::Log::Warning("SignWindow: Btn is not a common button; it does nothing");
   }
+  // Without it the modal window, once open, could never be left.
+  if (const auto close = content->GetChild("CloseBtn")) {
+    close->onClick().Add({this, "close"}, [this] { Hide(); });
+  } else {
+    engine::Log::Warning("SignWindow: no CloseBtn; the window cannot be closed");
+  }
 }
 
 void SignWindow::OnShown() {

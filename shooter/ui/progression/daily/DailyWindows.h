@@ -4,7 +4,8 @@
 // SignWindow ("SignWindow"): the seven days of the `Sign` table in cells "Item1" to "Item7"
 // ("c1": 0 later, 1 next, 2 claimed). "Btn" claims the next day while `nextNewSignTime` has
 // come and fewer than seven are claimed; while a wait runs its time text counts down each
-// frame, and when it ends the window redraws. Hiding sends ToNextPopEnvent.
+// frame, and when it ends the window redraws. "CloseBtn" hides the window; hiding sends
+// ToNextPopEnvent.
 //
 // AddEnergyWindow ("AddEnergyWindow"): buys `tiligoumai` energy for `tilijiage` gems
 // ("GoldBtn") or grants energy for a rewarded ad ("AdBtn", `guanggaotili` by the grants used
