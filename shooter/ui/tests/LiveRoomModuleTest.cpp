@@ -345,8 +345,8 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   // the two waves is killed.
   EXPECT_GT(std::set<std::string>(captains.begin(), captains.end()).size(), 1u);
   EXPECT_GT(hits, 0);
-  EXPECT_EQ(kills.size(), 12u);  // three monsters a wave, two waves a stage
-  EXPECT_EQ(deaths, 12);
+  EXPECT_EQ(kills.size(), 6u);  // two monsters in a stage's first wave, one in its second
+  EXPECT_EQ(deaths, 6);
   EXPECT_EQ(levels, std::vector<std::int64_t>{2});
   EXPECT_EQ(enemyHp.back(), 0);
 }
