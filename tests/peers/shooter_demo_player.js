@@ -41,22 +41,26 @@ function createPlayer(options = {}) {
     // The lobby's pages of chicks, shop and captains, the sign-in calendar and the daily quests.
     UnlockedFight: '1,3,6,8,18',
   };
-  // The squad: the chicks the record owns (ids as the demo content's chick prefabs).
+  // The squad: the chicks the record owns (ids as the demo content's chick prefabs); chick 1
+  // holds the pieces its next level asks for in the shipped roles_quality table.
   const members = [
-    { id: 1, cfgId: 1, lv: 1, owned: true, quality: 1, exp: 0, piceCnt: 0, EnhanceNeedPice: 10, skinId: 0 },
+    { id: 1, cfgId: 1, lv: 1, owned: true, quality: 1, exp: 0, piceCnt: 5, EnhanceNeedPice: 10, skinId: 0 },
     { id: 2, cfgId: 2, lv: 1, owned: true, quality: 1, exp: 0, piceCnt: 0, EnhanceNeedPice: 10, skinId: 0 },
   ];
   const leaders = [{ id: 1, cfgId: 1, lv: 1, owned: true, adTimes: 0, euquipmentIds: '' }];
-  // Three unworn pieces of one kind and quality: one composition's worth.
+  // Three unworn pieces of one kind and quality: one composition's worth (kind 1 of the
+  // shipped equipment table).
   const equipments = [
-    { id: 11, cfgId: 101, lv: 1, quality: 1, isAdPromotion: false },
-    { id: 12, cfgId: 101, lv: 1, quality: 1, isAdPromotion: false },
-    { id: 13, cfgId: 101, lv: 1, quality: 1, isAdPromotion: false },
+    { id: 11, cfgId: 1, lv: 1, quality: 1, isAdPromotion: false },
+    { id: 12, cfgId: 1, lv: 1, quality: 1, isAdPromotion: false },
+    { id: 13, cfgId: 1, lv: 1, quality: 1, isAdPromotion: false },
   ];
   let nextEquipmentId = 100;
+  // Two daily quests of the shipped quest table at level 1 (whose target is 3): one reached,
+  // one not begun.
   const quests = [
-    { cfgId: 1, progress: 1, hasReceived: false, lv: 1 },
-    { cfgId: 2, progress: 0, hasReceived: false, lv: 1 },
+    { cfgId: 1, progress: 3, hasReceived: false, lv: 1 },
+    { cfgId: 4, progress: 0, hasReceived: false, lv: 1 },
   ];
   let questScore = 0;
   let bpScore = 0;

@@ -66,7 +66,7 @@ assert.deepStrictEqual(ask('AllEquipmentR', {}).fields.equipments.map((e) => [e.
 a = ask('ReceiveQuestRewardR', { cfgId: 1 }).fields;
 assert.deepStrictEqual(a, { rlt: 'Success', curBpScore: QUEST_SCORE });
 assert.strictEqual(ask('ReceiveQuestRewardR', { cfgId: 1 }).fields.rlt, 'Err_HasReceived');
-assert.strictEqual(ask('ReceiveQuestRewardR', { cfgId: 2 }).fields.rlt, 'Err_UnReach');
+assert.strictEqual(ask('ReceiveQuestRewardR', { cfgId: 4 }).fields.rlt, 'Err_UnReach');
 const quests = ask('QuestInfosR', {}).fields;
 assert.strictEqual(quests.score, QUEST_SCORE);
 assert.strictEqual(quests.questInfos.find((q) => q.cfgId === 1).hasReceived, true);

@@ -4,9 +4,10 @@
 // (shooter_main_server.js --gate --demo: one player kept in memory, one line per request and
 // answer). The host loads the boot scene; the module finds the main server through the gate,
 // signs in, and the login scene starts the player's stage, which the squad plays to its end;
-// the result goes to the main server and the result window leads to the lobby. There a gold
-// exchange in the shop, then chapter 1 from the menu page, its report, and the lobby again.
-// Frames of 0.033 s.
+// the result goes to the main server and the result window leads to the lobby. There the
+// sign-in calendar's first day, a gold exchange in the shop, a chick's level-up, the quick
+// composition in the equipment bag and a daily quest's claim, each answered by the server,
+// then chapter 1 from the menu page, its report, and the lobby again. Frames of 0.033 s.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,7 +43,13 @@
 #include "shooter/ui/framework/UIFormBase.h"
 #include "shooter/ui/lobby/LobbyWindows.h"
 #include "shooter/ui/lobby/UIFormMenu.h"
+#include "shooter/ui/progression/daily/DailyWindows.h"
+#include "shooter/ui/progression/quest/QuestWindows.h"
 #include "shooter/ui/progression/shop/UIFormShop.h"
+#include "shooter/ui/roster/ChickenPage.h"
+#include "shooter/ui/roster/UIFormChooseCaptain.h"
+#include "shooter/ui/roster/equipment/EquipmentCompositionWindows.h"
+#include "shooter/ui/roster/equipment/EquipmentWindow.h"
 #include "tests/support/Peers.h"
 
 namespace XGame::testing {
@@ -155,6 +162,13 @@ class RoadModuleTest : public ::testing::Test {
     const glm::vec2 at = node->LocalToGlobal({node->width() / 2, node->height() / 2});
     Tap(at.x, at.y);
   }
+  // The server's note of the next request `name`, once the client is unlocked again after it.
+  std::string Answered(const std::string& name) {
+    const auto line = Request(name, 300);
+    if (!line) return "no " + name;
+    Frames([] { return engine::ui::Root::Instance()->touchable() && !engine::ui::Root::Instance()->modalWaiting(); }, 300);
+    return line->value("note", "");
+  }
   static bool Shown(const UIFormBase* page) {
     return page && page->isShowing() && page->com() && !page->com()->isDisposed() && page->com()->onStage();
   }
@@ -220,7 +234,15 @@ TEST_F(RoadModuleTest, TheBootSceneSignsInPlaysTheStageAndTheLobbyTradesAndStart
   ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() != nullptr; }, 300));
   TapNode(OnRoot<NoticeWindow>()->contentPane()->GetChild("n11").get());
   ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() == nullptr; }, 300));
-  // The rest of the queue walks through one step a frame, the lobby locked meanwhile.
+  // The queue's sign-in step: the calendar's button claims the first day, its close button
+  // ends the queue, whose rest walks through one step a frame, the lobby locked meanwhile.
+  ASSERT_TRUE(Frames([] { return OnRoot<SignWindow>() != nullptr; }, 300));
+  Frames([] { return false; }, 15);  // the window's show animation
+  TapNode(OnRoot<SignWindow>()->contentPane()->GetChild("Btn").get());
+  EXPECT_EQ(Answered("ReceiveNewSignRewardR"), "sign-in day 1");
+  EXPECT_EQ(User().newSignIndex, 1);
+  TapNode(OnRoot<SignWindow>()->contentPane()->GetChild("CloseBtn").get());
+  ASSERT_TRUE(Frames([] { return OnRoot<SignWindow>() == nullptr; }, 300));
   ASSERT_TRUE(Frames([] { return engine::ui::Root::Instance()->touchable(); }, 300));
   TapNode(lobby->GetChildByPath("Bottom.Btn1").get());
   const auto shown = [] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormShop>()); };
@@ -235,9 +257,47 @@ TEST_F(RoadModuleTest, TheBootSceneSignsInPlaysTheStageAndTheLobbyTradesAndStart
   ASSERT_TRUE(Frames([&] { return User().gold == *gold; }, 300));
   EXPECT_EQ(User().gem, *gems);
 
-  // Chapter 1 from the menu page: its first level button, then the fight.
+  // The chick page: the level-up of the chick it shows first.
+  TapNode(lobby->GetChildByPath("Bottom.Btn2").get());
+  ASSERT_TRUE(Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>()); }, 300));
+  Frames([] { return false; }, 30);
+  TapNode(UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>()->com()->GetChild("LvUpBtn").get());
+  EXPECT_EQ(Answered("UpgradeMemberR").rfind("chick 1 level 2, ", 0), 0u);
+
+  // The captain page's equipment bag: the quick composition of the three like pieces, its
+  // result window closed with a tap, and the bag's return button.
+  TapNode(lobby->GetChildByPath("Bottom.Btn4").get());
+  ASSERT_TRUE(Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>()); }, 300));
+  Frames([] { return false; }, 30);
+  TapNode(UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>()->com()->GetChildByPath("main.EquipmentBtn").get());
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentWindow>() != nullptr; }, 300));
+  Frames([] { return false; }, 15);
+  TapNode(OnRoot<EquipmentWindow>()->contentPane()->GetChild("n46").get());
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentQuickCompositionWindow>() != nullptr; }, 300));
+  Frames([] { return false; }, 15);
+  TapNode(OnRoot<EquipmentQuickCompositionWindow>()->contentPane()->GetChild("Btn").get());
+  EXPECT_EQ(Answered("CompositionEquipmentR"), "piece 101 of quality 2");
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentCompositionWindow>() != nullptr; }, 300));
+  Frames([] { return false; }, 60);  // the result's animation, after which a tap closes it
+  Tap(static_cast<float>(engine::Settings::screen().width) / 2, 960);
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentCompositionWindow>() == nullptr; }, 300));
+  TapNode(OnRoot<EquipmentWindow>()->contentPane()->GetChild("ReturnBtn").get());
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentWindow>() == nullptr; }, 300));
+
+  // The menu page's daily quests: the reached quest, listed first, claimed; the window closed.
   TapNode(lobby->GetChildByPath("Bottom.Btn3").get());
   Frames([] { return false; }, 30);
+  TapNode(UIFormMgr::Instance().GetUIForm<UIFormMenu>()->com()->GetChildByPath("BtnsPanel.QuestBtn").get());
+  ASSERT_TRUE(Frames([] { return OnRoot<DailyQuestWindow>() != nullptr; }, 300));
+  Frames([] { return false; }, 15);
+  const auto quests = OnRoot<DailyQuestWindow>()->contentPane()->GetChild<engine::ui::Component>("n4");
+  ASSERT_TRUE(quests && quests->numChildren() > 0);
+  TapNode(std::dynamic_pointer_cast<engine::ui::Component>(quests->GetChildAt(0))->GetChild("n5").get());
+  EXPECT_EQ(Answered("ReceiveQuestRewardR"), "quest 1 claimed, bp 10");
+  TapNode(OnRoot<DailyQuestWindow>()->contentPane()->GetChild("n8").get());
+  ASSERT_TRUE(Frames([] { return OnRoot<DailyQuestWindow>() == nullptr; }, 300));
+
+  // Chapter 1 from the menu page: its first level button, then the fight.
   const UIFormMenu* menu = UIFormMgr::Instance().GetUIForm<UIFormMenu>();
   ASSERT_TRUE(Shown(menu));
   TapNode(menu->com()->GetChildByPath("LvChoosePanel.btn1").get());
