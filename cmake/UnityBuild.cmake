@@ -63,6 +63,12 @@ function(trevik_unity_build)
       continue()
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TREVIK_UNITY_BATCH_SIZE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC takes the files of a batch for headers: a type of one of them with a member of an
+      # unnamed-namespace type (a test fixture, a routine's frame) would warn as if a header
+      # gave every file that includes it a type of its own. Each file is in one batch only.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     get_target_property(sources ${target} SOURCES)
     foreach(source ${sources})
       if(source MATCHES "\\.pb\\.cc$")

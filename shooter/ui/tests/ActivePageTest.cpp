@@ -234,13 +234,18 @@ TEST_F(ActivePageTest, ARefreshTimeReachedRefreshesEveryActivityFromTheServerOnc
 
 TEST_F(ActivePageTest, ARefreshWithoutAnswerKeepsTheActivitiesAndWaitsForTheNextShow) {
   Connect();
-  DropLink<Msg::AllActiveInfosR>();
   ExpectError("AllActiveInfos");
+  ExpectError("NetDisconnectWindow");  // the disconnect window has no outline here
   Player().Activity("activeId: 1 powerLeftTimes: 2 isUnlocked: true curLv: 1 refreshTime: 30");
   UIFormActive* page = Show();
   Clock(31);
   Frame();
+  // The refresh went out and the screen waits for it (the server gives no answer) until the
+  // link is lost. Ending the link only once the wait is seen: a link the server ended as the
+  // request came could be noticed within the same frame, before the wait could be looked at.
+  EXPECT_EQ(SentHex<Msg::AllActiveInfosR>().substr(4), "");
   EXPECT_TRUE(root()->modalWaiting());
+  DropLink();
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_GT(log.CountContaining("the activities' refresh got no answer"), 0u);
   EXPECT_EQ(Ids(page), std::vector<int>{1});
