@@ -22,6 +22,7 @@ set(TREVIK_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a unity build")
 set(TREVIK_UNITY_EXCLUDED
   avatar
   avatar_tests
+  bench_shooter_frames
   betting_b_common
   betting_b_greedy_tests
   betting_b_phoenix_tests
