@@ -102,3 +102,15 @@ function(trevik_tests lib)
     PROPERTIES LABELS ${lib}
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# _trevik_targets_in(<dir> <out>): every target defined in <dir> and the folders below it (for
+# the passes that run once every target is defined: precompiled headers, unity builds).
+function(_trevik_targets_in dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _trevik_targets_in(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
