@@ -2,56 +2,207 @@
 # one compile, so the headers that its files share (GoogleTest, the module's own headers, the
 # generated schemas) are parsed once per batch instead of once per file.
 #
-# Only the targets whose files compile together as they are: a file of a batch sees the
-# unnamed-namespace helpers and `using` declarations of the files before it, so two files with a
-# helper of the same name do not compile in one batch. The targets below are such; they build
-# file by file. A target of the list that compiles in batches later can leave it; one that stops
-# compiling in batches (a new file's helper named like another file's) joins it, or its files get
-# distinct helper names. The generated protobuf sources always compile on their own (each defines
-# the same file-level names).
+# A file of a batch sees the unnamed-namespace helpers, aliases and `using` declarations of the
+# files before it, so two files with a helper of the same name (a `Warn`, an `Instance()`, a test
+# fixture) do not compile in one batch. The files listed below are such: each compiles on its own,
+# and the rest of its target still in batches. A new file whose helper meets another's in its
+# batch (a redefinition or an ambiguous call in `Unity/unity_N_cxx.cxx`) joins the list, or gets
+# a distinct helper name; a file can leave the list once it compiles in its batch. The list was
+# found by building every tree in batches (GCC with the tests and benchmarks, clang's fuzz tree)
+# and taking out, at each error, the file whose helper the compiler named as the earlier one,
+# until they built. The generated protobuf sources always compile on their own (each defines the
+# same file-level names).
 #
 # TREVIK_UNITY_BUILD=OFF builds every target file by file (a build that checks that each file
 # includes what it uses, with CMAKE_DISABLE_PRECOMPILE_HEADERS=ON).
 #
 # trevik_unity_build() runs once, after every target is defined.
 
-option(TREVIK_UNITY_BUILD "Compile the files of most targets in batches" ON)
+option(TREVIK_UNITY_BUILD "Compile the files of every library and program in batches" ON)
 set(TREVIK_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a unity build")
 
-# Targets whose files do not compile in one batch (helpers or aliases of the same name).
-set(TREVIK_UNITY_EXCLUDED
-  avatar
-  avatar_tests
-  bench_shooter_frames
-  betting_b_common
-  betting_b_greedy_tests
-  betting_b_phoenix_tests
-  engine_anim
-  engine_canvas
-  engine_core
-  engine_navigation
-  engine_net_tests
-  engine_render_tests
-  host
-  host_tests
-  ludo_devtools_tests
-  ludo_room
-  ludo_room_module_tests
-  ludo_room_tests
-  ludo_shell
-  ludo_shell_tests
-  ludo_toolkit
-  ludo_toolkit_tests
-  shooter_battle
-  shooter_battle_tests
-  shooter_core
-  shooter_live
-  shooter_live_devsdk
-  shooter_live_tests
-  shooter_messages_tests
-  shooter_rules
-  shooter_ui
-  shooter_ui_tests)
+# Files, from the project's root, that compile on their own.
+set(TREVIK_UNITY_ALONE
+  avatar/AvatarLiveShow.cpp
+  avatar/tests/AvatarGeneratorTest.cpp
+  avatar/tests/AvatarInitializerTest.cpp
+  bench/HeapAllocations.cpp
+  bench/shooter_battle/FrameModelBench.cpp
+  betting_b/common/ServiceDef.cpp
+  betting_b/greedy/tests/UiBindingTest.cpp
+  betting_b/phoenix/tests/BinderTest.cpp
+  betting_b/phoenix/tests/SlotScrollerTest.cpp
+  betting_b/phoenix/tests/SlotWheelTest.cpp
+  betting_b/phoenix/tests/SwfPlayerTest.cpp
+  engine/anim/AnimationMachine.cpp
+  engine/anim/StateListener.cpp
+  engine/canvas/CanvasInput.cpp
+  engine/canvas/CanvasPointerTrigger.cpp
+  engine/canvas/CanvasRoot.cpp
+  engine/core/Application.cpp
+  engine/core/Assets.cpp
+  engine/core/Settings.cpp
+  engine/core/Time.cpp
+  engine/core/World.cpp
+  engine/navigation/NavMesh.cpp
+  engine/net/tests/DelimitedReaderTest.cpp
+  engine/net/tests/NetTestSupport.cpp
+  engine/net/tests/TcpClientTest.cpp
+  engine/net/tests/TcpListenerTest.cpp
+  engine/net/tests/WebSocketClientTest.cpp
+  engine/render/tests/CameraTest.cpp
+  host/AddressableFunction.cpp
+  host/AssetPreloadingManager.cpp
+  host/AvatarCatalogTaskImpl.cpp
+  host/GamePreloadingTaskImpl.cpp
+  host/LuAvatarBridgeDelegate.cpp
+  host/SceneLoaderManager.cpp
+  host/tests/GameLoadTest.cpp
+  host/tests/LoaderTest.cpp
+  ludo/room/lobby/AudioMainUI.cpp
+  ludo/room/lobby/AudioMainUICountdown.cpp
+  ludo/room/lobby/AudioMainUIEvents.cpp
+  ludo/room/lobby/LuAudioMain.cpp
+  ludo/room/lobby/MainUI.cpp
+  ludo/room/lobby/layer_GetBadgeResult.cpp
+  ludo/room/lobby/layer_audiorule.cpp
+  ludo/room/match/Ludo.cpp
+  ludo/room/match/LudoAudioGameUI.cpp
+  ludo/room/match/LudoAudioGameUIBadges.cpp
+  ludo/room/match/LudoAudioGameUIEnd.cpp
+  ludo/room/match/LudoAudioGameUIEvents.cpp
+  ludo/room/match/LudoAudioGameUIHost.cpp
+  ludo/room/match/LudoAudioGameUIProps.cpp
+  ludo/room/match/LudoAudioPlayer.cpp
+  ludo/room/match/LudoAudioPlayerBadges.cpp
+  ludo/room/match/LudoAudioPlayerProps.cpp
+  ludo/room/match/SceneInput.cpp
+  ludo/room/tests/LobbyModuleTest.cpp
+  ludo/room/tests/MatchBadgesTest.cpp
+  ludo/room/tests/ResultWindowTest.cpp
+  ludo/room/windows/GameIconFlod.cpp
+  ludo/room/windows/GlobalGameIcon.cpp
+  ludo/room/windows/ResultListItem.cpp
+  ludo/room/windows/WinAudioGameFace.cpp
+  ludo/room/windows/WinAudioGameResult.cpp
+  ludo/room/windows/WinAudioGameSet.cpp
+  ludo/room/windows/WinAudioShopList.cpp
+  ludo/room/windows/WinBuyDetail.cpp
+  ludo/room/windows/WinGameProp.cpp
+  ludo/room/windows/WinMainDefault.cpp
+  ludo/room/windows/WinRerollTip.cpp
+  ludo/shell/Account.cpp
+  ludo/shell/AssetsManager.cpp
+  ludo/shell/BundleManager.cpp
+  ludo/shell/ChargeManager.cpp
+  ludo/shell/EventHandler.cpp
+  ludo/shell/GameUtil.cpp
+  ludo/shell/LoginManager.cpp
+  ludo/shell/Manager.cpp
+  ludo/shell/MsgCache.cpp
+  ludo/shell/MySocket.cpp
+  ludo/shell/NetHttp.cpp
+  ludo/shell/NetSocket.cpp
+  ludo/shell/Player.cpp
+  ludo/shell/Radio.cpp
+  ludo/shell/SdkManager.cpp
+  ludo/shell/devtools/tests/ProxyTest.cpp
+  ludo/shell/devtools/tests/RelayTest.cpp
+  ludo/shell/devtools/tests/ReplayTest.cpp
+  ludo/shell/tests/AudioTest.cpp
+  ludo/shell/tests/BundleTest.cpp
+  ludo/shell/tests/GameUtilTest.cpp
+  ludo/shell/tests/ManagerTest.cpp
+  ludo/toolkit/cc/director.cpp
+  ludo/toolkit/cc/resources.cpp
+  ludo/toolkit/tests/FacadeTest.cpp
+  shooter/battle/HudHooks.cpp
+  shooter/battle/TeJiMgr.cpp
+  shooter/battle/attacks/MonsterAttacks.cpp
+  shooter/battle/enemies/monsters/Attackers.cpp
+  shooter/battle/enemies/monsters/Monster12.cpp
+  shooter/battle/enemies/monsters/Monster8.cpp
+  shooter/battle/enemies/monsters/Turrets.cpp
+  shooter/battle/enemies/monsters/Volleys.cpp
+  shooter/battle/flow/GameMgr.cpp
+  shooter/battle/flow/GameModes.cpp
+  shooter/battle/level/NPC.cpp
+  shooter/battle/projectiles/AreaBullets.cpp
+  shooter/battle/projectiles/FlyingBullets.cpp
+  shooter/battle/rules/ModelHelper.cpp
+  shooter/battle/scene/StageBuilder.cpp
+  shooter/battle/team/Leader.cpp
+  shooter/battle/team/Role.cpp
+  shooter/battle/tests/BossAttackTest.cpp
+  shooter/battle/tests/BossRoutineTest.cpp
+  shooter/battle/tests/BossVariantTest.cpp
+  shooter/battle/tests/MonsterAttackTest.cpp
+  shooter/battle/tests/MonsterVariantTest.cpp
+  shooter/battle/tests/MonsterVolleyTest.cpp
+  shooter/battle/tests/RoleTest.cpp
+  shooter/battle/tests/ThemeCameraTest.cpp
+  shooter/core/App.cpp
+  shooter/core/LoginMgr.cpp
+  shooter/core/data/GameData.cpp
+  shooter/core/data/MainContainer.cpp
+  shooter/core/net/GateClient.cpp
+  shooter/core/net/MainClient.cpp
+  shooter/core/services/AudioMgr.cpp
+  shooter/core/services/MockMgr.cpp
+  shooter/core/services/XSdkMgr.cpp
+  shooter/live/model/XBackPackageModel.cpp
+  shooter/live/model/XUserModel.cpp
+  shooter/live/proxy/ProxyServer.cpp
+  shooter/live/tests/SdkTest.cpp
+  shooter/live/tests/UserModelTest.cpp
+  shooter/messages/tests/ContractTests.cpp
+  shooter/ui/battle/BattleOverWindows.cpp
+  shooter/ui/battle/ChickenWindows.cpp
+  shooter/ui/battle/ChooseWindows.cpp
+  shooter/ui/battle/EventWindow.cpp
+  shooter/ui/battle/PauseWindow.cpp
+  shooter/ui/battle/VideoWindow.cpp
+  shooter/ui/framework/UIFormBase.cpp
+  shooter/ui/framework/WindowBase.cpp
+  shooter/ui/live/LivePanels.cpp
+  shooter/ui/live/LiveRoomMenu.cpp
+  shooter/ui/lobby/GuideMgr.cpp
+  shooter/ui/lobby/LobbyWindows.cpp
+  shooter/ui/lobby/LvDetailWindow.cpp
+  shooter/ui/lobby/MainGuideWindow.cpp
+  shooter/ui/lobby/MainUIMgrPop.cpp
+  shooter/ui/lobby/NewLeaderGuideMgr.cpp
+  shooter/ui/lobby/SettingWindow.cpp
+  shooter/ui/lobby/TopUIControl.cpp
+  shooter/ui/progression/battlepass/BpWindows.cpp
+  shooter/ui/progression/battlepass/UIFormBattlePass.cpp
+  shooter/ui/progression/daily/DailyWindows.cpp
+  shooter/ui/progression/offers/AdPromotionWindow.cpp
+  shooter/ui/progression/offers/OfferWindows.cpp
+  shooter/ui/progression/onhook/OnHookWindow.cpp
+  shooter/ui/progression/pack/CardUIMgr.cpp
+  shooter/ui/progression/pack/OpenPackWindow.cpp
+  shooter/ui/progression/quest/TaskItem.cpp
+  shooter/ui/progression/rewards/LevelRewardWindows.cpp
+  shooter/ui/progression/shop/ShopItems.cpp
+  shooter/ui/progression/shop/UIFormShop.cpp
+  shooter/ui/progression/shop/UIFormShopPacks.cpp
+  shooter/ui/progression/working/UIFormWorking.cpp
+  shooter/ui/progression/working/WorkingRewardWindow.cpp
+  shooter/ui/roster/CaptainWindows.cpp
+  shooter/ui/roster/ChickenPage.cpp
+  shooter/ui/roster/ChooseCaptainWindow.cpp
+  shooter/ui/roster/QualityWindows.cpp
+  shooter/ui/roster/SkinWindow.cpp
+  shooter/ui/roster/UIFormChooseCaptain.cpp
+  shooter/ui/roster/UIFormTalent.cpp
+  shooter/ui/roster/equipment/Equipment10Item.cpp
+  shooter/ui/roster/equipment/EquipmentCompositionWindows.cpp
+  shooter/ui/roster/equipment/EquipmentLvupWindow.cpp
+  shooter/ui/roster/equipment/EquipmentTokenWindows.cpp
+  shooter/ui/roster/equipment/EquipmentWindow.cpp
+  shooter/ui/tests/WorkingTest.cpp
+  )
 
 function(trevik_unity_build)
   if(NOT TREVIK_UNITY_BUILD)
@@ -60,7 +211,7 @@ function(trevik_unity_build)
   _trevik_targets_in(${PROJECT_SOURCE_DIR} targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR target IN_LIST TREVIK_UNITY_EXCLUDED)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
       continue()
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TREVIK_UNITY_BATCH_SIZE})
@@ -71,9 +222,12 @@ function(trevik_unity_build)
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
     get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
     foreach(source ${sources})
-      if(source MATCHES "\\.pb\\.cc$")
-        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      get_filename_component(absolute "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+      file(RELATIVE_PATH path "${PROJECT_SOURCE_DIR}" "${absolute}")
+      if(source MATCHES "\\.pb\\.cc$" OR path IN_LIST TREVIK_UNITY_ALONE)
+        set_source_files_properties(${absolute} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
   endforeach()
