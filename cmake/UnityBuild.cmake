@@ -19,16 +19,21 @@
 # trevik_unity_build() runs once, after every target is defined.
 
 option(TREVIK_UNITY_BUILD "Compile the files of every library and program in batches" ON)
-set(TREVIK_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a unity build")
+set(TREVIK_UNITY_BATCH_SIZE 16 CACHE STRING "Files per batch of a unity build")
 
 # Files, from the project's root, that compile on their own.
 set(TREVIK_UNITY_ALONE
   avatar/AvatarLiveShow.cpp
   avatar/tests/AvatarGeneratorTest.cpp
   avatar/tests/AvatarInitializerTest.cpp
+  avatar/tests/SkeletonTest.cpp
   bench/HeapAllocations.cpp
   bench/shooter_battle/FrameModelBench.cpp
   betting_b/common/ServiceDef.cpp
+  betting_b/common/tests/PomeloClientTest.cpp
+  betting_b/common/tests/SignalTest.cpp
+  betting_b/common/tests/SwfAssetsTest.cpp
+  betting_b/common/tests/UILayerTest.cpp
   betting_b/greedy/tests/UiBindingTest.cpp
   betting_b/phoenix/tests/BinderTest.cpp
   betting_b/phoenix/tests/SlotScrollerTest.cpp
@@ -50,22 +55,30 @@ set(TREVIK_UNITY_ALONE
   engine/net/tests/TcpClientTest.cpp
   engine/net/tests/TcpListenerTest.cpp
   engine/net/tests/WebSocketClientTest.cpp
+  engine/render/Material.cpp
   engine/render/tests/CameraTest.cpp
   host/AddressableFunction.cpp
   host/AssetPreloadingManager.cpp
   host/AvatarCatalogTaskImpl.cpp
+  host/GameCenterBridgeDelegate.cpp
   host/GamePreloadingTaskImpl.cpp
+  host/GameSceneTaskImpl.cpp
   host/LuAvatarBridgeDelegate.cpp
+  host/NativeBridge.cpp
+  host/SceneBridgeDelegate.cpp
   host/SceneLoaderManager.cpp
+  host/SceneLoaderUtils.cpp
   host/tests/GameLoadTest.cpp
   host/tests/LoaderTest.cpp
   ludo/room/lobby/AudioMainUI.cpp
   ludo/room/lobby/AudioMainUICountdown.cpp
   ludo/room/lobby/AudioMainUIEvents.cpp
+  ludo/room/lobby/AudioMainUIWindows.cpp
   ludo/room/lobby/LuAudioMain.cpp
   ludo/room/lobby/MainUI.cpp
   ludo/room/lobby/layer_GetBadgeResult.cpp
   ludo/room/lobby/layer_audiorule.cpp
+  ludo/room/match/AudioChess.cpp
   ludo/room/match/Ludo.cpp
   ludo/room/match/LudoAudioGameUI.cpp
   ludo/room/match/LudoAudioGameUIBadges.cpp
@@ -76,6 +89,7 @@ set(TREVIK_UNITY_ALONE
   ludo/room/match/LudoAudioPlayer.cpp
   ludo/room/match/LudoAudioPlayerBadges.cpp
   ludo/room/match/LudoAudioPlayerProps.cpp
+  ludo/room/match/LudoAudioPlayerView.cpp
   ludo/room/match/SceneInput.cpp
   ludo/room/tests/LobbyModuleTest.cpp
   ludo/room/tests/MatchBadgesTest.cpp
@@ -113,10 +127,13 @@ set(TREVIK_UNITY_ALONE
   ludo/shell/tests/BundleTest.cpp
   ludo/shell/tests/GameUtilTest.cpp
   ludo/shell/tests/ManagerTest.cpp
+  ludo/toolkit/TextFixer.cpp
+  ludo/toolkit/XlsxDataManager.cpp
   ludo/toolkit/cc/director.cpp
   ludo/toolkit/cc/resources.cpp
   ludo/toolkit/tests/FacadeTest.cpp
   shooter/battle/HudHooks.cpp
+  shooter/battle/TeJi.cpp
   shooter/battle/TeJiMgr.cpp
   shooter/battle/attacks/MonsterAttacks.cpp
   shooter/battle/enemies/monsters/Attackers.cpp
@@ -128,6 +145,7 @@ set(TREVIK_UNITY_ALONE
   shooter/battle/flow/GameModes.cpp
   shooter/battle/level/NPC.cpp
   shooter/battle/projectiles/AreaBullets.cpp
+  shooter/battle/projectiles/Bullet.cpp
   shooter/battle/projectiles/FlyingBullets.cpp
   shooter/battle/rules/ModelHelper.cpp
   shooter/battle/scene/StageBuilder.cpp
@@ -136,6 +154,7 @@ set(TREVIK_UNITY_ALONE
   shooter/battle/tests/BossAttackTest.cpp
   shooter/battle/tests/BossRoutineTest.cpp
   shooter/battle/tests/BossVariantTest.cpp
+  shooter/battle/tests/JoystickTest.cpp
   shooter/battle/tests/MonsterAttackTest.cpp
   shooter/battle/tests/MonsterVariantTest.cpp
   shooter/battle/tests/MonsterVolleyTest.cpp
@@ -153,16 +172,23 @@ set(TREVIK_UNITY_ALONE
   shooter/live/model/XBackPackageModel.cpp
   shooter/live/model/XUserModel.cpp
   shooter/live/proxy/ProxyServer.cpp
+  shooter/live/tests/ItemCmdsTest.cpp
+  shooter/live/tests/LauncherTest.cpp
+  shooter/live/tests/RoomSessionTest.cpp
   shooter/live/tests/SdkTest.cpp
   shooter/live/tests/UserModelTest.cpp
+  shooter/live/tests/XTestRoomTest.cpp
   shooter/messages/tests/ContractTests.cpp
   shooter/ui/battle/BattleOverWindows.cpp
   shooter/ui/battle/ChickenWindows.cpp
   shooter/ui/battle/ChooseWindows.cpp
   shooter/ui/battle/EventWindow.cpp
+  shooter/ui/battle/GamePlayUIMgr.cpp
   shooter/ui/battle/PauseWindow.cpp
+  shooter/ui/battle/ReviveWindows.cpp
   shooter/ui/battle/VideoWindow.cpp
   shooter/ui/framework/UIFormBase.cpp
+  shooter/ui/framework/UIHelper.cpp
   shooter/ui/framework/WindowBase.cpp
   shooter/ui/live/LivePanels.cpp
   shooter/ui/live/LiveRoomMenu.cpp
@@ -178,6 +204,7 @@ set(TREVIK_UNITY_ALONE
   shooter/ui/progression/battlepass/UIFormBattlePass.cpp
   shooter/ui/progression/daily/DailyWindows.cpp
   shooter/ui/progression/offers/AdPromotionWindow.cpp
+  shooter/ui/progression/offers/GiftWindows.cpp
   shooter/ui/progression/offers/OfferWindows.cpp
   shooter/ui/progression/onhook/OnHookWindow.cpp
   shooter/ui/progression/pack/CardUIMgr.cpp
