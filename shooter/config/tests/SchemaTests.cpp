@@ -39,8 +39,33 @@ TEST(Catalogue, HoldsTheTablesInSchemaOrder) {
   EXPECT_EQ(at(48), "languages_setting");
 }
 
-// Every catalogue entry, with its lookup's key type, agrees with the schema file: the table
-// at position p is message p - 1, and the key column is field 1 of its Record.
+// One catalogue entry against the schema file: the table at position p is message p - 1, and
+// the key column is field 1 of its Record. A function of its own, so that the checks of the 130
+// tables are not one body of a few thousand checks (whose stack slots GCC's AddressSanitizer
+// builds take minutes to lay out).
+void CheckTable(const google::protobuf::FileDescriptor* file, int position, const char* name,
+                const Descriptor* table, const Descriptor* record, const char* column,
+                const char* member, bool stringKey) {
+  SCOPED_TRACE(name);
+  const Descriptor* d = file->message_type(position - 1);
+  EXPECT_EQ(d, table);
+  EXPECT_EQ(d->name(), ConfigSchema::TableNames()[position - 1]);
+  ASSERT_EQ(d->field_count(), 2);
+  EXPECT_EQ(d->FindFieldByNumber(1)->name(), "records");
+  EXPECT_TRUE(d->FindFieldByNumber(1)->is_repeated());
+  EXPECT_EQ(d->FindFieldByNumber(2)->name(), "version");
+  EXPECT_EQ(d->FindFieldByNumber(2)->type(), FieldDescriptor::TYPE_INT64);
+  ASSERT_EQ(d->nested_type_count(), 1);
+  EXPECT_EQ(d->nested_type(0), record);
+  const FieldDescriptor* k = d->nested_type(0)->FindFieldByNumber(1);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->name(), column);
+  EXPECT_FALSE(k->is_repeated());
+  EXPECT_EQ(k->type(), stringKey ? FieldDescriptor::TYPE_STRING : FieldDescriptor::TYPE_INT32);
+  EXPECT_EQ("GetRecordBy" + ConfigSchema::MemberName(column), std::string("GetRecordBy") + member);
+}
+
+// Every catalogue entry, with its lookup's key type, agrees with the schema file.
 TEST(Catalogue, AgreesWithTheSchemaFile) {
   const google::protobuf::FileDescriptor* file = Config::ConfigReflection::Descriptor();
   EXPECT_EQ(file->name(), "config.proto");
@@ -51,32 +76,18 @@ TEST(Catalogue, AgreesWithTheSchemaFile) {
             0);
   ASSERT_EQ(file->message_type_count(), 130);
   int stringKeys = 0;
-#define CHECK_TABLE(position, table, member, column, key)                                   \
-  {                                                                                         \
-    SCOPED_TRACE(#table);                                                                   \
-    const Descriptor* d = file->message_type(position - 1);                                 \
-    EXPECT_EQ(d, Config::table::descriptor());                                              \
-    EXPECT_EQ(d->name(), ConfigSchema::TableNames()[position - 1]);                         \
-    ASSERT_EQ(d->field_count(), 2);                                                         \
-    EXPECT_EQ(d->FindFieldByNumber(1)->name(), "records");                                  \
-    EXPECT_TRUE(d->FindFieldByNumber(1)->is_repeated());                                    \
-    EXPECT_EQ(d->FindFieldByNumber(2)->name(), "version");                                  \
-    EXPECT_EQ(d->FindFieldByNumber(2)->type(), FieldDescriptor::TYPE_INT64);                \
-    ASSERT_EQ(d->nested_type_count(), 1);                                                   \
-    EXPECT_EQ(d->nested_type(0), Config::table::Record::descriptor());                      \
-    const FieldDescriptor* k = d->nested_type(0)->FindFieldByNumber(1);                     \
-    EXPECT_EQ(k->name(), #column);                                                          \
-    EXPECT_FALSE(k->is_repeated());                                                         \
-    EXPECT_EQ(k->type(), (std::is_same_v<key, std::string> ? FieldDescriptor::TYPE_STRING   \
-                                                           : FieldDescriptor::TYPE_INT32)); \
-    EXPECT_EQ("GetRecordBy" + ConfigSchema::MemberName(#column), "GetRecordBy" #member);    \
-    stringKeys += std::is_same_v<key, std::string> ? 1 : 0;                                 \
-    static_assert(std::is_same_v<decltype(CfgMgr::GetRecordBy##member(                      \
-                                     std::declval<std::shared_ptr<const Config::table>>(),  \
-                                     std::declval<CfgMgr::KeyParam<key>>())),                \
-                                 std::shared_ptr<const Config::table::Record>>);            \
-    static_assert(std::is_same_v<decltype(CfgMgr::GetTable<Config::table>()),               \
-                                 std::shared_ptr<const Config::table>>);                    \
+#define CHECK_TABLE(position, table, member, column, key)                                      \
+  {                                                                                            \
+    CheckTable(file, position, #table, Config::table::descriptor(),                            \
+               Config::table::Record::descriptor(), #column, #member,                          \
+               std::is_same_v<key, std::string>);                                              \
+    stringKeys += std::is_same_v<key, std::string> ? 1 : 0;                                    \
+    static_assert(std::is_same_v<decltype(CfgMgr::GetRecordBy##member(                         \
+                                     std::declval<std::shared_ptr<const Config::table>>(),     \
+                                     std::declval<CfgMgr::KeyParam<key>>())),                   \
+                                 std::shared_ptr<const Config::table::Record>>);               \
+    static_assert(std::is_same_v<decltype(CfgMgr::GetTable<Config::table>()),                  \
+                                 std::shared_ptr<const Config::table>>);                       \
   }
   XGAME_CONFIG_TABLES(CHECK_TABLE)
 #undef CHECK_TABLE
