@@ -8,14 +8,14 @@
 # their target's batches, each line of the list one batch of its own (files of one target whose
 # helpers do not meet), a line of one file a file on its own; the rest of the target still in
 # batches. A new file whose helper meets another's in its batch (a redefinition, an ambiguous
-# call or an unused helper in `Unity/unity_N_cxx.cxx` or `unity_apart/TARGET_N.cxx`) joins the
-# list, on a line of its own or on a line of files it compiles with, or gets a distinct helper
-# name; a file can leave the list once it compiles in its batch. The list was found by building
-# every tree in batches (GCC with the tests and benchmarks, clang's fuzz tree) and taking out, at
-# each error, the file whose helper the compiler named as the earlier one, until they built; its
-# lines by adding the files of a target one at a time to a line they compile with (GCC, every
-# warning an error). The generated protobuf sources always compile on their own (each defines
-# the same file-level names).
+# call or an unused helper in `Unity/unity_N_cxx.cxx` or `unity_apart/TARGET/FIRST_FILE.cxx`)
+# joins the list, on a line of its own or on a line of files it compiles with, or gets a distinct
+# helper name; a file can leave the list once it compiles in its batch. The list was found by
+# building every tree in batches (GCC with the tests and benchmarks, clang's fuzz tree) and taking
+# out, at each error, the file whose helper the compiler named as the earlier one, until they built;
+# its lines by adding the files of a target one at a time to a line they compile with (GCC, every
+# warning an error). The generated protobuf sources always compile on their own (each defines the
+# same file-level names).
 #
 # TREVIK_UNITY_BUILD=OFF builds every target file by file (a build that checks that each file
 # includes what it uses, with CMAKE_DISABLE_PRECOMPILE_HEADERS=ON).
@@ -205,7 +205,10 @@ function(trevik_unity_build)
         set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
         string(APPEND content "#include \"${PROJECT_SOURCE_DIR}/${file}\"\n")
       endforeach()
-      set(batch "${PROJECT_BINARY_DIR}/unity_apart/${target}_${line}.cxx")
+      # Named after its first file, so that a change to the list leaves the other batches be.
+      list(GET files 0 first)
+      string(REGEX REPLACE "\\.[^./]*$" "" first "${first}")
+      set(batch "${PROJECT_BINARY_DIR}/unity_apart/${target}/${first}.cxx")
       file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}" @ONLY)
       target_sources(${target} PRIVATE "${batch}")
       set_source_files_properties("${batch}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
