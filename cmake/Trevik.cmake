@@ -84,6 +84,18 @@ function(trevik_library name)
   set_property(GLOBAL APPEND PROPERTY TREVIK_MODULE_LIBRARIES ${name})
 endfunction()
 
+# trevik_generated_early(<target> <file>...)
+# Files that <target>'s own commands generate (protoc's classes, embedded resources), made as
+# soon as their inputs are there. A target's commands otherwise wait until every library it
+# links is built, so protoc's classes of the configuration tables waited for the libraries below
+# them, and every unit that includes them for that; with 15 jobs the build ran one or two at a
+# time for half a minute at each such step. The files get a target of their own, without
+# dependencies (a command that two targets share waits only for what both depend on).
+function(trevik_generated_early target)
+  add_custom_target(${target}_generated DEPENDS ${ARGN})
+  add_dependencies(${target} ${target}_generated)
+endfunction()
+
 # trevik_tests(<library> SOURCES ... [DEPS ...])
 # One GoogleTest executable per library, labelled with the library's name so that
 # `ctest -L <library>` runs one library's tests alone.
