@@ -69,6 +69,15 @@ elseif(TREVIK_SANITIZE)
   # AddressSanitizer's global guards.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(--param=asan-globals=0)
+  else()
+    # The "function" check is left out as in the fuzz build above. clang links its sanitizer
+    # runtime statically into programs only, which would leave the module's shared libraries
+    # (linked with --no-undefined) without it: the shared runtime serves both, found through
+    # the run path.
+    add_compile_options(-fno-sanitize=function)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+                    OUTPUT_VARIABLE TREVIK_SANITIZER_RUNTIME_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_link_options(-shared-libsan -Wl,-rpath,${TREVIK_SANITIZER_RUNTIME_DIR})
   endif()
 endif()
 

@@ -100,7 +100,7 @@ class PomeloClientTest : public ::testing::Test {
   void Advance(double seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) engine::PlayerLoop::RunFrame(kFrame);
   }
-  void Send(int conn, json packages) { peer->Send(conn, std::move(packages)); }
+  void Send(int conn, std::vector<json> packages) { peer->Send(conn, std::move(packages)); }
   // init, then the handshake with `reply`; returns the server's connection number.
   int Connect(const std::string& reply, PomeloClient::IInitParams params = {}) {
     params.url = url;

@@ -60,7 +60,7 @@ int PomeloPeer::Live() const {
   return live;
 }
 
-void PomeloPeer::Send(int conn, json packages) {
+void PomeloPeer::Send(int conn, std::vector<json> packages) {
   process_->Send({{"cmd", "send"}, {"conn", conn}, {"packages", std::move(packages)}});
 }
 

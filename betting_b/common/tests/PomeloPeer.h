@@ -42,7 +42,7 @@ class PomeloPeer {
   // Connections opened and not closed, among the events received so far.
   int Live() const;
 
-  void Send(int conn, json packages);
+  void Send(int conn, std::vector<json> packages);
   void Close(int conn);
   void Stop();  // refuse every new connection
 

@@ -370,7 +370,7 @@ TEST_F(MainView, SetsThePartsUpInOrderAndOnlyTheFirstSevenHearTheFirstRoom) {
   std::map<std::string, bool> heard;
   SlotViewMain::Parts parts;
   for (auto& [name, part] : SlotViewMainOf<G>::PartsOf()) {
-    parts.emplace_back(name, [&order, name = std::string(name), part](const ui::Ptr<ui::Component>& m) {
+    parts.emplace_back(name, [&order, name = std::string(name), part = part](const ui::Ptr<ui::Component>& m) {
       order.push_back(name);
       part(m);
     });

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -31,8 +32,9 @@ json Line(float t, float a, float b) {
 json Bind(const std::string& path, const std::string& property, json curve) {
   return {{"path", path}, {"property", property}, {"curve", std::move(curve)}};
 }
-json ClipDoc(const std::string& name, float length, bool loop, json bindings = json::array(), json events = json::array()) {
-  if (bindings.is_null()) bindings = json::array();
+// The lists are vectors: a json parameter initialised from a list of one json is that json
+// itself for some compilers and an array of it for others.
+json ClipDoc(const std::string& name, float length, bool loop, std::vector<json> bindings = {}, json events = json::array()) {
   return {{"name", name}, {"length", length}, {"loop", loop}, {"bindings", std::move(bindings)}, {"events", std::move(events)}};
 }
 json State(const std::string& name, json clip = nullptr, json extra = json::object()) {
@@ -41,11 +43,10 @@ json State(const std::string& name, json clip = nullptr, json extra = json::obje
   s.update(extra);
   return s;
 }
-json Layer(const std::string& name, json states, json transitions = json::array(), float weight = 1) {
+json Layer(const std::string& name, std::vector<json> states, json transitions = json::array(), float weight = 1) {
   return {{"name", name}, {"weight", weight}, {"states", std::move(states)}, {"transitions", std::move(transitions)}};
 }
-json GraphDoc(json parameters, json layers) {
-  if (parameters.is_null()) parameters = json::array();  // {} reads as null
+json GraphDoc(std::vector<json> parameters, std::vector<json> layers) {
   return {{"name", "Test"}, {"parameters", std::move(parameters)}, {"layers", std::move(layers)}};
 }
 json Param(const std::string& name, const std::string& type) { return {{"name", name}, {"type", type}}; }

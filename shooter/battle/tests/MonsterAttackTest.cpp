@@ -644,7 +644,7 @@ TEST_F(MonsterAttackTest, TurretsRiseFireTheirBatchesAndSink) {
        [&](Monster&) {
          // Straight out of each fire point.
          for (auto [at, shot] : Launched<BulletHit>()) {
-           const auto from = std::find_if(points.begin(), points.end(), [&](GameObject* p) {
+           const auto from = std::find_if(points.begin(), points.end(), [&, shot = shot](GameObject* p) {
              return p->transform().position() == shot->spos;
            });
            ASSERT_NE(from, points.end());

@@ -122,7 +122,7 @@ TEST_F(RewardWindowsTest, TheListJumpsToTheBottomThenScrollsToTheNextRewardOrThe
   for (const auto& [skin, k] : {std::pair{31, 2}, std::pair{99, 2}}) {
     Player().Set(&UserDataModel::curRewardLvIndex, skin == 31 ? 0 : 1);
     w = Open<LevelRewardWindow>(std::int32_t{skin});
-    ASSERT_TRUE(UntilPlayed([&] { return Near(Scroll(w), w->CalPer(k)) && !w->mList->scrollPane()->isAnimating(); }));
+    ASSERT_TRUE(UntilPlayed([&, k = k] { return Near(Scroll(w), w->CalPer(k)) && !w->mList->scrollPane()->isAnimating(); }));
     w->HideImmediately();
   }
 }
