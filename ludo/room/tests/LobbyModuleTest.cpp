@@ -87,14 +87,15 @@ TEST_F(LobbyModuleTest, TheSeatedUserSitsDownTheCountdownRunsAndTheServersStartO
 
   // On a microphone seat with two at the desk the user sits down once by itself; the third
   // seated player starts the countdown, the bot that follows takes the last seat.
-  ASSERT_TRUE(Live([&] { return !HostCalls("setSeat").empty(); }));
-  ASSERT_EQ(Sent("audiopk.sitdown").size(), 1u);
+  // (The host call is made at once; the peer tells of the frame it received a little later.)
+  ASSERT_TRUE(Live([&] { return !HostCalls("setSeat").empty() && !Sent("audiopk.sitdown").empty(); }));
   EXPECT_EQ(Payload(Sent("audiopk.sitdown").front()), (json{{"onSeat", true}}));
   EXPECT_EQ(HostCalls("setSeat").front(), (json{{"type", 1}}));
   ASSERT_TRUE(Live([&] {
     AudioMainUI* lobby = Screen<AudioMainUI>();
     return lobby && lobby->m_timeLeft == 15 && lobby->m_data.get("players").count() == 4;
   }));
+  EXPECT_EQ(Sent("audiopk.sitdown").size(), 1u);
   // The desk's refresh reports, then the countdown's: room state 2, my room state 2, and after
   // the host's answer `could` false.
   ASSERT_TRUE(Live([] { return HostCalls("couldChangeRoomType").size() >= 2; }));
