@@ -448,7 +448,6 @@ TEST_F(NativeBridgeTest, HostCallbacksFromThreeThreadsDuringFramesKeepSlotsWhole
   norbrix::UnionAvatarLiveInfo u;
   for (int i = 0; i < 4; ++i) u.add_hostavatarliveinfos()->set_camerafov(30.0f);
   std::string ub = Bytes(u);
-  std::atomic<bool> stop{false};
   std::atomic<int> updates{0};
   Connection c = NativeBridge::HostCustomizationDataUpdateEvent().Connect([&](auto, int) { ++updates; });
   std::vector<std::thread> hosts;

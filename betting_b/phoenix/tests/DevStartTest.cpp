@@ -41,7 +41,7 @@ TEST_F(DevStartTest, TheGameSceneFollowsTwentySecondsAfterTheAtlas) {
 
   Install<P>();
   GameContext& ctx = ContextOf<P>();
-  SwfPlayerOf<P>::caches().loadSheet = [assets, &ctx](const std::string& name, int) -> std::shared_ptr<Swf> {
+  SwfPlayerOf<P>::caches().loadSheet = [assets](const std::string& name, int) -> std::shared_ptr<Swf> {
     const std::string base = assets + "/swf/" + name + "/" + name;
     const Value data = Value::parse(FileText(base + "_swf.json"), nullptr, false);
     const Value table = Value::parse(FileText(base + "_json.json"), nullptr, false);

@@ -35,8 +35,9 @@ using engine::GameObject;
 using testing::BulletDoc;
 
 // An exact binary fraction, so that frame times add up without error; a wait ends in the
-// first frame at or past its time, so each wait may end up to one frame late.
-constexpr double kDt = 1.0 / 64;
+// first frame at or past its time, so each wait may end up to one frame late. (clang 14 takes
+// uses that only read its value for none.)
+[[maybe_unused]] constexpr double kDt = 1.0 / 64;
 constexpr double kSlack = 0.06;
 // show_dis 5: the search draws each horizontal axis from -1 to 1 times it.
 const float kShowReach = 5 * std::sqrt(2.0f) + 1e-3f;
