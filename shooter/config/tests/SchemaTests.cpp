@@ -42,7 +42,7 @@ TEST(Catalogue, HoldsTheTablesInSchemaOrder) {
 // One catalogue entry against the schema file: the table at position p is message p - 1, and
 // the key column is field 1 of its Record. A function of its own, so that the checks of the 130
 // tables are not one body of a few thousand checks (whose stack slots GCC's AddressSanitizer
-// builds take minutes to lay out).
+// builds took over a minute to lay out).
 void CheckTable(const google::protobuf::FileDescriptor* file, int position, const char* name,
                 const Descriptor* table, const Descriptor* record, const char* column,
                 const char* member, bool stringKey) {
