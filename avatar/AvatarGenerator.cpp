@@ -120,12 +120,23 @@ std::optional<std::string> BeardOf(const Norbrix::STFaceMustacheInfo& moustache)
   return std::nullopt;
 }
 
-// The user's own data as it was when a run started, put back when the run ends.
+// The user's own data as it was when a run started, put back however the run ends: at its
+// last line, on an error, or when its routine is stopped or destroyed with its object or scene.
 class KeptUserData {
  public:
   KeptUserData() {
     if (auto user = NativeBridge::UserCustomizationData()) copy_ = std::make_shared<Data>(*user);
   }
+  ~KeptUserData() {
+    try {
+      Restore();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("GenerateAvatarWithFaceInfo: the user's data could not be put back: ") + e.what());
+    } catch (...) {
+    }
+  }
+  KeptUserData(const KeptUserData&) = delete;
+  KeptUserData& operator=(const KeptUserData&) = delete;
   void Restore() {
     if (!copy_) return;
     std::shared_ptr<Data> copy = std::move(copy_);
@@ -212,9 +223,12 @@ void AvatarGenerator::StartGeneration(const std::string& json) {
   StartCoroutine(GenerateAvatarWithFaceInfo(json));
 }
 
-AvatarGenerator::WaitForAvatarGenerate::WaitForAvatarGenerate() {
+AvatarGenerator::WaitForAvatarGenerate::WaitForAvatarGenerate(std::weak_ptr<const Norbrix::AvatarCustomizationData> result)
+    : result_(std::move(result)) {
   if (FaceCustomizeManager* editor = FaceCustomizeManager::Instance()) {
-    subscription_ = editor->OnAvatarUpdate.Connect([this] {
+    subscription_ = editor->OnAvatarUpdate.Connect([this, editor] {
+      const auto& rebuilt = editor->RebuiltFor;
+      if (rebuilt.owner_before(result_) || result_.owner_before(rebuilt)) return;  // another rebuild's notice
       waiting = false;
       subscription_.Disconnect();
     });
@@ -515,7 +529,7 @@ engine::Routine AvatarGeneratorImplementation::Generate(std::shared_ptr<AvatarGe
       HostBuffer buffer(bytes);
       // The user's data gets a copy: what the editor changes in it stays out of the preset.
       NativeBridge::UserCustomizationData() = std::make_shared<Data>(*results[i]);
-      AvatarGenerator::WaitForAvatarGenerate wait;
+      AvatarGenerator::WaitForAvatarGenerate wait(NativeBridge::UserCustomizationData());
       NativeBridge::NotifyCustomizationDataUpdate();
       engine::Ref<engine::Camera> camera = male ? self->host->MaleCamera : self->host->FemaleCamera;
 

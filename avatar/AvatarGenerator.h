@@ -65,14 +65,17 @@ class AvatarGenerator : public Shell<IAvatarGenerator> {
   engine::Ref<engine::Camera> FemaleCamera, MaleCamera;
   std::vector<std::shared_ptr<const AvatarDataAsset>> FemaleHairs, MaleHairs;
 
-  // What the routine waits on after asking the face editor for a rebuild: `waiting` until the
-  // editor reports its rebuilt avatar (OnAvatarUpdate). Without an editor it keeps waiting.
+  // What the routine waits on after making `result` the user's data and asking the face editor
+  // for a rebuild: `waiting` until the editor reports the avatar rebuilt for that data
+  // (OnAvatarUpdate). The notice of a rebuild asked for earlier, a skipped result's that comes
+  // late, leaves it waiting. Without an editor it keeps waiting.
   class WaitForAvatarGenerate {
    public:
-    WaitForAvatarGenerate();
+    explicit WaitForAvatarGenerate(std::weak_ptr<const Norbrix::AvatarCustomizationData> result);
     bool waiting = true;
 
    private:
+    std::weak_ptr<const Norbrix::AvatarCustomizationData> result_;
     engine::Connection subscription_;
   };
 

@@ -622,6 +622,8 @@ engine::Task<> FaceCustomizeManagerImplementation::InstantiateAvatar(bool async)
 engine::Task<> FaceCustomizeManagerImplementation::Rebuild(std::shared_ptr<FaceCustomizeManagerImplementation> self,
                                                              bool async) {
   auto gone = [&self] { return self->isDestroyed || !self->host; };
+  // The data this rebuild was asked for, named with its notice.
+  const std::weak_ptr<const Norbrix::AvatarCustomizationData> askedFor = NativeBridge::UserCustomizationData();
   Log::Info(Format("FaceCustomizeManager.InstantiateAvatar {0}", self->GetHashCode()));
   try {
     engine::Task<DefaultAvatarConfig::Ptr> configLoad = DefaultAvatarConfig::GetInstanceAsync();
@@ -709,7 +711,10 @@ engine::Task<> FaceCustomizeManagerImplementation::Rebuild(std::shared_ptr<FaceC
       }
     }
     ReportDataUpdate(succeeded);
-    if (self->host) self->host->CallOnAvatarUpdate();
+    if (self->host) {
+      self->host->RebuiltFor = askedFor;
+      self->host->CallOnAvatarUpdate();
+    }
   } catch (const std::exception& e) {
     Log::Exception(e);
   }

@@ -159,8 +159,11 @@ class FaceCustomizeManager : public Shell<IFaceCustomizeManager> {
   engine::Ref<engine::GameObject> AvatarSceneRoot;
   engine::Ref<engine::GameObject> AvatarScenePreviewContainer, AvatarSceneContainer;  // not read
   engine::Ref<engine::GameObject> FaceLight;                                           // optional
-  // Raised when an avatar rebuild finishes.
+  // Raised when an avatar rebuild finishes. RebuiltFor is then the user's data object that was
+  // current when that rebuild was asked for: a listener that asked for a rebuild of its own
+  // data tells that rebuild's notice from those of rebuilds asked for before.
   engine::Event<> OnAvatarUpdate;
+  std::weak_ptr<const Norbrix::AvatarCustomizationData> RebuiltFor;
   float ZoomSpeed = 1;
   // The pinch zoom of the body view, 2..4.
   float ZoomFactor = 4;

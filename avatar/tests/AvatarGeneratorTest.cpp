@@ -2,6 +2,7 @@
 // distance to the face presets and the three chosen, how each is dressed from the scan, and the
 // generation run with the real face editor: the buffers the host hears (read by protoc), the
 // preview pictures (read by python3), the user's data put back, time-outs and refused scans.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -479,11 +480,13 @@ class GenerationRunTest : public AvatarGeneratorTest {
     doc["components"][0]["fields"]["graph"]["parameters"].push_back({{"name", "Static"}, {"type", "bool"}});
     return doc;
   }
-  void PublishAvatars() {
-    Publish({{PrepareResources::kFemaleTemplateKey, AvatarTemplate("Female")},
-             {PrepareResources::kMaleTemplateKey, AvatarTemplate("Male")},
-             {"female_hair_0004", WearableDocument("female_hair_0004", "Hair", 0)},
-             {"female_glasses_0004", WearableDocument("female_glasses_0004", "Glasses", 0)}});
+  // `more` adds assets, each in a bundle of its own.
+  void PublishAvatars(std::map<std::string, json> more = {}) {
+    more.insert({{PrepareResources::kFemaleTemplateKey, AvatarTemplate("Female")},
+                 {PrepareResources::kMaleTemplateKey, AvatarTemplate("Male")},
+                 {"female_hair_0004", WearableDocument("female_hair_0004", "Hair", 0)},
+                 {"female_glasses_0004", WearableDocument("female_glasses_0004", "Glasses", 0)}});
+    Publish(more);
   }
 
   // The user's own data, as the host holds it.
@@ -634,6 +637,88 @@ TEST_F(GenerationRunTest, AResultWhoseAvatarIsNeverRebuiltIsSkippedAfterThirtySe
   }
   EXPECT_TRUE(Norbrix::Equal(*NativeBridge::UserCustomizationData(), original));
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+TEST_F(GenerationRunTest, ARunEndedMidwayInAnyWayPutsTheUsersDataBack) {
+  // Without content the editor's rebuilds end without a notice: each run waits on its first
+  // result, which is the user's data meanwhile.
+  GiveUser(User());
+  MakeEditor();
+  struct Way {
+    const char* name;
+    void (*end)(engine::GameObject& generatorObject);
+  };
+  const Way ways[] = {
+      {"its object destroyed", [](engine::GameObject& o) { engine::World::Destroy(&o); }},
+      {"its object switched off", [](engine::GameObject& o) { o.SetActive(false); }},
+      {"its routines stopped", [](engine::GameObject& o) { o.GetComponent<AvatarGenerator>()->StopAllCoroutines(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    MakeGenerator(GeneratorDocument(Presets(Norbrix::Gender::Female), Three(Norbrix::Gender::Male, "m")));
+    engine::Ref<engine::GameObject> object = generatorObject;
+    FakeHost_Reset();
+    log.lines.clear();
+    Send(Scan(kBelow, "Female"));
+    ASSERT_TRUE(RunUntil([] {
+      return NativeBridge::UserCustomizationData()->livescene() == "near" &&
+             FakeHost_CallCount("OnAvatarCustomizationDataUpdate") == 1;
+    }));
+    way.end(*object);
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("reset UserCustomizationData to {"); }));
+    EXPECT_TRUE(Norbrix::Equal(*NativeBridge::UserCustomizationData(), original));
+    EXPECT_FALSE(gen->generating);
+
+    // The editor is told, and a save pushes the user's own data.
+    ASSERT_TRUE(RunUntil([] { return FakeHost_CallCount("OnAvatarCustomizationDataUpdate") == 2; }));
+    NativeBridge::SaveUserAvatarCustomization();
+    const auto saved = fakehost::ArgumentsOf("SetUserAvatarCustomizationData");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(Norbrix::Equal(Norbrix::Parse<Data>(Norbrix::testing::FromHex(saved[0].substr(0, saved[0].find('|')))), original));
+    if (object) engine::World::Destroy(object.get());
+    engine::test::RunFrames(1);
+  }
+}
+
+TEST_F(GenerationRunTest, ALateNoticeOfASkippedResultDoesNotEndTheNextResultsWait) {
+  // The live scenes of the first two results are content: the first one's download is held,
+  // the second one's is cut, so that the second rebuild ends without a notice.
+  PublishAvatars({{"near", WearableDocument("near", "Hair", 0)}, {"middle", WearableDocument("middle", "Hair", 0)}});
+  GiveUser(User());
+  MakeEditor();
+  MakeGenerator(GeneratorDocument(Presets(Norbrix::Gender::Female), Three(Norbrix::Gender::Male, "m")));
+  const std::string nearBundle = "/avatar/" + BundleFile("b_near");
+  server->HoldAfter(nearBundle, 10);
+  server->CutAfter("/avatar/" + BundleFile("b_middle"), 10);
+  FakeHost_Reset();
+  Send(Scan(kBelow, "Female"));
+  ASSERT_TRUE(RunUntil([&] {
+    const auto requests = server->AccessLog();
+    return std::find(requests.begin(), requests.end(), nearBundle) != requests.end();
+  }));
+  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+
+  // The first result is skipped; the second result's rebuild fails.
+  engine::test::RunFrames(1, Generator::kAvatarUpdateTimeLimit + 1);
+  ASSERT_TRUE(RunUntil([] { return fakehost::ArgumentsOf("OnAvatarCustomizationDataUpdate") == std::vector<std::string>{"0"}; }));
+  EXPECT_TRUE(log.Contains("GenerateAvatarWithFaceInfo: result 1 was not shown within 30 s"));
+
+  // The first result's rebuild ends while the second result is waited for.
+  server->Resume();
+  ASSERT_TRUE(RunUntil([] { return fakehost::ArgumentsOf("OnAvatarCustomizationDataUpdate").size() == 2; }));
+  bool ended = false;
+  for (int i = 0; i < 400 && !ended; ++i) {
+    engine::test::RunFrames(1, 0.5);
+    engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
+    ended = log.Contains("reset UserCustomizationData to");
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(log.Contains("GenerateAvatarWithFaceInfo: result 2 was not shown within 30 s"));
+  const auto generated = fakehost::ArgumentsOf("OnAvatarGenerated");
+  ASSERT_EQ(generated.size(), 1u);
+  const std::string text =
+      Norbrix::testing::ProtocDecode("AvatarCustomizationData", Norbrix::testing::FromHex(generated[0].substr(0, generated[0].find('|'))));
+  EXPECT_NE(text.find("liveScene: \"far\""), std::string::npos) << text;
 }
 
 TEST_F(GenerationRunTest, ATextThatIsNoScanOrAScanThatCannotBeMeasuredStopsTheRunAndPutsTheDataBack) {
