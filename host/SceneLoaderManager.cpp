@@ -152,11 +152,13 @@ void SceneLoaderManager::LoadConfigedGameScene(const std::string& gameName) {
 void SceneLoaderManager::LoadAvatarScene(const std::string& sceneName, engine::LoadSceneMode mode) {
   logger().Log("Request load avatar: scene=" + sceneName + ", mode=" + ModeName(mode));
   auto& f = factory();
-  bool avatarRunning = scheduler() && IsExactly(scheduler()->CurrentTask(), f.avatarSceneType);
-  if (mode == engine::LoadSceneMode::Additive && avatarRunning) {
-    PrepareForSceneChange();
+  bool gameRunning = scheduler() && IsExactly(scheduler()->CurrentTask(), f.gameSceneType);
+  if (mode == engine::LoadSceneMode::Additive && !gameRunning) {
+    // An additive scene joins the scenes loaded: nothing is unloaded or aborted for it, so that
+    // the scene asking for it (and a running avatar task that loads it) stays.
     SetupTasks();
   } else {
+    // A single scene replaces everything, as does an additive one over a game still loading.
     CleanBeforeSceneChange();
     PrepareForSceneChange();
     SetupTasks();

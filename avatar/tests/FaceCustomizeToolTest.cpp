@@ -289,7 +289,8 @@ TEST_F(FaceCustomizeToolTest, TheIconToolWritesOnePictureForEachOfItsColours) {
 
 // ---- through the module ----------------------------------------------------------------------
 
-// The avatar content of AvatarContentTest with the tool in the scene "AvatarCustomize".
+// The avatar content of AvatarContentTest with the tool in the scene "AvatarCustomize" and the
+// face editor in "AvatarCustomize_v2".
 class FaceToolSceneTest : public AvatarContentTest {
  protected:
   void SetUp() override {
@@ -297,6 +298,10 @@ class FaceToolSceneTest : public AvatarContentTest {
     const fs::path assets = root / "assets167";
     engine::test::WriteText(assets / "scenes" / "AvatarCustomize.json",
                             json{{"name", "AvatarCustomize"}, {"objects", json::array({ToolDocument()})}}.dump());
+    json editor = Node("FaceEditor", json::array({Node("Container")}),
+                       json::array({{{"type", "Lumo.FaceCustomizeManager"}, {"fields", {{"Container", {{"node", "Container"}}}}}}}));
+    engine::test::WriteText(assets / "scenes" / "AvatarCustomize_v2.json",
+                            json{{"name", "AvatarCustomize_v2"}, {"objects", json::array({editor})}}.dump());
     std::string output;
     ASSERT_EQ(engine::test::RunMkcontent("--catalog catalog_android_0000A7 " + assets.string() + " " +
                                              (root / "site/avatar/catalog/android").string(),
@@ -306,11 +311,20 @@ class FaceToolSceneTest : public AvatarContentTest {
   }
 };
 
-TEST_F(FaceToolSceneTest, TheToolSceneAsksTheLoaderForTheEditorSceneAdditively) {
+TEST_F(FaceToolSceneTest, TheEditorSceneJoinsTheToolSceneWhichStaysAndDrivesTheEditor) {
   Request("AvatarCustomize");
   ASSERT_TRUE(RunUntil([] { return SceneManager::GetSceneByName("AvatarCustomize_v2").isLoaded(); }));
   EXPECT_TRUE(log.Contains("[SceneLoaderManager] Request load avatar: scene=AvatarCustomize_v2, mode=Additive"));
   EXPECT_TRUE(log.Contains("Load avatar scene start: AvatarCustomize_v2, mode: Additive"));
+  ASSERT_TRUE(RunUntilIdle());
+
+  // Both scenes are there, and the tool's phase button reaches the editor.
+  EXPECT_TRUE(SceneManager::GetSceneByName("AvatarCustomize").isLoaded());
+  EXPECT_TRUE(SceneManager::GetSceneByName("AvatarCustomize_v2").isLoaded());
+  ASSERT_NE(FaceCustomizeTool::Instance(), nullptr);
+  ASSERT_NE(FaceCustomizeManagerImplementation::Instance(), nullptr);
+  trevik_send_message(FaceCustomizeTool::Instance()->objectName().c_str(), "SetEditPhase", "3");
+  ASSERT_TRUE(RunUntil([] { return FaceCustomizeManagerImplementation::Instance()->Phase == EditPhase::Face; }));
 }
 
 }  // namespace

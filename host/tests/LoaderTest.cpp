@@ -323,24 +323,37 @@ TEST_F(ManagerTest, RequestsAreNumberedInOrderAndForcedUnloadsJumpTheQueue) {
   EXPECT_EQ(g_made.tasks.size(), 6u);
 }
 
-TEST_F(ManagerTest, AnAdditiveAvatarLoadLeavesARunningAvatarTaskAlone) {
-  SceneLoaderManager::LoadAvatarScene("AvatarLiveShow", LoadSceneMode::Single);
+TEST_F(ManagerTest, AnAdditiveAvatarLoadKeepsTheScenesItJoinsUnlessAGameIsLoading) {
+  auto current = [] { return SceneLoaderManager::scheduler()->CurrentTask().get(); };
+  SceneLoaderManager::LoadAvatarScene("AvatarCustomize", LoadSceneMode::Single);
   Task(0).Done();  // its unload
-  ASSERT_EQ(SceneLoaderManager::scheduler()->CurrentTask().get(), &Task(1));
-  SceneLoaderManager::LoadAvatarScene("AvatarItems", LoadSceneMode::Additive);
-  EXPECT_TRUE(HasLine(log, "[SceneLoaderManager] Request load avatar: scene=AvatarItems, mode=Additive"));
-  EXPECT_EQ(Task(1).State(), SceneLoadingState::Loading);  // not aborted
-  EXPECT_EQ(g_made.tasks.size(), 4u);                       // unload + avatar queued
-  EXPECT_EQ(Task(3).detail, "AvatarItems|Additive");
+  ASSERT_EQ(current(), &Task(1));
 
+  // Asked for while an avatar scene loads, and with nothing running: the additive task alone,
+  // the running one not aborted and nothing unloaded.
+  SceneLoaderManager::LoadAvatarScene("AvatarCustomize_v2", LoadSceneMode::Additive);
+  EXPECT_TRUE(HasLine(log, "[SceneLoaderManager] Request load avatar: scene=AvatarCustomize_v2, mode=Additive"));
+  EXPECT_EQ(Task(1).State(), SceneLoadingState::Loading);
+  ASSERT_EQ(g_made.tasks.size(), 3u);
+  EXPECT_EQ(Task(2).detail, "AvatarCustomize_v2|Additive");
   Task(1).Done();
+  ASSERT_EQ(current(), &Task(2));
   Task(2).Done();
+  SceneLoaderManager::LoadAvatarScene("AvatarItems", LoadSceneMode::Additive);
+  ASSERT_EQ(g_made.tasks.size(), 4u);
+  ASSERT_EQ(current(), &Task(3));
+  EXPECT_EQ(Task(3).detail, "AvatarItems|Additive");
   Task(3).Done();
+
+  // Over a game still loading it is a scene change as for Single.
   SceneLoaderManager::LoadGameScene("g", "c", "e");
   Task(4).Done();
-  ASSERT_EQ(SceneLoaderManager::scheduler()->CurrentTask().get(), &Task(5));
+  ASSERT_EQ(current(), &Task(5));
   SceneLoaderManager::LoadAvatarScene("AvatarItems", LoadSceneMode::Additive);
-  EXPECT_EQ(Task(5).State(), SceneLoadingState::Aborted);  // a running game is aborted as for Single
+  EXPECT_EQ(Task(5).State(), SceneLoadingState::Aborted);
+  ASSERT_EQ(g_made.tasks.size(), 8u);
+  EXPECT_NE(dynamic_cast<FakeUnloadTask*>(&Task(6)), nullptr);
+  EXPECT_EQ(Task(7).detail, "AvatarItems|Additive");
 }
 
 TEST_F(ManagerTest, QualityFollowsTheSceneAndTheDevice) {
