@@ -46,11 +46,12 @@ std::optional<T> Number(const std::string& text) {
   return value;
 }
 
-// Writes the file through a temporary one beside it, so that a slot never holds half a file.
+// Writes the file through a temporary one beside it, on the storage device before it takes
+// the file's name, so that a slot never holds half a file or an empty one.
 bool WriteReplacing(const fs::path& path, const std::vector<uint8_t>& bytes) {
   const fs::path temporary = path.string() + ".tmp";
   std::error_code ec;
-  if (!engine::WriteAllBytes(temporary.string(), bytes)) {
+  if (!engine::WriteAllBytes(temporary.string(), bytes, true)) {
     fs::remove(temporary, ec);
     return false;
   }
@@ -68,6 +69,19 @@ std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
 }
 
 LuAvatar* ShownAvatar() { return engine::World::FindObjectOfType<LuAvatar>(); }
+
+// The outermost folder of `folder` that is known not to exist yet (empty when it does): what
+// making it creates.
+fs::path FirstMissing(const fs::path& folder) {
+  std::error_code ec;
+  fs::path missing;
+  for (fs::path p = folder; !p.empty() && fs::symlink_status(p, ec).type() == fs::file_type::not_found;
+       p = p.parent_path()) {
+    missing = p;
+    if (p == p.parent_path()) break;
+  }
+  return missing;
+}
 
 }  // namespace
 
@@ -263,10 +277,14 @@ bool FaceCustomizeTool::SaveToSlot(const FacePresetSaveSlot& slot) {
     Log::Error("SaveToSlot: there is no customisation data to save");
     return false;
   }
+  // A save into a new slot that fails takes back the folders it made: a folder left behind
+  // would list as a used slot that cannot load.
+  const fs::path created = FirstMissing(folder);
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec || !WriteReplacing(folder / "data.bytes", Norbrix::SerializeForWire(*user))) {
     Log::Error("SaveToSlot: could not write " + (folder / "data.bytes").string());
+    if (!created.empty()) fs::remove_all(created, ec);
     return false;
   }
   if (FaceCamera && renderTexture_) {
@@ -287,6 +305,12 @@ bool FaceCustomizeTool::LoadSlot(const FacePresetSaveSlot& slot) {
   std::optional<std::vector<uint8_t>> bytes = ReadBytes(path);
   if (!bytes) {
     Log::Error("LoadSlot: could not read " + path);
+    return false;
+  }
+  // Empty bytes would parse as an empty customisation (no skin colour, nothing worn) and
+  // replace the user's data: an empty file is refused as a truncated one is.
+  if (bytes->empty()) {
+    Log::Error("LoadSlot: " + path + " holds no customisation data: the file is empty");
     return false;
   }
   std::shared_ptr<Norbrix::AvatarCustomizationData> data;

@@ -104,10 +104,12 @@ class FaceCustomizeTool : public engine::Component {
   void SetHeight(float height);
   void SwitchSkinColorPicker();
   // Writes the user's data and the face camera's picture into the slot's folder and raises
-  // FacePresetSaved; false (logged) when the data could not be written.
+  // FacePresetSaved; false (logged) when the data could not be written, the folders the save
+  // made taken back.
   bool SaveToSlot(const FacePresetSaveSlot& slot);
   // Makes the slot's data the user's data, tells the editor and raises FacePresetLoaded;
-  // false (logged, nothing changed) when the file is missing or is not customisation data.
+  // false (logged, nothing changed) when the file is missing, empty or is not customisation
+  // data.
   bool LoadSlot(const FacePresetSaveSlot& slot);
 
   // The picture every camera renders into.

@@ -1,6 +1,7 @@
 // The face editor tool scene: what it sets up when it is created, the skin colour picker, the
 // buttons that reach the face editor and the avatar, the save-slot list and the slots' files,
 // the editor's scene asked for through the module, and the skin colour icons.
+#include <climits>
 #include <filesystem>
 
 #include "avatar/CreateSkinColorIcon.h"
@@ -247,15 +248,23 @@ TEST_F(FaceCustomizeToolTest, ASaveWritesTheDataAndThePictureAndALoadPutsTheData
   int notices = 0;
   engine::Connection c = NativeBridge::OnCustomizationDataUpdate().Connect([&] { ++notices; });
 
-  // A slot without data, or with bytes that are no customisation: logged, nothing changes.
+  // A slot without data, or with bytes that are no customisation (cut short, or none at all):
+  // logged, nothing changes.
   EXPECT_FALSE(tool->LoadSlot(Entry(2)));
   EXPECT_TRUE(log.Contains("LoadSlot: could not read " + (Slot(2) / "data.bytes").string()));
-  engine::test::WriteText(Slot(0) / "data.bytes", std::string("\x0a\xff\xff", 3));
-  EXPECT_FALSE(tool->LoadSlot(Entry(0)));
-  EXPECT_TRUE(log.Contains("holds no customisation data"));
-  EXPECT_TRUE(panel->gameObject()->activeSelf());
-  EXPECT_EQ(notices, 0);
-  EXPECT_EQ(NativeBridge::UserCustomizationData()->skincolor(), 0u);
+  const auto kept = NativeBridge::UserCustomizationData();
+  kept->set_skincolor(0xFF102030);
+  for (const std::string& bytes : {std::string("\x0a\xff\xff", 3), std::string()}) {
+    SCOPED_TRACE(bytes.size());
+    log.lines.clear();
+    engine::test::WriteText(Slot(0) / "data.bytes", bytes);
+    EXPECT_FALSE(tool->LoadSlot(Entry(0)));
+    EXPECT_TRUE(log.Contains("LoadSlot: " + (Slot(0) / "data.bytes").string() + " holds no customisation data"));
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(NativeBridge::UserCustomizationData(), kept);
+    EXPECT_EQ(kept->skincolor(), 0xFF102030u);
+  }
 
   // The saved slot, chosen through the tool's message as a button sends it.
   toolObject->SendObjectMessage("LoadSlot", Entry(1).gameObject());
@@ -263,6 +272,44 @@ TEST_F(FaceCustomizeToolTest, ASaveWritesTheDataAndThePictureAndALoadPutsTheData
   EXPECT_EQ(notices, 1);
   EXPECT_FALSE(panel->gameObject()->activeSelf());
   EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(FaceCustomizeToolTest, ASaveIntoANewSlotThatFailsTakesBackWhatItMade) {
+  // A data folder so deep that a slot's folder can be made but no file in it opened: the
+  // path of its "data.bytes.tmp" passes the system's limit.
+  const size_t slotFolder = PATH_MAX - 8;  // the length of ".../FacePresets/slot_N"
+  const size_t want = slotFolder - std::string("/FacePresets/slot_0").size();
+  std::string deep = persistent.string();
+  while (deep.size() + 1 + 200 + 1 < want) deep += "/" + std::string(200, 'd');
+  deep += "/" + std::string(want - deep.size() - 1, 'e');
+  ASSERT_EQ(deep.size(), want);
+  fs::create_directories(deep);
+  engine::Settings::application().persistentDataPath = deep;
+  NativeBridge::UserCustomizationData() = FemaleData();
+  MakeTool();
+  const fs::path presets = fs::path(deep) / "FacePresets";
+
+  auto reopened = [&] {
+    panel->gameObject()->SetActive(false);
+    panel->OpenSave();
+    return Entries();
+  };
+
+  // The first save makes the presets folder as well; a later one only its slot's folder. The
+  // list shown again still ends with the slot that was to be saved into, free.
+  panel->OpenSave();
+  EXPECT_FALSE(tool->SaveToSlot(Entry(0)));
+  EXPECT_TRUE(log.Contains("SaveToSlot: could not write "));
+  EXPECT_FALSE(fs::exists(presets));
+  EXPECT_TRUE(fs::exists(deep));
+  EXPECT_EQ(reopened(), (std::vector<std::pair<int, Mode>>{{0, Mode::Save}}));
+
+  fs::create_directories(presets / "slot_0");
+  ASSERT_EQ(reopened().size(), 2u);
+  EXPECT_FALSE(tool->SaveToSlot(Entry(1)));
+  EXPECT_FALSE(fs::exists(presets / "slot_1"));
+  EXPECT_TRUE(fs::exists(presets / "slot_0"));
+  EXPECT_EQ(reopened(), (std::vector<std::pair<int, Mode>>{{0, Mode::Save}, {1, Mode::Save}}));
 }
 
 TEST_F(FaceCustomizeToolTest, TheIconToolWritesOnePictureForEachOfItsColours) {

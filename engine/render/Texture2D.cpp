@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -112,10 +113,11 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
   return out;
 }
 
-bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes, bool flushToDisk) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (ok && flushToDisk) ok = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
   return std::fclose(f) == 0 && ok;
 }
 

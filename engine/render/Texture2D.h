@@ -40,7 +40,9 @@ class Texture2D {
   std::vector<uint8_t> pixels_;  // RGBA8, row 0 at the bottom
 };
 
-// Writes bytes to a file, replacing it; false on failure.
-bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Writes bytes to a file, replacing it; false on failure. With `flushToDisk` the bytes are on
+// the storage device when it returns true (a file about to be renamed over another one must
+// not be found empty after a power loss).
+bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes, bool flushToDisk = false);
 
 }  // namespace engine
