@@ -154,8 +154,8 @@ void SceneLoaderManager::LoadAvatarScene(const std::string& sceneName, engine::L
   auto& f = factory();
   bool gameRunning = scheduler() && IsExactly(scheduler()->CurrentTask(), f.gameSceneType);
   if (mode == engine::LoadSceneMode::Additive && !gameRunning) {
-    // An additive scene joins the scenes loaded: nothing is unloaded or aborted for it, so that
-    // the scene asking for it (and a running avatar task that loads it) stays.
+    // An additive scene joins the scenes loaded: nothing is unloaded or aborted for it, so the
+    // scene that asks for it stays and an avatar task that is loading a scene goes on.
     SetupTasks();
   } else {
     // A single scene replaces everything, as does an additive one over a game still loading.
