@@ -130,11 +130,20 @@ void LuAvatarImplementation::UpdateExpression() {
   try {
     engine::SkinnedModel* head = shell.headRenderer.get();
     if (!head) throw NullReference("no head mesh");
+    // The shapes are set in order up to the first that cannot be: a value that is not finite,
+    // or no factor or no shape for it. The bounds are found before the loop, which runs for
+    // every expression of every avatar in every frame.
     const int count = std::min(expressions.size(), shell.expressionCount);
-    for (int k = 0; k < count; ++k) {
-      const float value = std::clamp(Finite(expressions[k]), 0.0f, 1.0f);
-      const float weight = value * 100.0f * shell.ExpressionFactors.at(static_cast<size_t>(k));
-      head->SetBlendShapeWeight(static_cast<size_t>(shell.expressionStartIndex + k), weight);
+    if (count > 0 && shell.expressionStartIndex >= 0) {
+      const size_t start = static_cast<size_t>(shell.expressionStartIndex);
+      const size_t shapes = head->blendShapeCount() > start ? head->blendShapeCount() - start : 0;
+      const size_t n = std::min({static_cast<size_t>(count), shell.ExpressionFactors.size(), shapes});
+      const float* values = expressions.data();
+      const float* factors = shell.ExpressionFactors.data();
+      for (size_t k = 0; k < n && std::isfinite(values[k]); ++k) {
+        const float value = std::min(std::max(values[k], 0.0f), 1.0f);  // branch-free clamp
+        head->SetBlendShapeWeight(start + k, value * 100.0f * factors[k]);
+      }
     }
   } catch (const std::exception&) {
   }
@@ -158,7 +167,11 @@ void LuAvatarImplementation::UpdateExpression() {
     glm::quat eyes = eyeStartRotation;
     if (live.has_eyerotation()) {
       const glm::quat q = Rotation(Utils::ToQuaternion(live.eyerotation()), "eye rotation");
-      EyeRotationOffsetQuaternion = engine::QuaternionFromEuler(shell.EyeRotationOffset);
+      if (!eyeRotationOffsetKnown_ || eyeRotationOffsetMade_ != shell.EyeRotationOffset) {
+        EyeRotationOffsetQuaternion = engine::QuaternionFromEuler(shell.EyeRotationOffset);
+        eyeRotationOffsetMade_ = shell.EyeRotationOffset;
+        eyeRotationOffsetKnown_ = true;
+      }
       eyes = q * eyeStartRotation * EyeRotationOffsetQuaternion;
     }
     for (engine::GameObject* eye : {shell.leftEye.get(), shell.rightEye.get()}) {
@@ -229,7 +242,8 @@ void LuAvatarImplementation::AdjustAvatar() {
 
   // 7. The collider that taps hit.
   try {
-    if (auto* box = shell.gameObject() ? shell.gameObject()->GetComponent<engine::BoxCollider>() : nullptr) {
+    if (!boxCollider_ && shell.gameObject()) boxCollider_ = shell.gameObject()->GetComponent<engine::BoxCollider>();
+    if (engine::BoxCollider* box = boxCollider_.get()) {
       box->SetSize({boxColliderWidth_ * 0.75f, height * 1.8f * 0.9f, box->size().z});
       box->SetCenter({box->center().x, height * 0.9f, box->center().z});
     }

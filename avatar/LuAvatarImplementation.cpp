@@ -158,7 +158,8 @@ void LuAvatarImplementation::WakeSteps() {
 
   // 14. What the adjustments start from each time: the collider's width and the skeleton
   // root's place.
-  if (auto* box = shell.gameObject()->GetComponent<engine::BoxCollider>()) boxColliderWidth_ = box->size().x;
+  boxCollider_ = shell.gameObject()->GetComponent<engine::BoxCollider>();
+  if (engine::BoxCollider* box = boxCollider_.get()) boxColliderWidth_ = box->size().x;
   rootBase_ = boneRoot.transform().localPosition();
 }
 

@@ -19,9 +19,14 @@
 #include "avatar/LuAvatar.h"
 #include "avatar/WearableItemConfig.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/routine/Cancellation.h"
+
+namespace engine {
+class BoxCollider;
+}  // namespace engine
 
 namespace Lumo {
 
@@ -225,6 +230,11 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   engine::Connection customizationUpdate_;
   // The box collider's width as the template gave it.
   float boxColliderWidth_ = 0;
+  // The avatar's box collider, found at wake (and looked for again while there is none).
+  engine::Ref<engine::BoxCollider> boxCollider_;
+  // The eye offset that EyeRotationOffsetQuaternion was last made from.
+  glm::vec3 eyeRotationOffsetMade_{0.0f};
+  bool eyeRotationOffsetKnown_ = false;
   // BoneRoot's place before the high-heel raise, and where the raise put it.
   bool rootRaised_ = false;
   glm::vec3 rootBase_{0.0f};

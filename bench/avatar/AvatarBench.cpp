@@ -63,6 +63,8 @@ Stage& Avatars() {
       fields["OvalFaceCustomizationIndices"] = ovalFace;
       doc["children"][1]["components"][0] = avatar_test::SkinnedModel({"HeadRig/Neck", "HeadRig/Neck/Head"}, 2, 212);
       doc["children"][2]["components"][0] = avatar_test::SkinnedModel({"HeadRig/Neck/Head"}, 1, 20);
+      // The box collider that taps hit, as every avatar template carries.
+      doc["components"].push_back({{"type", "BoxCollider"}, {"fields", {{"size", {0.8, 2, 0.4}}, {"center", {0, 1, 0}}}}});
       engine::GameObject* object = engine::Instantiate(doc);
       auto* avatar = object->GetComponent<Lumo::LuAvatar>();
       auto impl = std::dynamic_pointer_cast<Lumo::LuAvatarImplementation>(avatar->implementation);
