@@ -171,14 +171,18 @@ bool Account::getToken(const std::string& kind, const std::string&, const JsonVa
 }
 
 JsonValue Account::LobbyPayload() {
+  // Without the entry scene's configuration (logged by getInstance) the versions are empty.
   AssetsManager* assets = AssetsManager::getInstance();
+  auto version = [assets](std::optional<std::string> (AssetsManager::*read)() const) {
+    return assets ? (assets->*read)().value_or("") : std::string();
+  };
   SdkManager* sdk = SdkManager::getInstance();
   const std::int32_t mode = Mode();
   JsonValue p = JsonValue::object();
   p.set("gameid", GameDef::APP_GAMEID);
   std::string macid = LocalDB::getString(GameDef::LOCAL_MACID_KEY);
   p.set("macid", macid.empty() ? Tools::getRandMacId() : macid);
-  p.set("resver", assets->getLuLudoVersion().value_or(""));
+  p.set("resver", version(&AssetsManager::getLuLudoVersion));
   p.set("apkver", sdk->getAppVer());
   p.set("platform", sdk->getPlatForm());
   p.set("device", cc::sys::os());
@@ -188,12 +192,12 @@ JsonValue Account::LobbyPayload() {
   JsonValue ver = JsonValue::object();
   ver.set("appv", LocalDB::getString(GameDef::LOCAL_TRELK_APPVER));
   if (mode == 3) {
-    ver.set("resv2", assets->getLuMainVersion().value_or(""));
-    ver.set("actv", assets->getLuActVersion().value_or(""));
+    ver.set("resv2", version(&AssetsManager::getLuMainVersion));
+    ver.set("actv", version(&AssetsManager::getLuActVersion));
     ver.set("gameMode", mode);
     ver.set("os", LocalDB::getString(GameDef::LOCAL_TRELK_OS));
   } else {
-    ver.set("resv", assets->getLuLudoVersion().value_or(""));
+    ver.set("resv", version(&AssetsManager::getLuLudoVersion));
     ver.set("gameMode", mode);
     ver.set("os", LocalDB::getString(GameDef::LOCAL_TRELK_OS));
     ver.set("plat", plat);

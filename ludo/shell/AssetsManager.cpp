@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "ludo/toolkit/JSON.h"
 #include "ludo/toolkit/Logger.h"
+#include "ludo/toolkit/console.h"
 
 namespace Tessaro::TrevikGame {
 
@@ -11,12 +12,25 @@ engine::Ref<AssetsManager>& Instance() {
   static engine::Ref<AssetsManager> instance;
   return instance;
 }
+
+// The absence of the component has been logged (until one wakes).
+bool& MissingLogged() {
+  static bool logged = false;
+  return logged;
+}
 }  // namespace
 
-AssetsManager* AssetsManager::getInstance() { return Instance().get(); }
+AssetsManager* AssetsManager::getInstance() {
+  if (!Instance() && !MissingLogged()) {
+    MissingLogged() = true;
+    console::error(std::string("AssetsManager missing: the entry scene holds no game configuration; its versions are empty"));
+  }
+  return Instance().get();
+}
 
 void AssetsManager::Awake() {
   Instance() = this;
+  MissingLogged() = false;
   GameConfig = JSON::parse(JsonGameCfg);
   Logger::info(Boxed("this.GameConfig====" + JSON::formatLine(GameConfig).value_or("")));
 }

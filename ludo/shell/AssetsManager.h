@@ -15,7 +15,8 @@ class AssetsManager : public engine::Component {
   std::string JsonGameCfg;  // the configuration text
   JsonValue GameConfig;
 
-  // None before the component exists and after it is destroyed.
+  // None before the component exists and after it is destroyed, which is logged once as an
+  // error (callers then read no version).
   static AssetsManager* getInstance();
   static void delInstance() {}
 

@@ -19,6 +19,9 @@ namespace {
 
 struct State {
   std::map<std::string, GameCenterWrapper::AnswerHandler> callbackDic;
+  // Callback names of the calls relayed for the proxy's client that the host has not answered
+  // yet, with how many are pending under each: their answers belong to the client alone.
+  std::map<std::string, int> relayed;
   bool proxyServer = false;  // proxy mode runs as the server
   engine::Connection callback;
   engine::Connection release;
@@ -82,6 +85,7 @@ void GameCenterWrapper::UnInit() {
   s().callback.Disconnect();
   s().release.Disconnect();
   s().callbackDic.clear();
+  s().relayed.clear();
   init = false;
   isGameRuning = false;
 }
@@ -89,8 +93,12 @@ void GameCenterWrapper::UnInit() {
 void GameCenterWrapper::NativeProtocol(const std::string& method, const std::string& parameters,
                                        AnswerHandler callbackFunc) {
   Init();
-  ++nCallbackID;
-  std::string name = "Callback_" + std::to_string(nCallbackID);
+  // A number whose name a relayed call awaits is passed over: its answer is the client's.
+  std::string name;
+  do {
+    ++nCallbackID;
+    name = "Callback_" + std::to_string(nCallbackID);
+  } while (s().relayed.count(name) != 0);
   s().callbackDic[name] = std::move(callbackFunc);
   // The device that runs the proxy's server still asks its own host directly.
   if (bUseProxy && !s().proxyServer && proxySend) {
@@ -119,6 +127,7 @@ void GameCenterWrapper::UseProxy(bool isServer) {
 void GameCenterWrapper::StopProxy() {
   bUseProxy = false;
   s().proxyServer = false;
+  s().relayed.clear();
 }
 
 void GameCenterWrapper::OnProxyServerMessage(const std::string& message) {
@@ -127,6 +136,14 @@ void GameCenterWrapper::OnProxyServerMessage(const std::string& message) {
     console::error("ProtoServer_OnMessage Error " + message);
     return;
   }
+  // The host answers under the client's name: one of this device's own pending requests by
+  // that name could not be told from it, so such a call is not relayed.
+  if (s().callbackDic.count(parts[1]) != 0) {
+    console::error("ProtoServer_OnMessage " + parts[1] + " is pending on this device; the relayed " + parts[0] +
+                   " is dropped");
+    return;
+  }
+  ++s().relayed[parts[1]];
   NativeProtocolCallEvent().Raise(parts[0], parts[1], parts[2]);
   Norbrix::GameCenterBridge::NativeProtocol(parts[0], parts[1], parts[2], "Bridge");
 }
@@ -178,6 +195,11 @@ void GameCenterWrapper::OnCallback(const std::string& method, const std::string&
     if (bUseProxy && s().proxyServer && proxySend) proxySend(true, method + kProxySeparator + params);
     if (AcceptNativeProtocol(method, params)) return;
     NativeProtocolCallbackEvent().Raise(method, params);
+    // The answer to a relayed call went to the client above; it answers nothing here.
+    if (auto relay = s().relayed.find(method); relay != s().relayed.end()) {
+      if (--relay->second == 0) s().relayed.erase(relay);
+      return;
+    }
     auto it = s().callbackDic.find(method);
     if (it == s().callbackDic.end()) return;
     AnswerHandler handler = std::move(it->second);

@@ -11,6 +11,9 @@
 // parameters separated by U+FFFF, and an answer from it (name, U+FFFF, JSON text) reaches its
 // handler at once; as the server (the device inside the host) each relayed request goes to
 // the host bridge under the client's callback name, and every host callback is sent back.
+// The host's answer to a relayed request answers none of the device's own requests: these
+// pass over the names that relayed requests await, and a relayed request under the name of
+// one of the device's own pending requests is not relayed (logged as an error).
 //
 // Host callbacks reach it on the main thread (the bridge posts them there). A callback whose
 // name has no pending handler is dropped after its log line; an answer that is not JSON

@@ -20,13 +20,17 @@ void PageView::Awake() {
 }
 
 void PageView::refreshAwake() {
+  const bool content = rect && rect->content;
+  refreshAwake(content ? static_cast<std::int32_t>(rect->content->gameObject()->children().size()) : 0);
+}
+
+void PageView::refreshAwake(std::int32_t pages) {
   posList.clear();
   posList.push_back(0);
   if (rect && rect->content) {
     const float content = rect->content->size().x;
     auto* own = gameObject()->GetComponent<engine::CanvasPlacement>();
     const float view = own ? own->size().x : 0;
-    const auto pages = static_cast<std::int32_t>(rect->content->gameObject()->children().size());
     for (std::int32_t i = 1; i <= pages - 2; ++i) posList.push_back(static_cast<float>(i) * view / (content - view));
   }
   posList.push_back(1);

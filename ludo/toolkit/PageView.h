@@ -26,8 +26,10 @@ class PageView : public engine::Component {
 
   // Jumps to the page; an index outside the pages is a warning.
   void pageTo(std::int32_t index);
-  // The page positions again, from the content as it is now.
+  // The page positions again, from the content as it is now: one page per child of the
+  // content, or the given number of pages (whose children may not all be made yet).
   void refreshAwake();
+  void refreshAwake(std::int32_t pages);
   std::int32_t getPages() const { return static_cast<std::int32_t>(posList.size()); }
   std::int32_t getCurrentPageIndex() const { return currentPageIndex; }
   const std::vector<float>& pagePositions() const { return posList; }

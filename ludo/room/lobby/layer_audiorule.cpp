@@ -25,9 +25,12 @@ std::string layer_audiorule::notifyName() const { return AudioMainDef::WINS::get
 
 void layer_audiorule::OnEnable() {
   UIWindowBase::OnEnable();
+  // Without the entry scene's configuration (logged by getInstance) there is no version text.
   const std::int32_t env = LocalDB::getInt("game_trelk_env", 2);
-  const std::string version = AssetsManager::getInstance()->getLuLudoVersion().value_or("");
-  if (mLabVersion) mLabVersion->text = (env == 2 ? "stage " : "v") + version;
+  if (mLabVersion) {
+    AssetsManager* assets = AssetsManager::getInstance();
+    mLabVersion->text = assets ? (env == 2 ? "stage " : "v") + assets->getLuLudoVersion().value_or("") : std::string();
+  }
   engine::Ref<layer_audiorule> self(this);
   UIWindow::connectButtons(gameObject(), [self] {
     if (self) self->MainBtnClick(Boxed());

@@ -6,6 +6,7 @@
 
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/World.h"
 #include "engine/render/Texture2D.h"
 #include "ludo/room/lobby/MainUI.h"
 #include "ludo/room/lobby/layer_GetBadgeResult.h"
@@ -84,6 +85,25 @@ TEST_F(LobbyLayersTest, TheRulesShowThePageOfTheirToggleAndTheContentVersion) {
   EXPECT_EQ(rules->mLabVersion->text, "v2.5.1");
   EXPECT_EQ(pages(), "100");
   EXPECT_TRUE(Child(group, "toggle1")->GetComponent<engine::CanvasToggle>()->isOn());
+}
+
+// A content scene that holds the rules layer without the entry scene's configuration: no
+// version text, said once.
+TEST_F(LobbyLayersTest, WithoutTheGameConfigurationTheRulesShowNoVersion) {
+  engine::World::Destroy(AssetsManager::getInstance());
+  engine::test::RunFrames(1);
+  ASSERT_EQ(AssetsManager::getInstance(), nullptr);
+  Press("btn_help");
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayAudioRule); }, 600));
+  auto* rules = ui->nodLayAudioRule->GetComponent<layer_audiorule>();
+  ASSERT_TRUE(rules && rules->mrules.size() == 3u);
+  EXPECT_EQ(rules->mLabVersion->text, "");
+  EXPECT_TRUE(rules->mrules[0]->activeSelf());
+  Click(Child(ui->nodLayAudioRule.get(), "guanbi"));
+  Press("btn_help");
+  EXPECT_TRUE(ui->nodLayAudioRule->activeSelf());
+  EXPECT_EQ(rules->mLabVersion->text, "");
+  EXPECT_EQ(Lines("AssetsManager missing: the entry scene holds no game configuration").size(), 1u);
 }
 
 TEST_F(LobbyLayersTest, TheBadgeRewardsListPiecesAndShopPointsInTheLanguage) {

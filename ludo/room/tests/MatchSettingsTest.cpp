@@ -115,6 +115,11 @@ TEST_F(MatchSettingsTest, ThePrizesOfEachKindOfMatch) {
       {R"({"ptype":5,"states":{"cost":1000000,"playern":4}})", "2600000", true, "1200000"},
       {R"({"ptype":1,"states":{"wingold2":[3000,900]}})", "3000", true, "900"},
       {R"({"ptype":4,"states":{"wingold2":[1800]}})", "1800", false, ""},
+      // Pools at the limits: computed without an overflow, or no prize when the pool cannot be.
+      {R"({"ptype":5,"states":{"cost":2305843009213693952,"playern":2}})", "4381101717506018508", false, ""},
+      {R"({"ptype":5,"states":{"cost":4611686018427387904,"playern":4}})", "", true, ""},
+      {R"({"ptype":5,"states":{"cost":4611686018427387904,"playern":2}})", "", false, ""},
+      {R"({"ptype":5,"states":{"cost":-500,"playern":4}})", "", true, ""},
       {R"({"ptype":3,"states":{"levelreward":{"itemn":7}}})", "7", false, ""},
       {R"({"ptype":3,"states":{}})", "0", false, ""},
   };
@@ -128,10 +133,17 @@ TEST_F(MatchSettingsTest, ThePrizesOfEachKindOfMatch) {
       EXPECT_EQ(settings->labJiangchiNum2->text, c.secondText);
     }
   }
+  EXPECT_EQ(Lines("WinSetScore the prize pool does not fit").size(), 3u);
   // A friend room's prizes stay as they were.
   settings->refWinData(Boxed(JsonValue::parse(R"({"ptype":2,"states":{"gametype":3,"cost":500,"playern":2}})")));
   EXPECT_EQ(settings->lab_gamecost->text, "0");
   EXPECT_EQ(settings->lab_gametype->text, "dating_hall_label_5");
+  // A player count that no pool has leaves the prizes as they were, whatever its low bits.
+  for (const char* players : {"3", "4294967298", "-4294967292"}) {
+    settings->lab_gamecost->text = "kept";
+    settings->refWinData(Boxed(JsonValue::parse(std::string(R"({"ptype":5,"states":{"cost":500,"playern":)") + players + "}}")));
+    EXPECT_EQ(settings->lab_gamecost->text, "kept") << players;
+  }
   Click("bg_close");
   EXPECT_FALSE(screen->node_sound->activeSelf());
 }

@@ -1,8 +1,9 @@
 // The lobby's skin shop from the shipped shop layer, against the loopback Ludo server's store:
 // the opening on the board tab with the trial coupons and the list request, the split by kind
 // in shop order, the use states and their marks, the detail panel's pages and arrows, the
-// preview page's texts and its button's store requests, dialogs and host page, and answers
-// the shop cannot use.
+// preview page's texts and its button's store requests, dialogs and host page, the cap on the
+// items of a kind with the pages made as they are shown, rental times outside any date, and
+// answers the shop cannot use.
 
 #include <algorithm>
 
@@ -89,6 +90,14 @@ class ShopWindowTest : public LobbyFixture {
     control->GetComponent<engine::CanvasButton>()->onClick.Raise();
   }
   void Click(const engine::Ref<engine::GameObject>& control) { Click(control.get()); }
+  // A finger on the middle of the control, through the canvas's hit test.
+  void Tap(const engine::Ref<engine::GameObject>& control) {
+    ASSERT_TRUE(control);
+    if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
+    const glm::vec2 at = control->GetComponent<engine::CanvasPlacement>()->screenRect().center();
+    ASSERT_TRUE(input->PointerDown(1, at));
+    input->PointerUp(1, at);
+  }
   void Click(const engine::Ref<engine::GameObject>& root, const char* path) {
     Click(SceneNodeExtension::getChildByName(root, path));
   }
@@ -108,11 +117,12 @@ class ShopWindowTest : public LobbyFixture {
     return ids;
   }
   WinBuyDetail* Detail() const { return shop->nodLayBuyDetail->GetComponent<WinBuyDetail>(); }
-  oneAudioPreItem* Page(size_t i) const { return Detail()->pages().at(i)->GetComponent<oneAudioPreItem>(); }
+  // The preview page at index i (made now when it was not yet shown).
+  oneAudioPreItem* Page(size_t i) const { return Detail()->page(static_cast<std::int32_t>(i)); }
   // The detail panel opened on the entry at index i of the list.
   oneAudioPreItem* OpenDetail(size_t i) {
     Click(Entries().at(i)->gameObject());
-    return Page(static_cast<size_t>(Detail()->curPage));
+    return Detail()->page(Detail()->curPage);
   }
   std::string StoreFrame(const char* eventname, int itemid) {
     return std::string(R"(audiopk.transfer {"args":{"itemid":)") + std::to_string(itemid) + R"(},"eventname":")" +
@@ -180,6 +190,10 @@ TEST_F(ShopWindowTest, KindsInShopOrderAndTheUseStatesWithTheirMarks) {
            {R"({"id":30001,"type":3,"used":1})", "[20002]", ShopItems::IN_USE},  // of another kind
            {R"({"id":30002,"type":3})", "[30002]", ShopItems::ON_TRIAL},
            {R"({"id":30002,"type":3,"used":0})", "[30002]", ShopItems::ON_TRIAL},
+           // The server lists these as owned: a `used` other than 0 or 1 reads as owned.
+           {R"({"id":30001,"type":3,"used":2})", "[]", ShopItems::OWNED},
+           {R"({"id":30001,"type":3,"used":3})", "[]", ShopItems::OWNED},
+           {R"({"id":30001,"type":3,"used":"1"})", "[]", ShopItems::OWNED},
        }) {
     EXPECT_EQ(ShopItems::useState(JsonValue::parse(c.item), JsonValue::parse(c.tasteids)), c.state) << c.item << c.tasteids;
   }
@@ -245,7 +259,8 @@ TEST_F(ShopWindowTest, TheDetailPanelTurnsItsPagesAndFollowsASwipe) {
   OpenDetail(2);
   WinBuyDetail* detail = Detail();
   ASSERT_TRUE(Shown(shop->nodLayBuyDetail));
-  ASSERT_EQ(detail->pages().size(), 4u);
+  ASSERT_EQ(detail->maxPage, 4);
+  EXPECT_EQ(detail->pagesMade(), 3u) << "the page shown and the two beside it";
   EXPECT_EQ(detail->mScroll->GetComponent<engine::CanvasPlacement>()->sizeDelta(), glm::vec2(640 * 4, 750));
   EXPECT_EQ(detail->curPage, 2);
   EXPECT_EQ(detail->pageview->getCurrentPageIndex(), 2);
@@ -278,7 +293,8 @@ TEST_F(ShopWindowTest, TheDetailPanelTurnsItsPagesAndFollowsASwipe) {
 
   // Pressing another entry rebuilds the pages on it; the close button hides the panel.
   OpenDetail(0);
-  EXPECT_EQ(detail->pages().size(), 4u);
+  EXPECT_EQ(detail->maxPage, 4);
+  EXPECT_EQ(detail->pagesMade(), 2u);
   EXPECT_EQ(detail->curPage, 0);
   Click(panel, "btn_closeDetail");
   EXPECT_FALSE(Shown(shop->nodLayBuyDetail));
@@ -314,10 +330,12 @@ TEST_F(ShopWindowTest, ThePreviewPageShowsTheItemsTimePriceAndWhatItsButtonDoes)
     const char* time;    // "" hidden
     bool interactable;
   };
+  // The rental length of an item not owned is hidden with its mark, as in every state past the
+  // owned ones.
   const Want want[] = {
       {"dating_hall_label_36", "", "", "", true},
       {"dating_hall_label_37", "", "", "02h:30m", false},
-      {"", "50", "diamond", "3Days", true},
+      {"", "50", "diamond", "", true},
       {"", "9", "gold", "", true},
   };
   const size_t pages[] = {0, 1, 2, 4};
@@ -349,6 +367,7 @@ TEST_F(ShopWindowTest, ThePreviewPageShowsTheItemsTimePriceAndWhatItsButtonDoes)
   EXPECT_EQ(Page(2)->lastTime, -1);
   EXPECT_TRUE(Shown(Page(1)->img_time)) << "the owned item's time mark";
   EXPECT_FALSE(Shown(Page(2)->img_time));
+  EXPECT_EQ(Page(2)->lab_time->text, "3Days") << "the length, hidden";
   EXPECT_NEAR(Page(1)->lastTime, 2 * 3600 + 30 * 60 + 50, 5);
 
   // The buttons: use, nothing in use, buy; each without the wait view.
@@ -455,6 +474,104 @@ TEST_F(ShopWindowTest, WithBuyingClosedTheButtonOffersTrialsOrTheHostsShop) {
   EXPECT_TRUE(Frames().empty());
 }
 
+TEST_F(ShopWindowTest, AKindPastTheCapIsCutAndThePreviewPagesAreMadeWhereAndWhenTheyAreShown) {
+  // 205 boards in shop order (the first one listed with a `used` of 2) and a die.
+  std::string items = "[";
+  for (int i = 0; i < 205; ++i) {
+    items += std::string(i ? "," : "") + R"({"id":)" + std::to_string(31000 + i) + R"(,"type":3,"name":"b","priority":)" +
+             std::to_string(i) + (i == 0 ? R"(,"used":2)" : "") + R"(,"costn":50,"costtype":1,"costid":1,"expires":-1})";
+  }
+  items += R"(,{"id":10001,"type":1,"used":0,"name":"d","priority":1,"costn":0,"expires":-1}])";
+  Store(items.c_str());
+  Open();
+  auto entries = Entries();
+  ASSERT_EQ(entries.size(), WinAudioShopList::kMaxItemsPerKind);
+  EXPECT_EQ(entries.back()->m_data.get("id").asInt(), 31199);
+  EXPECT_EQ(Lines("5 items past 200 of their kind are left out").size(), 1u);
+  EXPECT_FALSE(Shown(entries[0]->nodSuo)) << "owned";
+  EXPECT_EQ(Lines("whose used is neither 0 nor 1 reads as owned").size(), 1u);
+  Tab(1);
+  EXPECT_EQ(Ids(), "10001");
+  Tab(3);
+
+  // The detail on the 151st board: its page and the two beside it are made.
+  OpenDetail(150);
+  WinBuyDetail* detail = Detail();
+  EXPECT_EQ(detail->maxPage, 200);
+  EXPECT_EQ(detail->curPage, 150);
+  EXPECT_EQ(detail->pagesMade(), 3u);
+  EXPECT_EQ(detail->pageview->getPages(), 200);
+  EXPECT_EQ(detail->mScroll->GetComponent<engine::CanvasPlacement>()->sizeDelta(), glm::vec2(640 * 200, 750));
+  // A finger on the button in view buys the board shown: each page lies where the view shows it.
+  auto inView = [&](std::int32_t i) {
+    const engine::CanvasRect seen = detail->pageview->gameObject()->GetComponent<engine::CanvasPlacement>()->screenRect();
+    const glm::vec2 at = Page(static_cast<size_t>(i))->btn->GetComponent<engine::CanvasPlacement>()->screenRect().center();
+    return glm::all(glm::greaterThanEqual(at, seen.min())) && glm::all(glm::lessThanEqual(at, seen.max()));
+  };
+  EXPECT_TRUE(inView(150));
+  EXPECT_FALSE(inView(149));
+  EXPECT_FALSE(inView(151));
+  Frames();
+  Tap(Page(150)->btn);
+  EXPECT_EQ(Frames(), std::vector<std::string>{StoreFrame("store.buy", 31150)});
+  engine::Ref<engine::GameObject> panel(shop->nodLayBuyDetail);
+  Click(panel, "img_right/btn_right");
+  EXPECT_EQ(detail->pagesMade(), 4u) << "the next one beside the page shown";
+  EXPECT_TRUE(inView(151));
+  Tap(Page(151)->btn);
+  EXPECT_EQ(Frames(), std::vector<std::string>{StoreFrame("store.buy", 31151)});
+
+  // A swipe to the end makes the last page and the one before it; the view glides there.
+  auto* view = detail->pageview->gameObject()->GetComponent<engine::CanvasScrollView>();
+  view->OnDragBegin(engine::PointerData{});
+  view->SetHorizontalNormalizedPosition(0.999f);
+  view->OnDragEnd(engine::PointerData{});
+  engine::test::RunFrames(10, 0.1);
+  EXPECT_EQ(detail->curPage, 199);
+  EXPECT_EQ(detail->pagesMade(), 6u);
+  EXPECT_TRUE(inView(199));
+  Tap(Page(199)->btn);
+  EXPECT_EQ(Frames(), std::vector<std::string>{StoreFrame("store.buy", 31199)});
+  // The board listed with a `used` of 2 offers its use, not a purchase.
+  OpenDetail(0);
+  EXPECT_EQ(Page(0)->state, ShopItems::OWNED);
+  EXPECT_EQ(Page(0)->lab_btn->text, "dating_hall_label_36");
+  EXPECT_EQ(detail->pagesMade(), 2u);
+}
+
+TEST_F(ShopWindowTest, ARentalTimeOutsideAnyRealDateShowsNoTime) {
+  Store(kItems);
+  Open();
+  oneAudioPreItem* page = OpenDetail(0);
+  const std::int64_t now = Tools::getTimeSecs();
+  struct Case {
+    std::string item;
+    bool shown;
+  };
+  const std::string owned = R"({"id":30001,"type":3,"used":0,"expires":)";
+  for (const Case& c : std::vector<Case>{
+           {owned + "-9223372036854775808}", false},
+           {R"({"id":30001,"type":3,"used":1,"expires":9223372036854775807})", false},
+           {owned + "-2}", false},
+           {owned + "253402300800}", false},  // past the year 9999
+           {R"({"id":30009,"type":3,"costn":5,"expires":-9223372036854775808})", false},
+           {owned + std::to_string(now + 3600) + "}", true},
+       }) {
+    const JsonValue item = JsonValue::parse(c.item);
+    JsonValue list = JsonValue::array();
+    list.add(item);
+    page->setData(item, JsonValue::array(), list, std::nullopt, false);
+    EXPECT_EQ(Shown(page->lab_time), c.shown) << c.item;
+    EXPECT_EQ(Shown(page->img_time), c.shown) << c.item;
+    if (c.shown) {
+      EXPECT_NEAR(page->lastTime, 3600, 5) << c.item;
+    } else {
+      EXPECT_EQ(page->lastTime, -1) << c.item;
+    }
+  }
+  EXPECT_EQ(Lines("oneAudioPreItem expires outside any date").size(), 5u);
+}
+
 TEST_F(ShopWindowTest, AnswersTheShopCannotUseAreLoggedAndTheSoundItemsStay) {
   Open();
   struct Case {
@@ -470,6 +587,8 @@ TEST_F(ShopWindowTest, AnswersTheShopCannotUseAreLoggedAndTheSoundItemsStay) {
                 "tasteids":[]})", "30002", "without a whole type and id"},
            {R"({"eventname":"store.list","list":[{"id":30001,"type":3,"priority":"1"},
                 {"id":30002,"type":3,"priority":2}],"tasteids":[]})", "30002", "priority is no number"},
+           {R"({"eventname":"store.list","list":[{"id":30002,"type":3,"priority":2,"used":2}],"tasteids":[]})", "30002",
+            "whose used is neither 0 nor 1 reads as owned"},
            {R"({"eventname":"store.list","list":[{"id":30002,"type":3,"priority":2}],"tasteids":{"a":1}})", "30002",
             "tasteids is not an array"},
        }) {

@@ -50,8 +50,9 @@ namespace ShopItems {
 
 std::optional<std::int32_t> used(const JsonValue& item) {
   JsonValue u = item.isObject() ? item.get("used") : JsonValue();
-  if (!u.isInt()) return std::nullopt;
-  return u.asInt();
+  if (u.isEmpty()) return std::nullopt;
+  // The server lists the item as owned; only 1 says it is in use.
+  return u.isInt() && u.asInt() == IN_USE ? IN_USE : OWNED;
 }
 
 std::int32_t ownState(const JsonValue& item) { return used(item).value_or(NOT_OWNED); }
@@ -236,15 +237,27 @@ JsonValue WinAudioShopList::SoundItems(const JsonValue& list) {
     Info("WinAudioShopList store.list: the list is not an array: " + (list ? list.toJson() : std::string("null")));
     return sound;
   }
+  std::map<std::int32_t, std::size_t> perKind;
+  std::size_t cut = 0;
   for (const JsonValue& item : list.elements()) {
     const JsonValue priority = item.isObject() ? item.get("priority") : JsonValue();
     if (!item.isObject() || !item.get("type").isInt() || !Whole(item.get("id"))) {
       Info("WinAudioShopList store.list: an item without a whole type and id is left out: " + item.toJson());
     } else if (!Whole(priority) && !priority.isDouble()) {
       Info("WinAudioShopList store.list: an item whose priority is no number is left out: " + item.toJson());
+    } else if (++perKind[item.get("type").asInt()] > kMaxItemsPerKind) {
+      ++cut;
     } else {
+      const JsonValue used = item.get("used");
+      if (!used.isEmpty() && !(used.isInt() && (used.asInt() == ShopItems::OWNED || used.asInt() == ShopItems::IN_USE))) {
+        Info("WinAudioShopList store.list: an item whose used is neither 0 nor 1 reads as owned: " + item.toJson());
+      }
       sound.add(item);
     }
+  }
+  if (cut > 0) {
+    Info("WinAudioShopList store.list: " + std::to_string(cut) + " items past " + std::to_string(kMaxItemsPerKind) +
+         " of their kind are left out");
   }
   return sound;
 }

@@ -10,6 +10,7 @@
 // Follows the window pattern: while open it listens to its notify event, to "openShop" and
 // "refShopList", and to "audiopk.transfer" under the tag "WinAudioShopList". Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -34,7 +35,8 @@ namespace ShopItems {
 // Use states of an item.
 constexpr std::int32_t OWNED = 0, IN_USE = 1, NOT_OWNED = 2, ON_TRIAL = 3;
 
-// The item's `used` (0 or 1) when it has one: the user owns it.
+// The item's `used` when it has one: the user owns it. Only 1 is IN_USE; any other value
+// reads as OWNED (the server lists the item as owned).
 std::optional<std::int32_t> used(const JsonValue& item);
 // The state from `used` alone (NOT_OWNED without one).
 std::int32_t ownState(const JsonValue& item);
@@ -84,6 +86,10 @@ class WinAudioShopList : public UIWindowBase {
  public:
   using NodeRef = engine::Ref<engine::GameObject>;
 
+  // Items of one kind kept from a "store.list" answer, in the answer's order; the rest are
+  // left out (one log line per answer).
+  static constexpr std::size_t kMaxItemsPerKind = 200;
+
   // Template slots.
   engine::Ref<engine::CanvasScrollView> mScrollShopList;
   engine::Ref<engine::CanvasText> mLabQuan;  // trial coupon count
@@ -130,7 +136,8 @@ class WinAudioShopList : public UIWindowBase {
   engine::GameObject* Content() const;
   void RemoveEntries();
   void HideDetail();
-  // The items of a "store.list" answer that can be shown; the others are logged.
+  // The items of a "store.list" answer that can be shown, at most kMaxItemsPerKind of a
+  // kind; the others are logged, as is a `used` that is neither 0 nor 1.
   static JsonValue SoundItems(const JsonValue& list);
   static JsonValue SoundTasteIds(const JsonValue& tasteids);
 

@@ -33,6 +33,8 @@ namespace {
 
 // A page is 640 wide and 750 high.
 constexpr float kPageWidth = 640, kPageHeight = 750;
+// The last second of the year 9999, in seconds since 1970: no real rental ends later.
+constexpr std::int64_t kLatestDate = 253402300799;
 
 void Info(const std::string& text) { Logger::info(Boxed(text)); }
 void Debug(const std::string& text) { Logger::debug(Boxed(text)); }
@@ -108,25 +110,31 @@ void oneAudioPreItem::setData(const JsonValue& data, const JsonValue& tasteData,
   Show(img_time, false);
   Show(lab_time, false);
 
-  // Rental time: its length on an item not owned, what is left of it on an owned one.
+  // Rental time: its length on an item not owned, what is left of it on an owned one. A time
+  // outside any real date (before 1970 or past the year 9999) shows none.
   const std::int64_t expires = WholeOr(data.get("expires"), AudioMainDef::FOREVER_TIEM);
   lastTime = -1;
   if (expires != AudioMainDef::FOREVER_TIEM) {
-    std::string text;
-    if (!used) {
-      text = std::to_string(expires / 24) + "Days";
+    if (expires < 0 || expires > kLatestDate) {
+      Info("oneAudioPreItem expires outside any date: " + std::to_string(expires));
     } else {
-      lastTime = static_cast<std::int32_t>(std::clamp<std::int64_t>(expires - Tools::getTimeSecs(), INT32_MIN, INT32_MAX));
-      text = Tools::converTowTimeStr(lastTime);
+      std::string text;
+      if (!used) {
+        text = std::to_string(expires / 24) + "Days";
+      } else {
+        const std::int64_t left = expires - static_cast<std::int64_t>(Tools::getTimeSecs());
+        lastTime = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX));
+        text = Tools::converTowTimeStr(lastTime);
+      }
+      if (lab_time) lab_time->text = text;
+      Show(img_time, true);
+      Show(lab_time, true);
     }
-    if (lab_time) lab_time->text = text;
-    Show(img_time, true);
-    Show(lab_time, true);
   }
 
   state = ShopItems::useState(data, tasteData);
   // What the button offers by the use state (an item in use offers nothing). Past the owned
-  // states the time mark goes; the rental length stays readable beside the price.
+  // states the rental time goes, its mark and its text.
   if (btn) {
     if (auto* button = btn->GetComponent<engine::CanvasButton>()) button->interactable = state != ShopItems::IN_USE;
   }
@@ -139,10 +147,12 @@ void oneAudioPreItem::setData(const JsonValue& data, const JsonValue& tasteData,
       break;
     case ShopItems::ON_TRIAL:
       Show(img_time, false);
+      Show(lab_time, false);
       UseButton("dating_pub_tip_132");
       break;
     default: {
       Show(img_time, false);
+      Show(lab_time, false);
       if (ShopClosed()) {
         if (ShopItems::trialCoupons() > 0) {
           Price(Lang("dating_pub_tip_131"), false);
@@ -242,8 +252,10 @@ void WinBuyDetail::setData(const JsonValue& data, const JsonValue& items, const 
                            const std::optional<std::string>& shopUrl) {
   list = items.isArray() ? items : JsonValue::array();
   maxPage = static_cast<std::int32_t>(list.count());
+  m_tasteData = tasteData;
+  m_shopUrl = shopUrl;
   UIWindow::destroyChildren(mScroll.get());
-  m_pages.clear();
+  m_pages.assign(static_cast<std::size_t>(maxPage), NodeRef());
   if (mScroll) {
     if (auto* placement = mScroll->GetComponent<engine::CanvasPlacement>()) {
       placement->SetSizeDelta({kPageWidth * static_cast<float>(maxPage), kPageHeight});
@@ -251,19 +263,43 @@ void WinBuyDetail::setData(const JsonValue& data, const JsonValue& items, const 
   }
   std::int32_t selected = 0;
   for (std::size_t i = 0; i < list.count(); ++i) {
-    const JsonValue item = list.at(i);
-    if (item.isSame(data)) selected = static_cast<std::int32_t>(i);
-    if (!preItem || !mScroll) continue;
-    engine::GameObject* page = engine::Instantiate(preItem.get(), mScroll.get());
-    page->SetActive(true);
-    m_pages.emplace_back(page);
-    if (auto* view = page->GetComponent<oneAudioPreItem>()) view->setData(item, tasteData, list, shopUrl, false);
+    if (list.at(i).isSame(data)) selected = static_cast<std::int32_t>(i);
   }
-  if (pageview) pageview->refreshAwake();
+  if (pageview) pageview->refreshAwake(maxPage);
   curPage = selected;
   if (pageview && maxPage > 0) pageview->pageTo(curPage);
+  ShowPages();
   updateArrow();
   Info("WinBuyDetail selIndex==" + std::to_string(curPage));
+}
+
+oneAudioPreItem* WinBuyDetail::page(std::int32_t index) {
+  if (index < 0 || index >= maxPage || static_cast<std::size_t>(index) >= m_pages.size()) return nullptr;
+  NodeRef& slot = m_pages[static_cast<std::size_t>(index)];
+  if (!slot) {
+    if (!preItem || !mScroll) return nullptr;
+    engine::GameObject* made = engine::Instantiate(preItem.get(), mScroll.get());
+    // Its own place on the content: page n spans n * 640 to (n + 1) * 640 from the left edge.
+    if (auto* placement = made->GetComponent<engine::CanvasPlacement>()) {
+      const float anchor = kPageWidth * static_cast<float>(maxPage) * placement->anchorMin().x;
+      placement->SetAnchoredPosition(
+          {kPageWidth * (static_cast<float>(index) + placement->pivot().x) - anchor, placement->anchoredPosition().y});
+    }
+    made->SetActive(true);
+    slot = made;
+    if (auto* view = made->GetComponent<oneAudioPreItem>()) {
+      view->setData(list.at(static_cast<std::size_t>(index)), m_tasteData, list, m_shopUrl, false);
+    }
+  }
+  return slot->GetComponent<oneAudioPreItem>();
+}
+
+std::size_t WinBuyDetail::pagesMade() const {
+  return static_cast<std::size_t>(std::count_if(m_pages.begin(), m_pages.end(), [](const NodeRef& p) { return static_cast<bool>(p); }));
+}
+
+void WinBuyDetail::ShowPages() {
+  for (std::int32_t i = curPage - 1; i <= curPage + 1; ++i) page(i);
 }
 
 void WinBuyDetail::TurnThePage(const std::string& type) {
@@ -273,6 +309,7 @@ void WinBuyDetail::TurnThePage(const std::string& type) {
     curPage = std::max(0, std::min(maxPage - 1, curPage + 1));
   }
   if (pageview && maxPage > 0) pageview->pageTo(curPage);
+  ShowPages();
   updateArrow();
 }
 
@@ -283,6 +320,7 @@ void WinBuyDetail::updateArrow() {
 
 void WinBuyDetail::pageViewEvent(std::int32_t page) {
   if (maxPage > 0) curPage = std::clamp(page, 0, maxPage - 1);
+  ShowPages();
   updateArrow();
 }
 

@@ -5,8 +5,11 @@
 //
 //   detail->setData(pressedItem, itemsOfItsKind, tasteids, shopUrl);
 //
-// After a swipe the shown page becomes the current one. Main thread only.
+// A page is made when it is shown: the current page and the pages beside it (which a swipe
+// brings into view), each at its own place on the content. After a swipe the shown page
+// becomes the current one. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,11 +91,18 @@ class WinBuyDetail : public engine::Component {
   void pageViewEvent(std::int32_t page);
   void onMainClicked();
 
-  // The pages made by the last filling.
-  const std::vector<NodeRef>& pages() const { return m_pages; }
+  // The preview page at index (made now when it was not yet); none outside the pages.
+  oneAudioPreItem* page(std::int32_t index);
+  // The pages made since the last filling.
+  std::size_t pagesMade() const;
 
  private:
-  std::vector<NodeRef> m_pages;
+  // Makes the current page and the pages beside it.
+  void ShowPages();
+
+  std::vector<NodeRef> m_pages;  // one slot per page, empty until the page is made
+  JsonValue m_tasteData;
+  std::optional<std::string> m_shopUrl;
   engine::Connections m_clicks;
 };
 

@@ -1,5 +1,7 @@
 #include "ludo/room/windows/WinSetScore.h"
 
+#include <cstdint>
+
 #include "engine/core/ComponentRegistry.h"
 #include "ludo/room/match/Ludo.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
@@ -97,14 +99,26 @@ void WinSetScore::Prizes(std::int32_t ptype, const JsonValue& states) {
     const JsonValue reward = Get(states, "levelreward");
     SetText(lab_gamecost, TextOr(Get(reward, "itemn"), "0"));
   } else if (ptype == 5) {
-    // The pool: entry cost times players, shared out in whole per cent.
+    // The pool: entry cost times players, shared out in whole per cent. The player count is
+    // one of the pools' before any arithmetic; a pool that does not fit (or a negative cost)
+    // shows no prize.
     const std::int64_t players = Whole(Get(states, "playern"));
-    const std::int64_t pool = Whole(Get(states, "cost")) * players;
-    auto prize = [pool](std::int32_t share) { return std::to_string(pool * share / 100); };
+    if (players < INT32_MIN || players > INT32_MAX) return;
     const auto shares = GameDef::GAME_POOLS.find(static_cast<std::int32_t>(players));
     if (shares == GameDef::GAME_POOLS.end()) return;
     const bool two = players == GameDef::GAME_PLAYERN[0];
     Show(node_player2, !two);
+    const std::int64_t cost = Whole(Get(states, "cost"));
+    std::int64_t pool = 0;
+    if (cost < 0 || __builtin_mul_overflow(cost, players, &pool)) {
+      Logger::info("WinSetScore the prize pool does not fit: cost " + std::to_string(cost) + " x players " +
+                   std::to_string(players));
+      SetText(lab_gamecost, "");
+      SetText(labJiangchiNum2, "");
+      return;
+    }
+    // pool * share / 100 without the product, which may not fit: whole hundreds first.
+    auto prize = [pool](std::int64_t share) { return std::to_string(pool / 100 * share + pool % 100 * share / 100); };
     SetText(lab_gamecost, prize(shares->second[0]));
     if (!two && shares->second.size() > 1) SetText(labJiangchiNum2, prize(shares->second[1]));
   }

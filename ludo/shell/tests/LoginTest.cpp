@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/SecureStore.h"
+#include "engine/core/World.h"
 #include "ludo/shell/Account.h"
+#include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/EventHandler.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/LoginManager.h"
@@ -153,6 +155,33 @@ TEST_F(LoginTest, ACachedTokenGoesStraightToTheLobbySignInWhosePayloadIsInOrder)
   ExpectInOrder({"登录大厅成功", "signinResult gameMode=======1"});
   // The switch to the scene (which this content lacks) was asked for.
   ASSERT_TRUE(Pump([&] { return !Lines("切换场景:MainUI").empty(); }));
+}
+
+// An entry scene without its game configuration: the lobby sign-in goes out without versions,
+// and the missing configuration is an error said once.
+TEST_F(LoginTest, WithoutTheGameConfigurationTheLobbySignInSaysSoAndSendsNoVersions) {
+  engine::SecureStore::Set("userToken_u1", kToken);
+  engine::World::Destroy(AssetsManager::getInstance());
+  RunFrames(1);
+  Check();
+  auto frame = NextRequest();
+  ASSERT_TRUE(frame);
+  const json f = (*frame)["frame"];
+  EXPECT_EQ(f["event"], "lobby.signin");
+  EXPECT_EQ(f["payload"]["token"], kToken);
+  EXPECT_EQ(f["payload"]["resver"], "");
+  EXPECT_EQ(f["payload"]["verinfo"]["resv"], "");
+  LocalDB::setInt("game_trelk_mode", 3);
+  const JsonValue ver = Account::LobbyPayload().get("verinfo");
+  EXPECT_EQ(ver.get("resv2").toJson(), R"("")");
+  EXPECT_EQ(ver.get("actv").toJson(), R"("")");
+  size_t said = 0;
+  for (const auto& l : log.lines) {
+    if (l.text.find("AssetsManager missing: the entry scene holds no game configuration") == std::string::npos) continue;
+    ++said;
+    EXPECT_EQ(l.type, engine::LogType::Error);
+  }
+  EXPECT_EQ(said, 1u);
 }
 
 TEST_F(LoginTest, TheHostsCodeBecomesAProtectedTokenAndNoSecretReachesTheLogOrThePlainPreferences) {

@@ -8,6 +8,7 @@
 #include "engine/canvas/CanvasText.h"
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/PlayerLoop.h"
+#include "ludo/shell/GameUtil.h"
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/GameDef.h"
 #include "ludo/toolkit/LocalDB.h"
@@ -227,6 +228,22 @@ TEST_F(ManagerTest, ASceneTheDirectorCannotLoadIsGivenUpAndTheSceneShownComesBac
   EXPECT_EQ(Lines("replaceScene failed to load, scene:MissingUI, staying on:TestUI").size(), 1u);
   EXPECT_TRUE(Calls().empty());
   // The manager goes on: commands are taken and the next switch happens.
+  ASSERT_TRUE(SwitchTo("NoScriptUI"));
+  EXPECT_EQ(m->getSceneName(), "NoScriptUI");
+}
+
+// The events app's bundle has nothing in this content's catalog: its load fails with its
+// scene, and the switch gives up as for any scene that fails to load.
+TEST_F(ManagerTest, AnAppSwitchToABundleMissingFromTheCatalogIsGivenUpAsAFailedScene) {
+  ASSERT_TRUE(SwitchTo("TestUI"));
+  Calls().clear();
+  GameUtil::swithUI("events", {}, true, false);
+  RunFrames(1);
+  ASSERT_TRUE(RunUntil([&] { return !m->paused() && m->count() == 0 && m->commands().empty(); }, 300));
+  EXPECT_EQ(Lines("replaceScene failed to load, scene:ActivityUI, staying on:TestUI").size(), 1u);
+  EXPECT_EQ(m->getSceneName(), "TestUI");
+  EXPECT_FALSE(Loading()->activeSelf());
+  EXPECT_TRUE(Calls().empty());
   ASSERT_TRUE(SwitchTo("NoScriptUI"));
   EXPECT_EQ(m->getSceneName(), "NoScriptUI");
 }

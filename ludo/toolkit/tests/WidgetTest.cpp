@@ -122,6 +122,13 @@ class PageViewTest : public ::testing::Test {
 TEST_F(PageViewTest, PagesSitAtEvenPositionsAndAReleaseGlidesToTheNearest) {
   PageView* view = Make(5);
   EXPECT_EQ(view->pagePositions(), (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
+  // Pages not all made yet: the count is given, the content's width places them.
+  engine::GameObject* content = scroll->content->gameObject();
+  while (content->children().size() > 1) engine::World::DestroyImmediate(content->children().back().get());
+  view->refreshAwake();
+  EXPECT_EQ(view->pagePositions(), (std::vector<float>{0, 1}));
+  view->refreshAwake(5);
+  EXPECT_EQ(view->pagePositions(), (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
   std::vector<int> reported;
   view->OnPageChanged = [&](int page) { reported.push_back(page); };
   engine::PointerData drag;

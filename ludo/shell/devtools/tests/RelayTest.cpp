@@ -1,8 +1,9 @@
 // The host bridge wrapper in proxy mode with the stand-in host library and the Node proxy
 // peer (tests/peers/proxy_peer.js) as the other device: as client, requests go out as method,
 // callback and parameters and answers reach their handlers at once; as server, relayed calls
-// reach the host under the client's callback name and every host callback goes back; messages
-// with too few fields. The test scene's component over both.
+// reach the host under the client's callback name, every host callback goes back, and a
+// relayed call's answer answers none of the device's own requests; messages with too few
+// fields. The test scene's component over both.
 
 #include <fstream>
 
@@ -142,6 +143,44 @@ TEST_F(RelayTest, AsServerRelayedCallsReachTheHostUnderTheClientsNamesAndEveryCa
   Write("c1", "getCode" + kSep + "only two" + kNul);
   ASSERT_TRUE(Pump([&] { return !Lines("ProtoServer_OnMessage Error getCode").empty(); }));
   EXPECT_EQ(relayed.size(), 1u);
+}
+
+// The client counts its callbacks on its own, so its names meet the device's: the host's answer
+// to a relayed call goes to the client alone and never to a request of the device.
+TEST_F(RelayTest, AsServerTheAnswerToARelayedCallNeverAnswersOneOfTheDevicesOwnRequests) {
+  ServeThePeer();
+  std::vector<std::string> own;
+  auto mine = [&](const char* tag) { return [&own, tag](const JsonValue& a) { own.push_back(tag + (" " + a.toJson())); }; };
+  GameCenterWrapper::NativeProtocol("getGameConfigs", "", mine("configs"));
+  GameCenterWrapper::NativeProtocol("getProgress", R"({"status":"start"})", mine("progress"));
+  EXPECT_EQ(Sent().back(), R"(getProgress|Callback_2|{"status":"start"})");
+
+  // The client's third call is relayed; the device's next request passes over that number.
+  Write("c1", "openProfile" + kSep + "Callback_3" + kSep + R"({"openId":"o9"})" + kNul);
+  ASSERT_TRUE(Pump([&] { return HostGot(R"(openProfile|Callback_3|{"openId":"o9"})"); }));
+  GameCenterWrapper::NativeProtocol("openWallet", R"({"type":1})", mine("wallet"));
+  EXPECT_EQ(Sent().back(), R"(openWallet|Callback_4|{"type":1})");
+  // A client call under the name of a request pending here is not relayed.
+  const size_t calls = Sent().size();
+  Write("c1", "isMyFriend" + kSep + "Callback_2" + kSep + R"({"openId":"o2"})" + kNul);
+  ASSERT_TRUE(Pump([&] { return !Lines("ProtoServer_OnMessage Callback_2 is pending on this device").empty(); }));
+  EXPECT_EQ(Sent().size(), calls);
+
+  // The relayed call's answer reaches the client only; the device's own answers reach the
+  // device (and, as every host callback, the client too).
+  Answer("Callback_3", R"({"result":true})");
+  EXPECT_EQ(PeerMessage(), "Callback_3" + kSep + R"({"result":true})");
+  Answer("Callback_2", R"({"result":false})");
+  EXPECT_EQ(PeerMessage(), "Callback_2" + kSep + R"({"result":false})");
+  Answer("Callback_4", R"({"coin":3})");
+  EXPECT_EQ(PeerMessage(), "Callback_4" + kSep + R"({"coin":3})");
+  ASSERT_TRUE(RunUntil([&] { return own.size() >= 2; }, 300));
+  RunFrames(3);
+  EXPECT_EQ(own, (std::vector<std::string>{R"(progress {"result":false})", R"(wallet {"coin":3})"}));
+  EXPECT_EQ(GameCenterWrapper::pendingCallbacks(), std::vector<std::string>{"Callback_1"});
+  // Answered, the relayed name is free again for the device.
+  GameCenterWrapper::NativeProtocol("openChat", "{}", mine("chat"));
+  EXPECT_EQ(Sent().back(), "openChat|Callback_5|{}");
 }
 
 TEST_F(RelayTest, TheTestSceneShowsTheProxysEventsAndSendsItsFields) {
