@@ -1,6 +1,7 @@
 #include "shooter/core/services/XSdkMgr.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 #include <string_view>
 #include <vector>
@@ -187,7 +188,16 @@ void XSdkMgr::OnSdkCallback(const std::string& msg) {
     if (LoginCallBack) LoginCallBack(cur_login_info);
   } else if (fields[0] == "OnAD") {
     if (fields.size() < 2) return tooShort("OnAD");
-    if (ADCallBack) ADCallBack(static_cast<EAdCallbackType>(ParseDecimal<int>(fields[1]).value_or(0)));
+    // A failure is never taken for a reward: an outcome that is not one of the four numbers
+    // (blanks around it aside) is a failed ad.
+    const std::optional<int> code = ParseDecimal<int>(TrimBlanks(fields[1]));
+    EAdCallbackType result = EAdCallbackType::Failed;
+    if (code && *code >= static_cast<int>(EAdCallbackType::Reward) && *code <= static_cast<int>(EAdCallbackType::Null)) {
+      result = static_cast<EAdCallbackType>(*code);
+    } else {
+      engine::Log::Warning("XSdkMgr OnAD outcome that is not a known number taken as failed: " + msg);
+    }
+    if (ADCallBack) ADCallBack(result);
   }
 }
 

@@ -6,7 +6,8 @@
 //
 //   "OnLogin,ok,<type>,<uid>,<name>"   a sign-in that succeeded
 //   "OnLogin,fail,<type>"              one that failed
-//   "OnAD,<n>"                         an ad's outcome (EAdCallbackType; not a number: Reward)
+//   "OnAD,<n>"                         an ad's outcome (EAdCallbackType, blanks around it
+//                                      aside; anything but one of its numbers: Failed)
 //
 // A message with fewer fields than its form needs is ignored with a warning; any other
 // first field is ignored. The stored callbacks stay stored after use (a second result calls

@@ -73,15 +73,34 @@ TEST_F(XSdkMgrTest, ResultMessagesReachTheStoredCallbacksWithTheirFields) {
   XSdkMgr::SendCallBack("OnLogin,fail,fb");
   EXPECT_EQ(logins.size(), 2u);
 
-  for (const auto& [msg, result] : {std::pair{"OnAD,1", AdResult::Skipped}, std::pair{"OnAD,2", AdResult::Failed},
-                                    std::pair{"OnAD,x", AdResult::Reward}, std::pair{"OnAD,", AdResult::Reward},
-                                    std::pair{"OnAD,1x", AdResult::Reward}, std::pair{"OnAD,3,9", AdResult::Null}}) {
-    SCOPED_TRACE(msg);
-    ads.clear();
-    bridge->OnSdkCallback(msg);
-    EXPECT_EQ(ads, std::vector<AdResult>{result});
-  }
   EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
+}
+
+TEST_F(XSdkMgrTest, AnAdOutcomeIsReadTrimmedAndAnythingButOneOfItsNumbersIsAFailure) {
+  Listen();
+  struct Case {
+    const char* msg;
+    AdResult result;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"OnAD,0", AdResult::Reward, false},    {"OnAD,1", AdResult::Skipped, false},
+      {"OnAD,2", AdResult::Failed, false},    {"OnAD,3,9", AdResult::Null, false},
+      {"OnAD,2 ", AdResult::Failed, false},   {"OnAD, 1\r\n", AdResult::Skipped, false},
+      {"OnAD,\t0 ", AdResult::Reward, false}, {"OnAD,+2", AdResult::Failed, true},
+      {"OnAD,x", AdResult::Failed, true},     {"OnAD,", AdResult::Failed, true},
+      {"OnAD, ", AdResult::Failed, true},     {"OnAD,1x", AdResult::Failed, true},
+      {"OnAD,0 0", AdResult::Failed, true},   {"OnAD,4", AdResult::Failed, true},
+      {"OnAD,-1", AdResult::Failed, true},    {"OnAD,99999999999", AdResult::Failed, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msg);
+    ads.clear();
+    const auto warnings = log.Count(engine::LogType::Warning);
+    bridge->OnSdkCallback(c.msg);
+    EXPECT_EQ(ads, std::vector<AdResult>{c.result});
+    EXPECT_EQ(log.Count(engine::LogType::Warning) - warnings, c.warned ? 1u : 0u);
+  }
 }
 
 TEST_F(XSdkMgrTest, MessagesWithTooFewFieldsOrAnotherFormChangeNothing) {
