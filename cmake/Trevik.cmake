@@ -93,6 +93,26 @@ function(trevik_library name)
   set_property(GLOBAL APPEND PROPERTY TREVIK_MODULE_LIBRARIES ${name})
 endfunction()
 
+# trevik_dev_library(<name> SOURCES ... [DEPS ...])
+# A library's developer aids (a debug overlay, a cheat, a staging panel) in a static library of
+# their own, named after it with "_dev": with it the library is its development variant. Built
+# when a development build (TREVIK_DEV_SDK) or the tests (TREVIK_TESTS) need it; it joins the
+# module only with TREVIK_DEV_SDK. The tests of the aids link it whole beside their library
+# (trevik_tests DEV), so that only the aids' own files compile for it.
+function(trevik_dev_library name)
+  if(NOT TREVIK_DEV_SDK AND NOT TREVIK_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TREVIK_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(TREVIK_DEV_SDK)
+    set_property(GLOBAL APPEND PROPERTY TREVIK_MODULE_LIBRARIES ${name})
+  endif()
+endfunction()
+
 # trevik_generated_early(<target> <file>...)
 # Files that <target>'s own commands generate (protoc's classes, embedded resources), made as
 # soon as their inputs are there. A target's commands otherwise wait until every library it
@@ -105,19 +125,29 @@ function(trevik_generated_early target)
   add_dependencies(${target} ${target}_generated)
 endfunction()
 
-# trevik_tests(<library> SOURCES ... [DEPS ...])
+# trevik_tests(<library> SOURCES ... [DEV <library>...] [DEPS ...])
 # One GoogleTest executable per library, labelled with the library's name so that
-# `ctest -L <library>` runs one library's tests alone.
+# `ctest -L <library>` runs one library's tests alone. DEV names the development libraries
+# (trevik_dev_library) whose aids the tests reach: linked whole, as the module of a
+# development build links them.
 function(trevik_tests lib)
   if(NOT TREVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEV;DEPS" ${ARGN})
   set(exe ${lib}_tests)
   add_executable(${exe} ${ARG_SOURCES})
   target_compile_options(${exe} PRIVATE ${TREVIK_WARNINGS})
-  target_link_libraries(${exe} PRIVATE
-    "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_DEV)
+    # A development library links its own library too: each of them whole, once.
+    target_link_libraries(${exe} PRIVATE ${ARG_DEV} ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    foreach(whole IN ITEMS ${lib} ${ARG_DEV})
+      set_property(TARGET ${exe} PROPERTY LINK_LIBRARY_OVERRIDE_${whole} WHOLE_ARCHIVE)
+    endforeach()
+  else()
+    target_link_libraries(${exe} PRIVATE
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES LABELS ${lib}

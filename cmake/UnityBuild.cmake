@@ -132,7 +132,7 @@ set(TREVIK_UNITY_APART
   "shooter/ui/lobby/MainUIMgrPop.cpp shooter/ui/lobby/LobbyWindows.cpp shooter/ui/lobby/SettingWindow.cpp shooter/ui/lobby/LvDetailWindow.cpp"
   shooter/ui/lobby/TopUIControl.cpp
   "shooter/ui/progression/daily/DailyWindows.cpp shooter/ui/roster/ChooseCaptainWindow.cpp shooter/ui/live/LiveRoomMenu.cpp shooter/ui/lobby/GuideMgr.cpp"
-  "shooter/ui/progression/offers/GiftWindows.cpp shooter/ui/roster/equipment/EquipmentWindow.cpp shooter/ui/battle/VideoWindow.cpp"
+  "shooter/ui/progression/offers/GiftWindows.cpp shooter/ui/roster/equipment/EquipmentWindow.cpp"
   "shooter/ui/progression/offers/OfferWindows.cpp shooter/ui/roster/UIFormChooseCaptain.cpp shooter/ui/lobby/NewLeaderGuideMgr.cpp shooter/ui/lobby/MainGuideWindow.cpp"
   shooter/ui/roster/CaptainWindows.cpp
   "shooter/ui/roster/QualityWindows.cpp shooter/ui/roster/equipment/Equipment10Item.cpp"

@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,48 @@ TEST(ExportsTest, TheSharedLibraryExportsTheModuleApiAndNothingElse) {
   quit();
   fs::remove_all(base);
   dlclose(lib);
+}
+
+// Which of `markers` the file holds, read in blocks (a sanitizer build's module is some
+// hundred MB).
+std::vector<bool> FileHolds(const char* path, const std::vector<std::string>& markers) {
+  std::vector<bool> found(markers.size(), false);
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    ADD_FAILURE() << "cannot read " << path;
+    return found;
+  }
+  std::size_t longest = 0;
+  for (const std::string& m : markers) longest = std::max(longest, m.size());
+  std::string window;
+  std::vector<char> block(1 << 20);
+  while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0) {
+    window.append(block.data(), static_cast<std::size_t>(file.gcount()));
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+      if (!found[i] && window.find(markers[i]) != std::string::npos) found[i] = true;
+    }
+    // What a marker cut by the block's end needs of it.
+    if (window.size() > longest) window.erase(0, window.size() - longest);
+  }
+  return found;
+}
+
+// The developer aids (the debug overlay, its quick win, the video panel, the battle debug
+// tool) reach the module of a development build only: a default build's holds none of their
+// texts or names.
+TEST(ExportsTest, TheModuleHoldsTheDeveloperAidsOnlyInADevelopmentBuild) {
+  const std::vector<std::string> markers = {
+      "GM: AddRole: ",                    // the battle debug tool's log line
+      "BattleGMTool",                     // its object's name and its code
+      "ETModel.DebuggerComponent",        // the debug overlay's component type
+      "快速胜利",                          // the overlay's quick win
+      "_ZN5XGame13GamePlayUIMgr4SkipEv",  // the battle's quick win
+      "添加天使特效",                      // a button of the video panel
+  };
+  const std::vector<bool> found = FileHolds(TREVIK_SO, markers);
+  for (std::size_t i = 0; i < markers.size(); ++i) {
+    EXPECT_EQ(found[i], TREVIK_DEVELOPMENT_BUILD != 0) << markers[i];
+  }
 }
 
 }  // namespace

@@ -46,6 +46,9 @@
 //           {cmd: "drop", request}              (--schema) the next frame of MsgType "The" +
 //                 request (on any connection) is not answered: the server ends that
 //                 connection instead (its "frame" event comes first)
+//           {cmd: "drop", request, answered: true}  (--schema) the next frame of MsgType
+//                 "The" + request gets its scripted answer and the connection ends right
+//                 after it, in the same write
 //           {cmd: "end", conn}                   an orderly close
 //           {cmd: "reset", conn}                 a connection reset
 // With --gate it also plays the gate on a port of its own: one UTF-8 question per frame,
@@ -140,6 +143,8 @@ let latest = 0;
 const answers = new Map();
 // Request MsgType names whose next frame ends its connection.
 const drops = new Set();
+// Request MsgType names whose next frame gets its answer, then ends its connection.
+const answeredDrops = new Set();
 
 const server = net.createServer((socket) => {
   const conn = ++latest;
@@ -171,6 +176,10 @@ const server = net.createServer((socket) => {
       }
       if (state.echo && plain !== null) socket.write(frames.encode(plain, key));
       const answer = answers.get(typeName(plain));
+      if (answeredDrops.delete(typeName(plain))) {
+        socket.end(answer ? frames.encode(answer, key) : undefined);
+        return;
+      }
       if (answer) socket.write(frames.encode(answer, key));
     }
   });
@@ -244,7 +253,7 @@ function command(c) {
     return;
   }
   if (c.cmd === 'drop') {
-    drops.add('The' + c.request);
+    (c.answered ? answeredDrops : drops).add('The' + c.request);
     out({ ev: 'done', cmd: c.cmd });
     return;
   }

@@ -12,6 +12,7 @@
 #include "shooter/core/data/TextLists.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/core/services/SoundHelper.h"
+#include "shooter/core/services/XSdkMgr.h"
 #include "shooter/messages/msg.pb.h"
 
 namespace XGame {
@@ -234,10 +235,12 @@ void GameData::LastPlayerId(std::string_view id) {
   if (MockMgr::Ins()) return;
   if (!s.lastPlayerId.empty()) {
     // Another player on this device: the shooter's preferences start again, but for the bound
-    // account, the language and the notice choice; the new-marks and seen lists are the
-    // previous player's and go with them. The kept keys are never deleted, so nothing needs
-    // writing back; the other games' keys are not the shooter's and stay.
-    ShooterPrefs::DeleteRegisteredExcept({kLastLoginId, kLastLoginName, kLanguage, kOpenNotice});
+    // account, the language, the notice choice and the store purchases not yet confirmed (paid
+    // on this device: the server tells by their order whose they are); the new-marks and seen
+    // lists are the previous player's and go with them. The kept keys are never deleted, so
+    // nothing needs writing back; the other games' keys are not the shooter's and stay.
+    ShooterPrefs::DeleteRegisteredExcept(
+        {kLastLoginId, kLastLoginName, kLanguage, kOpenNotice, XSdkMgr::kKeptReceiptsKey});
     s.newChick.reset();
     s.NewLeader.clear();
     s.HasLookedYokeChicken.clear();

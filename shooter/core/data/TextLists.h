@@ -23,6 +23,14 @@ inline std::vector<std::string_view> SplitList(std::string_view text) {
   }
 }
 
+// `text` without the blanks (spaces, tabs, line ends) at either end.
+inline std::string_view TrimBlanks(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 // The number that the whole of `text` is in decimal (an optional "-", then digits); nothing
 // for anything else, empty text and numbers outside T.
 template <class T>

@@ -1,5 +1,6 @@
 #include "shooter/core/net/FramedLink.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -15,6 +16,7 @@ struct FramedLink::Inbox {
   std::deque<Record> records;
   std::unique_ptr<Cutter> cutter;
   std::atomic<bool> settled{false};     // the attempt's ConnectSuccess or ConnectFailed is posted
+  std::atomic<bool> opened{false};      // the connection was made
   std::atomic<bool> ended{false};       // the stream was closed, broken or unreadable
   std::atomic<bool> unresolved{false};  // the attempt failed on the host name
 
@@ -46,6 +48,7 @@ engine::TcpClient::Handlers HandlersFor(const std::shared_ptr<FramedLink::Inbox>
   return {
       .onConnected =
           [inbox] {
+            inbox->opened = true;
             inbox->settled = true;
             inbox->Post(Kind::ConnectSuccess);
           },
@@ -80,7 +83,15 @@ FramedLink::FramedLink() = default;
 FramedLink::~FramedLink() = default;  // the attempt's client goes with it, silently
 
 bool FramedLink::Connected() const {
-  return attempt_ && attempt_->client && attempt_->client->IsConnected() && !attempt_->inbox->ended;
+  if (!attempt_ || !attempt_->client) return false;
+  Inbox& inbox = *attempt_->inbox;
+  if (!inbox.opened) return false;
+  if (!inbox.ended) return true;
+  // The stream has ended, but what it received before still reads as a live link until the
+  // owner has taken it: an answer that arrived is handled as one, not as a lost request. The
+  // network thread posts every frame before it marks the end.
+  std::lock_guard lock(inbox.mutex);
+  return std::any_of(inbox.records.begin(), inbox.records.end(), [](const Record& r) { return r.kind == Kind::Frame; });
 }
 
 bool FramedLink::Unresolved() const { return attempt_ && attempt_->inbox->unresolved; }

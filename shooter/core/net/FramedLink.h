@@ -66,13 +66,15 @@ class FramedLink {
   // ConnectFailed record follows. While connected the attempt fails at once with "重复连接!"
   // and the connection is left alone; otherwise an earlier connection and its records go.
   void Connect(const std::string& host, int port, const Options& options, std::unique_ptr<Cutter> cutter);
-  // The connection is open and its stream still readable.
+  // The connection was made and its stream is still readable, or it has ended but a frame it
+  // received before the end still waits: a link reads as down only once every message it
+  // received has been taken.
   bool Connected() const;
   // Whether the last attempt failed because its host name did not resolve (true once its
   // ConnectFailed record is posted).
   bool Unresolved() const;
-  // Queues bytes to be written in order; false (nothing queued) when not connected. When the
-  // network is stopping a Disconnect record follows.
+  // Queues bytes to be written in order; false (nothing queued) when not connected or the
+  // stream has ended. When the network is stopping a Disconnect record follows.
   bool Send(std::span<const std::uint8_t> bytes);
   // The oldest record waiting, or none.
   std::optional<Record> Next();

@@ -16,6 +16,7 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/requests/Requests.h"
 #include "shooter/core/services/XResources.h"
+#include "shooter/core/services/XSdkMgr.h"
 
 namespace XGame {
 namespace {
@@ -286,8 +287,10 @@ RequestRoutine<bool> MainClient::ILogin() {
                                                                                                                : "Android");
         return request;
       },
-      [](const Msg::LoginA& answer, bool) {
+      [](const Msg::LoginA& answer, bool answered) {
         GameData::IsIosAudit() = answer.isiosverify();
+        // Signed in: the purchases a lost link left unconfirmed go to the server now.
+        if (answered && !answer.needrelogin()) XSdkMgr::ConfirmKeptReceipts();
         return answer.needrelogin();
       });
 }

@@ -65,7 +65,8 @@ class TCPClient {
   // connected the attempt fails with "重复连接!" and the connection is left alone; otherwise
   // an earlier connection and its records are dropped first.
   void BeginConnect(const std::string& host, int port);
-  // It connected and its receive side has not ended.
+  // It connected and its receive side has not ended, or a message received before the end
+  // still waits for Update.
   bool Connected() const;
   // The last attempt failed because its host name did not resolve.
   bool Unresolved() const;

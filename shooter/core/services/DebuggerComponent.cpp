@@ -16,12 +16,7 @@
 
 namespace ETModel {
 
-#ifdef TREVIK_DEV_TOOLS
-const bool DebuggerComponent::kDevelopmentBuild = true;
-#else
-const bool DebuggerComponent::kDevelopmentBuild = false;
-#endif
-bool DebuggerComponent::Available = DebuggerComponent::kDevelopmentBuild;
+bool DebuggerComponent::Available = true;
 
 TREVIK_REGISTER_COMPONENT(DebuggerComponent, "ETModel.DebuggerComponent",
                           .Field("AllowDebugging", &DebuggerComponent::AllowDebugging));
@@ -279,12 +274,8 @@ void DebuggerComponent::EnvironmentPage() {
 }
 
 void DebuggerComponent::SpecialPage() {
-  if (Gui::Button("快速胜利", {}, {.height = 80})) {
-    // A cheat: only development builds end a battle from here.
-    if (kDevelopmentBuild && XGame::CoreHooks::quickWin) XGame::CoreHooks::quickWin();
-  }
-  // The video panel is a development build's only.
-  if (kDevelopmentBuild && Gui::Button("视频面板", {}, {.height = 80}) && XGame::CoreHooks::openVideoPanel) {
+  if (Gui::Button("快速胜利", {}, {.height = 80}) && XGame::CoreHooks::quickWin) XGame::CoreHooks::quickWin();
+  if (Gui::Button("视频面板", {}, {.height = 80}) && XGame::CoreHooks::openVideoPanel) {
     XGame::CoreHooks::openVideoPanel();
   }
 }

@@ -2,10 +2,10 @@
 // The in-game debug overlay, drawn in the immediate-mode GUI pass: a frame-rate button that
 // opens a panel with a log console (every main-thread engine log line, with filters and the
 // selected line's stack trace), a system information page and a page of developer
-// functions. It is placed on an object of a scene and works while AllowDebugging is on and
-// the overlay is Available: always in development builds, in other builds only when the
-// deployment switches it on (a shipped console would show every player the log). Its log
-// list has no limit. The quick win of the developer page works only in development builds.
+// functions (the quick win, the video panel). A developer aid: it is in the core's
+// development library only (shooter_core_dev), so that no shipped module shows a player the
+// log or a cheat. It is placed on an object of a scene and works while AllowDebugging is on
+// and the overlay is Available. Its log list has no limit.
 //
 //   engine::GameObject::Create("Debugger")->AddComponent<ETModel::DebuggerComponent>();
 //   engine::imgui::Gui::Press("FPS:30");   // the panel opens in the next pass
@@ -35,10 +35,7 @@ struct LogData {
 
 class DebuggerComponent : public engine::Component {
  public:
-  // Whether this is a development build.
-  static const bool kDevelopmentBuild;
-  // Whether the overlay may show in this build: a deployment setting, on in development
-  // builds and off in every other by default.
+  // Whether the overlay may show: a deployment setting, on by default.
   static bool Available;
 
   bool AllowDebugging = true;

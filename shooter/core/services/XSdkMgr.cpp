@@ -1,17 +1,30 @@
 #include "shooter/core/services/XSdkMgr.h"
 
+#include <algorithm>
 #include <exception>
-#include <utility>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/routine/Awaitables.h"
 #include "engine/routine/Task.h"
+#include "shooter/core/data/ChangeCommands.h"
+#include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/Masking.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/data/TextLists.h"
+#include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
+#include "shooter/core/services/MockMgr.h"
 
 namespace XGame {
 
@@ -73,6 +86,93 @@ std::shared_ptr<IIapStore>& InstalledStore() {
   return store;
 }
 
+// --- The kept purchases: one entry per order, in the protected store.
+
+constexpr const char* kGemKind = "gem";          // confirmed with BuyGemR
+constexpr const char* kPromotionKind = "promotion";  // confirmed with BuyIapPromotionR
+
+struct Kept {
+  std::string kind;
+  std::string productId;
+  std::int64_t orderNo = 0;
+  std::optional<IIapStore::Receipt> receipt;  // none until the store hands it over
+};
+
+const char* KindOf(const Msg::BuyGemA*) { return kGemKind; }
+const char* KindOf(const Msg::BuyIapPromotionA*) { return kPromotionKind; }
+
+std::vector<Kept> ReadKept() {
+  std::vector<Kept> kept;
+  const std::string text = ShooterPrefs::GetSecret(XSdkMgr::kKeptReceiptsKey);
+  if (text.empty()) return kept;
+  std::string why;
+  const auto doc = engine::ParseJson(text, &why);
+  if (!doc || !doc->is_array()) {
+    engine::Log::Error("XSdkMgr the kept purchases do not read: " + (doc ? std::string("not a list") : why));
+    return kept;
+  }
+  for (const auto& entry : *doc) {
+    try {
+      Kept k;
+      k.kind = entry.at("kind").get<std::string>();
+      k.productId = entry.at("product").get<std::string>();
+      k.orderNo = engine::JsonAs<std::int64_t>(entry.at("order"));
+      if (const auto r = entry.find("receipt"); r != entry.end()) {
+        k.receipt = IIapStore::Receipt{engine::JsonAs<std::int32_t>(r->at("channel")), r->at("code").get<std::string>(),
+                                       r->at("signature").get<std::string>(), r->at("transaction").get<std::string>(),
+                                       engine::JsonAs<std::int64_t>(r->at("expire"))};
+      }
+      if (k.kind != kGemKind && k.kind != kPromotionKind) throw std::invalid_argument("kind " + k.kind);
+      kept.push_back(std::move(k));
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("XSdkMgr a kept purchase does not read and is left out: ") + e.what());
+    }
+  }
+  return kept;
+}
+
+void WriteKept(const std::vector<Kept>& kept) {
+  nlohmann::json doc = nlohmann::json::array();
+  for (const Kept& k : kept) {
+    nlohmann::json entry = {{"kind", k.kind}, {"product", k.productId}, {"order", k.orderNo}};
+    if (k.receipt) {
+      entry["receipt"] = {{"channel", k.receipt->payChannel},
+                          {"code", k.receipt->orderCode},
+                          {"signature", k.receipt->signature},
+                          {"transaction", k.receipt->transactionId},
+                          {"expire", k.receipt->subscriptionExpire}};
+    }
+    doc.push_back(std::move(entry));
+  }
+  ShooterPrefs::SetSecret(XSdkMgr::kKeptReceiptsKey, kept.empty() ? std::string() : doc.dump());
+}
+
+// Keeps `k` in place of the entry of its order.
+void Keep(const Kept& k) {
+  std::vector<Kept> kept = ReadKept();
+  std::erase_if(kept, [&](const Kept& e) { return e.orderNo == k.orderNo; });
+  kept.push_back(k);
+  WriteKept(kept);
+}
+
+void Forget(std::int64_t orderNo) {
+  std::vector<Kept> kept = ReadKept();
+  if (std::erase_if(kept, [&](const Kept& e) { return e.orderNo == orderNo; }) > 0) WriteKept(kept);
+}
+
+// The orders whose purchase runs in DoPay, and whether a confirmation waits for its answer:
+// one at a time, since a second request of an answer type ends the one before it.
+struct Confirmations {
+  std::set<std::int64_t> paying;
+  bool waiting = false;
+  bool running = false;  // ConfirmKeptAsync
+  bool again = false;    // a sign-in came while it ran
+};
+Confirmations& State() {
+  static Confirmations state;
+  return state;
+}
+
 // The confirmation request of a receipt, by the answer it waits for.
 RequestRoutine<Msg::BuyGemA> Confirm(MainClient& client, const IIapStore::Receipt& r, std::int64_t orderNo,
                                      const Msg::BuyGemA*) {
@@ -83,6 +183,56 @@ RequestRoutine<Msg::BuyIapPromotionA> Confirm(MainClient& client, const IIapStor
   return client.IBuyIapPromotion(r.payChannel, r.orderCode, r.signature, orderNo, r.transactionId,
                                  r.subscriptionExpire);
 }
+
+// Whether the server holds the purchase after this answer: booked now, or before.
+bool Holds(const Msg::BuyGemA& a) { return a.rlt() == Msg::BuyGemA::Success || a.rlt() == Msg::BuyGemA::Err_RepeatOrderErr; }
+bool Holds(const Msg::BuyIapPromotionA& a) {
+  return a.rlt() == Msg::BuyIapPromotionA::Success || a.rlt() == Msg::BuyIapPromotionA::Err_HasBuy ||
+         a.rlt() == Msg::BuyIapPromotionA::Err_RepeatOrderErr;
+}
+
+// Sends the confirmation of a kept purchase with its receipt and waits for the answer, after
+// any other confirmation's. An answer forgets the purchase and, when the server holds it,
+// acknowledges it to the store; without one it stays kept.
+template <class Answer>
+engine::Task<std::optional<Answer>> ConfirmOne(Kept k) {
+  Confirmations& state = State();
+  while (state.waiting) co_await engine::NextFrame{};
+  MainClient* client = MainClient::Ins();
+  if (!client) {
+    XSdkMgr::Log("no main client to confirm the purchase of " + k.productId + ": it is kept for the next sign-in");
+    co_return std::nullopt;
+  }
+  struct Wait {
+    Confirmations& state;
+    ~Wait() { state.waiting = false; }
+  } wait{state};
+  state.waiting = true;
+  auto confirm = Confirm(*client, *k.receipt, k.orderNo, static_cast<const Answer*>(nullptr));
+  const auto confirmed = co_await confirm;
+  if (!confirmed.answered) {
+    XSdkMgr::Log("the confirmation of " + k.productId + " got no answer: it is kept for the next sign-in");
+    co_return std::nullopt;
+  }
+  Forget(k.orderNo);
+  if (Holds(confirmed.value)) {
+    if (const std::shared_ptr<IIapStore> store = InstalledStore()) store->Acknowledge(*k.receipt);
+  } else {
+    engine::Log::Warning("XSdkMgr the main server refused the purchase of " + k.productId + " under order " +
+                         std::to_string(k.orderNo) + " (result " +
+                         std::to_string(static_cast<int>(confirmed.value.rlt())) + "); the store is not told it was booked");
+  }
+  co_return confirmed.value;
+}
+
+// Marks an order as DoPay's for as long as the guard lives.
+struct Paying {
+  std::int64_t orderNo;
+  explicit Paying(std::int64_t order) : orderNo(order) { State().paying.insert(orderNo); }
+  ~Paying() { State().paying.erase(orderNo); }
+  Paying(const Paying&) = delete;
+  Paying& operator=(const Paying&) = delete;
+};
 
 }  // namespace
 
@@ -121,25 +271,25 @@ engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback<Answer> pay
       end(nullptr);
       co_return;
     }
+    // Kept from the order on: a receipt the store hands over after the app ended still finds
+    // what it was bought as.
+    Kept kept{KindOf(static_cast<const Answer*>(nullptr)), product_id, pre.value, std::nullopt};
+    const Paying paying(kept.orderNo);
+    Keep(kept);
     engine::TaskCompletionSource<std::optional<IIapStore::Receipt>> purchase;
     store->Purchase(product_id, pre.value, [purchase, product_id](std::optional<IIapStore::Receipt> receipt) mutable {
       if (!purchase.TrySetResult(std::move(receipt))) Log("DoPay: a second store result is ignored: " + product_id);
     });
-    const std::optional<IIapStore::Receipt> receipt = co_await purchase.GetTask();
-    if (!receipt) {
+    kept.receipt = co_await purchase.GetTask();
+    if (!kept.receipt) {
+      Forget(kept.orderNo);
       Log("DoPay: the store purchase did not complete: " + product_id);
       end(nullptr);
       co_return;
     }
-    client = MainClient::Ins();
-    if (!client) {
-      Log("DoPay: no main client to confirm the purchase of " + product_id);
-      end(nullptr);
-      co_return;
-    }
-    auto confirm = Confirm(*client, *receipt, pre.value, static_cast<const Answer*>(nullptr));
-    const auto confirmed = co_await confirm;
-    end(confirmed.answered ? &confirmed.value : nullptr);
+    Keep(kept);  // sealed before anything of it is sent
+    const std::optional<Answer> confirmed = co_await ConfirmOne<Answer>(kept);
+    end(confirmed ? &*confirmed : nullptr);
   } catch (const std::exception& e) {
     Log(std::string("DoPay failed: ") + e.what());
     end(nullptr);
@@ -148,6 +298,75 @@ engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback<Answer> pay
 
 template void XSdkMgr::DoPay<Msg::BuyGemA>(const std::string&, PayCallback<Msg::BuyGemA>);
 template void XSdkMgr::DoPay<Msg::BuyIapPromotionA>(const std::string&, PayCallback<Msg::BuyIapPromotionA>);
+
+void XSdkMgr::ConfirmKeptReceipts() {
+  if (MockMgr::Ins()) return;  // the canned player is not the one who paid
+  Confirmations& state = State();
+  if (state.running) {
+    state.again = true;
+    return;
+  }
+  (void)ConfirmKeptAsync();
+}
+
+engine::Task<> XSdkMgr::ConfirmKeptAsync() {
+  Confirmations& state = State();
+  struct Running {
+    Confirmations& state;
+    ~Running() { state.running = state.again = false; }
+  } running{state};
+  state.running = true;
+  try {
+    do {
+      state.again = false;
+      const std::shared_ptr<IIapStore> store = InstalledStore();
+      const std::vector<IIapStore::PendingPurchase> pending =
+          store ? store->PendingPurchases() : std::vector<IIapStore::PendingPurchase>();
+      const std::vector<Kept> kept = ReadKept();
+      for (Kept k : kept) {
+        if (state.paying.contains(k.orderNo)) continue;  // DoPay confirms it
+        if (!k.receipt) {
+          const auto it = std::find_if(pending.begin(), pending.end(),
+                                       [&](const IIapStore::PendingPurchase& p) { return p.orderNo == k.orderNo; });
+          if (it == pending.end()) {
+            Log("the purchase of " + k.productId + " under order " + std::to_string(k.orderNo) +
+                " did not complete: it is forgotten");
+            Forget(k.orderNo);
+            continue;
+          }
+          k.receipt = it->receipt;
+          Keep(k);
+        }
+        MainClient* client = MainClient::Ins();
+        if (!client || !client->Connected()) break;  // the next sign-in sends the rest
+        const Paying paying(k.orderNo);
+        if (k.kind == kGemKind) {
+          const std::optional<Msg::BuyGemA> answer = co_await ConfirmOne<Msg::BuyGemA>(k);
+          if (answer && answer->rlt() == Msg::BuyGemA::Success) {
+            if (answer->gem() < 0) {
+              engine::Log::Error("XSdkMgr a confirmed gem purchase answered a negative gem total " +
+                                 std::to_string(answer->gem()) + "; the player's gems are left as they are");
+            } else if (MainContainer::Instance().Resolve<UserDataModel>()) {
+              GemChangeCommand command;
+              command.newValue = answer->gem();
+              MainContainer::Instance().Bus().Publish<CommandBase>(command);
+            }
+          }
+        } else {
+          (void)co_await ConfirmOne<Msg::BuyIapPromotionA>(k);
+        }
+      }
+      for (const IIapStore::PendingPurchase& p : pending) {
+        if (std::none_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.orderNo == p.orderNo; })) {
+          engine::Log::Warning("XSdkMgr the store holds a purchase of " + p.productId + " under order " +
+                               std::to_string(p.orderNo) + " that was not kept here: it is left to the store");
+        }
+      }
+    } while (state.again);
+  } catch (const std::exception& e) {
+    Log(std::string("the confirmation of the kept purchases failed: ") + e.what());
+  }
+}
 
 std::string XSdkMgr::GetIapPrice(const std::string& product_id) const {
   IIapStore* store = Store();
@@ -187,7 +406,16 @@ void XSdkMgr::OnSdkCallback(const std::string& msg) {
     if (LoginCallBack) LoginCallBack(cur_login_info);
   } else if (fields[0] == "OnAD") {
     if (fields.size() < 2) return tooShort("OnAD");
-    if (ADCallBack) ADCallBack(static_cast<EAdCallbackType>(ParseDecimal<int>(fields[1]).value_or(0)));
+    // A failure is never taken for a reward: an outcome that is not one of the four numbers
+    // (blanks around it aside) is a failed ad.
+    const std::optional<int> code = ParseDecimal<int>(TrimBlanks(fields[1]));
+    EAdCallbackType result = EAdCallbackType::Failed;
+    if (code && *code >= static_cast<int>(EAdCallbackType::Reward) && *code <= static_cast<int>(EAdCallbackType::Null)) {
+      result = static_cast<EAdCallbackType>(*code);
+    } else {
+      engine::Log::Warning("XSdkMgr OnAD outcome that is not a known number taken as failed: " + msg);
+    }
+    if (ADCallBack) ADCallBack(result);
   }
 }
 

@@ -6,7 +6,8 @@
 //
 //   "OnLogin,ok,<type>,<uid>,<name>"   a sign-in that succeeded
 //   "OnLogin,fail,<type>"              one that failed
-//   "OnAD,<n>"                         an ad's outcome (EAdCallbackType; not a number: Reward)
+//   "OnAD,<n>"                         an ad's outcome (EAdCallbackType, blanks around it
+//                                      aside; anything but one of its numbers: Failed)
 //
 // A message with fewer fields than its form needs is ignored with a warning; any other
 // first field is ignored. The stored callbacks stay stored after use (a second result calls
@@ -16,7 +17,11 @@
 // Store products go through the platform's in-app purchase store (IIapStore), which the
 // platform layer installs with SetStore: prices by product id, and purchases that end in a
 // receipt, which the bridge confirms with the main server. Without a store no price is known
-// and nothing is bought.
+// and nothing is bought. A purchase is kept in the protected store (kKeptReceiptsKey, sealed)
+// from its order on, with its receipt once the store hands it over, until the main server
+// answers its confirmation: one that a lost link or a missing answer left open is sent again
+// after the next sign-in (ConfirmKeptReceipts), and its gems arrive then. The store is told
+// (Acknowledge) once the server holds a purchase, and no sooner.
 //
 //   XSdkMgr::Ins()->DoLogin(XSdkMgr::ELoginTypeFB, [](const XSdkMgr::LoginInfo& info) { ... });
 //   XSdkMgr::SendCallBack("OnLogin,ok,fb,1234,Ann");
@@ -31,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/routine/Task.h"
 #include "shooter/core/App.h"
@@ -52,6 +58,14 @@ class IIapStore {
     std::int64_t subscriptionExpire = 0;
   };
 
+  // A completed purchase that the store still holds for the app: delivered but not yet
+  // acknowledged (the app may have ended before its receipt was kept).
+  struct PendingPurchase {
+    std::string productId;
+    std::int64_t orderNo = 0;  // the main server's order number it was bought under
+    Receipt receipt;
+  };
+
   virtual ~IIapStore() = default;
   // The store's localised price text of a product; empty while the store has none.
   virtual std::string GetPrice(const std::string& productId) = 0;
@@ -60,6 +74,11 @@ class IIapStore {
   // complete (cancelled, refused, failed, timed out).
   virtual void Purchase(const std::string& productId, std::int64_t orderNo,
                         std::function<void(std::optional<Receipt>)> done) = 0;
+  // The completed purchases not yet acknowledged, oldest first.
+  virtual std::vector<PendingPurchase> PendingPurchases() = 0;
+  // The main server holds the purchase of this receipt: the store finishes it and hands it
+  // over no more.
+  virtual void Acknowledge(const Receipt& receipt) = 0;
 };
 
 class XSdkMgr : public GameBehaviour {
@@ -69,6 +88,8 @@ class XSdkMgr : public GameBehaviour {
   static constexpr const char* ELoginTypeFB = "fb";
   // What the log says of a purchase while no store stands behind the bridge.
   static constexpr const char* kNoStore = "no store";
+  // The protected entry that keeps the purchases not yet confirmed (a JSON list, sealed).
+  static constexpr const char* kKeptReceiptsKey = "iap_kept_receipts";
 
   using LoginInfo = SdkLoginInfo;
   enum class EAdCallbackType : int { Reward = 0, Skipped = 1, Failed = 2, Null = 3 };
@@ -103,9 +124,17 @@ class XSdkMgr : public GameBehaviour {
   // products). `pay_call_back` is called exactly once per attempt, with the answer or with
   // null: without a main client at once, without a store (kNoStore, logged) or without a
   // pre-purchase answer once that request has ended, when the store's purchase did not
-  // complete, or when the confirmation got no answer. A second store result is ignored.
+  // complete, or when the confirmation got no answer (its receipt is then kept and confirmed
+  // after the next sign-in). A second store result is ignored.
   template <class Answer>
   void DoPay(const std::string& product_id, PayCallback<Answer> pay_call_back);
+  // After a sign-in: sends the confirmation of every kept purchase with a receipt (its own,
+  // or the store's pending one of its order number), one after the other, on the live link.
+  // A gem purchase's answer sets the player's gems; an answered confirmation is forgotten
+  // (and the store told when the server holds the purchase). A kept order whose purchase did
+  // not complete is forgotten; a purchase that DoPay is still running is left to it. Nothing
+  // while the mock manager stands in for the server.
+  static void ConfirmKeptReceipts();
   // The store's price text of the product; empty while it has none or without a store.
   std::string GetIapPrice(const std::string& product_id) const;
 
@@ -127,6 +156,7 @@ class XSdkMgr : public GameBehaviour {
  private:
   template <class Answer>
   static engine::Task<> PayAsync(std::string product_id, PayCallback<Answer> pay_call_back);
+  static engine::Task<> ConfirmKeptAsync();
 };
 
 extern template void XSdkMgr::DoPay<Msg::BuyGemA>(const std::string&, PayCallback<Msg::BuyGemA>);

@@ -39,7 +39,7 @@ class DebuggerTest : public DataTest {
   }
   void TearDown() override {
     engine::World::DestroyAll();
-    DebuggerComponent::Available = DebuggerComponent::kDevelopmentBuild;
+    DebuggerComponent::Available = true;
     CoreHooks::quickWin = nullptr;
     CoreHooks::openVideoPanel = nullptr;
     Gui::Reset();
@@ -234,16 +234,14 @@ TEST_F(DebuggerTest, TheQuickWinRunsTheHudsOnlyWhereOneIsBound) {
   int wins = 0;
   CoreHooks::quickWin = [&] { ++wins; };
   Press("快速胜利");
-  EXPECT_EQ(wins, DebuggerComponent::kDevelopmentBuild ? 1 : 0);
+  EXPECT_EQ(wins, 1);
 }
 
-TEST_F(DebuggerTest, TheVideoPanelEntryIsADevelopmentBuildsOnly) {
+TEST_F(DebuggerTest, TheVideoPanelEntryOpensThePanelWhereOneIsBound) {
   Open();
   Press("专属功能");
   const std::vector<std::string> buttons = Texts(Kind::Button);
-  const bool shown = std::find(buttons.begin(), buttons.end(), "视频面板") != buttons.end();
-  EXPECT_EQ(shown, DebuggerComponent::kDevelopmentBuild);
-  if (!shown) return;
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "视频面板"), buttons.end());
   Press("视频面板");  // nothing bound: nothing
   int opened = 0;
   CoreHooks::openVideoPanel = [&] { ++opened; };

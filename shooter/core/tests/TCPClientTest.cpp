@@ -282,6 +282,27 @@ TEST_F(TCPClientTest, ThePeerClosingOrResettingIsOneDisconnect) {
   }
 }
 
+TEST_F(TCPClientTest, MessagesReceivedBeforeThePeerClosedAreTakenBeforeTheLinkReadsAsDown) {
+  Recorder r;
+  Connect(r);
+  server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(3)), Hex(Pattern(4))}}});
+  server_.Do({{"cmd", "end"}});
+  ASSERT_TRUE(WaitFor([&] { return TCPClientProbe::Records(*r.client).size() == 3; }));
+  ASSERT_EQ(TCPClientProbe::Records(*r.client), (std::vector<Kind>{Kind::Frame, Kind::Frame, Kind::Disconnect}));
+  EXPECT_TRUE(r.client->Connected());  // the stream has ended, its two messages wait
+  std::vector<bool> linked;
+  r.client->OnMsgReceived = [&](const Bytes& plain) {
+    r.messages.push_back(plain);
+    linked.push_back(r.client->Connected());
+  };
+  r.client->Update();
+  EXPECT_EQ(r.messages, (std::vector<Bytes>{Pattern(3), Pattern(4)}));
+  EXPECT_EQ(linked, (std::vector<bool>{true, false}));  // down once the last one is taken
+  EXPECT_EQ(r.disconnects, 1);
+  EXPECT_FALSE(r.client->Connected());
+  server_.Expect("close");
+}
+
 TEST_F(TCPClientTest, ConnectingWhileConnectedFailsAndLeavesTheLinkWorking) {
   Recorder r;
   Connect(r);

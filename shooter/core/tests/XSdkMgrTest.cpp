@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/SecureStore.h"
+#include "engine/routine/Scheduler.h"
+#include "shooter/core/data/Events.h"
+#include "shooter/core/data/MainContainer.h"
+#include "shooter/core/requests/Requests.h"
 #include "shooter/core/data/Masking.h"
 #include "shooter/core/services/XSdkMgr.h"
 #include "shooter/core/tests/SessionTestSupport.h"
@@ -73,15 +81,34 @@ TEST_F(XSdkMgrTest, ResultMessagesReachTheStoredCallbacksWithTheirFields) {
   XSdkMgr::SendCallBack("OnLogin,fail,fb");
   EXPECT_EQ(logins.size(), 2u);
 
-  for (const auto& [msg, result] : {std::pair{"OnAD,1", AdResult::Skipped}, std::pair{"OnAD,2", AdResult::Failed},
-                                    std::pair{"OnAD,x", AdResult::Reward}, std::pair{"OnAD,", AdResult::Reward},
-                                    std::pair{"OnAD,1x", AdResult::Reward}, std::pair{"OnAD,3,9", AdResult::Null}}) {
-    SCOPED_TRACE(msg);
-    ads.clear();
-    bridge->OnSdkCallback(msg);
-    EXPECT_EQ(ads, std::vector<AdResult>{result});
-  }
   EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
+}
+
+TEST_F(XSdkMgrTest, AnAdOutcomeIsReadTrimmedAndAnythingButOneOfItsNumbersIsAFailure) {
+  Listen();
+  struct Case {
+    const char* msg;
+    AdResult result;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"OnAD,0", AdResult::Reward, false},    {"OnAD,1", AdResult::Skipped, false},
+      {"OnAD,2", AdResult::Failed, false},    {"OnAD,3,9", AdResult::Null, false},
+      {"OnAD,2 ", AdResult::Failed, false},   {"OnAD, 1\r\n", AdResult::Skipped, false},
+      {"OnAD,\t0 ", AdResult::Reward, false}, {"OnAD,+2", AdResult::Failed, true},
+      {"OnAD,x", AdResult::Failed, true},     {"OnAD,", AdResult::Failed, true},
+      {"OnAD, ", AdResult::Failed, true},     {"OnAD,1x", AdResult::Failed, true},
+      {"OnAD,0 0", AdResult::Failed, true},   {"OnAD,4", AdResult::Failed, true},
+      {"OnAD,-1", AdResult::Failed, true},    {"OnAD,99999999999", AdResult::Failed, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msg);
+    ads.clear();
+    const auto warnings = log.Count(engine::LogType::Warning);
+    bridge->OnSdkCallback(c.msg);
+    EXPECT_EQ(ads, std::vector<AdResult>{c.result});
+    EXPECT_EQ(log.Count(engine::LogType::Warning) - warnings, c.warned ? 1u : 0u);
+  }
 }
 
 TEST_F(XSdkMgrTest, MessagesWithTooFewFieldsOrAnotherFormChangeNothing) {
@@ -155,25 +182,37 @@ TEST_F(XSdkMgrTest, WithoutAStoreAPurchaseSendsOnePreIapRequestThenCallsBackWith
 }
 
 // A store that records its purchases and ends each with the receipt set (none: cancelled),
-// once or, with `twice`, twice; with `hold` it keeps the purchase's end for the test.
+// once or, with `twice`, twice; with `hold` it keeps the purchase's end for the test. A
+// completed purchase is pending until it is acknowledged.
 class RecordingStore : public IIapStore {
  public:
   std::string GetPrice(const std::string& productId) override { return productId == "gem_1" ? "US$0.99" : ""; }
   void Purchase(const std::string& productId, std::int64_t orderNo,
                 std::function<void(std::optional<Receipt>)> done) override {
     purchases.push_back(productId + " " + std::to_string(orderNo));
+    auto end = [this, productId, orderNo, done = std::move(done)](std::optional<Receipt> r) {
+      if (r) pending.push_back({productId, orderNo, *r});
+      done(std::move(r));
+    };
     if (hold) {
-      held = std::move(done);
+      held = std::move(end);
       return;
     }
-    done(receipt);
-    if (twice) done(receipt);
+    end(receipt);
+    if (twice) end(receipt);
+  }
+  std::vector<PendingPurchase> PendingPurchases() override { return pending; }
+  void Acknowledge(const Receipt& r) override {
+    acknowledged.push_back(r.orderCode);
+    std::erase_if(pending, [&](const PendingPurchase& p) { return p.receipt.orderCode == r.orderCode; });
   }
   std::optional<Receipt> receipt;
   bool twice = false;
   bool hold = false;
   std::function<void(std::optional<Receipt>)> held;
   std::vector<std::string> purchases;
+  std::vector<PendingPurchase> pending;
+  std::vector<std::string> acknowledged;  // the order codes, in order
 };
 
 class StoreSeamTest : public XSdkMgrTest {
@@ -219,6 +258,8 @@ TEST_F(StoreSeamTest, AReceiptIsConfirmedWithTheServerAndItsAnswerCalledBackOnce
   EXPECT_EQ(ProtocDecode("BuyGemR", frames[0]["plain"].get<std::string>()),
             "orderCode: \"token-secret-1\"\nsignature: \"sig-secret-2\"\npayChanId: 7\norderNo: 9001\n");
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(store->acknowledged, std::vector<std::string>{"token-secret-1"});
+  EXPECT_EQ(engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey), "");  // nothing left to confirm
   EXPECT_TRUE(log.Contains("XSdkMgr DoPay: a second store result is ignored: gem_1"));
   for (const std::string& line : log.Texts()) {
     EXPECT_EQ(line.find("secret"), std::string::npos) << line;
@@ -262,6 +303,127 @@ TEST_F(StoreSeamTest, APurchaseThatDidNotCompleteOrWasNotConfirmedCallsBackWithN
   EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
   engine::test::RunFrames(3, 0.0);
   EXPECT_EQ(outcomes.size(), 1u);
+}
+
+TEST_F(StoreSeamTest, AReceiptThatALostLinkLeftUnconfirmedIsKeptAndItsGemsArriveOnceAfterTheNextSignIn) {
+  UserDataModel& user = Requests::User();
+  std::vector<std::int64_t> shown;
+  const auto gems = MainContainer::Instance().Bus().Subscribe<UpdateGemUIEvent>(
+      [&](const UpdateGemUIEvent& e) { shown.push_back(e.curValue); });
+  Script("LoginR", "LoginA");
+  const IIapStore::Receipt receipt{7, "token-secret-1", "sig-secret-2", "trans-3", 0};
+  const auto types = [](const std::vector<json>& frames) {
+    std::vector<std::string> names;
+    for (const json& f : frames) names.push_back(f["type"]);
+    return names;
+  };
+  struct Case {
+    const char* when;
+    bool confirming;  // the link goes while the confirmation waits, else while the store buys
+  };
+  for (const Case c : {Case{"the store hands the receipt over while the link is down", false},
+                       Case{"the link goes while the confirmation waits", true}}) {
+    SCOPED_TRACE(c.when);
+    store->hold = true;
+    store->held = nullptr;
+    store->acknowledged.clear();
+    shown.clear();
+    user.gem = 100;
+    if (!client->Connected()) Connect();
+    Script("BuyGemR", "");  // nothing answers it on this link
+    std::vector<const Msg::BuyGemA*> outcomes;
+    bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
+    ASSERT_TRUE(Pump([&] { return static_cast<bool>(store->held); }));
+    FramesUntil("PreIapR");
+    if (c.confirming) {
+      store->held(receipt);
+      EXPECT_EQ(FramesUntil("BuyGemR").back()["type"], "TheBuyGemR");
+    }
+    ASSERT_TRUE(server->Do({{"cmd", "end"}}));
+    ASSERT_TRUE(Pump([&] { return !client->Connected(); }));
+    if (!c.confirming) store->held(receipt);
+    ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+    EXPECT_TRUE(store->acknowledged.empty());
+
+    // Kept sealed, across a new start of the app.
+    Restart();
+    std::ifstream file(dir() / engine::Prefs::kFileName);
+    const std::string prefs((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(prefs.find(XSdkMgr::kKeptReceiptsKey), std::string::npos);
+    EXPECT_EQ(prefs.find("token-secret"), std::string::npos);
+
+    // Signed in on a new link: the confirmation goes, and its answer's gems arrive.
+    Script("BuyGemR", "BuyGemA", {{"rlt", "Success"}, {"gem", 460}});
+    Connect();
+    auto login = client->ILogin();
+    const auto signIn = engine::StartRoutine(Await(login));
+    ASSERT_TRUE(Pump([&] { return login.IsFinished(); }));
+    const auto frames = FramesUntil("BuyGemR");
+    EXPECT_EQ(types(frames), (std::vector<std::string>{"TheLoginR", "TheBuyGemR"}));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(ProtocDecode("BuyGemR", frames.back()["plain"].get<std::string>()),
+              "orderCode: \"token-secret-1\"\nsignature: \"sig-secret-2\"\npayChanId: 7\norderNo: 9001\n");
+    ASSERT_TRUE(Pump([&] { return user.gem == 460; }));
+    EXPECT_EQ(shown, std::vector<std::int64_t>{460});
+    EXPECT_EQ(store->acknowledged, std::vector<std::string>{"token-secret-1"});
+    EXPECT_TRUE(store->pending.empty());
+    EXPECT_EQ(engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey), "");
+
+    // Once: the next sign-in sends no confirmation.
+    auto again = client->ILogin();
+    const auto second = engine::StartRoutine(Await(again));
+    ASSERT_TRUE(Pump([&] { return again.IsFinished(); }));
+    auto info = client->IGetPlayerInfo();
+    const auto probe = engine::StartRoutine(Await(info));
+    EXPECT_EQ(types(FramesUntil("PlayerInfoR")), (std::vector<std::string>{"TheLoginR", "ThePlayerInfoR"}));
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(outcomes.size(), 1u);
+  }
+}
+
+TEST_F(StoreSeamTest, AfterANewStartTheSignInConfirmsAKeptOrderWithTheStoresReceiptAndForgetsOneNeverBought) {
+  Script("LoginR", "LoginA");
+  store->hold = true;
+  std::int64_t order = 9001;
+  for (const char* product : {"vip_1", "vip_2"}) {
+    Script("PreIapR", "PreIapA", {{"orderNo", order++}});
+    store->held = nullptr;
+    bridge->DoPay<Msg::BuyIapPromotionA>(product, [](const Msg::BuyIapPromotionA*) {});
+    ASSERT_TRUE(Pump([&] { return static_cast<bool>(store->held); }));
+    FramesUntil("PreIapR");
+  }
+  // The app ends with both purchases open. The store completes the first one meanwhile; it
+  // also holds a purchase that was never kept here.
+  store->held = nullptr;
+  engine::World::DestroyAll();
+  engine::Scheduler::DestroyAllFrames();
+  store->pending = {{"vip_1", 9001, IIapStore::Receipt{2, "receipt-data", "sig", "trans-9", 1700000000}},
+                    {"vip_9", 77, IIapStore::Receipt{2, "other", "sig", "trans-7", 0}}};
+  Restart();
+  clientObject = engine::GameObject::Create("MainClient");
+  client = clientObject->AddComponent<MainClient>();
+  client->QuickReconnect = [this] { ++quickReconnects; };
+  bridge = engine::GameObject::Create("XSdkMgr")->AddComponent<XSdkMgr>();
+  engine::test::RunFrames(1, 0.0);
+  Connect();
+
+  Script("BuyIapPromotionR", "BuyIapPromotionA", {{"rlt", "Success"}});
+  auto login = client->ILogin();
+  const auto signIn = engine::StartRoutine(Await(login));
+  ASSERT_TRUE(Pump([&] { return login.IsFinished(); }));
+  const auto frames = FramesUntil("BuyIapPromotionR");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]["type"], "TheLoginR");
+  EXPECT_EQ(ProtocDecode("BuyIapPromotionR", frames[1]["plain"].get<std::string>()),
+            "receiptData: \"receipt-data\"\nsignature: \"sig\"\nchannelType: 2\norderNo: 9001\n"
+            "transId: \"trans-9\"\nsubscribeExpire: 1700000000\n");
+  ASSERT_TRUE(Pump([&] { return engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey).empty(); }));
+  EXPECT_EQ(store->acknowledged, std::vector<std::string>{"receipt-data"});
+  EXPECT_TRUE(log.Contains("XSdkMgr the purchase of vip_2 under order 9002 did not complete: it is forgotten"));
+  EXPECT_TRUE(log.Contains("the store holds a purchase of vip_9 under order 77 that was not kept here"));
+  ASSERT_EQ(store->pending.size(), 1u);  // left to the store
+  EXPECT_EQ(store->pending[0].orderNo, 77);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The battle HUD manager's end of a level: the result with the level's drops to the main
 // server, the failure count and pass score, the end of the battle and the result windows;
-// the live room's loss when the captain dies; and the debug quick win.
+// the live room's loss when the captain dies. (The debug quick win is in QuickWin.cpp.)
 
 #include <algorithm>
 #include <map>
@@ -11,7 +11,6 @@
 #include "shooter/battle/live/XGameModel.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
-#include "shooter/config/hero/LevelTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
@@ -58,13 +57,6 @@ Drops LevelDrops() {
   for (const auto& a : mgr->DropedEquipAdds) drops.tokens[a.PartType] += a.Count;
   return drops;
 }
-
-#ifdef TREVIK_DEV_TOOLS
-// A stage's scene row, or null with the store's error logged (the developers' skip only).
-std::shared_ptr<const Config::scenes::Record> SceneRow(std::int32_t chapter, std::int32_t level) {
-  return RowById<Config::scenes>(LevelTables::StageAddress(chapter, level));
-}
-#endif
 
 // The usage statistics of a win: the highest chapter, or the activity's level.
 void CountWin(std::int32_t chapter, std::int32_t activeId) {
@@ -185,24 +177,5 @@ void GamePlayUIMgr::ShowRebirthUI() {
   }
   UIHelper::ShowWindow<BattleOverWindow>(std::move(data));
 }
-
-#ifdef TREVIK_DEV_TOOLS
-void GamePlayUIMgr::Skip() {
-  const std::int32_t chapter = GameData::Chapter();
-  const auto row = LevelRow(chapter);
-  PassIndex = 0;
-  BattleDataModel* battle = ModelHelper::GetBattleData();
-  if (const auto first = SceneRow(chapter, 1); first && first->shangren1_size() > 2 && battle) {
-    battle->gold(first->shangren1(2));
-  }
-  const std::int32_t levels = row ? row->max_level() : 5;
-  for (std::int32_t i = 1; i <= levels; ++i) {
-    PassIndex = PassIndex + i;
-    const auto scene = SceneRow(chapter, i);
-    if (battle && scene) battle->gold(battle->gold() + scene->gold());
-  }
-  ShowOverUIAsync(GameMgr::EGameOverState::Win);
-}
-#endif
 
 }  // namespace XGame

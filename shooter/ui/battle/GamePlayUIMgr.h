@@ -213,10 +213,9 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   void OnReconnnect();
   // The distinct chick ids of the squad in order of first appearance, joined by ",".
   static std::string GetCurChicksStr();
-#ifdef TREVIK_DEV_TOOLS
-  // The debug panel's quick win of the current chapter.
+  // The debug panel's quick win of the current chapter: a developer aid, defined only in the
+  // screens' development library (battle/QuickWin.cpp).
   void Skip();
-#endif
   void DoAnimation(BattleGetItemAnimEvent& e);
   void InitEnemyEnd(InitEnemyEndEvent& e);
   void SetTopVisible(BattleTopAnimEvent& e);

@@ -135,9 +135,11 @@ engine::Routine RebirthWindow::RebirthAsync(std::int32_t type, bool resend) {
   const std::int32_t lostBefore = client->LostRequestCnt;
   auto request = client->IRebirth(type);
   const auto result = co_await request;
-  // Locked until the link is back; then sent again. A request the link took waits for that
-  // too when the link is back already by the time it ends.
-  if (!client->Connected() || (!result.answered && client->LostRequestCnt != lostBefore)) co_return;
+  // An answer that arrived is applied whatever the link did after it: the server may have
+  // charged, and a re-send would be refused. Without one: locked until the link is back, then
+  // sent again; a request the link took waits for that too when the link is back already by
+  // the time it ends.
+  if (!result.answered && (!client->Connected() || client->LostRequestCnt != lostBefore)) co_return;
   mReconnected.Disconnect();
   if (!result.answered) {
     // No answer on a live link: nothing is applied.

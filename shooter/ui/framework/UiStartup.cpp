@@ -26,9 +26,6 @@
 #include "shooter/live/XGameLauncher.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
-#ifdef TREVIK_DEV_TOOLS
-#include "shooter/ui/battle/VideoWindow.h"
-#endif
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/ConnectionNotices.h"
 #include "shooter/ui/framework/LanguagesTool.h"
@@ -58,6 +55,9 @@
 
 namespace XGame {
 namespace {
+
+// The development library's installer of the developer aids' hooks; none in a shipped module.
+void (*g_developmentHooks)() = nullptr;
 
 class UiHook : public IUiHook {
  public:
@@ -264,6 +264,8 @@ void ShowProgressionWindow(const std::string& window, std::any data) {
 
 }  // namespace
 
+void SetDevelopmentUiHooks(void (*install)()) { g_developmentHooks = install; }
+
 void InstallUiHooks() {
   CoreHooks::initUIConfig = [] { UIHelper::InitUIConfig(); };
   // "UI/<Package>" of a shipped outline.
@@ -371,15 +373,7 @@ void InstallUiHooks() {
   CoreHooks::unlockUI = [] { UIHelper::UnLock(); };
   CoreHooks::dataErrTips = [] { UIHelper::DataErrTips(); };
   CoreHooks::clearUIByChangeScene = [] { UIHelper::ClearUIByChangeScene(); };
-#ifdef TREVIK_DEV_TOOLS
-  // The debug overlay's quick win, while a battle's HUD runs.
-  CoreHooks::quickWin = [] {
-    GamePlayUIMgr* hud = GamePlayUIMgr::Instance();
-    if (hud->mHasListener) hud->Skip();
-  };
-  // The debug overlay's video panel, to restore the current effects volume on closing.
-  CoreHooks::openVideoPanel = [] { UIHelper::ShowWindow<VideoWindow>(GameData::UIVolume()); };
-#endif
+  if (g_developmentHooks) g_developmentHooks();
 }
 
 void UninstallUiHooks() {

@@ -9,4 +9,9 @@ namespace XGame {
 void InstallUiHooks();
 void UninstallUiHooks();
 
+// The developer aids' hooks (the debug overlay's quick win and video panel), which
+// InstallUiHooks installs after its own: set by the screens' development library when it is
+// linked (a development build's module, the tests). A module without it has none.
+void SetDevelopmentUiHooks(void (*install)());
+
 }  // namespace XGame

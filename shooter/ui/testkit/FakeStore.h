@@ -2,7 +2,8 @@
 // The screen test kit's platform store (test-only), installed behind XSdkMgr by
 // ScreenTest::Store(): prices that appear after a number of polls, purchases recorded with
 // their order numbers and ended with the scripted outcome (a receipt, or none), at once or,
-// while `hold` is set, when the test calls Finish.
+// while `hold` is set, when the test calls Finish; a completed purchase stays pending until it
+// is acknowledged.
 //
 //   Store().Price("com.sample.shooter.iap1", "US$0.99", 3);   // empty for the first 3 polls
 //   Store().Pays();                                           // the next purchases complete
@@ -61,11 +62,19 @@ class FakeStore : public IIapStore {
   void Purchase(const std::string& productId, std::int64_t orderNo,
                 std::function<void(std::optional<Receipt>)> done) override {
     purchases.push_back({productId, orderNo});
+    auto end = [this, productId, orderNo, done = std::move(done)](std::optional<Receipt> outcome) {
+      if (outcome) pending_.push_back({productId, orderNo, *outcome});
+      done(std::move(outcome));
+    };
     if (hold) {
-      held_.push_back(std::move(done));
+      held_.push_back(std::move(end));
       return;
     }
-    done(outcome_);
+    end(outcome_);
+  }
+  std::vector<PendingPurchase> PendingPurchases() override { return pending_; }
+  void Acknowledge(const Receipt& receipt) override {
+    std::erase_if(pending_, [&](const PendingPurchase& p) { return p.receipt.orderCode == receipt.orderCode; });
   }
 
  private:
@@ -73,6 +82,7 @@ class FakeStore : public IIapStore {
   std::map<std::string, int> polls_;
   std::optional<Receipt> outcome_;
   std::vector<std::function<void(std::optional<Receipt>)>> held_;
+  std::vector<PendingPurchase> pending_;
 };
 
 }  // namespace XGame::testing

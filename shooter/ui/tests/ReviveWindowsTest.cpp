@@ -235,6 +235,31 @@ TEST_F(ReviveWindowsTest, AReviveTheServerChargedBeforeTheLinkWentIsSentAgainAnd
   }
 }
 
+TEST_F(ReviveWindowsTest, AnAnswerThatArrivesAsTheLinkDropsIsAppliedAndNotSentAgain) {
+  ExpectError("与主服务器断开连接");
+  Connect();
+  // The server charges, answers and ends the link in one write.
+  Script("RebornR", "RebornA", {{"rlt", "Success"}, {"curGem", 40}});
+  ASSERT_TRUE(server->Do({{"cmd", "drop"}, {"request", "RebornR"}, {"answered", true}}));
+  auto* w = OpenRebirth();
+  ASSERT_TRUE(Tap(w->contentPane(), "GemBtn"));
+  EXPECT_EQ(Reborn(), "type: 1\n");
+  ASSERT_TRUE(Pump([&] { return !Waiting(); }));
+  ASSERT_TRUE(Pump([&] { return !Linked(); }));
+  Frame(10);
+  EXPECT_FALSE(w->isShowing());
+  EXPECT_EQ(user->gem, 40);
+  EXPECT_EQ(GamePlayUIMgr::Instance()->RebirthGemTimes(), 1);
+  EXPECT_EQ(battle->rebirthRemaining, 1);
+  EXPECT_EQ(Count(calls, "reBirth 1.000000"), 1);
+  EXPECT_TRUE(events.empty());
+  // Back on the link, the paid revive is not asked for again.
+  Connect();
+  client->OnReconnected();
+  auto marker = engine::StartRoutine(UIHelper::UnlockSystem(5));
+  EXPECT_EQ(FramesUntil("UnlockFightR").size(), 1u);
+}
+
 // --- Extra life
 
 TEST_F(ReviveWindowsTest, TheExtraLifeAnswersOneAfterTheAdElseZero) {
