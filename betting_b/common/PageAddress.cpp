@@ -47,6 +47,13 @@ void HudPages::onShowRule() {
   openUrl("rule", url, handler(ruleAnswer_, [](const DynValue&) {}));
 }
 
+void HudPages::openWallet(std::int32_t type, std::function<void(const DynValue&)> onAnswer) {
+  context_.log("enter function onShowRecharge");
+  DynValue params = DynValue::Object();
+  params.Set("type", DynValue(type));
+  context_.sdk().request("openWallet", params, handler(walletAnswer_, std::move(onAnswer)));
+}
+
 void HudPages::onShowQuest() {
   context_.log("enter function onShowQuest");
   if (context_.qeGame().env == "dev") {

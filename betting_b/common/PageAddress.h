@@ -7,6 +7,7 @@
 //   HudPages pages(context, "horse", {data.taskUrl, data.ruleUrl, data.rankingUrl, data.exchangeShopUrl});
 //   pages.onShowRule();
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ std::string FillPageAddress(std::string url, const std::string& placeholder, con
 
 // The HUD's page buttons: the rule (its "{0}" filled with the game's name), quest, ranking
 // (with "&lang=" and the locale) and shop pages opened in the host ("openUrl" {"url", "type": 1}),
-// and the host's clear-screen. An address that is no web address is not opened (logged). The
+// the host's clear-screen and its wallet. An address that is no web address is not opened (logged). The
 // answers of the quest and shop pages sync the profile; in the "dev" environment the quest
 // button loads the scene "Exit". Each answer handler is made once per button and reused, and
 // none runs once the buttons have gone. Main thread only.
@@ -47,6 +48,9 @@ class HudPages {
   void onClearScreen();
   void onBtnRankClick();
   void onBtnShopClick();
+  // The host's wallet ("openWallet" {"type"}); its answers go to `onAnswer`, the body given
+  // on the first call.
+  void openWallet(std::int32_t type, std::function<void(const DynValue&)> onAnswer);
   // The handler kept in `slot`, made from `body` on its first use.
   AnswerHandler& handler(AnswerHandler& slot, std::function<void(const DynValue&)> body);
 
@@ -56,7 +60,7 @@ class HudPages {
   GameContext& context_;
   std::string game_;
   Addresses urls_;
-  AnswerHandler ruleAnswer_, questAnswer_, cleanAnswer_, rankAnswer_, shopAnswer_;
+  AnswerHandler ruleAnswer_, questAnswer_, cleanAnswer_, rankAnswer_, shopAnswer_, walletAnswer_;
   Lifetime life_;
 };
 

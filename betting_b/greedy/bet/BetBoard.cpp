@@ -10,6 +10,7 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/greedy/bet/Bet.h"
+#include "betting_b/common/BoardParts.h"
 #include "betting_b/common/BoardValues.h"
 #include "betting_b/greedy/model/LocalConfigModel.h"
 #include "engine/ui/UiTweens.h"
@@ -19,6 +20,13 @@ namespace {
 
 namespace ui = engine::ui;
 using board::AmountOf;
+using board::BankerPos;
+using board::FlyCoin;
+using board::OpenChips;
+using board::SelectChip;
+using board::SetInterval;
+using board::SetTimeout;
+using board::ShowWinner;
 using board::TextOf;
 
 // The stage position of a child: its place converted through its parent.
@@ -39,15 +47,10 @@ BetView::~BetView() {
 }
 
 std::int64_t BetView::setTimeout(std::function<void()> callback, std::int32_t ms) {
-  LifeToken alive = life_.token();
-  return TimerComponent::SetTimeout(
-      context_.timer(), [alive, callback = std::move(callback)](double) {
-        if (alive.alive()) callback();
-      },
-      ms);
+  return SetTimeout(context_, life_, std::move(callback), ms);
 }
 
-glm::vec2 BetView::bankerPos() const { return {static_cast<float>(context_.uiLayer().ACTUAL_WIDTH() / 2), -100.f}; }
+glm::vec2 BetView::bankerPos() const { return BankerPos(context_); }
 
 ui::Component* BetView::bindCommon(ui::Component* view) {
   context_.log("------>BetView  view " + std::to_string(view->width()) + " " + std::to_string(view->height()));
@@ -116,14 +119,7 @@ void BetView::updateBoard(const std::string& action) {
     updateHorseBtns();
     return;
   }
-  if (_headerTimer == -1) {
-    LifeToken alive = life_.token();
-    _headerTimer = TimerComponent::SetInterval(
-        context_.timer(), [this, alive](double) {
-          if (alive.alive()) onHeaderUpdated();
-        },
-        100);
-  }
+  if (_headerTimer == -1) _headerTimer = SetInterval(context_, life_, [this] { onHeaderUpdated(); }, 100);
   updateBetBtns();
   updateTopPlayer();
   updateBtnRebet();
@@ -175,40 +171,10 @@ void BetView::reset() {
 
 std::int64_t BetView::leftTime() const { return data_.phaseNextTS - context_.socket().getServerTime(); }
 
-void BetView::selectBtn(std::size_t index) {
-  if (index >= _btns.size() || !_btns[index]) return;
-  ui::Button* btn = _btns[index];
-  if (_lastSelectedBtn && _lastSelectedBtn != btn) _lastSelectedBtn->SetSelected(false);
-  _lastSelectedBtn = btn;
-  btn->SetSelected(true);
-  std::int64_t value = 0;
-  const std::string& text = btn->customData();
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  if (value > 0) {
-    data_.bet = value;
-    context_.log("[BetView]下注额更新:" + std::to_string(value));
-  }
-}
+void BetView::selectBtn(std::size_t index) { SelectChip(context_, _btns, _lastSelectedBtn, index, data_.bet); }
 
 void BetView::updateBetBtns() {
-  const bool betting = data_.phase == 1;
-  for (std::size_t i = 0; i < _btns.size(); ++i) {
-    ui::Button* btn = _btns[i];
-    if (!btn) continue;
-    const ui::HandlerKey key{this, "chip"};
-    if (betting) {
-      btn->SetEnabled(true);
-      btn->SetSelected(btn == _lastSelectedBtn);
-      LifeToken alive = life_.token();
-      btn->onClick().Add(key, [this, alive, i] {
-        if (alive.alive()) selectBtn(i);
-      });
-    } else {
-      btn->onClick().Remove(key);
-      btn->SetEnabled(false);
-      btn->SetSelected(false);
-    }
-  }
+  OpenChips(_btns, _lastSelectedBtn, data_.phase == 1, this, life_, [this](std::size_t i) { selectBtn(i); });
 }
 
 void BetView::updateHorseBtns() {
@@ -225,20 +191,8 @@ void BetView::updateTopPlayer() {
 }
 
 void BetView::showTopRewardPlayer(int index, ui::Node* item) {
-  if (index < 0 || static_cast<std::size_t>(index) >= data_.topRewardPlayers.Size()) return;
-  const DynValue winner = data_.topRewardPlayers.At(static_cast<std::size_t>(index));
-  if (auto* name = FieldOf<ui::TextField>(item, "tf_name")) name->SetText(winner.IsObject() ? TextOf(winner.Get("username")) : "");
-  if (!winner.IsObject() || !download) return;
-  const std::string url = TextOf(winner.Get("avatar"));
-  auto* header = FieldOf<ui::Loader>(FieldOf<ui::Component>(item, "com_header"), "img_header");
-  if (url.empty() || !header) return;
-  std::weak_ptr<ui::Node> target = header->shared_from_this();
-  LifeToken alive = life_.token();
-  download().DownloadNTexture(url, [target, alive](const ui::TexturePtr& texture) {
-    auto loader = std::dynamic_pointer_cast<ui::Loader>(target.lock());
-    // A picture that cannot be had leaves the one shown.
-    if (texture && alive.alive() && loader && !loader->isDisposed()) loader->SetTexture(texture);
-  });
+  ShowWinner(data_.topRewardPlayers, index, FieldOf<ui::TextField>(item, "tf_name"),
+                    FieldOf<ui::Loader>(FieldOf<ui::Component>(item, "com_header"), "img_header"), download, life_);
 }
 
 void BetView::updateBtnRebet() {
@@ -343,7 +297,6 @@ void BetView::playBetAnim(const DynValue& record) {
       }
     }
   }
-  const std::uint64_t epoch = pool_.epoch();
   const bool edge = carnival();  // others' coins come in from beyond the screen's edge
   const float cellY = StagePos(board->gridItemViewList[cell - 1].get()).y;
   for (const auto& coin : coins) {
@@ -357,27 +310,7 @@ void BetView::playBetAnim(const DynValue& record) {
       if (edge) start = {cell <= 4 ? static_cast<float>(context_.uiLayer().ACTUAL_WIDTH()) + coin->width() : -coin->width(), cellY};
     }
     placeAt(coin.get(), edge ? start : bankerPos());
-    std::weak_ptr<ui::Node> weak = coin;
-    auto fly = [this, weak, start, end, duration, epoch] {
-      auto c = weak.lock();
-      if (!c || c->isDisposed() || epoch != pool_.epoch()) return;
-      placeAt(c.get(), start);
-      LifeToken alive = life_.token();
-      ui::UiTweens::Move(c.get(), toLayer(end), duration)->SetEase(engine::Ease::OutQuart)->OnComplete([this, weak, alive] {
-        auto moved = weak.lock();
-        if (!alive.alive() || !moved) return;
-        moved->SetAlpha(1);
-        ui::UiTweens::Fade(moved.get(), 0, 0.5f)->SetEase(engine::Ease::OutQuart)->OnComplete([this, weak, alive] {
-          if (auto faded = weak.lock(); faded && alive.alive()) freeSilver(faded);
-        });
-      });
-      sound("dianjianniu");
-    };
-    if (delay == 0) {
-      fly();
-    } else {
-      setTimeout(fly, delay);
-    }
+    FlyCoin(context_, pool_, life_, coin, start, end, duration, delay, [this] { sound("dianjianniu"); });
   }
 }
 

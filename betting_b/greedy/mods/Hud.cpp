@@ -30,21 +30,6 @@ void HudModel::init() {
   }
 }
 
-void HudModel::update(const DynValue& data, const std::string& service, const DynValue&) {
-  if (service != "onTaskStatus" || !data_.userProfile) return;
-  try {
-    const std::int32_t count = data.Get("taskCount").AsInt32();
-    const bool status = data.Get("taskStatus").AsBool();
-    data_.userProfile->taskCount = count;
-    data_.userProfile->taskStatus = status;
-  } catch (const DynValueError& e) {
-    context_.log(std::string("task push skipped: ") + e.what(), engine::LogType::Error);
-    return;
-  }
-  context_.log("taskCount : " + std::to_string(data_.userProfile->taskCount));
-  context_.log(std::string("taskStatus : ") + (data_.userProfile->taskStatus ? "True" : "False"));
-}
-
 HudView::HudView(GameContext& context, Data& data, SoundInstance sound, bool fullScreen)
     : context_(context), data_(data), sound_(sound), fullScreen_(fullScreen),
       pages_(context, "greedy", {data.taskUrl, data.ruleUrl, data.rankingUrl, data.exchangeShopUrl}) {}
@@ -116,22 +101,7 @@ void HudView::update(const std::string&) {
   if (!data_.rankingUrl.value_or("").empty() && liveMode0) AddIcons(hud("btn_rank"), true);
   InitIcons(leftIcons_, _leftStartX, true);
   InitIcons(rightIcons_, _rightStartX, false);
-  if (!data_.userProfile) return;
-  const std::int32_t count = data_.userProfile->taskCount;
-  if (_lastTaskCount == -1 || _lastTaskCount >= count) {
-    showTaskStatus();
-  } else if (auto* c1 = ControllerOf(hud("btn_quest"), "c1")) {
-    c1->SetSelectedIndex(2);
-    if (auto* t0 = TransitionOf(hud("btn_quest"), "t0")) {
-      LifeToken alive = life_.token();
-      t0->Play([this, alive] {
-        if (alive.alive()) showTaskStatus();
-      });
-    } else {
-      showTaskStatus();
-    }
-  }
-  _lastTaskCount = count;
+  UpdateQuestBadge(hud("btn_quest"), _lastTaskCount, data_.userProfile, life_, [this] { showTaskStatus(); });
 }
 
 void HudView::AddIcons(ui::Node* component, bool isLeft) {
@@ -149,16 +119,10 @@ void HudView::InitIcons(const std::vector<ui::Node*>& list, float startX, bool i
   }
 }
 
-void HudView::showTaskStatus() {
-  if (auto* c1 = ControllerOf(hud("btn_quest"), "c1"))
-    c1->SetSelectedIndex(data_.userProfile && data_.userProfile->taskStatus ? 1 : 0);
-}
+void HudView::showTaskStatus() { ShowTaskStatus(hud("btn_quest"), data_.userProfile); }
 
 void HudView::showRechargeByType(std::int32_t type) {
-  context_.log("enter function onShowRecharge");
-  DynValue params = DynValue::Object();
-  params.Set("type", DynValue(type));
-  context_.sdk().request("openWallet", params, pages_.handler(walletAnswer_, [this](const DynValue& a) { onWalletAnswer(a); }));
+  pages_.openWallet(type, [this](const DynValue& a) { onWalletAnswer(a); });
 }
 
 void HudView::onWalletAnswer(const DynValue& answer) {
@@ -196,11 +160,7 @@ void HudView::onShowRule() {
 }
 
 void HudView::onSwitchMusic() {
-  context_.log("enter function onSwitchMusic");
-  QEGame& game = context_.qeGame();
-  game.bgMusicSwitch = !game.bgMusicSwitch;
-  game.dynamicMusicSwitch = !game.dynamicMusicSwitch;
-  if (SoundManager* sound = sound_ ? sound_() : nullptr) sound->isSilent(!game.bgMusicSwitch);
+  SwitchMusic(context_, sound_);
   showMusicState();
 }
 

@@ -17,19 +17,18 @@
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/GameSoundManager.h"
 #include "betting_b/common/HostBridge.h"
+#include "betting_b/common/HudParts.h"
 #include "betting_b/common/ModFramework.h"
 #include "betting_b/common/PageAddress.h"
 #include "betting_b/greedy/model/Data.h"
 
 namespace betting_b::greedy {
 
-class HudModel final : public ModModelBase {
+class HudModel final : public HudModelBase {
  public:
-  HudModel(GameContext& context, Data& data) : ModModelBase(context), data_(data) {}
+  HudModel(GameContext& context, Data& data) : HudModelBase(context, data.userProfile), data_(data) {}
   // Every service of the edition's route table.
   void init() override;
-  // The task push ("onTaskStatus"): the quest count and status of the profile.
-  void update(const DynValue& data, const std::string& service, const DynValue& lastData) override;
 
  private:
   Data& data_;
@@ -77,7 +76,6 @@ class HudView : public ModViewBase {
   float _leftStartX = 0;
   float _rightStartX = 0;
   std::int32_t _lastTaskCount = -1;
-  AnswerHandler walletAnswer_;
   HudPages pages_;
   Lifetime life_;
 };

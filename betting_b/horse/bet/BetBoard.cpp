@@ -12,6 +12,7 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/horse/bet/Bet.h"
+#include "betting_b/common/BoardParts.h"
 #include "betting_b/common/BoardValues.h"
 #include "betting_b/horse/bet/BoardReads.h"
 #include "betting_b/horse/ui/WheelPackage.h"
@@ -40,21 +41,11 @@ BetView::~BetView() {
 }
 
 std::int64_t BetView::setTimeout(std::function<void()> callback, std::int32_t ms) {
-  LifeToken alive = life_.token();
-  return TimerComponent::SetTimeout(
-      context_.timer(), [alive, callback = std::move(callback)](double) {
-        if (alive.alive()) callback();
-      },
-      ms);
+  return board::SetTimeout(context_, life_, std::move(callback), ms);
 }
 
 std::int64_t BetView::setInterval(std::function<void()> callback, std::int32_t ms) {
-  LifeToken alive = life_.token();
-  return TimerComponent::SetInterval(
-      context_.timer(), [alive, callback = std::move(callback)](double) {
-        if (alive.alive()) callback();
-      },
-      ms);
+  return board::SetInterval(context_, life_, std::move(callback), ms);
 }
 
 void BetView::clearTimer(std::int64_t& handle) {
@@ -62,7 +53,7 @@ void BetView::clearTimer(std::int64_t& handle) {
   handle = -1;
 }
 
-glm::vec2 BetView::bankerPos() const { return {static_cast<float>(context_.uiLayer().ACTUAL_WIDTH() / 2), -100.f}; }
+glm::vec2 BetView::bankerPos() const { return board::BankerPos(context_); }
 
 void BetView::setView(const ui::NodePtr& view) {
   if (!view) return;
@@ -105,20 +96,7 @@ void BetView::setView(const ui::NodePtr& view) {
   context_.events().signal(GameEventId::SCREENSIZE_CHANGE).add(SignalListener::Keyed(this, [this] { UpdateUIPos(); }), 0, alive);
 }
 
-void BetView::selectBtn(std::size_t index) {
-  if (index >= _btns.size() || !_btns[index]) return;
-  ui::Button* btn = _btns[index];
-  if (_lastSelectedBtn && _lastSelectedBtn != btn) _lastSelectedBtn->SetSelected(false);
-  _lastSelectedBtn = btn;
-  btn->SetSelected(true);
-  std::int64_t value = 0;
-  const std::string& text = btn->customData();
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  if (value > 0) {
-    data_.bet = value;
-    context_.log("[BetView]下注额更新:" + std::to_string(value));
-  }
-}
+void BetView::selectBtn(std::size_t index) { board::SelectChip(context_, _btns, _lastSelectedBtn, index, data_.bet); }
 
 std::int64_t BetView::leftTime() const { return data_.phaseNextTS - context_.socket().getServerTime(); }
 
@@ -234,23 +212,7 @@ void BetView::updateHorseBtns() {
 
 void BetView::updateBetBtns() {
   const bool open = _status == S_BET || _status == S_AFTER_ANIM;
-  for (std::size_t i = 0; i < _btns.size(); ++i) {
-    ui::Button* btn = _btns[i];
-    if (!btn) continue;
-    const ui::HandlerKey key{this, "chip"};
-    if (open) {
-      btn->SetEnabled(true);
-      btn->SetSelected(btn == _lastSelectedBtn);
-      LifeToken alive = life_.token();
-      btn->onClick().Add(key, [this, alive, i] {
-        if (alive.alive()) onBetSelected(i);
-      });
-    } else {
-      btn->onClick().Remove(key);
-      btn->SetEnabled(false);
-      btn->SetSelected(false);
-    }
-  }
+  board::OpenChips(_btns, _lastSelectedBtn, open, this, life_, [this](std::size_t i) { onBetSelected(i); });
 }
 
 void BetView::onBetItem(int index, ui::Node* item) {
@@ -297,20 +259,8 @@ void BetView::updateTopPlayer() {
 }
 
 void BetView::showTopRewardPlayer(int index, ui::Node* item) {
-  if (index < 0 || static_cast<std::size_t>(index) >= data_.topRewardPlayers.Size()) return;
-  const DynValue winner = data_.topRewardPlayers.At(static_cast<std::size_t>(index));
-  if (auto* name = FieldPath<ui::TextField>(item, {"n119"})) name->SetText(winner.IsObject() ? TextOf(winner.Get("username")) : "");
-  if (!winner.IsObject() || !download) return;
-  const std::string url = TextOf(winner.Get("avatar"));
-  auto* avatar = FieldPath<ui::Loader>(item, {"n117", "n34"});
-  if (url.empty() || !avatar) return;
-  std::weak_ptr<ui::Node> target = avatar->shared_from_this();
-  LifeToken alive = life_.token();
-  download().DownloadNTexture(url, [target, alive](const ui::TexturePtr& texture) {
-    auto loader = std::dynamic_pointer_cast<ui::Loader>(target.lock());
-    // A picture that cannot be had leaves the one shown.
-    if (texture && alive.alive() && loader && !loader->isDisposed()) loader->SetTexture(texture);
-  });
+  board::ShowWinner(data_.topRewardPlayers, index, FieldPath<ui::TextField>(item, {"n119"}),
+                    FieldPath<ui::Loader>(item, {"n117", "n34"}), download, life_);
 }
 
 void BetView::reset() {
@@ -396,7 +346,6 @@ void BetView::playBetAnim(const DynValue& record) {
       break;
     }
   }
-  const std::uint64_t epoch = pool_.epoch();
   for (const auto& coin : coins) {
     const std::size_t chip = CoinPool::chipOf(coin.get());
     const std::int32_t delay = mine ? 0 : context_.random().Range(0, 500);
@@ -404,27 +353,7 @@ void BetView::playBetAnim(const DynValue& record) {
     if (mine && chip < listMySilverPos.size()) start = listMySilverPos[chip];
     if (!mine && place < listEndPos.size()) start = listEndPos[place];
     pool_.placeAt(coin.get(), bankerPos());
-    std::weak_ptr<ui::Node> weak = coin;
-    auto fly = [this, weak, start, end, time, epoch] {
-      auto c = weak.lock();
-      if (!c || c->isDisposed() || epoch != pool_.epoch()) return;
-      pool_.placeAt(c.get(), start);
-      LifeToken alive = life_.token();
-      ui::UiTweens::Move(c.get(), pool_.toLayer(end), time)->SetEase(engine::Ease::OutQuart)->OnComplete([this, weak, alive] {
-        auto moved = weak.lock();
-        if (!alive.alive() || !moved) return;
-        moved->SetAlpha(1);
-        ui::UiTweens::Fade(moved.get(), 0, 0.5f)->SetEase(engine::Ease::OutQuart)->OnComplete([this, weak, alive] {
-          if (auto faded = weak.lock(); faded && alive.alive()) freeSilver(faded);
-        });
-      });
-      sound("dianjianniu");
-    };
-    if (delay == 0) {
-      fly();
-    } else {
-      setTimeout(fly, delay);
-    }
+    board::FlyCoin(context_, pool_, life_, coin, start, end, time, delay, [this] { sound("dianjianniu"); });
   }
 }
 

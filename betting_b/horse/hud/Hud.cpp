@@ -31,21 +31,6 @@ void HudModel::init() {
   for (const auto& [key, def] : ServiceDef::ALL) registerService(*def);
 }
 
-void HudModel::update(const DynValue& data, const std::string& service, const DynValue&) {
-  if (service != "onTaskStatus" || !data_.userProfile) return;
-  try {
-    const std::int32_t count = data.Get("taskCount").AsInt32();
-    const bool status = data.Get("taskStatus").AsBool();
-    data_.userProfile->taskCount = count;
-    data_.userProfile->taskStatus = status;
-  } catch (const DynValueError& e) {
-    context_.log(std::string("task push skipped: ") + e.what(), engine::LogType::Error);
-    return;
-  }
-  context_.log("taskCount : " + std::to_string(data_.userProfile->taskCount));
-  context_.log(std::string("taskStatus : ") + (data_.userProfile->taskStatus ? "True" : "False"));
-}
-
 HudView::~HudView() { context_.heartbeat().Remove({this, "version"}); }
 
 ui::Node* HudView::hud(const char* button) const { return FieldPath(_view.get(), {"hud", button}); }
@@ -98,22 +83,7 @@ void HudView::update(const std::string&) {
   if (auto* quest = hud("n24")) quest->SetVisible(!data_.taskUrl.value_or("").empty());
   InitIcons(leftIcons_, _leftStartX);
   context_.log("leftIcons" + std::to_string(leftIcons_.size()));
-  if (!data_.userProfile) return;
-  const std::int32_t count = data_.userProfile->taskCount;
-  if (_lastTaskCount == -1 || _lastTaskCount >= count) {
-    showTaskStatus();
-  } else if (auto* c1 = ControllerOf(hud("n24"), "c1")) {
-    c1->SetSelectedIndex(2);
-    if (auto* t0 = TransitionOf(hud("n24"), "t0")) {
-      LifeToken alive = life_.token();
-      t0->Play([this, alive] {
-        if (alive.alive()) showTaskStatus();
-      });
-    } else {
-      showTaskStatus();
-    }
-  }
-  _lastTaskCount = count;
+  UpdateQuestBadge(hud("n24"), _lastTaskCount, data_.userProfile, life_, [this] { showTaskStatus(); });
 }
 
 void HudView::AddIcons(ui::Node* component) {
@@ -129,15 +99,10 @@ void HudView::InitIcons(const std::vector<ui::Node*>& list, float startX) {
   }
 }
 
-void HudView::showTaskStatus() {
-  if (auto* c1 = ControllerOf(hud("n24"), "c1")) c1->SetSelectedIndex(data_.userProfile && data_.userProfile->taskStatus ? 1 : 0);
-}
+void HudView::showTaskStatus() { ShowTaskStatus(hud("n24"), data_.userProfile); }
 
 void HudView::showRechargeByType(std::int32_t type) {
-  context_.log("enter function onShowRecharge");
-  DynValue params = DynValue::Object();
-  params.Set("type", DynValue(type));
-  context_.sdk().request("openWallet", params, pages_.handler(walletAnswer_, [this](const DynValue& a) { onWalletAnswer(a); }));
+  pages_.openWallet(type, [this](const DynValue& a) { onWalletAnswer(a); });
 }
 
 void HudView::onWalletAnswer(const DynValue& answer) {
@@ -158,13 +123,7 @@ void HudView::onWalletAnswer(const DynValue& answer) {
   context_.loginService().sync();
 }
 
-void HudView::onSwitchMusic() {
-  context_.log("enter function onSwitchMusic");
-  QEGame& game = context_.qeGame();
-  game.bgMusicSwitch = !game.bgMusicSwitch;
-  game.dynamicMusicSwitch = !game.dynamicMusicSwitch;
-  if (SoundManager* sound = sound_ ? sound_() : nullptr) sound->isSilent(!game.bgMusicSwitch);
-}
+void HudView::onSwitchMusic() { SwitchMusic(context_, sound_); }
 
 void HudView::OnOpenVersionBegin() {
   timer = engine::Time::realtimeSinceStartup();

@@ -16,22 +16,18 @@
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/GameSoundManager.h"
 #include "betting_b/common/HostBridge.h"
+#include "betting_b/common/HudParts.h"
 #include "betting_b/common/ModFramework.h"
 #include "betting_b/common/PageAddress.h"
 #include "betting_b/horse/model/Data.h"
 
 namespace betting_b::horse {
 
-class HudModel final : public ModModelBase {
+class HudModel final : public HudModelBase {
  public:
-  HudModel(GameContext& context, Data& data) : ModModelBase(context), data_(data) {}
+  HudModel(GameContext& context, Data& data) : HudModelBase(context, data.userProfile) {}
   // Every service of the route table.
   void init() override;
-  // The task push ("onTaskStatus"): the quest count and status of the profile.
-  void update(const DynValue& data, const std::string& service, const DynValue& lastData) override;
-
- private:
-  Data& data_;
 };
 
 class HudView final : public ModViewBase {
@@ -77,7 +73,6 @@ class HudView final : public ModViewBase {
   double timer = 0;
   float _leftStartX = 0;
   std::int32_t _lastTaskCount = -1;
-  AnswerHandler walletAnswer_;
   HudPages pages_;
   Lifetime life_;
 };

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "shooter/config/hero/Talent.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/EventData.h"  // OtherAccountInfo
 #include "shooter/core/data/MainContainer.h"
@@ -54,19 +55,6 @@ enum class EEquipAdd : std::int32_t {
   AddCritDamage = 6,
   AddActSpeed = 7,
   AddActRange = 8,
-};
-// Talent kinds: a talent's config id is its value. Attack is 2 here and 3 above.
-enum class ETalent : std::int32_t {
-  Null = 0,
-  AddHp = 1,
-  AddAct = 2,
-  AddFoodRecover = 3,
-  AddDef = 4,
-  AddCrit = 5,
-  AddCritDamage = 6,
-  AddBattleGoldBenefit = 7,
-  ReduceWorkingTime = 8,
-  None = 9,
 };
 
 class ModelHelper {

@@ -8,20 +8,9 @@
 #include <memory>
 
 #include "shooter/config/config.pb.h"
+#include "shooter/config/hero/Talent.h"
 
 namespace XGame {
-
-// The talents: the ids of `tianfu`.
-enum class ETalent : std::int32_t {
-  AddHp = 1,                 // hit points added to the captain's maximum
-  AddAct = 2,                // attack bonus of the chicks
-  AddFoodRecover = 3,        // hit points added to the heal of every food pickup
-  AddDef = 4,                // damage taken off every touch of an enemy
-  AddCrit = 5,               // percentage points added to the critical-hit chance
-  AddCritDamage = 6,         // damage added to every critical hit
-  AddBattleGoldBenefit = 7,  // read nowhere
-  ReduceWorkingTime = 8,     // percent taken off the duration of every working job
-};
 
 class TalentTables {
  public:

@@ -49,6 +49,7 @@
 #include "shooter/ui/live/LiveRoomMenu.h"
 #include "shooter/ui/live/XRankPanel.h"
 #include "engine/ui/List.h"
+#include "shooter/ui/tests/ModuleTestSupport.h"
 #include "tests/support/Peers.h"
 
 namespace XGame::testing {
@@ -60,30 +61,13 @@ using json = nlohmann::json;
 constexpr double kFrame = 0.033;
 constexpr const char* kLoginCode = "login-code-5521";
 
-// Whether a scene-change mask is on the screen (it takes every touch while it is).
-bool MaskShown() {
-  if (!engine::ui::Root::Exists()) return false;
-  for (const auto& child : engine::ui::Root::Instance()->children()) {
-    if (dynamic_cast<const LoadingMaskWindow*>(child.get())) return true;
-  }
-  return false;
-}
-
-class LiveRoomModuleTest : public ::testing::Test {
+class LiveRoomModuleTest : public ModuleFixture {
  protected:
   void SetUp() override {
     Room({});
-    root = engine::test::FreshFolder("shooter-live");
-    std::string output;
-    ASSERT_EQ(engine::test::RunMkcontent(std::string(TREVIK_DEMO_STAGE) + " " + (root / "site/games/shooter").string(),
-                                         &output),
-              0)
-        << output;
-    content = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
+    ServeDemoContent("shooter-live");
     SeedDemoTables();
-    FakeHost_Reset();
-    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
-    engine::ContentSystem::settings().cacheFolder = root / "cache/content";
+    StartModule();
   }
   void TearDown() override {
     if (HasFailure()) {
@@ -124,7 +108,7 @@ class LiveRoomModuleTest : public ::testing::Test {
   }
 
   // One frame of 0.033 s, the host answering the game-center calls made so far.
-  void Frame() {
+  void Frame() override {
     static const std::map<std::string, std::string> answers{
         {"getGameConfigs", R"({"env": 2, "appName": "korvant-test", "os": "android", "language": "en-US",
                                "countryCode": "US", "openId": "open-77"})"},
@@ -136,14 +120,6 @@ class LiveRoomModuleTest : public ::testing::Test {
     fakehost::AnswerNativeProtocol(answers, answered);
     engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
     trevik_frame(kFrame);
-  }
-  // Frames until `done`, at most `limit`; false when it never held.
-  bool Frames(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
   }
   // The room's step `what` (an {ev: "room"} event), waiting frames for it.
   std::optional<json> Step(const std::string& what, int limit = 1500) {
@@ -160,27 +136,9 @@ class LiveRoomModuleTest : public ::testing::Test {
     FakeSceneBridge_FireLoadGameScene("shooter", (content->Url() + "/games/shooter/catalog.json").c_str(),
                                       "GameLauncher");
   }
-  bool InScene(const std::string& name, int limit = 1500) {
-    return Frames([&] { return engine::World::ActiveScene().name() == name; }, limit);
-  }
-  void Tap(float x, float y) {
-    trevik_touch(TREVIK_TOUCH_BEGIN, x, y);
-    Frame();
-    trevik_touch(TREVIK_TOUCH_END, x, y);
-    Frame();
-  }
-  // A tap on the centre of a node of the toolkit (screen pixels from the top left).
-  void TapNode(engine::ui::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const glm::vec2 at = node->LocalToGlobal({node->width() / 2, node->height() / 2});
-    Tap(at.x, at.y);
-  }
   // The room's start menu, once shown.
   XGameMenu* Menu() {
-    const auto shown = [] {
-      const XGameMenu* menu = UIFormMgr::Instance().GetUIForm<XGameMenu>();
-      return menu && menu->isShowing() && menu->com() && !menu->com()->isDisposed() && menu->com()->onStage();
-    };
+    const auto shown = [] { return Shown(UIFormMgr::Instance().GetUIForm<XGameMenu>()); };
     Frames(shown, 300);
     return shown() ? UIFormMgr::Instance().GetUIForm<XGameMenu>() : nullptr;
   }
@@ -197,8 +155,6 @@ class LiveRoomModuleTest : public ::testing::Test {
     return n;
   }
 
-  fs::path root;
-  std::unique_ptr<engine::test::LoopbackHttpServer> content;
   std::unique_ptr<trevik::test::EventPeer> peer;
   engine::test::LogCapture log;
   std::size_t answered = 0;
@@ -229,20 +185,10 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   EXPECT_EQ(GameMgr::Ins()->gameType, GameType::TiaoZhan_ShiJian);
   ASSERT_TRUE(pvp->Leader->NowRoles.empty());
   const glm::vec3 start = pvp->Leader->transform().position();
-  const float w = static_cast<float>(engine::Settings::screen().width);
-  const float h = static_cast<float>(engine::Settings::screen().height);
   // The scene-change mask goes out over the first frames of the battle and takes every touch
   // until it has gone; the drag starts on the uncovered battle HUD, as a player's would.
-  ASSERT_TRUE(Frames([] { return !MaskShown(); }, 300));
-  trevik_touch(TREVIK_TOUCH_BEGIN, w / 2, h * 0.8f);
-  Frame();
-  for (int i = 1; i <= 10; ++i) {
-    trevik_touch(TREVIK_TOUCH_MOVE, w / 2, h * 0.8f - 10.0f * i);
-    Frame();
-  }
-  Frames([] { return false; }, 15);
-  trevik_touch(TREVIK_TOUCH_END, w / 2, h * 0.8f - 100.0f);
-  Frame();
+  ASSERT_TRUE(Frames([] { return !OnRoot<LoadingMaskWindow>(); }, 300));
+  DragUp();
   EXPECT_GT(pvp->Leader->transform().position().z, start.z + 0.5f);
   EXPECT_TRUE(Frames([pvp] { return pvp->Leader && !pvp->Leader->NowRoles.empty(); }, 300));
 
@@ -362,8 +308,7 @@ TEST_F(LiveRoomModuleTest, TheLiveRoomWorksTheSameWhenItIsLoadedAgain) {
       trevik_quit();
       FakeHost_Reset();
       answered = 0;
-      ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
-      engine::ContentSystem::settings().cacheFolder = root / "cache/content";
+      StartModule();
     }
     const int configs = Calls("getGameConfigs");
     const std::size_t battles = log.CountContaining("InitTiaoZhanMonsters");

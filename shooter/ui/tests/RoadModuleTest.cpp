@@ -50,6 +50,7 @@
 #include "shooter/ui/roster/UIFormChooseCaptain.h"
 #include "shooter/ui/roster/equipment/EquipmentCompositionWindows.h"
 #include "shooter/ui/roster/equipment/EquipmentWindow.h"
+#include "shooter/ui/tests/ModuleTestSupport.h"
 #include "tests/support/Peers.h"
 
 namespace XGame::testing {
@@ -62,15 +63,6 @@ constexpr double kFrame = 0.033;
 // The built-in program key, as the server of a deployment holds it.
 constexpr const char* kProgramKeyHex = "4b6f7276616e742d9d31e4075ac822b6";
 
-template <class T>
-T* OnRoot() {
-  if (!engine::ui::Root::Exists()) return nullptr;
-  for (const auto& child : engine::ui::Root::Instance()->children()) {
-    if (auto* found = dynamic_cast<T*>(child.get())) return found;
-  }
-  return nullptr;
-}
-
 // The number after `word` in a server note ("gold 4100, gems 450"), or none.
 std::optional<long long> NoteNumber(const std::string& note, const std::string& word) {
   std::smatch m;
@@ -78,7 +70,7 @@ std::optional<long long> NoteNumber(const std::string& note, const std::string& 
   return std::stoll(m[1].str());
 }
 
-class RoadModuleTest : public ::testing::Test {
+class RoadModuleTest : public ModuleFixture {
  protected:
   void SetUp() override {
     server = std::make_unique<trevik::test::EventPeer>(
@@ -87,13 +79,7 @@ class RoadModuleTest : public ::testing::Test {
     const auto ports = server->Expect("ports");
     ASSERT_TRUE(ports);
     ::setenv("TREVIK_SHOOTER_GATE", ("127.0.0.1:" + std::to_string(ports->value("gate", 0))).c_str(), 1);
-    root = engine::test::FreshFolder("shooter-road");
-    std::string output;
-    ASSERT_EQ(engine::test::RunMkcontent(std::string(TREVIK_DEMO_STAGE) + " " + (root / "site/games/shooter").string(),
-                                         &output),
-              0)
-        << output;
-    content = std::make_unique<engine::test::LoopbackHttpServer>(root / "site");
+    ServeDemoContent("shooter-road");
     // The road's tables, as the table sync of an earlier run leaves them in the cache.
     const fs::path configs = root / "data/configs";
     fs::create_directories(configs);
@@ -101,9 +87,7 @@ class RoadModuleTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(TREVIK_ROAD_TABLES)) {
       if (entry.path().extension() == ".bytes") fs::copy_file(entry.path(), configs / entry.path().stem());
     }
-    FakeHost_Reset();
-    ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
-    engine::ContentSystem::settings().cacheFolder = root / "cache/content";
+    StartModule();
   }
   void TearDown() override {
     if (HasFailure()) {
@@ -118,18 +102,10 @@ class RoadModuleTest : public ::testing::Test {
     fs::remove_all(root, ec);
   }
 
-  void Frame() {
+  void Frame() override {
     engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
     trevik_frame(kFrame);
     while (auto r = server->Expect("request", std::chrono::milliseconds(0))) requests.push_back(*r);
-  }
-  // Frames until `done`, at most `limit`; false when it never held.
-  bool Frames(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
   }
   // The server's line for the next request `name` not yet taken, waiting frames for it.
   std::optional<json> Request(const std::string& name, int limit = 1500) {
@@ -147,30 +123,12 @@ class RoadModuleTest : public ::testing::Test {
         limit);
     return found;
   }
-  bool InScene(const std::string& name, int limit = 1500) {
-    return Frames([&] { return engine::World::ActiveScene().name() == name; }, limit);
-  }
-  void Tap(float x, float y) {
-    trevik_touch(TREVIK_TOUCH_BEGIN, x, y);
-    Frame();
-    trevik_touch(TREVIK_TOUCH_END, x, y);
-    Frame();
-  }
-  // A tap on the centre of a node of the toolkit (screen pixels from the top left).
-  void TapNode(engine::ui::Node* node) {
-    ASSERT_NE(node, nullptr);
-    const glm::vec2 at = node->LocalToGlobal({node->width() / 2, node->height() / 2});
-    Tap(at.x, at.y);
-  }
   // The server's note of the next request `name`, once the client is unlocked again after it.
   std::string Answered(const std::string& name) {
     const auto line = Request(name, 300);
     if (!line) return "no " + name;
     Frames([] { return engine::ui::Root::Instance()->touchable() && !engine::ui::Root::Instance()->modalWaiting(); }, 300);
     return line->value("note", "");
-  }
-  static bool Shown(const UIFormBase* page) {
-    return page && page->isShowing() && page->com() && !page->com()->isDisposed() && page->com()->onStage();
   }
 
   // One battle from its scene's start to its report: the drag up the screen steers the captain
@@ -179,17 +137,7 @@ class RoadModuleTest : public ::testing::Test {
   std::optional<json> PlayStage() {
     const auto fighting = [] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader; };
     if (!Frames([&] { return fighting() && !OnRoot<LoadingMaskWindow>(); }, 1500)) return std::nullopt;
-    const float w = static_cast<float>(engine::Settings::screen().width);
-    const float h = static_cast<float>(engine::Settings::screen().height);
-    trevik_touch(TREVIK_TOUCH_BEGIN, w / 2, h * 0.8f);
-    Frame();
-    for (int i = 1; i <= 10; ++i) {
-      trevik_touch(TREVIK_TOUCH_MOVE, w / 2, h * 0.8f - 10.0f * i);
-      Frame();
-    }
-    Frames([] { return false; }, 15);
-    trevik_touch(TREVIK_TOUCH_END, w / 2, h * 0.8f - 100.0f);
-    Frame();
+    DragUp();
     if (!Frames([&] { return fighting() && !PVPMgr::Ins()->Leader->NowRoles.empty(); }, 600)) return std::nullopt;
     return Request("FinishFightR", 20000);
   }
@@ -202,8 +150,6 @@ class RoadModuleTest : public ::testing::Test {
   UserDataModel& User() { return *MainContainer::Instance().Resolve<UserDataModel>(); }
 
   std::unique_ptr<trevik::test::EventPeer> server;
-  fs::path root;
-  std::unique_ptr<engine::test::LoopbackHttpServer> content;
   engine::test::LogCapture log;
   std::vector<json> requests;  // the server's lines, in order
   std::size_t taken = 0;

@@ -8,6 +8,7 @@
 
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/config.pb.h"
+#include "shooter/config/hero/TalentTables.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/tests/DataTestSupport.h"
 #include "shooter/messages/msg.pb.h"
@@ -338,6 +339,18 @@ TEST_F(ModelHelperTest, SkinsMembersAndTalents) {
   EXPECT_EQ(ModelHelper::GetAllActiveTalentType(), (std::vector<ETalent>{ETalent::AddAct}));
   EXPECT_EQ(ModelHelper::GetTalentLvUpTimes(), 3);
   EXPECT_DOUBLE_EQ(ModelHelper::GetTalentValue(ETalent::AddAct), 0);
+}
+
+// The table rules and the battle's reads name the talents with one enumeration: a value the
+// chart gives a talent is the value the battle reads for it.
+TEST_F(ModelHelperTest, TalentValuesOfTheTableRulesAreTheBattlesReads) {
+  const TalentTables::Values values{{static_cast<std::int32_t>(ETalent::AddFoodRecover), 12.0},
+                                    {static_cast<std::int32_t>(ETalent::ReduceWorkingTime), 20.0}};
+  for (const auto& [talent, value] : values) GameData::AllTalentValues()[talent] = value;
+  for (const ETalent t : {ETalent::AddHp, ETalent::AddFoodRecover, ETalent::ReduceWorkingTime}) {
+    SCOPED_TRACE(static_cast<int>(t));
+    EXPECT_DOUBLE_EQ(ModelHelper::GetTalentValue(t), TalentTables::Value(values, t));
+  }
 }
 
 TEST_F(ModelHelperTest, FlagsStartAsTheScreensExpectAndBattleDataClears) {
