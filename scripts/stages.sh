@@ -7,7 +7,12 @@
 #   stages_init PREFIX [LOGPREFIX]   "test" or "demo": the word in front of every line; LOGPREFIX
 #                                    starts the name of each stage's log (e.g. "demo-")
 #   stage NAME WHAT CMD...      runs CMD; returns its status
-#   stage_build NAME WHAT CMD...   the same for a Ninja build: its progress as a percentage
+#   stage_watch NAME WHAT READER CMD...   the same, with the progress READER reads from the
+#                               stage's log: "READER LOG" prints it while CMD runs (e.g. "45% (120
+#                               of 267 steps)", or nothing yet), "READER LOG end" what the closing
+#                               line adds (or nothing)
+#   stage_build NAME WHAT CMD...   stage_watch for a Ninja build: its share of steps done, and at
+#                               the end the steps it took or that nothing needed rebuilding
 #   stage_failed NAME WHY       the closing FAILED line for a stage's failure; exits 1
 
 export LC_NUMERIC=C  # the stage times are worked out from $EPOCHREALTIME, which follows it
@@ -69,11 +74,11 @@ stage() {
   return "$status"
 }
 
-# Ninja writes "[done/total] step" lines; the stage line shows the share done: redrawn twice a
-# second on a terminal, else a line every 10 seconds.
-stage_build() {
-  local name=$1 what=$2 start=$EPOCHREALTIME status=0 pid shown="" last=0 steps
-  shift 2
+# The progress of a long stage, as its READER tells it: redrawn twice a second on a terminal,
+# else a line every 10 seconds when it changed.
+stage_watch() {
+  local name=$1 what=$2 reader=$3 start=$EPOCHREALTIME status=0 pid shown="" last=0 progress line
+  shift 3
   local log
   log=$(stages_log "$name")
   if [ "$stages_verbose" = 1 ]; then
@@ -83,10 +88,9 @@ stage_build() {
   "$@" >"$log" 2>&1 &
   pid=$!
   while kill -0 "$pid" 2>/dev/null; do
-    steps=$(tail -n 20 "$log" 2>/dev/null | sed -n 's/^\[\([0-9]*\)\/\([0-9]*\)\].*/\1 \2/p' | tail -n 1)
-    if [ -n "$steps" ]; then
-      set -- $steps
-      local line="$name: $what, $(( $1 * 100 / $2 ))% ($1 of $2 steps)"
+    progress=$("$reader" "$log" 2>/dev/null || true)
+    if [ -n "$progress" ]; then
+      line="$name: $what, $progress"
       if [ "$stages_tty" = 1 ]; then
         [ "$line" = "$shown" ] || stages_status "$line"
         shown=$line
@@ -102,9 +106,44 @@ stage_build() {
     sleep 0.5
   done
   wait "$pid" || status=$?
-  steps=$(sed -n 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/p' "$log" | tail -n 1)
-  stages_end "$name" "$status" "$start" "$( [ -n "$steps" ] && echo "$steps steps" || echo "up to date")"
+  stages_end "$name" "$status" "$start" "$("$reader" "$log" end 2>/dev/null || true)"
   return "$status"
+}
+
+stages_share() {  # DONE TOTAL WHAT: e.g. "45% (120 of 267 steps)"
+  [ "$2" -gt 0 ] && echo "$(( $1 * 100 / $2 ))% ($1 of $2 $3)"
+}
+
+# Ninja writes "[done/total] step" lines: the share done, at the end the steps of the build.
+# With nothing to rebuild it says so ("ninja: no work to do."), after the steps of its own
+# check of the globbed folders ("[0/2] Re-checking globbed directories...").
+stages_ninja_progress() {  # LOG [end]
+  local steps
+  if [ "${2:-}" = end ]; then
+    if grep -q '^ninja: no work to do' "$1"; then
+      echo "nothing to rebuild"
+    else
+      steps=$(sed -n 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/p' "$1" | tail -n 1)
+      [ -z "$steps" ] || echo "$steps steps"
+    fi
+    return 0
+  fi
+  steps=$(tail -n 20 "$1" | sed -n 's/^\[\([0-9]*\)\/\([0-9]*\)\].*/\1 \2/p' | tail -n 1)
+  [ -z "$steps" ] || stages_share $steps steps
+}
+
+stage_build() {
+  local name=$1 what=$2
+  shift 2
+  stage_watch "$name" "$what" stages_ninja_progress "$@"
+}
+
+# CTest writes "  done/total Test  #id: name ..." as each test ends: the share of tests ended.
+stages_ctest_progress() {  # LOG [end]
+  [ "${2:-}" != end ] || return 0
+  local tests
+  tests=$(grep -a -E '^ *[0-9]+/[0-9]+ Test +#' "$1" | tail -n 1 | sed 's/^ *\([0-9]*\)\/\([0-9]*\).*/\1 \2/')
+  [ -z "$tests" ] || stages_share $tests "tests ended"
 }
 
 stage_failed() {

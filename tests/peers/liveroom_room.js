@@ -46,7 +46,7 @@ function create(argv, io) {
   let startError = option(argv, '--start-error', '');
   const token = crypto.randomBytes(12).toString('hex');
   const seed = 5;
-  const user = { id: userId, nick: 'streamer', avatar: '', openid: 'demo-open-id', sex: 0, gold: 100, roomcard: 0,
+  const user = { id: userId, nick: 'streamer', avatar: '', openid: 'demo-open-id', sex: '0', gold: 100, roomcard: 0,
                  gamelv: 1, gameexp: 0, gamecoin: 0 };
 
   const record = { requests: [], frames: [], kills: {}, hits: 0, p4: [], lv: [], signedIn: false, closed: false };

@@ -81,6 +81,9 @@ function createPlayer(options = {}) {
     QuestInfosR: () => ({ isNew: false, score: questScore, hasReceived: false, questInfos: quests,
                           refreshTime: Math.max(questRefreshAt - now(), 0) }),
     BattlePassInfoR: () => ({ curScore: bpScore, season: 1, seasonEndTime: 30 * DAY, nextSeasonBeginTime: 31 * DAY }),
+    // The lobby's ad offer: the shipped shouyingli table's first row, which the lobby looks up
+    // (its system opens at a later chapter, so no offer window comes up).
+    GetAdPromotionR: () => ({ cfgId: 1, remainingTime: 0, adTimes: 0, ShowTimes: 0 }),
 
     ExchangeGoldR: (r) => {
       const offer = GOLD_OFFERS[r.idx];

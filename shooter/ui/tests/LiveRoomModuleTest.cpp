@@ -295,6 +295,13 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   EXPECT_EQ(deaths, 6);
   EXPECT_EQ(levels, std::vector<std::int64_t>{2});
   EXPECT_EQ(enemyHp.back(), 0);
+  // The demo content and tables carry every text, sound and template that the room's screens
+  // and its battle ask for, and the server's records hold what the module reads: no error.
+  std::string errors;
+  for (const auto& line : log.lines) {
+    if (line.type == engine::LogType::Error) errors += line.text + "\n";
+  }
+  EXPECT_EQ(errors, "");
 }
 
 // The live room loaded, unloaded and loaded again in one process, then once more after the

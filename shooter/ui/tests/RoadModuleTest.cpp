@@ -258,6 +258,15 @@ TEST_F(RoadModuleTest, TheBootSceneSignsInPlaysTheStageAndTheLobbyTradesAndStart
   const auto after = NoteNumber(second->value("note", ""), "gold");
   ASSERT_TRUE(after);
   EXPECT_TRUE(Frames([&] { return User().gold == *after; }, 300)) << User().gold << " vs " << *after;
+
+  // The demo content and the road's tables carry every text, sound and template that the
+  // road's screens ask for, and the server's answers name rows the tables hold: the whole
+  // road logs no error.
+  std::string errors;
+  for (const auto& line : log.lines) {
+    if (line.type == engine::LogType::Error) errors += line.text + "\n";
+  }
+  EXPECT_EQ(errors, "");
 }
 
 }  // namespace
