@@ -505,6 +505,23 @@ TEST_F(EquipmentWindowsTest, AdOfferClaimsThePieceUnderItsNewIdOrChangesNothing)
   EXPECT_EQ(GameData::AllEquipment().size(), 1u);
 }
 
+TEST_F(EquipmentWindowsTest, AdOfferClaimedUnderTheIdOfAnotherHeldPieceLeavesBothPieces) {
+  Player().Equipment("id: 5 cfgId: 2 lv: 3 quality: 4 isAdPromotion: true").Equipment("id: 77 cfgId: 1 lv: 9 quality: 2");
+  Slots({0, 0, 0, 0}, {0, 0, 0, 0});
+  Connect();
+  auto* w = Open<EquipmentAdPromotionWindow>(std::int64_t{5});
+  Answer<Msg::ReceiveEquipmentAdPromotionA>("id: 77");
+  ASSERT_TRUE(Tap(w->contentPane(), "Btn"));
+  ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentAdPromotionWindow>(); }));
+  ASSERT_TRUE(UntilUnlocked());
+  auto& pieces = GameData::AllEquipment();
+  EXPECT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[77].CfgId.Value(), 1);
+  EXPECT_EQ(pieces[77].Lv.Value(), 9);
+  EXPECT_TRUE(pieces[5].IsAdPromotion.Value());
+  EXPECT_EQ(log.CountContaining("EquipmentAdPromotionWindow: the claimed piece's new id 77 is held already; it is not filed"), 1u);
+}
+
 TEST_F(EquipmentWindowsTest, AdOfferNoteShowsInOtherLanguages) {
   LanguagesTool::ResetLanguage("ChineseSimplified");
   ASSERT_EQ(LanguagesTool::LanguageName(), "ChineseSimplified");
@@ -581,6 +598,21 @@ TEST_F(EquipmentWindowsTest, QuickWindowPreviewsCancelsAndSendsAllSetsInOneReque
   EXPECT_EQ(result->mNewData.Id.Value(), 30);
   EXPECT_FALSE(result->mMsgA.has_value());
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentQuickCompositionWindow>(); }));
+}
+
+TEST_F(EquipmentWindowsTest, AMergedPieceWithoutAnIdIsNotFiled) {
+  for (int id = 1; id <= 6; ++id) Player().Equipment("id: " + std::to_string(id) + " cfgId: 1 lv: 1 quality: 2");
+  Slots({0, 0, 0, 0}, {0, 0, 0, 0});
+  Connect();
+  Answer<Msg::CompositionEquipmentA>("newEquipment { id: 0 cfgId: 1 lv: 1 quality: 3 } "
+                                     "newEquipment { id: 51 cfgId: 1 lv: 1 quality: 3 }");
+  ui::Component* com = Open<EquipmentQuickCompositionWindow>()->contentPane();
+  ASSERT_TRUE(Tap(com, "Btn"));
+  SentHex<Msg::CompositionEquipmentR>();
+  ASSERT_TRUE(Pump([] { return GameData::AllEquipment().count(51) == 1; }));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllEquipment().size(), 1u);
+  EXPECT_EQ(log.CountContaining("EquipmentQuickCompositionWindow: a new piece came with id 0; it is not filed"), 1u);
 }
 
 TEST_F(EquipmentWindowsTest, QuickMergeOfSeveralSetsGoesToTheTokenWindowAndFailuresChangeNothing) {
@@ -1181,6 +1213,22 @@ TEST_F(EquipmentOfferTest, TenDrawChecksGemsFilesThePiecesAndShowsThemInASeededO
   EXPECT_EQ(sorted, (std::vector<std::int64_t>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
   EXPECT_NE(shown, sorted);
   EXPECT_TRUE(events.empty());  // no equipment change is announced here
+}
+
+TEST_F(EquipmentOfferTest, TenDrawPiecesWithoutAnIdAreNeitherFiledNorShown) {
+  Slots({0, 0, 0, 0}, {0, 0, 0, 0});
+  Player().Gems(1000);
+  auto tile = Tile();
+  Connect();
+  Answer<Msg::OpenEquipment10A>(TenPieces() + " equipments { id: 0 cfgId: 1 } equipments { id: -2147483648 cfgId: 1 }");
+  ASSERT_TRUE(Tap(tile.get(), "n18"));
+  ASSERT_TRUE(Pump([&] { return !packWindows.empty(); }));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllEquipment().size(), 10u);
+  EXPECT_EQ(GameData::AllEquipment().count(0), 0u);
+  EXPECT_EQ(packWindows[0].Rewards.size(), 10u);
+  EXPECT_EQ(log.CountContaining("a drawn piece came with id 0; it is not filed"), 1u);
+  EXPECT_EQ(log.CountContaining("a drawn piece came with id -2147483648; it is not filed"), 1u);
 }
 
 TEST_F(EquipmentOfferTest, TenDrawRefusalsSetTheGemsButALostAnswerAndHeldIdsChangeNothing) {
