@@ -1,7 +1,9 @@
 // The lobby's shop page over the real player data, change commands and request routines,
 // with the main server and the platform store of the screen test kit.
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -356,6 +358,85 @@ TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfEveryArrivedAnswer) {
   EXPECT_EQ(user().curGiftIndex, 0);  // the cycle's restart, not an answer
 }
 
+TEST_F(ShopTest, GemClaimsCountInSixtyFourBitsAndANegativeBalanceIsRefusedWithTheTip) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::string curGem;
+    std::int64_t gems;  // after the claim, 100 held before
+    bool refused;
+  };
+  const std::vector<Case> cases{{"3000000000", 3000000000, false},
+                                {"9223372036854775807", kMax, false},
+                                {"0", 0, false},
+                                {"-1", 100, true},
+                                {"-9223372036854775808", 100, true}};
+  UIFormShop* page = Shop();
+  Connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.curGem);
+    Player().Gems(100).Set(&UserDataModel::curGiftIndex, 0).In(&UserDataModel::nextGiftTime, -1);
+    MainContainer::Instance().Bus().Publish<UpdateGiftUIEvent>();
+    ASSERT_LT(page->mFreeGemItem->State(), 2);
+    toasts.clear();
+    calls.clear();
+    Answer<Msg::ReceiveHomeGiftA>("rlt: Success curGem: " + c.curGem + " homeGiftProcess: 0 nextHomeGiftTime: 0");
+    ASSERT_TRUE(Tap(page->mFreeGemItem.get(), "n15"));
+    SentHex<Msg::ReceiveHomeGiftR>();
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(user().gem, c.gems);
+    EXPECT_EQ(toasts, c.refused ? std::vector<std::string>{"Try again"} : std::vector<std::string>{});
+    const bool flew = std::find(calls.begin(), calls.end(), "fly 2 " + c.curGem) != calls.end();
+    EXPECT_EQ(flew, !c.refused);
+    EXPECT_EQ(log.CountContaining("UIFormShop: the home gift's gems came as " + c.curGem), c.refused ? 1u : 0u);
+  }
+}
+
+TEST_F(ShopTest, AnExchangeOrPurchaseWithANegativeBalanceChangesNothingAndShowsTheTip) {
+  UIFormShop* page = Shop();
+  ui::Component* com = page->com();
+  Connect();
+  for (const std::string answer : {"CurGold: -9223372036854775808 CurGem: 10", "CurGold: 500 CurGem: -9223372036854775808",
+                                   "CurGold: -1 CurGem: -1"}) {
+    SCOPED_TRACE(answer);
+    Player().Gold(50).Gems(25);
+    toasts.clear();
+    calls.clear();
+    Answer<Msg::ExchangeGoldA>("rlt: Success " + answer);
+    ASSERT_TRUE(Tap(com, "GoldItem2.Btn"));
+    SentHex<Msg::ExchangeGoldR>();
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(user().gold, 50);
+    EXPECT_EQ(user().gem, 25);
+    EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("fly", 0) == 0; }));
+  }
+  EXPECT_EQ(log.CountContaining("UIFormShop: the gold exchange's gold came as -9223372036854775808"), 1u);
+  EXPECT_EQ(log.CountContaining("UIFormShop: the gold exchange's gems came as -9223372036854775808"), 1u);
+
+  // A bought pack of gems: a negative total is refused, the largest the answer can carry taken.
+  Store().Price("gem_small", "US$0.99");
+  auto* gems = dynamic_cast<ShopGemItem*>(Gem(page, 0));
+  for (int s = 0; s < 5 && !gems->mBtn->enabled(); ++s) RealSeconds(1);
+  ASSERT_TRUE(gems->mBtn->enabled());
+  Answer<Msg::PreIapA>("orderNo: 77");
+  Store().Pays();
+  struct Case {
+    std::string gem;
+    std::int64_t total;
+  };
+  for (const Case& c : std::vector<Case>{{"-2147483648", 100}, {"2147483647", 2147483647}}) {
+    SCOPED_TRACE(c.gem);
+    Player().Gems(100);
+    toasts.clear();
+    Answer<Msg::BuyGemA>("rlt: Success gem: " + c.gem);
+    ASSERT_TRUE(Tap(Gem(page, 0), "Btn"));
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(user().gem, c.total);
+    EXPECT_EQ(toasts, c.total == 100 ? std::vector<std::string>{"Try again"} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(log.CountContaining("ShopGemItem: the purchase's gems came as -2147483648"), 1u);
+}
+
 TEST_F(ShopTest, GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {
   Rows<Config::shop_gem>({"id: 1 num: 60 iap_id: 1 show_hot: 0", "id: 2 num: 360 iap_id: 2 show_hot: 1",
                           "id: 3 num: 900 iap_id: 9 show_hot: 0"});
@@ -649,6 +730,47 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(ModelHelper::HasLookChickenPack);
   EXPECT_EQ(user().chickenPackKey, 1);
+}
+
+TEST_F(ShopTest, AnOpeningCreditsNoNegativeCountAndFilesNoPieceWithoutAnId) {
+  Player()
+      .Set(&UserDataModel::chickenPackKey, 2)
+      .Set(&UserDataModel::equipmentPackKey, 2)
+      .Set(&UserDataModel::skinPackKey, 2)
+      .In(&UserDataModel::nextFreeSkinPackTime, 600)
+      .Chick("cfgId: 3 piceCnt: 4 owned: true")
+      .Skin("cfgId: 5 token: 2");
+  UIFormShop* page = Shop();
+  Connect();
+  Answer<Msg::OpenChickBoxA>(
+      "rlt: Success chicks { cfgId: 3 piceCnt: -2147483648 } chicks { cfgId: 3 piceCnt: 2147483647 } curOrdinaryKey: 1");
+  ASSERT_TRUE(Tap(page->mChickenItem.get(), "Btn"));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllMember()[3].PiceCnt, 2147483647);
+  ASSERT_EQ(packWindows.size(), 1u);
+  EXPECT_EQ(packWindows.back().Rewards.size(), 1u);
+
+  Answer<Msg::OpenSkinBoxA>("rlt: Success skins { cfgId: 5 token: -1 } skins { cfgId: 5 token: 3 } curKey: 1");
+  ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllSkin()[5].Token, 5);
+  EXPECT_EQ(packWindows.back().Rewards.size(), 1u);
+
+  // A piece without an id would read as an empty worn slot: it is not filed.
+  Answer<Msg::OpenEquipmentBoxA>(
+      "rlt: Success equipments { id: 0 cfgId: 1 } equipments { id: -9223372036854775808 cfgId: 1 } "
+      "equipments { id: 41 cfgId: 1 } curOrdinaryKey: 1");
+  ASSERT_TRUE(Tap(page->mEquipmentItem.get(), "Btn"));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllEquipment().size(), 1u);
+  EXPECT_EQ(GameData::AllEquipment().count(41), 1u);
+  EXPECT_EQ(packWindows.back().Rewards.size(), 1u);
+  for (const std::string line : {"UIFormShop: the chick pack gave chick 3 -2147483648 pieces; none are credited",
+                                 "UIFormShop: the skin pack gave skin 5 -1 tokens; none are credited",
+                                 "UIFormShop: the equipment pack gave a piece of id 0; it is not filed",
+                                 "UIFormShop: the equipment pack gave a piece of id -9223372036854775808; it is not filed"}) {
+    EXPECT_EQ(log.CountContaining(line), 1u) << line;
+  }
 }
 
 TEST_F(ShopTest, TheAdFreeOfferOpensItsWindowOnlyWhenNotRunningAndShowsTheTimeLeft) {
