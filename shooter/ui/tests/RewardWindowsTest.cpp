@@ -271,6 +271,35 @@ TEST_F(RewardWindowsTest, TheLevelUpShowsTheOldestPendingLevelAndFliesItsRewards
   EXPECT_EQ(content->GetChild<ui::List>("List")->numChildren(), 2);
 }
 
+TEST_F(RewardWindowsTest, ALevelUpReportTheServerDidNotAcceptGrantsNothingAndCloses) {
+  Connect();
+  Rows<Config::player>({"id: 2 power: 5 gem: 10 gold: 200"});
+  Record<ToNextPopEnvent>("next");
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "refused" : "no answer");
+    events.clear();
+    calls.clear();
+    toasts.clear();
+    Player().Set(&UserDataModel::playerLv, 2).Set(&UserDataModel::lvUpNum, 1).Gold(0).Gems(0).Energy(0);
+    if (answered) {
+      Answer<Msg::PlayLvUpAnimationA>("ok: false");
+    } else {
+      DropLink<Msg::PlayLvUpAnimationR>();
+    }
+    auto* w = Open<LvUpWindow>();
+    ASSERT_TRUE(Tap(w->contentPane(), "Btn"));
+    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing() && root()->touchable() && !root()->modalWaiting(); }));
+    EXPECT_EQ(user().lvUpNum, 1);
+    EXPECT_EQ(user().gold, 0);
+    EXPECT_EQ(user().energy, 0);
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("fly", 0) == 0; }));
+    if (answered) {
+      EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
+    }
+    EXPECT_EQ(events, std::vector<std::string>{"next"});
+  }
+}
+
 TEST_F(RewardWindowsTest, TheChapterUnlockGrantsTheChickOrCaptainAndAlwaysCloses) {
   Achievements();
   Connect();
@@ -416,16 +445,18 @@ TEST_F(SignWindowTest, AClaimGrantsTheDaysRewardsAndStartsTheNextWait) {
   EXPECT_EQ(events, std::vector<std::string>{"next"});
 }
 
-TEST_F(SignWindowTest, AMissingDayIsLoggedAndTheClaimStillCounts) {
+TEST_F(SignWindowTest, ADayPastTheSignTableIsNotClaimed) {
   Rows<Config::Sign>({"id: 1 title: \"day1\" reward1: 1 parameter11: 100"});
   Connect();
   Answer<Msg::ReceiveNewSignRewardA>("rlt: Success newSignRefreshTime: 60");
-  Player().Set(&UserDataModel::newSignIndex, 1).In(&UserDataModel::nextNewSignTime, -5);
+  Player().Set(&UserDataModel::newSignIndex, 1).In(&UserDataModel::nextNewSignTime, -5).Gold(0);
   auto* w = Open<SignWindow>();
   ASSERT_TRUE(Tap(w->contentPane(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
-  EXPECT_TRUE(log.Contains("no Sign row of day 2"));
-  EXPECT_EQ(user().newSignIndex, 2);
+  EXPECT_EQ(log.CountContaining("IReceiveNewSignReward: the server's index 1 lies past the 1 rows of its table"), 1u);
+  EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
+  EXPECT_EQ(user().newSignIndex, 1);
+  EXPECT_EQ(user().gold, 0);
 }
 
 // --- Energy
@@ -511,6 +542,20 @@ TEST_F(EnergyWindowTest, APurchaseSetsTheGemsFromTheAnswerAndClosesASecondAfterA
   ASSERT_TRUE(Tap(w->contentPane(), "GoldBtn"));  // ignored while closing
   ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
   EXPECT_FALSE(w->mClosing);
+}
+
+TEST_F(EnergyWindowTest, AnAnswerWithoutItsGemsLeavesTheGemsAsTheyWere) {
+  Lua("[0, 10, 20, 30, 40, 50]");
+  Connect();
+  Player().Gems(80).Energy(3);
+  auto* w = Open<AddEnergyWindow>();
+  Answer<Msg::BuyPowerA>("rlt: Other");
+  ASSERT_TRUE(Tap(w->contentPane(), "GoldBtn"));
+  SentHex<Msg::BuyPowerR>();
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(user().gem, 80);
+  EXPECT_EQ(user().energy, 3);
+  EXPECT_EQ(AnimatedTips(), std::vector<std::string>{"Try again"});
 }
 
 TEST_F(EnergyWindowTest, AnAdGrantSetsTheEnergyAndTheGrantsLeft) {
