@@ -429,9 +429,13 @@ bool Stage::TouchBegin(Node* target) {
   return true;
 }
 
-Node* Stage::TouchBeginAt(glm::vec2 global) {
+Node* Stage::TouchTargetAt(glm::vec2 global) const {
   Node* hit = HitTest(global);
-  if (hit && !CanReach(hit)) hit = nullptr;
+  return hit && CanReach(hit) ? hit : nullptr;
+}
+
+Node* Stage::TouchBeginAt(glm::vec2 global) {
+  Node* hit = TouchTargetAt(global);
   BeginOn(hit, global);
   return hit;
 }
