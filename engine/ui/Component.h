@@ -148,6 +148,11 @@ class Component : public Node {
   // A component catches touches on its empty parts unless it is not opaque.
   bool opaque() const { return opaque_; }
   void SetOpaque(bool v) { opaque_ = v; }
+  // A hole in what the component catches (a reversed mask): a touch inside the rectangle of
+  // the hole, one of its children, passes through the component and all it holds to what lies
+  // below; the hole itself is never hit. A hidden hole is no hole. None by default.
+  void SetHitHole(const NodePtr& hole) { hitHole_ = hole; }
+  Node* hitHole() const { return hitHole_.lock().get(); }
 
   void Dispose() override;
   std::string Describe() const override;
@@ -187,6 +192,7 @@ class Component : public Node {
   Margin margin_;
   bool opaque_ = true;
   bool batching_ = false;
+  std::weak_ptr<Node> hitHole_;
 };
 
 // A logical group of siblings: hiding the group hides its members.

@@ -100,7 +100,7 @@ TEST_F(EventWindowTest, ARightAnswerGrantsTheFirstBuffFreeAndItsPartnerForAnAd) 
     auto* w = OpenQuiz();
     EXPECT_EQ(Text(Main(w), "GetTitle"), "Rage");
     ASSERT_TRUE(DoubleTap(Main(w), "Question.btn1"));
-    EXPECT_FALSE(Tap(Main(w), c.button));  // not shown before the right-answer page
+    EXPECT_FALSE(Reaches(Main(w), c.button));  // not shown before the right-answer page
     RealSeconds(0.5);
     EXPECT_TRUE(Tap(Main(w), c.button));  // shown, but ignored: the sequence still runs
     RealSeconds(0.5);

@@ -330,8 +330,8 @@ TEST_F(ChooseLeaderTest, ARefusedOrUnansweredPurchaseShowsTheFailureTipAndReleas
 TEST_F(ChooseLeaderTest, OnAViewersClientNothingReactsAndNoCaptainChangeIsAskedFor) {
   user->UserId = 12;
   XChooseLeader* page = Page();
-  EXPECT_FALSE(Tap(page->com(), "n48.n3"));
-  EXPECT_FALSE(Tap(Entry(page, 1), "n2"));
+  EXPECT_FALSE(Reaches(page->com(), "n48.n3"));
+  EXPECT_FALSE(Reaches(Entry(page, 1), "n2"));
   page->OnSelectAsync(2);
   EXPECT_FALSE(Sent("pkgame.changerule", std::chrono::milliseconds(300)));
   EXPECT_TRUE(page->isShowing());
