@@ -308,14 +308,18 @@ class ScreenTest : public SessionTest {
   // window, layer or indicator over it, or nothing that takes touches) the test fails, naming
   // what it landed on, and no touch is made.
   bool Tap(ui::Component* from, const std::string& path) { return Tap(Child(from, path)); }
-  bool Tap(ui::Node* node) {
+  bool Tap(ui::Node* node) { return node && TapAt(node, {node->width() / 2, node->height() / 2}); }
+  // The same at the point `at` of the node (its own coordinates): a backdrop is tapped where
+  // nothing lies over it.
+  bool TapAt(ui::Node* node, glm::vec2 at) {
     if (!node) return false;
-    const glm::vec2 at = Centre(*node);
-    if (!Lands(node, at)) return false;
-    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kBegin, at, "Tap");
-    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kEnd, at, "Tap");
+    const glm::vec2 screen = node->LocalToGlobal(at);
+    if (!Lands(node, screen)) return false;
+    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kBegin, screen, "Tap");
+    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kEnd, screen, "Tap");
     return true;
   }
+  bool TapAt(ui::Component* from, const std::string& path, glm::vec2 at) { return TapAt(Child(from, path), at); }
   // Whether a finger at the node's centre lands on it (or inside it); nothing is touched.
   bool Reaches(ui::Node* node) {
     return node && Inside(node, ui::Stage::Instance().TouchTargetAt(Centre(*node)));

@@ -225,7 +225,7 @@ TEST_F(EquipmentWindowsTest, LevelUpWindowShowsThePieceItsCostsAndAttributes) {
 
   // At the maximum: the last step's cost, "state" 2 (whose page leaves the step out); not
   // worn.
-  ASSERT_TRUE(Tap(com, "n2"));
+  ASSERT_TRUE(TapAt(com, "n2", {375, 1050}));  // the backdrop below the buttons
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentLvupWindow>(); }));
   Open<EquipmentLvupWindow>(ExLong(8));
   EXPECT_EQ(Page(com, "", "state"), 0);
@@ -364,7 +364,7 @@ TEST_F(EquipmentWindowsTest, PiecesWithoutRowsOrWithAnUnknownQualityAreLoggedAnd
   EXPECT_EQ(Count(com, "AttrList"), 0);
   ASSERT_TRUE(Tap(com, "EquipBtn"));
   EXPECT_EQ(log.CountContaining("has no slot (part type 0)"), 1u);
-  ASSERT_TRUE(Tap(com, "n2"));
+  ASSERT_TRUE(TapAt(com, "n2", {375, 1050}));  // the backdrop below the buttons
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentLvupWindow>(); }));
   // An attribute without its row is left out; quality 0 is logged.
   Open<EquipmentLvupWindow>(ExLong(8));
@@ -421,11 +421,11 @@ TEST_F(EquipmentWindowsTest, TokenWindowListsPiecesThenAmountsRevealsThemAndCred
   EXPECT_TRUE(Child(com, "n4")->visible());
 
   // The first tap credits each amount once; a second does nothing; it hides 500 ms later.
-  ASSERT_TRUE(Tap(com, "n4"));
+  ASSERT_TRUE(Tap(com));  // a tap anywhere
   EXPECT_EQ(User().gold, 150);
   EXPECT_EQ(User().equipmentToken[1], 4);
   EXPECT_NE(std::find(calls.begin(), calls.end(), "fly 1 150"), calls.end());
-  ASSERT_TRUE(Tap(com, "n4"));
+  ASSERT_TRUE(Tap(com));  // a tap anywhere
   EXPECT_EQ(User().gold, 150);
   EXPECT_EQ(User().equipmentToken[1], 4);
   EXPECT_TRUE(Showing<EquipmentGetTokenWindow>());
@@ -443,7 +443,7 @@ TEST_F(EquipmentWindowsTest, TokenWindowWithNothingToCreditClosesAtOnceAndASalva
   ui::Component* com = Open<EquipmentGetTokenWindow>(EquipmentGetTokenWindowData{std::nullopt, made})->contentPane();
   EXPECT_EQ(Count(com, "List"), 2);
   ASSERT_TRUE(FramesUntil([&] { return Child(com, "n4")->visible(); }));
-  ASSERT_TRUE(Tap(com, "n4"));
+  ASSERT_TRUE(Tap(com));  // a tap anywhere
   EXPECT_FALSE(com->touchable());  // hiding already
   EXPECT_EQ(User().gold, 10);
   ASSERT_TRUE(FramesUntil([&] { return !events.empty(); }));
@@ -458,7 +458,7 @@ TEST_F(EquipmentWindowsTest, TokenWindowWithNothingToCreditClosesAtOnceAndASalva
     ASSERT_EQ(Count(com, "List"), 1);
     EXPECT_EQ(Text(ItemCom(com, "List", 0), "num"), "+40");
     ASSERT_TRUE(FramesUntil([&] { return Child(com, "n4")->visible(); }));
-    ASSERT_TRUE(Tap(com, "n4"));
+    ASSERT_TRUE(Tap(com));  // a tap anywhere
     EXPECT_EQ(User().gold, before + 40);
     ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentGetTokenWindow>(); }));
   }
@@ -676,13 +676,13 @@ TEST_F(EquipmentWindowsTest, ResultWindowRevealsTheNewPieceAndClosesOnATapAfterI
   EXPECT_EQ(Child(com, "n2")->alpha(), 1.0f);
   auto* t0 = dynamic_cast<ui::Component*>(Child(com, "n12"))->GetTransition("t0");
   ASSERT_TRUE(t0->playing());
-  ASSERT_TRUE(Tap(com, "n2"));  // during "t0": nothing
+  ASSERT_TRUE(Tap(com));  // anywhere, during "t0": nothing
   EXPECT_TRUE(Showing<EquipmentCompositionWindow>());
   ASSERT_TRUE(FramesUntil([&] { return t0->time() >= t0->LabelTime("ChangeInfo"); }));
   EXPECT_EQ(Url(com, "n12.Item1.n0"), UIUrlHelper::CardBgS(2));
   ASSERT_TRUE(FramesUntil([&] { return !t0->playing(); }));
   sounds.clear();
-  ASSERT_TRUE(Tap(com, "n2"));
+  ASSERT_TRUE(Tap(com));
   EXPECT_EQ(sounds, std::vector<std::string>{"Button_on"});
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentCompositionWindow>(); }));
   EXPECT_EQ(events.front(), "ChangeEquipmentEvent");
@@ -698,7 +698,7 @@ TEST_F(EquipmentWindowsTest, ResultWindowRevealsTheNewPieceAndClosesOnATapAfterI
   WindowMgr::Instance().GetWindow<EquipmentGetTokenWindow>()->Hide();
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentGetTokenWindow>(); }));
   ASSERT_TRUE(FramesUntil([&] { return !t0->playing() && Child(com, "n12")->visible(); }));
-  ASSERT_TRUE(Tap(com, "n2"));
+  ASSERT_TRUE(Tap(com));  // a tap anywhere
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentCompositionWindow>(); }));
   EXPECT_FALSE(Showing<EquipmentGetTokenWindow>());
 }
@@ -728,7 +728,10 @@ class EquipmentBagTest : public EquipmentWindowsTest {
     ADD_FAILURE() << "piece " << id << " is not listed";
     return nullptr;
   }
-  bool TapPiece(const EquipmentWindow* w, std::int64_t id) { return Tap(ItemOf(w, id)); }
+  bool TapPiece(const EquipmentWindow* w, std::int64_t id) {
+    ScrollTo(ItemOf(w, id));
+    return Tap(ItemOf(w, id));
+  }
   // The "selected" page of every listed piece, in list order.
   static std::vector<int> States(const EquipmentWindow* w) {
     std::vector<int> states;
@@ -1115,7 +1118,7 @@ TEST_F(EquipmentBagTest, SalvageAsksBeforeLevelledPiecesSendsTheIdsAndOpensTheTo
   // Gold and tokens are the player's once the token window is dismissed.
   EXPECT_EQ(User().gold, 0);
   ASSERT_TRUE(UntilPlayed([&] { return Child(tokens->contentPane(), "n4")->visible(); }));
-  ASSERT_TRUE(Tap(tokens->contentPane(), "n4"));
+  ASSERT_TRUE(Tap(tokens->contentPane()));  // a tap anywhere
   ASSERT_TRUE(UntilPlayed([&] { return User().gold == 40; }));
   EXPECT_EQ(User().equipmentToken[2], 2);
 }
@@ -1144,7 +1147,7 @@ TEST_F(EquipmentBagTest, SalvageSkipsPiecesNoLongerHeldAndCreditsNoNegativeAmoun
   EXPECT_EQ(log.CountContaining("gives -4 of token 3"), 1u);
   auto* tokens = WindowMgr::Instance().GetWindow<EquipmentGetTokenWindow>();
   ASSERT_TRUE(UntilPlayed([&] { return Child(tokens->contentPane(), "n4")->visible(); }));
-  ASSERT_TRUE(Tap(tokens->contentPane(), "n4"));
+  ASSERT_TRUE(Tap(tokens->contentPane()));  // a tap anywhere
   ASSERT_TRUE(UntilPlayed([&] { return User().gold == 5; }));
   EXPECT_EQ(User().equipmentToken[2], 0);
 }

@@ -50,7 +50,7 @@ TEST_F(EventWindowTest, AWrongAnswerRunsTheBattleForOneSecondThenOffersTheUndo) 
   EXPECT_EQ(Text(Main(w), "Question.n0"), "Which?");
   EXPECT_EQ(Text(Main(w), "Result"), "Lose 30%");
   ASSERT_TRUE(Tap(Main(w), "Question.btn2"));  // the wrong one
-  Tap(Main(w), "Question.btn2");              // again, while the sequence runs
+  EXPECT_FALSE(Reaches(Main(w), "Question.btn2"));  // no second answer while the sequence runs
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_FALSE(w->contentPane()->visible());
   EXPECT_EQ(calls, (std::vector<std::string>{"setLeaderHp 90"}));

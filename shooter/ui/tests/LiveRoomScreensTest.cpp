@@ -186,6 +186,7 @@ TEST_F(LiveRoomScreensTest, TheDropDownTogglesEveryEntryClosesItAndTheNoticeOpen
   auto* panel = UIFormMgr::Instance().GetUIForm<XNoticePanel>();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->m_contentTxt->text(), "Welcome to the room");
+  ASSERT_TRUE(Tap(panel->com(), "n20"));  // the notice's OK closes it
   ASSERT_TRUE(Tap(com, "n14.n4"));  // the toggle opens it again
   EXPECT_TRUE(drop->visible());
 }
@@ -195,6 +196,7 @@ TEST_F(LiveRoomScreensTest, TheStartButtonSendsOnceUntilAnErrorReleasesItAndAVie
   Answer("pkgame.start", {{"error", {{"code", 7}, {"message", "busy"}}}});
   room->Leader_ = 2;
   ui::Component* com = Menu()->com();
+  ASSERT_TRUE(Tap(com, "n9.n3"));  // the rules close
   ASSERT_TRUE(Tap(com, "n3"));
   ASSERT_TRUE(Tap(com, "n3"));  // locked: nothing
   const auto start = Sent("pkgame.start");

@@ -622,6 +622,7 @@ TEST_F(PackWindowTest, ASeniorEquipmentKeyOpeningInTheShopOpensTheWindowAndClosi
   Answer<Msg::OpenSeniorEquipmentBoxA>(
       "rlt: Success equipments { id: 9001 cfgId: 101 quality: 3 } equipments { id: 9002 cfgId: 102 quality: 7 } "
       "curSeniorKey: 1 curGem: 5 nextFreeSeniorEquipmentBoxTime: 600");
+  ScrollTo(item, "Btn");
   ASSERT_TRUE(Tap(item, "Btn"));
   EXPECT_EQ(Sent<Msg::OpenSeniorEquipmentBoxR>().method(), 2);
   ASSERT_TRUE(UntilUnlocked());

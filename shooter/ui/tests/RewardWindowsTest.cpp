@@ -53,6 +53,11 @@ class RewardWindowsTest : public ScreenTest {
     ADD_FAILURE() << "no item " << id;
     return nullptr;
   }
+  // The player scrolls the list to the item and taps the control at the path in it.
+  bool TapItem(LevelRewardWindow* w, int id, const std::string& path) {
+    ScrollTo(Item(w, id), path);
+    return Tap(Item(w, id), path);
+  }
   float Scroll(LevelRewardWindow* w) { return w->mList->scrollPane()->percY(); }
   static bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
 };
@@ -137,17 +142,17 @@ TEST_F(RewardWindowsTest, OnlyTheReceivableItemClaimsAndTheNextOneFollows) {
   Player().Set(&UserDataModel::curLevelIndex, 4);
   Item(w, 2)->CheckState();
   ASSERT_EQ(Page(Item(w, 2), "", "state"), 1);
-  ASSERT_TRUE(Tap(Item(w, 2), "Btn"));
+  ASSERT_TRUE(TapItem(w, 2, "Btn"));
   EXPECT_EQ(toasts.back(), "Receive the earlier first");
   EXPECT_EQ(sounds.back(), "Error");
   Player().Set(&UserDataModel::curLevelIndex, 3);
   Item(w, 3)->CheckState();
-  ASSERT_TRUE(Tap(Item(w, 3), "Btn"));
+  ASSERT_TRUE(TapItem(w, 3, "Btn"));
   EXPECT_EQ(sounds.back(), "Error");
 
   Record<UpdateRewardLvUIEvent>("reward lv");
   Answer<Msg::ReceiveAchievementRewardA>("rlt: Success");
-  ASSERT_TRUE(Tap(Item(w, 1), "Btn"));
+  ASSERT_TRUE(TapItem(w, 1, "Btn"));
   EXPECT_EQ(SentHex<Msg::ReceiveAchievementRewardR>().substr(4), "0801");
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(sounds.back(), "Reward");
@@ -164,7 +169,7 @@ TEST_F(RewardWindowsTest, OnlyTheReceivableItemClaimsAndTheNextOneFollows) {
   // The skin reward adds its need to the skin's tokens; a refused claim changes nothing.
   Player().Skin("cfgId: 31 token: 1");
   Record<ChickenChangeEvent>("chicks");
-  ASSERT_TRUE(Tap(Item(w, 2), "Btn"));
+  ASSERT_TRUE(TapItem(w, 2, "Btn"));
   EXPECT_EQ(SentHex<Msg::ReceiveAchievementRewardR>().substr(4), "0802");
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(GameData::AllSkin()[31].Token, 6);
@@ -173,7 +178,7 @@ TEST_F(RewardWindowsTest, OnlyTheReceivableItemClaimsAndTheNextOneFollows) {
   Refuse<Msg::ReceiveAchievementRewardA>(3);
   Player().Set(&UserDataModel::curLevelIndex, 4);
   Item(w, 3)->CheckState();
-  ASSERT_TRUE(Tap(Item(w, 3), "Btn"));
+  ASSERT_TRUE(TapItem(w, 3, "Btn"));
   EXPECT_EQ(SentHex<Msg::ReceiveAchievementRewardR>().substr(4), "0803");
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(toasts.back(), "Try again");
@@ -198,9 +203,9 @@ TEST_F(RewardWindowsTest, TheSystemWithHelpOpensTheBondRules) {
   EXPECT_EQ(Page(Item(w, 1), "n22", "show_help"), 1);
   EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(Item(w, 1), "n22.icon"))->url(), UIUrlHelper::UnLockIconUrl(9));
   EXPECT_EQ(Page(Item(w, 2), "n22", "show_help"), 0);
-  ASSERT_TRUE(Tap(Item(w, 2), "n22.title"));
+  ASSERT_TRUE(TapItem(w, 2, "n22.title"));
   EXPECT_FALSE(Showing<YokeRulesWindow>());
-  ASSERT_TRUE(Tap(Item(w, 1), "n22.title"));
+  ASSERT_TRUE(TapItem(w, 1, "n22.title"));
   EXPECT_TRUE(Showing<YokeRulesWindow>());
 }
 

@@ -202,6 +202,7 @@ TEST_F(ShopTest, ALinkDroppedDuringAPurchaseChangesNoCurrencyUntilTheReconnectsR
        [&] {
          Store().hold = true;
          const std::size_t bought = Store().purchases.size();
+         ScrollTo(offer, "Btn");
          ASSERT_TRUE(Tap(offer, "Btn"));
          ASSERT_TRUE(UntilPlayed([&] { return Store().purchases.size() > bought; }));
          DropLink();
@@ -212,12 +213,14 @@ TEST_F(ShopTest, ALinkDroppedDuringAPurchaseChangesNoCurrencyUntilTheReconnectsR
       {"the confirmation is not answered",
        [&] {
          DropLink<Msg::BuyGemR>();
+         ScrollTo(offer, "Btn");
          ASSERT_TRUE(Tap(offer, "Btn"));
        },
        220, 50},
       {"the gold exchange is not answered",
        [&] {
          DropLink<Msg::ExchangeGoldR>();
+         ScrollTo(page->com(), "GoldItem3.Btn");
          ASSERT_TRUE(Tap(page->com(), "GoldItem3.Btn"));
        },
        170, 1550},
@@ -472,6 +475,7 @@ TEST_F(ShopTest, GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {
   Answer<Msg::PreIapA>("orderNo: 77");
   Answer<Msg::BuyGemA>("rlt: Success gem: 65");
   Store().Pays();
+  ScrollTo(small, "Btn");
   ASSERT_TRUE(Tap(small, "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(user().gem, 65);
@@ -481,6 +485,7 @@ TEST_F(ShopTest, GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {
 
   // Cancelled in the store: only the lock goes.
   Store().PaysNothing();
+  ScrollTo(small, "Btn");
   ASSERT_TRUE(Tap(small, "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(user().gem, 65);
@@ -545,6 +550,7 @@ TEST_F(ShopTest, APackItemsStateSelectsItsPageAndTheMethodSent) {
     item->State(c.state);
     EXPECT_EQ(Page(item, "Btn", "state"), c.state);
     EXPECT_EQ(Child(item, "des")->visible(), c.des);
+    ScrollTo(item, "Btn");
     ASSERT_TRUE(Tap(item, "Btn"));
     EXPECT_EQ(methods, c.method ? std::vector<int>{c.method} : std::vector<int>{});
     EXPECT_EQ(sounds, std::vector<std::string>{c.method ? "Button_on" : "Error"});
@@ -627,6 +633,7 @@ TEST_F(ShopTest, ASeniorChickPackBoughtWithGemsStoresItsChicksAndOpensThePackWin
       "rlt: Success chicks { cfgId: 3 piceCnt: 6 } chicks { cfgId: 99 piceCnt: 1 } curSeniorKey: 0 curGem: 70 "
       "nextFreeSeniorChickBoxTime: -1");
   sounds.clear();
+  ScrollTo(page->mSuperChickenItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSuperChickenItem.get(), "Btn"));
   const std::string sent = SentHex<Msg::OpenSeniorChickBoxR>();
   EXPECT_EQ(ProtocDecode("OpenSeniorChickBoxR", sent), "method: 1\n");
@@ -650,6 +657,7 @@ TEST_F(ShopTest, ASeniorChickPackBoughtWithGemsStoresItsChicksAndOpensThePackWin
   // With too few gems for the price nothing is sent.
   Player().Gems(10);
   toasts.clear();
+  ScrollTo(page->mSuperChickenItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSuperChickenItem.get(), "Btn"));
   EXPECT_EQ(toasts, std::vector<std::string>{"Not enough gems"});
   EXPECT_TRUE(root()->touchable());
@@ -670,6 +678,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   // A key opening that answers no keys and no wait leaves the chick pack free at once.
   Answer<Msg::OpenChickBoxA>("rlt: Success chicks { cfgId: 7 piceCnt: 1 } curOrdinaryKey: 0 nextFreeChickBoxTime: 0");
   ModelHelper::HasLookChickenPack = true;
+  ScrollTo(page->mChickenItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mChickenItem.get(), "Btn"));
   EXPECT_EQ(Sent<Msg::OpenChickBoxR>().method(), 2);
   ASSERT_TRUE(UntilUnlocked());
@@ -680,6 +689,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   // Equipment is filed by id, replacing a piece of the same id.
   Answer<Msg::OpenEquipmentBoxA>(
       "rlt: Success equipments { id: 41 } equipments { id: 41 } curOrdinaryKey: 0 nextFreeEquipmentBoxTime: 300");
+  ScrollTo(page->mEquipmentItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mEquipmentItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(GameData::AllEquipment().count(41), 1u);
@@ -690,6 +700,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
 
   // A skin opening with gems: its token counts.
   Answer<Msg::OpenSkinBoxA>("rlt: Success skins { cfgId: 5 token: 3 } curKey: 0 curGem: 50 nextFreeSkinBoxTime: -1");
+  ScrollTo(page->mSkinItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
   EXPECT_EQ(SentHex<Msg::OpenSkinBoxR>().substr(4), "0801");
   ASSERT_TRUE(UntilUnlocked());
@@ -702,6 +713,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   // Refused: the guide hears 2 first, then the tip; nothing is stored.
   Refuse<Msg::OpenSkinBoxA>(2);
   toasts.clear();
+  ScrollTo(page->mSkinItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(netStates, std::vector<int>{2});
@@ -710,6 +722,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
 
   // An empty opening and an unknown result are one line each.
   Answer<Msg::OpenSkinBoxA>("rlt: Success curKey: 0 curGem: 0 nextFreeSkinBoxTime: 2147483648");
+  ScrollTo(page->mSkinItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(log.Contains("UIFormShop: the skin pack opened with no rewards"));
@@ -717,6 +730,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   EXPECT_EQ(user().nextFreeSkinPackTime, ServerTime::FromNow(2147483648LL));
   Player().Gems(100);
   Refuse<Msg::OpenSkinBoxA>(9);
+  ScrollTo(page->mSkinItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(log.Contains("UIFormShop: the skin pack answered the unknown result 9"));
@@ -726,6 +740,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   MainContainer::Instance().Bus().Publish<UpdateChickPackKeyUIEvent>();
   ModelHelper::HasLookChickenPack = true;
   DropLink<Msg::OpenChickBoxR>();
+  ScrollTo(page->mChickenItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mChickenItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(ModelHelper::HasLookChickenPack);
