@@ -383,6 +383,7 @@ TEST_F(ShopTest, GemClaimsCountInSixtyFourBitsAndANegativeBalanceIsRefusedWithTh
     toasts.clear();
     calls.clear();
     Answer<Msg::ReceiveHomeGiftA>("rlt: Success curGem: " + c.curGem + " homeGiftProcess: 0 nextHomeGiftTime: 0");
+    ScrollTo(page->mFreeGemItem.get(), "n15");
     ASSERT_TRUE(Tap(page->mFreeGemItem.get(), "n15"));
     SentHex<Msg::ReceiveHomeGiftR>();
     ASSERT_TRUE(UntilUnlocked());
@@ -405,6 +406,7 @@ TEST_F(ShopTest, AnExchangeOrPurchaseWithANegativeBalanceChangesNothingAndShowsT
     toasts.clear();
     calls.clear();
     Answer<Msg::ExchangeGoldA>("rlt: Success " + answer);
+    ScrollTo(com, "GoldItem2.Btn");
     ASSERT_TRUE(Tap(com, "GoldItem2.Btn"));
     SentHex<Msg::ExchangeGoldR>();
     ASSERT_TRUE(UntilUnlocked());
@@ -432,6 +434,7 @@ TEST_F(ShopTest, AnExchangeOrPurchaseWithANegativeBalanceChangesNothingAndShowsT
     Player().Gems(100);
     toasts.clear();
     Answer<Msg::BuyGemA>("rlt: Success gem: " + c.gem);
+    ScrollTo(Gem(page, 0), "Btn");
     ASSERT_TRUE(Tap(Gem(page, 0), "Btn"));
     ASSERT_TRUE(UntilUnlocked());
     EXPECT_EQ(user().gem, c.total);
@@ -759,6 +762,7 @@ TEST_F(ShopTest, AnOpeningCreditsNoNegativeCountAndFilesNoPieceWithoutAnId) {
   Connect();
   Answer<Msg::OpenChickBoxA>(
       "rlt: Success chicks { cfgId: 3 piceCnt: -2147483648 } chicks { cfgId: 3 piceCnt: 2147483647 } curOrdinaryKey: 1");
+  ScrollTo(page->mChickenItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mChickenItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(GameData::AllMember()[3].PiceCnt, 2147483647);
@@ -766,6 +770,7 @@ TEST_F(ShopTest, AnOpeningCreditsNoNegativeCountAndFilesNoPieceWithoutAnId) {
   EXPECT_EQ(packWindows.back().Rewards.size(), 1u);
 
   Answer<Msg::OpenSkinBoxA>("rlt: Success skins { cfgId: 5 token: -1 } skins { cfgId: 5 token: 3 } curKey: 1");
+  ScrollTo(page->mSkinItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(GameData::AllSkin()[5].Token, 5);
@@ -775,6 +780,7 @@ TEST_F(ShopTest, AnOpeningCreditsNoNegativeCountAndFilesNoPieceWithoutAnId) {
   Answer<Msg::OpenEquipmentBoxA>(
       "rlt: Success equipments { id: 0 cfgId: 1 } equipments { id: -9223372036854775808 cfgId: 1 } "
       "equipments { id: 41 cfgId: 1 } curOrdinaryKey: 1");
+  ScrollTo(page->mEquipmentItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mEquipmentItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(GameData::AllEquipment().size(), 1u);
