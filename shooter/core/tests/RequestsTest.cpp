@@ -16,6 +16,13 @@
 namespace XGame::testing {
 namespace {
 
+// Whether the request's answer arrived.
+template <class V>
+engine::ValueRoutine<bool> Answered(RequestRoutine<V> routine) {
+  const auto result = co_await routine;
+  co_return result.answered;
+}
+
 class RequestsTest : public SessionTest {
  protected:
   void SetUp() override {
@@ -222,12 +229,11 @@ TEST_F(RequestsTest, AnIndexFromTheServerAsksForTheNextRowOfItsTableAndPastTheTa
     int rows;
     std::function<engine::ValueRoutine<bool>()> ask;
   };
-  const auto answered = [](auto routine) -> engine::ValueRoutine<bool> { co_return (co_await routine).answered; };
   const std::vector<Request> requests{
-      {"ReceiveHomeGiftR", &UserDataModel::curGiftIndex, 3, [&] { return answered(client->IReceiveHomeGift()); }},
-      {"ReceiveNewSignRewardR", &UserDataModel::newSignIndex, 4, [&] { return answered(client->IReceiveNewSignReward()); }},
+      {"ReceiveHomeGiftR", &UserDataModel::curGiftIndex, 3, [&] { return Answered(client->IReceiveHomeGift()); }},
+      {"ReceiveNewSignRewardR", &UserDataModel::newSignIndex, 4, [&] { return Answered(client->IReceiveNewSignReward()); }},
       {"ReceiveAchievementRewardR", &UserDataModel::curRewardLvIndex, 2,
-       [&] { return answered(client->IReceiveAchievementReward()); }}};
+       [&] { return Answered(client->IReceiveAchievementReward()); }}};
   for (const Request& r : requests) {
     const std::string field = std::string(r.name) == "ReceiveAchievementRewardR" ? "achCfgId" : "idx";
     for (const std::int32_t taken : {kMin, -1, 0, r.rows - 1, r.rows, kMax}) {
