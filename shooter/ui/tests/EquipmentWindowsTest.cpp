@@ -512,7 +512,7 @@ TEST_F(EquipmentWindowsTest, AdOfferClaimedUnderTheIdOfAnotherHeldPieceLeavesBot
   auto* w = Open<EquipmentAdPromotionWindow>(std::int64_t{5});
   Answer<Msg::ReceiveEquipmentAdPromotionA>("id: 77");
   ASSERT_TRUE(Tap(w->contentPane(), "Btn"));
-  ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentAdPromotionWindow>(); }));
+  ASSERT_TRUE(UntilPlayed([&] { return !Showing<EquipmentAdPromotionWindow>(); }));
   ASSERT_TRUE(UntilUnlocked());
   auto& pieces = GameData::AllEquipment();
   EXPECT_EQ(pieces.size(), 2u);
