@@ -1,10 +1,15 @@
-// Creating and disposing a designed component of 200 objects.
+// Creating and disposing a designed component of 200 objects; adding 10,000 children to one
+// panel on the stage, one at a time, as a list of server rewards fills its panel.
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include "engine/core/TestSupport.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/Widgets.h"
 
 namespace ui = engine::ui;
 
@@ -42,5 +47,35 @@ void BM_CreateAndDispose200(benchmark::State& state) {
   ui::Toolkit::Reset();
 }
 BENCHMARK(BM_CreateAndDispose200)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// 10,000 plain children added one after another to a panel on the stage, then one read of the
+// panel's order; the panel and its children are disposed outside the timing. Each new child
+// goes on top (range 0), or lies below the sorting order of the one before (range 1), so that
+// every addition moves it among the others.
+void BM_AddChildren10000(benchmark::State& state) {
+  engine::test::ResetEngine();
+  ui::Toolkit::Reset();
+  constexpr int kChildren = 10000;
+  const bool below = state.range(0) == 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto panel = std::make_shared<ui::Component>();
+    ui::Root::Instance()->AddChild(panel);
+    std::vector<ui::NodePtr> children;
+    children.reserve(kChildren);
+    for (int i = 0; i < kChildren; ++i) {
+      children.push_back(std::make_shared<ui::Image>());
+      if (below) children.back()->SetSortingOrder(kChildren - i);
+    }
+    state.ResumeTiming();
+    for (const auto& child : children) panel->AddChild(child);
+    benchmark::DoNotOptimize(panel->GetChildAt(kChildren - 1));
+    state.PauseTiming();
+    panel->Dispose();
+    state.ResumeTiming();
+  }
+  ui::Toolkit::Reset();
+}
+BENCHMARK(BM_AddChildren10000)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

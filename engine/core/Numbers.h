@@ -1,16 +1,22 @@
 #pragma once
 // Numbers that came from outside the module (servers, the cache, content, the host): converted
-// only when they fit, and combined without overflow.
+// only when they fit, combined without overflow, and list lengths kept to a limit.
 //
 //   std::optional<std::int32_t> level = engine::CheckedCast<std::int32_t>(value);  // none: no fit
 //   std::int64_t growth = engine::SaturatingSub(now, before);  // clamps at the type's ends
+//   engine::RowLimit rows{"PackWindow: the rewards"};
+//   const std::size_t shown = rows.of(answer.rewards_size());  // at most 100
 
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <limits>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -59,5 +65,35 @@ constexpr T SaturatingMul(T a, T b) {
   }
   return std::numeric_limits<T>::max();
 }
+
+// A list whose length came from outside shows at most `limit` entries: kListRows, or fewer
+// where the list's design holds fewer. The rest are dropped; the first cut is logged (a
+// warning naming the list), once per RowLimit.
+class RowLimit {
+ public:
+  static constexpr std::size_t kListRows = 100;
+
+  explicit RowLimit(std::string list, std::size_t limit = kListRows) : list_(std::move(list)), limit_(limit) {}
+  // The entries shown of `count`; a negative count shows none.
+  template <std::integral N>
+  std::size_t of(N count) {
+    if constexpr (std::is_signed_v<N>) {
+      if (count < 0) return 0;
+    }
+    if (std::cmp_less_equal(count, limit_)) return static_cast<std::size_t>(count);
+    const std::string n = std::to_string(count);
+    if (!logged_) {
+      logged_ = true;
+      Log::Warning(list_ + ": " + n + " entries, the first " + std::to_string(limit_) + " shown");
+    }
+    return limit_;
+  }
+  std::size_t limit() const { return limit_; }
+
+ private:
+  std::string list_;
+  std::size_t limit_;
+  bool logged_ = false;
+};
 
 }  // namespace engine

@@ -119,7 +119,7 @@ void RouteBegin(Live& l, int count) {
       l.touch.owner = TouchOwner::UiToolkit;
       return;
     }
-  } else if (ui::Node* hit = stage.HitTest(l.hostPosition); hit && stage.CanReach(hit)) {
+  } else if (stage.TouchTargetAt(l.hostPosition)) {
     l.touch.owner = TouchOwner::UiToolkit;
     return;
   }

@@ -83,10 +83,16 @@ Node* Component::AddChildAt(NodePtr child, int index) {
     return raw;
   }
   if (child->parent_) child->parent_->RemoveChild(raw);
-  index = std::clamp(index, 0, numChildren());
-  children_.insert(children_.begin() + index, child);
+  if (index >= numChildren()) {
+    // On top: a child below the top child's sorting order waits for the batch's sort.
+    if (!children_.empty() && children_.back()->sortingOrder() > child->sortingOrder()) orderPending_ = true;
+    children_.push_back(child);
+  } else {
+    SettleOrder();
+    children_.insert(children_.begin() + std::max(index, 0), child);
+    SortChildren();
+  }
   child->parent_ = this;
-  SortChildren();
   if (onStage()) child->NotifyStage(true);
   OnChildrenChanged();
   return raw;
@@ -100,6 +106,7 @@ void Component::RemoveChild(Node* child, bool dispose) {
 
 void Component::RemoveChildAt(int index, bool dispose) {
   if (index < 0 || index >= numChildren()) return;
+  SettleOrder();
   NodePtr keep = children_[index];
   children_.erase(children_.begin() + index);
   keep->parent_ = nullptr;
@@ -118,10 +125,12 @@ void Component::RemoveChildren(int begin, int end, bool dispose) {
 
 NodePtr Component::GetChildAt(int index) const {
   if (index < 0 || index >= numChildren()) return nullptr;
+  SettleOrder();
   return children_[index];
 }
 
 NodePtr Component::GetChild(std::string_view name) const {
+  SettleOrder();
   for (auto& c : children_) {
     if (c->name() == name) return c;
   }
@@ -143,6 +152,7 @@ NodePtr Component::GetChildByPath(std::string_view path) const {
 }
 
 int Component::GetChildIndex(const Node* child) const {
+  SettleOrder();
   for (int i = 0; i < numChildren(); ++i) {
     if (children_[i].get() == child) return i;
   }
@@ -167,11 +177,16 @@ bool Component::IsAncestorOf(const Node* node) const {
   return false;
 }
 
-void Component::SortChildren() {
+void Component::SortChildren() const {
+  orderPending_ = false;
   auto byOrder = [](const NodePtr& a, const NodePtr& b) { return a->sortingOrder() < b->sortingOrder(); };
   if (!std::is_sorted(children_.begin(), children_.end(), byOrder)) {
     std::stable_sort(children_.begin(), children_.end(), byOrder);
   }
+}
+
+void Component::SettleOrder() const {
+  if (orderPending_) SortChildren();
 }
 
 void Component::ChildOrderChanged() {
@@ -237,6 +252,7 @@ bool Component::ViewContainsGlobal(glm::vec2 global) const {
 void Component::Dispose() {
   if (isDisposed()) return;
   const auto keep = weak_from_this().lock();  // as in Node::Dispose
+  SettleOrder();
   Node::Dispose();
   auto kids = std::move(children_);
   children_.clear();
@@ -254,14 +270,14 @@ void Component::OnAddedToStage() {
   for (auto& t : transitions_) {
     if (t->design().autoPlay && !t->playing()) t->Play({}, t->design().autoPlayTimes);
   }
-  for (auto& c : std::vector<NodePtr>(children_)) {
+  for (auto& c : std::vector<NodePtr>(children())) {
     if (c->parent_ == this) c->NotifyStage(true);
   }
 }
 
 void Component::OnRemovedFromStage() {
   Node::OnRemovedFromStage();
-  for (auto& c : std::vector<NodePtr>(children_)) {
+  for (auto& c : std::vector<NodePtr>(children())) {
     if (c->parent_ == this) c->NotifyStage(false);
   }
 }

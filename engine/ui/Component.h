@@ -5,6 +5,11 @@
 // order (higher above), and among equal orders by insertion. Child lookups by name take the
 // first direct child of that name; a dotted path ("panel.title") walks down component by
 // component.
+//
+// Children added on top are placed among their sorting order once per batch of additions:
+// a child whose order is not below the top child's goes on top at once, and a batch that
+// needs moving is sorted when the list is next read (any lookup, index or walk over the
+// children), so that adding n children costs no more than one sort, not n.
 
 #include <memory>
 #include <string>
@@ -77,7 +82,10 @@ class Component : public Node {
   // Removes children [begin, end); end -1 means to the last.
   void RemoveChildren(int begin = 0, int end = -1, bool dispose = false);
   int numChildren() const { return static_cast<int>(children_.size()); }
-  const std::vector<NodePtr>& children() const { return children_; }
+  const std::vector<NodePtr>& children() const {
+    SettleOrder();
+    return children_;
+  }
   NodePtr GetChildAt(int index) const;
   NodePtr GetChild(std::string_view name) const;
   NodePtr GetChildByPath(std::string_view dottedPath) const;
@@ -140,6 +148,11 @@ class Component : public Node {
   // A component catches touches on its empty parts unless it is not opaque.
   bool opaque() const { return opaque_; }
   void SetOpaque(bool v) { opaque_ = v; }
+  // A hole in what the component catches (a reversed mask): a touch inside the rectangle of
+  // the hole, one of its children, passes through the component and all it holds to what lies
+  // below; the hole itself is never hit. A hidden hole is no hole. None by default.
+  void SetHitHole(const NodePtr& hole) { hitHole_ = hole; }
+  Node* hitHole() const { return hitHole_.lock().get(); }
 
   void Dispose() override;
   std::string Describe() const override;
@@ -165,16 +178,21 @@ class Component : public Node {
 
  private:
   friend class Node;
-  void SortChildren();
+  void SortChildren() const;
+  // Sorts the children added on top since the order was last settled into their places.
+  void SettleOrder() const;
   void ChildOrderChanged();
 
-  std::vector<NodePtr> children_;
+  // Mutable: reading the list settles its order (SettleOrder).
+  mutable std::vector<NodePtr> children_;
+  mutable bool orderPending_ = false;
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<std::unique_ptr<Transition>> transitions_;
   std::unique_ptr<ScrollPane> scrollPane_;
   Margin margin_;
   bool opaque_ = true;
   bool batching_ = false;
+  std::weak_ptr<Node> hitHole_;
 };
 
 // A logical group of siblings: hiding the group hides its members.

@@ -205,6 +205,7 @@ void Node::SetColor(Color c) {
 
 void Node::SetSortingOrder(int order) {
   if (disposed_ || order == sortingOrder_) return;
+  if (parent_) parent_->SettleOrder();  // the batch placed by the orders it was added with
   sortingOrder_ = order;
   if (parent_) parent_->ChildOrderChanged();
 }

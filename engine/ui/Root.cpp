@@ -330,9 +330,11 @@ Node* HitNode(Node* n, glm::vec2 g) {
   if (n->kind() == Kind::Group) return nullptr;
   if (auto* c = n->TryAs<Component>()) {
     if (c->scrollPane() && !c->ViewContainsGlobal(g)) return nullptr;  // the view clips its content
+    Node* hole = c->hitHole();
+    if (hole && hole->parent() == c && hole->visible() && hole->ContainsGlobal(g)) return nullptr;
     const auto& kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-      if (!(*it)->IsVisibleInTree()) continue;
+      if (it->get() == hole || !(*it)->IsVisibleInTree()) continue;
       if (Node* hit = HitNode(it->get(), g)) return hit;
     }
     if (n->kind() != Kind::Root && c->opaque() && n->ContainsGlobal(g)) return n;
@@ -429,9 +431,13 @@ bool Stage::TouchBegin(Node* target) {
   return true;
 }
 
-Node* Stage::TouchBeginAt(glm::vec2 global) {
+Node* Stage::TouchTargetAt(glm::vec2 global) const {
   Node* hit = HitTest(global);
-  if (hit && !CanReach(hit)) hit = nullptr;
+  return hit && CanReach(hit) ? hit : nullptr;
+}
+
+Node* Stage::TouchBeginAt(glm::vec2 global) {
+  Node* hit = TouchTargetAt(global);
   BeginOn(hit, global);
   return hit;
 }

@@ -9,8 +9,10 @@
 // pop-ups, which close when a touch begins outside them.
 //
 // Touch simulation:
-//   stage.Tap(button.get());          // touch begin, end and click on the object
+//   stage.Tap(button.get());          // touch begin, end and click on the object itself,
+//                                     // whatever lies over it
 //   stage.TapAt({x, y});              // the same at a screen point, on whatever is hit there
+//                                     // (the way a touch of the host's comes)
 //   stage.TouchBegin(slot.get()); stage.TouchMove({x, y}); stage.TouchEnd();
 // A tap reaches an object only when it is on the stage, visible and touchable with its
 // parents, the root is touchable and neither the modal waiting indicator nor a modal layer
@@ -157,6 +159,9 @@ class Stage {
 
   // The topmost touchable object at the point, or none (the stage itself).
   Node* HitTest(glm::vec2 global) const;
+  // The object a touch beginning at the point begins on: the one hit there when a touch can
+  // reach it, else none (the stage).
+  Node* TouchTargetAt(glm::vec2 global) const;
   // Whether a touch can reach the object (see the top of this file).
   bool CanReach(const Node* node) const;
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/BuiltinResources.h"
@@ -139,6 +140,31 @@ TEST(Numbers, SaturateAtTheEndsOfTheType) {
   EXPECT_EQ(SaturatingSub(0u, 1u), 0u);
   EXPECT_EQ(CheckedCast<std::int32_t>(std::int64_t{1} << 31), std::nullopt);
   EXPECT_EQ(CheckedCast<std::int32_t>(-(std::int64_t{1} << 31)), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(Numbers, AListFromOutsideShowsAtMostItsLimitAndTheFirstCutIsLogged) {
+  test::LogCapture log;
+  RowLimit rows{"rewards"};
+  RowLimit three{"cards", 3};
+  struct Case {
+    std::int64_t count;
+    std::size_t shown, cards;
+  };
+  for (const Case& c : std::vector<Case>{{0, 0, 0},
+                                         {3, 3, 3},
+                                         {100, 100, 3},
+                                         {100000, 100, 3},
+                                         {std::numeric_limits<std::int64_t>::max(), 100, 3},
+                                         {-1, 0, 0},
+                                         {std::numeric_limits<std::int64_t>::min(), 0, 0}}) {
+    EXPECT_EQ(rows.of(c.count), c.shown) << c.count;
+    EXPECT_EQ(three.of(c.count), c.cards) << c.count;
+  }
+  EXPECT_EQ(rows.of(std::size_t{1} << 40), 100u);
+  EXPECT_EQ(log.CountContaining("rewards: 100000 entries, the first 100 shown"), 1u);
+  EXPECT_EQ(log.CountContaining("rewards:"), 1u);  // once per limit
+  EXPECT_EQ(log.CountContaining("cards: 100 entries, the first 3 shown"), 1u);
+  EXPECT_EQ(log.CountContaining("cards:"), 1u);
 }
 
 }  // namespace

@@ -171,6 +171,40 @@ TEST_F(InputTest, TapAtHitsTheTopmostTouchableObject) {
   EXPECT_EQ(stage().HitTest(panel->LocalToGlobal({80, 80})), inner.get());
 }
 
+TEST_F(InputTest, AHoleInACoverLetsTouchesThroughToWhatLiesBelowIt) {
+  // A full-screen cover over the panel, with a hole over the leaf (global 160,160 to 210,210).
+  auto cover = Box("cover", 0, 0, 750, 1334);
+  auto hole = std::make_shared<ui::Graph>();
+  hole->SetName("hole");
+  hole->SetXY(160, 160);
+  hole->SetSize(50, 50);
+  cover->AddChild(hole);
+  cover->AddChild(Box("badge", 170, 170, 10, 10));  // drawn in the hole, passed through too
+  root->AddChild(cover);
+  EXPECT_EQ(stage().TouchTargetAt({180, 180}), hole.get());  // without the hole: the graph
+  cover->SetHitHole(hole);
+  EXPECT_EQ(cover->hitHole(), hole.get());
+  const struct {
+    glm::vec2 at;
+    ui::Node* hit;
+  } cases[] = {{{180, 180}, leaf.get()},     // inside the hole: the leaf below it
+               {{175, 175}, leaf.get()},     // the badge in the hole takes nothing either
+               {{230, 230}, cover.get()},    // outside: the cover
+               {{700, 1300}, cover.get()}};
+  for (const auto& c : cases) EXPECT_EQ(stage().TapAt(c.at), c.hit) << c.at.x << "," << c.at.y;
+  hole->SetVisible(false);  // a hidden hole is no hole
+  EXPECT_EQ(stage().TouchTargetAt({180, 180}), cover.get());
+  hole->SetVisible(true);
+  root->ShowModalWait();  // what lies on top still takes the touch
+  EXPECT_EQ(stage().TouchTargetAt({180, 180}), root->modalWaitingObject());
+  root->CloseModalWait();
+  root->SetTouchable(false);
+  EXPECT_EQ(stage().TouchTargetAt({180, 180}), nullptr);
+  root->SetTouchable(true);
+  cover->SetHitHole(nullptr);  // a plain graph again
+  EXPECT_EQ(stage().TouchTargetAt({180, 180}), hole.get());
+}
+
 TEST_F(InputTest, ButtonsToggleAndReportTheChange) {
   auto check = std::make_shared<ui::Button>();
   check->SetMode(ui::ButtonMode::Check);

@@ -78,6 +78,33 @@ TEST_F(NodeTest, ChildrenAreOrderedBySortingOrderThenInsertion) {
   EXPECT_EQ(Names(*top), (std::vector<std::string>{"two", "high", "one"}));
 }
 
+TEST_F(NodeTest, ChildrenAddedOnTopTogetherTakeThePlacesTheyWouldTakeOneByOne) {
+  auto top = Box("top", 0, 0, 100, 100);
+  root->AddChild(top);
+  auto high = Box("high", 0, 0, 1, 1);
+  high->SetSortingOrder(5);
+  top->AddChild(high);
+  top->AddChild(Box("a", 0, 0, 1, 1));
+  top->AddChild(Box("b", 0, 0, 1, 1));
+  // A reorder after the additions moves the child from the place they gave it.
+  high->SetSortingOrder(0);
+  EXPECT_EQ(Names(*top), (std::vector<std::string>{"a", "b", "high"}));
+  high->SetSortingOrder(5);
+  top->AddChild(Box("c", 0, 0, 1, 1));
+  top->AddChildAt(Box("first", 0, 0, 1, 1), 1);  // an index counts in the settled order
+  EXPECT_EQ(top->GetChildIndex(high.get()), 4);
+  EXPECT_EQ(Names(*top), (std::vector<std::string>{"a", "first", "b", "c", "high"}));
+  auto twin = Box("a", 0, 0, 1, 1);
+  twin->SetSortingOrder(9);
+  top->AddChild(twin);
+  top->AddChild(Box("d", 0, 0, 1, 1));
+  EXPECT_EQ(top->GetChild("a")->sortingOrder(), 0);  // the first of that name in the order
+  EXPECT_EQ(top->GetChildAt(4)->name(), "d");
+  EXPECT_EQ(top->GetChildAt(6), twin);
+  top->RemoveChildAt(0);
+  EXPECT_EQ(Names(*top), (std::vector<std::string>{"first", "b", "c", "d", "high", "a"}));
+}
+
 TEST_F(NodeTest, CoordinatesConvertThroughARotatedScaledParentAndBack) {
   root->SetContentScaleFactor(375, 667);  // 2 pixels per unit on 750 x 1334
   auto parent = Box("parent", 100, 50, 200, 100);

@@ -171,7 +171,8 @@ class MainClient : public GameBehaviour {
   // answer's player record; an answer without one keeps the stored profile.
   RequestRoutine<NoValue> IGetPlayerInfo();
   RequestRoutine<NoValue> IGetStatisticalInfo();
-  RequestRoutine<NoValue> IPlayLvUpAnim();
+  // The level-up reported as seen; true when the server accepted it (`ok`).
+  RequestRoutine<bool> IPlayLvUpAnim();
   // Before sending: the user model's guideIndex = index.
   RequestRoutine<NoValue> IFininshGuide(std::int32_t index);
   // Before sending: id appended to the user model's hasUnlockSys (also when it is there).

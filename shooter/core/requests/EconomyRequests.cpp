@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/ProgressRecords.h"
 #include "shooter/core/data/ServerTime.h"
@@ -29,6 +31,17 @@ void MarkUnlocked(Store& store, std::int32_t id, ESystemType system, const char*
   StatisticalHelper::UnlockSystem(system, id);
 }
 
+// The rows of table T; 0 (with the store's error line) without the table.
+template <ConfigTable T>
+int Rows() {
+  try {
+    return CfgMgr::GetTable<T>()->records_size();
+  } catch (const NoConfigTableError& e) {
+    engine::Log::Error(e.what());
+    return 0;
+  }
+}
+
 }  // namespace
 
 // --- Energy, gold, sign-in and level rewards, idle rewards
@@ -48,25 +61,32 @@ RequestRoutine<Msg::ExchangeGoldA> MainClient::IExchangeGold(std::int32_t index)
 }
 
 RequestRoutine<Msg::ReceiveHomeGiftA> MainClient::IReceiveHomeGift() {
-  return Requests::Ask<Msg::ReceiveHomeGiftA>(*this,
-                                              Requests::Make<Msg::ReceiveHomeGiftR>([](Msg::ReceiveHomeGiftR& r) {
-                                                r.set_idx(Requests::User().curGiftIndex + 1);
-                                              }),
-                                              Requests::AnswerItself());
+  return Requests::Ask<Msg::ReceiveHomeGiftA>(
+      *this, Requests::MakeIf<Msg::ReceiveHomeGiftR>([](Msg::ReceiveHomeGiftR& r) {
+        const auto idx = Requests::NextEntry(Requests::User().curGiftIndex, Rows<Config::homegift>(), "IReceiveHomeGift");
+        if (idx) r.set_idx(*idx);
+        return idx.has_value();
+      }),
+      Requests::AnswerItself());
 }
 
 RequestRoutine<Msg::ReceiveNewSignRewardA> MainClient::IReceiveNewSignReward() {
   return Requests::Ask<Msg::ReceiveNewSignRewardA>(
-      *this, Requests::Make<Msg::ReceiveNewSignRewardR>([](Msg::ReceiveNewSignRewardR& r) {
-        r.set_idx(Requests::User().newSignIndex + 1);
+      *this, Requests::MakeIf<Msg::ReceiveNewSignRewardR>([](Msg::ReceiveNewSignRewardR& r) {
+        const auto idx = Requests::NextEntry(Requests::User().newSignIndex, Rows<Config::Sign>(), "IReceiveNewSignReward");
+        if (idx) r.set_idx(*idx);
+        return idx.has_value();
       }),
       Requests::AnswerItself());
 }
 
 RequestRoutine<Msg::ReceiveAchievementRewardA::Rlt> MainClient::IReceiveAchievementReward() {
   return Requests::Ask<Msg::ReceiveAchievementRewardA>(
-      *this, Requests::Make<Msg::ReceiveAchievementRewardR>([](Msg::ReceiveAchievementRewardR& r) {
-        r.set_achcfgid(Requests::User().curRewardLvIndex + 1);
+      *this, Requests::MakeIf<Msg::ReceiveAchievementRewardR>([](Msg::ReceiveAchievementRewardR& r) {
+        const auto id = Requests::NextEntry(Requests::User().curRewardLvIndex, Rows<Config::level_achievement>(),
+                                            "IReceiveAchievementReward");
+        if (id) r.set_achcfgid(*id);
+        return id.has_value();
       }),
       Requests::Code<Msg::ReceiveAchievementRewardA>());
 }

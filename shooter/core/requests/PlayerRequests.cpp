@@ -61,8 +61,9 @@ RequestRoutine<NoValue> MainClient::IGetStatisticalInfo() {
   return Requests::Ask<Msg::StatisticalInfoA>(*this, Requests::Make<Msg::StatisticalInfoR>(), Requests::None());
 }
 
-RequestRoutine<NoValue> MainClient::IPlayLvUpAnim() {
-  return Requests::Ask<Msg::PlayLvUpAnimationA>(*this, Requests::Make<Msg::PlayLvUpAnimationR>(), Requests::None());
+RequestRoutine<bool> MainClient::IPlayLvUpAnim() {
+  return Requests::Ask<Msg::PlayLvUpAnimationA>(*this, Requests::Make<Msg::PlayLvUpAnimationR>(),
+                                                Requests::Flag(&Msg::PlayLvUpAnimationA::ok));
 }
 
 RequestRoutine<NoValue> MainClient::IFininshGuide(std::int32_t index) {

@@ -2,8 +2,11 @@
 
 #include "shooter/core/requests/Requests.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/GameData.h"
@@ -16,6 +19,15 @@ UserDataModel& Requests::User() {
   auto& container = MainContainer::Instance();
   if (UserDataModel* user = container.Resolve<UserDataModel>()) return *user;
   return container.Register(std::make_unique<UserDataModel>());
+}
+
+std::optional<std::int32_t> Requests::NextEntry(std::int32_t taken, int rows, const char* what) {
+  if (taken >= rows) {
+    engine::Log::Warning(std::string(what) + ": the server's index " + std::to_string(taken) + " lies past the " +
+                         std::to_string(rows) + " rows of its table; nothing is asked for");
+    return std::nullopt;
+  }
+  return std::max(taken, 0) + 1;
 }
 
 RequestRoutine<Msg::StartFightA> MainClient::IFight(bool isContinue, std::int32_t activeId) {

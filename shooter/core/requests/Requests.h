@@ -12,10 +12,13 @@
 // values read from the player data are those of that moment, makes the empty answer, waits
 // through IDoRequest, and ends with the result that `take` makes of the answer. `take` also
 // runs the routine's own updates; it is told whether the answer arrived, and updates that
-// would change a store or an amount run only when it did. A routine runs once: awaiting it
-// again raises engine::NotSupportedError.
+// would change a store or an amount run only when it did. A request that cannot be made
+// (MakeIf) is not sent: the routine ends at once, unanswered. A routine runs once: awaiting
+// it again raises engine::NotSupportedError.
 
 #include <cstdint>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "engine/routine/Awaitables.h"
@@ -25,6 +28,11 @@
 #include "shooter/core/requests/RequestResult.h"
 
 namespace XGame::Requests {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
 enum class Start {
   Now,        // the request is built and sent at the first resumption
@@ -38,7 +46,12 @@ auto Ask(MainClient& client, Build build, Take take, Start start = Start::Now)
   if (start == Start::NextFrame) co_await engine::NextFrame{};
   const auto request = build();
   Answer answer;
-  const bool answered = co_await client.IDoRequest(request, answer);
+  bool answered = false;
+  if constexpr (IsOptional<std::remove_cv_t<decltype(request)>>::value) {
+    if (request) answered = co_await client.IDoRequest(*request, answer);
+  } else {
+    answered = co_await client.IDoRequest(request, answer);
+  }
   co_return RequestResult<Value>{take(answer, answered), answered};
 }
 
@@ -52,6 +65,15 @@ auto Make(Set set) {
   return [set = std::move(set)] {
     R request;
     set(request);
+    return request;
+  };
+}
+// A request of type R that `set` fills and accepts (true), or none (false: it is not sent).
+template <class R, class Set>
+auto MakeIf(Set set) {
+  return [set = std::move(set)]() -> std::optional<R> {
+    R request;
+    if (!set(request)) return std::nullopt;
     return request;
   };
 }
@@ -100,5 +122,10 @@ auto AnswerAfter(Update update) {
 
 // The user model of the command container (registered anew when it is missing).
 UserDataModel& User();
+
+// The number of the next entry of a table of `rows` for a count `taken` that the server gave
+// (the entries already taken): taken + 1, a count below 0 taken as 0; none for a count at or
+// past the table's end, logged with `what`, which names the request.
+std::optional<std::int32_t> NextEntry(std::int32_t taken, int rows, const char* what);
 
 }  // namespace XGame::Requests

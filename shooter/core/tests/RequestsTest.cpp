@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "engine/routine/Task.h"
+#include "shooter/config/CfgMgr.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/requests/Requests.h"
@@ -8,6 +15,13 @@
 
 namespace XGame::testing {
 namespace {
+
+// Whether the request's answer arrived.
+template <class V>
+engine::ValueRoutine<bool> Answered(RequestRoutine<V> routine) {
+  const auto result = co_await routine;
+  co_return result.answered;
+}
 
 class RequestsTest : public SessionTest {
  protected:
@@ -197,6 +211,48 @@ TEST_F(RequestsTest, RestartingARoutineRaisesNotSupported) {
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_TRUE(task.Result());
   EXPECT_THROW(fight.Reset(), engine::NotSupportedError);
+}
+
+TEST_F(RequestsTest, AnIndexFromTheServerAsksForTheNextRowOfItsTableAndPastTheTableForNothing) {
+  Table<Config::homegift>("records { id: 1 } records { id: 2 } records { id: 3 }");
+  Table<Config::Sign>("records { id: 1 } records { id: 2 } records { id: 3 } records { id: 4 }");
+  Table<Config::level_achievement>("records { id: 1 } records { id: 2 }");
+  CfgMgr::ResetForTesting();
+  StartStore();
+  Connect();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  UserDataModel& user = Requests::User();
+  struct Request {
+    const char* name;
+    std::int32_t UserDataModel::*index;
+    int rows;
+    std::function<engine::ValueRoutine<bool>()> ask;
+  };
+  const std::vector<Request> requests{
+      {"ReceiveHomeGiftR", &UserDataModel::curGiftIndex, 3, [&] { return Answered(client->IReceiveHomeGift()); }},
+      {"ReceiveNewSignRewardR", &UserDataModel::newSignIndex, 4, [&] { return Answered(client->IReceiveNewSignReward()); }},
+      {"ReceiveAchievementRewardR", &UserDataModel::curRewardLvIndex, 2,
+       [&] { return Answered(client->IReceiveAchievementReward()); }}};
+  for (const Request& r : requests) {
+    const std::string field = std::string(r.name) == "ReceiveAchievementRewardR" ? "achCfgId" : "idx";
+    for (const std::int32_t taken : {kMin, -1, 0, r.rows - 1, r.rows, kMax}) {
+      SCOPED_TRACE(std::string(r.name) + " " + std::to_string(taken));
+      user.*r.index = taken;
+      auto ask = r.ask();
+      if (taken >= r.rows) {
+        auto run = engine::StartRoutine(Await(ask));
+        ASSERT_TRUE(ask.IsFinished());  // a request sent would wait for its answer
+        EXPECT_FALSE(ask.Result());
+        EXPECT_EQ(log.CountContaining("the server's index " + std::to_string(taken) + " lies past the " +
+                                      std::to_string(r.rows) + " rows"),
+                  1u);
+      } else {
+        const std::int32_t asked = std::max(taken, 0) + 1;
+        EXPECT_EQ(ProtocDecode(r.name, Sent(ask, r.name)), field + ": " + std::to_string(asked) + "\n");
+      }
+    }
+  }
 }
 
 TEST_F(RequestsTest, EveryResultKindCarriesWhetherTheAnswerArrived) {

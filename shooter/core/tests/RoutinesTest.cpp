@@ -310,6 +310,10 @@ class RoutinesTest : public SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     Table<Config::lua>("records { id: 1 morenji: 2 morenji: 4 }\n");
+    // Achievements 1 to 12: the indexes the requests send lie within the table.
+    std::string achievements;
+    for (int id = 1; id <= 12; ++id) achievements += "records { id: " + std::to_string(id) + " }\n";
+    Table<Config::level_achievement>(achievements);
     StartStore();
     GameData::Chapter() = 3;
     GameData::ChapterLv() = 1;
@@ -384,7 +388,7 @@ TEST_F(RoutinesTest, EveryRoutineSendsItsRequestAndEndsWithItsKindOfResult) {
     EXPECT_TRUE(s.answered());
   }
   EXPECT_EQ(kinds, (std::map<std::string, int>{
-                       {"answer", 40}, {"flag", 10}, {"code", 5}, {"number", 3}, {"none", 17}, {"notice", 4}}));
+                       {"answer", 40}, {"flag", 11}, {"code", 5}, {"number", 3}, {"none", 16}, {"notice", 4}}));
 }
 
 TEST_F(RoutinesTest, TheDefaultChicksJoinTheTeamOnceAndTheChickStoreKeepsTheRecordsAsReceived) {

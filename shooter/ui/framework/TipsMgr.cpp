@@ -63,6 +63,8 @@ void TipsMgr::ShowTips(const std::string& content, bool isPlayAnim, bool isShow)
   if (auto text = tip->GetChild<ui::TextField>("n0")) text->SetText(content);
   s.show.push_back(tip);
   tip->SetSortingOrder(kSortingOrder);
+  // It lies over every screen but takes no touch: a tap under it reaches what it covers.
+  tip->SetTouchable(false);
   ui::Root::Instance()->AddChild(tip);
   tip->Center();
   ui::Transition* t0 = tip->GetTransition("t0");

@@ -6,7 +6,8 @@
 // components are kept for reuse; at most MAX_COUNT are in use, and one more reuses the
 // oldest. Components disposed by a scene change are dropped when the queues are next taken
 // from (and ClearUIByChangeScene runs Clear), so a scene change neither hands out a dead
-// toast nor stalls the line. Main thread only.
+// toast nor stalls the line. A toast takes no touch: a tap reaches what it covers. Main
+// thread only.
 //
 //   TipsMgr::ShowTips(LanguagesTool::GetString("data_err"));   // queued
 //   TipsMgr::ShowTips("Connecting...", false);                  // persistent

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
@@ -255,13 +257,27 @@ void UIHelper::parseLanguageDate(ui::Node* com) {
 
 // --- Player data
 
+namespace {
+
+// A gold or gem total that can be stored; a negative one is logged.
+bool CurrencyTotal(std::int64_t value, const char* what) {
+  if (value >= 0) return true;
+  engine::Log::Warning(std::string("UIHelper: a ") + what + " total of " + std::to_string(value) +
+                       " is below 0; it is not applied");
+  return false;
+}
+
+}  // namespace
+
 void UIHelper::ChangeGold(std::int64_t newValue) {
+  if (!CurrencyTotal(newValue, "gold")) return;
   GoldChangeCommand command;
   command.newValue = newValue;
   Send(command);
 }
 
 void UIHelper::ChangeGem(std::int64_t newValue) {
+  if (!CurrencyTotal(newValue, "gem")) return;
   GemChangeCommand command;
   command.newValue = newValue;
   Send(command);
@@ -287,23 +303,40 @@ void UIHelper::ChangeExp(std::int32_t exp, std::int32_t lv) {
   Send(command);
 }
 
-void UIHelper::AddItemDataByType(std::int32_t type, std::int32_t value) {
+namespace {
+
+// Gold and gems after adding `value`: at least 0, at most the type's top.
+std::int64_t CurrencyAfter(std::int64_t held, std::int64_t value) {
+  return std::max<std::int64_t>(engine::SaturatingAdd(held, value), 0);
+}
+
+// A 32-bit count after adding `value`, within the type's ends.
+std::int32_t CountAfter(std::int64_t held, std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(engine::SaturatingAdd(held, value),
+                                                            std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void UIHelper::AddItemDataByType(std::int32_t type, std::int64_t value) {
   const UserDataModel& user = User();
   switch (type) {
-    case Msg::GR_Gold: return ChangeGold(user.gold + value);
-    case Msg::GR_Gem: return ChangeGem(user.gem + value);
-    case Msg::GR_Power: return ChangeEnergy(user.energy + value);
-    case Msg::GR_OrdinaryChickBoxKey: return PackKey<ChickPackKeyChangeCommand>(user.chickenPackKey + value);
-    case Msg::GR_SeniorChickBoxKey: return PackKey<SeniorChickPackKeyChangeCommand>(user.superChickenPackKey + value);
-    case Msg::GR_OrdinaryResBoxKey: return PackKey<EquipmentPackKeyChangeCommand>(user.equipmentPackKey + value);
+    case Msg::GR_Gold: return ChangeGold(CurrencyAfter(user.gold, value));
+    case Msg::GR_Gem: return ChangeGem(CurrencyAfter(user.gem, value));
+    case Msg::GR_Power: return ChangeEnergy(CountAfter(user.energy, value));
+    case Msg::GR_OrdinaryChickBoxKey: return PackKey<ChickPackKeyChangeCommand>(CountAfter(user.chickenPackKey, value));
+    case Msg::GR_SeniorChickBoxKey:
+      return PackKey<SeniorChickPackKeyChangeCommand>(CountAfter(user.superChickenPackKey, value));
+    case Msg::GR_OrdinaryResBoxKey: return PackKey<EquipmentPackKeyChangeCommand>(CountAfter(user.equipmentPackKey, value));
     case Msg::GR_SeniorResBoxKey:
-      return PackKey<SeniorEquipmentPackKeyChangeCommand>(user.superEquipmentPackKey + value);
-    case Msg::GR_SkinBoxKey: return PackKey<SkinPackKeyChangeCommand>(user.skinPackKey + value);
+      return PackKey<SeniorEquipmentPackKeyChangeCommand>(CountAfter(user.superEquipmentPackKey, value));
+    case Msg::GR_SkinBoxKey: return PackKey<SkinPackKeyChangeCommand>(CountAfter(user.skinPackKey, value));
     case Msg::GR_ChickPice:
     case Msg::GR_Skin: return Publish<ChickenChangeEvent>();
     case Msg::GR_Energy: {
       PowerChangeCommand command;
-      command.newValue = user.power + value;
+      command.newValue = CountAfter(user.power, value);
       return Send(command);
     }
     case Msg::GR_UnlockLeader: return Publish<CaptainChangeEvent>();
@@ -314,20 +347,27 @@ void UIHelper::AddItemDataByType(std::int32_t type, std::int32_t value) {
     case Msg::GR_EquipmentToken4: {
       const std::size_t index = static_cast<std::size_t>(type - Msg::GR_EquipmentToken1);
       const int held = index < user.equipmentToken.size() ? user.equipmentToken[index] : 0;
-      return ChangeEquipmentToken(type - 17, held + value);
+      return ChangeEquipmentToken(type - 17, CountAfter(held, value));
     }
     default: return;
   }
 }
 
-void UIHelper::AddItemDataWithAnim(std::int32_t type, std::int32_t value, ui::Node* fromO) {
+void UIHelper::AddItemDataWithAnim(std::int32_t type, std::int64_t value, ui::Node* fromO) {
   if (fromO) {
     const UserDataModel& user = User();
-    if (type == Msg::GR_Gold) UiNeighbours::flyRewardAnim(type, user.gold + value, fromO);
-    if (type == Msg::GR_Power) UiNeighbours::flyRewardAnim(type, user.energy + value, fromO);
-    if (type == Msg::GR_Gem) UiNeighbours::flyRewardAnim(type, user.gem + value, fromO);
+    if (type == Msg::GR_Gold) UiNeighbours::flyRewardAnim(type, CurrencyAfter(user.gold, value), fromO);
+    if (type == Msg::GR_Power) UiNeighbours::flyRewardAnim(type, CountAfter(user.energy, value), fromO);
+    if (type == Msg::GR_Gem) UiNeighbours::flyRewardAnim(type, CurrencyAfter(user.gem, value), fromO);
   }
   AddItemDataByType(type, value);
+}
+
+bool UIHelper::AcceptBalance(std::int64_t total, std::string_view what) {
+  if (total >= 0) return true;
+  engine::Log::Warning(std::string(what) + " came as " + std::to_string(total) + ", below 0; it is not applied");
+  DataErrTips();
+  return false;
 }
 
 // --- Checks and tips

@@ -91,13 +91,20 @@ class UIHelper {
   static void SetPage(const engine::ui::Component* from, std::string_view controller, int page);
 
   // --- Player data
+  // Gold and gems are 64-bit totals that never go below 0: a negative total is not applied
+  // (logged).
   static void ChangeGold(std::int64_t newValue);
   static void ChangeGem(std::int64_t newValue);
   static void ChangeEnergy(std::int32_t newValue);
   static void ChangeEquipmentToken(std::int32_t type, std::int32_t newValue);
   static void ChangeExp(std::int32_t exp, std::int32_t lv);
-  static void AddItemDataByType(std::int32_t type, std::int32_t value);
-  static void AddItemDataWithAnim(std::int32_t type, std::int32_t value, engine::ui::Node* fromO);
+  // Adds `value` of the kind: gold and gems in 64 bits, ending at 0 and at the type's top;
+  // the 32-bit counts end at their type's ends.
+  static void AddItemDataByType(std::int32_t type, std::int64_t value);
+  static void AddItemDataWithAnim(std::int32_t type, std::int64_t value, engine::ui::Node* fromO);
+  // A currency total from the server can be taken: true when it is not negative; otherwise
+  // a warning "<what> came as <total>, below 0; it is not applied" and the data-error tip.
+  static bool AcceptBalance(std::int64_t total, std::string_view what);
 
   // --- Checks and tips
   static bool CheckGold(std::int64_t need);

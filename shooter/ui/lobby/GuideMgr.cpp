@@ -365,8 +365,10 @@ engine::Routine GuideMgr::CheckAsync() {
       continue;
     }
 
-    // The wait before showing.
-    const bool settle = i == 4 || i == 11 || i == 15 || i == 19 || i == 20 ||
+    // The wait before showing. Step 17, like the others after a tab switch, waits for the
+    // page view to settle: its row is on the captain page, which is still sliding in, and a
+    // hole placed before then would miss it.
+    const bool settle = i == 4 || i == 11 || i == 15 || i == 17 || i == 19 || i == 20 ||
                         (mNeedJump && (i == 12 || i == 29 || i == 30 || i == 32));
     const bool pageWait = (i == 6 && !mJumpToLvUp) ||
                           (mNeedWait && (i == 7 || i == 9 || i == 18 || i == 21 || i == 22 || i == 31)) ||

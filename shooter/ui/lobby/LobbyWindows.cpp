@@ -19,6 +19,7 @@
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/UIHelper.h"
@@ -260,22 +261,45 @@ void BindAccountWindow::OnInit() {
 
 void BindAccountWindow::Receive() {
   if (ui::Component* content = contentPane()) content->SetTouchable(false);
-  UserDataModel& user = User();
-  if (user.hasReceiveBindAccountReward) {
+  if (User().hasReceiveBindAccountReward) {
     // Granted before: nothing more, and the window does not stay in the way.
     Hide();
     return;
   }
-  const auto rd = UIHelper::GetConfigRd();
-  for (std::size_t i = 0; rd && i < mItems.size(); ++i) {
-    const int index = static_cast<int>(i);
-    const int type = rd->bind_account_reward(index);
-    const int num = rd->bind_account_reward_num(index);
-    UIHelper::AddItemDataWithAnim(type, num, mItems[i].get());
-    StatisticalHelper::GetToken(static_cast<Msg::GameResType>(type), "绑定账号奖励", num, 0, 0);
+  MainClient* client = MainClient::Ins();
+  if (!client) {
+    engine::Log::Warning("BindAccountWindow: no main client; the binding reward is not claimed");
+    Hide();
+    return;
   }
-  user.hasReceiveBindAccountReward = true;
-  Hide();
+  engine::StartRoutine(ReceiveAsync(*client));
+}
+
+engine::Routine BindAccountWindow::ReceiveAsync(MainClient& client) {
+  const std::weak_ptr<ui::Node> weak = weak_from_this();
+  UIHelper::Lock(true);
+  auto ask = client.IReceiveBindAccountReward();
+  const auto result = co_await ask;
+  const auto self = std::static_pointer_cast<BindAccountWindow>(weak.lock());
+  const bool here = self && !self->isDisposed();
+  UserDataModel& user = User();
+  if (result.answered && result.value && !user.hasReceiveBindAccountReward) {
+    const auto rd = UIHelper::GetConfigRd();
+    const std::size_t items = here ? self->mItems.size() : 0;
+    const int paired = rd ? std::min(rd->bind_account_reward_size(), rd->bind_account_reward_num_size()) : 0;
+    for (int i = 0; i < paired; ++i) {
+      const int type = rd->bind_account_reward(i);
+      const int num = rd->bind_account_reward_num(i);
+      const auto index = static_cast<std::size_t>(i);
+      UIHelper::AddItemDataWithAnim(type, num, index < items ? self->mItems[index].get() : nullptr);
+      StatisticalHelper::GetToken(static_cast<Msg::GameResType>(type), "绑定账号奖励", num, 0, 0);
+    }
+    user.hasReceiveBindAccountReward = true;
+  } else if (!result.answered || !result.value) {
+    UIHelper::DataErrTips();
+  }
+  UIHelper::UnLock();
+  if (here) self->Hide();
 }
 
 }  // namespace XGame

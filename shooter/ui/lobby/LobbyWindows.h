@@ -12,7 +12,8 @@
 //   FailTipsWindow    ("Main"/"FailTipsWindow") what can be improved after a lost battle;
 //                     the first time, its hide points the guide overlay at the tab to use.
 //   QQWindow          ("Menu"/"QQWindow") the player group; its button does nothing.
-//   BindAccountWindow ("Menu"/"BindAccountWindow") the account-binding reward, granted once.
+//   BindAccountWindow ("Menu"/"BindAccountWindow") the account-binding reward, granted once
+//                     the server has granted it.
 // NoticeWindow, GuanWindow, UnLockAnimWindow, ToRateWindow and FailTipsWindow send
 // ToNextPopEnvent when they hide (FailTipsWindow, the first time, when the guided tab is
 // tapped), which moves the lobby's start-up queue on. Main thread only.
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
@@ -38,6 +40,7 @@ class Transform;
 
 namespace XGame {
 
+class MainClient;
 class MainGuideWindow;
 
 class MenuWindow : public WindowBase {
@@ -153,15 +156,19 @@ class BindAccountWindow : public WindowBase {
   engine::ui::Controller* mState = nullptr;
   std::vector<engine::ui::NodePtr> mItems;
 
-  // Grants each reward (nothing when they were granted before), then hides; no touches
-  // reach the window from the first tap on. The grant is the player data's only: nothing is
-  // sent to the server.
+  // Claims the rewards from the server (nothing when they were granted before) and grants
+  // each one on its success, under the input lock; a refused or unanswered claim grants
+  // nothing and shows the data-error tip. Either way the window then hides; no touches reach
+  // it from the first tap on.
   void Receive();
 
  protected:
   void OnInit() override;
   void OnShown() override {}
   void OnHide() override {}
+
+ private:
+  engine::Routine ReceiveAsync(MainClient& client);
 };
 
 }  // namespace XGame

@@ -50,11 +50,19 @@ void MainGuideWindow::OnInit() {
   MakeFullScreen();
   content->MakeFullScreen();
   SetModal(false);
+  // Only the mask takes touches, and none inside its hole: a finger on the guided control
+  // reaches it; the window, its content, the hand and the bubble take none.
+  SetOpaque(false);
+  content->SetOpaque(false);
   mHand = content->GetChild<ui::Component>("Hand");
   mTextWindow = content->GetChild<ui::Component>("TextWindow");
   mText = mTextWindow ? mTextWindow->GetChild<ui::TextField>("title") : nullptr;
   mType = mTextWindow ? mTextWindow->GetController("type") : nullptr;
   mMask = std::dynamic_pointer_cast<ui::Graph>(content->GetChildByPath("Mask.n2"));
+  if (const auto mask = content->GetChild<ui::Component>("Mask"); mask && mMask) mask->SetHitHole(mMask);
+  for (ui::Node* node : {static_cast<ui::Node*>(mHand.get()), static_cast<ui::Node*>(mTextWindow.get())}) {
+    if (node) node->SetTouchable(false);
+  }
   // The hole, the hand and the bubble are placed by their centres.
   for (ui::Node* node : {static_cast<ui::Node*>(mMask.get()), static_cast<ui::Node*>(mHand.get()),
                          static_cast<ui::Node*>(mTextWindow.get())}) {

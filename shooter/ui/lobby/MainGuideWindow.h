@@ -1,6 +1,8 @@
 #pragma once
 // The lobby's guide overlay ("Main"/"MainGuideWindow"): a full-screen window that is not
-// modal, so the control it points at still takes its press. It announces itself while shown
+// modal. Its mask ("Mask") takes every touch but those inside the hole, which reach the
+// control it points at; the window, its content, the hand and the bubble take none, so
+// without a hole the mask takes them all. It announces itself while shown
 // (ShowGuideEvent true when it shows, false when it hides), shows and hides without a tween,
 // and carries the opener's MainGuideWindowData.
 //

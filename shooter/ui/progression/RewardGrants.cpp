@@ -3,20 +3,31 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/MainClient.h"
+#include "shooter/messages/msg.pb.h"
 
 namespace XGame {
 
 void GrantChickPieces(std::int32_t id, std::int32_t pieces, std::string_view what) {
   auto& members = GameData::AllMember();
-  if (auto it = members.find(id); it != members.end()) {
-    it->second.PiceCnt = it->second.PiceCnt + pieces;
+  if (pieces < 0) {
+    engine::Log::Warning(std::string(what) + ": chick " + std::to_string(id) + " was given " + std::to_string(pieces) +
+                         " pieces; none are credited");
+  } else if (auto it = members.find(id); it != members.end()) {
+    it->second.PiceCnt = engine::SaturatingAdd(it->second.PiceCnt.Value(), pieces);
     it->second.Owned = true;
   } else {
-    engine::Log::Warning(std::string(what) + ": chick " + std::to_string(id) + " is not in the roster; its pieces are not kept");
+    engine::Log::Warning(std::string(what) + ": chick " + std::to_string(id) + " is not in the roster; it is added with its pieces");
+    Msg::Member record;
+    record.set_cfgid(id);
+    record.set_quality(1);
+    record.set_picecnt(pieces);
+    record.set_owned(true);
+    members.emplace(id, ExMember(record));
   }
   MainContainer::Instance().Bus().Publish(ChickenChangeEvent{});
 }
@@ -26,7 +37,11 @@ void GrantCaptain(std::int32_t id, std::string_view what) {
   if (auto it = leaders.find(id); it != leaders.end()) {
     it->second.Owned = true;
   } else {
-    engine::Log::Warning(std::string(what) + ": captain " + std::to_string(id) + " is not in the roster");
+    engine::Log::Warning(std::string(what) + ": captain " + std::to_string(id) + " is not in the roster; it is added as owned");
+    Msg::Leader record;
+    record.set_cfgid(id);
+    record.set_owned(true);
+    leaders.emplace(id, ExLeader(record));
   }
   GameData::AddNewLeader(id);
   MainContainer::Instance().Bus().Publish(CaptainChangeEvent{});

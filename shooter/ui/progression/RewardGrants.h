@@ -1,10 +1,12 @@
 #pragma once
 // The roster grants of the progression rewards, applied locally after the server granted
-// them: a chick's pieces (the chick becomes owned) and a new captain (owned and announced as
-// new). Each sends its change event; a chick or captain missing from the roster is logged and
-// only the event is sent. `what` names the screen in the log. Also what the reward windows
-// share for their requests: the main client, and the window still alive when an answer comes.
-// Main thread only.
+// them: a chick's pieces (the chick becomes owned; the count ends at its type's top) and a new
+// captain (owned and announced as new). Each sends its change event. The server granted the
+// reward, so a chick or captain missing from the roster is added to it (a warning): a chick
+// of level 0 and quality 1 with the pieces, a captain of level 0. A negative count of pieces
+// credits nothing (a warning). `what` names the screen in the log. Also what the reward
+// windows share for their requests: the main client, and the window still alive when an
+// answer comes. Main thread only.
 
 #include <cstdint>
 #include <memory>

@@ -253,7 +253,7 @@ void ChooseCaptainWindow::RenderListItem(int index, ui::Node* node) {
                                                            hp(lv + 1) - now));
     bar("HpProgress", full == 0 ? 0.0 : static_cast<double>(now * 100 / full));
     UIHelper::SetText(item, "LvText", engine::text::Format("{0}[color=#FFFFFF][size=24]/{1}[/size][/color]", lv, top));
-    bar("LvProgress", static_cast<double>(lv * 100 / top));
+    bar("LvProgress", top <= 0 ? 0.0 : static_cast<double>(lv * 100 / top));
     if (const auto lvUp = item->GetChild<CommonButton>("LvUpBtn")) {
       const std::int32_t shown = index + 1;  // the item's position, as the roster's order gives it
       lvUp->SetOnclickCallBack([shown] { UIHelper::ShowWindow<CaptainLvUpWindow>(shown); });

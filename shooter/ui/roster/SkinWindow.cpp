@@ -1,9 +1,12 @@
 #include "shooter/ui/roster/SkinWindow.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/routine/Awaitables.h"
 #include "engine/text/Format.h"
 #include "engine/ui/List.h"
 #include "shooter/battle/rules/ModelHelper.h"
@@ -31,6 +34,31 @@ void Warn(const std::string& text) { engine::Log::Warning(std::string(kName) + "
 
 // The bonus in its shortest decimal form (a float's general form): 5 -> "5", 2.5 -> "2.5".
 std::string Shortest(float value) { return engine::text::Format("{0}", value); }
+
+// Wears go to the server one at a time: their answer does not name its skin, and a second
+// request of the answer's type would end the first one's wait and take its answer. A wear
+// takes its turn when it is asked for, waits for every wear before it, and passes the turn
+// on however it ends (its routine stopped or destroyed as well).
+std::set<std::uint64_t>& WearsWaiting() {
+  static std::set<std::uint64_t> waiting;
+  return waiting;
+}
+
+class WearTurn {
+ public:
+  WearTurn() {
+    static std::uint64_t next = 0;
+    mine_ = next++;
+    WearsWaiting().insert(mine_);
+  }
+  WearTurn(const WearTurn&) = delete;
+  WearTurn& operator=(const WearTurn&) = delete;
+  ~WearTurn() { WearsWaiting().erase(mine_); }
+  bool Mine() const { return *WearsWaiting().begin() == mine_; }
+
+ private:
+  std::uint64_t mine_ = 0;
+};
 
 }  // namespace
 
@@ -162,12 +190,18 @@ engine::Routine SkinWindow::UseAsync() {
   const SkinRow row = Selected();
   const std::int32_t skinId = row ? row->id() : 0;
   const std::int32_t chick = mCurMemberId;
-  MainClient* client = MainClient::Ins();
-  if (!client) {
+  if (!MainClient::Ins()) {
     Warn("no main client; the look is not put on");
     co_return;
   }
   const std::weak_ptr<ui::Node> weak = weak_from_this();
+  const WearTurn turn;
+  co_await engine::WaitUntil([&turn] { return turn.Mine(); });
+  MainClient* client = MainClient::Ins();
+  if (!client) {
+    Warn("the main client went while skin " + std::to_string(skinId) + " waited; it is not put on");
+    co_return;
+  }
   auto ask = client->IUseSkin(skinId, chick);
   const auto result = co_await ask;
   if (!result.value) {

@@ -12,7 +12,8 @@
 // the worn look again (the selection starts over, so a reopened window redraws the bonus,
 // the default flag, the state and its text) and builds the model again; "n14" destroys the
 // model and hides. Requests run without the input lock; a refused or unanswered one shows
-// the data-error tip. Main thread only.
+// the data-error tip. A wear asked for while another waits for its answer is sent after that
+// answer, so that each answer counts for the skin it is about. Main thread only.
 
 #include <cstdint>
 #include <memory>

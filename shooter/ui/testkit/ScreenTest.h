@@ -2,8 +2,10 @@
 // The screen test kit (test-only): a fresh engine, toolkit, tweens, preferences,
 // configuration store and player data per test, on a 750 x 1104 pixel screen at content
 // scale 1 after InitUIConfig; the shipped UI outlines added on use; frames through the
-// player loop; finding and touching through the toolkit's stage (so modal layers, an
-// untouchable root and the waiting indicator block a touch as they block a user); tables in
+// player loop; finding, and touching where a finger would: at a screen point through the
+// engine's touch input and the root's hit test, so that whatever lies over a control (a
+// window, a modal layer, the waiting indicator, an untouchable root) takes the touch as it
+// would take a user's, and a test whose tap would land elsewhere fails; tables in
 // protobuf text format; the main server: the loopback server of tests/peers under the real
 // request routines and main client (Connect; Script an answer per request type or Push one;
 // DropLink; Linked; FramesUntil a request and ProtocDecode it; UntilPlayed, frames of time
@@ -48,6 +50,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Settings.h"
+#include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
@@ -89,6 +92,7 @@ class ScreenTest : public SessionTest {
     engine::Application::SetURLOpener({});
     engine::Application::SetMailSender({});
     engine::Application::Reset();
+    engine::input::Input::Reset();
     engine::Settings::screen().width = kScreenWidth;
     engine::Settings::screen().height = kScreenHeight;
     StartStore();
@@ -108,6 +112,7 @@ class ScreenTest : public SessionTest {
     TipsMgr::ResetForTesting();
     UiNeighbours::UnbindAll();
     UninstallUiHooks();
+    engine::input::Input::Reset();
     engine::Application::Reset();
     ui::Toolkit::Reset();
     engine::Tweens::Reset();
@@ -297,20 +302,67 @@ class ScreenTest : public SessionTest {
     auto* text = dynamic_cast<ui::TextField*>(Child(from, path));
     return text ? text->text() : std::string();
   }
-  bool Tap(ui::Component* from, const std::string& path) {
-    ui::Node* node = Child(from, path);
-    return node && ui::Stage::Instance().Tap(node);
+  // A finger on the node: a touch begins and ends at the node's centre on the screen, through
+  // the engine's touch input as the host's touches come (trevik_touch). It has to land on the
+  // node or on something inside it; when the root's hit test there gives anything else (a
+  // window, layer or indicator over it, or nothing that takes touches) the test fails, naming
+  // what it landed on, and no touch is made.
+  bool Tap(ui::Component* from, const std::string& path) { return Tap(Child(from, path)); }
+  bool Tap(ui::Node* node) { return node && TapAt(node, {node->width() / 2, node->height() / 2}); }
+  // The same at the point `at` of the node (its own coordinates): a backdrop is tapped where
+  // nothing lies over it.
+  bool TapAt(ui::Node* node, glm::vec2 at) {
+    if (!node) return false;
+    const glm::vec2 screen = node->LocalToGlobal(at);
+    if (!Lands(node, screen)) return false;
+    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kBegin, screen, "Tap");
+    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kEnd, screen, "Tap");
+    return true;
   }
-  bool Tap(ui::Node* node) { return node && ui::Stage::Instance().Tap(node); }
+  bool TapAt(ui::Component* from, const std::string& path, glm::vec2 at) { return TapAt(Child(from, path), at); }
+  // Whether a finger at the node's centre lands on it (or inside it); nothing is touched.
+  bool Reaches(ui::Node* node) {
+    return node && Inside(node, ui::Stage::Instance().TouchTargetAt(Centre(*node)));
+  }
+  bool Reaches(ui::Component* from, const std::string& path) { return Reaches(Child(from, path)); }
   // Two taps within the toolkit's double-tap time.
   bool DoubleTap(ui::Component* from, const std::string& path) { return Tap(from, path) && Tap(from, path); }
-  // A touch on the object, moved to the screen point `to`, released.
+  // A finger put down on the object as Tap puts it, moved to the screen point `to`, lifted.
   bool Drag(ui::Component* from, const std::string& path, glm::vec2 to) {
     ui::Node* node = Child(from, path);
-    if (!node || !ui::Stage::Instance().TouchBegin(node)) return false;
-    ui::Stage::Instance().TouchMove(to);
-    ui::Stage::Instance().TouchEnd();
+    if (!node) return false;
+    const glm::vec2 at = Centre(*node);
+    if (!Lands(node, at)) return false;
+    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kBegin, at, "Drag");
+    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kMove, to, "Drag");
+    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kEnd, to, "Drag");
     return true;
+  }
+  // The player scrolls until the node shows: every scroll view it lies in moves at once as a
+  // swipe would move it, to bring the node's rectangle into its view.
+  void ScrollTo(ui::Node* node) {
+    if (!node) return;
+    for (ui::Component* view = node->parent(); view; view = view->parent()) {
+      ui::ScrollPane* pane = view->scrollPane();
+      if (!pane) continue;
+      const glm::vec2 topLeft = view->GlobalToLocal(node->LocalToGlobal({0, 0})) - view->ChildOffset();
+      const glm::vec2 bottomRight =
+          view->GlobalToLocal(node->LocalToGlobal({node->width(), node->height()})) - view->ChildOffset();
+      pane->ScrollToViewRect(topLeft, bottomRight - topLeft);
+    }
+  }
+  void ScrollTo(ui::Component* from, const std::string& path) { ScrollTo(Child(from, path)); }
+  // The node's centre on the screen.
+  static glm::vec2 Centre(const ui::Node& node) { return node.LocalToGlobal({node.width() / 2, node.height() / 2}); }
+  // The node and the path to it from the root, for failure messages.
+  static std::string Where(const ui::Node* node) {
+    if (!node) return "nothing (the stage: no object there takes touches)";
+    std::string path;
+    for (const ui::Node* n = node; n && n != ui::Root::Instance(); n = n->parent()) {
+      const std::string name = n->name().empty() ? std::string("(") + ui::KindName(n->kind()) + ")" : n->name();
+      path = path.empty() ? name : name + "." + path;
+    }
+    return node->Describe() + " at " + path;
   }
   // The selected page of controller `controller` of the component at the path.
   int Page(ui::Component* from, const std::string& path, const std::string& controller) {
@@ -590,6 +642,21 @@ class ScreenTest : public SessionTest {
     UiNeighbours::openAdVipWindow.Bind([this] { calls.push_back("AdVipWindow"); });
     SoundHelper::onPlaySound = [this](std::string_view name) { sounds.emplace_back(name); };
     SoundHelper::onPlayVoice = [this](std::string_view name) { voices.emplace_back(name); };
+  }
+
+  static constexpr int kFinger = 0;
+  static bool Inside(const ui::Node* node, const ui::Node* hit) {
+    if (!hit) return false;
+    if (hit == node) return true;
+    const auto* component = dynamic_cast<const ui::Component*>(node);
+    return component && component->IsAncestorOf(hit);
+  }
+  // The touch at `at` lands on the node or inside it; otherwise the test fails, naming both.
+  bool Lands(ui::Node* node, glm::vec2 at) {
+    ui::Node* hit = ui::Stage::Instance().TouchTargetAt(at);
+    if (Inside(node, hit)) return true;
+    ADD_FAILURE() << "a finger on " << Where(node) << " lands on " << Where(hit);
+    return false;
   }
 
   void RecordPackWindow(const OpenPackWindowData& data) {

@@ -190,6 +190,26 @@ TEST_F(ActivePageTest, StartPlaysTheChapterOfTheLevelAndChecksGemsOutsideStamina
   }
 }
 
+TEST_F(ActivePageTest, AnEntryPurchaseAnsweredWithoutItsGemsLeavesTheGemsAsTheyWere) {
+  Player().Activity("activeId: 1 isUnlocked: true refreshTime: 600 powerLeftTimes: 0 gemLeftTimes: 0 curLv: 1");
+  UIFormActive* page = Show();
+  Connect();
+  struct Case {
+    std::string answer;
+    std::int64_t gems;
+  };
+  for (const Case& c : std::vector<Case>{{"rlt: Other", 100}, {"rlt: Err_GemNotEnough curGem: 7", 7},
+                                         {"rlt: Success", 0}}) {
+    SCOPED_TRACE(c.answer);
+    Player().Gems(100);
+    Answer<Msg::BuyActiveTimesA>(c.answer);
+    engine::StartRoutine(ActiveItem::BuyActiveTimesAsync(page->mItems.at(0), 1));
+    SentHex<Msg::BuyActiveTimesR>();
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(Player().user().gem, c.gems);
+  }
+}
+
 TEST_F(ActivePageTest, TheRulesWindowShowsItsTextAndItsHideRestartsTime) {
   Player().Activity("activeId: 1 powerLeftTimes: 1 isUnlocked: true curLv: 1 refreshTime: 600");
   UIFormActive* page = Show();

@@ -238,7 +238,7 @@ TEST_F(BackPackageTest, TheStripAndTheBagAreBuiltFromTheCardModelAndTheShop) {
   EXPECT_EQ(Page(bar, "", "c1"), 0);
   EXPECT_TRUE(Child(bar, "n9")->visible());
   EXPECT_EQ(sounds, (std::vector<std::string>{"Button_on"}));
-  EXPECT_TRUE(Tap(bar, "n2"));
+  EXPECT_TRUE(TapAt(bar, "n2", {560, 20}));  // the backdrop beside the bag's titles
   EXPECT_FALSE(bp->m_isBag);
   EXPECT_EQ(Page(bar, "", "c1"), 1);
   EXPECT_FALSE(Child(bar, "n9")->visible());

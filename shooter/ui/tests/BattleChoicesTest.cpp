@@ -604,9 +604,10 @@ TEST_F(BattleChoicesTest, APickIsSentOnceAfterTheHideThenTheCaptainMovesAgain) {
   EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(Item(w, 2), "icon"))->url(), UIUrlHelper::BuffIconUrl(12));
   // A short offer: the third item is hidden and takes no touch.
   EXPECT_FALSE(Item(w, 3)->visible());
-  EXPECT_FALSE(Tap(Item(w, 3)));
+  EXPECT_FALSE(Reaches(Item(w, 3)));
   calls.clear();
-  DoubleTap(w->contentPane(), "Item2");
+  ASSERT_TRUE(Tap(w->contentPane(), "Item2"));
+  EXPECT_FALSE(Reaches(w->contentPane(), "Item2"));  // no second tap while the window fades
   EXPECT_TRUE(calls.empty());  // held while the window fades
   EXPECT_EQ(sounds.back(), "Button_on");
   Frame(10);

@@ -391,12 +391,14 @@ TEST_F(BattleEndTest, ATapOnTheResultOpensTheRankPageAnewOrSendsTheCheckInCnRoom
   InRoom(3);
   XGameModel::CountryCode_ = "ID";
   auto* w = Open<BattleOverWindow>(BattleOverWindowData{false, std::nullopt, 2, "Zed"});
-  ASSERT_TRUE(Tap(w->contentPane(), "n33"));
+  ASSERT_TRUE(TapAt(w->contentPane(), "n33", {375, 1060}));
   auto* first = UIFormMgr::Instance().GetUIForm<XRankPanel>();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->isShowing());
   const auto firstCom = first->com()->shared_from_this();
-  ASSERT_TRUE(Tap(w->contentPane(), "n33"));
+  EXPECT_FALSE(Reaches(w->contentPane(), "n33"));  // the rank page lies over the result
+  first->DoHide();  // once it is gone, another tap opens a new one
+  ASSERT_TRUE(TapAt(w->contentPane(), "n33", {375, 1060}));
   auto* second = UIFormMgr::Instance().GetUIForm<XRankPanel>();
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->isShowing());
@@ -404,11 +406,12 @@ TEST_F(BattleEndTest, ATapOnTheResultOpensTheRankPageAnewOrSendsTheCheckInCnRoom
   EXPECT_TRUE(w->isShowing());
 
   // A viewer in a "CN" room: nothing is sent and nothing changes.
+  second->DoHide();
   UIFormMgr::ResetForTesting();
   XGameModel::CountryCode_ = "CN";
   viewer = std::make_unique<XUserModel>();
   viewer->Init();
-  ASSERT_TRUE(Tap(w->contentPane(), "n33"));
+  ASSERT_TRUE(TapAt(w->contentPane(), "n33", {375, 1060}));
   EXPECT_EQ(UIFormMgr::Instance().GetUIForm<XRankPanel>(), nullptr);
   EXPECT_TRUE(w->isShowing());
   XGameModel::CountryCode_.clear();
@@ -418,7 +421,7 @@ TEST_F(BattleEndTest, AfterAStandAloneBattleTheTapGoesBackToTheLobby) {
   ExpectError("GetRecordById loading_tip");  // the mask's tips
   auto* w = Open<BattleOverWindow>(BattleOverWindowData{true, std::nullopt, 0, ""});
   EXPECT_FALSE(Child(w->contentPane(), "n29.n26")->visible());
-  ASSERT_TRUE(Tap(w->contentPane(), "n33"));
+  ASSERT_TRUE(TapAt(w->contentPane(), "n33", {375, 1060}));
   EXPECT_EQ(UIFormMgr::Instance().GetUIForm<XRankPanel>(), nullptr);
   auto* mask = dynamic_cast<LoadingMaskWindow*>(Top());
   ASSERT_NE(mask, nullptr);
@@ -737,7 +740,7 @@ TEST_F(ResultCheckTest, AStreamersTapInACnRoomSendsTheCheckAndLeavesTheWindowOpe
   viewer->UserId = 11;  // the streamer
   XGameModel::CountryCode_ = "CN";
   auto* w = Open<BattleOverWindow>(BattleOverWindowData{false, std::nullopt, 2, "Zed"});
-  ASSERT_TRUE(Tap(w->contentPane(), "n33"));
+  ASSERT_TRUE(TapAt(w->contentPane(), "n33", {375, 1060}));
   Frame(2);
   const auto frame = peer.Expect("frame");
   ASSERT_TRUE(frame);

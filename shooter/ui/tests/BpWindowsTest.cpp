@@ -100,6 +100,16 @@ TEST_F(BpWindowsTest, TheOfferPollsItsPriceListsTheBenefitsAndShowsTheFirstPassS
   EXPECT_EQ(hold->nativeObject()->target(), w->model());
 }
 
+TEST_F(BpWindowsTest, TheOfferCountsOnlyThePassLineSkinsThePlayerDoesNotOwn) {
+  // The pass pays gems for an owned skin's row (the pass page rewrites it): skin 5's 4 tokens
+  // are not the pass's to give.
+  Player().Skin("cfgId: 5 own: true").Skin("cfgId: 6 token: 1");
+  ui::Component* com = Open<BpWindow>()->contentPane();
+  EXPECT_EQ(Text(com, "n56.num"), "×3");
+  EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(com, "n56.icon"))->url(), UIUrlHelper::GetResUrlByType(17, 6));
+  EXPECT_EQ(Text(com, "Name"), "Puff");
+}
+
 TEST_F(BpWindowsTest, APurchaseSetsThePassAndARefusedOneKeepsTheOfferOpen) {
   Store().Price("bp_pass", "US$4.99");
   Record<RefreshBpStateEvent>("bp");

@@ -145,9 +145,11 @@ TEST_F(CaptainPageTest, WornSlotsTokensAndWhatTheyOpen) {
   ASSERT_TRUE(Tap(main, "EquipmentItem1.n5"));
   ASSERT_TRUE(Showing<EquipmentLvupWindow>());
   WindowMgr::Instance().GetWindow<EquipmentLvupWindow>()->HideImmediately();
+  ScrollTo(Row(page, 0));
   ASSERT_TRUE(Tap(Row(page, 0)));
   ASSERT_TRUE(Showing<EquipmentAdPromotionWindow>());
   WindowMgr::Instance().GetWindow<EquipmentAdPromotionWindow>()->HideImmediately();
+  ScrollTo(main, "ChangeBtn");
   ASSERT_TRUE(Tap(main, "ChangeBtn"));
   EXPECT_TRUE(Showing<ChooseCaptainWindow>());
 }

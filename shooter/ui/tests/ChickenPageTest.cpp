@@ -81,6 +81,11 @@ class ChickenPageTest : public ScreenTest {
     auto* list = dynamic_cast<ui::List*>(Child(page->com(), "List"));
     return list && i < list->numChildren() ? dynamic_cast<ui::Component*>(list->GetChildAt(i).get()) : nullptr;
   }
+  // The player scrolls the card list to card i and taps it.
+  bool TapCard(UIFormChooseChicken* page, int i) {
+    ScrollTo(Card(page, i));
+    return Tap(Card(page, i));
+  }
   int Cards(UIFormChooseChicken* page) { return dynamic_cast<ui::List*>(Child(page->com(), "List"))->numChildren(); }
   ModelView PageModel(UIFormChooseChicken* page) { return ModelIn(dynamic_cast<ui::Graph*>(Child(page->com(), "Hold"))); }
   ui::Transition* Glow(ui::Component* from, const std::string& path, const std::string& name) {
@@ -128,10 +133,10 @@ TEST_F(ChickenPageTest, CardCountsFollowTheRosterInStoreOrderAndEmptyCardsIgnore
   UIFormChooseChicken* page = UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>();
   EXPECT_EQ(page->mCurChickId, 1);
   sounds.clear();
-  ASSERT_TRUE(Tap(Card(page, 15)));  // an empty card
+  ASSERT_TRUE(TapCard(page, 15));  // an empty card
   EXPECT_TRUE(sounds.empty());
   EXPECT_EQ(page->mCurChickId, 1);
-  ASSERT_TRUE(Tap(Card(page, 2)));
+  ASSERT_TRUE(TapCard(page, 2));
   EXPECT_EQ(sounds, std::vector<std::string>{"Button_on"});
   EXPECT_EQ(page->mCurChickId, 3);
 }
@@ -185,7 +190,7 @@ TEST_F(ChickenPageTest, CardStatesTextsBarsAndSkinMarks) {
   EXPECT_EQ(Child(dynamic_cast<ui::Component*>(Child(Card(page, 0), "item")), "n15")->color(), (ui::Color{10, 20, 30}));
   // The skin mark of the info panel follows the same rule.
   EXPECT_EQ(Page(page->com(), "SkinBtn", "show_dot"), 0);
-  ASSERT_TRUE(Tap(Card(page, 2)));
+  ASSERT_TRUE(TapCard(page, 2));
   EXPECT_EQ(Page(page->com(), "SkinBtn", "show_dot"), 1);
 }
 
@@ -215,7 +220,7 @@ TEST_F(ChickenPageTest, InfoPanelTextsAndStates) {
   // Chick 8 has no roles row: neutral texts, logged by the store.
   ExpectError("GetRecordById 8");
   for (const Row& row : rows) {
-    ASSERT_TRUE(Tap(Card(page, row.card)));
+    ASSERT_TRUE(TapCard(page, row.card));
     const int id = row.card + 1;
     EXPECT_EQ(page->mCurChickId, id);
     EXPECT_EQ(Page(com, "", "state"), row.state) << id;
@@ -244,12 +249,12 @@ TEST_F(ChickenPageTest, InfoPanelTextsAndStates) {
   }
   // Costs: the level-up of chick 3 spends 3 cards and 2000 gold, the unlock of chick 1 two
   // cards and no gold.
-  ASSERT_TRUE(Tap(Card(page, 2)));
+  ASSERT_TRUE(TapCard(page, 2));
   EXPECT_EQ(Text(com, "LvUpBtn.costValue1"), "3");
   EXPECT_EQ(Text(com, "LvUpBtn.costValue2"), "2000");
   EXPECT_EQ(page->mNeedCardNum, 3);
   EXPECT_EQ(page->mNeedGoldNum, 2000);
-  ASSERT_TRUE(Tap(Card(page, 0)));
+  ASSERT_TRUE(TapCard(page, 0));
   EXPECT_EQ(Text(com, "UnLockBtn.costValue1"), "2");
   EXPECT_EQ(page->mNeedCardNum, 2);
   EXPECT_EQ(page->mNeedGoldNum, 0);
@@ -276,7 +281,7 @@ TEST_F(ChickenPageTest, PageModelIsRebuiltOnlyForAnotherChickOrLookAndOnTheSubsc
   MainContainer::Instance().Bus().Publish(RefreshSubscriptionState{});
   EXPECT_NE(PageModel(page).object, dressed);
   EXPECT_EQ(PageModel(page).templatePath, "3DModels/chicken/chicken3_3");
-  ASSERT_TRUE(Tap(Card(page, 1)));
+  ASSERT_TRUE(TapCard(page, 1));
   EXPECT_EQ(PageModel(page).templatePath, "3DModels/chicken/chicken4_1");
   EXPECT_EQ(page->mCurChickQ, 0);
 }
@@ -344,7 +349,7 @@ TEST_F(ChickenPageTest, BondTabRecordsTheChickOnceBondsUnlockAndOpensTheRulesOnl
 TEST_F(ChickenPageTest, SkinButtonOpensTheSkinWindowOfTheShownChick) {
   Player().Chick("cfgId: 3 owned: true lv: 1 quality: 1").Chick("cfgId: 4 owned: true lv: 1 quality: 1");
   UIFormChooseChicken* page = Build();
-  ASSERT_TRUE(Tap(Card(page, 1)));
+  ASSERT_TRUE(TapCard(page, 1));
   ASSERT_TRUE(Tap(page->com(), "SkinBtn"));
   auto* skins = WindowMgr::Instance().GetWindow<SkinWindow>();
   ASSERT_NE(skins, nullptr);
@@ -382,13 +387,13 @@ TEST_F(ChickenPageTest, LocalChecksStopBeforeAnyRequest) {
   UIFormChooseChicken* page = Build();
   Connect();
   // Chick 3: 2000 gold needed, 1000 held.
-  ASSERT_TRUE(Tap(Card(page, 2)));
+  ASSERT_TRUE(TapCard(page, 2));
   notices.clear();
   ASSERT_TRUE(Tap(page->com(), "LvUpBtn"));
   EXPECT_EQ(notices, (std::vector<int>{0, 2}));
   EXPECT_EQ(toasts, std::vector<std::string>{"No gold"});
   // Chick 5 after its cards went elsewhere: short of cards.
-  ASSERT_TRUE(Tap(Card(page, 4)));
+  ASSERT_TRUE(TapCard(page, 4));
   GameData::AllMember()[5].PiceCnt = 1;
   notices.clear();
   sounds.clear();
@@ -399,7 +404,7 @@ TEST_F(ChickenPageTest, LocalChecksStopBeforeAnyRequest) {
   EXPECT_TRUE(root()->touchable());
   // Nothing was sent: the next request the server reads is the one asked for now.
   Answer<Msg::UpgradeMemberA>("rlt: Err_HasFull");
-  ASSERT_TRUE(Tap(Card(page, 0)));
+  ASSERT_TRUE(TapCard(page, 0));
   ASSERT_TRUE(Tap(page->com(), "UnLockBtn"));
   EXPECT_EQ(Sent<Msg::UpgradeMemberR>().cfgid(), 1);
   ASSERT_TRUE(UntilUnlocked());
@@ -411,7 +416,7 @@ TEST_F(ChickenPageTest, UnlockOverTheMainServer) {
   UiNeighbours::hasChickenCanLvUp.Bind([] { return -1; });
   UIFormChooseChicken* page = Build();
   Connect();
-  ASSERT_TRUE(Tap(Card(page, 0)));
+  ASSERT_TRUE(TapCard(page, 0));
   Answer<Msg::UpgradeMemberA>("rlt: Success member { cfgId: 1 lv: 1 owned: true quality: 1 piceCnt: 0 } curGold: 990");
   notices.clear();
   events.clear();
@@ -442,7 +447,7 @@ TEST_F(ChickenPageTest, LevelUpThatRaisesTheQualityOpensTheQualityUpWindow) {
   StateRoster();
   UIFormChooseChicken* page = Build();
   Connect();
-  ASSERT_TRUE(Tap(Card(page, 3)));  // chick 4 at its cap
+  ASSERT_TRUE(TapCard(page, 3));  // chick 4 at its cap
   Answer<Msg::UpgradeMemberA>("rlt: Success member { cfgId: 4 lv: 4 owned: true quality: 2 piceCnt: 0 } curGold: 700");
   sounds.clear();
   ASSERT_TRUE(Tap(page->com(), "LvUpBtn"));
@@ -460,7 +465,7 @@ TEST_F(ChickenPageTest, RefusalsAndAMissingAnswerChangeNothingAndReleaseTheLock)
   StateRoster();
   UIFormChooseChicken* page = Build();
   Connect();
-  ASSERT_TRUE(Tap(Card(page, 4)));  // chick 5 can level
+  ASSERT_TRUE(TapCard(page, 4));  // chick 5 can level
   struct Case {
     int rlt;
     std::string toast;
@@ -516,10 +521,10 @@ TEST_F(ChickenPageTest, ShortListsAZeroTopAttackAndAMissingQualityRowGiveNeutral
   ui::Component* com = page->com();
   EXPECT_EQ(Text(com, "ActText"), "8[color=#79FC43][size=24](+0)[/size][/color]");
   EXPECT_EQ(log.CountContaining("roles 3 damage has no entry 2; entry 1 is used"), 1u);
-  ASSERT_TRUE(Tap(Card(page, 1)));
+  ASSERT_TRUE(TapCard(page, 1));
   EXPECT_EQ(dynamic_cast<ui::ProgressBar*>(Child(com, "ActProgress"))->value(), 0.0);
   EXPECT_EQ(log.CountContaining("chick 4 has no attack at level 3"), 1u);
-  ASSERT_TRUE(Tap(Card(page, 2)));
+  ASSERT_TRUE(TapCard(page, 2));
   EXPECT_EQ(Page(com, "", "state"), 2);  // no next level without the row
   EXPECT_EQ(Text(com, "ActText"), "2");
   EXPECT_EQ(Page(Card(page, 2), "", "state"), 3);

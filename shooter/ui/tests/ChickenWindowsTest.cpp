@@ -100,7 +100,7 @@ TEST_F(ChickenWindowsTest, AKind3LevelGivesTwoCopiesWithoutAnAdAndHidesTheSingle
   ui::Component* panel = Panel(w);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(Child(panel, "n24")->alpha(), 0.0f);
-  EXPECT_FALSE(Tap(panel, "n24"));
+  EXPECT_FALSE(Reaches(panel, "n24"));
   EXPECT_FALSE(Child(panel, "ReceiveAll.n2")->visible());
   ASSERT_TRUE(Tap(panel, "ReceiveAll"));
   EXPECT_FALSE(w->isShowing());  // no animation either

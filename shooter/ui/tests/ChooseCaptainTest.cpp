@@ -231,6 +231,18 @@ TEST_F(ChooseCaptainTest, AnEmptyRosterOrAMissingRowListsWithoutACrash) {
   EXPECT_EQ(Page(Item(w, 1), "", "state"), 0);
 }
 
+TEST_F(ChooseCaptainTest, ALevelListOfOneEntryAndALevelBelowZeroDrawEmptyBars) {
+  // One max_hp entry: the top level is 0, and a captain below it is below the top.
+  Rows<Config::leaders>({R"(id: 1 name: "leader_name1" max_hp: [1000])", R"(id: 2 name: "leader_name2")" + kLevels});
+  Player().Captain("cfgId: 1 owned: true lv: -2147483648").Captain("cfgId: 2 lv: -1");
+  auto* w = Show();
+  ui::Component* one = Item(w, 0);
+  EXPECT_EQ(Bar(one, "LvProgress"), 0.0);
+  EXPECT_EQ(Text(one, "LvText"), "-2147483648[color=#FFFFFF][size=24]/0[/size][/color]");
+  EXPECT_EQ(Bar(one, "HpProgress"), 100.0);  // entry 0 of 0
+  EXPECT_EQ(Text(Item(w, 1), "HpText"), "1000[color=#79FC43][size=24](+0)[/size][/color]");
+}
+
 // --- Show and hide
 
 TEST_F(ChooseCaptainTest, ShowAndHideDriveTheGuideAndTheLobbyBars) {

@@ -56,7 +56,7 @@ TEST_F(CommonButtonsTest, ACommonButtonSoundsItsStateAndRunsItsAction) {
 
   sounds.clear();
   buy->SetEnable(false, false);
-  EXPECT_FALSE(Tap(buy.get()));
+  EXPECT_FALSE(Reaches(buy.get()));
   EXPECT_TRUE(sounds.empty());
 
   buy->SetDisalbelTypeText(true);

@@ -225,7 +225,7 @@ TEST_F(EquipmentWindowsTest, LevelUpWindowShowsThePieceItsCostsAndAttributes) {
 
   // At the maximum: the last step's cost, "state" 2 (whose page leaves the step out); not
   // worn.
-  ASSERT_TRUE(Tap(com, "n2"));
+  ASSERT_TRUE(TapAt(com, "n2", {375, 1050}));  // the backdrop below the buttons
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentLvupWindow>(); }));
   Open<EquipmentLvupWindow>(ExLong(8));
   EXPECT_EQ(Page(com, "", "state"), 0);
@@ -364,7 +364,7 @@ TEST_F(EquipmentWindowsTest, PiecesWithoutRowsOrWithAnUnknownQualityAreLoggedAnd
   EXPECT_EQ(Count(com, "AttrList"), 0);
   ASSERT_TRUE(Tap(com, "EquipBtn"));
   EXPECT_EQ(log.CountContaining("has no slot (part type 0)"), 1u);
-  ASSERT_TRUE(Tap(com, "n2"));
+  ASSERT_TRUE(TapAt(com, "n2", {375, 1050}));  // the backdrop below the buttons
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentLvupWindow>(); }));
   // An attribute without its row is left out; quality 0 is logged.
   Open<EquipmentLvupWindow>(ExLong(8));
@@ -421,11 +421,11 @@ TEST_F(EquipmentWindowsTest, TokenWindowListsPiecesThenAmountsRevealsThemAndCred
   EXPECT_TRUE(Child(com, "n4")->visible());
 
   // The first tap credits each amount once; a second does nothing; it hides 500 ms later.
-  ASSERT_TRUE(Tap(com, "n4"));
+  ASSERT_TRUE(Tap(com));  // a tap anywhere
   EXPECT_EQ(User().gold, 150);
   EXPECT_EQ(User().equipmentToken[1], 4);
   EXPECT_NE(std::find(calls.begin(), calls.end(), "fly 1 150"), calls.end());
-  ASSERT_TRUE(Tap(com, "n4"));
+  ASSERT_TRUE(Tap(com));  // a tap anywhere
   EXPECT_EQ(User().gold, 150);
   EXPECT_EQ(User().equipmentToken[1], 4);
   EXPECT_TRUE(Showing<EquipmentGetTokenWindow>());
@@ -443,7 +443,7 @@ TEST_F(EquipmentWindowsTest, TokenWindowWithNothingToCreditClosesAtOnceAndASalva
   ui::Component* com = Open<EquipmentGetTokenWindow>(EquipmentGetTokenWindowData{std::nullopt, made})->contentPane();
   EXPECT_EQ(Count(com, "List"), 2);
   ASSERT_TRUE(FramesUntil([&] { return Child(com, "n4")->visible(); }));
-  ASSERT_TRUE(Tap(com, "n4"));
+  ASSERT_TRUE(Tap(com));  // a tap anywhere
   EXPECT_FALSE(com->touchable());  // hiding already
   EXPECT_EQ(User().gold, 10);
   ASSERT_TRUE(FramesUntil([&] { return !events.empty(); }));
@@ -458,7 +458,7 @@ TEST_F(EquipmentWindowsTest, TokenWindowWithNothingToCreditClosesAtOnceAndASalva
     ASSERT_EQ(Count(com, "List"), 1);
     EXPECT_EQ(Text(ItemCom(com, "List", 0), "num"), "+40");
     ASSERT_TRUE(FramesUntil([&] { return Child(com, "n4")->visible(); }));
-    ASSERT_TRUE(Tap(com, "n4"));
+    ASSERT_TRUE(Tap(com));  // a tap anywhere
     EXPECT_EQ(User().gold, before + 40);
     ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentGetTokenWindow>(); }));
   }
@@ -503,6 +503,23 @@ TEST_F(EquipmentWindowsTest, AdOfferClaimsThePieceUnderItsNewIdOrChangesNothing)
   ASSERT_TRUE(Tap(com, "Btn"));
   ASSERT_TRUE(Pump([&] { return log.CountContaining("no longer held") == 1; }));
   EXPECT_EQ(GameData::AllEquipment().size(), 1u);
+}
+
+TEST_F(EquipmentWindowsTest, AdOfferClaimedUnderTheIdOfAnotherHeldPieceLeavesBothPieces) {
+  Player().Equipment("id: 5 cfgId: 2 lv: 3 quality: 4 isAdPromotion: true").Equipment("id: 77 cfgId: 1 lv: 9 quality: 2");
+  Slots({0, 0, 0, 0}, {0, 0, 0, 0});
+  Connect();
+  auto* w = Open<EquipmentAdPromotionWindow>(std::int64_t{5});
+  Answer<Msg::ReceiveEquipmentAdPromotionA>("id: 77");
+  ASSERT_TRUE(Tap(w->contentPane(), "Btn"));
+  ASSERT_TRUE(UntilPlayed([&] { return !Showing<EquipmentAdPromotionWindow>(); }));
+  ASSERT_TRUE(UntilUnlocked());
+  auto& pieces = GameData::AllEquipment();
+  EXPECT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[77].CfgId.Value(), 1);
+  EXPECT_EQ(pieces[77].Lv.Value(), 9);
+  EXPECT_TRUE(pieces[5].IsAdPromotion.Value());
+  EXPECT_EQ(log.CountContaining("EquipmentAdPromotionWindow: the claimed piece's new id 77 is held already; it is not filed"), 1u);
 }
 
 TEST_F(EquipmentWindowsTest, AdOfferNoteShowsInOtherLanguages) {
@@ -583,6 +600,21 @@ TEST_F(EquipmentWindowsTest, QuickWindowPreviewsCancelsAndSendsAllSetsInOneReque
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentQuickCompositionWindow>(); }));
 }
 
+TEST_F(EquipmentWindowsTest, AMergedPieceWithoutAnIdIsNotFiled) {
+  for (int id = 1; id <= 6; ++id) Player().Equipment("id: " + std::to_string(id) + " cfgId: 1 lv: 1 quality: 2");
+  Slots({0, 0, 0, 0}, {0, 0, 0, 0});
+  Connect();
+  Answer<Msg::CompositionEquipmentA>("newEquipment { id: 0 cfgId: 1 lv: 1 quality: 3 } "
+                                     "newEquipment { id: 51 cfgId: 1 lv: 1 quality: 3 }");
+  ui::Component* com = Open<EquipmentQuickCompositionWindow>()->contentPane();
+  ASSERT_TRUE(Tap(com, "Btn"));
+  SentHex<Msg::CompositionEquipmentR>();
+  ASSERT_TRUE(Pump([] { return GameData::AllEquipment().count(51) == 1; }));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllEquipment().size(), 1u);
+  EXPECT_EQ(log.CountContaining("EquipmentQuickCompositionWindow: a new piece came with id 0; it is not filed"), 1u);
+}
+
 TEST_F(EquipmentWindowsTest, QuickMergeOfSeveralSetsGoesToTheTokenWindowAndFailuresChangeNothing) {
   for (int id = 1; id <= 6; ++id) Player().Equipment("id: " + std::to_string(id) + " cfgId: 1 lv: 1 quality: 2");
   Player().Equipment("id: 40 cfgId: 4 lv: 1 quality: 1");
@@ -644,13 +676,13 @@ TEST_F(EquipmentWindowsTest, ResultWindowRevealsTheNewPieceAndClosesOnATapAfterI
   EXPECT_EQ(Child(com, "n2")->alpha(), 1.0f);
   auto* t0 = dynamic_cast<ui::Component*>(Child(com, "n12"))->GetTransition("t0");
   ASSERT_TRUE(t0->playing());
-  ASSERT_TRUE(Tap(com, "n2"));  // during "t0": nothing
+  ASSERT_TRUE(Tap(com));  // anywhere, during "t0": nothing
   EXPECT_TRUE(Showing<EquipmentCompositionWindow>());
   ASSERT_TRUE(FramesUntil([&] { return t0->time() >= t0->LabelTime("ChangeInfo"); }));
   EXPECT_EQ(Url(com, "n12.Item1.n0"), UIUrlHelper::CardBgS(2));
   ASSERT_TRUE(FramesUntil([&] { return !t0->playing(); }));
   sounds.clear();
-  ASSERT_TRUE(Tap(com, "n2"));
+  ASSERT_TRUE(Tap(com));
   EXPECT_EQ(sounds, std::vector<std::string>{"Button_on"});
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentCompositionWindow>(); }));
   EXPECT_EQ(events.front(), "ChangeEquipmentEvent");
@@ -666,7 +698,7 @@ TEST_F(EquipmentWindowsTest, ResultWindowRevealsTheNewPieceAndClosesOnATapAfterI
   WindowMgr::Instance().GetWindow<EquipmentGetTokenWindow>()->Hide();
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentGetTokenWindow>(); }));
   ASSERT_TRUE(FramesUntil([&] { return !t0->playing() && Child(com, "n12")->visible(); }));
-  ASSERT_TRUE(Tap(com, "n2"));
+  ASSERT_TRUE(Tap(com));  // a tap anywhere
   ASSERT_TRUE(FramesUntil([&] { return !Showing<EquipmentCompositionWindow>(); }));
   EXPECT_FALSE(Showing<EquipmentGetTokenWindow>());
 }
@@ -696,7 +728,10 @@ class EquipmentBagTest : public EquipmentWindowsTest {
     ADD_FAILURE() << "piece " << id << " is not listed";
     return nullptr;
   }
-  bool TapPiece(const EquipmentWindow* w, std::int64_t id) { return Tap(ItemOf(w, id)); }
+  bool TapPiece(const EquipmentWindow* w, std::int64_t id) {
+    ScrollTo(ItemOf(w, id));
+    return Tap(ItemOf(w, id));
+  }
   // The "selected" page of every listed piece, in list order.
   static std::vector<int> States(const EquipmentWindow* w) {
     std::vector<int> states;
@@ -1083,7 +1118,7 @@ TEST_F(EquipmentBagTest, SalvageAsksBeforeLevelledPiecesSendsTheIdsAndOpensTheTo
   // Gold and tokens are the player's once the token window is dismissed.
   EXPECT_EQ(User().gold, 0);
   ASSERT_TRUE(UntilPlayed([&] { return Child(tokens->contentPane(), "n4")->visible(); }));
-  ASSERT_TRUE(Tap(tokens->contentPane(), "n4"));
+  ASSERT_TRUE(Tap(tokens->contentPane()));  // a tap anywhere
   ASSERT_TRUE(UntilPlayed([&] { return User().gold == 40; }));
   EXPECT_EQ(User().equipmentToken[2], 2);
 }
@@ -1112,7 +1147,7 @@ TEST_F(EquipmentBagTest, SalvageSkipsPiecesNoLongerHeldAndCreditsNoNegativeAmoun
   EXPECT_EQ(log.CountContaining("gives -4 of token 3"), 1u);
   auto* tokens = WindowMgr::Instance().GetWindow<EquipmentGetTokenWindow>();
   ASSERT_TRUE(UntilPlayed([&] { return Child(tokens->contentPane(), "n4")->visible(); }));
-  ASSERT_TRUE(Tap(tokens->contentPane(), "n4"));
+  ASSERT_TRUE(Tap(tokens->contentPane()));  // a tap anywhere
   ASSERT_TRUE(UntilPlayed([&] { return User().gold == 5; }));
   EXPECT_EQ(User().equipmentToken[2], 0);
 }
@@ -1181,6 +1216,22 @@ TEST_F(EquipmentOfferTest, TenDrawChecksGemsFilesThePiecesAndShowsThemInASeededO
   EXPECT_EQ(sorted, (std::vector<std::int64_t>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
   EXPECT_NE(shown, sorted);
   EXPECT_TRUE(events.empty());  // no equipment change is announced here
+}
+
+TEST_F(EquipmentOfferTest, TenDrawPiecesWithoutAnIdAreNeitherFiledNorShown) {
+  Slots({0, 0, 0, 0}, {0, 0, 0, 0});
+  Player().Gems(1000);
+  auto tile = Tile();
+  Connect();
+  Answer<Msg::OpenEquipment10A>(TenPieces() + " equipments { id: 0 cfgId: 1 } equipments { id: -2147483648 cfgId: 1 }");
+  ASSERT_TRUE(Tap(tile.get(), "n18"));
+  ASSERT_TRUE(Pump([&] { return !packWindows.empty(); }));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllEquipment().size(), 10u);
+  EXPECT_EQ(GameData::AllEquipment().count(0), 0u);
+  EXPECT_EQ(packWindows[0].Rewards.size(), 10u);
+  EXPECT_EQ(log.CountContaining("a drawn piece came with id 0; it is not filed"), 1u);
+  EXPECT_EQ(log.CountContaining("a drawn piece came with id -2147483648; it is not filed"), 1u);
 }
 
 TEST_F(EquipmentOfferTest, TenDrawRefusalsSetTheGemsButALostAnswerAndHeldIdsChangeNothing) {

@@ -50,7 +50,7 @@ TEST_F(EventWindowTest, AWrongAnswerRunsTheBattleForOneSecondThenOffersTheUndo) 
   EXPECT_EQ(Text(Main(w), "Question.n0"), "Which?");
   EXPECT_EQ(Text(Main(w), "Result"), "Lose 30%");
   ASSERT_TRUE(Tap(Main(w), "Question.btn2"));  // the wrong one
-  Tap(Main(w), "Question.btn2");              // again, while the sequence runs
+  EXPECT_FALSE(Reaches(Main(w), "Question.btn2"));  // no second answer while the sequence runs
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_FALSE(w->contentPane()->visible());
   EXPECT_EQ(calls, (std::vector<std::string>{"setLeaderHp 90"}));
@@ -100,7 +100,7 @@ TEST_F(EventWindowTest, ARightAnswerGrantsTheFirstBuffFreeAndItsPartnerForAnAd) 
     auto* w = OpenQuiz();
     EXPECT_EQ(Text(Main(w), "GetTitle"), "Rage");
     ASSERT_TRUE(DoubleTap(Main(w), "Question.btn1"));
-    EXPECT_FALSE(Tap(Main(w), c.button));  // not shown before the right-answer page
+    EXPECT_FALSE(Reaches(Main(w), c.button));  // not shown before the right-answer page
     RealSeconds(0.5);
     EXPECT_TRUE(Tap(Main(w), c.button));  // shown, but ignored: the sequence still runs
     RealSeconds(0.5);

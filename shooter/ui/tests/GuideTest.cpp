@@ -249,8 +249,10 @@ TEST_F(GuideTest, TheLobbyStartsTheGuideAndAPressInTheReplayReportsNothingUntilT
   // Step 11 after the page view settled on the shop.
   EXPECT_EQ(Shown(), "Step 11");
   EXPECT_EQ(Target(), Child(Shop()->com(), "ChickenItem.Btn"));
-  // The press handler left the tab: another press on it finishes nothing.
-  ASSERT_TRUE(Tap(Bottom(lobby), "Btn1"));
+  // The press handler left the tab: another click on it finishes nothing (no finger reaches
+  // it: outside the hole the mask takes the touch).
+  EXPECT_FALSE(Reaches(Bottom(lobby), "Btn1"));
+  ASSERT_TRUE(ui::Stage::Instance().Tap(Child(Bottom(lobby), "Btn1")));
   EXPECT_EQ(GuideMgr::mCurIndex, 10);
   EXPECT_EQ(OnScreen(), "Step 11");
   ASSERT_TRUE(Press());
@@ -471,12 +473,13 @@ TEST_F(GuideTest, TheQuestSegmentUsesTheSecondBubbleAndEndsWithTheNoticePrompt) 
 }
 
 TEST_F(GuideTest, TheWorkingSegmentFollowsTheWorkAndItsRewardAndEndsWithTheNoticePrompt) {
-  auto* working = OpenFullPage<LobbyWorkingPage>("WorkingUI");
   Player().Job("jobCfgId: 1 offWorkTime: -1 isUnlocked: true");
   Begin(26);
   EXPECT_EQ(Shown(), "Step 27");
   EXPECT_EQ(Target(), Child(MenuCom(), "BtnsPanel.WorkBtn"));
   ASSERT_TRUE(Press());
+  auto* working = Form<LobbyWorkingPage>();  // what the work button opened
+  ASSERT_NE(working, nullptr);
   EXPECT_EQ(Shown(), "Step 28");
   EXPECT_EQ(Target(), working->FirstItem("List", "BeginBtn").get());
   ASSERT_TRUE(Press());
@@ -504,10 +507,11 @@ TEST_F(GuideTest, TheWorkingSegmentFollowsTheWorkAndItsRewardAndEndsWithTheNotic
 }
 
 TEST_F(GuideTest, TheLastStepStartsTheActivityBattleAndTheGuideEndsWithoutARow35) {
-  auto* active = OpenFullPage<LobbyActivePage>("ActiveUI");
   Begin(32);
   EXPECT_EQ(Shown(), "Step 33");
   ASSERT_TRUE(Press());
+  auto* active = Form<LobbyActivePage>();  // what the activity button opened
+  ASSERT_NE(active, nullptr);
   EXPECT_EQ(Shown(), "Step 34");
   EXPECT_TRUE(ModelHelper::ActiveBattleByGuide);
   EXPECT_EQ(Target(), active->FirstItem("List", "Btn").get());
@@ -815,6 +819,46 @@ TEST_F(GuideOverlayTest, WithoutATargetOrAHandTheBubbleStandsAloneOrTheHoleWitho
   w = Show(noHand);
   EXPECT_TRUE(w->mMask->visible());
   EXPECT_FALSE(w->mHand->visible());
+}
+
+TEST_F(GuideOverlayTest, OnlyTheMaskTakesTouchesAndNoneInsideItsHole) {
+  // A control in the hole, another beside it under the bubble, and one far from both.
+  const ui::NodePtr target = Control("Target", 275, 300);
+  const ui::NodePtr under = Control("Under", 275, 520);
+  const ui::NodePtr beside = Control("Beside", 20, 900);
+  int presses = 0;
+  target->onClick().Add([&] { ++presses; });
+  const glm::vec2 margin = target->LocalToGlobal({-8, -8});  // in the hole, beside the control
+  ui::Node* belowMargin = ui::Stage::Instance().TouchTargetAt(margin);  // the lobby's menu page
+  MainGuideWindowData data;
+  data.target = target;
+  data.anim = false;
+  data.des = "Here";
+  MainGuideWindow* w = Show(data);
+  ui::Node* mask = Child(w->contentPane(), "Mask");
+  ASSERT_TRUE(w->mHand->visible() && w->mTextWindow->visible());
+  ASSERT_LT(std::abs(ScreenTest::Centre(*w->mTextWindow).y - ScreenTest::Centre(*under).y), 80.0f);
+  const struct {
+    const char* what;
+    glm::vec2 at;
+    ui::Node* lands;
+  } cases[] = {{"the hole's centre, under the hand", ScreenTest::Centre(*target), target.get()},
+               {"the hole's margin", margin, belowMargin},
+               {"the bubble", ScreenTest::Centre(*w->mTextWindow), mask},
+               {"beside the hole", ScreenTest::Centre(*beside), mask},
+               {"a corner", {5, 5}, mask}};
+  for (const auto& c : cases) {
+    const ui::Node* hit = ui::Stage::Instance().TouchTargetAt(c.at);
+    EXPECT_EQ(hit, c.lands) << c.what << ": " << Where(hit);
+  }
+  ASSERT_TRUE(Tap(target.get()));
+  EXPECT_EQ(presses, 1);
+  EXPECT_FALSE(Reaches(under.get()));
+  EXPECT_FALSE(Reaches(beside.get()));
+  // Without a target there is no hole: the mask takes every touch.
+  w->Hide();
+  w = Show(MainGuideWindowData{});
+  EXPECT_EQ(ui::Stage::Instance().TouchTargetAt(ScreenTest::Centre(*target)), Child(w->contentPane(), "Mask"));
 }
 
 // --- The captain-change guide

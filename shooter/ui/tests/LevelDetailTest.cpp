@@ -183,7 +183,7 @@ TEST_F(LevelDetailBubbleTest, TheWindowKeepsItsFirstValuesAndMakesItsBubblesAtEa
   w->mList->Emit(ui::EventType::ScrollStart);
   ASSERT_TRUE(Tap(Row(w, 2)));
   sounds.clear();
-  ASSERT_TRUE(Tap(w->contentPane(), "n1"));
+  ASSERT_TRUE(TapAt(w->contentPane(), "n1", {375, 60}));  // above the panel
   EXPECT_EQ(sounds, std::vector<std::string>{"Button_off"});
   EXPECT_FALSE(w->isShowing());
   EXPECT_TRUE(firstPop.expired() || firstPop.lock()->isDisposed());

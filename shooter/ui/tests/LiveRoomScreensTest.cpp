@@ -186,6 +186,7 @@ TEST_F(LiveRoomScreensTest, TheDropDownTogglesEveryEntryClosesItAndTheNoticeOpen
   auto* panel = UIFormMgr::Instance().GetUIForm<XNoticePanel>();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->m_contentTxt->text(), "Welcome to the room");
+  ASSERT_TRUE(Tap(panel->com(), "n20"));  // the notice's OK closes it
   ASSERT_TRUE(Tap(com, "n14.n4"));  // the toggle opens it again
   EXPECT_TRUE(drop->visible());
 }
@@ -195,6 +196,7 @@ TEST_F(LiveRoomScreensTest, TheStartButtonSendsOnceUntilAnErrorReleasesItAndAVie
   Answer("pkgame.start", {{"error", {{"code", 7}, {"message", "busy"}}}});
   room->Leader_ = 2;
   ui::Component* com = Menu()->com();
+  ASSERT_TRUE(Tap(com, "n9.n3"));  // the rules close
   ASSERT_TRUE(Tap(com, "n3"));
   ASSERT_TRUE(Tap(com, "n3"));  // locked: nothing
   const auto start = Sent("pkgame.start");
@@ -330,8 +332,8 @@ TEST_F(ChooseLeaderTest, ARefusedOrUnansweredPurchaseShowsTheFailureTipAndReleas
 TEST_F(ChooseLeaderTest, OnAViewersClientNothingReactsAndNoCaptainChangeIsAskedFor) {
   user->UserId = 12;
   XChooseLeader* page = Page();
-  EXPECT_FALSE(Tap(page->com(), "n48.n3"));
-  EXPECT_FALSE(Tap(Entry(page, 1), "n2"));
+  EXPECT_FALSE(Reaches(page->com(), "n48.n3"));
+  EXPECT_FALSE(Reaches(Entry(page, 1), "n2"));
   page->OnSelectAsync(2);
   EXPECT_FALSE(Sent("pkgame.changerule", std::chrono::milliseconds(300)));
   EXPECT_TRUE(page->isShowing());

@@ -380,7 +380,8 @@ TEST_F(LobbyDialogsTest, AStarColoursTheStarsUpToItAndStoresTheRating) {
   EXPECT_EQ(Nexts(), 2);
 }
 
-TEST_F(LobbyDialogsTest, TheBindingRewardIsListedAndGrantedOnceLocally) {
+TEST_F(LobbyDialogsTest, TheBindingRewardIsListedAndGrantedOnTheServersSuccessOnly) {
+  MoreTexts({{"data_err", "Try again"}});
   Rows<Config::lua>({"id: 1 tilimax: 60 bind_account_reward: [1, 2, 5] bind_account_reward_num: [100, 20, 5]"});
   user->gold = 10;
   user->gem = 3;
@@ -395,8 +396,28 @@ TEST_F(LobbyDialogsTest, TheBindingRewardIsListedAndGrantedOnceLocally) {
     EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(Item(list, i), "icon"))->url(), UIUrlHelper::GetResUrlByType(types[i], 0));
     EXPECT_EQ(Text(Item(list, i), "num"), nums[i]);
   }
+
+  // Refused: the tip, nothing granted, and the window goes so the player can go on.
+  Connect();
+  Answer<Msg::ReceiveBindAccountRewardA>("ok: false");
   ASSERT_TRUE(Tap(window->contentPane(), "ReceiveBtn"));
   EXPECT_FALSE(window->contentPane()->touchable());  // no second tap reaches it
+  EXPECT_EQ(SentHex<Msg::ReceiveBindAccountRewardR>().size(), 4u);  // no fields
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
+  EXPECT_EQ(user->gold, 10);
+  EXPECT_FALSE(user->hasReceiveBindAccountReward);
+  RealSeconds(0.2);
+  EXPECT_FALSE(window->isShowing());
+
+  // Granted by the server: added, marked, closed.
+  calls.clear();
+  window = Open<BindAccountWindow>();
+  Frame();
+  Answer<Msg::ReceiveBindAccountRewardA>("ok: true");
+  ASSERT_TRUE(Tap(window->contentPane(), "ReceiveBtn"));
+  SentHex<Msg::ReceiveBindAccountRewardR>();
+  ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(user->gold, 110);
   EXPECT_EQ(user->gem, 23);
   EXPECT_EQ(user->energy, 6);
@@ -404,11 +425,11 @@ TEST_F(LobbyDialogsTest, TheBindingRewardIsListedAndGrantedOnceLocally) {
   EXPECT_EQ(calls, (std::vector<std::string>{"fly 1 110", "fly 2 23", "fly 5 6"}));
   RealSeconds(0.2);
   EXPECT_FALSE(window->isShowing());
-  EXPECT_TRUE(server == nullptr);  // no request: the grant is local
-  // Shown again (the same instance): its button grants nothing and closes it.
+  // Shown again (the same instance): its button asks nothing, grants nothing and closes it.
   window = Open<BindAccountWindow>();
   Frame();
   ASSERT_TRUE(Tap(window->contentPane(), "ReceiveBtn"));
+  EXPECT_FALSE(root()->modalWaiting());
   EXPECT_EQ(user->gold, 110);
   EXPECT_EQ(calls.size(), 3u);
   RealSeconds(0.2);
@@ -416,12 +437,15 @@ TEST_F(LobbyDialogsTest, TheBindingRewardIsListedAndGrantedOnceLocally) {
 }
 
 TEST_F(LobbyDialogsTest, BindingRewardListsOfUnequalLengthOrNoneGrantWhatPairsUp) {
+  Connect();
+  Answer<Msg::ReceiveBindAccountRewardA>("ok: true");
   Rows<Config::lua>({"id: 1 tilimax: 60 bind_account_reward: [1, 2] bind_account_reward_num: [100]"});
   auto* window = Open<BindAccountWindow>();
   Frame();
   EXPECT_EQ(window->mItems.size(), 1u);
   EXPECT_TRUE(log.Contains("2 rewards but 1 counts"));
-  window->Receive();
+  ASSERT_TRUE(Tap(window->contentPane(), "ReceiveBtn"));
+  ASSERT_TRUE(Pump([this] { return user->hasReceiveBindAccountReward; }));
   EXPECT_EQ(user->gold, 100);
   WindowMgr::Instance().ClearAll();
   user->hasReceiveBindAccountReward = false;
@@ -429,8 +453,8 @@ TEST_F(LobbyDialogsTest, BindingRewardListsOfUnequalLengthOrNoneGrantWhatPairsUp
   window = Open<BindAccountWindow>();
   Frame();
   EXPECT_TRUE(window->mItems.empty());
-  window->Receive();
-  EXPECT_TRUE(user->hasReceiveBindAccountReward);
+  ASSERT_TRUE(Tap(window->contentPane(), "ReceiveBtn"));
+  ASSERT_TRUE(Pump([this] { return user->hasReceiveBindAccountReward; }));
   EXPECT_EQ(user->gold, 100);
 }
 

@@ -7,7 +7,8 @@
 // GuidePages() gives those stand-ins the controls the guides point at (the shop's shipped
 // outline; a chick page with "List" rows holding "n27", "UnLockBtn" and "LvUpBtn"; a captain
 // page with "main"."List1" and "main"."ChangeBtn"; a talent page with controller "state" and
-// "Btn" with controller "dot") and adds the working and activity pages on request; a page
+// "Btn" with controller "dot") and adds the working and activity pages on request (the menu's
+// buttons for them make them); a page
 // sends the guides its NetMsgEvent on cue (Signal).
 
 #include <string>
@@ -69,8 +70,8 @@ inline constexpr const char* kGuideStandIns = R"({"package": "GuideStandIns",
   {"name": "ChooseChickenUI", "size": [750, 1104],
    "children": [
      {"name": "List", "kind": "list", "item": "ChickRow", "rect": [0, 100, 750, 600]},
-     {"name": "UnLockBtn", "kind": "button", "item": "StandInBtn", "rect": [100, 900, 200, 80]},
-     {"name": "LvUpBtn", "kind": "button", "item": "StandInBtn", "rect": [450, 900, 200, 80]}]},
+     {"name": "UnLockBtn", "kind": "button", "item": "StandInBtn", "rect": [100, 710, 200, 80]},
+     {"name": "LvUpBtn", "kind": "button", "item": "StandInBtn", "rect": [450, 710, 200, 80]}]},
   {"name": "ChickRow", "size": [750, 200], "children": [{"name": "n27", "kind": "graph", "rect": [20, 20, 160, 160]}]},
   {"name": "StandInBtn", "kind": "button", "size": [200, 80]},
   {"name": "ChooseCaptainUI", "size": [750, 1104],
@@ -246,6 +247,15 @@ class LobbyFixture : public ScreenTest {
     if (!ui::Package::GetByName("GuideStandIns")) {
       ASSERT_NE(ui::Package::Add(PackageOutline::Read(kGuideStandIns)), nullptr);
     }
+    // The menu's work and activity buttons open their stand-in pages (recorded as before).
+    UiNeighbours::addPage.Bind([this, record = UiNeighbours::addPage.call()](
+                                   const std::string& page, const std::string& package, const std::string& component,
+                                   ui::Component* parent) -> UIFormBase* {
+      if (record) record(page, package, component, parent);
+      if (page == "UIFormWorking") return OpenFullPage<LobbyWorkingPage>("WorkingUI");
+      if (page == "UIFormActive") return OpenFullPage<LobbyActivePage>("ActiveUI");
+      return nullptr;
+    });
     UiNeighbours::workingBtn.Bind([](bool begin) {
       const auto* page = UIFormMgr::Instance().GetUIForm<LobbyWorkingPage>();
       return page ? page->FirstItem("List", begin ? "BeginBtn" : "ReceiveBtn") : nullptr;

@@ -454,16 +454,18 @@ TEST_F(MenuSideButtonsTest, EachButtonOpensItsWindowOrPage) {
     EXPECT_EQ(calls, std::vector<std::string>{c.call});
     EXPECT_EQ(sounds, c.sound ? std::vector<std::string>{"Button_on"} : std::vector<std::string>{});
   }
-  // The quest windows need their quests.
+  // The quest windows need their quests (the event's button is hidden without its quests;
+  // shown anyway, it opens nothing).
   calls.clear();
-  Tap(Com(), "BtnsPanel.QuestBtn");
-  Tap(Com(), "BtnsPanel.ActiveQuestBtn");
+  EXPECT_FALSE(Reaches(Com(), "BtnsPanel.ActiveQuestBtn"));
+  menu->com()->GetChildByPath("BtnsPanel.ActiveQuestBtn")->SetVisible(true);
+  ASSERT_TRUE(Tap(Com(), "BtnsPanel.QuestBtn"));
+  ASSERT_TRUE(Tap(Com(), "BtnsPanel.ActiveQuestBtn"));
   EXPECT_TRUE(calls.empty());
   GameData::DailyQuestInfo() = Msg::QuestInfosA{};
   GameData::ActiveQuestInfo() = Msg::ActiveQuestInfosA{};
   ASSERT_TRUE(Tap(Com(), "BtnsPanel.QuestBtn"));
   EXPECT_EQ(calls, std::vector<std::string>{"window DailyQuestWindow false"});
-  menu->com()->GetChildByPath("BtnsPanel.ActiveQuestBtn")->SetVisible(true);
   ASSERT_TRUE(Tap(Com(), "BtnsPanel.ActiveQuestBtn"));
   EXPECT_EQ(calls.back(), "window ActiveQuestWindow false");
   MainUIMgr::OtherPanel.reset();

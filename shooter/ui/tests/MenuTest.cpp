@@ -100,7 +100,7 @@ TEST_F(MenuTest, ArrowsCrossRowPagesAndLockedOrSelectedChaptersDoNothing) {
   menu->ChangeLevel(1, 0);
   EXPECT_FALSE(Arrow("LeftBtn")->touchable());  // chapter 1
   EXPECT_TRUE(Arrow("LeftBtn")->grayed());
-  EXPECT_FALSE(Tap(Com(), "LeftBtn"));
+  EXPECT_FALSE(Reaches(Com(), "LeftBtn"));
 }
 
 TEST_F(MenuTest, TheModeStateAndSwitchFollowSystemFifteenAndHardChaptersAreKeyedFrom20000) {

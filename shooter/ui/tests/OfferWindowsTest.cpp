@@ -2,6 +2,7 @@
 // ad promotion window against the kit's main server, the gift and resource-pack windows;
 // waits are frames.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -573,6 +574,25 @@ TEST_F(OfferWindowsTest, TheGiftButtonCountsTheGiftsLeftThenTheTimeToTheNextCycl
   EXPECT_EQ(user().gem, 100);
   EXPECT_TRUE(Has(sounds, "Button_on"));
   EXPECT_TRUE(root()->touchable());
+}
+
+TEST_F(OfferWindowsTest, AGiftCountFromTheServerOutsideTheCycleCountsAsItsNearerEnd) {
+  struct Case {
+    std::int32_t taken;
+    bool enabled;
+    std::string title;
+  };
+  for (const Case& c : std::vector<Case>{{std::numeric_limits<std::int32_t>::min(), true, "立即领取\n3/3"},
+                                         {-1, true, "立即领取\n3/3"},
+                                         {std::numeric_limits<std::int32_t>::max(), false, ""}}) {
+    SCOPED_TRACE(c.taken);
+    Player().Set(&UserDataModel::curGiftIndex, c.taken).In(&UserDataModel::nextGiftTime, 600);
+    auto* w = Open<GiftWindow>();
+    w->mBtn->SetTitle("");
+    MainContainer::Instance().Bus().Publish<UpdateGiftUIEvent>();
+    EXPECT_EQ(w->mBtn->enabled(), c.enabled);
+    EXPECT_EQ(Text(w->contentPane(), "Btn.title"), c.title);
+  }
 }
 
 // --- The resource-pack window

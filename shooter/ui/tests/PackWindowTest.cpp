@@ -567,6 +567,24 @@ TEST_F(PackWindowTest, BadOpeningsAreLoggedOnceAndTheWindowStillClosesAndTellsTh
   EXPECT_EQ(ModelIn(Holder(w)).mainTextures.at(2), "3DModels/card_res/equipment101");
 }
 
+TEST_F(PackWindowTest, AnOpeningOfAHundredThousandRewardsShowsTheFirstHundredAndSaysSoOnce) {
+  std::vector<PackReward> rewards;
+  for (int i = 0; i < 100000; ++i) {
+    Msg::Equipment piece;
+    piece.set_id(1000 + i);
+    piece.set_cfgid(101);
+    piece.set_quality(1);
+    rewards.emplace_back(piece);
+  }
+  OpenPackWindow* w = Open(2, 2, std::move(rewards));
+  ASSERT_TRUE(w->isShowing());
+  ASSERT_EQ(w->mRewards.size(), 100u);
+  EXPECT_EQ(std::get<Msg::Equipment>(w->mRewards.back()).id(), 1099);
+  EXPECT_EQ(w->mRewardItems.size(), 100u);
+  EXPECT_EQ(w->mCardsPanel->height(), 33.0f * 379 + 369);  // 34 rows at the narrow pitch
+  EXPECT_EQ(log.CountContaining("OpenPackWindow: the rewards: 100000 entries, the first 100 shown"), 1u);
+}
+
 TEST_F(PackWindowTest, TheScreensStartUpOpensThisWindowThroughThePackWindowHook) {
   UiNeighbours::UnbindAll();
   InstallUiHooks();
@@ -604,6 +622,7 @@ TEST_F(PackWindowTest, ASeniorEquipmentKeyOpeningInTheShopOpensTheWindowAndClosi
   Answer<Msg::OpenSeniorEquipmentBoxA>(
       "rlt: Success equipments { id: 9001 cfgId: 101 quality: 3 } equipments { id: 9002 cfgId: 102 quality: 7 } "
       "curSeniorKey: 1 curGem: 5 nextFreeSeniorEquipmentBoxTime: 600");
+  ScrollTo(item, "Btn");
   ASSERT_TRUE(Tap(item, "Btn"));
   EXPECT_EQ(Sent<Msg::OpenSeniorEquipmentBoxR>().method(), 2);
   ASSERT_TRUE(UntilUnlocked());

@@ -161,13 +161,13 @@ TEST_F(PagesTest, TheLockHasNoCountAndTheWaitingIndicatorBlocksTaps) {
   engine::ui::Node* tip = Child(page->com(), "tip");
   ASSERT_TRUE(Tap(tip));
   UIHelper::Lock(false);
-  EXPECT_FALSE(Tap(tip));
+  EXPECT_FALSE(Reaches(tip));
   UIHelper::Lock(true);
   EXPECT_TRUE(root()->modalWaiting());
   UIHelper::UnLock();
   EXPECT_FALSE(root()->modalWaiting());
   EXPECT_FALSE(root()->touchable());
-  EXPECT_FALSE(Tap(tip));
+  EXPECT_FALSE(Reaches(tip));
   UIHelper::UnLock();
   EXPECT_TRUE(root()->touchable());
   EXPECT_TRUE(Tap(tip));

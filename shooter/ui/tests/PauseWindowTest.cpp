@@ -154,7 +154,8 @@ TEST_F(PauseWindowTest, QuittingAsksFirstAndLeavesTheBattleOnce) {
 
   ASSERT_TRUE(Tap(w->contentPane(), "ExitBtn"));
   Frame(10);
-  DoubleTap(prompt->contentPane(), "CancelBtn");  // "Leave"
+  ASSERT_TRUE(Tap(prompt->contentPane(), "CancelBtn"));  // "Leave"
+  EXPECT_FALSE(Reaches(prompt->contentPane(), "CancelBtn"));  // and no second time
   Frame(10);
   EXPECT_FALSE(GameData::InBattle());
   EXPECT_EQ(engine::Time::timeScale(), 1.0);

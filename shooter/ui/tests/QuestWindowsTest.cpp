@@ -362,6 +362,35 @@ TEST_F(QuestWindowsTest, TheFinalClaimGrantsItsRewardByTypeAndTheHideStartsTheCa
   }
 }
 
+TEST_F(QuestWindowsTest, AFinalRewardOfAChickOrCaptainWithoutARecordIsStoredAsTheServerGrantedIt) {
+  Connect();
+  Answer<Msg::ReceiveFinalQuestRewardA>("rlt: Success");
+  for (const int type : {10, 13}) {
+    SCOPED_TRACE(type);
+    GameData::AllMember().clear();
+    GameData::AllLeader().clear();
+    Player().DailyQuests("isNew: false score: 100 rewardType: " + std::to_string(type) + " rewardId: 5 rewardNum: 7");
+    QuestWindow* w = Show<DailyQuestWindow>(true);
+    ASSERT_TRUE(Tap(w->contentPane(), "n14"));
+    ASSERT_TRUE(UntilPlayed([&] { return GameData::DailyQuestInfo()->hasreceived(); }));
+    if (type == 10) {
+      ASSERT_EQ(GameData::AllMember().count(5), 1u);
+      EXPECT_EQ(GameData::AllMember()[5].CfgId, 5);
+      EXPECT_EQ(GameData::AllMember()[5].PiceCnt, 7);
+      EXPECT_TRUE(GameData::AllMember()[5].Owned);
+      EXPECT_EQ(log.CountContaining("DailyQuestWindow: chick 5 is not in the roster; it is added with its pieces"), 1u);
+    } else {
+      ASSERT_EQ(GameData::AllLeader().count(5), 1u);
+      EXPECT_EQ(GameData::AllLeader()[5].CfgId, 5);
+      EXPECT_TRUE(GameData::AllLeader()[5].Owned);
+      EXPECT_EQ(log.CountContaining("DailyQuestWindow: captain 5 is not in the roster; it is added as owned"), 1u);
+    }
+    ASSERT_TRUE(UntilUnlocked());
+    ASSERT_TRUE(Tap(w->contentPane(), "n8"));
+    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
+  }
+}
+
 TEST_F(QuestWindowsTest, AFinalClaimRefusedAsReceivedMarksItSilentlyAndOtherRefusalsChangeNothing) {
   Connect();
   for (int rlt : {3, 2}) {

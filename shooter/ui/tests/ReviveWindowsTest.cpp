@@ -358,7 +358,7 @@ TEST_F(SkipAdTest, WatchingClosesTheOfferAlsoInTheAdFreeTimeSoTheRewardComesOnce
   EXPECT_EQ(outcomes, std::vector<int>{0});
   EXPECT_TRUE(events.empty());  // no ad shown
   EXPECT_FALSE(w->isShowing());
-  EXPECT_FALSE(Tap(w->contentPane(), "CancelBtn"));
+  EXPECT_FALSE(Reaches(w->contentPane(), "CancelBtn"));
   EXPECT_EQ(outcomes, std::vector<int>{0});
 }
 

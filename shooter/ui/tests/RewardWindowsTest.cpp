@@ -53,6 +53,11 @@ class RewardWindowsTest : public ScreenTest {
     ADD_FAILURE() << "no item " << id;
     return nullptr;
   }
+  // The player scrolls the list to the item and taps the control at the path in it.
+  bool TapItem(LevelRewardWindow* w, int id, const std::string& path) {
+    ScrollTo(Item(w, id), path);
+    return Tap(Item(w, id), path);
+  }
   float Scroll(LevelRewardWindow* w) { return w->mList->scrollPane()->percY(); }
   static bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
 };
@@ -137,17 +142,17 @@ TEST_F(RewardWindowsTest, OnlyTheReceivableItemClaimsAndTheNextOneFollows) {
   Player().Set(&UserDataModel::curLevelIndex, 4);
   Item(w, 2)->CheckState();
   ASSERT_EQ(Page(Item(w, 2), "", "state"), 1);
-  ASSERT_TRUE(Tap(Item(w, 2), "Btn"));
+  ASSERT_TRUE(TapItem(w, 2, "Btn"));
   EXPECT_EQ(toasts.back(), "Receive the earlier first");
   EXPECT_EQ(sounds.back(), "Error");
   Player().Set(&UserDataModel::curLevelIndex, 3);
   Item(w, 3)->CheckState();
-  ASSERT_TRUE(Tap(Item(w, 3), "Btn"));
+  ASSERT_TRUE(TapItem(w, 3, "Btn"));
   EXPECT_EQ(sounds.back(), "Error");
 
   Record<UpdateRewardLvUIEvent>("reward lv");
   Answer<Msg::ReceiveAchievementRewardA>("rlt: Success");
-  ASSERT_TRUE(Tap(Item(w, 1), "Btn"));
+  ASSERT_TRUE(TapItem(w, 1, "Btn"));
   EXPECT_EQ(SentHex<Msg::ReceiveAchievementRewardR>().substr(4), "0801");
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(sounds.back(), "Reward");
@@ -164,7 +169,7 @@ TEST_F(RewardWindowsTest, OnlyTheReceivableItemClaimsAndTheNextOneFollows) {
   // The skin reward adds its need to the skin's tokens; a refused claim changes nothing.
   Player().Skin("cfgId: 31 token: 1");
   Record<ChickenChangeEvent>("chicks");
-  ASSERT_TRUE(Tap(Item(w, 2), "Btn"));
+  ASSERT_TRUE(TapItem(w, 2, "Btn"));
   EXPECT_EQ(SentHex<Msg::ReceiveAchievementRewardR>().substr(4), "0802");
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(GameData::AllSkin()[31].Token, 6);
@@ -173,7 +178,7 @@ TEST_F(RewardWindowsTest, OnlyTheReceivableItemClaimsAndTheNextOneFollows) {
   Refuse<Msg::ReceiveAchievementRewardA>(3);
   Player().Set(&UserDataModel::curLevelIndex, 4);
   Item(w, 3)->CheckState();
-  ASSERT_TRUE(Tap(Item(w, 3), "Btn"));
+  ASSERT_TRUE(TapItem(w, 3, "Btn"));
   EXPECT_EQ(SentHex<Msg::ReceiveAchievementRewardR>().substr(4), "0803");
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(toasts.back(), "Try again");
@@ -198,9 +203,9 @@ TEST_F(RewardWindowsTest, TheSystemWithHelpOpensTheBondRules) {
   EXPECT_EQ(Page(Item(w, 1), "n22", "show_help"), 1);
   EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(Item(w, 1), "n22.icon"))->url(), UIUrlHelper::UnLockIconUrl(9));
   EXPECT_EQ(Page(Item(w, 2), "n22", "show_help"), 0);
-  ASSERT_TRUE(Tap(Item(w, 2), "n22.title"));
+  ASSERT_TRUE(TapItem(w, 2, "n22.title"));
   EXPECT_FALSE(Showing<YokeRulesWindow>());
-  ASSERT_TRUE(Tap(Item(w, 1), "n22.title"));
+  ASSERT_TRUE(TapItem(w, 1, "n22.title"));
   EXPECT_TRUE(Showing<YokeRulesWindow>());
 }
 
@@ -269,6 +274,35 @@ TEST_F(RewardWindowsTest, TheLevelUpShowsTheOldestPendingLevelAndFliesItsRewards
   content = Open<LvUpWindow>()->contentPane();
   EXPECT_EQ(Text(content->GetChild<ui::List>("RewardList")->GetChildAt<ui::Component>(1).get(), "num"), "+0");
   EXPECT_EQ(content->GetChild<ui::List>("List")->numChildren(), 2);
+}
+
+TEST_F(RewardWindowsTest, ALevelUpReportTheServerDidNotAcceptGrantsNothingAndCloses) {
+  Connect();
+  Rows<Config::player>({"id: 2 power: 5 gem: 10 gold: 200"});
+  Record<ToNextPopEnvent>("next");
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "refused" : "no answer");
+    events.clear();
+    calls.clear();
+    toasts.clear();
+    Player().Set(&UserDataModel::playerLv, 2).Set(&UserDataModel::lvUpNum, 1).Gold(0).Gems(0).Energy(0);
+    if (answered) {
+      Answer<Msg::PlayLvUpAnimationA>("ok: false");
+    } else {
+      DropLink<Msg::PlayLvUpAnimationR>();
+    }
+    auto* w = Open<LvUpWindow>();
+    ASSERT_TRUE(Tap(w->contentPane(), "Btn"));
+    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing() && root()->touchable() && !root()->modalWaiting(); }));
+    EXPECT_EQ(user().lvUpNum, 1);
+    EXPECT_EQ(user().gold, 0);
+    EXPECT_EQ(user().energy, 0);
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("fly", 0) == 0; }));
+    if (answered) {
+      EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
+    }
+    EXPECT_EQ(events, std::vector<std::string>{"next"});
+  }
 }
 
 TEST_F(RewardWindowsTest, TheChapterUnlockGrantsTheChickOrCaptainAndAlwaysCloses) {
@@ -416,16 +450,18 @@ TEST_F(SignWindowTest, AClaimGrantsTheDaysRewardsAndStartsTheNextWait) {
   EXPECT_EQ(events, std::vector<std::string>{"next"});
 }
 
-TEST_F(SignWindowTest, AMissingDayIsLoggedAndTheClaimStillCounts) {
+TEST_F(SignWindowTest, ADayPastTheSignTableIsNotClaimed) {
   Rows<Config::Sign>({"id: 1 title: \"day1\" reward1: 1 parameter11: 100"});
   Connect();
   Answer<Msg::ReceiveNewSignRewardA>("rlt: Success newSignRefreshTime: 60");
-  Player().Set(&UserDataModel::newSignIndex, 1).In(&UserDataModel::nextNewSignTime, -5);
+  Player().Set(&UserDataModel::newSignIndex, 1).In(&UserDataModel::nextNewSignTime, -5).Gold(0);
   auto* w = Open<SignWindow>();
   ASSERT_TRUE(Tap(w->contentPane(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
-  EXPECT_TRUE(log.Contains("no Sign row of day 2"));
-  EXPECT_EQ(user().newSignIndex, 2);
+  EXPECT_EQ(log.CountContaining("IReceiveNewSignReward: the server's index 1 lies past the 1 rows of its table"), 1u);
+  EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
+  EXPECT_EQ(user().newSignIndex, 1);
+  EXPECT_EQ(user().gold, 0);
 }
 
 // --- Energy
@@ -511,6 +547,20 @@ TEST_F(EnergyWindowTest, APurchaseSetsTheGemsFromTheAnswerAndClosesASecondAfterA
   ASSERT_TRUE(Tap(w->contentPane(), "GoldBtn"));  // ignored while closing
   ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
   EXPECT_FALSE(w->mClosing);
+}
+
+TEST_F(EnergyWindowTest, AnAnswerWithoutItsGemsLeavesTheGemsAsTheyWere) {
+  Lua("[0, 10, 20, 30, 40, 50]");
+  Connect();
+  Player().Gems(80).Energy(3);
+  auto* w = Open<AddEnergyWindow>();
+  Answer<Msg::BuyPowerA>("rlt: Other");
+  ASSERT_TRUE(Tap(w->contentPane(), "GoldBtn"));
+  SentHex<Msg::BuyPowerR>();
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(user().gem, 80);
+  EXPECT_EQ(user().energy, 3);
+  EXPECT_EQ(AnimatedTips(), std::vector<std::string>{"Try again"});
 }
 
 TEST_F(EnergyWindowTest, AnAdGrantSetsTheEnergyAndTheGrantsLeft) {

@@ -175,6 +175,25 @@ TEST_F(RosterWindowsTest, WearingAndExchangingSkinsOverTheMainServer) {
   EXPECT_EQ(GameData::AllMember()[3].SkinId.Value(), 0);
 }
 
+TEST_F(RosterWindowsTest, ASecondWearBeforeTheFirstAnswerWaitsForItAndEachAnswerCountsForItsOwnSkin) {
+  Player().Chick("cfgId: 3 lv: 1 owned: true").Skin("cfgId: 31 token: 5 own: true").Skin("cfgId: 32 token: 4 own: true");
+  Connect();
+  auto* w = Open<SkinWindow>(std::int32_t{3});
+  ui::Component* com = w->contentPane();
+  ASSERT_TRUE(Tap(Item(com, "n22", 1)));
+  ASSERT_TRUE(Tap(com, "Btn2"));
+  ASSERT_TRUE(Tap(Item(com, "n22", 2)));
+  ASSERT_TRUE(Tap(com, "Btn2"));
+  EXPECT_EQ(Sent<Msg::UseSkinR>().skinid(), 31);
+  Push("UseSkinA", {{"ok", true}});
+  ASSERT_TRUE(Pump([] { return GameData::AllMember()[3].SkinId.Value() == 31; }));
+  EXPECT_EQ(Sent<Msg::UseSkinR>().skinid(), 32);
+  Push("UseSkinA", {{"ok", true}});
+  ASSERT_TRUE(Pump([] { return GameData::AllMember()[3].SkinId.Value() == 32; }));
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_EQ(Page(com, "", "state"), 3);
+}
+
 // --- Bonds
 
 TEST_F(RosterWindowsTest, RulesWindowUnlockTextSeenFlagAndTimeScale) {

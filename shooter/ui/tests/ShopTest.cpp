@@ -1,7 +1,9 @@
 // The lobby's shop page over the real player data, change commands and request routines,
 // with the main server and the platform store of the screen test kit.
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,7 @@ TEST_F(ShopTest, ALinkDroppedDuringAPurchaseChangesNoCurrencyUntilTheReconnectsR
        [&] {
          Store().hold = true;
          const std::size_t bought = Store().purchases.size();
+         ScrollTo(offer, "Btn");
          ASSERT_TRUE(Tap(offer, "Btn"));
          ASSERT_TRUE(UntilPlayed([&] { return Store().purchases.size() > bought; }));
          DropLink();
@@ -210,12 +213,14 @@ TEST_F(ShopTest, ALinkDroppedDuringAPurchaseChangesNoCurrencyUntilTheReconnectsR
       {"the confirmation is not answered",
        [&] {
          DropLink<Msg::BuyGemR>();
+         ScrollTo(offer, "Btn");
          ASSERT_TRUE(Tap(offer, "Btn"));
        },
        220, 50},
       {"the gold exchange is not answered",
        [&] {
          DropLink<Msg::ExchangeGoldR>();
+         ScrollTo(page->com(), "GoldItem3.Btn");
          ASSERT_TRUE(Tap(page->com(), "GoldItem3.Btn"));
        },
        170, 1550},
@@ -356,6 +361,88 @@ TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfEveryArrivedAnswer) {
   EXPECT_EQ(user().curGiftIndex, 0);  // the cycle's restart, not an answer
 }
 
+TEST_F(ShopTest, GemClaimsCountInSixtyFourBitsAndANegativeBalanceIsRefusedWithTheTip) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::string curGem;
+    std::int64_t gems;  // after the claim, 100 held before
+    bool refused;
+  };
+  const std::vector<Case> cases{{"3000000000", 3000000000, false},
+                                {"9223372036854775807", kMax, false},
+                                {"0", 0, false},
+                                {"-1", 100, true},
+                                {"-9223372036854775808", 100, true}};
+  UIFormShop* page = Shop();
+  Connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.curGem);
+    Player().Gems(100).Set(&UserDataModel::curGiftIndex, 0).In(&UserDataModel::nextGiftTime, -1);
+    MainContainer::Instance().Bus().Publish<UpdateGiftUIEvent>();
+    ASSERT_LT(page->mFreeGemItem->State(), 2);
+    toasts.clear();
+    calls.clear();
+    Answer<Msg::ReceiveHomeGiftA>("rlt: Success curGem: " + c.curGem + " homeGiftProcess: 0 nextHomeGiftTime: 0");
+    ScrollTo(page->mFreeGemItem.get(), "n15");
+    ASSERT_TRUE(Tap(page->mFreeGemItem.get(), "n15"));
+    SentHex<Msg::ReceiveHomeGiftR>();
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(user().gem, c.gems);
+    EXPECT_EQ(toasts, c.refused ? std::vector<std::string>{"Try again"} : std::vector<std::string>{});
+    const bool flew = std::find(calls.begin(), calls.end(), "fly 2 " + c.curGem) != calls.end();
+    EXPECT_EQ(flew, !c.refused);
+    EXPECT_EQ(log.CountContaining("UIFormShop: the home gift's gems came as " + c.curGem), c.refused ? 1u : 0u);
+  }
+}
+
+TEST_F(ShopTest, AnExchangeOrPurchaseWithANegativeBalanceChangesNothingAndShowsTheTip) {
+  UIFormShop* page = Shop();
+  ui::Component* com = page->com();
+  Connect();
+  for (const std::string answer : {"CurGold: -9223372036854775808 CurGem: 10", "CurGold: 500 CurGem: -9223372036854775808",
+                                   "CurGold: -1 CurGem: -1"}) {
+    SCOPED_TRACE(answer);
+    Player().Gold(50).Gems(25);
+    toasts.clear();
+    calls.clear();
+    Answer<Msg::ExchangeGoldA>("rlt: Success " + answer);
+    ScrollTo(com, "GoldItem2.Btn");
+    ASSERT_TRUE(Tap(com, "GoldItem2.Btn"));
+    SentHex<Msg::ExchangeGoldR>();
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(user().gold, 50);
+    EXPECT_EQ(user().gem, 25);
+    EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("fly", 0) == 0; }));
+  }
+  EXPECT_EQ(log.CountContaining("UIFormShop: the gold exchange's gold came as -9223372036854775808"), 1u);
+  EXPECT_EQ(log.CountContaining("UIFormShop: the gold exchange's gems came as -9223372036854775808"), 1u);
+
+  // A bought pack of gems: a negative total is refused, the largest the answer can carry taken.
+  Store().Price("gem_small", "US$0.99");
+  auto* gems = dynamic_cast<ShopGemItem*>(Gem(page, 0));
+  for (int s = 0; s < 5 && !gems->mBtn->enabled(); ++s) RealSeconds(1);
+  ASSERT_TRUE(gems->mBtn->enabled());
+  Answer<Msg::PreIapA>("orderNo: 77");
+  Store().Pays();
+  struct Case {
+    std::string gem;
+    std::int64_t total;
+  };
+  for (const Case& c : std::vector<Case>{{"-2147483648", 100}, {"2147483647", 2147483647}}) {
+    SCOPED_TRACE(c.gem);
+    Player().Gems(100);
+    toasts.clear();
+    Answer<Msg::BuyGemA>("rlt: Success gem: " + c.gem);
+    ScrollTo(Gem(page, 0), "Btn");
+    ASSERT_TRUE(Tap(Gem(page, 0), "Btn"));
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(user().gem, c.total);
+    EXPECT_EQ(toasts, c.total == 100 ? std::vector<std::string>{"Try again"} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(log.CountContaining("ShopGemItem: the purchase's gems came as -2147483648"), 1u);
+}
+
 TEST_F(ShopTest, GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {
   Rows<Config::shop_gem>({"id: 1 num: 60 iap_id: 1 show_hot: 0", "id: 2 num: 360 iap_id: 2 show_hot: 1",
                           "id: 3 num: 900 iap_id: 9 show_hot: 0"});
@@ -391,6 +478,7 @@ TEST_F(ShopTest, GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {
   Answer<Msg::PreIapA>("orderNo: 77");
   Answer<Msg::BuyGemA>("rlt: Success gem: 65");
   Store().Pays();
+  ScrollTo(small, "Btn");
   ASSERT_TRUE(Tap(small, "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(user().gem, 65);
@@ -400,6 +488,7 @@ TEST_F(ShopTest, GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {
 
   // Cancelled in the store: only the lock goes.
   Store().PaysNothing();
+  ScrollTo(small, "Btn");
   ASSERT_TRUE(Tap(small, "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(user().gem, 65);
@@ -464,6 +553,7 @@ TEST_F(ShopTest, APackItemsStateSelectsItsPageAndTheMethodSent) {
     item->State(c.state);
     EXPECT_EQ(Page(item, "Btn", "state"), c.state);
     EXPECT_EQ(Child(item, "des")->visible(), c.des);
+    ScrollTo(item, "Btn");
     ASSERT_TRUE(Tap(item, "Btn"));
     EXPECT_EQ(methods, c.method ? std::vector<int>{c.method} : std::vector<int>{});
     EXPECT_EQ(sounds, std::vector<std::string>{c.method ? "Button_on" : "Error"});
@@ -546,6 +636,7 @@ TEST_F(ShopTest, ASeniorChickPackBoughtWithGemsStoresItsChicksAndOpensThePackWin
       "rlt: Success chicks { cfgId: 3 piceCnt: 6 } chicks { cfgId: 99 piceCnt: 1 } curSeniorKey: 0 curGem: 70 "
       "nextFreeSeniorChickBoxTime: -1");
   sounds.clear();
+  ScrollTo(page->mSuperChickenItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSuperChickenItem.get(), "Btn"));
   const std::string sent = SentHex<Msg::OpenSeniorChickBoxR>();
   EXPECT_EQ(ProtocDecode("OpenSeniorChickBoxR", sent), "method: 1\n");
@@ -569,6 +660,7 @@ TEST_F(ShopTest, ASeniorChickPackBoughtWithGemsStoresItsChicksAndOpensThePackWin
   // With too few gems for the price nothing is sent.
   Player().Gems(10);
   toasts.clear();
+  ScrollTo(page->mSuperChickenItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSuperChickenItem.get(), "Btn"));
   EXPECT_EQ(toasts, std::vector<std::string>{"Not enough gems"});
   EXPECT_TRUE(root()->touchable());
@@ -589,6 +681,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   // A key opening that answers no keys and no wait leaves the chick pack free at once.
   Answer<Msg::OpenChickBoxA>("rlt: Success chicks { cfgId: 7 piceCnt: 1 } curOrdinaryKey: 0 nextFreeChickBoxTime: 0");
   ModelHelper::HasLookChickenPack = true;
+  ScrollTo(page->mChickenItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mChickenItem.get(), "Btn"));
   EXPECT_EQ(Sent<Msg::OpenChickBoxR>().method(), 2);
   ASSERT_TRUE(UntilUnlocked());
@@ -599,6 +692,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   // Equipment is filed by id, replacing a piece of the same id.
   Answer<Msg::OpenEquipmentBoxA>(
       "rlt: Success equipments { id: 41 } equipments { id: 41 } curOrdinaryKey: 0 nextFreeEquipmentBoxTime: 300");
+  ScrollTo(page->mEquipmentItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mEquipmentItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(GameData::AllEquipment().count(41), 1u);
@@ -609,6 +703,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
 
   // A skin opening with gems: its token counts.
   Answer<Msg::OpenSkinBoxA>("rlt: Success skins { cfgId: 5 token: 3 } curKey: 0 curGem: 50 nextFreeSkinBoxTime: -1");
+  ScrollTo(page->mSkinItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
   EXPECT_EQ(SentHex<Msg::OpenSkinBoxR>().substr(4), "0801");
   ASSERT_TRUE(UntilUnlocked());
@@ -621,6 +716,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   // Refused: the guide hears 2 first, then the tip; nothing is stored.
   Refuse<Msg::OpenSkinBoxA>(2);
   toasts.clear();
+  ScrollTo(page->mSkinItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(netStates, std::vector<int>{2});
@@ -629,6 +725,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
 
   // An empty opening and an unknown result are one line each.
   Answer<Msg::OpenSkinBoxA>("rlt: Success curKey: 0 curGem: 0 nextFreeSkinBoxTime: 2147483648");
+  ScrollTo(page->mSkinItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(log.Contains("UIFormShop: the skin pack opened with no rewards"));
@@ -636,6 +733,7 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   EXPECT_EQ(user().nextFreeSkinPackTime, ServerTime::FromNow(2147483648LL));
   Player().Gems(100);
   Refuse<Msg::OpenSkinBoxA>(9);
+  ScrollTo(page->mSkinItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(log.Contains("UIFormShop: the skin pack answered the unknown result 9"));
@@ -645,10 +743,55 @@ TEST_F(ShopTest, PackOpeningsFileTheirRewardsAndRefusalsTellTheGuide) {
   MainContainer::Instance().Bus().Publish<UpdateChickPackKeyUIEvent>();
   ModelHelper::HasLookChickenPack = true;
   DropLink<Msg::OpenChickBoxR>();
+  ScrollTo(page->mChickenItem.get(), "Btn");
   ASSERT_TRUE(Tap(page->mChickenItem.get(), "Btn"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(ModelHelper::HasLookChickenPack);
   EXPECT_EQ(user().chickenPackKey, 1);
+}
+
+TEST_F(ShopTest, AnOpeningCreditsNoNegativeCountAndFilesNoPieceWithoutAnId) {
+  Player()
+      .Set(&UserDataModel::chickenPackKey, 2)
+      .Set(&UserDataModel::equipmentPackKey, 2)
+      .Set(&UserDataModel::skinPackKey, 2)
+      .In(&UserDataModel::nextFreeSkinPackTime, 600)
+      .Chick("cfgId: 3 piceCnt: 4 owned: true")
+      .Skin("cfgId: 5 token: 2");
+  UIFormShop* page = Shop();
+  Connect();
+  Answer<Msg::OpenChickBoxA>(
+      "rlt: Success chicks { cfgId: 3 piceCnt: -2147483648 } chicks { cfgId: 3 piceCnt: 2147483647 } curOrdinaryKey: 1");
+  ScrollTo(page->mChickenItem.get(), "Btn");
+  ASSERT_TRUE(Tap(page->mChickenItem.get(), "Btn"));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllMember()[3].PiceCnt, 2147483647);
+  ASSERT_EQ(packWindows.size(), 1u);
+  EXPECT_EQ(packWindows.back().Rewards.size(), 1u);
+
+  Answer<Msg::OpenSkinBoxA>("rlt: Success skins { cfgId: 5 token: -1 } skins { cfgId: 5 token: 3 } curKey: 1");
+  ScrollTo(page->mSkinItem.get(), "Btn");
+  ASSERT_TRUE(Tap(page->mSkinItem.get(), "Btn"));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllSkin()[5].Token, 5);
+  EXPECT_EQ(packWindows.back().Rewards.size(), 1u);
+
+  // A piece without an id would read as an empty worn slot: it is not filed.
+  Answer<Msg::OpenEquipmentBoxA>(
+      "rlt: Success equipments { id: 0 cfgId: 1 } equipments { id: -9223372036854775808 cfgId: 1 } "
+      "equipments { id: 41 cfgId: 1 } curOrdinaryKey: 1");
+  ScrollTo(page->mEquipmentItem.get(), "Btn");
+  ASSERT_TRUE(Tap(page->mEquipmentItem.get(), "Btn"));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllEquipment().size(), 1u);
+  EXPECT_EQ(GameData::AllEquipment().count(41), 1u);
+  EXPECT_EQ(packWindows.back().Rewards.size(), 1u);
+  for (const std::string line : {"UIFormShop: the chick pack gave chick 3 -2147483648 pieces; none are credited",
+                                 "UIFormShop: the skin pack gave skin 5 -1 tokens; none are credited",
+                                 "UIFormShop: the equipment pack gave a piece of id 0; it is not filed",
+                                 "UIFormShop: the equipment pack gave a piece of id -9223372036854775808; it is not filed"}) {
+    EXPECT_EQ(log.CountContaining(line), 1u) << line;
+  }
 }
 
 TEST_F(ShopTest, TheAdFreeOfferOpensItsWindowOnlyWhenNotRunningAndShowsTheTimeLeft) {

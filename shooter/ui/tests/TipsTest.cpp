@@ -112,6 +112,20 @@ TEST_F(TipsTest, APersistentToastSitsBelowCentreUntilHiddenAndDoesNotBlockTheQue
   EXPECT_EQ(TipsMgr::m_tip(), persistent);
 }
 
+TEST_F(TipsTest, AToastTakesNoTouchAndATapReachesWhatItCovers) {
+  auto button = std::make_shared<ui::Button>();
+  button->SetSize(400, 300);
+  root()->AddChild(button);
+  button->Center();
+  int clicks = 0;
+  button->onClick().Add([&] { ++clicks; });
+  TipsMgr::ShowTips("queued");
+  ASSERT_EQ(TipsMgr::mShowTipsStack().size(), 1u);
+  ASSERT_TRUE(TipsMgr::mShowTipsStack().front()->ContainsGlobal(Centre(*button)));  // over the button's centre
+  ASSERT_TRUE(Tap(button.get()));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(TipsTest, APersistentToastTakingOverThePlayingOneFreesTheLine) {
   TipsMgr::ShowTips("queued");
   for (int i = 1; i < TipsMgr::MAX_COUNT; ++i) TipsMgr::ShowTips("p" + std::to_string(i), false);

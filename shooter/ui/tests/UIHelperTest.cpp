@@ -355,7 +355,7 @@ TEST_F(UIHelperTest, TheLiveRoomsCoverIsAPlainMaskAboveEverythingUntilHidden) {
   EXPECT_EQ(mask->sortingOrder(), LoadingMaskWindow::kSortingOrder);
   EXPECT_FALSE(mask->mData.has_value());
   EXPECT_EQ(WindowMgr::Instance().GetWindow<LoadingMaskWindow>(), nullptr);
-  EXPECT_FALSE(Tap(prompt->contentPane()));  // the cover takes the touches
+  EXPECT_FALSE(Reaches(prompt->contentPane()));  // the cover takes the touches
   auto held = mask->SharedAs<LoadingMaskWindow>();
   cover->Hide();
   RealSeconds(0.5);

@@ -99,7 +99,7 @@ TEST_F(VideoPanelTest, ThePanelCarriesItsFixedLabelsAndTheSixFunctionButtons) {
   GameData::Chapter() = 2;
   ASSERT_TRUE(Tap(Item("n25", 4)));
   EXPECT_EQ(Titles("n28"), (std::vector<std::string>{"第1关", "第2关", "第3关", "第4关"}));
-  ASSERT_TRUE(Tap(Pane(), "n29"));
+  ASSERT_TRUE(TapAt(Pane(), "n29", {375, 60}));  // beside the level list
   EXPECT_FALSE(ChoosePanelShown());
   // Continue closes.
   ASSERT_TRUE(Tap(Pane(), "ContinueBtn"));

@@ -108,7 +108,7 @@ TEST_F(WindowsTest, HideFadesOutOnRealTimeWithoutTouchesThenLeavesTheRoot) {
   ui::Component* content = w->contentPane();
   w->Hide();
   EXPECT_EQ(content->alpha(), 1.0f);
-  EXPECT_FALSE(Tap(content, "OkBtn"));  // no second tap while it fades
+  EXPECT_FALSE(Reaches(content, "OkBtn"));  // no second tap while it fades
   Frame(3);
   EXPECT_TRUE(w->isShowing());
   EXPECT_EQ(w->hidden, 0);

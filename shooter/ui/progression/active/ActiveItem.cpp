@@ -162,7 +162,8 @@ engine::Routine ActiveItem::BuyActiveTimesAsync(std::weak_ptr<ActiveItem> item, 
   } else {
     engine::Log::Warning(std::string(kItem) + ": no main client; no entry is bought");
   }
-  if (answered) UIHelper::ChangeGem(answer.curgem());
+  // A result of Other without its gems (0 on the wire) leaves them as they are.
+  if (answered && (answer.rlt() != Msg::BuyActiveTimesA::Other || answer.curgem() != 0)) UIHelper::ChangeGem(answer.curgem());
   if (answer.rlt() == Msg::BuyActiveTimesA::Success) {
     ExActiveInfo* record = Record(id);
     std::shared_ptr<const Config::active::Record> row;

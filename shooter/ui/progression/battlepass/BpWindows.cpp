@@ -100,15 +100,19 @@ void BpWindow::ShowSkin() {
   std::int32_t skinId = 0;
   std::int64_t amount = 0;
   bool found = false;
+  const auto& skins = GameData::AllSkin();
   for (int p = 0; table && p < table->records_size(); ++p) {
     const auto& row = table->records(p);
     if (row.is_buy() != 1 || row.type() != 17) continue;
+    // The pass pays gems for a skin the player owns (the pass page rewrites such a row): its
+    // tokens are not the pass's to give.
+    if (const auto owned = skins.find(row.reward_id()); owned != skins.end() && owned->second.Owned.Value()) continue;
     if (!found) skinId = row.reward_id();
     found = true;
     amount += row.num();
   }
   if (!found) {
-    engine::Log::Warning("BpWindow: no pass-line skin in battle_pass; no skin is shown");
+    engine::Log::Warning("BpWindow: no pass-line skin in battle_pass that the player lacks; no skin is shown");
     return;
   }
   if (mSkinCell) {

@@ -258,7 +258,8 @@ engine::Routine AddEnergyWindow::BuyEnergyAsync() {
   auto ask = client->IBuyEnergy();
   const auto result = co_await ask;
   const Msg::BuyPowerA& a = result.value;
-  if (result.answered) UIHelper::ChangeGem(a.curgem());
+  // A result of Other without its gems (0 on the wire) leaves them as they are.
+  if (result.answered && (a.rlt() != Msg::BuyPowerA::Other || a.curgem() != 0)) UIHelper::ChangeGem(a.curgem());
   const auto self = AliveNode<AddEnergyWindow>(weak);
   if (result.answered && a.rlt() == Msg::BuyPowerA::Success) {
     SoundHelper::PlayRewardSound();

@@ -1,5 +1,6 @@
 #include "shooter/ui/progression/offers/GiftWindows.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -84,7 +85,8 @@ void GiftWindow::Detach() {
 void GiftWindow::Refresh() {
   const UserDataModel* user = User();
   if (!mBtn || !user) return;
-  const std::int32_t taken = user->curGiftIndex;
+  // The server's count of gifts taken, within the cycle.
+  const std::int32_t taken = std::clamp(user->curGiftIndex, 0, mMaxCount);
   mBtn->SetEnabled(taken < mMaxCount);
   if (taken < mMaxCount) {
     mBtn->SetTitle(engine::text::Format("立即领取\n{0}/{1}", std::to_string(mMaxCount - taken), std::to_string(mMaxCount)));

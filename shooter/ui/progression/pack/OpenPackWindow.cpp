@@ -144,7 +144,8 @@ void OpenPackWindow::OnShown() {
     item->Dispose();
   }
   mRewardItems.clear();
-  mRewards = d.Rewards;
+  const auto shown = static_cast<std::ptrdiff_t>(mRewardRows.of(d.Rewards.size()));
+  mRewards.assign(d.Rewards.begin(), d.Rewards.begin() + shown);
   if (mType < 0 || mType > 2) {
     Warn("the opening's kind " + std::to_string(mType) + " is none of 0 to 2; the cards show their records' kinds");
   } else {

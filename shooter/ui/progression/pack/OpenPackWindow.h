@@ -18,15 +18,17 @@
 // Hiding is at once: the overview's reveals stop without their end, the lobby shows its bars
 // again, and NetMsgEvent {1} and ChangeEquipmentEvent (equipment) or ChickenChangeEvent
 // (otherwise) go out. An opening without rewards shows nothing and hides at once. The window
-// changes no player data: the opener applied the answer first. The card model and its holder
-// live as long as the window object; the overview cards stay until the next opening.
-// Main thread only.
+// changes no player data: the opener applied the answer first. The rewards shown are the
+// first 100 of the opening (a longer list is cut, the first cut logged). The card model and
+// its holder live as long as the window object; the overview cards stay until the next
+// opening. Main thread only.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
@@ -84,6 +86,7 @@ class OpenPackWindow : public WindowBase {
   void Dispose() override;
 
   std::vector<PackReward> mRewards;
+  engine::RowLimit mRewardRows{"OpenPackWindow: the rewards"};
   // The running reveal of each overview card.
   std::map<const engine::ui::Node*, engine::SequencePtr> mAnims;
   std::vector<std::shared_ptr<engine::ui::Component>> mRewardItems;

@@ -24,6 +24,7 @@
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/lobby/NewLeaderGuideMgr.h"
+#include "shooter/ui/progression/RewardGrants.h"
 
 namespace XGame {
 
@@ -255,25 +256,11 @@ engine::Routine QuestWindow::ReceiveAsync(std::weak_ptr<ui::Node> self, const Qu
     const std::int32_t id = set->rewardId();
     const std::int32_t num = set->rewardNum();
     if (type == kChicken) {
-      auto& all = GameData::AllMember();
-      if (const auto it = all.find(id); it != all.end()) {
-        it->second.PiceCnt = it->second.PiceCnt + num;
-        it->second.Owned = true;
-      } else {
-        engine::Log::Error(std::string(kind->component) + ": chick " + std::to_string(id) + " has no record; its pieces are not added");
-      }
+      GrantChickPieces(id, num, kind->component);
       UiNeighbours::showWindow("GetChickenWindow", std::any(id));
-      bus.Publish(ChickenChangeEvent{});
     } else if (type == kCaptain) {
-      auto& all = GameData::AllLeader();
-      if (const auto it = all.find(id); it != all.end()) {
-        it->second.Owned = true;
-      } else {
-        engine::Log::Error(std::string(kind->component) + ": captain " + std::to_string(id) + " has no record");
-      }
       UiNeighbours::openGetCaptainWindow(id);
-      GameData::AddNewLeader(id);
-      bus.Publish(CaptainChangeEvent{});
+      GrantCaptain(id, kind->component);
       if (kind->captainGuideAlways || set->isNew()) NewLeaderGuideMgr::NeedLeaderGuideId = id;
     } else {
       UIHelper::AddItemDataWithAnim(type, num, window ? window->mReward.get() : nullptr);

@@ -379,12 +379,22 @@ void LvUpWindow::OnShown() {
 engine::Routine LvUpWindow::OkAsync() {
   const std::weak_ptr<ui::Node> weak = weak_from_this();
   UIHelper::Lock(true);
+  bool accepted = false;
   if (MainClient* client = RewardClient("LvUpWindow")) {
     auto ask = client->IPlayLvUpAnim();
-    co_await ask;
+    const auto result = co_await ask;
+    accepted = result.answered && result.value;
   }
   auto self = AliveNode<LvUpWindow>(weak);
   if (!self) {
+    UIHelper::UnLock();
+    co_return;
+  }
+  if (!accepted) {
+    // The level-up stays pending and its rewards are not added; the window goes, and the
+    // queue shows the level again.
+    UIHelper::DataErrTips();
+    self->Hide();
     UIHelper::UnLock();
     co_return;
   }

@@ -14,7 +14,9 @@
 // with the error sound ("receive_next_err" in state 1).
 //
 // LvUpWindow ("LvUpWindow"): the oldest level-up not yet shown, its buffs and rewards; "Btn"
-// reports it as seen, flies the rewards in and hides half a second later.
+// reports it as seen and, once the server has accepted the report, flies the rewards in and
+// hides half a second later; a report refused or unanswered leaves the level-up pending,
+// shows the data-error tip and hides.
 //
 // LvUnLockWindow ("LvUnlockWindow", hidden at once): the chick or captain the current
 // chapter unlocks; "Btn" claims it and hides.

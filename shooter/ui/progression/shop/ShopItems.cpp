@@ -119,8 +119,9 @@ void ShopGemItem::Buy() {
     // The page went while the purchase ran: the gems still count.
     UIHelper::UnLock();
     const UserDataModel* user = ModelHelper::GetUserData();
-    if (user && answer && answer->rlt() == Msg::BuyGemA::Success) {
-      UIHelper::AddItemDataWithAnim(Msg::GR_Gem, static_cast<std::int32_t>(answer->gem() - user->gem), nullptr);
+    if (user && answer && answer->rlt() == Msg::BuyGemA::Success &&
+        UIHelper::AcceptBalance(answer->gem(), "ShopGemItem: the purchase's gems")) {
+      UIHelper::AddItemDataWithAnim(Msg::GR_Gem, std::int64_t{answer->gem()} - user->gem, nullptr);
     }
   });
 }
@@ -134,7 +135,8 @@ void ShopGemItem::OnBuyEnd(const Msg::BuyGemA* answer) {
   }
   const UserDataModel* user = ModelHelper::GetUserData();
   if (answer->rlt() != Msg::BuyGemA::Success || !user) return;
-  UIHelper::AddItemDataWithAnim(Msg::GR_Gem, static_cast<std::int32_t>(answer->gem() - user->gem), mIcon.get());
+  if (!UIHelper::AcceptBalance(answer->gem(), "ShopGemItem: the purchase's gems")) return;
+  UIHelper::AddItemDataWithAnim(Msg::GR_Gem, std::int64_t{answer->gem()} - user->gem, mIcon.get());
 }
 
 void ShopGemItem::OnDisposed() {

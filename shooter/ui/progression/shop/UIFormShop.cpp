@@ -57,6 +57,11 @@ bool Changed(std::int32_t& shown, std::int32_t seconds) {
   return true;
 }
 
+// An amount as the statistics take it (a 32-bit int), at the nearer end when it does not fit.
+int StatAmount(std::int64_t amount) {
+  return static_cast<int>(std::clamp<std::int64_t>(amount, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 template <class T>
 std::shared_ptr<const T> Table() {
   try {
@@ -382,14 +387,19 @@ engine::Routine UIFormShop::BuyGoldAsync(std::int32_t index) {
   const Msg::ExchangeGoldA& a = result.value;
   UserDataModel* user = User();
   if (result.answered && a.rlt() == Msg::ExchangeGoldA::Success && user) {
+    // Balances the server cannot mean: nothing of the answer is applied.
+    if (!UIHelper::AcceptBalance(a.curgold(), std::string(kPage) + ": the gold exchange's gold") ||
+        !UIHelper::AcceptBalance(a.curgem(), std::string(kPage) + ": the gold exchange's gems")) {
+      UIHelper::UnLock();
+      co_return;
+    }
     SoundHelper::PlayRewardSound();
     if (index == 0) {
       CheckSeconds("the free gold offer's next time", a.nextfreegoldboxtime());
       user->nextFreeGoldPackTime = ServerTime::FromNow(a.nextfreegoldboxtime());
       MainContainer::Instance().Bus().Publish<RefreshGoldPackStateEvent>();
     }
-    StatisticalHelper::BuyShopItem(index + 1, static_cast<int>(a.curgold() - user->gold), Msg::GR_Gem,
-                                   static_cast<int>(need));
+    StatisticalHelper::BuyShopItem(index + 1, StatAmount(a.curgold() - user->gold), Msg::GR_Gem, StatAmount(need));
     if (a.curgold() > user->gold) {
       ui::Node* from = nullptr;
       if (!alive.expired() && static_cast<std::size_t>(index) < mGoldItems.size() && mGoldItems[index] &&
@@ -450,19 +460,20 @@ engine::Routine UIFormShop::ReceiveGemAsync(bool /*ad*/) {
     bus.Publish<CommandBase>(command);
   }
   const UserDataModel* user = User();
-  if (result.answered && a.rlt() == Msg::ReceiveHomeGiftA::Success && user) {
+  const bool success = result.answered && a.rlt() == Msg::ReceiveHomeGiftA::Success && user;
+  if (success && UIHelper::AcceptBalance(a.curgem(), std::string(kPage) + ": the home gift's gems")) {
     bus.Publish(NetMsgEvent{1, nullptr});
     UiNeighbours::updateTask(8, 1);
     ui::Node* from = nullptr;
     if (!alive.expired() && mFreeGemItem && !mFreeGemItem->isDisposed()) from = mFreeGemItem->GetChild("n7").get();
-    UIHelper::AddItemDataWithAnim(Msg::GR_Gem, static_cast<std::int32_t>(a.curgem() - user->gem), from);
+    UIHelper::AddItemDataWithAnim(Msg::GR_Gem, a.curgem() - user->gem, from);
   } else {
     if (result.answered && !Msg::ReceiveHomeGiftA::Rlt_IsValid(a.rlt())) {
       engine::Log::Warning(std::string(kPage) + ": the home gift answered the unknown result " +
                            std::to_string(static_cast<int>(a.rlt())));
     }
     bus.Publish(NetMsgEvent{2, nullptr});
-    UIHelper::DataErrTips();
+    if (!success) UIHelper::DataErrTips();  // a refused balance showed it
   }
   UIHelper::UnLock();
 }

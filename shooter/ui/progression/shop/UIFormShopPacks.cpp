@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/routine/ValueRoutine.h"
 #include "engine/text/Format.h"
 #include "shooter/battle/rules/ModelHelper.h"
@@ -177,41 +178,62 @@ void SendKeyCommand(ShopPack pack, std::int32_t keys, std::int64_t nextFree) {
   }
 }
 
+// A count as the statistics take it (a 32-bit int), at the nearer end when it does not fit.
+int StatCount(std::int64_t n) {
+  return static_cast<int>(std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 std::int32_t Add(std::int32_t a, std::int32_t b) {
   const std::int64_t sum = std::int64_t{a} + b;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-// Stores one reward of an opening in the player data, in answer order. A chick or skin
-// without a roster record is shown but not stored.
-void Store(const PackRow& row, const PackReward& reward) {
+// Stores one reward of an opening in the player data, in answer order; false for a reward
+// the answer cannot mean (a negative count, a piece without an id, which would read as an
+// empty worn slot), logged and neither stored nor shown. A chick or skin without a roster
+// record is shown but not stored.
+bool Store(const PackRow& row, const PackReward& reward) {
+  const auto refuse = [&row](const std::string& what) {
+    engine::Log::Warning(std::string(kPage) + ": " + row.name + " gave " + what);
+    return false;
+  };
   if (const auto* chick = std::get_if<Msg::Member>(&reward)) {
+    if (chick->picecnt() < 0) {
+      return refuse("chick " + std::to_string(chick->cfgid()) + " " + std::to_string(chick->picecnt()) +
+                    " pieces; none are credited");
+    }
     auto& members = GameData::AllMember();
     const auto it = members.find(chick->cfgid());
     if (it == members.end()) {
       engine::Log::Warning(std::string(kPage) + ": " + row.name + " gave chick " + std::to_string(chick->cfgid()) +
                            ", which the roster does not hold; it is shown, not stored");
-      return;
+      return true;
     }
     it->second.PiceCnt = Add(it->second.PiceCnt, chick->picecnt());
     it->second.Owned = true;
     StatisticalHelper::GetToken(Msg::GR_ChickPice, row.reason, chick->picecnt(), -1, chick->cfgid());
   } else if (const auto* skin = std::get_if<Msg::MemberSkin>(&reward)) {
+    if (skin->token() < 0) {
+      return refuse("skin " + std::to_string(skin->cfgid()) + " " + std::to_string(skin->token()) +
+                    " tokens; none are credited");
+    }
     auto& skins = GameData::AllSkin();
     const auto it = skins.find(skin->cfgid());
     if (it == skins.end()) {
       engine::Log::Warning(std::string(kPage) + ": " + row.name + " gave skin " + std::to_string(skin->cfgid()) +
                            ", which the roster does not hold; it is shown, not stored");
-      return;
+      return true;
     }
     it->second.Token = Add(it->second.Token, skin->token());
     StatisticalHelper::GetToken(Msg::GR_Skin, row.reason, skin->token(), -1, skin->cfgid());
   } else if (const auto* piece = std::get_if<Msg::Equipment>(&reward)) {
+    if (piece->id() < 1) return refuse("a piece of id " + std::to_string(piece->id()) + "; it is not filed");
     GameData::AllEquipment()[piece->id()] = ExEquipment(*piece);
     GameData::EquipmentChanged();
     StatisticalHelper::GetEquipment(piece->id(), row.reason);
   }
+  return true;
 }
 
 }  // namespace
@@ -377,8 +399,8 @@ engine::Routine UIFormShop::BuyPackAsync(ShopPack pack, std::int32_t type) {
   if (outcome && row.looked) *row.looked = false;
   if (outcome && outcome->rlt == 1 && user) {
     if (type == 1 && outcome->curGem) {
-      StatisticalHelper::CostToken(Msg::GR_Gem, row.reason, static_cast<int>(user->gem - *outcome->curGem),
-                                   static_cast<int>(*outcome->curGem), 0);
+      StatisticalHelper::CostToken(Msg::GR_Gem, row.reason, StatCount(engine::SaturatingSub(user->gem, *outcome->curGem)),
+                                   StatCount(*outcome->curGem), 0);
       UIHelper::ChangeGem(*outcome->curGem);
     } else if (type == 2) {
       StatisticalHelper::CostToken(row.keyKind, row.reason, Keys(*user, pack) - outcome->keys, outcome->keys, 0);
@@ -391,8 +413,7 @@ engine::Routine UIFormShop::BuyPackAsync(ShopPack pack, std::int32_t type) {
     data.q = row.q;
     data.type = row.type;
     for (const PackReward& reward : outcome->rewards) {
-      data.Rewards.push_back(reward);
-      Store(row, reward);
+      if (Store(row, reward)) data.Rewards.push_back(reward);
     }
     for (const std::int32_t quest : row.quests) {
       if (quest != 0) UiNeighbours::updateTask(quest, 1);

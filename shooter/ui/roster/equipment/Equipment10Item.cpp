@@ -70,6 +70,11 @@ engine::Routine Equipment10Item::OpenAsync() {
   }
   auto& pieces = GameData::AllEquipment();
   for (const Msg::Equipment& piece : a.equipments()) {
+    if (piece.id() < 1) {
+      // An id below 1 reads as an empty worn slot.
+      Warn("a drawn piece came with id " + std::to_string(piece.id()) + "; it is not filed");
+      continue;
+    }
     if (pieces.count(piece.id())) {
       Warn("the drawn piece " + std::to_string(piece.id()) + " is held already; it is not filed again");
       continue;
@@ -78,7 +83,9 @@ engine::Routine Equipment10Item::OpenAsync() {
   }
   GameData::EquipmentChanged();
   std::vector<int> left;
-  for (int i = 0; i < a.equipments_size(); ++i) left.push_back(i);
+  for (int i = 0; i < a.equipments_size(); ++i) {
+    if (a.equipments(i).id() >= 1) left.push_back(i);
+  }
   OpenPackWindowData data;
   data.q = kOfferQuality;
   data.type = kEquipmentCards;

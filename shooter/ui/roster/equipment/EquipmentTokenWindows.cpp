@@ -217,6 +217,9 @@ engine::Routine EquipmentAdPromotionWindow::ReceiveAsync() {
     if (it == pieces.end()) {
       Warn(kAdName, "the offered piece " + std::to_string(oldId) + " is no longer held; the claim of " +
                         std::to_string(newId) + " is not filed");
+    } else if (newId != oldId && pieces.count(newId)) {
+      // Another piece holds the id: it stays, as the composition and ten-draw paths keep theirs.
+      Warn(kAdName, "the claimed piece's new id " + std::to_string(newId) + " is held already; it is not filed");
     } else {
       ExEquipment piece = it->second;
       piece.Id = newId;
