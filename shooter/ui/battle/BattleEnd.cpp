@@ -140,7 +140,10 @@ engine::Routine GamePlayUIMgr::OverRoutine(GameMgr::EGameOverState state) {
                                       std::move(drops.equipments), std::move(drops.skins), std::move(drops.tokens));
   const auto answer = co_await request;
   client = MainClient::Ins();
-  if (!client || !client->Connected()) co_return;  // locked until OnReconnnect runs this again
+  // An answer that arrived is applied whatever the link did after it: the server has booked
+  // the battle (its gold, its drops), and a rerun would report it again. Without one: locked
+  // until OnReconnnect runs this again.
+  if (!answer.answered && (!client || !client->Connected())) co_return;
   mReconnectListener = {};
 
   if (win) CountWin(chapter, activeId);
@@ -159,7 +162,7 @@ engine::Routine GamePlayUIMgr::OverRoutine(GameMgr::EGameOverState state) {
   UIHelper::ShowWindow<BattleOverAnimWindow>(std::move(data));
 
   const UserDataModel* user = MainContainer::Instance().Resolve<UserDataModel>();
-  if (win && user && user->guideIndex <= 1) {
+  if (win && user && user->guideIndex <= 1 && client) {
     auto guide = client->IFininshGuide(user->guideIndex + 1);
     co_await guide;
   }

@@ -262,6 +262,34 @@ TEST_F(BattleEndTest, ALostLinkLeavesTheScreenLockedUntilTheRerunAfterTheReconne
   EXPECT_EQ(GameData::FailedCount(), 1);
 }
 
+TEST_F(BattleEndTest, AnAnswerThatArrivesAsTheLinkDropsIsAppliedAndNotSentAgain) {
+  ExpectError("与主服务器断开连接");
+  Connect();
+  // The server books the battle, answers and ends the link in one write.
+  Script("FinishFightR", "FinishFightA", {{"rewardGold", 30}});
+  ASSERT_TRUE(server->Do({{"cmd", "drop"}, {"request", "FinishFightR"}, {"answered", true}}));
+  user->gold = 500;
+  M().PassIndex = 3;
+  M().ShowOverUIAsync(Over::Win);
+  EXPECT_EQ(Sent("FinishFightR"), "isWin: true\nchapterIndex: 1\nchapterLevel: 3\nfightChicks: \"3,5\"\n");
+  ASSERT_TRUE(Pump([this] { return Showing<BattleOverAnimWindow>(); }));
+  ASSERT_TRUE(Pump([this] { return !Linked(); }));
+  EXPECT_EQ(user->gold, 530);
+  EXPECT_FALSE(Locked());
+  EXPECT_EQ(ReconnectHandlers(), 0u);
+  const auto* data = std::any_cast<BattleOverWindowData>(&Window<BattleOverAnimWindow>()->mData);
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->rewardInfo);
+  EXPECT_EQ(data->rewardInfo->rewardgold(), 30);
+
+  // Back on the link, the booked battle is not reported again.
+  Connect();
+  client->OnReconnected.Raise();
+  client->WatchAd();
+  EXPECT_EQ(FramesUntil("WatchAd").size(), 1u);
+  EXPECT_EQ(user->gold, 530);
+}
+
 TEST_F(BattleEndTest, TheCaptainsDeathInTheLiveRoomShowsTheLossAtOnce) {
   InRoom(9);
   GameMgr::StartNewGame(false, GameType::Default);
