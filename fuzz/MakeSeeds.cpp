@@ -155,7 +155,7 @@ void ShooterLobbySeeds() {
   Answer<Msg::PlayerInfoA>(
       signIn, R"(info { ID: 7 Name: "seed" Gem: 500 Gold: 1000 Power: 60 Energy: 60 Exp: 10 Lv: 3 ChapterIndex: 5
                  ChapterLevel: 2 NewSignIndex: 1 ReceivedAchProcess: 1 HomeGiftProcess: 1 NextHomeGiftTime: 3600
-                 FinishedGuideStep: 100 FightCnt: 4 UnlockedFight: "1" OnHookGoldPerMin: 5 talentLv: 1 })");
+                 FinishedGuideStep: 100 FightCnt: 4 UnlockedFight: "1,2,3,18" OnHookGoldPerMin: 5 talentLv: 1 })");
   Answer<Msg::AllLeadersA>(signIn, "leaders { id: 1 cfgId: 1 lv: 1 owned: true }");
   Answer<Msg::AllMembersA>(signIn, "members { id: 1 cfgId: 1 lv: 1 owned: true quality: 1 }");
   Answer<Msg::AllSkinA>(signIn, "");
@@ -182,6 +182,14 @@ void ShooterLobbySeeds() {
     Answer<Msg::ReceiveHomeGiftA>(path, "rlt: Success curGem: 510 homeGiftProcess: 2");
     Record(path, 0, std::string{2, static_cast<char>(first), 0, 1, 2, 3});
     Seed("shooter_lobby", "lobby-path-" + std::to_string(first), path);
+  }
+  // After the notice and the sign-in calendar (closed), the shop tab, then the n-th control of
+  // the shop page.
+  for (int control = 0; control < 12; ++control) {
+    std::string path = lobby;
+    path.resize(path.size() - every.size() - 4);  // without its taps
+    Record(path, 0, std::string{2, 1, 14, static_cast<char>(control), 0, 1});
+    Seed("shooter_lobby", "shop-path-" + std::to_string(control), path);
   }
 }
 

@@ -12,8 +12,9 @@
 //   tag == 0  taps: each byte taps, at its centre on the screen, one of the controls that a
 //             touch there reaches now (that byte modulo their number, in the UI tree's order);
 //             frames run after each until no request waits and the input lock is gone
-// The answers before the first taps serve the sign-in; the lobby opens after it. Each input
-// starts from a fresh engine, player and UI, with a new connection.
+// The records up to the first taps are queued before the sign-in starts (what it leaves serves
+// the lobby's requests later); the lobby opens once the sign-in has ended. Each input starts
+// from a fresh engine, player store and UI, on a new connection.
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -61,7 +62,7 @@ namespace {
 namespace ui = engine::ui;
 using namespace XGame;
 
-constexpr const char* kPackages[] = {"Common", "Main", "Menu", "Shop", "Talent", "Card",
+constexpr const char* kPackages[] = {"Common", "Main", "Menu", "Shop", "Talent", "Card", "Battle",
                                      "ChooseRole", "Working", "Active", "BattlePass"};
 
 // The engine's clock of every input: the same moment, so that a found input plays alike.
