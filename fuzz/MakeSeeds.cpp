@@ -174,9 +174,9 @@ void ShooterLobbySeeds() {
   for (int i = 0; i < 32; ++i) every += static_cast<char>(i);
   Record(lobby, 0, every);
   Seed("shooter_lobby", "lobby-every-control", lobby);
-  // After the notice (its third control closes it), the n-th control of the lobby, then the
-  // first few of what that opened.
-  for (int first = 0; first < 16; ++first) {
+  // After the notice (its third control closes it), the n-th control of the lobby (every third
+  // one: each seed adds seconds to a run's start), then the first few of what that opened.
+  for (int first = 3; first < 20; first += 3) {
     std::string path = signIn;
     Answer<Msg::ExchangeGoldA>(path, "rlt: Success CurGem: 480 CurGold: 1500");
     Answer<Msg::ReceiveHomeGiftA>(path, "rlt: Success curGem: 510 homeGiftProcess: 2");
@@ -184,8 +184,8 @@ void ShooterLobbySeeds() {
     Seed("shooter_lobby", "lobby-path-" + std::to_string(first), path);
   }
   // After the notice and the sign-in calendar (closed), the shop tab, then the n-th control of
-  // the shop page.
-  for (int control = 0; control < 12; ++control) {
+  // the shop page (every second one).
+  for (int control = 0; control < 12; control += 2) {
     std::string path = lobby;
     path.resize(path.size() - every.size() - 4);  // without its taps
     Record(path, 0, std::string{2, 1, 14, static_cast<char>(control), 0, 1});
