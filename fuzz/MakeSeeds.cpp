@@ -11,6 +11,7 @@
 #include <google/protobuf/text_format.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,13 +25,17 @@
 #include "avatar/messages.h"
 #include "betting_b/common/Protocol.h"
 #include "engine/core/Json.h"
+#include "engine/prefs/Prefs.h"
 #include "shooter/config/ConfigSchema.h"
 #include "fuzz/MessageCatalogue.h"
+#include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/ProgramKey.h"
+#include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/net/FrameCodec.h"
 #include "shooter/live/net/SocketMsg.h"
 #include "shooter/live/net/XNetHelper.h"
 #include "shooter/messages/Packer.h"
+#include "shooter/messages/TypeParser.h"
 
 namespace fs = std::filesystem;
 using betting_b::Bytes;
@@ -123,6 +128,68 @@ void PomeloSeeds() {
 void ShooterMessageSeeds() {
   for (const auto& [number, prototype] : fuzz::MessagePrototypes()) {
     Seed("shooter_messages", prototype->GetDescriptor()->name(), Msg::Packer::PackMsg(*prototype, number));
+  }
+}
+
+// ----- the shooter's lobby: records of a 16-bit tag and a 16-bit length (little-endian), the
+// answers of a sign-in and of the lobby's requests by their answer type, and taps (tag 0)
+
+void Record(std::string& seed, std::uint16_t tag, std::string_view bytes) {
+  const std::uint16_t length = static_cast<std::uint16_t>(bytes.size());
+  const char head[4] = {static_cast<char>(tag & 0xFF), static_cast<char>(tag >> 8), static_cast<char>(length & 0xFF),
+                        static_cast<char>(length >> 8)};
+  seed.append(head, 4);
+  seed += bytes;
+}
+template <class M>
+void Answer(std::string& seed, const std::string& text) {
+  M answer;
+  if (!google::protobuf::TextFormat::ParseFromString(text, &answer)) std::abort();
+  const auto type = Msg::TypeParser::GetMsgTypeShort("The" + M::descriptor()->name());
+  Record(seed, type, answer.SerializeAsString());
+}
+
+void ShooterLobbySeeds() {
+  std::string signIn;
+  Answer<Msg::LoginA>(signIn, "");
+  Answer<Msg::PlayerInfoA>(
+      signIn, R"(info { ID: 7 Name: "seed" Gem: 500 Gold: 1000 Power: 60 Energy: 60 Exp: 10 Lv: 3 ChapterIndex: 5
+                 ChapterLevel: 2 NewSignIndex: 1 ReceivedAchProcess: 1 HomeGiftProcess: 1 NextHomeGiftTime: 3600
+                 FinishedGuideStep: 100 FightCnt: 4 UnlockedFight: "1,2,3,18" OnHookGoldPerMin: 5 talentLv: 1 })");
+  Answer<Msg::AllLeadersA>(signIn, "leaders { id: 1 cfgId: 1 lv: 1 owned: true }");
+  Answer<Msg::AllMembersA>(signIn, "members { id: 1 cfgId: 1 lv: 1 owned: true quality: 1 }");
+  Answer<Msg::AllSkinA>(signIn, "");
+  Answer<Msg::AllEquipmentA>(signIn, "");
+  Answer<Msg::AllWorkingInfosA>(signIn, "");
+  Seed("shooter_lobby", "sign-in", signIn);
+
+  std::string lobby = signIn;
+  Answer<Msg::ExchangeGoldA>(lobby, "rlt: Success CurGem: 480 CurGold: 1500 NextFreeGoldBoxTime: 3600");
+  Answer<Msg::ReceiveHomeGiftA>(lobby, "rlt: Success curGem: 510 homeGiftProcess: 2 nextHomeGiftTime: 7200");
+  Answer<Msg::ReceiveNewSignRewardA>(lobby, "rlt: Success newSignRefreshTime: 86400");
+  Answer<Msg::ReceiveAchievementRewardA>(lobby, "rlt: Success");
+  Answer<Msg::BuyPowerA>(lobby, "rlt: Success curGem: 450 curPower: 60");
+  // The lobby's controls in tree order, one after another; then a few paths of taps.
+  std::string every;
+  for (int i = 0; i < 32; ++i) every += static_cast<char>(i);
+  Record(lobby, 0, every);
+  Seed("shooter_lobby", "lobby-every-control", lobby);
+  // After the notice (its third control closes it), the n-th control of the lobby (every third
+  // one: each seed adds seconds to a run's start), then the first few of what that opened.
+  for (int first = 3; first < 20; first += 3) {
+    std::string path = signIn;
+    Answer<Msg::ExchangeGoldA>(path, "rlt: Success CurGem: 480 CurGold: 1500");
+    Answer<Msg::ReceiveHomeGiftA>(path, "rlt: Success curGem: 510 homeGiftProcess: 2");
+    Record(path, 0, std::string{2, static_cast<char>(first), 0, 1, 2, 3});
+    Seed("shooter_lobby", "lobby-path-" + std::to_string(first), path);
+  }
+  // After the notice and the sign-in calendar (closed), the shop tab, then the n-th control of
+  // the shop page (every second one).
+  for (int control = 0; control < 12; control += 2) {
+    std::string path = lobby;
+    path.resize(path.size() - every.size() - 4);  // without its taps
+    Record(path, 0, std::string{2, 1, 14, static_cast<char>(control), 0, 1});
+    Seed("shooter_lobby", "shop-path-" + std::to_string(control), path);
   }
 }
 
@@ -230,6 +297,82 @@ void FamilyASeeds() {
     Seed("family_a_answers", "round-" + std::to_string(game), round);
   }
   Seed("family_a_answers", "refused", std::string(1, '\1') + R"({"error":501,"errorMsg":"expired","data":null})");
+}
+
+// ----- Ludo's lobby: the lobby tests' desk and store frames, with taps on its buttons
+
+void LudoLobbySeeds() {
+  const std::string desk =
+      R"({"event":"audiopk.watchjoin","id":100,"payload":{"states":{"creator":5,"cost":50,"gametype":2,"playern":2},)"
+      R"("players":[{"id":9,"idx":1,"nick":"nine"},{"id":5,"idx":2,"nick":"me"}]}})";
+  const std::string store =
+      R"({"event":"audiopk.transfer","id":101,"payload":{"eventname":"store.list","tasteids":[30002],"list":[)"
+      R"({"id":30001,"type":3,"used":1,"name":"board_a","priority":3,"costn":0,"costtype":1,"costid":1,"expires":-1},)"
+      R"({"id":10001,"type":1,"used":0,"name":"die_a","priority":1,"costn":0,"costtype":1,"costid":1,"expires":-1},)"
+      R"({"id":30002,"type":3,"name":"board_b","priority":1,"costn":50,"costtype":1,"costid":2,"expires":72},)"
+      R"({"id":20001,"type":2,"used":0,"name":"token_a","priority":1,"costn":0,"costtype":1,"costid":1,"expires":1700003600}]}})";
+  const std::map<std::string, std::vector<std::string>> sessions{
+      {"desk", {desk, R"({"event":"audiopk.join","id":0,"payload":{"player":{"id":7,"idx":3}}})",
+                R"({"event":"audiopk.quit","id":0,"payload":{"playerid":9}})"}},
+      {"shop", {desk, "> btn_shopnew", store, "> shopItem(Clone)", "> btn_right", "> btn_huang", "> btn_left", "> btn_huang", "> btn_closeDetail",
+                "> toggle2", "> shopItem(Clone)", "> btn_huang", "> toggle3",
+                "> shopItem(Clone) 1", "> btn_closeDetail", "> btn_close"}},
+      {"rules", {desk, "> btn_modify", "> toggle2", "> btn_add", "> btn_add", "> btn_dec", "> btn_start_new",
+                 R"({"event":"audiopk.changerule","id":102,"payload":{"states":{"creator":5,"cost":500,"gametype":3}}})"}},
+      {"seats", {desk, "> btn_join", R"({"event":"audiopk.sitdown","id":103,"payload":{"players":[{"id":5,"idx":1}]}})",
+                 "> close 1", "> btn_exit", "> btn_help", "> toggle2", "> guanbi"}},
+  };
+  for (const auto& [name, lines] : sessions) {
+    std::string seed;
+    for (const auto& line : lines) seed += line + "\n";
+    Seed("ludo_lobby", name, seed);
+  }
+}
+
+// ----- stored preferences: files written by the store itself, with the shooter's protected
+// values and key register
+
+void PrefsSeeds() {
+  const fs::path folder = out / ".prefs";
+  fs::create_directories(folder);
+  engine::Prefs::Load(folder.string());
+  engine::Prefs::SetFloat("music_volume", 0.5f);
+  engine::Prefs::SetFloat("sound_volume", 1.0f);
+  engine::Prefs::SetInt("game_trelk_env", 2);
+  engine::Prefs::SetString("userOpenid", "seed");
+  XGame::ShooterPrefs::SetInt("GuideIndex", 100);
+  XGame::ExPrefs::SetInt("Gold", 1000);
+  XGame::ExPrefs::SetLong("NextGiftTime", 1700000000);
+  XGame::ExPrefs::SetFloat("Rate", 0.25f);
+  XGame::ExPrefs::SetString("LastLoginID", "7");
+  if (!engine::Prefs::Save()) std::abort();
+  Seed("stored_prefs", "written", ReadFile(folder / engine::Prefs::kFileName));
+  fs::remove_all(folder);
+  Seed("stored_prefs", "by-hand", R"({"music_volume":{"float":0.75},"coins":{"int":-7},"name":{"string":"x"}})");
+}
+
+// ----- face scans: the generator tests' shape, 106 keypoints of a face measured half-way in
+// every range, with and without the classification records
+
+void FaceScanSeeds() {
+  std::vector<std::pair<float, float>> p(106, {0.0f, 0.0f});
+  auto x = [&](int i, float v) { p[static_cast<std::size_t>(i)].first = v; };
+  auto y = [&](int i, float v) { p[static_cast<std::size_t>(i)].second = v; };
+  x(32, 100), y(0, 200), y(32, 200), x(27, 92.5f), x(83, 27.75f), x(105, 45), x(55, 20), x(58, 20), y(73, 4.8f),
+      y(76, 4.8f), x(90, 37), x(19, 30), y(49, 40), y(82, 132), y(83, 132), y(46, 134), y(84, 72), y(90, 72), y(93, 26),
+      y(102, 33.6f), y(87, 100), y(98, 104.6f);
+  nlohmann::json points = nlohmann::json::array();
+  for (auto [px, py] : p) points.push_back({{"x", px}, {"y", py}});
+  for (const char* gender : {"Male", "Female"}) {
+    nlohmann::json scan = {{"faceKeypointLayout", "Sensetime"}, {"facePoints", points}, {"gender", gender}};
+    Seed("avatar_face_scan", std::string("scan-") + gender, scan.dump());
+    scan["stBoyHairInfo"] = {{"hair_boy_type_t", 2}};
+    scan["stGirlHairInfo"] = {{"hair_girl_length_t", 1}};
+    scan["stFaceMustacheInfo"] = {{"mustache_middle_t", 1}, {"mustache_bottom_t", 1}};
+    scan["stFaceGlassesInfo"] = {{"glass_type_t", 1}};
+    scan["stSkinInfo"] = {{"skin_color_type", 5}};
+    Seed("avatar_face_scan", std::string("classified-") + gender, scan.dump());
+  }
 }
 
 // ----- Ludo: the shapes of the shell tests' game server frames and account answers
@@ -436,12 +579,16 @@ int main(int argc, char** argv) {
   PomeloSeeds();
   ShooterMessageSeeds();
   ShooterFrameSeeds();
+  ShooterLobbySeeds();
   LiveFrameSeeds();
   for (const auto& file : Files(tables, ".bytes")) TableSeed(file);
   for (const auto& file : Files(fixtureTables, ".bytes")) TableSeed(file);
   AvatarSeeds();
   FamilyASeeds();
   LudoSeeds();
+  LudoLobbySeeds();
+  PrefsSeeds();
+  FaceScanSeeds();
   FamilyBSeeds();
   HostMessageSeeds(source);
   AssetSeeds(source, images);
@@ -453,8 +600,23 @@ int main(int argc, char** argv) {
   for (const auto& file : Files(content, ".bundle")) Seed("content_bundle", file.filename().string(), ReadFile(file));
   for (const auto& file : Files(source / "tools/hostsim/demo/games", ".json")) {
     const std::string name = file.filename().string();
-    if (file.parent_path().filename().string().ends_with("_scenes")) Seed("scene_document", name, ReadFile(file));
-    else if (name != "content.json" && !name.starts_with("translate.")) Seed("ui_package", name, ReadFile(file));
+    const std::string folder = file.parent_path().filename().string();
+    if (folder.ends_with("_scenes")) {
+      Seed("scene_document", name, ReadFile(file));
+      continue;
+    }
+    if (name != "content.json" && !name.starts_with("translate.")) Seed("ui_package", name, ReadFile(file));
+    if (folder == "scenes" || name.ends_with(".prefab.json")) Seed("scene_document", name, ReadFile(file));
+  }
+  // The games' own scenes and templates, whose components the target builds.
+  for (const char* games : {"ludo/assets", "shooter/core/content"}) {
+    for (const auto& file : Files(source / games, ".json")) {
+      const std::string name = file.filename().string();
+      if (name.ends_with(".prefab.json") || file.parent_path().filename().string().ends_with("_scenes") ||
+          name == "AudioMainUI.json" || name == "LudoAudioGameUI.json") {
+        Seed("scene_document", name, ReadFile(file));
+      }
+    }
   }
   for (const auto& file : Files(source / "betting_a", ".json")) Seed("ui_package", file.filename().string(), ReadFile(file));
   for (const char* extension : {".png", ".jpg"}) {

@@ -1,5 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,7 +73,13 @@ int Prefs::GetInt(std::string_view key, int defaultValue) {
   const int* v = Get<int>(key);
   return v ? *v : defaultValue;
 }
-void Prefs::SetFloat(std::string_view key, float value) { Set(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    Log::Warning("preferences: \"" + std::string(key) + "\" set to a float that is not finite; refused");
+    return;
+  }
+  Set(key, value);
+}
 float Prefs::GetFloat(std::string_view key, float defaultValue) {
   const float* v = Get<float>(key);
   return v ? *v : defaultValue;
@@ -160,7 +168,12 @@ void Prefs::Load(const std::string& folder) {
       }
       s().values.emplace(key, *number);
     } else if (entry.contains("float") && entry["float"].is_number()) {
-      s().values.emplace(key, entry["float"].get<float>());
+      const double number = entry["float"].get<double>();
+      if (!(std::fabs(number) <= FLT_MAX)) {
+        Log::Warning("preferences: \"" + key + "\" holds a number past the range of float; dropped");
+        continue;
+      }
+      s().values.emplace(key, static_cast<float>(number));
     } else if (entry.contains("string") && entry["string"].is_string()) {
       s().values.emplace(key, entry["string"].get<std::string>());
     }

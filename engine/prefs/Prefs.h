@@ -13,6 +13,9 @@ class Prefs {
  public:
   static void SetInt(std::string_view key, int value);
   static int GetInt(std::string_view key, int defaultValue = 0);
+  // A value that is not finite has no form in the file (JSON has no infinity or NaN): it is
+  // refused with a warning, and the key keeps what it held. Load drops a stored number past
+  // float's range, as it drops an integer past int's.
   static void SetFloat(std::string_view key, float value);
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static void SetString(std::string_view key, std::string_view value);

@@ -1,17 +1,30 @@
 // Scene and template documents as a bundle delivers them: parsed as the content system parses
 // them, loaded as an additive scene through the player loop, and instantiated as a template.
+// The target holds the module's libraries whole, so a document builds any component type of
+// the engine and of the games, and the module's start-up hooks have run once, as in the module.
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/RuntimeHooks.h"
+#include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
 #include "engine/scene/SceneManager.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (engine::Log::SetStderrSink(false), true);
-  (void)quiet;
+  static const bool started = [] {
+    engine::Log::SetStderrSink(false);
+    engine::test::ResetEngine();
+    engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);
+    return true;
+  }();
+  (void)started;
   engine::test::ResetEngine();
   engine::SceneManager::Reset();
+  // What a game's component writes stays in the target's own folder.
+  const std::string folder = fuzz::ScratchFolder("scene_document").string();
+  engine::Settings::application().persistentDataPath = folder;
+  engine::Settings::application().temporaryCachePath = folder;
 
   std::optional<nlohmann::json> document = engine::ParseJson(fuzz::Text(data, size));
   if (!document) return 0;

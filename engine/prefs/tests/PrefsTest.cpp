@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/TestSupport.h"
 #include "engine/prefs/Prefs.h"
@@ -80,6 +82,35 @@ TEST_F(PrefsTest, AnIntegerThatDoesNotFitAnIntIsDroppedAndTheRestRead) {
   EXPECT_FALSE(Prefs::HasKey("big"));  // never cut down to 1
   EXPECT_TRUE(log.Contains("preferences: \"big\" holds an integer past the range of int; dropped"));
   EXPECT_EQ(Prefs::GetInt("coins"), 7);
+}
+
+TEST_F(PrefsTest, ANumberPastTheRangeOfFloatIsDroppedAndTheRestRead) {
+  Write(Prefs::kFileName,
+        R"({"music_volume": {"float": 1e300}, "low": {"float": -1e39}, "edge": {"float": 3.4028234663852886e38},)"
+        R"( "tiny": {"float": 1e-300}, "sound_volume": {"float": 0.5}})");
+  Prefs::Load(dir.string());
+  EXPECT_FALSE(Prefs::HasKey("music_volume"));  // never read as infinity
+  EXPECT_FALSE(Prefs::HasKey("low"));
+  EXPECT_TRUE(log.Contains("preferences: \"music_volume\" holds a number past the range of float; dropped"));
+  EXPECT_EQ(Prefs::GetFloat("edge"), FLT_MAX);
+  EXPECT_EQ(Prefs::GetFloat("tiny", -1.0f), 0.0f);
+  EXPECT_EQ(Prefs::GetFloat("sound_volume"), 0.5f);
+}
+
+TEST_F(PrefsTest, AFloatThatIsNotFiniteIsRefusedAndTheKeyKeepsItsValueAcrossASave) {
+  for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(bad);
+    Prefs::SetFloat("music_volume", 0.75f);
+    Prefs::SetFloat("music_volume", bad);
+    Prefs::SetFloat("never_set", bad);
+    EXPECT_EQ(Prefs::GetFloat("music_volume"), 0.75f);
+    EXPECT_FALSE(Prefs::HasKey("never_set"));
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Load(dir.string());
+    EXPECT_EQ(Prefs::GetFloat("music_volume"), 0.75f);
+  }
+  EXPECT_TRUE(log.Contains("preferences: \"music_volume\" set to a float that is not finite; refused"));
 }
 
 }  // namespace
