@@ -97,7 +97,7 @@ class LoginServiceTest : public ::testing::Test, protected test::FambServerPeer 
   }
   // Starts the road with the server holding its login answer; true once the login was sent.
   bool SignInUpToAHeldLogin(GameContext& ctx) {
-    Command({{"cmd", "hold"}, {"route", kLogin}});
+    if (!Hold(kLogin)) return false;
     ctx.loginService().init();
     if (!WaitHost("getCode", 1)) return false;
     Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
