@@ -182,6 +182,8 @@ engine::Task<> AvatarMultiHostLiveShow::WakeUp(engine::Ref<AvatarMultiHostLiveSh
       show->liveInfoNotice_ = NativeBridge::OnNativeSetHostLiveInfoEvent().Connect([notices](int index) {
         if (auto state = notices.lock()) Note(*state, index);
       });
+      // From here the hosts' live data reaches the show; a host (or a script) waits for this.
+      engine::Log::Info("MultiHostLiveDebug live scene " + key + " loaded");
       co_return;
     }
   } catch (const NullReference&) {

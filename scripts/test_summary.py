@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """The closing summary of scripts/test.
 
-  test_summary.py ctest TESTS_JSON JUNIT_XML [--brief]
+  test_summary.py ctest TESTS_JSON JUNIT_XML... [--brief]
                                                  the suite: run, passed, failed, per label
                                                  (--brief: only the labels with a failed or
-                                                 not-run test)
+                                                 not-run test); with several JUNIT_XML, one
+                                                 for each run of the suite, the counts are
+                                                 summed over the runs and each failed test
+                                                 says in how many runs it failed
   test_summary.py gtest JSON...                  GoogleTest result files: programs, tests, failures
   test_summary.py bench RESULTS                  the benchmark programs' brief runs: RESULTS has
                                                  "PROGRAM ok", "PROGRAM ok table" or
                                                  "PROGRAM FAILED: WHY", one a line
 
 TESTS_JSON is `ctest --show-only=json-v1` (each test's labels), JUNIT_XML is what
-`ctest --output-junit` wrote. Prints indented lines; the first one is the total.
+`ctest --output-junit` wrote (a run that left none is left out). Prints indented lines; the first one is the total.
 """
 import json
 import sys
@@ -31,14 +34,8 @@ def counts(passed, failed, skipped, width=0):
     return ", ".join(parts)
 
 
-def ctest(tests_json, junit_xml, brief=False):
-    with open(tests_json, encoding="utf-8") as f:
-        listed = json.load(f).get("tests", [])
-    labels = {}
-    for test in listed:
-        for prop in test.get("properties", []):
-            if prop.get("name") == "LABELS":
-                labels[test["name"]] = list(prop.get("value") or [])
+def junit_results(junit_xml):
+    """Each test case of one run: "passed", "failed" or "skipped"."""
     results = {}
     for case in ET.parse(junit_xml).getroot().iter("testcase"):
         name = case.get("name")
@@ -48,14 +45,36 @@ def ctest(tests_json, junit_xml, brief=False):
             results[name] = "skipped"
         else:
             results[name] = "passed"
+    return results
+
+
+def ctest(tests_json, junit_xmls, brief=False):
+    with open(tests_json, encoding="utf-8") as f:
+        listed = json.load(f).get("tests", [])
+    labels = {}
+    for test in listed:
+        for prop in test.get("properties", []):
+            if prop.get("name") == "LABELS":
+                labels[test["name"]] = list(prop.get("value") or [])
+    runs = [junit_results(path) for path in junit_xmls]
 
     per_label = {}
-    for name, result in results.items():
-        for label in labels.get(name) or ["(no label)"]:
-            per_label.setdefault(label, {"passed": 0, "failed": 0, "skipped": 0})[result] += 1
-    total = {k: sum(1 for r in results.values() if r == k) for k in ("passed", "failed", "skipped")}
+    total = {"passed": 0, "failed": 0, "skipped": 0}
+    failures = {}  # test name: the runs it failed in
+    for results in runs:
+        for name, result in results.items():
+            total[result] += 1
+            if result == "failed":
+                failures[name] = failures.get(name, 0) + 1
+            for label in labels.get(name) or ["(no label)"]:
+                per_label.setdefault(label, {"passed": 0, "failed": 0, "skipped": 0})[result] += 1
     ran = total["passed"] + total["failed"]
-    print(f"{plural(ran, 'test')} run: {counts(total['passed'], total['failed'], total['skipped'])}")
+    outcome = counts(total["passed"], total["failed"], total["skipped"])
+    if len(runs) == 1:
+        print(f"{plural(ran, 'test')} run: {outcome}")
+    else:
+        tests = len(set().union(*runs))
+        print(f"{plural(len(runs), 'run')} of the suite, {plural(tests, 'test')} each: {outcome}")
     width = max((len(label) for label in per_label), default=0)
     digits = len(str(max((c["passed"] for c in per_label.values()), default=0)))
     for label in sorted(per_label):
@@ -63,8 +82,10 @@ def ctest(tests_json, junit_xml, brief=False):
         if brief and not c["failed"] and not c["skipped"]:
             continue
         print(f"  {label:<{width}}  {counts(c['passed'], c['failed'], c['skipped'], digits)}")
-    for name in sorted(n for n, r in results.items() if r == "failed"):
-        print(f"  failed: {name} ({', '.join(labels.get(name) or ['no label'])})")
+    # The most often failed first; with several runs, how often.
+    for name in sorted(failures, key=lambda n: (-failures[n], n)):
+        how_often = f" in {failures[name]} of {len(runs)} runs" if len(runs) > 1 else ""
+        print(f"  failed: {name} ({', '.join(labels.get(name) or ['no label'])}){how_often}")
     return 1 if total["failed"] else 0
 
 
@@ -114,8 +135,11 @@ def bench(results):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) in (4, 5) and sys.argv[1] == "ctest" and sys.argv[4:] in ([], ["--brief"]):
-        sys.exit(ctest(sys.argv[2], sys.argv[3], brief=len(sys.argv) == 5))
+    if len(sys.argv) >= 3 and sys.argv[1] == "ctest":
+        brief = sys.argv[-1] == "--brief"
+        junits = sys.argv[3:-1] if brief else sys.argv[3:]
+        if junits:
+            sys.exit(ctest(sys.argv[2], junits, brief=brief))
     if len(sys.argv) >= 2 and sys.argv[1] == "gtest":
         sys.exit(gtest(sys.argv[2:]))
     if len(sys.argv) == 3 and sys.argv[1] == "bench":

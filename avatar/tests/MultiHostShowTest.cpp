@@ -108,6 +108,7 @@ TEST_F(MultiHostShowTest, JoiningAndLeavingAreRaisedOnceAndUnionModeTakesOnlyBoo
 TEST_F(MultiHostShowTest, TheLiveSceneLoadsBesideTheShowAndReplacesTheOldCamera) {
   MakeShow();
   EXPECT_TRUE(log.Contains("DefaultLiveScene = live_default"));
+  EXPECT_TRUE(log.Contains("MultiHostLiveDebug live scene live_default loaded"));
   EXPECT_FALSE(oldCamera);
   ASSERT_TRUE(show->LiveSceneHandle.IsValid());
   EXPECT_NE(GameObject::Find("LiveCamera"), nullptr);

@@ -39,7 +39,8 @@
 // Commands: {cmd: "push", game, route, body}    a push to every connector connection of the game
 //           {cmd: "answer", route, body}        the next answer of the route (replaces the built one);
 //                                               acknowledged by {ev: "answer", route} once set
-//           {cmd: "hold", route}                the next request of the route gets no answer
+//           {cmd: "hold", route}                the next request of the route gets no answer;
+//                                               acknowledged by {ev: "hold", route} once set
 //           {cmd: "close", game}                closes every connection of the game
 //           {cmd: "refuse", n}                  refuses the next n connections
 //           {cmd: "heartbeats", on}             answer heartbeats (default) or not
@@ -720,6 +721,7 @@ rl.on('line', (line) => {
     out({ ev: 'answer', route: c.route });
   } else if (c.cmd === 'hold') {
     held.add(c.route);
+    out({ ev: 'hold', route: c.route });
   } else if (c.cmd === 'close') {
     for (const x of conns.values()) if (x.game === c.game) x.ws.close(1000);
   } else if (c.cmd === 'refuse') {

@@ -150,6 +150,18 @@ std::optional<nlohmann::json> PeerProcess::Next(std::chrono::milliseconds limit)
   return line;
 }
 
+bool PeerProcess::CollectUntil(std::vector<nlohmann::json>& into, const std::function<bool()>& holds,
+                               std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    while (auto line = Poll()) into.push_back(std::move(*line));
+    if (holds()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (auto line = Next(left)) into.push_back(std::move(*line));
+  }
+}
+
 EventPeer::EventPeer(const std::string& script, const std::vector<std::string>& args) : process_(script, args) {}
 
 std::optional<nlohmann::json> EventPeer::Expect(const std::string& ev, std::chrono::milliseconds limit) {

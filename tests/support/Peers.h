@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,11 @@ class PeerProcess {
   void Send(const nlohmann::json& line);
   std::optional<nlohmann::json> Poll();  // the next line received, if one is there
   std::optional<nlohmann::json> Next(std::chrono::milliseconds limit);  // waits for it
+  // Appends the lines received to `into` as they come until `holds` (which may read `into`);
+  // false when it did not hold within `limit`. A check of what the peer has seen waits so for
+  // it, since the peer's line can come after everything else the test can see of it.
+  bool CollectUntil(std::vector<nlohmann::json>& into, const std::function<bool()>& holds,
+                    std::chrono::milliseconds limit);
 
  private:
   void Read();

@@ -78,12 +78,26 @@ class FambServerPeer {
     }
     return true;
   }
-  // The requests the server saw on `route`, in order (their bodies).
+  // Takes in the server's lines as they come, without running frames, until `holds` (which
+  // reads `events`); false when it did not hold within `limit`. The server reports a request
+  // on its own pipe, apart from its answer over the socket: a game that shows the answer can
+  // be ahead of the report.
+  [[nodiscard]] bool AwaitEvents(const std::function<bool()>& holds,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    return server->CollectUntil(events, holds, limit);
+  }
+  // The requests the server has reported on `route` so far, in order (their bodies).
   std::vector<json> Requests(const std::string& route) const {
     std::vector<json> out;
     for (const auto& e : events)
       if (e.value("ev", "") == "request" && e.value("route", "") == route) out.push_back(e.at("body"));
     return out;
+  }
+  // The same once the server has reported at least `atLeast` of them (or 30 s passed): what a
+  // check of requests the game has made reads.
+  std::vector<json> Requests(const std::string& route, std::size_t atLeast) {
+    (void)AwaitEvents([&] { return Requests(route).size() >= atLeast; });
+    return Requests(route);
   }
   // The host requests of `method`: their callback names and parameter texts.
   static std::vector<std::pair<std::string, std::string>> HostRequests(const std::string& method) {
@@ -109,6 +123,20 @@ class FambServerPeer {
       if (taken) return true;
     }
     return false;
+  }
+
+  // Leaves the server's next request of `route` unanswered and waits until the server has
+  // taken that, so a request made afterwards gets no answer; false when it did not say so
+  // within 30 s.
+  [[nodiscard]] bool Hold(const std::string& route) {
+    const auto taken = [&] {
+      std::size_t n = 0;
+      for (const auto& e : events) n += e.value("ev", "") == "hold" && e.value("route", "") == route;
+      return n;
+    };
+    const std::size_t before = taken();
+    server->Send({{"cmd", "hold"}, {"route", route}});
+    return AwaitEvents([&] { return taken() > before; });
   }
 
   // Sets members of `game`'s login and sync replies and waits until the server has taken them,

@@ -38,8 +38,10 @@ class HttpDownloadTest : public ::testing::Test {
   }
   void TearDown() override { engine::World::DestroyAll(); }
 
+  // Frames until `done`; false after 30 s (the large pictures take a while to make and decode
+  // in a sanitizer build on a busy machine).
   static bool Pump(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     for (;;) {
       engine::PlayerLoop::RunFrame(1.0 / 30);
       if (done()) return true;

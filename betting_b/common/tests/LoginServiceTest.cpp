@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ class LoginServiceTest : public ::testing::Test, protected test::FambServerPeer 
   }
   // Starts the road with the server holding its login answer; true once the login was sent.
   bool SignInUpToAHeldLogin(GameContext& ctx) {
-    Command({{"cmd", "hold"}, {"route", kLogin}});
+    if (!Hold(kLogin)) return false;
     ctx.loginService().init();
     if (!WaitHost("getCode", 1)) return false;
     Answer(HostRequests("getCode")[0].first, R"({"code":"host-code"})");
@@ -153,12 +154,10 @@ TEST_F(LoginServiceTest, GreedyRoadGateConnectorHostCodeLoginThenSyncAndReEnterO
   EXPECT_EQ(Requests(kLogin).size(), 2u);
   EXPECT_EQ(Requests(kGate).size(), 1u);
   EXPECT_FALSE(log.Contains("host-code"));
-  // The gate's code is in no line; the server's port number may hold the same digits.
-  const std::string address = "127.0.0.1:" + std::to_string(port);
-  for (std::string text : log.Texts()) {
-    for (auto at = text.find(address); at != std::string::npos; at = text.find(address)) text.erase(at, address.size());
-    EXPECT_EQ(text.find("318"), std::string::npos) << text;
-  }
+  // The gate's code is in no line. Longer numbers may hold the same digits: the server's port
+  // and the phase ends ("nextts", a time in milliseconds) in the answers logged.
+  const std::regex code("(^|[^0-9])318([^0-9]|$)");
+  for (const std::string& text : log.Texts()) EXPECT_FALSE(std::regex_search(text, code)) << text;
 }
 
 TEST_F(LoginServiceTest, AHostAnswerWithoutCodeLogsInWithAnEmptyCodeAndAFailedLoginAddsNoListener) {

@@ -95,11 +95,18 @@ class ModuleRoundTest : public ::testing::Test {
     }
   }
   // How many of the server's lines have the event `ev` (and the route `route`, when given).
-  std::size_t Seen(const std::string& ev, const std::string& route = "") const {
-    std::size_t n = 0;
-    for (const auto& e : events)
-      n += e.value("ev", "") == ev && (route.empty() || e.value("route", "") == route);
-    return n;
+  // With `atLeast`, first takes in the server's lines as they come, without running frames,
+  // until that many are there (up to 30 s): the server reports a request on its own pipe, apart
+  // from its answer, so a game that shows the answer can be ahead of the report.
+  std::size_t Seen(const std::string& ev, const std::string& route = "", std::size_t atLeast = 0) {
+    const auto count = [&] {
+      std::size_t n = 0;
+      for (const auto& e : events)
+        n += e.value("ev", "") == ev && (route.empty() || e.value("route", "") == route);
+      return n;
+    };
+    if (atLeast > 0) peer->CollectUntil(events, [&] { return count() >= atLeast; }, std::chrono::seconds(30));
+    return count();
   }
 
   std::filesystem::path root;

@@ -172,7 +172,8 @@ class GreedyFixture : public betting_b::test::FambUiTest, protected betting_b::t
     return main;
   }
 
-  // Starts the launch and answers the host; true once the login answer has been handled.
+  // Starts the launch and answers the host; true once the login answer has been handled (in
+  // the frame that handled it) and the server has reported the login.
   template <class Game>
   bool Launch(const char* version = nullptr, engine::ui::Ptr<engine::ui::Component> mainView = nullptr) {
     ModuleMain& main = ModuleMainOf<Game>::Ins();
@@ -180,8 +181,10 @@ class GreedyFixture : public betting_b::test::FambUiTest, protected betting_b::t
     const std::size_t logins = Requests(kLogin).size();
     context<Game>().hooks().startMain(view, version ? version : Game::profile.startup.codeVersion);
     if (!AnswerHost(EditionOf(Game::profile).carnival)) return false;
-    if (!Pump([&] { return Requests(kLogin).size() > logins; })) return false;
-    return Pump([&] { return main.status == 2; });
+    if (!Pump([&] { return main.status == 2; })) return false;
+    // The server's report of the login comes over its own pipe, maybe after its answer; it is
+    // waited for without running frames, which would carry the game past its login.
+    return Requests(kLogin, logins + 1).size() > logins;
   }
   template <class Game>
   static GameContext& context() { return ContextOf<Game>(); }

@@ -66,7 +66,7 @@ TEST_F(HudTest, TheWalletIsAskedAtBindingAndByRechargeAndItsAnswerSetsTheBalance
   EXPECT_EQ(json::parse(HostRequests("openWallet")[2].second), json::parse(R"({"type":4})"));
 
   const std::size_t syncs = Requests(kSync).size();
-  Command({{"cmd", "hold"}, {"route", kSync}});  // its answer would bring the server's balance back
+  ASSERT_TRUE(Hold(kSync));  // its answer would bring the server's balance back
   Answer("openWallet", R"({"type":4,"silver":777})");
   EXPECT_EQ(DataOf<G>::Ins().userProfile->diamond, 777);
   EXPECT_EQ(Balance(false), "777");
@@ -207,7 +207,7 @@ TEST_F(HudTest, TheCarnivalViewsAskForTheWalletOfType1AndReadTheirLayoutsBalance
   Click(FieldPath(view.get(), {"com_game", "com_content", "com_silver_info", "btn_recharge"}));
   ASSERT_EQ(HostRequests("openWallet").size(), 2u);
   EXPECT_EQ(json::parse(HostRequests("openWallet")[1].second), json::parse(R"({"type":1})"));
-  Command({{"cmd", "hold"}, {"route", kSync}});  // its answer would bring the server's balance back
+  ASSERT_TRUE(Hold(kSync));  // its answer would bring the server's balance back
   Answer("openWallet", R"({"silver":5})");
   EXPECT_TRUE(log.Contains("[lu.casino.greedy] no diamond0"));
   Answer("openWallet", R"({"diamond":900})");
@@ -234,7 +234,7 @@ TEST_F(HudTest, TheFullScreenViewReadsSilverAndDevAsksNoWalletAtBinding) {
   ASSERT_TRUE(LaunchWithHud<C>(ScreenType::FullScreen));
   EXPECT_EQ(HostRequests("openWallet").size(), 1u);
   Click(FieldPath(view.get(), {"com_game", "com_content", "com_silver_info", "btn_recharge"}));
-  Command({{"cmd", "hold"}, {"route", kSync}});
+  ASSERT_TRUE(Hold(kSync));
   Answer("openWallet", R"({"silver":321})");
   EXPECT_TRUE(log.Contains("[lu.casino.greedy] silver : 321"));
   EXPECT_EQ(Balance(true), "321");

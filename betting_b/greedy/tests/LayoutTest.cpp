@@ -66,7 +66,8 @@ class LayoutTest : public betting_b::test::StartupFixture, protected betting_b::
     }
     return static_cast<int>(open.size());
   }
-  std::size_t Logins() const { return Requests("connector.entryHandler.enter").size(); }
+  // The sign-ins the server has reported; with `atLeast`, once it has reported that many.
+  std::size_t Logins(std::size_t atLeast = 0) { return Requests("connector.entryHandler.enter", atLeast).size(); }
   bool Until(const std::function<bool()>& done) {
     return Run([&] {
       Drain();
@@ -106,7 +107,7 @@ TEST_F(LayoutTest, TheScreenShapePicksTheLayoutAndAChangeOfShapeRebuildsTheGame)
   EXPECT_TRUE(HasView<HudViewFullScreen>(main));
   EXPECT_TRUE(HasView<RankViewFullScreen>(main));
   EXPECT_TRUE(HasView<LastRewardViewFullScreen>(main));
-  EXPECT_EQ(Logins(), 1u);
+  EXPECT_EQ(Logins(1), 1u);
 
   // The same type again rebuilds nothing.
   AnswerAgain("screenChange", R"({"width":1000,"height":1900})");

@@ -148,7 +148,8 @@ TEST_F(GreedyRoundModuleTest, TheHostLoadsTheWheelTheViewerBetsWinsAndTheNextRou
   Data& data = DataOf<G>::Ins();
   ASSERT_TRUE(Live([&] { return Board<G>() && Board<G>()->wheel() && data.phase == 1; }));
   EXPECT_EQ(FakeHost_CallCount("GameLoadCompleted"), 1);
-  EXPECT_EQ(Seen("request", "connector.entryHandler.enter"), 1u);
+  // The server's report of the sign-in comes over its own pipe, maybe after its answer.
+  EXPECT_EQ(Seen("request", "connector.entryHandler.enter", 1), 1u);
   BetView& board = *Board<G>();
   FerrisGridView& wheel = *board.wheel();
 
@@ -194,7 +195,7 @@ TEST_F(CarnivalRoundModuleTest, TheHostLoadsTheCarnivalTheViewerBetsWinsClimbsTh
   // The host's screen (1080 x 1920) is tall: the full-screen layout, signed in with what the
   // host gave in "getConfigs", its token in no log line.
   EXPECT_NE(dynamic_cast<BetViewFullScreen*>(Board<C>()), nullptr);
-  ASSERT_EQ(Seen("request", "connector.entryHandler.enter"), 1u);
+  ASSERT_EQ(Seen("request", "connector.entryHandler.enter", 1), 1u);
   for (const auto& e : events) {
     if (e.value("route", "") != "connector.entryHandler.enter") continue;
     EXPECT_EQ(e["body"]["id"], "u-42");

@@ -49,7 +49,8 @@ TEST_F(HorseRoundModuleTest, TheHostTapsAHorseTheViewerBetsWatchesTheRaceAndIsPa
   auto* stake = FieldPath<ui::TextField>(&cell, {"n62", "n83"});
   ASSERT_NE(stake, nullptr);
   ASSERT_TRUE(Live([&] { return stake->text() == "50"; })) << "tapped at " << at.x << ", " << at.y;
-  ASSERT_EQ(Seen("request", "data.dataHandler.betOn"), 1u);
+  // The server's report of the bet comes over its own pipe, maybe after its answer.
+  ASSERT_EQ(Seen("request", "data.dataHandler.betOn", 1), 1u);
   EXPECT_EQ(data.userProfile->diamond, 4950);
 
   // The race, then the payout: the viewer's reward pop-up.

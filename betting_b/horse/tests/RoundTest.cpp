@@ -39,7 +39,10 @@ TEST_F(HorseRoundTest, AViewerBetsOnTheWinnerWatchesTheRaceAndIsPaid) {
   tap.item = cells->GetChildAt(1).get();  // horse 2, the server's winner
   cells->onClickItem().Invoke(tap);
   ASSERT_TRUE(Live([&] { return FieldPath<ui::TextField>(cells->GetChildAt(1).get(), {"n62", "n83"})->text() == "50"; }));
-  EXPECT_EQ(Requests("data.dataHandler.betOn").back(), json::parse(R"({"unit":"2","bet":50,"id":null})"));
+  // The server's report of the bet comes over its own pipe, maybe after its answer.
+  const auto bets = Requests("data.dataHandler.betOn", 1);
+  ASSERT_EQ(bets.size(), 1u);
+  EXPECT_EQ(bets[0], json::parse(R"({"unit":"2","bet":50,"id":null})"));
   EXPECT_EQ(data.userProfile->diamond, 4950);
 
   // The race: the board closes, the field runs the race's end and the winner pop-up opens.

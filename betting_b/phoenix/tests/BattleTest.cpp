@@ -306,7 +306,7 @@ TEST_F(ControllerPolls, PollsShowTheOthersDamage) {
   ASSERT_TRUE(Net([&] { return control().enemy()->getHP() == 700; }));
   EXPECT_EQ(LogCount("-------->timeoutNoteFunc"), 1u);
   EXPECT_TRUE(log.Contains("finish queryMonster"));
-  EXPECT_EQ(Http("queryMonster").size(), 1u);
+  EXPECT_EQ(Http("queryMonster", 1).size(), 1u);
   EXPECT_EQ(control().hero()->getMessage().data.type, 2);
   EXPECT_EQ(control().hero()->getMessage().data.otherAtk, 100);
   ASSERT_FALSE(control().hero()->attackPlayers().empty());
@@ -334,7 +334,7 @@ TEST_F(ControllerPolls, PollsShowTheOthersDamage) {
   EXPECT_EQ(control().status(), SlotGameControl::S_RUN_EVENT);
   EXPECT_EQ(control().steps().size(), 1u);
   Frames(9);  // no poll while the change plays
-  EXPECT_EQ(Http("queryMonster").size(), 4u);
+  EXPECT_EQ(Http("queryMonster", 4).size(), 4u);
   ASSERT_TRUE(Until([&] { return control().enemy()->getIndex() == 4 && control().enemy()->getHP() == 2500; }, 5));
   EXPECT_EQ(control().enemy()->getMaxHP(), 3000);
   EXPECT_EQ(monsterEnds, 0);

@@ -168,7 +168,7 @@ TEST_F(HttpManagerTest, ATokenErrorRetriesThatRequestWhichBecomesTheRememberedOn
   ASSERT_TRUE(Pump([&] { return sync.got.size() == 2; }));
   EXPECT_TRUE(log.Contains("retry http"));
   EXPECT_EQ(Http<G>().lastReqest()->url, "sync");
-  EXPECT_EQ(PhoenixTest::Http("getSlotElement").size(), 1u);
+  EXPECT_EQ(PhoenixTest::Http("getSlotElement", 1).size(), 1u);
   (void)ctx;
 }
 
@@ -207,7 +207,7 @@ TEST_F(HttpManagerTest, OverHttpsTheServerCertificateIsChecked) {
   engine::NetThread::SetSettings(trusted);
   Http<G>().postHttp("queryHistory", R"({"roomId":100})", answers.callback(), true);
   ASSERT_TRUE(Pump([&] { return answers.got.size() == 1; }));
-  EXPECT_EQ(PhoenixTest::Http("queryHistory").size(), 1u);
+  EXPECT_EQ(PhoenixTest::Http("queryHistory", 1).size(), 1u);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "betting_b/common/GameContext.h"
@@ -123,14 +122,8 @@ class PhoenixTest : public betting_b::test::FambUiTest, protected betting_b::tes
         if (e.value("ev", "") == "http" && e.value("path", "") == path) out.push_back(e);
       return out;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto out = seen();
-    while (out.size() < atLeast && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      Drain();
-      out = seen();
-    }
-    return out;
+    if (atLeast > 0) (void)AwaitEvents([&] { return seen().size() >= atLeast; });
+    return seen();
   }
   static std::string Header(const json& request, const std::string& name) {
     for (const auto& h : request.at("headers"))

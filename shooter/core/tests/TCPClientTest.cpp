@@ -141,13 +141,14 @@ class TCPClientTest : public ::testing::Test {
   }
   void TearDown() override { TCPClient::SetSettings({}); }
 
-  // Connects `r` to the main server and waits until both sides know it.
+  // Connects `r` to the main server and waits until both sides know it: the client's side
+  // first, since a short receive time-out may end the link while the peer's line is on its way.
   void Connect(Recorder& r) {
     r.client->BeginConnect("127.0.0.1", server_.port());
     ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); }));
     ASSERT_EQ(r.results, std::vector<bool>{true});
-    server_.Expect("connection");
     ASSERT_TRUE(r.client->Connected());
+    server_.Expect("connection");
   }
 
   // Connects, then has the peer send two frames and waits until both records wait.

@@ -73,12 +73,14 @@ class XNetSocketTest : public ::testing::Test {
       return done();
     }, limit);
   }
+  // Connects and waits until both sides know it: the client's side first, since a short
+  // receive time-out may end the link while the peer's line is on its way.
   void Connect() {
     socket_->BeginConnect("127.0.0.1", port_);
     ASSERT_TRUE(PumpUntil([&] { return !owner_.connects.empty(); }));
     ASSERT_EQ(owner_.connects, std::vector<bool>{true});
-    ASSERT_TRUE(peer_.Expect("connection"));
     ASSERT_TRUE(socket_->Connected());
+    ASSERT_TRUE(peer_.Expect("connection"));
   }
   // Has the peer run a command and checks that it did.
   void Do(const json& command) {
@@ -241,9 +243,13 @@ TEST_F(XNetSocketTest, TheSocketIsSetUpForManySmallFrames) {
   XNetSocket::Settings quick;
   quick.receiveTimeout = 300ms;
   XNetSocket::SetSettings(quick);
-  Connect();
+  socket_->BeginConnect("127.0.0.1", port_);
+  ASSERT_TRUE(PumpUntil([&] { return !owner_.connects.empty(); }));
+  ASSERT_EQ(owner_.connects, std::vector<bool>{true});
+  // Read at once: the time-out ends the link, maybe before the peer's line of it comes.
   const auto socket = trevik::test::OptionsOfSocketConnectedTo(static_cast<std::uint16_t>(port_));
   ASSERT_TRUE(socket);
+  ASSERT_TRUE(peer_.Expect("connection"));
   EXPECT_TRUE(socket->noDelay);
   EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->receiveBuffer, XNetSocket::kSocketBufferBytes)) << socket->receiveBuffer;
   EXPECT_TRUE(trevik::test::IsBufferAsAsked(socket->sendBuffer, XNetSocket::kSocketBufferBytes)) << socket->sendBuffer;

@@ -310,8 +310,10 @@ void MainUIMgr::CheckChooseChickenDot() {
 }
 
 void MainUIMgr::CheckMainDot() {
-  if (mMenuFormIndex < 0) return;
-  auto* menu = static_cast<UIFormMenu*>(mUIForms[static_cast<std::size_t>(mMenuFormIndex)]);
+  // The page registry's menu, not the one kept here: a battle's start clears the pages while
+  // the lobby stays until the battle has loaded.
+  UIFormMenu* menu = mMenuFormIndex < 0 ? nullptr : UIFormMgr::Instance().GetUIForm<UIFormMenu>();
+  if (!menu) return;
   SetTabController(3, "showDot", UIHelper::CanShowDot() && menu->CheckRefreshByTimeDot() ? 1 : 0);
 }
 

@@ -132,6 +132,19 @@ class LiveRoomModuleTest : public ModuleFixture {
     }
     return std::nullopt;
   }
+  // The room's step `what`, once the game has shown what follows from it: the server's line
+  // comes over its own pipe, maybe after the game has moved on, so it is waited for (up to
+  // 30 s) without running frames, which would carry the game further.
+  std::optional<json> Told(const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto e = peer->Expect("room", std::max(left, std::chrono::milliseconds(0)));
+      if (!e) return std::nullopt;
+      if (e->value("what", "") == what) return e;
+    }
+  }
   void Load() {
     FakeSceneBridge_FireLoadGameScene("shooter", (content->Url() + "/games/shooter/catalog.json").c_str(),
                                       "GameLauncher");
@@ -360,8 +373,9 @@ TEST_F(LiveRoomModuleTest, ARefusedStartLeavesTheButtonWorking) {
   ASSERT_NE(menu, nullptr);
   for (const auto& tip : XTipsPanel::mShowTipsStack()) tip->SetVisible(false);
   TapStart();
-  ASSERT_TRUE(Step("started"));
-  EXPECT_TRUE(Frames([this] { return Calls("gameRoomState") == 2; }, 100));
+  // The room's state goes to the host as the start is taken.
+  EXPECT_TRUE(Frames([this] { return Calls("gameRoomState") == 2; }, 1500));
+  ASSERT_TRUE(Told("started"));
 }
 
 TEST_F(LiveRoomModuleTest, ARemovalFromTheRoomDropsTheTokenAndGoesBackToTheLauncher) {
@@ -369,8 +383,8 @@ TEST_F(LiveRoomModuleTest, ARemovalFromTheRoomDropsTheTokenAndGoesBackToTheLaunc
   Load();
   ASSERT_TRUE(InScene("room"));
   TapStart();
-  ASSERT_TRUE(Step("board"));
   ASSERT_TRUE(InScene("GameLauncher"));
+  ASSERT_TRUE(Told("board"));
   // The token is gone: the launcher asks the host for a login code again.
   EXPECT_TRUE(Frames([this] { return Calls("getCode") == 2; }, 1500));
   EXPECT_TRUE(log.Contains("错误码为11"));

@@ -14,6 +14,7 @@
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/ui/lobby/TopUIControl.h"
+#include "shooter/ui/lobby/UIFormMenu.h"
 #include "shooter/ui/tests/LobbyTestSupport.h"
 
 namespace XGame::testing {
@@ -240,6 +241,20 @@ TEST_F(LobbyTest, DotsAreGatedAndTheMenuAndShopDotsRefreshEverySecond) {
   user->chickenPackKey = 0;
   MainContainer::Instance().Bus().Publish(UpdateChickPackKeyUIEvent{});
   EXPECT_EQ(Page(Bottom(lobby), "Btn1", "showDot"), 0);
+}
+
+// A battle's start clears the pages while the lobby is still on stage, loading the battle: the
+// dot routine's next ticks find no menu to ask and leave its tab as it was.
+TEST_F(LobbyTest, ThePagesClearedForABattleLeaveTheDotRoutineWithoutAMenu) {
+  user->hasUnlockSys = {3};
+  user->fightTimes = 1;
+  Rows<Config::lua>({"id: 1 tilimax: 60 dot_tip_unlock: 1"});
+  MainUIMgr* lobby = Lobby();
+  ASSERT_NE(UIFormMgr::Instance().GetUIForm<UIFormMenu>(), nullptr);
+  UIFormMgr::Instance().ClearAll();
+  ASSERT_EQ(UIFormMgr::Instance().GetUIForm<UIFormMenu>(), nullptr);
+  RealSeconds(2.05);
+  ASSERT_NE(lobby->topUI(), nullptr);  // the routine still runs
 }
 
 TEST_F(LobbyTest, TheWeakGuideHandStandsOnItsTabOnceAndGoesWhenThePageIsReached) {
