@@ -11,7 +11,9 @@
   test_summary.py gtest JSON...                  GoogleTest result files: programs, tests, failures
   test_summary.py bench RESULTS                  the benchmark programs' brief runs: RESULTS has
                                                  "PROGRAM ok", "PROGRAM ok table" or
-                                                 "PROGRAM FAILED: WHY", one a line
+                                                 "PROGRAM FAILED: WHY", one a line, and
+                                                 "PROGRAM missed: GOAL: MEASURED, goal LIMIT"
+                                                 for each goal a table reports missed
 
 TESTS_JSON is `ctest --show-only=json-v1` (each test's labels), JUNIT_XML is what
 `ctest --output-junit` wrote (a run that left none is left out). Prints indented lines; the first one is the total.
@@ -116,10 +118,14 @@ def gtest(files):
 def bench(results):
     ran = tables = 0
     failed = []
+    missed = []
     with open(results, encoding="utf-8") as f:
         for line in f:
             name, _, outcome = line.strip().partition(" ")
             if not name:
+                continue
+            if outcome.startswith("missed: "):
+                missed.append(f"{name}: {outcome[len('missed: '):]}")
                 continue
             ran += 1
             if outcome.startswith("FAILED"):
@@ -131,6 +137,10 @@ def bench(results):
           f" ({tables} with their table of goals){f', {len(failed)} failed' if failed else ''}")
     for what in failed:
         print(f"  failed: {what}")
+    if missed:
+        print(f"  goals missed in this run ({len(missed)}; their figures are not judged here):")
+        for what in missed:
+            print(f"    {what}")
     return 1 if failed else 0
 
 

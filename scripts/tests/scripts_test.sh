@@ -49,4 +49,9 @@ printf '[12/200] Building CXX object a.o\n' >"$work/ninja.log"
 [ "$(stages_ninja_progress "$work/ninja.log")" = "6% (12 of 200 steps)" ] || fail "ninja progress: $(stages_ninja_progress "$work/ninja.log")"
 printf 'Test project /t\n      Start  3: a\n  1/40 Test   #3: a ....   Passed    0.1 sec\n      Start  1: b\n 10/40 Test   #1: b ....***Failed    0.2 sec\noutput of b\n' >"$work/ctest.log"
 [ "$(stages_ctest_progress "$work/ctest.log")" = "25% (10 of 40 tests ended)" ] || fail "ctest progress: $(stages_ctest_progress "$work/ctest.log")"
+# The summary of the benchmark programs names each goal a table reports missed.
+printf 'bench_a missed: dispatch / loop, 1 listener: 5.051, goal < 3\nbench_a ok table\nbench_b ok\n' >"$work/bench.txt"
+summary=$(python3 scripts/test_summary.py bench "$work/bench.txt")
+expect_in "$summary" "2 programs run once, briefly: 2 ran (1 with their table of goals)" \
+  "goals missed in this run (1" "bench_a: dispatch / loop, 1 listener: 5.051, goal < 3"
 echo "scripts: ok"
