@@ -31,6 +31,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/routine/MainThread.h"
+#include "engine/routine/Scheduler.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
@@ -259,7 +260,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Settle(client);
     }
   }
+  // The input's lobby goes as the module's quit takes it down: the scene's objects, then the
+  // UI (its pages and windows disposed, which ends their routines, the store price polls among
+  // them), then whatever routine still waits. Nothing of one input waits on past it; a routine
+  // left waiting at the end of the process would be lost with its frame and what it refers to.
   engine::World::DestroyAll();
   engine::test::RunFrames(1, 0.0);
+  ui::Toolkit::Reset();
+  engine::Scheduler::DestroyAllFrames();
   return 0;
 }
