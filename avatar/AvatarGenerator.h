@@ -25,11 +25,11 @@
 #include "avatar/DataAssets.h"
 #include "avatar/FaceCustomizeManager.h"
 #include "avatar/LifeCycle.h"
-#include "avatar/messages.h"
 #include "engine/core/Event.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/routine/Routine.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Lumo {
 

@@ -20,11 +20,11 @@
 
 #include "avatar/AvatarTypes.h"
 #include "avatar/LuAvatar.h"
-#include "avatar/messages.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/routine/Task.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Lumo {
 

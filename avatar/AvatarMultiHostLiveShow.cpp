@@ -11,7 +11,7 @@
 #include "avatar/ImplementationSupport.h"
 #include "avatar/MultiHostLiveCameraController.h"
 #include "avatar/Utils.h"
-#include "avatar/messages.h"
+#include "host/avatar_messages/messages.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "avatar/messages.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Lumo {
 

@@ -9,7 +9,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "avatar/messages.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Lumo {
 

@@ -23,7 +23,6 @@
 
 #include "avatar/AvatarTypes.h"
 #include "avatar/LifeCycle.h"
-#include "avatar/messages.h"
 #include "engine/anim/AnimationMachine.h"
 #include "engine/content/AsyncOperationHandle.h"
 #include "engine/core/Assets.h"
@@ -32,6 +31,7 @@
 #include "engine/render/MeshModel.h"
 #include "engine/render/SpringBone.h"
 #include "engine/routine/Task.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Lumo {
 

@@ -11,9 +11,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "avatar/messages.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshModel.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Lumo {
 class DefaultAvatarConfig;

@@ -11,12 +11,12 @@
 #include "avatar/FaceCustomizeManager.h"
 #include "avatar/PrepareResources.h"
 #include "avatar/tests/LiveAvatarFixture.h"
-#include "avatar/tests/Peers.h"
 #include "avatar/tests/PngCheck.h"
 #include "engine/core/Messages.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "host/avatar_messages/tests/Peers.h"
 
 namespace avatar_test {
 namespace {

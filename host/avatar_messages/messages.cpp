@@ -1,4 +1,4 @@
-#include "avatar/messages.h"
+#include "host/avatar_messages/messages.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/io/coded_stream.h>

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "avatar/schemas/LuAvatar.pb.h"
+#include "host/avatar_messages/LuAvatar.pb.h"
 
 namespace Norbrix {
 

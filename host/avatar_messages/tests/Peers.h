@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "avatar/messages.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Norbrix::testing {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Peers.h"
-#include "avatar/messages.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Norbrix {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Peers.h"
-#include "avatar/messages.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Norbrix {
 namespace {
