@@ -1,10 +1,10 @@
-#include "avatar/AvatarSceneItemManager.h"
+#include "avatar/backdrop/AvatarSceneItemManager.h"
 
 #include <exception>
 #include <stdexcept>
 
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/TemplateFields.h"
+#include "avatar/component/TemplateFields.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"

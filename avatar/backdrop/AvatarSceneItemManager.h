@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "avatar/AvatarTypes.h"
-#include "avatar/DataAssets.h"
-#include "avatar/LifeCycle.h"
+#include "avatar/component/AvatarTypes.h"
+#include "avatar/component/DataAssets.h"
+#include "avatar/component/LifeCycle.h"
 #include "engine/content/AssetReference.h"
 #include "engine/core/Event.h"
 #include "engine/routine/Task.h"

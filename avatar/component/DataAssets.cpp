@@ -1,4 +1,4 @@
-#include "avatar/DataAssets.h"
+#include "avatar/component/DataAssets.h"
 
 #include <cmath>
 #include <limits>

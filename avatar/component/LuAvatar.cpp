@@ -1,4 +1,4 @@
-#include "avatar/LuAvatar.h"
+#include "avatar/component/LuAvatar.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "avatar/LuAvatarImplementation.h"
-#include "avatar/TemplateFields.h"
+#include "avatar/component/LuAvatarImplementation.h"
+#include "avatar/component/TemplateFields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "host/GameUtils.h"

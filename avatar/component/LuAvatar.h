@@ -21,8 +21,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "avatar/AvatarTypes.h"
-#include "avatar/LifeCycle.h"
+#include "avatar/component/AvatarTypes.h"
+#include "avatar/component/LifeCycle.h"
 #include "engine/anim/AnimationMachine.h"
 #include "engine/content/AsyncOperationHandle.h"
 #include "engine/core/Assets.h"

@@ -1,10 +1,10 @@
-#include "avatar/LuAvatarImplementation.h"
+#include "avatar/component/LuAvatarImplementation.h"
 
 #include <exception>
 #include <stdexcept>
 
-#include "avatar/Utils.h"
-#include "avatar/WearableItem.h"
+#include "avatar/wardrobe/Utils.h"
+#include "avatar/wardrobe/WearableItem.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -12,12 +12,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 
-#include "avatar/AvatarTypes.h"
-#include "avatar/DataAssets.h"
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/FaceMakeup.h"
-#include "avatar/LuAvatar.h"
-#include "avatar/WearableItemConfig.h"
+#include "avatar/component/AvatarTypes.h"
+#include "avatar/component/DataAssets.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/makeup/FaceMakeup.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
+#include "avatar/wardrobe/WearableItemConfig.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderPipeline.h"

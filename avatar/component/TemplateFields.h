@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "avatar/DataAssets.h"
+#include "avatar/component/DataAssets.h"
 
 namespace Lumo::fields {
 

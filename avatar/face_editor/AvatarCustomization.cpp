@@ -1,9 +1,9 @@
-#include "avatar/AvatarCustomization.h"
+#include "avatar/face_editor/AvatarCustomization.h"
 
 #include <algorithm>
 
-#include "avatar/EyePlacement.h"
-#include "avatar/FaceCustomizeManager.h"
+#include "avatar/face_editor/FaceCustomizeManager.h"
+#include "avatar/live_drive/EyePlacement.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 

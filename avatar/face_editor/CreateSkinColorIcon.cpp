@@ -1,4 +1,4 @@
-#include "avatar/CreateSkinColorIcon.h"
+#include "avatar/face_editor/CreateSkinColorIcon.h"
 
 #include <filesystem>
 #include <string>

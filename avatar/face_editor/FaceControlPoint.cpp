@@ -1,4 +1,4 @@
-#include "avatar/FaceControlPoint.h"
+#include "avatar/face_editor/FaceControlPoint.h"
 
 #include <algorithm>
 #include <stdexcept>

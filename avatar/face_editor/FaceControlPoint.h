@@ -19,8 +19,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "avatar/FaceCustomizeManager.h"
-#include "avatar/LifeCycle.h"
+#include "avatar/component/LifeCycle.h"
+#include "avatar/face_editor/FaceCustomizeManager.h"
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasPlacement.h"

@@ -1,4 +1,4 @@
-#include "avatar/FaceCustomizeManager.h"
+#include "avatar/face_editor/FaceCustomizeManager.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +9,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/FaceControlPoint.h"
-#include "avatar/PrepareResources.h"
-#include "avatar/Utils.h"
+#include "avatar/face_editor/FaceControlPoint.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
+#include "avatar/scene/PrepareResources.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"

@@ -22,8 +22,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "avatar/LifeCycle.h"
-#include "avatar/LuAvatar.h"
+#include "avatar/component/LifeCycle.h"
+#include "avatar/component/LuAvatar.h"
 #include "engine/anim/Curve.h"
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/content/AsyncOperationHandle.h"

@@ -1,4 +1,4 @@
-#include "avatar/FaceCustomizeTool.h"
+#include "avatar/face_editor/FaceCustomizeTool.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <optional>
 #include <type_traits>
 
-#include "avatar/FaceCustomizeManager.h"
-#include "avatar/LuAvatar.h"
-#include "avatar/TemplateFields.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/component/TemplateFields.h"
+#include "avatar/face_editor/FaceCustomizeManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"

@@ -1,4 +1,4 @@
-#include "avatar/AvatarGenerator.h"
+#include "avatar/generator/AvatarGenerator.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "avatar/FacePresetConfig.h"
-#include "avatar/ImplementationSupport.h"
-#include "avatar/LuAvatar.h"
+#include "avatar/component/ImplementationSupport.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/makeup/FacePresetConfig.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

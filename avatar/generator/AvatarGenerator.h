@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "avatar/DataAssets.h"
-#include "avatar/FaceCustomizeManager.h"
-#include "avatar/LifeCycle.h"
+#include "avatar/component/DataAssets.h"
+#include "avatar/component/LifeCycle.h"
+#include "avatar/face_editor/FaceCustomizeManager.h"
 #include "engine/core/Event.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"

@@ -1,4 +1,4 @@
-#include "avatar/AvatarAnimationConfig.h"
+#include "avatar/live_drive/AvatarAnimationConfig.h"
 
 #include <exception>
 

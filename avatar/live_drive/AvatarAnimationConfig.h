@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "avatar/DataAssets.h"
+#include "avatar/component/DataAssets.h"
 #include "engine/anim/Clip.h"
 
 namespace Lumo {

@@ -1,4 +1,4 @@
-#include "avatar/IdleState.h"
+#include "avatar/live_drive/IdleState.h"
 
 #include "engine/core/Random.h"
 

@@ -8,12 +8,12 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "avatar/AvatarAnimationConfig.h"
-#include "avatar/EyePlacement.h"
-#include "avatar/ImplementationSupport.h"
-#include "avatar/LuAvatarImplementation.h"
-#include "avatar/MultiHostLiveCameraController.h"
-#include "avatar/Utils.h"
+#include "avatar/component/ImplementationSupport.h"
+#include "avatar/component/LuAvatarImplementation.h"
+#include "avatar/live_drive/AvatarAnimationConfig.h"
+#include "avatar/live_drive/EyePlacement.h"
+#include "avatar/live_show/MultiHostLiveCameraController.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

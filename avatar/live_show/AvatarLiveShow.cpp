@@ -1,9 +1,9 @@
-#include "avatar/AvatarLiveShow.h"
+#include "avatar/live_show/AvatarLiveShow.h"
 
 #include <cmath>
 
-#include "avatar/LuAvatar.h"
-#include "avatar/Utils.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

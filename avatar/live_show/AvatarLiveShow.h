@@ -10,7 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "avatar/LifeCycle.h"
+#include "avatar/component/LifeCycle.h"
 #include "engine/anim/Curve.h"
 
 namespace Lumo {

@@ -1,4 +1,4 @@
-#include "avatar/AvatarMultiHostLiveShow.h"
+#include "avatar/live_show/AvatarMultiHostLiveShow.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/ImplementationSupport.h"
-#include "avatar/MultiHostLiveCameraController.h"
-#include "avatar/Utils.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
+#include "avatar/component/ImplementationSupport.h"
+#include "avatar/live_show/MultiHostLiveCameraController.h"
+#include "avatar/wardrobe/Utils.h"
 #include "host/avatar_messages/messages.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"

@@ -1,9 +1,9 @@
-#include "avatar/LiveCameraController.h"
+#include "avatar/live_show/LiveCameraController.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "avatar/LuAvatar.h"
+#include "avatar/component/LuAvatar.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"

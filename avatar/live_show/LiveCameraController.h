@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "avatar/LifeCycle.h"
+#include "avatar/component/LifeCycle.h"
 #include "engine/anim/Curve.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"

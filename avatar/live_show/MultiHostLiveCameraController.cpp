@@ -1,10 +1,10 @@
-#include "avatar/MultiHostLiveCameraController.h"
+#include "avatar/live_show/MultiHostLiveCameraController.h"
 
 #include <string>
 
 #include <algorithm>
 
-#include "avatar/AvatarMultiHostLiveShow.h"
+#include "avatar/live_show/AvatarMultiHostLiveShow.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
 #include "host/LuAvatarBridgeDelegate.h"

@@ -1,4 +1,4 @@
-#include "avatar/AvatarUseFaceMakeup.h"
+#include "avatar/makeup/AvatarUseFaceMakeup.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "avatar/LuAvatar.h"
+#include "avatar/component/LuAvatar.h"
 #include "engine/core/Component.h"
 
 namespace Lumo {

@@ -1,4 +1,4 @@
-#include "avatar/FaceMakeup.h"
+#include "avatar/makeup/FaceMakeup.h"
 
 #include <exception>
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string_view>
 
-#include "avatar/DataAssets.h"
+#include "avatar/component/DataAssets.h"
 #include "engine/core/Assets.h"
 
 namespace Lumo {

@@ -1,4 +1,4 @@
-#include "avatar/FacePresetConfig.h"
+#include "avatar/makeup/FacePresetConfig.h"
 
 #include "engine/text/Base64.h"
 

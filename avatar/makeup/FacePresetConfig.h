@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/DataAssets.h"
+#include "avatar/component/DataAssets.h"
 
 namespace Lumo {
 

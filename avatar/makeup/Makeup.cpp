@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/FacePresetConfig.h"
-#include "avatar/ImplementationSupport.h"
-#include "avatar/LuAvatarImplementation.h"
-#include "avatar/Utils.h"
+#include "avatar/component/ImplementationSupport.h"
+#include "avatar/component/LuAvatarImplementation.h"
+#include "avatar/makeup/FacePresetConfig.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/core/Log.h"
 #include "host/NativeBridge.h"
 

@@ -18,8 +18,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "avatar/AvatarTypes.h"
-#include "avatar/LuAvatar.h"
+#include "avatar/component/AvatarTypes.h"
+#include "avatar/component/LuAvatar.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/render/ParticleEmitter.h"

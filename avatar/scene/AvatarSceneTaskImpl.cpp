@@ -1,10 +1,10 @@
-#include "avatar/AvatarSceneTaskImpl.h"
+#include "avatar/scene/AvatarSceneTaskImpl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/Utils.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/text/Format.h"

@@ -1,4 +1,4 @@
-#include "avatar/DefaultAvatarConfig.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
 
 #include "engine/core/RuntimeHooks.h"
 

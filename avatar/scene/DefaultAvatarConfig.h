@@ -23,10 +23,10 @@
 
 #include <glm/vec4.hpp>
 
-#include "avatar/AvatarTypes.h"
-#include "avatar/DataAssets.h"
-#include "avatar/FaceMakeup.h"
-#include "avatar/WearableItemConfig.h"
+#include "avatar/component/AvatarTypes.h"
+#include "avatar/component/DataAssets.h"
+#include "avatar/makeup/FaceMakeup.h"
+#include "avatar/wardrobe/WearableItemConfig.h"
 #include "engine/routine/Task.h"
 
 namespace Lumo {

@@ -1,10 +1,10 @@
-#include "avatar/PrepareResources.h"
+#include "avatar/scene/PrepareResources.h"
 
 #include <exception>
 #include <utility>
 
-#include "avatar/AvatarSceneTaskImpl.h"
-#include "avatar/DefaultAvatarConfig.h"
+#include "avatar/scene/AvatarSceneTaskImpl.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,6 @@
-#include "avatar/CombineSkinMesh.h"
+#include "avatar/wardrobe/CombineSkinMesh.h"
 
-#include "avatar/Utils.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/core/ComponentRegistry.h"
 
 namespace Lumo {

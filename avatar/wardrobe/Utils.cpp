@@ -1,11 +1,11 @@
-#include "avatar/Utils.h"
+#include "avatar/wardrobe/Utils.h"
 
 #include <map>
 #include <stdexcept>
 #include <string>
 
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/PrepareResources.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
+#include "avatar/scene/PrepareResources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "host/GameUtils.h"

@@ -6,10 +6,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "avatar/ImplementationSupport.h"
-#include "avatar/LuAvatarImplementation.h"
-#include "avatar/Utils.h"
-#include "avatar/WearableItem.h"
+#include "avatar/component/ImplementationSupport.h"
+#include "avatar/component/LuAvatarImplementation.h"
+#include "avatar/wardrobe/Utils.h"
+#include "avatar/wardrobe/WearableItem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"

@@ -1,10 +1,10 @@
-#include "avatar/WearableItem.h"
+#include "avatar/wardrobe/WearableItem.h"
 
 #include <exception>
 
-#include "avatar/LuAvatar.h"
-#include "avatar/TemplateFields.h"
-#include "avatar/Utils.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/component/TemplateFields.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "avatar/LifeCycle.h"
-#include "avatar/WearableItemConfig.h"
+#include "avatar/component/LifeCycle.h"
+#include "avatar/wardrobe/WearableItemConfig.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshModel.h"

@@ -1,4 +1,4 @@
-#include "avatar/WearableItemConfig.h"
+#include "avatar/wardrobe/WearableItemConfig.h"
 
 namespace Lumo {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string_view>
 
-#include "avatar/AvatarTypes.h"
-#include "avatar/DataAssets.h"
+#include "avatar/component/AvatarTypes.h"
+#include "avatar/component/DataAssets.h"
 #include "engine/content/AssetReference.h"
 
 namespace Lumo {

@@ -1,7 +1,7 @@
 // The backdrop behind an avatar: the data's choice or the default, the local user's choice
 // written back, failures that keep the old backdrop, a source that ignores data notices, and
 // changes that overlap, while loading or while making their backdrop (the last request wins).
-#include "avatar/AvatarSceneItemManager.h"
+#include "avatar/backdrop/AvatarSceneItemManager.h"
 #include "avatar/tests/LiveAvatarFixture.h"
 
 namespace avatar_test {

@@ -2,10 +2,10 @@
 // content's order, and a document that does not hold together is refused naming what is wrong.
 #include <gtest/gtest.h>
 
-#include "avatar/DataAssets.h"
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/WearableItemConfig.h"
+#include "avatar/component/DataAssets.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
 #include "avatar/tests/AvatarTemplates.h"
+#include "avatar/wardrobe/WearableItemConfig.h"
 
 namespace {
 

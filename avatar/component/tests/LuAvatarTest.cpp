@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "avatar/LuAvatar.h"
-#include "avatar/LuAvatarImplementation.h"
-#include "avatar/WearableItem.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/component/LuAvatarImplementation.h"
 #include "avatar/tests/AvatarTemplates.h"
 #include "avatar/tests/AvatarTestSupport.h"
+#include "avatar/wardrobe/WearableItem.h"
 #include "engine/anim/Clip.h"
 #include "engine/core/Prefab.h"
 #include "host/NativeBridge.h"

@@ -4,9 +4,9 @@
 #include <climits>
 #include <filesystem>
 
-#include "avatar/CreateSkinColorIcon.h"
-#include "avatar/FaceCustomizeManager.h"
-#include "avatar/FaceCustomizeTool.h"
+#include "avatar/face_editor/CreateSkinColorIcon.h"
+#include "avatar/face_editor/FaceCustomizeManager.h"
+#include "avatar/face_editor/FaceCustomizeTool.h"
 #include "avatar/tests/AvatarContentFixture.h"
 #include "avatar/tests/LiveAvatarFixture.h"
 #include "avatar/tests/PngCheck.h"

@@ -4,10 +4,10 @@
 // customisation scene's eyes.
 #include <cmath>
 
-#include "avatar/AvatarCustomization.h"
-#include "avatar/FaceControlPoint.h"
-#include "avatar/FaceCustomizeManager.h"
-#include "avatar/PrepareResources.h"
+#include "avatar/face_editor/AvatarCustomization.h"
+#include "avatar/face_editor/FaceControlPoint.h"
+#include "avatar/face_editor/FaceCustomizeManager.h"
+#include "avatar/scene/PrepareResources.h"
 #include "avatar/tests/LiveAvatarFixture.h"
 #include "engine/canvas/CanvasPlacement.h"
 #include "engine/core/World.h"

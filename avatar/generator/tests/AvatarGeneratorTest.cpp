@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <set>
 
-#include "avatar/AvatarGenerator.h"
-#include "avatar/FaceCustomizeManager.h"
-#include "avatar/PrepareResources.h"
+#include "avatar/face_editor/FaceCustomizeManager.h"
+#include "avatar/generator/AvatarGenerator.h"
+#include "avatar/scene/PrepareResources.h"
 #include "avatar/tests/LiveAvatarFixture.h"
 #include "avatar/tests/PngCheck.h"
 #include "engine/core/Messages.h"

@@ -7,10 +7,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
-#include "avatar/IdleState.h"
-#include "avatar/MultiHostLiveCameraController.h"
-#include "avatar/Utils.h"
+#include "avatar/live_drive/IdleState.h"
+#include "avatar/live_show/MultiHostLiveCameraController.h"
 #include "avatar/tests/LiveAvatarFixture.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/anim/Clip.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"

@@ -3,12 +3,12 @@
 // camera under a pinch and a one-finger turn, and the live-camera switch.
 #include <cmath>
 
-#include "avatar/AvatarLiveShow.h"
-#include "avatar/LiveCameraController.h"
-#include "avatar/LuAvatar.h"
-#include "avatar/Utils.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/live_show/AvatarLiveShow.h"
+#include "avatar/live_show/LiveCameraController.h"
 #include "avatar/tests/AvatarTemplates.h"
 #include "avatar/tests/AvatarTestSupport.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/core/Prefab.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"

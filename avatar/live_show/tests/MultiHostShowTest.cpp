@@ -3,10 +3,10 @@
 // frame, the presets the camera glides to, and the gestures while living, through real touches.
 #include <thread>
 
-#include "avatar/AvatarMultiHostLiveShow.h"
-#include "avatar/MultiHostLiveCameraController.h"
-#include "avatar/Utils.h"
+#include "avatar/live_show/AvatarMultiHostLiveShow.h"
+#include "avatar/live_show/MultiHostLiveCameraController.h"
 #include "avatar/tests/LiveAvatarFixture.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <set>
 
-#include "avatar/AvatarUseFaceMakeup.h"
-#include "avatar/FacePresetConfig.h"
-#include "avatar/Utils.h"
+#include "avatar/makeup/AvatarUseFaceMakeup.h"
+#include "avatar/makeup/FacePresetConfig.h"
 #include "avatar/tests/LiveAvatarFixture.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/render/RenderPipeline.h"
 
 namespace avatar_test {

@@ -4,9 +4,9 @@
 // the host. Then the multi-host camera's class-wide presets.
 #include <cmath>
 
-#include "avatar/AvatarInitializer.h"
-#include "avatar/LuAvatar.h"
-#include "avatar/MultiHostLiveCameraController.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/live_show/MultiHostLiveCameraController.h"
+#include "avatar/scene/AvatarInitializer.h"
 #include "avatar/tests/AvatarContentFixture.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"

@@ -2,9 +2,9 @@
 // loader's queue, against the avatar catalogs of AvatarContentFixture.
 #include <cmath>
 
-#include "avatar/AvatarInitializer.h"
-#include "avatar/LuAvatar.h"
-#include "avatar/MultiHostLiveCameraController.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/live_show/MultiHostLiveCameraController.h"
+#include "avatar/scene/AvatarInitializer.h"
 #include "avatar/tests/AvatarContentFixture.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"

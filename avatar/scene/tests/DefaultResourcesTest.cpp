@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "avatar/AvatarSceneTaskImpl.h"
-#include "avatar/DataAssets.h"
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/LuAvatar.h"
-#include "avatar/LuAvatarImplementation.h"
-#include "avatar/PrepareResources.h"
-#include "avatar/WearableItem.h"
+#include "avatar/component/DataAssets.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/component/LuAvatarImplementation.h"
+#include "avatar/scene/AvatarSceneTaskImpl.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
+#include "avatar/scene/PrepareResources.h"
 #include "avatar/tests/AvatarTemplates.h"
+#include "avatar/wardrobe/WearableItem.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/scene/SceneManager.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "avatar/CombineSkinMesh.h"
-#include "avatar/Utils.h"
 #include "avatar/tests/AvatarTemplates.h"
+#include "avatar/wardrobe/CombineSkinMesh.h"
+#include "avatar/wardrobe/Utils.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"

@@ -6,14 +6,14 @@
 #include <chrono>
 #include <map>
 
-#include "avatar/DataAssets.h"
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/LuAvatar.h"
-#include "avatar/LuAvatarImplementation.h"
-#include "avatar/PrepareResources.h"
-#include "avatar/Utils.h"
-#include "avatar/WearableItem.h"
+#include "avatar/component/DataAssets.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/component/LuAvatarImplementation.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
+#include "avatar/scene/PrepareResources.h"
 #include "avatar/tests/AvatarTemplates.h"
+#include "avatar/wardrobe/Utils.h"
+#include "avatar/wardrobe/WearableItem.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Time.h"

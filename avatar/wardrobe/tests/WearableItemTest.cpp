@@ -3,10 +3,10 @@
 // dropped; taken off again by Strip; its materials dropped when it goes.
 #include <gtest/gtest.h>
 
-#include "avatar/LuAvatar.h"
-#include "avatar/WearableItem.h"
+#include "avatar/component/LuAvatar.h"
 #include "avatar/tests/AvatarTemplates.h"
 #include "avatar/tests/AvatarTestSupport.h"
+#include "avatar/wardrobe/WearableItem.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/SpringBone.h"
 
