@@ -28,9 +28,9 @@ set(TREVIK_UNITY_BATCH_SIZE 16 CACHE STRING "Files per batch of a unity build")
 # Files, from the project's root, that compile apart from their target's batches: each line one
 # batch (of one file, or of files of one target, in the target's order).
 set(TREVIK_UNITY_APART
-  avatar/AvatarLiveShow.cpp
-  "avatar/tests/AvatarGeneratorTest.cpp avatar/tests/SkeletonTest.cpp"
-  avatar/tests/AvatarInitializerTest.cpp
+  "avatar/generator/tests/AvatarGeneratorTest.cpp avatar/wardrobe/tests/SkeletonTest.cpp"
+  avatar/live_show/AvatarLiveShow.cpp
+  avatar/scene/tests/AvatarInitializerTest.cpp
   bench/HeapAllocations.cpp
   bench/shooter_battle/FrameModelBench.cpp
   betting_b/common/ServiceDef.cpp

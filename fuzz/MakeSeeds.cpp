@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/messages.h"
+#include "host/avatar_messages/messages.h"
 #include "betting_b/common/Protocol.h"
 #include "engine/core/Json.h"
 #include "engine/prefs/Prefs.h"

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "avatar/messages.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -28,6 +27,7 @@
 #include "host/LuAvatarResources.h"
 #include "host/SceneLoaderManager.h"
 #include "host/TrevikThread.h"
+#include "host/avatar_messages/messages.h"
 
 namespace Lumo {
 namespace {

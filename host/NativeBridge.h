@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "avatar/schemas/LuAvatar.pb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/SceneManager.h"
+#include "host/avatar_messages/LuAvatar.pb.h"
 
 namespace Lumo {
 

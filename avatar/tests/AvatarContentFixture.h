@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "avatar/AvatarSceneTaskImpl.h"
-#include "avatar/PrepareResources.h"
+#include "avatar/scene/AvatarSceneTaskImpl.h"
+#include "avatar/scene/PrepareResources.h"
 #include "avatar/tests/AvatarTemplates.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/content/tests/ContentFixture.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "avatar/DefaultAvatarConfig.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/TestSupport.h"

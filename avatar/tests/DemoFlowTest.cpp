@@ -10,9 +10,9 @@
 #include <array>
 #include <thread>
 
-#include "avatar/messages.h"
 #include "avatar/tests/AvatarContentFixture.h"
-#include "avatar/tests/Peers.h"
+#include "host/avatar_messages/messages.h"
+#include "host/avatar_messages/tests/Peers.h"
 
 namespace avatar_test {
 namespace {

@@ -12,9 +12,9 @@
 #include <map>
 #include <string>
 
-#include "avatar/DefaultAvatarConfig.h"
-#include "avatar/LuAvatar.h"
-#include "avatar/LuAvatarImplementation.h"
+#include "avatar/component/LuAvatar.h"
+#include "avatar/component/LuAvatarImplementation.h"
+#include "avatar/scene/DefaultAvatarConfig.h"
 #include "avatar/tests/AvatarTemplates.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/Prefab.h"

@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-#include "avatar/AvatarMultiHostLiveShow.h"
-#include "avatar/FaceControlPoint.h"
-#include "avatar/FaceCustomizeManager.h"
-#include "avatar/LuAvatar.h"
+#include "avatar/live_show/AvatarMultiHostLiveShow.h"
+#include "avatar/face_editor/FaceControlPoint.h"
+#include "avatar/face_editor/FaceCustomizeManager.h"
+#include "avatar/component/LuAvatar.h"
 #include "host/NativeBridge.h"
 #include "host/fakehost/FakeHost.h"
-#include "avatar/LuAvatarImplementation.h"
+#include "avatar/component/LuAvatarImplementation.h"
 #include "avatar/tests/AvatarTemplates.h"
 #include "bench/Ratios.h"
 #include "engine/core/Log.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "avatar/messages.h"
 #include "fuzz/FuzzInput.h"
+#include "host/avatar_messages/messages.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <functional>
 #include <thread>
 
-#include "avatar/messages.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
@@ -14,6 +13,7 @@
 #include "host/LuAvatarResources.h"
 #include "host/NativeBridge.h"
 #include "host/SceneLoaderManager.h"
+#include "host/avatar_messages/messages.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "module/trevik.h"
 

@@ -1,0 +1,192 @@
+#include "host/avatar_messages/messages.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/util/json_util.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace Norbrix {
+namespace {
+
+using google::protobuf::Descriptor;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using google::protobuf::Reflection;
+
+// A float field whose -0 the runtime would write although the host leaves it out: singular,
+// without explicit presence.
+bool IsPlainFloat(const FieldDescriptor* f) {
+  return !f->is_repeated() && !f->has_presence() &&
+         (f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT ||
+          f->cpp_type() == FieldDescriptor::CPPTYPE_DOUBLE);
+}
+
+bool IsNegativeZero(const Message& msg, const FieldDescriptor* f) {
+  const Reflection* r = msg.GetReflection();
+  const double v =
+      f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT ? r->GetFloat(msg, f) : r->GetDouble(msg, f);
+  return v == 0.0 && std::signbit(v);
+}
+
+// Whether a message of type `d`, or one nested in it, can hold a plain float. Map fields are
+// only walked when their values can: reading a map through reflection rebuilds its list form.
+bool CanHoldPlainFloat(const Descriptor* d, std::vector<const Descriptor*>& seen) {
+  for (const Descriptor* s : seen) {
+    if (s == d) return false;
+  }
+  seen.push_back(d);
+  for (int i = 0; i < d->field_count(); ++i) {
+    const FieldDescriptor* f = d->field(i);
+    if (IsPlainFloat(f)) return true;
+    if (f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE &&
+        CanHoldPlainFloat(f->message_type(), seen)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WorthWalking(const FieldDescriptor* f) {
+  if (f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) return false;
+  std::vector<const Descriptor*> seen;
+  return CanHoldPlainFloat(f->message_type(), seen);
+}
+
+bool HasNegativeZero(const Message& msg) {
+  const Descriptor* d = msg.GetDescriptor();
+  const Reflection* r = msg.GetReflection();
+  for (int i = 0; i < d->field_count(); ++i) {
+    const FieldDescriptor* f = d->field(i);
+    if (IsPlainFloat(f)) {
+      if (IsNegativeZero(msg, f)) return true;
+    } else if (!WorthWalking(f)) {
+      continue;
+    } else if (f->is_repeated()) {
+      for (int j = 0; j < r->FieldSize(msg, f); ++j) {
+        if (HasNegativeZero(r->GetRepeatedMessage(msg, f, j))) return true;
+      }
+    } else if (r->HasField(msg, f) && HasNegativeZero(r->GetMessage(msg, f))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ClearNegativeZero(Message& msg) {
+  const Descriptor* d = msg.GetDescriptor();
+  const Reflection* r = msg.GetReflection();
+  for (int i = 0; i < d->field_count(); ++i) {
+    const FieldDescriptor* f = d->field(i);
+    if (IsPlainFloat(f)) {
+      if (!IsNegativeZero(msg, f)) continue;
+      if (f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT) {
+        r->SetFloat(&msg, f, 0.0f);
+      } else {
+        r->SetDouble(&msg, f, 0.0);
+      }
+    } else if (!WorthWalking(f)) {
+      continue;
+    } else if (f->is_repeated()) {
+      for (int j = 0; j < r->FieldSize(msg, f); ++j) {
+        ClearNegativeZero(*r->MutableRepeatedMessage(&msg, f, j));
+      }
+    } else if (r->HasField(msg, f)) {
+      ClearNegativeZero(*r->MutableMessage(&msg, f));
+    }
+  }
+}
+
+std::size_t CheckedSize(const Message& msg) {
+  const std::size_t size = msg.ByteSizeLong();
+  if (size > static_cast<std::size_t>(INT_MAX)) {
+    throw std::length_error("message " + msg.GetDescriptor()->full_name() + " is too large");
+  }
+  return size;
+}
+
+Bytes Serialize(const Message& msg) {
+  Bytes out(CheckedSize(msg));
+  if (!out.empty() && !msg.SerializeToArray(out.data(), static_cast<int>(out.size()))) {
+    throw std::runtime_error("cannot serialise " + msg.GetDescriptor()->full_name());
+  }
+  return out;
+}
+
+// One encoding per value: fields in number order, map entries sorted by key.
+std::string Canonical(const Message& msg) {
+  CheckedSize(msg);
+  std::string out;
+  {
+    google::protobuf::io::StringOutputStream stream(&out);
+    google::protobuf::io::CodedOutputStream coded(&stream);
+    coded.SetSerializationDeterministic(true);
+    msg.SerializeWithCachedSizes(&coded);
+    if (coded.HadError()) {
+      throw std::runtime_error("cannot serialise " + msg.GetDescriptor()->full_name());
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Bytes SerializeForWire(const Message& msg) {
+  if (!HasNegativeZero(msg)) return Serialize(msg);
+  std::unique_ptr<Message> copy(msg.New());
+  copy->CopyFrom(msg);
+  ClearNegativeZero(*copy);
+  return Serialize(*copy);
+}
+
+void ParseBytesInto(std::span<const std::uint8_t> bytes, Message& out) {
+  out.Clear();
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    throw ParseError("cannot read " + std::to_string(bytes.size()) + " bytes as " +
+                     out.GetDescriptor()->full_name() + ": too large");
+  }
+  if (!out.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    out.Clear();
+    throw ParseError("cannot read " + std::to_string(bytes.size()) + " bytes as " +
+                     out.GetDescriptor()->full_name());
+  }
+}
+
+bool Equal(const Message& a, const Message& b) {
+  if (&a == &b) return true;
+  return a.GetDescriptor() == b.GetDescriptor() && Canonical(a) == Canonical(b);
+}
+
+std::size_t Hash(const Message& msg) {
+  const std::size_t type = std::hash<std::string>{}(msg.GetDescriptor()->full_name());
+  const std::size_t value = std::hash<std::string>{}(Canonical(msg));
+  return type ^ (value + 0x9e3779b97f4a7c15ULL + (type << 6) + (type >> 2));
+}
+
+void ParseJsonInto(std::string_view json, Message& out) {
+  out.Clear();
+  const auto status = google::protobuf::util::JsonStringToMessage(
+      google::protobuf::StringPiece(json.data(), json.size()), &out);
+  if (!status.ok()) {
+    out.Clear();
+    throw ParseError("cannot read JSON as " + out.GetDescriptor()->full_name() + ": " +
+                     std::string(status.message()));
+  }
+}
+
+std::string ToText(const Message& msg) {
+  std::string out;
+  const auto status = google::protobuf::util::MessageToJsonString(msg, &out);
+  if (!status.ok()) {
+    throw std::runtime_error("cannot show " + msg.GetDescriptor()->full_name() + ": " +
+                             std::string(status.message()));
+  }
+  return out;
+}
+
+}  // namespace Norbrix
