@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "avatar/AvatarGenerator.h"
-#include "avatar/messages.h"
+#include "avatar/generator/AvatarGenerator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/text/Base64.h"
 #include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
+#include "host/avatar_messages/messages.h"
 
 namespace {
 
