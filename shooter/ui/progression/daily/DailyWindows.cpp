@@ -181,6 +181,12 @@ void AddEnergyWindow::OnInit() {
   if (const auto buy = content->GetChild("GoldBtn")) {
     buy->onClick().Add({this, "GoldBtn"}, [this] { engine::StartRoutine(BuyEnergyAsync()); });
   }
+  // Without it the window closed only after a granted purchase or ad.
+  if (const auto close = content->GetChild("CloseBtn")) {
+    close->onClick().Add({this, "close"}, [this] { Hide(); });
+  } else {
+    engine::Log::Warning("AddEnergyWindow: no CloseBtn; the window cannot be closed");
+  }
   mBuyIcon = content->GetChild("BuyIcon");
   mAdIcon = content->GetChild("AdIcon");
   mAdRemaining = content->GetChild<ui::TextField>("AdRemaining");

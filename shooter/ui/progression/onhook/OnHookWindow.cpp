@@ -84,6 +84,12 @@ void OnHookWindow::OnInit() {
       engine::StartRoutine(ReceiveAsync(weak_from_this(), false));
     });
   }
+  // Both claim buttons are hidden during the cooldown: without it the window could not be left.
+  if (const auto close = content->GetChild("CloseBtn")) {
+    close->onClick().Add({this, "close"}, [this] { Hide(); });
+  } else {
+    engine::Log::Warning(std::string(kWindow) + ": no CloseBtn; the window cannot be closed");
+  }
   if (!mList || !mState) engine::Log::Error(std::string(kWindow) + ": List or the controller state is missing");
 }
 
