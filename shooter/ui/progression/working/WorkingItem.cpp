@@ -20,6 +20,8 @@
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
+#include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/progression/working/UIFormWorking.h"
 #include "shooter/ui/progression/working/WorkingRewardWindow.h"
 
 namespace XGame {
@@ -292,6 +294,16 @@ engine::Routine WorkingItem::CollectAsync(std::int32_t id) {
 
 // --- Binding
 
-void BindWorkingItems() { ui::ObjectFactory::SetExtension<WorkingItem>("ui://Working/WorkingItem"); }
+void BindWorkingItems() {
+  ui::ObjectFactory::SetExtension<WorkingItem>("ui://Working/WorkingItem");
+  UiNeighbours::workingBtn.Bind([](bool begin) -> ui::NodePtr {
+    const UIFormWorking* page = UIFormMgr::Instance().GetUIForm<UIFormWorking>();
+    return page ? page->GetWorkingBtn(begin) : nullptr;
+  });
+  UiNeighbours::workingProgress.Bind([]() -> ui::NodePtr {
+    const UIFormWorking* page = UIFormMgr::Instance().GetUIForm<UIFormWorking>();
+    return page ? page->GetWorkingProgress() : nullptr;
+  });
+}
 
 }  // namespace XGame
