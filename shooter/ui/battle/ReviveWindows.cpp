@@ -129,6 +129,10 @@ engine::Routine RebirthWindow::RebirthAsync(std::int32_t type, bool resend) {
     engine::Log::Error("RebirthWindow: no main-server client; no revive");
     co_return;
   }
+  // The lock counts: the one kept since the link took the first request gives way to this
+  // send's (the reconnection may have released it already).
+  if (mLockKept) UIHelper::UnLock();
+  mLockKept = false;
   UIHelper::Lock(true);
   mReconnected = client->OnReconnected.Connect([this] { OnReconnnect(); });
   mTmpType = type;
@@ -137,7 +141,10 @@ engine::Routine RebirthWindow::RebirthAsync(std::int32_t type, bool resend) {
   const auto result = co_await request;
   // Locked until the link is back; then sent again. A request the link took waits for that
   // too when the link is back already by the time it ends.
-  if (!client->Connected() || (!result.answered && client->LostRequestCnt != lostBefore)) co_return;
+  if (!client->Connected() || (!result.answered && client->LostRequestCnt != lostBefore)) {
+    mLockKept = true;
+    co_return;
+  }
   mReconnected.Disconnect();
   if (!result.answered) {
     // No answer on a live link: nothing is applied.
@@ -180,6 +187,8 @@ void RebirthWindow::OnHide() {
     MainContainer::Instance().Bus().Publish(GameOverEvnet{});
   }
   mReconnected.Disconnect();
+  if (mLockKept) UIHelper::UnLock();  // no resend follows
+  mLockKept = false;
 }
 
 // --- Extra life

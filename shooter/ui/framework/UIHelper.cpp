@@ -34,6 +34,8 @@ namespace XGame {
 namespace ui = engine::ui;
 
 namespace {
+// Every Lock released (defined with the input lock below).
+void ReleaseLocks();
 
 UserDataModel& User() {
   auto& container = MainContainer::Instance();
@@ -156,7 +158,8 @@ void UIHelper::ClearUIByChangeScene() {
   WindowMgr::Instance().ClearAll();
   UIFormMgr::Instance().ClearAll();
   StopMusic();
-  UnLock();
+  // The screens that held the input lock are gone: the new scene starts free.
+  ReleaseLocks();
 }
 
 void UIHelper::BackMain() {
@@ -175,22 +178,47 @@ void UIHelper::BackGameLauncher() {
 
 // --- Input lock
 
-void UIHelper::Lock(bool showWait) {
+namespace {
+
+// The Locks held: with the waiting indicator and without it. A fresh toolkit has none.
+struct InputLocks {
+  int waiting = 0;
+  int plain = 0;
+};
+InputLocks& Locks() {
+  static InputLocks locks;
+  return locks;
+}
+[[maybe_unused]] const bool kLocksReset = (ui::Toolkit::OnReset([] { Locks() = {}; }), true);
+
+void ApplyLocks() {
   ui::Root* root = ui::Root::Instance();
-  if (showWait) {
-    root->ShowModalWait();
-  } else {
-    root->SetTouchable(false);
-  }
+  const InputLocks& locks = Locks();
+  if (locks.waiting > 0 && !root->modalWaiting()) root->ShowModalWait();
+  if (locks.waiting == 0 && root->modalWaiting()) root->CloseModalWait();
+  root->SetTouchable(locks.plain == 0);
+}
+
+void ReleaseLocks() {
+  Locks() = {};
+  ApplyLocks();
+}
+
+}  // namespace
+
+void UIHelper::Lock(bool showWait) {
+  ++(showWait ? Locks().waiting : Locks().plain);
+  ApplyLocks();
 }
 
 void UIHelper::UnLock() {
-  ui::Root* root = ui::Root::Instance();
-  if (root->modalWaiting()) {
-    root->CloseModalWait();
-    return;
+  InputLocks& locks = Locks();
+  if (locks.waiting > 0) {
+    --locks.waiting;
+  } else if (locks.plain > 0) {
+    --locks.plain;
   }
-  root->SetTouchable(true);
+  ApplyLocks();
 }
 
 // --- Designed texts
