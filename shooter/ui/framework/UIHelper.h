@@ -126,6 +126,9 @@ class UIHelper {
 
   // --- Unlocks
   static bool SysHasUnlock(std::int32_t sysId);
+  // Reports system `id` unlocked when the player's hasUnlockSys lacks it: marked there at
+  // once; the reports go to the main server one after another in the order asked, each
+  // awaited before the next goes out.
   static engine::Routine UnlockSystem(std::int32_t id);
 
   // --- Number texts

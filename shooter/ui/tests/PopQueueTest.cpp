@@ -321,6 +321,7 @@ TEST_F(PopQueueTest, AContinueThatCannotStartIsTheCancel) {
 }
 
 TEST_F(PopQueueTest, OnePageUnlocksPerEntryInTableOrderOnItsTabNeverInReviewMode) {
+  Script("UnlockFightR", "UnlockFightA");  // as the server answers each report
   Connect();
   Systems({{1, 2}, {2, 6}, {3, 4}, {8, 9}, {17, 9}, {18, 3}});
   user->curLevelIndex = 4;  // chicks (1) and captains (18) are due, the shop (3) is not
