@@ -306,7 +306,7 @@ TEST_F(BattlePassTest, StepRewardsFileEquipmentSkinTokensAndItemsAndOpenTheRewar
 
   // The pass line's skin tokens.
   Answer<Msg::ReceiveBPRewardA>("ok: true");
-  WindowMgr::Instance().GetWindow<GetBpRewardWindow>()->HideImmediately();
+  ASSERT_TRUE(CloseWith(WindowMgr::Instance().GetWindow<GetBpRewardWindow>(), "Btn"));
   ASSERT_TRUE(Tap(Row(page, 3), "VipItem2"));
   EXPECT_TRUE(Sent<Msg::ReceiveBPRewardR>().isvip());
   ASSERT_TRUE(UntilUnlocked());
@@ -319,16 +319,16 @@ TEST_F(BattlePassTest, StepRewardsFileEquipmentSkinTokensAndItemsAndOpenTheRewar
   EXPECT_EQ(data->Num, 4);
 
   // A key: added through the item change, the reward window with its amount.
-  WindowMgr::Instance().GetWindow<GetBpRewardWindow>()->HideImmediately();
+  ASSERT_TRUE(CloseWith(WindowMgr::Instance().GetWindow<GetBpRewardWindow>(), "Btn"));
   ASSERT_TRUE(Tap(Row(page, 2), "VipItem1"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(user().superChickenPackKey, 2);
   EXPECT_TRUE(Showing<GetBpRewardWindow>());
 
   // Equipment without newEquipment: nothing filed, no window, the claim still marked.
+  ASSERT_TRUE(CloseWith(WindowMgr::Instance().GetWindow<GetBpRewardWindow>(), "Btn"));
   Pass(5, 400, true);
   page = PassPage();
-  WindowMgr::Instance().GetWindow<GetBpRewardWindow>()->HideImmediately();
   const std::size_t pieces = GameData::AllEquipment().size();
   ASSERT_TRUE(Tap(Row(page, 2), "CommonItem1"));
   ASSERT_TRUE(UntilUnlocked());

@@ -142,8 +142,7 @@ TEST_F(LobbyDialogsTest, TheMenuOpensSettingsAndNoticesAndItsBackdropCloses) {
   ASSERT_TRUE(Tap(Item(list, 1)));
   EXPECT_TRUE(Showing<NoticeWindow>());
   // The notice window closed after the queue has ended moves nothing on.
-  WindowMgr::Instance().GetWindow<NoticeWindow>()->Hide();
-  RealSeconds(0.2);
+  ASSERT_TRUE(CloseWith(WindowMgr::Instance().GetWindow<NoticeWindow>(), "n11"));
   EXPECT_EQ(Nexts(), 1);
   Frame(2);
   EXPECT_EQ(Top(), nullptr);
@@ -331,8 +330,7 @@ TEST_F(LobbyDialogsTest, TheFailTipsListWhatCanImproveAndFirstPointTheGuideAtTha
   EXPECT_EQ(Text(Item(list, 0), "n1"), "Chicks");
   EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(Item(list, 0), "n0"))->url(), "ui://Main/choose_role_icon");
   EXPECT_EQ(Text(Item(list, 1), "n1"), "Talents");
-  window->Hide();
-  RealSeconds(0.2);
+  ASSERT_TRUE(CloseWith(window, "n10.Btn"));
   EXPECT_EQ(Nexts(), 2);
   EXPECT_FALSE(guide->isShowing());
 }
@@ -362,8 +360,7 @@ TEST_F(LobbyDialogsTest, TheGuideTabIsTheChicksThenTheTalentsThenTheEquipmentAnd
   UIFormMgr::Instance().MainUI(nullptr);
   events.clear();
   window = Open<FailTipsWindow>();
-  window->Hide();
-  RealSeconds(0.2);
+  ASSERT_TRUE(CloseWith(window, "n10.Btn"));
   EXPECT_EQ(Nexts(), 1);
   EXPECT_TRUE(log.Contains("no lobby tab Btn4"));
   EXPECT_FALSE(GameData::HasGuideFailTips());

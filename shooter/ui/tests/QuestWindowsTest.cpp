@@ -121,8 +121,7 @@ TEST_F(QuestWindowsTest, TheDailyWindowShowsTheRowOfItsSetAndTheFinalRewardByTyp
       EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(reward, "n4"))->url(), UIUrlHelper::CardBg(3));
       EXPECT_EQ(Child(reward, "n16")->color(), UIHelper::GetChickenColorById(5));
     }
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
   }
 }
 
@@ -136,14 +135,12 @@ TEST_F(QuestWindowsTest, TheListPutsClaimableFirstThenInProgressThenClaimedWithi
   Player().DailyQuests("isNew: false" + Quests(ten));
   auto* daily = Show<DailyQuestWindow>();
   EXPECT_EQ(Ids(daily), (std::vector<int>{5, 9, 11, 2, 4, 6, 8, 10, 3, 7}));
-  daily->Hide();
-  Frame(10);
+  ASSERT_TRUE(CloseWith(daily, "n8"));
 
   Player().DailyQuests("isNew: true" + Quests(ten));
   daily = Show<DailyQuestWindow>();
   EXPECT_EQ(Ids(daily), (std::vector<int>{5, 9, 11, 2}));
-  daily->Hide();
-  Frame(10);
+  ASSERT_TRUE(CloseWith(daily, "n8"));
 
   Player().ActiveQuests("cfgId: 1 endTime: 600" + Quests({"cfgId: 2", "cfgId: 3", "cfgId: 4", "cfgId: 5 progress: 10",
                                                            "cfgId: 6", "cfgId: 8"}));
@@ -205,8 +202,7 @@ TEST_F(QuestWindowsTest, TheFirstBuildTellsTheGuideItsClaimButtonHalfASecondLate
       RealSeconds(1.0);
       EXPECT_TRUE(events.empty());
     }
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
   }
 }
 
@@ -261,8 +257,7 @@ TEST_F(QuestWindowsTest, ADailyClaimRefusedMarksOnlyWhatTheServerHasGiven) {
     EXPECT_EQ(GameData::DailyQuestInfo()->questinfos(0).hasreceived(), c.claimed);
     EXPECT_EQ(GameData::DailyQuestInfo()->score(), 10);
     EXPECT_EQ(Page(Entries(w)[0], "", "state"), c.claimed ? 2 : 1);
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
   }
 }
 
@@ -354,8 +349,7 @@ TEST_F(QuestWindowsTest, TheFinalClaimGrantsItsRewardByTypeAndTheHideStartsTheCa
     EXPECT_EQ(NewLeaderGuideMgr::NeedLeaderGuideId, c.guide ? 5 : -1);
     EXPECT_TRUE(UntilUnlocked());
     const std::size_t begun = log.CountContaining("NewLeaderGuideMgr BeginGuide");
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
     EXPECT_EQ(log.CountContaining("NewLeaderGuideMgr BeginGuide") > begun, c.guide);
     EXPECT_EQ(Has("next pop"), !c.guide);
     NewLeaderGuideMgr::NeedLeaderGuideId = -1;
@@ -376,8 +370,7 @@ TEST_F(QuestWindowsTest, AFinalClaimRefusedAsReceivedMarksItSilentlyAndOtherRefu
     EXPECT_EQ(toasts, rlt == 3 ? std::vector<std::string>{} : std::vector<std::string>{"Try again"});
     EXPECT_EQ(Player().user().gold, 1000);
     events.clear();
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
     EXPECT_FALSE(Has("next pop"));  // not opened by the queue
   }
 }

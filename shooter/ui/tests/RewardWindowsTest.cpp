@@ -14,6 +14,7 @@
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/progression/daily/DailyWindows.h"
+#include "shooter/ui/progression/offers/GiftWindows.h"
 #include "shooter/ui/progression/rewards/LevelRewardWindows.h"
 #include "shooter/ui/roster/YokeWindows.h"
 #include "shooter/ui/testkit/ModelIn.h"
@@ -94,7 +95,7 @@ TEST_F(RewardWindowsTest, ItemsListTheRowsByIdDownwardsWithTheirStatesAndForms) 
       EXPECT_EQ(Text(item, "title"), "Reward " + std::to_string(id));
     }
     EXPECT_FLOAT_EQ(Item(w, 3)->mProgress->fillAmount(), c.progress3);
-    w->HideImmediately();
+    ASSERT_TRUE(CloseWith(w, "ReturnBtn"));
   }
   auto* w = WindowMgr::Instance().GetWindow<LevelRewardWindow>();
   LvRewardItem* gold = Item(w, 1);
@@ -121,14 +122,14 @@ TEST_F(RewardWindowsTest, TheListJumpsToTheBottomThenScrollsToTheNextRewardOrThe
   EXPECT_TRUE(Near(w->CalPer(3), 1.0f));
   EXPECT_TRUE(Near(Scroll(w), 1.0f));
   ASSERT_TRUE(UntilPlayed([&] { return Near(Scroll(w), w->CalPer(2)) && !w->mList->scrollPane()->isAnimating(); }));
-  w->HideImmediately();
+  ASSERT_TRUE(CloseWith(w, "ReturnBtn"));
 
   // Skin 31 is given by the row at table position 1; a skin no row gives keeps the index.
   for (const auto& [skin, k] : {std::pair{31, 2}, std::pair{99, 2}}) {
     Player().Set(&UserDataModel::curRewardLvIndex, skin == 31 ? 0 : 1);
     w = Open<LevelRewardWindow>(std::int32_t{skin});
     ASSERT_TRUE(UntilPlayed([&, k = k] { return Near(Scroll(w), w->CalPer(k)) && !w->mList->scrollPane()->isAnimating(); }));
-    w->HideImmediately();
+    ASSERT_TRUE(CloseWith(w, "ReturnBtn"));
   }
 }
 
@@ -343,7 +344,7 @@ TEST_F(SignWindowTest, CellsAndTheButtonFollowTheDaysAndTheWait) {
   EXPECT_EQ(Text(Cell(w, 2), "Name"), "chicken_name4_1");
   EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(Cell(w, 4), "icon"))->url(), UIUrlHelper::GetResUrlByType(2, 0));
   EXPECT_EQ(BtnState(w), 0);
-  w->HideImmediately();
+  ASSERT_TRUE(CloseWith(w, "CloseBtn"));
 
   // A running wait counts down each frame; at its end the button is enabled again.
   Player().Set(&UserDataModel::newSignIndex, 3).In(&UserDataModel::nextNewSignTime, 10);
@@ -359,7 +360,7 @@ TEST_F(SignWindowTest, CellsAndTheButtonFollowTheDaysAndTheWait) {
   EXPECT_EQ(events, std::vector<std::string>{"sign"});
   EXPECT_EQ(BtnState(w), 0);
   EXPECT_EQ(user().newSignIndex, 3);
-  w->HideImmediately();
+  ASSERT_TRUE(CloseWith(w, "CloseBtn"));
 
   // All seven claimed: disabled, "has_all_received" in white.
   Player().Set(&UserDataModel::newSignIndex, 7).In(&UserDataModel::nextNewSignTime, -1);
@@ -470,7 +471,7 @@ TEST_F(EnergyWindowTest, TheAdGrantFollowsTheGrantsUsedWithinTheList) {
     EXPECT_EQ(AdState(w), c.state);
     EXPECT_EQ(Text(w->contentPane(), "GoldAdd"), "+30");
     EXPECT_EQ(Text(w->contentPane(), "GoldBtn.costValue"), "50");
-    w->HideImmediately();
+    ASSERT_TRUE(CloseWith(w, "CloseBtn"));
   }
   // With none left the restore comes at its time without a request.
   Lua("[0, 10, 20, 30, 40, 50]");
