@@ -28,6 +28,7 @@ class GuideTest : public LobbyFixture {
     LobbyFixture::SetUp();
     GuidePages();
     user->hasUnlockSys = {1, 2, 3, 4, 18};  // the pages and working
+    user->nextFreeSuperEquipmentPackTime = ServerTime::Now();  // the free equipment pack is due
     std::vector<std::pair<std::string, std::string>> texts{
         {"guide_chicken_lv_up", "Level this one"}, {"prompt", "Notice"}, {"open_notice_tips", "Turn on notices "},
         {"notify_tips_btn_text1", "Later"}, {"notify_tips_btn_text2", "Turn on"}, {"ok", "OK"}, {"cancel", "Cancel"}};

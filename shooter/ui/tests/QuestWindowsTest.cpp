@@ -10,6 +10,7 @@
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
+#include "shooter/ui/lobby/LobbyData.h"
 #include "shooter/ui/lobby/NewLeaderGuideMgr.h"
 #include "shooter/ui/progression/quest/QuestWindows.h"
 #include "shooter/ui/testkit/ScreenTest.h"
@@ -91,6 +92,18 @@ class QuestWindowsTest : public ScreenTest {
  private:
   engine::Connection net_;
 };
+
+TEST_F(QuestWindowsTest, AQuestAtALevelPastItsTargetsIsNotClaimableInTheWindowTheDotOrTheGuide) {
+  // Quest 2 has targets for levels 0 and 1 only; quest 3 at level 1 is complete.
+  Player().DailyQuests("isNew: false score: 0" + Quests({"cfgId: 2 progress: 99 lv: 2", "cfgId: 3 progress: 20 lv: 1"}));
+  auto* w = Show<DailyQuestWindow>();
+  ASSERT_EQ(Ids(w), (std::vector<int>{3, 2}));  // the complete one first, the other in progress
+  EXPECT_EQ(Page(Entries(w)[0], "", "state"), 1);
+  EXPECT_EQ(Page(Entries(w)[1], "", "state"), 0);
+  GameData::DailyQuestInfo()->mutable_questinfos()->RemoveLast();  // quest 3 alone no longer
+  EXPECT_FALSE(lobby::AnyQuestComplete(GameData::DailyQuestInfo()->questinfos()));  // the dot's and the guide's reading
+  EXPECT_TRUE(log.Contains("quest 2 at level 2 lies past its 2 targets"));
+}
 
 TEST_F(QuestWindowsTest, TheDailyWindowShowsTheRowOfItsSetAndTheFinalRewardByType) {
   struct Case {
@@ -404,11 +417,14 @@ TEST_F(QuestWindowsTest, MissingRowsShortListsAndZeroTargetsAreLoggedAndDrawnNeu
   EXPECT_EQ(Text(content, "ProgressText"), "[color=#FFAD28]0[/color]/0");
   const auto items = Entries(w);
   ASSERT_EQ(items.size(), 3u);
-  // Claimable: quest 99 (no target) and quest 13 (target 0), then quest 2 at its last level (15 of 20).
-  EXPECT_EQ(Ids(w), (std::vector<int>{99, 13, 2}));
-  EXPECT_EQ(Text(items[0], "n7"), "");
-  EXPECT_EQ(Text(items[0], "n8"), "[color=#A0DF26]0[/color]/0");
-  EXPECT_EQ(dynamic_cast<ui::Image*>(Child(items[1], "n1"))->fillAmount(), 1.0f);
+  // Claimable: quest 13 (target 0); then in progress quest 99 (no row: not claimable, as the
+  // menu's dot and the guide read it) and quest 2 past its last level (drawn at 15 of 20).
+  EXPECT_EQ(Ids(w), (std::vector<int>{13, 99, 2}));
+  EXPECT_EQ(Page(items[0], "", "state"), 1);
+  EXPECT_EQ(Page(items[1], "", "state"), 0);
+  EXPECT_EQ(Text(items[1], "n7"), "");
+  EXPECT_EQ(Text(items[1], "n8"), "[color=#A0DF26]0[/color]/0");
+  EXPECT_EQ(dynamic_cast<ui::Image*>(Child(items[0], "n1"))->fillAmount(), 1.0f);
   EXPECT_EQ(Text(items[2], "n8"), "[color=#A0DF26]15[/color]/20");
   EXPECT_GT(log.CountContaining("quest 2 contition has no entry 7"), 0u);
 }

@@ -487,6 +487,33 @@ TEST_F(EnergyWindowTest, TheAdGrantFollowsTheGrantsUsedWithinTheList) {
   EXPECT_EQ(Text(w->contentPane(), "AdAdd"), "+10");
 }
 
+TEST_F(EnergyWindowTest, AWaitNeverSetHasNotRunOutInTheDailyAndGiftWindows) {
+  // The server's mark of a time never set, as each window's wait; none of them is due.
+  Lua("[0, 10, 20, 30, 40, 50]");
+  Rows<Config::Sign>({"id: 1 title: \"day1\" reward1: 1 parameter11: 100"});
+  Rows<Config::homegift>({"id: 1 num: 10"});
+  Player()
+      .Set(&UserDataModel::newSignIndex, 0)
+      .In(&UserDataModel::nextNewSignTime, ServerTime::kNeverSet)
+      .Set(&UserDataModel::addEnergyRemaining, 0)
+      .In(&UserDataModel::nextAdAddEnergyTime, ServerTime::kNeverSet)
+      .Set(&UserDataModel::curGiftIndex, 1)
+      .In(&UserDataModel::nextGiftTime, ServerTime::kNeverSet);
+  ASSERT_FALSE(user().nextNewSignTime || user().nextAdAddEnergyTime || user().nextGiftTime);
+  auto* sign = Open<SignWindow>();
+  Frame(3);
+  EXPECT_EQ(sign->mBtn->mStateControler->selectedIndex(), 1);  // no claim
+  ASSERT_TRUE(CloseWith(sign, "CloseBtn"));
+  auto* energy = Open<AddEnergyWindow>();
+  Frame(3);
+  EXPECT_EQ(user().addEnergyRemaining, 0);  // no daily restore
+  EXPECT_EQ(AdState(energy), 1);
+  ASSERT_TRUE(CloseWith(energy, "CloseBtn"));
+  Open<GiftWindow>();
+  Frame(3);
+  EXPECT_EQ(user().curGiftIndex, 1);  // the cycle does not start again
+}
+
 TEST_F(EnergyWindowTest, APurchaseSetsTheGemsFromTheAnswerAndClosesASecondAfterAGrant) {
   Lua("[0, 10, 20, 30, 40, 50]");
   Connect();

@@ -36,7 +36,8 @@ namespace {
 
 UserDataModel* User() { return MainContainer::Instance().Resolve<UserDataModel>(); }
 
-bool Due(const std::optional<Moment>& at) { return !at || *at <= ServerTime::Now(); }
+// A wait that was never set has not run out (ServerTime::Reached).
+bool Due(const std::optional<Moment>& at) { return ServerTime::Reached(at); }
 
 void Publish(UserCommand& command) { MainContainer::Instance().Bus().Publish<CommandBase>(command); }
 

@@ -102,7 +102,7 @@ void GiftWindow::OnUpdate() {
   // Without gift rows there is no cycle to restart.
   if (!user || mMaxCount == 0 || user->curGiftIndex < mMaxCount) return;
   if (mRemainingTime) mRemainingTime->SetText(TimeHelper::GetRemainingTime(user->nextGiftTime));
-  if (user->nextGiftTime && *user->nextGiftTime > ServerTime::Now()) return;
+  if (!ServerTime::Reached(user->nextGiftTime)) return;  // a restart never set never comes
   GiftRemainingChangeCommand command;
   command.curGiftIndex = 0;
   command.nextGiftTime = 0;

@@ -126,7 +126,7 @@ void OnHookWindow::SetOnHookTime() {
 
 void OnHookWindow::CheckBtnState() {
   const auto t = ClaimFrom();
-  if (t && *t > ServerTime::Now()) {
+  if (!ServerTime::Reached(t)) {  // an idle start not known: no claim yet
     if (mReceiveRemaining) mReceiveRemaining->SetText(TimeHelper::GetRemainingTime(t, false));
     if (mState) mState->SetSelectedIndex(1);
     return;
@@ -144,7 +144,7 @@ void OnHookWindow::OnUpdate() {
     GetItems();
   }
   const auto t = ClaimFrom();
-  if (t && *t > ServerTime::Now()) {
+  if (!ServerTime::Reached(t)) {
     if (mReceiveRemaining) mReceiveRemaining->SetText(TimeHelper::GetRemainingTime(t, false));
   } else if (mState && mState->selectedIndex() == 1) {
     CheckBtnState();

@@ -141,7 +141,7 @@ void WorkingItem::CheckState() {
 void WorkingItem::ChangeProgess() {
   ExWorkingInfo* record = Record(mId);
   if (!mRd || !record || !mState) return;
-  if (!record->EndTime || *record->EndTime <= ServerTime::Now()) {
+  if (ServerTime::Reached(record->EndTime)) {  // an end never set never comes
     record->State = 2;
     StopAnim();
     mState->SetSelectedIndex(kDone);
