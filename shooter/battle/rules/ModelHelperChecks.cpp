@@ -108,7 +108,7 @@ std::int32_t ModelHelper::FreeGemState() {
   if (!user) return 0;
   const auto gifts = Table<Config::homegift>();
   const int rows = gifts ? gifts->records_size() : 0;
-  if (user->nextGiftTime && *user->nextGiftTime > ServerTime::Now()) {
+  if (!ServerTime::Reached(user->nextGiftTime)) {  // a next gift time never set never comes
     return user->curGiftIndex < rows ? 2 : 3;
   }
   if (rows == 0) {

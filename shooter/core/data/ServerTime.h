@@ -26,6 +26,10 @@ class ServerTime {
   static std::optional<Moment> FromNow(std::int64_t seconds);
   // Milliseconds from `from` to `to`, saturated.
   static std::int64_t Between(Moment from, Moment to);
+  // The moment is set and has come by `now`: a moment never set is never reached. The one
+  // reading of every due time the screens wait for.
+  static bool Reached(const std::optional<Moment>& at, Moment now) { return at && *at <= now; }
+  static bool Reached(const std::optional<Moment>& at) { return Reached(at, Now()); }
 };
 
 }  // namespace XGame

@@ -26,7 +26,7 @@ std::string D(int n) { return std::to_string(n); }
 }  // namespace
 
 int TimeHelper::GetNowTimeSpanSec(const std::optional<Moment>& target) {
-  if (!target) return 0;
+  if (!target) return std::numeric_limits<int>::max();  // never reached
   return CeilSeconds(ServerTime::Between(ServerTime::Now(), *target));
 }
 

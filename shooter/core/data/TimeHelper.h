@@ -1,7 +1,8 @@
 #pragma once
 // Seconds left until (or gone since) a moment, and the short countdown texts of the shooter's
 // timers, offers, activities, jobs and subscriptions. Durations are whole seconds, rounded up
-// and never below 0; a moment that is not set counts as already reached. Four texts are
+// and never below 0; a moment that is not set is never reached (ServerTime::Reached): the
+// seconds left to it are as many as an int holds and none have gone since it. Four texts are
 // wrapped into a sentence of the current language's text table (the text is its "{0}").
 
 #include <optional>

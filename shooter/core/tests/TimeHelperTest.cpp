@@ -70,14 +70,22 @@ TEST_F(TimeHelperTest, SecondsAreRoundedUpAndNeverNegative) {
   EXPECT_EQ(TimeHelper::GetNowTimeSpanSec(In(-1200)), 0);
   EXPECT_EQ(TimeHelper::GetGoneTimeSec(In(-1200)), 2);
   EXPECT_EQ(TimeHelper::GetGoneTimeSec(In(500)), 0);
-  // A moment not set counts as reached; the ends of the range saturate.
-  EXPECT_EQ(TimeHelper::GetNowTimeSpanSec(std::nullopt), 0);
+  // A moment not set is never reached: as far off as an int tells, none gone since it; the
+  // ends of the range saturate.
+  EXPECT_EQ(TimeHelper::GetNowTimeSpanSec(std::nullopt), INT_MAX);
   EXPECT_EQ(TimeHelper::GetGoneTimeSec(std::nullopt), 0);
-  EXPECT_EQ(TimeHelper::GetRemainingTime(std::nullopt), "00:00:00");
+  EXPECT_EQ(TimeHelper::GetRemainingTime(std::nullopt), "24855d 03:14:07");
   EXPECT_EQ(TimeHelper::GetNowTimeSpanSec(Moment::max()), INT_MAX);
   EXPECT_EQ(TimeHelper::GetGoneTimeSec(Moment::min()), INT_MAX);
   EXPECT_EQ(TimeHelper::GetNowTimeSpanSec(ServerTime::FromNow(INT64_MAX)), INT_MAX);
-  EXPECT_EQ(TimeHelper::GetNowTimeSpanSec(ServerTime::FromNow(ServerTime::kNeverSet)), 0);
+  EXPECT_EQ(TimeHelper::GetNowTimeSpanSec(ServerTime::FromNow(ServerTime::kNeverSet)), INT_MAX);
+  // The one reading of a due time: set and come.
+  const struct {
+    std::optional<Moment> at;
+    bool reached;
+  } moments[] = {{In(-1), true}, {In(0), true}, {In(1), false}, {std::nullopt, false},
+                 {ServerTime::FromNow(ServerTime::kNeverSet), false}, {Moment::min(), true}};
+  for (const auto& m : moments) EXPECT_EQ(ServerTime::Reached(m.at), m.reached);
   // The clock moves on: the same target shows less.
   const auto target = In(10'000);
   now += 4500ms;

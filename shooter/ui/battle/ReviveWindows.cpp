@@ -129,6 +129,10 @@ engine::Routine RebirthWindow::RebirthAsync(std::int32_t type, bool resend) {
     engine::Log::Error("RebirthWindow: no main-server client; no revive");
     co_return;
   }
+  // The lock counts: the one kept since the link took the first request gives way to this
+  // send's (the reconnection may have released it already).
+  if (mLockKept) UIHelper::UnLock();
+  mLockKept = false;
   UIHelper::Lock(true);
   mReconnected = client->OnReconnected.Connect([this] { OnReconnnect(); });
   mTmpType = type;
@@ -139,7 +143,10 @@ engine::Routine RebirthWindow::RebirthAsync(std::int32_t type, bool resend) {
   // charged, and a re-send would be refused. Without one: locked until the link is back, then
   // sent again; a request the link took waits for that too when the link is back already by
   // the time it ends.
-  if (!result.answered && (!client->Connected() || client->LostRequestCnt != lostBefore)) co_return;
+  if (!result.answered && (!client->Connected() || client->LostRequestCnt != lostBefore)) {
+    mLockKept = true;
+    co_return;
+  }
   mReconnected.Disconnect();
   if (!result.answered) {
     // No answer on a live link: nothing is applied.
@@ -182,6 +189,8 @@ void RebirthWindow::OnHide() {
     MainContainer::Instance().Bus().Publish(GameOverEvnet{});
   }
   mReconnected.Disconnect();
+  if (mLockKept) UIHelper::UnLock();  // no resend follows
+  mLockKept = false;
 }
 
 // --- Extra life

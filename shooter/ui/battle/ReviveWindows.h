@@ -58,6 +58,8 @@ class RebirthWindow : public WindowBase {
   engine::RoutineHandle mCountdown;
   engine::RoutineHandle mRequest;
   engine::Connection mReconnected;
+  // The input lock of a request the link took is kept until it is sent again.
+  bool mLockKept = false;
 };
 
 class AddLifeWindow : public WindowBase {

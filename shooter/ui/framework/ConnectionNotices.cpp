@@ -32,9 +32,17 @@ void BindConnectionNotices() {
   });
 }
 
-void NetDisconnectWindow::OnShown() { UIHelper::UnLock(); }
+void NetDisconnectWindow::OnShown() {
+  mShown = true;
+  UIHelper::UnLock();
+}
 
-void NetDisconnectWindow::OnHide() { UIHelper::Lock(true); }
+void NetDisconnectWindow::OnHide() {
+  // The lock the reconnect runs under; the lock counts, so only a window that showed (and
+  // unlocked the screen) takes it.
+  if (mShown) UIHelper::Lock(true);
+  mShown = false;
+}
 
 void MaintainUI::Update() {
   const float end = static_cast<float>(GameData::MaintainEnd());

@@ -8,12 +8,16 @@ namespace XGame {
 
 // "Common"/"NetDisconnectWindow": its button reconnects (and the screen stays locked under
 // the waiting indicator until the reconnect flow unlocks it). Shown, it unlocks the screen
-// so the button can be used.
+// so the button can be used; a window that never showed (no outline) takes no lock when it
+// hides.
 class NetDisconnectWindow : public WindowBase {
  protected:
   void OnInit() override;
   void OnShown() override;
   void OnHide() override;
+
+ private:
+  bool mShown = false;
 };
 
 // Binds the window's reconnect (UiNeighbours::reConnect) to the main client's ReConnect,

@@ -1,6 +1,7 @@
 #include "shooter/ui/framework/UIHelper.h"
 
 #include <algorithm>
+#include <deque>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -36,6 +37,8 @@ namespace XGame {
 namespace ui = engine::ui;
 
 namespace {
+// Every Lock released (defined with the input lock below).
+void ReleaseLocks();
 
 UserDataModel& User() {
   auto& container = MainContainer::Instance();
@@ -158,7 +161,8 @@ void UIHelper::ClearUIByChangeScene() {
   WindowMgr::Instance().ClearAll();
   UIFormMgr::Instance().ClearAll();
   StopMusic();
-  UnLock();
+  // The screens that held the input lock are gone: the new scene starts free.
+  ReleaseLocks();
 }
 
 void UIHelper::BackMain() {
@@ -177,22 +181,47 @@ void UIHelper::BackGameLauncher() {
 
 // --- Input lock
 
-void UIHelper::Lock(bool showWait) {
+namespace {
+
+// The Locks held: with the waiting indicator and without it. A fresh toolkit has none.
+struct InputLocks {
+  int waiting = 0;
+  int plain = 0;
+};
+InputLocks& Locks() {
+  static InputLocks locks;
+  return locks;
+}
+[[maybe_unused]] const bool kLocksReset = (ui::Toolkit::OnReset([] { Locks() = {}; }), true);
+
+void ApplyLocks() {
   ui::Root* root = ui::Root::Instance();
-  if (showWait) {
-    root->ShowModalWait();
-  } else {
-    root->SetTouchable(false);
-  }
+  const InputLocks& locks = Locks();
+  if (locks.waiting > 0 && !root->modalWaiting()) root->ShowModalWait();
+  if (locks.waiting == 0 && root->modalWaiting()) root->CloseModalWait();
+  root->SetTouchable(locks.plain == 0);
+}
+
+void ReleaseLocks() {
+  Locks() = {};
+  ApplyLocks();
+}
+
+}  // namespace
+
+void UIHelper::Lock(bool showWait) {
+  ++(showWait ? Locks().waiting : Locks().plain);
+  ApplyLocks();
 }
 
 void UIHelper::UnLock() {
-  ui::Root* root = ui::Root::Instance();
-  if (root->modalWaiting()) {
-    root->CloseModalWait();
-    return;
+  InputLocks& locks = Locks();
+  if (locks.waiting > 0) {
+    --locks.waiting;
+  } else if (locks.plain > 0) {
+    --locks.plain;
   }
-  root->SetTouchable(true);
+  ApplyLocks();
 }
 
 // --- Designed texts
@@ -430,16 +459,66 @@ bool UIHelper::SysHasUnlock(std::int32_t sysId) {
   }
 }
 
+namespace {
+
+// The unlock reports not sent yet, in the order asked, and whether a call is sending them.
+// They go one at a time: the main client keeps one wait per answer type, so a second report
+// sent before the first was answered would end the first one's wait. A fresh toolkit starts
+// a new line; a call still sending for the old one stops when it resumes.
+struct UnlockReports {
+  std::deque<std::int32_t> line;
+  bool sending = false;
+  int generation = 0;
+};
+UnlockReports& Reports() {
+  static UnlockReports reports;
+  return reports;
+}
+[[maybe_unused]] const bool kReportsReset = (ui::Toolkit::OnReset([] {
+                                               UnlockReports& r = Reports();
+                                               r.line.clear();
+                                               r.sending = false;
+                                               ++r.generation;
+                                             }),
+                                             true);
+
+}  // namespace
+
 engine::Routine UIHelper::UnlockSystem(std::int32_t id) {
-  const auto& done = User().hasUnlockSys;
+  auto& done = User().hasUnlockSys;
   if (std::find(done.begin(), done.end(), id) != done.end()) co_return;
-  MainClient* client = MainClient::Ins();
-  if (!client) {
+  if (!MainClient::Ins()) {
     engine::Log::Warning("UnlockSystem " + std::to_string(id) + ": no main client");
     co_return;
   }
-  auto request = client->IUnlockSys(id);
-  co_await request;
+  // Marked at once, as the request marks it when it goes out (that mark replaces this one).
+  done.push_back(id);
+  UnlockReports& reports = Reports();
+  reports.line.push_back(id);
+  if (reports.sending) co_return;  // the call sending now sends this one in its turn
+  reports.sending = true;
+  struct Stop {
+    int generation;
+    ~Stop() {
+      UnlockReports& r = Reports();
+      if (r.generation != generation) return;  // a new line began meanwhile
+      if (!r.line.empty()) {
+        engine::Log::Warning("UnlockSystem: stopped with " + std::to_string(r.line.size()) + " reports unsent");
+      }
+      r.line.clear();
+      r.sending = false;
+    }
+  } stop{reports.generation};
+  while (Reports().generation == stop.generation && !Reports().line.empty()) {
+    const std::int32_t next = Reports().line.front();
+    if (MainClient* client = MainClient::Ins()) {
+      auto& marks = User().hasUnlockSys;
+      if (const auto early = std::find(marks.begin(), marks.end(), next); early != marks.end()) marks.erase(early);
+      auto request = client->IUnlockSys(next);
+      co_await request;
+    }
+    if (Reports().generation == stop.generation) Reports().line.pop_front();
+  }
 }
 
 // --- Number texts

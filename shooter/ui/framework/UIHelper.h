@@ -74,7 +74,11 @@ class UIHelper {
   static void BackGameLauncher();
   static constexpr const char* kLauncherScene = "GameLauncher";
 
-  // --- Input lock: no nesting; one UnLock ends any number of Locks.
+  // --- Input lock. It counts: the UI takes touches again once every Lock has had its
+  // UnLock, so of two requests under the lock the first answer does not free the UI while the
+  // other still waits. The waiting indicator shows while a Lock that asked for it is held (an
+  // UnLock releases those first); the other Locks make the root untouchable. An UnLock
+  // without a Lock changes nothing; a scene change releases every Lock.
   static void Lock(bool showWait);
   static void UnLock();
 
@@ -129,6 +133,9 @@ class UIHelper {
 
   // --- Unlocks
   static bool SysHasUnlock(std::int32_t sysId);
+  // Reports system `id` unlocked when the player's hasUnlockSys lacks it: marked there at
+  // once; the reports go to the main server one after another in the order asked, each
+  // awaited before the next goes out.
   static engine::Routine UnlockSystem(std::int32_t id);
 
   // --- Number texts

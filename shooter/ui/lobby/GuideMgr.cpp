@@ -229,7 +229,7 @@ void GuideMgr::BeginGuide() {
       return;
     }
     const auto& free = lobby::User().nextFreeSuperEquipmentPackTime;
-    if (free && *free > ServerTime::Now()) {
+    if (!ServerTime::Reached(free)) {
       mCurIndex = 15;
       mNeedJump = true;
       Chain().Run(CheckAsync());

@@ -88,19 +88,22 @@ ui::List* PageView() {
   return main ? main->GetChild<ui::List>("PageView").get() : nullptr;
 }
 
+bool QuestComplete(const Config::quest_Record& row, const Msg::QuestInfo& q) {
+  if (q.lv() < 0 || q.lv() >= row.contition_size()) {
+    engine::Log::Warning(engine::text::Format("quest {0} at level {1} lies past its {2} targets", q.cfgid(), q.lv(),
+                                              row.contition_size()));
+    return false;
+  }
+  return q.progress() >= row.contition(q.lv());
+}
+
 bool AnyQuestComplete(const google::protobuf::RepeatedPtrField<Msg::QuestInfo>& quests) {
   const auto table = TableOf<Config::quest>();
   if (!table) return false;
   for (const Msg::QuestInfo& q : quests) {
     if (q.hasreceived()) continue;
     const auto row = CfgMgr::GetRecordById(table, q.cfgid());
-    if (!row) continue;
-    if (q.lv() < 0 || q.lv() >= row->contition_size()) {
-      engine::Log::Warning(engine::text::Format("quest {0} at level {1} lies past its {2} targets", q.cfgid(), q.lv(),
-                                                row->contition_size()));
-      continue;
-    }
-    if (q.progress() >= row->contition(q.lv())) return true;
+    if (row && QuestComplete(*row, q)) return true;
   }
   return false;
 }

@@ -38,8 +38,8 @@ std::optional<int> UnlockCondition(int sysId);
 
 inline bool Holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 
-// The moment is set and has come; a moment that is not set never comes.
-inline bool Due(const std::optional<Moment>& at, Moment now) { return at && *at <= now; }
+// The moment is set and has come; a moment that is not set never comes (ServerTime::Reached).
+inline bool Due(const std::optional<Moment>& at, Moment now) { return ServerTime::Reached(at, now); }
 
 // The controller shows the page; nothing without it.
 inline void SetPage(engine::ui::Controller* c, int page) {
@@ -79,9 +79,11 @@ engine::ui::Button* LobbyTab(int tabNumber);
 // The lobby's page view "PageView" of the lobby root; none when the lobby is not there.
 engine::ui::List* PageView();
 
-// Some unreceived quest's progress reaches the target of its level (its `quest` row's
-// `contition` entry at `lv`). A quest without a row, or at a level past its row's targets,
-// does not count (logged).
+// The quest's progress reaches the target of its level (its `quest` row's `contition` entry
+// at `lv`); a quest at a level past its row's targets is not complete (logged). The one
+// reading of the quest window's entries, the menu's dot and the guide.
+bool QuestComplete(const Config::quest_Record& row, const Msg::QuestInfo& quest);
+// Some unreceived quest is complete; a quest without a row does not count.
 bool AnyQuestComplete(const google::protobuf::RepeatedPtrField<Msg::QuestInfo>& quests);
 
 }  // namespace XGame::lobby

@@ -163,11 +163,16 @@ void MainUIMgr::CheckShowContinueBattlePop() {
   data.content = LanguagesTool::GetString("continue_battle",
                                           {row ? LanguagesTool::GetString(row->name()) : "", std::to_string(level)});
   data.okText = LanguagesTool::GetString("continue");
-  data.okCallback = [chapter, level] { lobby::StartBattle(chapter, level, true); };
-  data.cancelCallback = [] {
+  const auto cancel = [] {
     GameData::InBattle(false);
     MainContainer::Instance().Bus().Publish(ToNextPopEnvent{});
   };
+  // A start that does not happen (no scene for the level: "data_err") is the cancel, so the
+  // queue goes on and the battle is not offered again.
+  data.okCallback = [chapter, level, cancel] {
+    if (!lobby::StartBattle(chapter, level, true)) cancel();
+  };
+  data.cancelCallback = cancel;
   UIHelper::ShowPromptWindow(std::move(data));
 }
 

@@ -27,6 +27,10 @@ struct NetMsgEvent;
 
 class NewLeaderGuideMgr {
  public:
+  // The captain whose window starts the guide when it closes (GetCaptainWindow); the ad
+  // promotion marks the guide due for this captain only.
+  static constexpr std::int32_t kGuidedCaptain = 4;
+
   enum class TGuideStep : std::int32_t {
     None = 0,
     ChooseRoleBtn = 1,

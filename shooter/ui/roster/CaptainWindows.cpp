@@ -31,7 +31,7 @@ namespace ui = engine::ui;
 
 namespace {
 
-constexpr std::int32_t kGuidedCaptain = 4;
+constexpr std::int32_t kGuidedCaptain = NewLeaderGuideMgr::kGuidedCaptain;
 
 std::shared_ptr<const Config::leaders::Record> CaptainRow(std::int32_t id) {
   try {

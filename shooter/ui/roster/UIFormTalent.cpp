@@ -486,7 +486,10 @@ void UIFormTalent::PageCompleted() {
   if (const auto ad = mCom->GetChild("n14")) ad->SetVisible(state == 3);
   if (mCurPageIndex < mPageNum) {
     ++mReachPage;
-    PlayPage("t0", Guarded([](UIFormTalent& self) { self.TurnPage(self.mReachPage); }));
+    PlayPage("t0", Guarded([](UIFormTalent& self) {
+      UIHelper::UnLock();  // the level-up's lock: the turn takes its own (the lock counts)
+      self.TurnPage(self.mReachPage);
+    }));
     return;
   }
   PlayPage("t1", Guarded([](UIFormTalent& self) {

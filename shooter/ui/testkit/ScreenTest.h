@@ -477,6 +477,11 @@ class ScreenTest : public SessionTest {
     return UIHelper::ShowWindow<T>(std::move(data));
   }
   ui::Window* Top() { return root()->GetTopWindow(); }
+  // The player closes the window with its control at `path`: a tap, then frames until it has
+  // gone.
+  bool CloseWith(ui::Window* w, const std::string& path) {
+    return w && Tap(w->contentPane(), path) && UntilPlayed([w] { return !w->isShowing(); });
+  }
   // The change record of the scene-change mask on top, as "<type> new|continue
   // <scene>|<environment>"; "none" without a mask (or a record) on top.
   std::string MaskOnTop() {

@@ -252,6 +252,34 @@ TEST_F(ActivePageTest, ARefreshTimeReachedRefreshesEveryActivityFromTheServerOnc
   EXPECT_EQ(Text(Entry(page, 1), "remainingTimes"), "Left 4");
 }
 
+TEST_F(ActivePageTest, AnAnsweredRefreshIsNotAskedAgainForItsEntryUntilThePageIsShownAgain) {
+  Connect();
+  // Answers whose refresh time is 0 or already past leave the entry due at once.
+  for (const char* refresh : {"0", "-5"}) {
+    SCOPED_TRACE(refresh);
+    Answer<Msg::AllActiveInfosA>(std::string("activeInfos { activeId: 1 powerLeftTimes: 3 isUnlocked: true curLv: 1 refreshTime: ") +
+                                 refresh + " }");
+    Player().Activity("activeId: 1 powerLeftTimes: 1 isUnlocked: true curLv: 1 refreshTime: 30");
+    UIFormActive* page = Show();
+    Clock(31);
+    Frame();
+    EXPECT_EQ(SentHex<Msg::AllActiveInfosR>().substr(4), "");
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(Text(Entry(page, 0), "remainingTimes"), "Left 3");
+    ASSERT_TRUE(page->mItems.front()->NeedRefresh());
+    for (int frame = 0; frame < 30; ++frame) {  // due, but asked already: no request, no waiting
+      Frame();
+      ASSERT_FALSE(root()->modalWaiting()) << frame;
+    }
+    page->DoHide();
+    page->DoShow();  // shown again: asked once more
+    Frame();
+    EXPECT_EQ(SentHex<Msg::AllActiveInfosR>().substr(4), "");
+    ASSERT_TRUE(UntilUnlocked());
+    page->DoHide();
+  }
+}
+
 TEST_F(ActivePageTest, ARefreshWithoutAnswerKeepsTheActivitiesAndWaitsForTheNextShow) {
   Connect();
   ExpectError("AllActiveInfos");

@@ -306,7 +306,7 @@ TEST_F(BattlePassTest, StepRewardsFileEquipmentSkinTokensAndItemsAndOpenTheRewar
 
   // The pass line's skin tokens.
   Answer<Msg::ReceiveBPRewardA>("ok: true");
-  WindowMgr::Instance().GetWindow<GetBpRewardWindow>()->HideImmediately();
+  ASSERT_TRUE(CloseWith(WindowMgr::Instance().GetWindow<GetBpRewardWindow>(), "Btn"));
   ASSERT_TRUE(Tap(Row(page, 3), "VipItem2"));
   EXPECT_TRUE(Sent<Msg::ReceiveBPRewardR>().isvip());
   ASSERT_TRUE(UntilUnlocked());
@@ -319,22 +319,65 @@ TEST_F(BattlePassTest, StepRewardsFileEquipmentSkinTokensAndItemsAndOpenTheRewar
   EXPECT_EQ(data->Num, 4);
 
   // A key: added through the item change, the reward window with its amount.
-  WindowMgr::Instance().GetWindow<GetBpRewardWindow>()->HideImmediately();
+  ASSERT_TRUE(CloseWith(WindowMgr::Instance().GetWindow<GetBpRewardWindow>(), "Btn"));
   ASSERT_TRUE(Tap(Row(page, 2), "VipItem1"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(user().superChickenPackKey, 2);
   EXPECT_TRUE(Showing<GetBpRewardWindow>());
 
   // Equipment without newEquipment: nothing filed, no window, the claim still marked.
+  ASSERT_TRUE(CloseWith(WindowMgr::Instance().GetWindow<GetBpRewardWindow>(), "Btn"));
   Pass(5, 400, true);
   page = PassPage();
-  WindowMgr::Instance().GetWindow<GetBpRewardWindow>()->HideImmediately();
   const std::size_t pieces = GameData::AllEquipment().size();
   ASSERT_TRUE(Tap(Row(page, 2), "CommonItem1"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(GameData::AllEquipment().size(), pieces);
   EXPECT_FALSE(Showing<GetBpRewardWindow>());
   EXPECT_TRUE(log.Contains("the equipment reward of step 2 came without newEquipment"));
+}
+
+TEST_F(BattlePassTest, AReceivedRewardIsRedrawnAtOnceAndASecondTapSendsNothing) {
+  user().hasReceiveBpReward = true;
+  Connect();
+  Answer<Msg::ReceiveBPRewardA>("ok: true");
+  Record<RefreshBpStateEvent>("refresh");
+  struct Case {
+    const char* what;
+    std::function<void()> pass;
+    int row;
+    const char* control;  // tapped
+    const char* cell;     // its state redrawn ("": the row's)
+    int received;         // the cell's state once received
+    std::function<int()> granted;
+    int gain;  // of `granted` by one receive
+  };
+  const std::vector<Case> cases{
+      {"a step's free gold", [this] { Pass(5, 400, true); }, 1, "CommonItem1", "CommonItem1", 2,
+       [this] { return static_cast<int>(user().gold); }, 100},
+      {"the final reward's last time", [this] { Pass(29, 400, true, "1,1,1", "1,1,1", 1); }, 4, "FinalPack", "", 3,
+       [this] { return pass().FinalRewardReceiveTimes; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.pass();
+    user().gold = 0;
+    UIFormBattlePass* page = PassPage();
+    ui::Component* row = Row(page, c.row);
+    const int before = c.granted();
+    ASSERT_TRUE(Tap(row, c.control));
+    Sent<Msg::ReceiveBPRewardR>();
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(c.granted(), before + c.gain);
+    events.clear();
+    // Before the refresh half a second later: drawn received, and a second tap sends nothing.
+    EXPECT_EQ(Page(row, c.cell, "state"), c.received);
+    ASSERT_TRUE(Tap(row, c.control));
+    EXPECT_FALSE(root()->modalWaiting());
+    ASSERT_TRUE(FramesUntilEvent("refresh"));
+    Frame(10);
+    EXPECT_EQ(c.granted(), before + c.gain);
+  }
 }
 
 TEST_F(BattlePassTest, AScorePurchaseAsksAfterThePromptAndAppliesOnlyANewTotal) {

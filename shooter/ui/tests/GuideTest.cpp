@@ -28,6 +28,8 @@ class GuideTest : public LobbyFixture {
     LobbyFixture::SetUp();
     GuidePages();
     user->hasUnlockSys = {1, 2, 3, 4, 18};  // the pages and working
+    user->nextFreeSuperEquipmentPackTime = ServerTime::Now();  // the free equipment pack is due
+    user->nextGiftTime = ServerTime::Now();                     // and the free gem
     std::vector<std::pair<std::string, std::string>> texts{
         {"guide_chicken_lv_up", "Level this one"}, {"prompt", "Notice"}, {"open_notice_tips", "Turn on notices "},
         {"notify_tips_btn_text1", "Later"}, {"notify_tips_btn_text2", "Turn on"}, {"ok", "OK"}, {"cancel", "Cancel"}};
@@ -573,7 +575,7 @@ TEST_F(GuideTest, TheStepRulesSkipOrJumpByWhatThePlayerHas) {
     SCOPED_TRACE(c.rule);
     GameData::AllWorkingInfo().clear();
     SetPage(Talents()->com(), "state", 0);
-    user->nextGiftTime.reset();
+    user->nextGiftTime = ServerTime::Now();  // the free gem due
     user->guideIndex = 100;
     ShowAfter(c.last, c.set);
     if (c.shown == "none") {

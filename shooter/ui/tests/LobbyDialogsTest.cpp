@@ -14,8 +14,17 @@
 #include "shooter/battle/live/XGameModel.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
+#include "shooter/ui/lobby/LvDetailWindow.h"
 #include "shooter/ui/lobby/MainGuideWindow.h"
 #include "shooter/ui/lobby/SettingWindow.h"
+#include "shooter/ui/progression/battlepass/BpWindows.h"
+#include "shooter/ui/progression/daily/DailyWindows.h"
+#include "shooter/ui/progression/offers/AdPromotionWindow.h"
+#include "shooter/ui/progression/offers/GiftWindows.h"
+#include "shooter/ui/progression/onhook/OnHookWindow.h"
+#include "shooter/ui/progression/quest/QuestWindows.h"
+#include "shooter/ui/progression/rewards/LevelRewardWindows.h"
+#include "shooter/ui/roster/QualityWindows.h"
 #include "shooter/ui/tests/LobbyTestSupport.h"
 
 namespace XGame::testing {
@@ -133,8 +142,7 @@ TEST_F(LobbyDialogsTest, TheMenuOpensSettingsAndNoticesAndItsBackdropCloses) {
   ASSERT_TRUE(Tap(Item(list, 1)));
   EXPECT_TRUE(Showing<NoticeWindow>());
   // The notice window closed after the queue has ended moves nothing on.
-  WindowMgr::Instance().GetWindow<NoticeWindow>()->Hide();
-  RealSeconds(0.2);
+  ASSERT_TRUE(CloseWith(WindowMgr::Instance().GetWindow<NoticeWindow>(), "n11"));
   EXPECT_EQ(Nexts(), 1);
   Frame(2);
   EXPECT_EQ(Top(), nullptr);
@@ -322,8 +330,7 @@ TEST_F(LobbyDialogsTest, TheFailTipsListWhatCanImproveAndFirstPointTheGuideAtTha
   EXPECT_EQ(Text(Item(list, 0), "n1"), "Chicks");
   EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(Item(list, 0), "n0"))->url(), "ui://Main/choose_role_icon");
   EXPECT_EQ(Text(Item(list, 1), "n1"), "Talents");
-  window->Hide();
-  RealSeconds(0.2);
+  ASSERT_TRUE(CloseWith(window, "n10.Btn"));
   EXPECT_EQ(Nexts(), 2);
   EXPECT_FALSE(guide->isShowing());
 }
@@ -353,8 +360,7 @@ TEST_F(LobbyDialogsTest, TheGuideTabIsTheChicksThenTheTalentsThenTheEquipmentAnd
   UIFormMgr::Instance().MainUI(nullptr);
   events.clear();
   window = Open<FailTipsWindow>();
-  window->Hide();
-  RealSeconds(0.2);
+  ASSERT_TRUE(CloseWith(window, "n10.Btn"));
   EXPECT_EQ(Nexts(), 1);
   EXPECT_TRUE(log.Contains("no lobby tab Btn4"));
   EXPECT_FALSE(GameData::HasGuideFailTips());
@@ -456,6 +462,80 @@ TEST_F(LobbyDialogsTest, BindingRewardListsOfUnequalLengthOrNoneGrantWhatPairsUp
   ASSERT_TRUE(Tap(window->contentPane(), "ReceiveBtn"));
   ASSERT_TRUE(Pump([this] { return user->hasReceiveBindAccountReward; }));
   EXPECT_EQ(user->gold, 100);
+}
+
+// --- Ways out
+
+// Every modal window the lobby opens (its menu, its top bar and its start-up queue), opened
+// and then left by taps on the screen alone; those of the queue move it on however they are
+// left.
+TEST_F(LobbyDialogsTest, EveryModalWindowTheLobbyOpensIsLeftByTapsAlone) {
+  for (const char* package : {"BattlePass", "Battle"}) Package(package);
+  Rows<Config::homegift>({"id: 1 num: 10"});
+  Rows<Config::level_achievement>({"id: 1 chapter: 1 reward1: 1 parameter1: 10"});
+  Rows<Config::player>({"id: 1 need_exp: 100 gold: 10", "id: 2 need_exp: 200 gold: 20"});
+  Rows<Config::quest_final_reward>({R"(id: 1 need_score: 100)", R"(id: 2 need_score: 100)"});
+  Rows<Config::active_quest>({R"(id: 1 need_score: 40)"});
+  Rows<Config::shouyingli>({"id: 1 a_type: 1 total_ad_count: 3 reward1: 1 reward1_params: 500"});
+  Rows<Config::battle_pass_config>({"id: 1 bp_season_dur: 86400 new_season_tips_time: 86400"});
+  Rows<Config::level_config>({"chapter: 1 max_level: 5 unlock_reward: 13 unlock_reward_id: 2"});
+  ExpectError("GetRecordById");  // the texts and rows these windows name that are not given here
+  GameData::AdPromotionInfo() = MyAdPromotionInfo{1, 0, std::nullopt, 0};
+  GameData::DailyQuestInfo() = Msg::QuestInfosA{};
+  GameData::ActiveQuestInfo() = Msg::ActiveQuestInfosA{};
+  GameData::HasGuideFailTips(true);
+  struct Touch {
+    Touch(const char* p) : path(p) {}
+    Touch(const char* p, glm::vec2 point) : path(p), at(point) {}
+    const char* path;
+    std::optional<glm::vec2> at;  // a backdrop's free point; else the control's centre
+  };
+  struct Case {
+    const char* window;
+    std::function<ui::Window*()> open;
+    std::vector<Touch> taps;
+    int nexts;  // ToNextPopEnvent sent on leaving: the queue's windows
+  };
+  const auto idle = [this](double sinceStart) {
+    Rows<Config::lua>({"id: 1 tilimax: 60 onhook_recieve_cd: 600 dot_tip_unlock: 0"});
+    Player().In(&UserDataModel::onHookStartTime, -sinceStart);
+    return Open<OnHookWindow>();
+  };
+  const std::vector<Case> cases{
+      {"GiftWindow", [this] { return Open<GiftWindow>(); }, {{"CloseBtn"}}, 0},
+      {"AddEnergyWindow", [this] { return Open<AddEnergyWindow>(); }, {{"CloseBtn"}}, 0},
+      {"OnHookWindow, cooling down", [&] { return idle(10); }, {{"CloseBtn"}}, 0},
+      {"OnHookWindow, ready", [&] { return idle(6000); }, {{"CloseBtn"}}, 0},
+      {"SignWindow", [this] { return Open<SignWindow>(); }, {{"CloseBtn"}}, 1},
+      {"LevelRewardWindow", [this] { return Open<LevelRewardWindow>(); }, {{"ReturnBtn"}}, 0},
+      {"LvDetailWindow", [this] { return Open<LvDetailWindow>(); }, {{"n1", {375, 60}}}, 0},
+      {"MenuWindow", [this] { return Open<MenuWindow>(); }, {{"n1"}}, 0},
+      {"NoticeWindow", [this] { return Open<NoticeWindow>(); }, {{"n11"}}, 1},
+      {"SettingWindow", [this] { return Open<SettingWindow>(); }, {{"ReturnBtn"}}, 0},
+      {"DailyQuestWindow", [this] { return Open<DailyQuestWindow>(false); }, {{"n8"}}, 0},
+      {"DailyQuestWindow, from the queue", [this] { return Open<DailyQuestWindow>(true); }, {{"n8"}}, 1},
+      {"ActiveQuestWindow, from the queue", [this] { return Open<ActiveQuestWindow>(true); }, {{"n8"}}, 1},
+      {"QualityUpRewardWindow", [this] { return Open<QualityUpRewardWindow>(); }, {{"n8"}}, 0},
+      {"AdPromotionWindow", [this] { return Open<AdPromotionWindow>(); }, {{"n20.n24"}}, 1},
+      {"BpNewSeasonWindow", [this] { return Open<BpNewSeasonWindow>(); }, {{"n53"}}, 1},
+      {"LvUpWindow", [this] { return Open<LvUpWindow>(); }, {{"Btn"}}, 1},
+      {"LvUnLockWindow", [this] { return Open<LvUnLockWindow>(); }, {{"Btn"}}, 1},
+      {"FailTipsWindow", [this] { return Open<FailTipsWindow>(); }, {{"n10.Btn"}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    events.clear();
+    ui::Window* w = c.open();
+    ASSERT_NE(w, nullptr);
+    RealSeconds(0.5);  // shown
+    ASSERT_TRUE(w->isShowing());
+    for (const Touch& tap : c.taps) {
+      ASSERT_TRUE(tap.at ? TapAt(w->contentPane(), tap.path, *tap.at) : Tap(w->contentPane(), tap.path));
+    }
+    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing() && root()->touchable() && !root()->modalWaiting(); }));
+    EXPECT_FALSE(root()->hasModalWindow());
+    EXPECT_EQ(Nexts(), c.nexts);
+  }
 }
 
 }  // namespace

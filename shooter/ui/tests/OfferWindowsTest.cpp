@@ -49,6 +49,8 @@ class OfferWindowsTest : public ScreenTest {
         "id: 3 a_type: 1 iap_id: 20 reward1: 7 reward1_params: 1 reward2: 1 reward2_num: 100",
         // A purchase offer whose product has no row.
         "id: 4 a_type: 1 iap_id: 99 reward1: 6 reward1_params: 1 reward2: 7 reward2_num: 1",
+        // An ad offer of captain 4, the one whose captain-change guide follows.
+        "id: 5 a_type: 2 need_ad_count: 3 reward1: 13 reward1_params: 4",
     });
     Rows<Config::homegift>({"id: 1 num: 10", "id: 2 num: 20", "id: 3 num: 30"});
     Texts("English", {{"ad_vip_btn1_text", "1 day {0}"}, {"ad_vip_btn2_text", "7 days {0}"},
@@ -441,25 +443,42 @@ TEST_F(OfferWindowsTest, AnAdCountWithoutAnAnswerIsNotStored) {
   EXPECT_EQ(Text(Panel(w), "condition"), "1 more ads");
 }
 
-TEST_F(OfferWindowsTest, ReceivingACaptainOpensItsWindowAndLeavesTheQueueWaiting) {
+TEST_F(OfferWindowsTest, ReceivingACaptainOpensItsWindowAndOnlyTheGuidedOneHoldsTheQueueForItsGuide) {
   Connect();
   Answer<Msg::ReceiveAdPromotionA>("ok: true");
-  Player().Captain("cfgId: 2 lv: 0 owned: false").AdPromotion("cfgId: 2 adTimes: 3");
-  auto* w = Open<AdPromotionWindow>();
-  ASSERT_TRUE(Tap(Panel(w), "Btn"));  // while "t1" plays: ignored
-  Frame();
-  EXPECT_TRUE(root()->touchable());
-  ASSERT_TRUE(UntilPlayed([w] { return !w->mAnimationing; }));
-  ASSERT_TRUE(Tap(Panel(w), "Btn"));
-  EXPECT_EQ(ProtocDecode("ReceiveAdPromotionR", SentHex<Msg::ReceiveAdPromotionR>()), "cfgId: 2\n");
-  ASSERT_TRUE(UntilUnlocked());
-  EXPECT_TRUE(GameData::AllLeader().at(2).Owned.Value());
-  EXPECT_EQ(NewLeaderGuideMgr::NeedLeaderGuideId, 2);
-  EXPECT_TRUE(Showing<GetCaptainWindow>());
-  const auto& fresh = GameData::NewLeader();
-  EXPECT_NE(std::find(fresh.begin(), fresh.end(), 2), fresh.end());
-  ASSERT_TRUE(UntilPlayed([w] { return !w->isShowing(); }));
-  EXPECT_EQ(events, (std::vector<std::string>{"CaptainChangeEvent", "RefreshAdPromotionEvent"}));
+  struct Case {
+    int offer, captain;
+    int guideId;  // NeedLeaderGuideId afterwards
+    std::vector<std::string> events;
+  };
+  // Captain 4's window starts the captain-change guide, whose end moves the queue on; for
+  // any other captain no guide is due and the hide moves it on at once.
+  for (const Case& c : {Case{2, 2, -1, {"CaptainChangeEvent", "RefreshAdPromotionEvent", "ToNextPopEnvent"}},
+                        Case{5, 4, 4, {"CaptainChangeEvent", "RefreshAdPromotionEvent"}}}) {
+    SCOPED_TRACE(c.captain);
+    NewLeaderGuideMgr::NeedLeaderGuideId = -1;
+    WindowMgr::ResetForTesting();
+    Player().Captain("cfgId: " + std::to_string(c.captain) + " lv: 0 owned: false")
+        .AdPromotion("cfgId: " + std::to_string(c.offer) + " adTimes: 3");
+    auto* w = Open<AdPromotionWindow>();
+    ASSERT_TRUE(Tap(Panel(w), "Btn"));  // while "t1" plays: ignored
+    Frame();
+    EXPECT_TRUE(root()->touchable());
+    ASSERT_TRUE(UntilPlayed([w] { return !w->mAnimationing; }));
+    events.clear();
+    ASSERT_TRUE(Tap(Panel(w), "Btn"));
+    EXPECT_EQ(ProtocDecode("ReceiveAdPromotionR", SentHex<Msg::ReceiveAdPromotionR>()),
+              "cfgId: " + std::to_string(c.offer) + "\n");
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_TRUE(GameData::AllLeader().at(c.captain).Owned.Value());
+    EXPECT_EQ(NewLeaderGuideMgr::NeedLeaderGuideId, c.guideId);
+    EXPECT_TRUE(Showing<GetCaptainWindow>());
+    const auto& fresh = GameData::NewLeader();
+    EXPECT_NE(std::find(fresh.begin(), fresh.end(), c.captain), fresh.end());
+    ASSERT_TRUE(UntilPlayed([w] { return !w->isShowing(); }));
+    EXPECT_EQ(events, c.events);
+  }
+  NewLeaderGuideMgr::NeedLeaderGuideId = -1;
 }
 
 TEST_F(OfferWindowsTest, ABoughtOfferGrantsItsRewardsAndAnUnconfirmedOneKeepsIt) {

@@ -65,7 +65,7 @@ TEST_F(OnHookTest, TheTextsShowTheRateTheCappedIdleTimeAndTheCooldown) {
       EXPECT_EQ(Text(content, "ReceiveRemaining"), c.remaining);
     }
     EXPECT_EQ(Text(content, "AdBtn.title"), "领取200%奖励");
-    w->HideImmediately();
+    w->HideImmediately();  // reset for the next case: the unlinked request's disconnect notice lies over the close button
   }
 }
 

@@ -156,7 +156,7 @@ TEST_F(PagesTest, FullWindowNoticesAskTheLobbyToHideAndShowItsPageView) {
   EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}}));
 }
 
-TEST_F(PagesTest, TheLockHasNoCountAndTheWaitingIndicatorBlocksTaps) {
+TEST_F(PagesTest, TheLockCountsAndTheWaitingIndicatorBlocksTaps) {
   auto* page = UIFormMgr::Instance().AddUIForm<HookPage>("Pages", "MenuUI", root(), false);
   engine::ui::Node* tip = Child(page->com(), "tip");
   ASSERT_TRUE(Tap(tip));
@@ -173,6 +173,26 @@ TEST_F(PagesTest, TheLockHasNoCountAndTheWaitingIndicatorBlocksTaps) {
   EXPECT_TRUE(Tap(tip));
   UIHelper::UnLock();  // without a lock
   EXPECT_TRUE(root()->touchable());
+
+  // Two requests under the lock (a guided press starts the guide's report and the page's own
+  // request): the first answer leaves the UI locked while the other still waits.
+  for (const bool wait : {false, true}) {
+    SCOPED_TRACE(wait);
+    UIHelper::Lock(wait);
+    UIHelper::Lock(wait);
+    UIHelper::UnLock();
+    EXPECT_FALSE(Reaches(tip));
+    EXPECT_EQ(root()->modalWaiting(), wait);
+    UIHelper::UnLock();
+    EXPECT_TRUE(Reaches(tip));
+    EXPECT_FALSE(root()->modalWaiting());
+  }
+  // A scene change frees the UI of every lock.
+  UIHelper::Lock(true);
+  UIHelper::Lock(false);
+  UIHelper::ClearUIByChangeScene();
+  EXPECT_TRUE(root()->touchable());
+  EXPECT_FALSE(root()->modalWaiting());
 }
 
 }  // namespace

@@ -298,7 +298,30 @@ TEST_F(PopQueueTest, AnUnfinishedBattleIsOfferedAfterTheFirstGuideStepsAndItsCan
   EXPECT_EQ(lobby->curPopIndex(), Pop::ContinueBattle);  // the lobby is left: the queue rests
 }
 
+TEST_F(PopQueueTest, AContinueThatCannotStartIsTheCancel) {
+  MoreTexts({{"tip_a", "Run!"}, {"prompt", "Note"}, {"continue_battle", "Go on in {0}, level {1}?"}, {"continue", "Go on"},
+             {"cancel", "No"}, {"ok", "OK"}, {"data_err", "No scene"}});
+  ExpectError("the chapter lv [4] path = null");  // the scene manager's line
+  Chapters();
+  XGameModel room;
+  room.Init();
+  room.ScenePaths = {"C3/L1"};  // no scene for level 4
+  GameData::LastChapter(3);
+  GameData::LastChapterLv(4);
+  user->guideIndex = 8;
+  GameData::InBattle(true);
+  MainUIMgr* lobby = Enter();
+  ASSERT_EQ(Rest(lobby), Pop::ContinueBattle);
+  auto* prompt = dynamic_cast<PromptWindow*>(Top());
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_TRUE(Tap(prompt->contentPane(), "OkBtn"));
+  EXPECT_EQ(MaskOnTop(), "none");
+  EXPECT_FALSE(GameData::InBattle());
+  EXPECT_EQ(Rest(lobby), Pop::CheckGuide);  // the queue went on, to the guide
+}
+
 TEST_F(PopQueueTest, OnePageUnlocksPerEntryInTableOrderOnItsTabNeverInReviewMode) {
+  Script("UnlockFightR", "UnlockFightA");  // as the server answers each report
   Connect();
   Systems({{1, 2}, {2, 6}, {3, 4}, {8, 9}, {17, 9}, {18, 3}});
   user->curLevelIndex = 4;  // chicks (1) and captains (18) are due, the shop (3) is not

@@ -10,6 +10,7 @@
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
+#include "shooter/ui/lobby/LobbyData.h"
 #include "shooter/ui/lobby/NewLeaderGuideMgr.h"
 #include "shooter/ui/progression/quest/QuestWindows.h"
 #include "shooter/ui/testkit/ScreenTest.h"
@@ -92,6 +93,18 @@ class QuestWindowsTest : public ScreenTest {
   engine::Connection net_;
 };
 
+TEST_F(QuestWindowsTest, AQuestAtALevelPastItsTargetsIsNotClaimableInTheWindowTheDotOrTheGuide) {
+  // Quest 2 has targets for levels 0 and 1 only; quest 3 at level 1 is complete.
+  Player().DailyQuests("isNew: false score: 0" + Quests({"cfgId: 2 progress: 99 lv: 2", "cfgId: 3 progress: 20 lv: 1"}));
+  auto* w = Show<DailyQuestWindow>();
+  ASSERT_EQ(Ids(w), (std::vector<int>{3, 2}));  // the complete one first, the other in progress
+  EXPECT_EQ(Page(Entries(w)[0], "", "state"), 1);
+  EXPECT_EQ(Page(Entries(w)[1], "", "state"), 0);
+  GameData::DailyQuestInfo()->mutable_questinfos()->RemoveLast();  // quest 3 alone no longer
+  EXPECT_FALSE(lobby::AnyQuestComplete(GameData::DailyQuestInfo()->questinfos()));  // the dot's and the guide's reading
+  EXPECT_TRUE(log.Contains("quest 2 at level 2 lies past its 2 targets"));
+}
+
 TEST_F(QuestWindowsTest, TheDailyWindowShowsTheRowOfItsSetAndTheFinalRewardByType) {
   struct Case {
     const char* name;
@@ -121,8 +134,7 @@ TEST_F(QuestWindowsTest, TheDailyWindowShowsTheRowOfItsSetAndTheFinalRewardByTyp
       EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(reward, "n4"))->url(), UIUrlHelper::CardBg(3));
       EXPECT_EQ(Child(reward, "n16")->color(), UIHelper::GetChickenColorById(5));
     }
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
   }
 }
 
@@ -136,14 +148,12 @@ TEST_F(QuestWindowsTest, TheListPutsClaimableFirstThenInProgressThenClaimedWithi
   Player().DailyQuests("isNew: false" + Quests(ten));
   auto* daily = Show<DailyQuestWindow>();
   EXPECT_EQ(Ids(daily), (std::vector<int>{5, 9, 11, 2, 4, 6, 8, 10, 3, 7}));
-  daily->Hide();
-  Frame(10);
+  ASSERT_TRUE(CloseWith(daily, "n8"));
 
   Player().DailyQuests("isNew: true" + Quests(ten));
   daily = Show<DailyQuestWindow>();
   EXPECT_EQ(Ids(daily), (std::vector<int>{5, 9, 11, 2}));
-  daily->Hide();
-  Frame(10);
+  ASSERT_TRUE(CloseWith(daily, "n8"));
 
   Player().ActiveQuests("cfgId: 1 endTime: 600" + Quests({"cfgId: 2", "cfgId: 3", "cfgId: 4", "cfgId: 5 progress: 10",
                                                            "cfgId: 6", "cfgId: 8"}));
@@ -205,8 +215,7 @@ TEST_F(QuestWindowsTest, TheFirstBuildTellsTheGuideItsClaimButtonHalfASecondLate
       RealSeconds(1.0);
       EXPECT_TRUE(events.empty());
     }
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
   }
 }
 
@@ -261,8 +270,7 @@ TEST_F(QuestWindowsTest, ADailyClaimRefusedMarksOnlyWhatTheServerHasGiven) {
     EXPECT_EQ(GameData::DailyQuestInfo()->questinfos(0).hasreceived(), c.claimed);
     EXPECT_EQ(GameData::DailyQuestInfo()->score(), 10);
     EXPECT_EQ(Page(Entries(w)[0], "", "state"), c.claimed ? 2 : 1);
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
   }
 }
 
@@ -354,8 +362,7 @@ TEST_F(QuestWindowsTest, TheFinalClaimGrantsItsRewardByTypeAndTheHideStartsTheCa
     EXPECT_EQ(NewLeaderGuideMgr::NeedLeaderGuideId, c.guide ? 5 : -1);
     EXPECT_TRUE(UntilUnlocked());
     const std::size_t begun = log.CountContaining("NewLeaderGuideMgr BeginGuide");
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
     EXPECT_EQ(log.CountContaining("NewLeaderGuideMgr BeginGuide") > begun, c.guide);
     EXPECT_EQ(Has("next pop"), !c.guide);
     NewLeaderGuideMgr::NeedLeaderGuideId = -1;
@@ -405,8 +412,7 @@ TEST_F(QuestWindowsTest, AFinalClaimRefusedAsReceivedMarksItSilentlyAndOtherRefu
     EXPECT_EQ(toasts, rlt == 3 ? std::vector<std::string>{} : std::vector<std::string>{"Try again"});
     EXPECT_EQ(Player().user().gold, 1000);
     events.clear();
-    w->Hide();
-    Frame(10);
+    ASSERT_TRUE(CloseWith(w, "n8"));
     EXPECT_FALSE(Has("next pop"));  // not opened by the queue
   }
 }
@@ -440,11 +446,14 @@ TEST_F(QuestWindowsTest, MissingRowsShortListsAndZeroTargetsAreLoggedAndDrawnNeu
   EXPECT_EQ(Text(content, "ProgressText"), "[color=#FFAD28]0[/color]/0");
   const auto items = Entries(w);
   ASSERT_EQ(items.size(), 3u);
-  // Claimable: quest 99 (no target) and quest 13 (target 0), then quest 2 at its last level (15 of 20).
-  EXPECT_EQ(Ids(w), (std::vector<int>{99, 13, 2}));
-  EXPECT_EQ(Text(items[0], "n7"), "");
-  EXPECT_EQ(Text(items[0], "n8"), "[color=#A0DF26]0[/color]/0");
-  EXPECT_EQ(dynamic_cast<ui::Image*>(Child(items[1], "n1"))->fillAmount(), 1.0f);
+  // Claimable: quest 13 (target 0); then in progress quest 99 (no row: not claimable, as the
+  // menu's dot and the guide read it) and quest 2 past its last level (drawn at 15 of 20).
+  EXPECT_EQ(Ids(w), (std::vector<int>{13, 99, 2}));
+  EXPECT_EQ(Page(items[0], "", "state"), 1);
+  EXPECT_EQ(Page(items[1], "", "state"), 0);
+  EXPECT_EQ(Text(items[1], "n7"), "");
+  EXPECT_EQ(Text(items[1], "n8"), "[color=#A0DF26]0[/color]/0");
+  EXPECT_EQ(dynamic_cast<ui::Image*>(Child(items[0], "n1"))->fillAmount(), 1.0f);
   EXPECT_EQ(Text(items[2], "n8"), "[color=#A0DF26]15[/color]/20");
   EXPECT_GT(log.CountContaining("quest 2 contition has no entry 7"), 0u);
 }

@@ -14,6 +14,7 @@
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/progression/daily/DailyWindows.h"
+#include "shooter/ui/progression/offers/GiftWindows.h"
 #include "shooter/ui/progression/rewards/LevelRewardWindows.h"
 #include "shooter/ui/roster/YokeWindows.h"
 #include "shooter/ui/testkit/ModelIn.h"
@@ -94,7 +95,7 @@ TEST_F(RewardWindowsTest, ItemsListTheRowsByIdDownwardsWithTheirStatesAndForms) 
       EXPECT_EQ(Text(item, "title"), "Reward " + std::to_string(id));
     }
     EXPECT_FLOAT_EQ(Item(w, 3)->mProgress->fillAmount(), c.progress3);
-    w->HideImmediately();
+    ASSERT_TRUE(CloseWith(w, "ReturnBtn"));
   }
   auto* w = WindowMgr::Instance().GetWindow<LevelRewardWindow>();
   LvRewardItem* gold = Item(w, 1);
@@ -121,14 +122,14 @@ TEST_F(RewardWindowsTest, TheListJumpsToTheBottomThenScrollsToTheNextRewardOrThe
   EXPECT_TRUE(Near(w->CalPer(3), 1.0f));
   EXPECT_TRUE(Near(Scroll(w), 1.0f));
   ASSERT_TRUE(UntilPlayed([&] { return Near(Scroll(w), w->CalPer(2)) && !w->mList->scrollPane()->isAnimating(); }));
-  w->HideImmediately();
+  ASSERT_TRUE(CloseWith(w, "ReturnBtn"));
 
   // Skin 31 is given by the row at table position 1; a skin no row gives keeps the index.
   for (const auto& [skin, k] : {std::pair{31, 2}, std::pair{99, 2}}) {
     Player().Set(&UserDataModel::curRewardLvIndex, skin == 31 ? 0 : 1);
     w = Open<LevelRewardWindow>(std::int32_t{skin});
     ASSERT_TRUE(UntilPlayed([&, k = k] { return Near(Scroll(w), w->CalPer(k)) && !w->mList->scrollPane()->isAnimating(); }));
-    w->HideImmediately();
+    ASSERT_TRUE(CloseWith(w, "ReturnBtn"));
   }
 }
 
@@ -372,7 +373,7 @@ TEST_F(SignWindowTest, CellsAndTheButtonFollowTheDaysAndTheWait) {
   EXPECT_EQ(Text(Cell(w, 2), "Name"), "chicken_name4_1");
   EXPECT_EQ(dynamic_cast<ui::Loader*>(Child(Cell(w, 4), "icon"))->url(), UIUrlHelper::GetResUrlByType(2, 0));
   EXPECT_EQ(BtnState(w), 0);
-  w->HideImmediately();
+  ASSERT_TRUE(CloseWith(w, "CloseBtn"));
 
   // A running wait counts down each frame; at its end the button is enabled again.
   Player().Set(&UserDataModel::newSignIndex, 3).In(&UserDataModel::nextNewSignTime, 10);
@@ -388,7 +389,7 @@ TEST_F(SignWindowTest, CellsAndTheButtonFollowTheDaysAndTheWait) {
   EXPECT_EQ(events, std::vector<std::string>{"sign"});
   EXPECT_EQ(BtnState(w), 0);
   EXPECT_EQ(user().newSignIndex, 3);
-  w->HideImmediately();
+  ASSERT_TRUE(CloseWith(w, "CloseBtn"));
 
   // All seven claimed: disabled, "has_all_received" in white.
   Player().Set(&UserDataModel::newSignIndex, 7).In(&UserDataModel::nextNewSignTime, -1);
@@ -501,7 +502,7 @@ TEST_F(EnergyWindowTest, TheAdGrantFollowsTheGrantsUsedWithinTheList) {
     EXPECT_EQ(AdState(w), c.state);
     EXPECT_EQ(Text(w->contentPane(), "GoldAdd"), "+30");
     EXPECT_EQ(Text(w->contentPane(), "GoldBtn.costValue"), "50");
-    w->HideImmediately();
+    ASSERT_TRUE(CloseWith(w, "CloseBtn"));
   }
   // With none left the restore comes at its time without a request.
   Lua("[0, 10, 20, 30, 40, 50]");
@@ -515,6 +516,33 @@ TEST_F(EnergyWindowTest, TheAdGrantFollowsTheGrantsUsedWithinTheList) {
   EXPECT_EQ(user().addEnergyRemaining, 5);
   EXPECT_EQ(AdState(w), 0);
   EXPECT_EQ(Text(w->contentPane(), "AdAdd"), "+10");
+}
+
+TEST_F(EnergyWindowTest, AWaitNeverSetHasNotRunOutInTheDailyAndGiftWindows) {
+  // The server's mark of a time never set, as each window's wait; none of them is due.
+  Lua("[0, 10, 20, 30, 40, 50]");
+  Rows<Config::Sign>({"id: 1 title: \"day1\" reward1: 1 parameter11: 100"});
+  Rows<Config::homegift>({"id: 1 num: 10"});
+  Player()
+      .Set(&UserDataModel::newSignIndex, 0)
+      .In(&UserDataModel::nextNewSignTime, ServerTime::kNeverSet)
+      .Set(&UserDataModel::addEnergyRemaining, 0)
+      .In(&UserDataModel::nextAdAddEnergyTime, ServerTime::kNeverSet)
+      .Set(&UserDataModel::curGiftIndex, 1)
+      .In(&UserDataModel::nextGiftTime, ServerTime::kNeverSet);
+  ASSERT_FALSE(user().nextNewSignTime || user().nextAdAddEnergyTime || user().nextGiftTime);
+  auto* sign = Open<SignWindow>();
+  Frame(3);
+  EXPECT_EQ(sign->mBtn->mStateControler->selectedIndex(), 1);  // no claim
+  ASSERT_TRUE(CloseWith(sign, "CloseBtn"));
+  auto* energy = Open<AddEnergyWindow>();
+  Frame(3);
+  EXPECT_EQ(user().addEnergyRemaining, 0);  // no daily restore
+  EXPECT_EQ(AdState(energy), 1);
+  ASSERT_TRUE(CloseWith(energy, "CloseBtn"));
+  Open<GiftWindow>();
+  Frame(3);
+  EXPECT_EQ(user().curGiftIndex, 1);  // the cycle does not start again
 }
 
 TEST_F(EnergyWindowTest, APurchaseSetsTheGemsFromTheAnswerAndClosesASecondAfterAGrant) {

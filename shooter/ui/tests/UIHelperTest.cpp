@@ -228,6 +228,23 @@ TEST_F(UIHelperTest, UnlockSystemAsksOnlyForSystemsNotReportedYet) {
   EXPECT_TRUE(fresh.IsFinished());
 }
 
+TEST_F(UIHelperTest, SeveralUnlocksGoOneAfterAnotherEachAwaited) {
+  Script("UnlockFightR", "UnlockFightA");
+  Connect();
+  user().hasUnlockSys = {};
+  std::vector<engine::RoutineHandle> reports;
+  for (const int id : {5, 6, 8}) reports.push_back(engine::StartRoutine(UIHelper::UnlockSystem(id)));
+  reports.push_back(engine::StartRoutine(UIHelper::UnlockSystem(6)));  // asked twice: once
+  EXPECT_EQ(user().hasUnlockSys, (std::vector<int>{5, 6, 8}));  // marked at once
+  for (const int id : {5, 6, 8}) EXPECT_EQ(Sent<Msg::UnlockFightR>().fightid(), id);
+  EXPECT_TRUE(Pump([&] { return std::all_of(reports.begin(), reports.end(), [](auto& r) { return r.IsFinished(); }); }));
+  // None ended the wait of the one before it.
+  EXPECT_FALSE(log.Contains("上一个同类请求尚未收到回复"));
+  auto marks = user().hasUnlockSys;
+  std::sort(marks.begin(), marks.end());
+  EXPECT_EQ(marks, (std::vector<int>{5, 6, 8}));
+}
+
 TEST_F(UIHelperTest, AScriptedServerAnswersTheRoutinesOfTheScreensByType) {
   Script("UnlockFightR", "UnlockFightA");
   Connect();

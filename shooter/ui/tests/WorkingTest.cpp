@@ -370,6 +370,23 @@ TEST_F(WorkingTest, TheShownPageHidesTheLobbyAndHidesItselfForAnotherFullScreen)
 namespace XGame::testing {
 namespace {
 
+TEST_F(WorkingTest, TheGuideFindsTheFirstJobsButtonsAndProgressOnTheLivePage) {
+  // The start-up's bindings in place of the kit's recorders.
+  UiNeighbours::UnbindAll();
+  InstallUiHooks();
+  EXPECT_EQ(UiNeighbours::workingBtn(true), nullptr);  // no page yet
+  EXPECT_EQ(UiNeighbours::workingProgress(), nullptr);
+  Player().Job("jobCfgId: 1 leftTimes: 1 offWorkTime: -1 isUnlocked: true");
+  UIFormWorking* page = OpenPage();
+  ASSERT_FALSE(page->mItems.empty());
+  const auto& first = page->mItems.front();
+  EXPECT_EQ(UiNeighbours::workingBtn(true), first->GetChild("BeginBtn"));
+  EXPECT_EQ(UiNeighbours::workingBtn(false), first->GetChild("ReceiveBtn"));
+  EXPECT_EQ(UiNeighbours::workingProgress(), first->GetChild("n7"));
+  EXPECT_NE(UiNeighbours::workingBtn(true), nullptr);
+  EXPECT_FALSE(log.Contains("UIFormWorking.GetWorking"));  // never an unbound slot
+}
+
 TEST_F(WorkingTest, TheMenusWorkAndIdleButtonsOpenTheRealPageAndWindowByName) {
   Package("Menu");
   Player().Job("jobCfgId: 1 leftTimes: 1 offWorkTime: -1 isUnlocked: true");

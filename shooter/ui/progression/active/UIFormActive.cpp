@@ -81,6 +81,7 @@ engine::Routine UIFormActive::DoUnLockAsync(std::int32_t id) {
 void UIFormActive::OnShow() {
   UIHelper::ShowFullWindow(false);
   mRefreshStopped = false;
+  mRefreshed.clear();
   ui::Stage::Instance().onUpdate().Add({this, kPage}, [this] { OnUpdate(); });
   auto& bus = MainContainer::Instance().Bus();
   mShown.clear();
@@ -110,15 +111,15 @@ void UIFormActive::OnUpdate() {
   const std::vector<std::shared_ptr<ActiveItem>> items = mItems;
   for (const auto& item : items) {
     if (!item || item->isDisposed()) continue;
-    if (item->NeedRefresh()) {
-      if (!mRefreshing && !mRefreshStopped) engine::StartRoutine(RefeshAsync(mAlive, this));
+    if (item->NeedRefresh() && !mRefreshed.count(item->mId)) {
+      if (!mRefreshing && !mRefreshStopped) engine::StartRoutine(RefeshAsync(mAlive, this, item->mId));
       return;
     }
     item->UpdateCountdown();
   }
 }
 
-engine::Routine UIFormActive::RefeshAsync(std::weak_ptr<bool> alive, UIFormActive* page) {
+engine::Routine UIFormActive::RefeshAsync(std::weak_ptr<bool> alive, UIFormActive* page, std::int32_t due) {
   page->mRefreshing = true;
   UIHelper::Lock(true);
   bool answered = false;
@@ -133,6 +134,8 @@ engine::Routine UIFormActive::RefeshAsync(std::weak_ptr<bool> alive, UIFormActiv
     if (!answered) {
       engine::Log::Warning(std::string(kPage) + ": the activities' refresh got no answer; it is not tried again while shown");
       page->mRefreshStopped = true;
+    } else {
+      page->mRefreshed.insert(due);
     }
     page->RefreshList();
   }

@@ -5,7 +5,9 @@
 // page is built. While shown, the page's per-frame step runs the entries' countdowns up to
 // the first whose refresh time has come, which refreshes every activity from the main
 // server (one refresh at a time; one that got no answer is not tried again until the page
-// is shown again). The guide finds the first entry's start button through GetStartBtn.
+// is shown again, and an answered refresh is not asked again for the entry that called for
+// it until then: an answer whose refresh time is 0 or already past would make the entry due
+// at once, every frame). The guide finds the first entry's start button through GetStartBtn.
 // Every opening builds a new page, which replaces the earlier one. Main thread only.
 //
 // Active1RulesWindow ("Common"/"Active1RulesWindow", full screen and modal): the rules text;
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -48,7 +51,7 @@ class UIFormActive : public UIFormBase {
 
  private:
   static engine::Routine DoUnLockAsync(std::int32_t id);
-  static engine::Routine RefeshAsync(std::weak_ptr<bool> alive, UIFormActive* page);
+  static engine::Routine RefeshAsync(std::weak_ptr<bool> alive, UIFormActive* page, std::int32_t due);
   // The per-frame step and the shown-time subscriptions end.
   void Detach();
 
@@ -56,6 +59,8 @@ class UIFormActive : public UIFormBase {
   bool mRefreshing = false;
   // A refresh got no answer: none again until the page is shown again.
   bool mRefreshStopped = false;
+  // The activities whose due refresh was answered since the page was shown.
+  std::set<std::int32_t> mRefreshed;
   std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 

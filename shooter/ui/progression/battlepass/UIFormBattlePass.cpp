@@ -55,6 +55,11 @@ bool Flag(const std::vector<bool>& flags, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < flags.size() && flags[static_cast<std::size_t>(i)];
 }
 
+// The final reward row's "state": 3 used up, 2 receivable, 0 not yet.
+int FinalState(const MyBpInfo& pass) {
+  return pass.FinalRewardReceiveTimes >= FinalMaxTimes() ? 3 : pass.CanReceiveFinalReward() ? 2 : 0;
+}
+
 ui::Component* Cell(ui::Component* row, const char* name) {
   return row ? row->GetChild<ui::Component>(name).get() : nullptr;
 }
@@ -237,14 +242,15 @@ void UIFormBattlePass::RenderListItem(int index, ui::Node* item) {
                       LanguagesTool::GetString("bp_f_reward_des", {std::to_string(pass->FinalRewardNeedScore),
                                                                   std::to_string(max),
                                                                   std::to_string(pass->FinalRewardReceiveTimes)}));
-    const int state = pass->FinalRewardReceiveTimes >= max ? 3 : pass->CanReceiveFinalReward() ? 2 : 0;
-    UIHelper::SetPage(row, "state", state);
+    UIHelper::SetPage(row, "state", FinalState(*pass));
     const auto pack = row->GetChild<ui::Loader>("FinalPack");
     if (pack) {
       pack->SetUrl(final.rd1 ? UIUrlHelper::ShopPackUrl(final.rd1->type()) : std::string());
       std::weak_ptr<ui::Node> from = pack;
-      pack->onClick().Set([this, state, from] {
-        if (state != 2) return;
+      // Read when tapped: a receive just answered has changed it.
+      pack->onClick().Set([this, from] {
+        const MyBpInfo* now = Pass();
+        if (!now || FinalState(*now) != 2) return;
         SoundHelper::PlayBtnOnSound();
         engine::StartRoutine(ReceiveRewardAsync(-1, false, from));
       });
@@ -302,6 +308,9 @@ void UIFormBattlePass::InitItem(ui::Component* cell, const Config::battle_pass::
   cell->onClick().Set([this, cell, index, isVip, from] {
     const ui::Controller* c = cell->GetController("state");
     if (!c || c->selectedIndex() != 1) return;
+    // A step marked received sends nothing, whatever the cell still shows.
+    const MyBpInfo* now = Pass();
+    if (now && Flag(isVip ? now->ReceiveVipState : now->ReceiveState, index)) return;
     SoundHelper::PlayBtnOnSound();
     engine::StartRoutine(ReceiveRewardAsync(index + 1, isVip, from));
   });
@@ -424,6 +433,8 @@ engine::Routine UIFormBattlePass::ReceiveRewardAsync(std::int32_t index, bool is
       engine::Log::Warning(std::string(kPage) + ": no final reward row to add");
     }
     if (pass) ++pass->FinalRewardReceiveTimes;
+    // The row is redrawn at once, before the refresh that follows.
+    if (pass && source && source->parent()) UIHelper::SetPage(source->parent(), "state", FinalState(*pass));
     UiNeighbours::showToast(UIHelper::GetText("receive_success"));
   } else if (!page || index < 1 || static_cast<std::size_t>(index) > mDatas.size()) {
     engine::Log::Warning(std::string(kPage) + ": no step " + std::to_string(index) + " to receive");
@@ -467,6 +478,8 @@ engine::Routine UIFormBattlePass::ReceiveRewardAsync(std::int32_t index, bool is
     std::vector<bool>* flags = pass ? (isVip ? &pass->ReceiveVipState : &pass->ReceiveState) : nullptr;
     if (flags && static_cast<std::size_t>(index) <= flags->size()) {
       (*flags)[static_cast<std::size_t>(index - 1)] = true;
+      // The cell (the icon's parent) is redrawn received at once, before the refresh that follows.
+      if (source && source->parent()) UIHelper::SetPage(source->parent(), "state", 2);
     } else {
       engine::Log::Warning(std::string(kPage) + ": no claim mark for step " + std::to_string(index));
     }

@@ -36,7 +36,8 @@ namespace {
 
 UserDataModel* User() { return MainContainer::Instance().Resolve<UserDataModel>(); }
 
-bool Due(const std::optional<Moment>& at) { return !at || *at <= ServerTime::Now(); }
+// A wait that was never set has not run out (ServerTime::Reached).
+bool Due(const std::optional<Moment>& at) { return ServerTime::Reached(at); }
 
 void Publish(UserCommand& command) { MainContainer::Instance().Bus().Publish<CommandBase>(command); }
 
@@ -180,6 +181,12 @@ void AddEnergyWindow::OnInit() {
   UIHelper::SetText(content, "GoldBtn.costValue", std::to_string(rd ? rd->tilijiage() : 0));
   if (const auto buy = content->GetChild("GoldBtn")) {
     buy->onClick().Add({this, "GoldBtn"}, [this] { engine::StartRoutine(BuyEnergyAsync()); });
+  }
+  // Without it the window closed only after a granted purchase or ad.
+  if (const auto close = content->GetChild("CloseBtn")) {
+    close->onClick().Add({this, "close"}, [this] { Hide(); });
+  } else {
+    engine::Log::Warning("AddEnergyWindow: no CloseBtn; the window cannot be closed");
   }
   mBuyIcon = content->GetChild("BuyIcon");
   mAdIcon = content->GetChild("AdIcon");

@@ -11,7 +11,7 @@
 // ("GoldBtn") or grants energy for a rewarded ad ("AdBtn", `guanggaotili` by the grants used
 // today, read within the list); with no grants left the ad button counts down to the daily
 // restore, which the open window applies itself. After a grant the energy flies in and the
-// window closes a second later, ignoring taps meanwhile.
+// window closes a second later, ignoring taps meanwhile. "CloseBtn" hides it.
 //
 // Requests run under the input lock, released on every path; nothing but the gem total of
 // an answer that arrived is applied from a refused answer. Main thread only.

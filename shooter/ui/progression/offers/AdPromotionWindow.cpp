@@ -45,9 +45,11 @@ std::int32_t NeededAds(const Config::shouyingli::Record& row) {
   return row.total_ad_count() >= 1 ? row.total_ad_count() : row.need_ad_count();
 }
 
-// What receiving or buying the offer grants: a captain (owned, its guide and window, a new
-// captain) or an item without a fly-in, then a second item flying in from `from`. True for
-// a captain.
+// What receiving or buying the offer grants: a captain (owned, its window, a new captain)
+// or an item without a fly-in, then a second item flying in from `from`. True when the
+// captain-change guide follows: only the guided captain's window starts it, so for any other
+// captain no guide is marked due (a later quest window would start it) and the window's hide
+// moves the start-up queue on as for any other close.
 bool GrantOffer(const Config::shouyingli::Record& row, bool bought, ui::Node* from) {
   const std::string name = LanguagesTool::GetString("ad_active_title" + std::to_string(row.a_type()));
   const bool captain = row.reward1() == AdPromotionWindow::kCaptainReward;
@@ -64,7 +66,7 @@ bool GrantOffer(const Config::shouyingli::Record& row, bool bought, ui::Node* fr
       leader.set_owned(true);
       leaders[id] = ExLeader(leader);
     }
-    NewLeaderGuideMgr::NeedLeaderGuideId = id;
+    if (id == NewLeaderGuideMgr::kGuidedCaptain) NewLeaderGuideMgr::NeedLeaderGuideId = id;
     UiNeighbours::openGetCaptainWindow(id);
     GameData::AddNewLeader(id);
     MainContainer::Instance().Bus().Publish<CaptainChangeEvent>();
@@ -82,7 +84,7 @@ bool GrantOffer(const Config::shouyingli::Record& row, bool bought, ui::Node* fr
   }
   GameData::AdPromotionInfo().reset();
   MainContainer::Instance().Bus().Publish<RefreshAdPromotionEvent>();
-  return captain;
+  return captain && row.reward1_params() == NewLeaderGuideMgr::kGuidedCaptain;
 }
 
 }  // namespace
@@ -341,9 +343,9 @@ engine::Routine AdPromotionWindow::ReceiveAsync() {
   if (!result.value) {
     UIHelper::DataErrTips();
   } else {
-    const bool captain = GrantOffer(*row, false, alive ? mReward.get() : nullptr);
+    const bool guide = GrantOffer(*row, false, alive ? mReward.get() : nullptr);
     if (alive) {
-      if (captain) mNeedGuide = true;
+      if (guide) mNeedGuide = true;
       Hide();
     }
   }

@@ -11,8 +11,9 @@
 // purchase offer also tells the main server it was shown and asks the store for its price
 // (one poll per window, reused by later shows). "AdBtn" runs a rewarded ad, then the main
 // server counts it; "Btn" receives the offer and "BuyBtn" buys it: the reward is granted (a
-// captain opens the captain window and its guide), the offer is gone and the window hides.
-// Hiding moves the start-up queue on unless a captain was just granted.
+// captain opens the captain window), the offer is gone and the window hides. Hiding moves
+// the start-up queue on, unless the captain just granted is the one whose captain-change
+// guide follows (that guide's end moves it on).
 //
 //   UIHelper::ShowWindow<AdPromotionWindow>();
 //

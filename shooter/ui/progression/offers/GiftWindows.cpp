@@ -48,6 +48,12 @@ void GiftWindow::OnInit() {
   mGemIcon = content->GetChild<ui::Image>("n18");
   mGoldIcon = content->GetChild<ui::Image>("n17");
   mEnergyIcon = content->GetChild<ui::Image>("n19");
+  // Its only other control plays an ad: without this the modal window could not be left.
+  if (const auto close = content->GetChild("CloseBtn")) {
+    close->onClick().Add({this, "close"}, [this] { Hide(); });
+  } else {
+    engine::Log::Warning(std::string(kName) + ": no CloseBtn; the window cannot be closed");
+  }
   if (!mBtn) return;
   mRemainingTime = mBtn->GetChild<ui::TextField>("remianingTime");
   mBtn->onClick().Set([this] {
@@ -98,7 +104,7 @@ void GiftWindow::OnUpdate() {
   // Without gift rows there is no cycle to restart.
   if (!user || mMaxCount == 0 || user->curGiftIndex < mMaxCount) return;
   if (mRemainingTime) mRemainingTime->SetText(TimeHelper::GetRemainingTime(user->nextGiftTime));
-  if (user->nextGiftTime && *user->nextGiftTime > ServerTime::Now()) return;
+  if (!ServerTime::Reached(user->nextGiftTime)) return;  // a restart never set never comes
   GiftRemainingChangeCommand command;
   command.curGiftIndex = 0;
   command.nextGiftTime = 0;

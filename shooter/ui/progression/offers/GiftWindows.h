@@ -5,7 +5,7 @@
 //                     enabled and reads "立即领取\n{left}/{all}"; once all are taken it is
 //                     disabled and "remianingTime" counts down to `nextGiftTime`, when the
 //                     cycle starts again. The button plays a rewarded ad and grants nothing:
-//                     the gift is received on the shop page.
+//                     the gift is received on the shop page. "CloseBtn" hides the window.
 //   GetResPackWindow  ("Shop"/"GetResPackWindow") the resources of an opened resource box
 //                     (data: Msg::OpenResBoxA): one list row per reward; a tap anywhere
 //                     adds them to the player's data, gold, gems and energy flying from

@@ -84,6 +84,12 @@ void OnHookWindow::OnInit() {
       engine::StartRoutine(ReceiveAsync(weak_from_this(), false));
     });
   }
+  // Both claim buttons are hidden during the cooldown: without it the window could not be left.
+  if (const auto close = content->GetChild("CloseBtn")) {
+    close->onClick().Add({this, "close"}, [this] { Hide(); });
+  } else {
+    engine::Log::Warning(std::string(kWindow) + ": no CloseBtn; the window cannot be closed");
+  }
   if (!mList || !mState) engine::Log::Error(std::string(kWindow) + ": List or the controller state is missing");
 }
 
@@ -120,7 +126,7 @@ void OnHookWindow::SetOnHookTime() {
 
 void OnHookWindow::CheckBtnState() {
   const auto t = ClaimFrom();
-  if (t && *t > ServerTime::Now()) {
+  if (!ServerTime::Reached(t)) {  // an idle start not known: no claim yet
     if (mReceiveRemaining) mReceiveRemaining->SetText(TimeHelper::GetRemainingTime(t, false));
     if (mState) mState->SetSelectedIndex(1);
     return;
@@ -138,7 +144,7 @@ void OnHookWindow::OnUpdate() {
     GetItems();
   }
   const auto t = ClaimFrom();
-  if (t && *t > ServerTime::Now()) {
+  if (!ServerTime::Reached(t)) {
     if (mReceiveRemaining) mReceiveRemaining->SetText(TimeHelper::GetRemainingTime(t, false));
   } else if (mState && mState->selectedIndex() == 1) {
     CheckBtnState();

@@ -6,7 +6,7 @@
 // showing); a request that got no answer leaves the list as it was. A claim is allowed
 // `onhook_recieve_cd` seconds after the idle start ("state" 0, else 1 with the cooldown
 // left), plainly ("ReceiveBtn") or after a rewarded ad ("AdBtn") for the multiplied amount.
-// Main thread only.
+// "CloseBtn" hides the window in either state. Main thread only.
 //
 //   UIHelper::ShowWindow<OnHookWindow>();
 

@@ -23,6 +23,7 @@
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/lobby/LobbyData.h"
 #include "shooter/ui/lobby/NewLeaderGuideMgr.h"
 #include "shooter/ui/progression/RewardGrants.h"
 
@@ -178,9 +179,8 @@ void QuestWindow::RefreshList(bool isInit) {
   for (int i = 0; i < all.size(); ++i) {
     const Msg::QuestInfo& q = all[i];
     const auto row = QuestRow(q.cfgid());
-    const QuestValues v = ValuesOf(row.get(), q);
     order.push_back(static_cast<std::size_t>(i));
-    group.push_back(q.hasreceived() ? 2 : q.progress() >= v.target ? 0 : 1);
+    group.push_back(q.hasreceived() ? 2 : row && lobby::QuestComplete(*row, q) ? 0 : 1);
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return group[a] < group[b]; });
   const int limit = (mKind.active || set->isNew()) ? mKind.maxEntries : 0;

@@ -17,6 +17,7 @@
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
+#include "shooter/ui/lobby/LobbyData.h"
 #include "shooter/ui/roster/LevelLists.h"
 
 namespace XGame {
@@ -166,7 +167,9 @@ void TaskItem::CheckState() {
   if (mProgressBg) {
     mProgressBg->SetFillAmount(v.target <= 0 ? 1.0f : static_cast<float>(info->progress()) / static_cast<float>(v.target));
   }
-  if (mState) mState->SetSelectedIndex(info->hasreceived() ? 2 : info->progress() >= v.target ? 1 : 0);
+  // Claimable as the menu's dot and the guide read it: not at a level past the row's targets.
+  const bool complete = mRd && lobby::QuestComplete(*mRd, *info);
+  if (mState) mState->SetSelectedIndex(info->hasreceived() ? 2 : complete ? 1 : 0);
 }
 
 // --- Claims

@@ -20,6 +20,8 @@
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
+#include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/progression/working/UIFormWorking.h"
 #include "shooter/ui/progression/working/WorkingRewardWindow.h"
 
 namespace XGame {
@@ -139,7 +141,7 @@ void WorkingItem::CheckState() {
 void WorkingItem::ChangeProgess() {
   ExWorkingInfo* record = Record(mId);
   if (!mRd || !record || !mState) return;
-  if (!record->EndTime || *record->EndTime <= ServerTime::Now()) {
+  if (ServerTime::Reached(record->EndTime)) {  // an end never set never comes
     record->State = 2;
     StopAnim();
     mState->SetSelectedIndex(kDone);
@@ -292,6 +294,16 @@ engine::Routine WorkingItem::CollectAsync(std::int32_t id) {
 
 // --- Binding
 
-void BindWorkingItems() { ui::ObjectFactory::SetExtension<WorkingItem>("ui://Working/WorkingItem"); }
+void BindWorkingItems() {
+  ui::ObjectFactory::SetExtension<WorkingItem>("ui://Working/WorkingItem");
+  UiNeighbours::workingBtn.Bind([](bool begin) -> ui::NodePtr {
+    const UIFormWorking* page = UIFormMgr::Instance().GetUIForm<UIFormWorking>();
+    return page ? page->GetWorkingBtn(begin) : nullptr;
+  });
+  UiNeighbours::workingProgress.Bind([]() -> ui::NodePtr {
+    const UIFormWorking* page = UIFormMgr::Instance().GetUIForm<UIFormWorking>();
+    return page ? page->GetWorkingProgress() : nullptr;
+  });
+}
 
 }  // namespace XGame

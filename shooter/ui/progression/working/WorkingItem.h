@@ -68,7 +68,9 @@ class WorkingItem : public engine::ui::Component {
   bool mAnimRunning = false;
 };
 
-// Binds the item components of the "Working" package to their classes.
+// Binds the item components of the "Working" package to their classes, and the guide's
+// hooks into the working page (UiNeighbours::workingBtn, workingProgress) to the live
+// UIFormWorking.
 void BindWorkingItems();
 
 }  // namespace XGame
