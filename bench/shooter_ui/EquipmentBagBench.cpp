@@ -65,8 +65,8 @@ BENCHMARK(BM_PlainSortAndBareItems)->Unit(benchmark::kMicrosecond);
 
 void BM_BonusCached(benchmark::State& state) {
   Bag();
-  ModelHelper::GetEquipAddValue(EEquipAdd::AddAct);
-  for (auto _ : state) benchmark::DoNotOptimize(ModelHelper::GetEquipAddValue(EEquipAdd::AddAct));
+  ModelHelper::GetEquipAddValue(ETotalAdd::AddAct);
+  for (auto _ : state) benchmark::DoNotOptimize(ModelHelper::GetEquipAddValue(ETotalAdd::AddAct));
 }
 BENCHMARK(BM_BonusCached);
 
@@ -74,7 +74,7 @@ void BM_BonusAfterChange(benchmark::State& state) {
   Bag();
   for (auto _ : state) {
     GameData::EquipmentChanged();
-    benchmark::DoNotOptimize(ModelHelper::GetEquipAddValue(EEquipAdd::AddAct));
+    benchmark::DoNotOptimize(ModelHelper::GetEquipAddValue(ETotalAdd::AddAct));
   }
 }
 BENCHMARK(BM_BonusAfterChange);

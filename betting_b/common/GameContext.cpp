@@ -59,12 +59,10 @@ GameContext::GameContext(const GameProfile& profile, TimerState& timer, ClientFa
 
 GameContext::~GameContext() = default;
 
+std::string GameContext::tag() const { return std::string("[") + profile_.name + "] "; }
+
 void GameContext::log(std::string_view text, engine::LogType type) const {
-  std::string line;
-  line.reserve(text.size() + 32);
-  line += '[';
-  line += profile_.name;
-  line += "] ";
+  std::string line = tag();
   line += text;
   engine::Log::Write(type, line);
 }

@@ -91,8 +91,10 @@ class GameContext {
   const GameProfile& profile() const { return profile_; }
   TimerState& timer() const { return timer_; }
 
-  // Writes the game's tag ("[qel.greedy] ") and `text` as one line to the engine log, at
-  // the information level unless told otherwise.
+  // The game's tag in front of its log lines: "[qel.greedy] ".
+  std::string tag() const;
+  // Writes the game's tag and `text` as one line to the engine log, at the information level
+  // unless told otherwise.
   void log(std::string_view text, engine::LogType type = engine::LogType::Log) const;
 
   // The socket facade, with the game's only Pomelo client, made on first use.

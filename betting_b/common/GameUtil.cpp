@@ -48,16 +48,6 @@ std::int64_t AsSingle(std::int64_t n) { return static_cast<std::int64_t>(static_
 
 }  // namespace
 
-int RowLimit::of(std::size_t count, const GameContext& context) {
-  if (count <= limit_) return static_cast<int>(count);
-  if (!logged_) {
-    logged_ = true;
-    context.log(list_ + ": " + std::to_string(count) + " entries, the first " + std::to_string(limit_) + " shown",
-                engine::LogType::Warning);
-  }
-  return static_cast<int>(limit_);
-}
-
 std::string LogLineText(const DynValue& info) {
   try {
     return info.IsArray() || info.IsObject() ? MaskedLogText(info.ToValue()) : DisplayText(info);

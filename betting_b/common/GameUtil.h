@@ -10,7 +10,6 @@
 // Main thread in the games; GameUtil::Log holds no state and may be used from any thread
 // that may write the engine log.
 
-#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -25,26 +24,6 @@
 #include "betting_b/common/Timer.h"
 
 namespace betting_b {
-
-// A list whose length the server decides shows at most `limit` rows: kListRows, or fewer where
-// the list's design holds fewer places. The rest are dropped; the first cut is logged.
-//
-//   RowLimit rows{"rank list"};
-//   list->SetNumItems(rows.of(data.ranking.Size(), context));
-class RowLimit {
- public:
-  static constexpr std::size_t kListRows = 100;
-
-  explicit RowLimit(std::string list, std::size_t limit = kListRows) : list_(std::move(list)), limit_(limit) {}
-  // The rows shown of `count` entries.
-  int of(std::size_t count, const GameContext& context);
-  std::size_t limit() const { return limit_; }
-
- private:
-  std::string list_;
-  std::size_t limit_;
-  bool logged_ = false;
-};
 
 // The text GameUtil::Log writes for `info`: its display text, with credentials masked in an
 // array or object.

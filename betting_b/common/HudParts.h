@@ -1,8 +1,8 @@
 #pragma once
 // The parts of the HUD that the greedy wheel and the horse race work alike: the model that
-// reads the task push into the profile, the music switch and the quest button's badge. Each
-// game keeps its outline of buttons, its services and its reading of the wallet's answer; the
-// host pages (the wallet among them) are `HudPages` (PageAddress.h).
+// reads the task push into the profile, the music switch (the phoenix slot's too) and the
+// quest button's badge. Each game keeps its outline of buttons, its services and its reading
+// of the wallet's answer; the host pages (the wallet among them) are `HudPages` (PageAddress.h).
 //
 //   class HudModel final : public HudModelBase { ... void init() override; };   // the game's services
 //   UpdateQuestBadge(hud("btn_quest"), _lastTaskCount, data_.userProfile, life_, [this] { showTaskStatus(); });

@@ -6,6 +6,7 @@
 //   std::int64_t growth = engine::SaturatingSub(now, before);  // clamps at the type's ends
 //   engine::RowLimit rows{"PackWindow: the rewards"};
 //   const std::size_t shown = rows.of(answer.rewards_size());  // at most 100
+//   list->SetNumItems(rows.of(ranking.size(), "[game] "));    // the warning after a caller's tag
 
 #include <cmath>
 #include <concepts>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -68,15 +70,16 @@ constexpr T SaturatingMul(T a, T b) {
 
 // A list whose length came from outside shows at most `limit` entries: kListRows, or fewer
 // where the list's design holds fewer. The rest are dropped; the first cut is logged (a
-// warning naming the list), once per RowLimit.
+// warning naming the list, after the caller's tag when one is given), once per RowLimit.
 class RowLimit {
  public:
   static constexpr std::size_t kListRows = 100;
 
   explicit RowLimit(std::string list, std::size_t limit = kListRows) : list_(std::move(list)), limit_(limit) {}
-  // The entries shown of `count`; a negative count shows none.
+  // The entries shown of `count`; a negative count shows none. `tag` starts the warning line
+  // (a caller that tags its log lines passes its tag, "[name] ").
   template <std::integral N>
-  std::size_t of(N count) {
+  std::size_t of(N count, std::string_view tag = {}) {
     if constexpr (std::is_signed_v<N>) {
       if (count < 0) return 0;
     }
@@ -84,7 +87,7 @@ class RowLimit {
     const std::string n = std::to_string(count);
     if (!logged_) {
       logged_ = true;
-      Log::Warning(list_ + ": " + n + " entries, the first " + std::to_string(limit_) + " shown");
+      Log::Warning(std::string(tag) + list_ + ": " + n + " entries, the first " + std::to_string(limit_) + " shown");
     }
     return limit_;
   }

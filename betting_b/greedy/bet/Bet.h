@@ -31,12 +31,12 @@
 #include "betting_b/common/CoinPool.h"
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/GameSoundManager.h"
-#include "betting_b/common/GameUtil.h"
 #include "betting_b/common/HttpDownload.h"
 #include "betting_b/common/ModFramework.h"
 #include "betting_b/common/RoundEndSteps.h"
 #include "betting_b/greedy/model/Data.h"
 #include "betting_b/greedy/mods/FerrisGridView.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 
@@ -178,7 +178,7 @@ class BetView : public ModViewBase, public RoundEndSteps {
   engine::ui::NodePtr view_;
   std::weak_ptr<FerrisGridView> wheel_;
   CoinPool pool_;
-  RowLimit topRows_{"top winners", 5};  // the strip's five places
+  engine::RowLimit topRows_{"top winners", 5};  // the strip's five places
   Lifetime life_;
 };
 

@@ -47,7 +47,7 @@ void HistoryView::setView(const ui::NodePtr& view) {
   };
   context_.log("self.historyView :" + std::to_string(data_.history.size()));
   if (auto* label = FieldOf<ui::TextField>(holder, "n47")) label->SetText(context_.locale().getString("carnival_result_icon"));
-  strip->SetNumItems(rows_.of(data_.history.size(), context_));
+  strip->SetNumItems(rows_.of(data_.history.size(), context_.tag()));
 }
 
 void HistoryView::RenderListHistoryItem(int index, ui::Node* item) {
@@ -59,7 +59,7 @@ void HistoryView::RenderListHistoryItem(int index, ui::Node* item) {
 void HistoryView::update(const std::string&) {
   if (data_.edition().carnival) {
     if (data_.phase == 2) return;
-    if (auto* strip = list()) strip->SetNumItems(rows_.of(data_.history.size(), context_));
+    if (auto* strip = list()) strip->SetNumItems(rows_.of(data_.history.size(), context_.tag()));
     return;
   }
   auto button = button_.lock();
@@ -86,7 +86,7 @@ void HistoryPopup::onUpdate(const std::optional<PopupArgs>& args) {
   _list = FieldOf<ui::List>(content, "list_history");
   if (_list) {
     _list->itemRenderer = [this](int index, ui::Node* item) { onItemfunc(index, item); };
-    _list->SetNumItems(rows_.of(items_.size(), context()));
+    _list->SetNumItems(rows_.of(items_.size(), context().tag()));
   }
   if (auto* close = FieldOf<ui::Button>(content, "btn_close")) close->onClick().Add([this] { onBtnCloseClick(); });
 }

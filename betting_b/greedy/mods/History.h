@@ -11,9 +11,9 @@
 
 #include "betting_b/common/BasePopup.h"
 #include "betting_b/common/GameContext.h"
-#include "betting_b/common/GameUtil.h"
 #include "betting_b/common/ModFramework.h"
 #include "betting_b/greedy/model/Data.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 
@@ -48,7 +48,7 @@ class HistoryView : public ModViewBase {
   std::weak_ptr<engine::ui::Node> button_;
   std::weak_ptr<engine::ui::Loader> img_icon_;
   std::weak_ptr<engine::ui::List> list_;
-  RowLimit rows_{"history strip"};
+  engine::RowLimit rows_{"history strip"};
   Lifetime life_;
 };
 
@@ -76,7 +76,7 @@ class HistoryPopup final : public BasePopup {
   Data& data_;
   engine::ui::List* _list = nullptr;
   std::vector<std::int32_t> items_;
-  RowLimit rows_{"history list"};
+  engine::RowLimit rows_{"history list"};
 };
 
 class History final : public ModBase {

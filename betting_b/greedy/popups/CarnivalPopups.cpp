@@ -64,7 +64,7 @@ void TotalRewardPopup::showView() {
     list->itemRenderer = [self](int index, ui::Node* item) {
       if (auto p = std::dynamic_pointer_cast<TotalRewardPopup>(self.lock())) p->renderListRewardItem(index, item);
     };
-    list->SetNumItems(rows_.of(count, context()));
+    list->SetNumItems(rows_.of(count, context().tag()));
   }
   const LocaleModel& locale = context().locale();
   if (auto* total = FieldOf<ui::TextField>(content, "n62"))

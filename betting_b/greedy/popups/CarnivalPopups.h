@@ -18,8 +18,8 @@
 #include <optional>
 
 #include "betting_b/common/BasePopup.h"
-#include "betting_b/common/GameUtil.h"
 #include "betting_b/greedy/model/Data.h"
+#include "engine/core/Numbers.h"
 
 namespace betting_b::greedy {
 
@@ -64,7 +64,7 @@ class TotalRewardPopup : public BasePopup {
   void showView();
 
   Data& data_;
-  RowLimit rows_{"winner list"};
+  engine::RowLimit rows_{"winner list"};
 };
 
 class TotalRewardPopupFullScreen final : public TotalRewardPopup {

@@ -108,7 +108,7 @@ void RankPopup::onChanged() {
 void RankPopup::updateView() {
   ui::Component* c = content();
   if (!c) return;
-  if (auto* list = FieldOf<ui::List>(c, "n46")) list->SetNumItems(rows_.of(data_.ranking.Size(), context()));
+  if (auto* list = FieldOf<ui::List>(c, "n46")) list->SetNumItems(rows_.of(data_.ranking.Size(), context().tag()));
   if (data_.myRanking.IsObject()) {
     auto* own = FieldOf<ui::Component>(c, "n47");
     DrawRow(own, data_.myRanking, true);

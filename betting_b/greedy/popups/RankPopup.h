@@ -16,8 +16,8 @@
 
 #include "betting_b/common/BasePopup.h"
 #include "betting_b/common/Callbacks.h"
-#include "betting_b/common/GameUtil.h"
 #include "betting_b/greedy/model/Data.h"
+#include "engine/core/Numbers.h"
 
 namespace betting_b::greedy {
 
@@ -52,7 +52,7 @@ class RankPopup : public BasePopup {
   void cleanUp();
 
   Data& data_;
-  RowLimit rows_{"rank list"};
+  engine::RowLimit rows_{"rank list"};
   Lifetime life_;
 };
 

@@ -23,12 +23,12 @@
 #include "betting_b/common/CoinPool.h"
 #include "betting_b/common/DynValue.h"
 #include "betting_b/common/GameContext.h"
-#include "betting_b/common/GameUtil.h"
 #include "betting_b/common/HttpDownload.h"
 #include "betting_b/common/ModFramework.h"
 #include "betting_b/common/RoundEndSteps.h"
 #include "betting_b/horse/model/Data.h"
 #include "betting_b/horse/model/LocalConfigModel.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 
@@ -174,7 +174,7 @@ class BetView : public ModViewBase, public RoundEndSteps {
   engine::ui::NodePtr _view;
   DynValue _config;
   CoinPool pool_;
-  RowLimit topRows_{"top winners", 5};  // the strip's five places
+  engine::RowLimit topRows_{"top winners", 5};  // the strip's five places
   Lifetime life_;
 };
 

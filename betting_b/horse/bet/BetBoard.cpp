@@ -255,7 +255,9 @@ void BetView::onBetItem(int index, ui::Node* item) {
 }
 
 void BetView::updateTopPlayer() {
-  if (_listTopRewardPlayers) _listTopRewardPlayers->SetNumItems(topRows_.of(data_.topRewardPlayers.Size(), context_));
+  if (_listTopRewardPlayers) {
+    _listTopRewardPlayers->SetNumItems(topRows_.of(data_.topRewardPlayers.Size(), context_.tag()));
+  }
 }
 
 void BetView::showTopRewardPlayer(int index, ui::Node* item) {

@@ -126,7 +126,7 @@ void HistoryPopup::onItemFunc(int index, ui::Node* item) {
   SetText(item, {"n90"}, date(entry.history.deathTime));
   if (auto* rows = FieldOf<ui::List>(item, "n97")) {
     rows->RemoveChildrenToPool();
-    const auto shown = static_cast<std::size_t>(settlementRows_.of(entry.history.settlement.size(), p_.context));
+    const std::size_t shown = settlementRows_.of(entry.history.settlement.size(), p_.context.tag());
     for (std::size_t k = 0; k < shown; ++k) {
       const HistorySettlementInfo& s = entry.history.settlement[k];
       ui::NodePtr row = rows->AddItemFromPool();

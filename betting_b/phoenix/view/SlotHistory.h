@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "betting_b/common/BasePopup.h"
-#include "betting_b/common/GameUtil.h"
 #include "betting_b/phoenix/model/LocalConfigModel.h"
 #include "betting_b/phoenix/view/SlotCollect.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/List.h"
 
 namespace betting_b::phoenix {
@@ -50,7 +50,7 @@ class HistoryPopup : public BasePopup {
   std::vector<TotalHistoryInfo> _data;
   std::optional<QueryHistoryInfo> _result;
   engine::ui::Controller* c1 = nullptr;
-  RowLimit settlementRows_{"settlement rows"};
+  engine::RowLimit settlementRows_{"settlement rows"};
   Lifetime life_;
 };
 

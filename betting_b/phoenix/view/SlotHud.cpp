@@ -4,6 +4,7 @@
 
 #include "betting_b/common/GameEvent.h"
 #include "betting_b/common/HostBridge.h"
+#include "betting_b/common/HudParts.h"
 #include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/NotificationPopup.h"
 #include "betting_b/common/PageAddress.h"
@@ -157,13 +158,7 @@ void SlotHud::onShowQuest() {
   openUrl(p_.user.taskUrl());
 }
 
-void SlotHud::onSwitchMusic() {
-  p_.context.log("enter function onSwitchMusic");
-  QEGame& game = p_.context.qeGame();
-  game.bgMusicSwitch = !game.bgMusicSwitch;
-  game.dynamicMusicSwitch = !game.dynamicMusicSwitch;
-  if (SoundManager* sound = sound_ ? sound_() : nullptr) sound->isSilent(!game.bgMusicSwitch);
-}
+void SlotHud::onSwitchMusic() { SwitchMusic(p_.context, sound_); }
 
 void SlotHud::onClearScreen() {
   p_.context.sdk().request("clearScreen", DynValue::Object(), [this, token = life_.token()](const DynValue&) {

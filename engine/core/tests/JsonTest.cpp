@@ -165,6 +165,10 @@ TEST(Numbers, AListFromOutsideShowsAtMostItsLimitAndTheFirstCutIsLogged) {
   EXPECT_EQ(log.CountContaining("rewards:"), 1u);  // once per limit
   EXPECT_EQ(log.CountContaining("cards: 100 entries, the first 3 shown"), 1u);
   EXPECT_EQ(log.CountContaining("cards:"), 1u);
+  // A caller's tag starts the line.
+  RowLimit tagged{"rank list", 5};
+  EXPECT_EQ(tagged.of(7, "[game] "), 5u);
+  EXPECT_EQ(log.CountContaining("[game] rank list: 7 entries, the first 5 shown"), 1u);
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ std::int32_t ModelHelper::ChickenAvgLv() {
 
 // --- Bonuses
 
-float ModelHelper::GetEquipAddValue(EEquipAdd type) {
+float ModelHelper::GetEquipAddValue(ETotalAdd type) {
   if (cachedGeneration != GameData::EquipmentGeneration()) {
     cachedGeneration = GameData::EquipmentGeneration();
     NeedRefreshEquipmentAdd = true;
@@ -238,7 +238,7 @@ double ModelHelper::GetTotalAddValue(ETotalAdd type) {
     default: return 0.0;
   }
   const double talentPart = talent ? GetTalentValue(*talent) : 0.0;
-  return talentPart + static_cast<double>(GetEquipAddValue(static_cast<EEquipAdd>(type)));
+  return talentPart + static_cast<double>(GetEquipAddValue(type));
 }
 
 float ModelHelper::GetSkinAddValue(std::int32_t chickenId) {

@@ -32,20 +32,9 @@
 
 namespace XGame {
 
-// The summed bonus kinds the battle reads; EEquipAdd has the same names and values and they
-// are the row ids of `equipment_add_value`.
+// The summed bonus kinds the battle reads (talents and equipment together), and those of the
+// equipment alone; they are the row ids of `equipment_add_value`.
 enum class ETotalAdd : std::int32_t {
-  Null = 0,
-  AddHp = 1,
-  AddMiss = 2,
-  AddAct = 3,
-  AddDef = 4,
-  AddCrit = 5,
-  AddCritDamage = 6,
-  AddActSpeed = 7,
-  AddActRange = 8,
-};
-enum class EEquipAdd : std::int32_t {
   Null = 0,
   AddHp = 1,
   AddMiss = 2,
@@ -77,7 +66,7 @@ class ModelHelper {
   // Set by the lobby; 0 at start.
   static inline std::int32_t NeedCheckShowRate = 0;
 
-  // --- The equipment cache: the sum per EEquipAdd kind, rebuilt on the next read while set.
+  // --- The equipment cache: the sum per ETotalAdd kind, rebuilt on the next read while set.
   static inline std::map<std::int32_t, float> mEquipmentAdd;
   static inline bool NeedRefreshEquipmentAdd = true;
 
@@ -115,7 +104,7 @@ class ModelHelper {
   static std::int32_t ChickenAvgLv();
 
   // --- Bonuses
-  static float GetEquipAddValue(EEquipAdd type);
+  static float GetEquipAddValue(ETotalAdd type);
   static double GetTotalAddValue(ETotalAdd type);
   static float GetSkinAddValue(std::int32_t chickenId);
   static std::int32_t GetSkinIndex(std::int32_t chickenId);

@@ -7,7 +7,7 @@
 namespace XGame {
 
 // The talents: the ids of `tianfu`. Attack is 2 here and 3 among the summed bonus kinds
-// (ETotalAdd, EEquipAdd).
+// (ETotalAdd).
 enum class ETalent : std::int32_t {
   Null = 0,
   AddHp = 1,                 // hit points added to the captain's maximum

@@ -399,6 +399,18 @@ bool UIHelper::AcceptBalance(std::int64_t total, std::string_view what) {
   return false;
 }
 
+bool UIHelper::AcceptId(std::int64_t id, std::string_view what) {
+  if (id >= 1) return true;
+  engine::Log::Warning(std::string(what) + " " + std::to_string(id) + "; it is not filed");
+  return false;
+}
+
+bool UIHelper::AcceptCount(std::int64_t count, std::string_view what, std::string_view unit) {
+  if (count >= 0) return true;
+  engine::Log::Warning(std::string(what) + " " + std::to_string(count) + " " + std::string(unit) + "; none are credited");
+  return false;
+}
+
 // --- Checks and tips
 
 bool UIHelper::CheckGold(std::int64_t need) {

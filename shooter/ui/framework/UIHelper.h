@@ -109,6 +109,13 @@ class UIHelper {
   // A currency total from the server can be taken: true when it is not negative; otherwise
   // a warning "<what> came as <total>, below 0; it is not applied" and the data-error tip.
   static bool AcceptBalance(std::int64_t total, std::string_view what);
+  // A record id from the server or a table can be filed: true when it is 1 or more. An id
+  // below 1 names no record (for a piece it reads as an empty worn slot): a warning
+  // "<what> <id>; it is not filed".
+  static bool AcceptId(std::int64_t id, std::string_view what);
+  // A count of pieces or tokens can be credited: true when it is not negative; otherwise a
+  // warning "<what> <count> <unit>; none are credited".
+  static bool AcceptCount(std::int64_t count, std::string_view what, std::string_view unit);
 
   // --- Checks and tips
   static bool CheckGold(std::int64_t need);

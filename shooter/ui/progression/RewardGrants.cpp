@@ -9,14 +9,14 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/messages/msg.pb.h"
+#include "shooter/ui/framework/UIHelper.h"
 
 namespace XGame {
 
 void GrantChickPieces(std::int32_t id, std::int32_t pieces, std::string_view what) {
   auto& members = GameData::AllMember();
-  if (pieces < 0) {
-    engine::Log::Warning(std::string(what) + ": chick " + std::to_string(id) + " was given " + std::to_string(pieces) +
-                         " pieces; none are credited");
+  if (!UIHelper::AcceptCount(pieces, std::string(what) + ": chick " + std::to_string(id) + " was given", "pieces")) {
+    // Nothing is credited; the change still goes out, as for any grant.
   } else if (auto it = members.find(id); it != members.end()) {
     it->second.PiceCnt = engine::SaturatingAdd(it->second.PiceCnt.Value(), pieces);
     it->second.Owned = true;

@@ -243,8 +243,9 @@ void ChooseCaptainWindow::RenderListItem(int index, ui::Node* node) {
     }
   }
   UIHelper::SetPage(item, "state", state);
+  // A bar reads 0 to 100: a level below 0 or a list out of order shows an empty or a full bar.
   const auto bar = [item](const char* name, double value) {
-    if (const auto progress = item->GetChild<ui::ProgressBar>(name)) progress->SetValue(value);
+    if (const auto progress = item->GetChild<ui::ProgressBar>(name)) progress->SetValue(std::clamp(value, 0.0, 100.0));
   };
   if (lv < top) {
     const std::int64_t now = hp(lv);

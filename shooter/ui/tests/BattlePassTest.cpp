@@ -281,6 +281,44 @@ TEST_F(BattlePassTest, TheGuideHandPointsAtTheFirstFreeRewardUntilTheFirstReceiv
   EXPECT_EQ(page->mScrollRow, 2);
 }
 
+TEST_F(BattlePassTest, AStepRewardWithoutAnIdOrWithNegativeTokensIsNeitherFiledNorShownAndTheStepIsMarked) {
+  Rows<Config::battle_pass>({
+      "id: 1 index: 1 is_buy: 0 type: 16 reward_id: 301 num: 1 need_score: 50 season: 1 equipment_q: 3",
+      "id: 2 index: 2 is_buy: 0 type: 17 reward_id: 0 num: 3 need_score: 100 season: 1",
+      "id: 3 index: 3 is_buy: 0 type: 17 reward_id: 5 num: -2 need_score: 150 season: 1",
+      "id: 4 index: 4 is_buy: 2 type: 6 num: 1 need_score: 100 season: 1",
+  });
+  ExpectError("GetRecordById 0");  // the cell of skin 0 has no skin row to draw
+  Pass(5, 400);
+  user().hasReceiveBpReward = true;
+  Player().Skin("cfgId: 5 token: 1");
+  UIFormBattlePass* page = PassPage();
+  Connect();
+  struct Case {
+    const char* answer;
+    int step;
+    const char* cell;
+    const char* line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"ok: true newEquipment { id: 0 cfgId: 301 quality: 3 }", 1, "CommonItem1",
+            "UIFormBattlePass: the equipment reward of step 1 came with id 0; it is not filed"},
+           {"ok: true", 2, "CommonItem2", "UIFormBattlePass: the skin reward of step 2 names skin 0; it is not filed"},
+           {"ok: true", 3, "CommonItem2",
+            "UIFormBattlePass: the skin reward of step 3 gives skin 5 -2 tokens; none are credited"}}) {
+    SCOPED_TRACE(c.line);
+    Answer<Msg::ReceiveBPRewardA>(c.answer);
+    ASSERT_TRUE(Tap(Row(page, c.step), c.cell));
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(log.CountContaining(c.line), 1u);
+    EXPECT_FALSE(Showing<GetBpRewardWindow>());
+    EXPECT_TRUE(pass().ReceiveState[static_cast<std::size_t>(c.step - 1)]);  // the server granted it
+  }
+  EXPECT_EQ(GameData::AllEquipment().count(0), 0u);
+  EXPECT_EQ(GameData::AllSkin().count(0), 0u);
+  EXPECT_EQ(GameData::AllSkin()[5].Token, 1);
+}
+
 TEST_F(BattlePassTest, StepRewardsFileEquipmentSkinTokensAndItemsAndOpenTheRewardWindow) {
   Pass(5, 400, true);
   user().hasReceiveBpReward = true;

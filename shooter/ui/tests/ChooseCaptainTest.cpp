@@ -241,6 +241,8 @@ TEST_F(ChooseCaptainTest, ALevelListOfOneEntryAndALevelBelowZeroDrawEmptyBars) {
   EXPECT_EQ(Text(one, "LvText"), "-2147483648[color=#FFFFFF][size=24]/0[/size][/color]");
   EXPECT_EQ(Bar(one, "HpProgress"), 100.0);  // entry 0 of 0
   EXPECT_EQ(Text(Item(w, 1), "HpText"), "1000[color=#79FC43][size=24](+0)[/size][/color]");
+  // Below level 0 with a top above it: the bar reads 0, not a share below it.
+  EXPECT_EQ(Bar(Item(w, 1), "LvProgress"), 0.0);
 }
 
 // --- Show and hide

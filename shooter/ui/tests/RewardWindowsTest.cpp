@@ -186,6 +186,36 @@ TEST_F(RewardWindowsTest, OnlyTheReceivableItemClaimsAndTheNextOneFollows) {
   EXPECT_EQ(user().curRewardLvIndex, 2);
 }
 
+TEST_F(RewardWindowsTest, ASkinRewardWithoutAnIdOrWithANegativeNeedFilesNoTokens) {
+  Achievements();
+  Rows<Config::level_achievement>({"id: 1 chapter: 1 reward1: 17 parameter12: 0 reward2: 2 parameter2: 5",
+                                   "id: 2 chapter: 2 reward1: 17 parameter12: 32 reward2: 2 parameter2: 7"});
+  Rows<Config::skin>({"id: 32 chicken_id: 3 skin_index: 2 need: -4"});
+  Player().Set(&UserDataModel::curRewardLvIndex, 0).Set(&UserDataModel::curLevelIndex, 3).Gems(1);
+  Player().Skin("cfgId: 32 token: 1");
+  Connect();
+  auto* w = Open<LevelRewardWindow>();
+  Frame();
+  struct Case {
+    int id;
+    const char* line;
+    std::int64_t gems;  // the row's other reward still comes
+  };
+  for (const Case& c : std::vector<Case>{
+           {1, "LvRewardItem: the skin reward names skin 0; it is not filed", 6},
+           {2, "LvRewardItem: skin 32 was given -4 tokens; none are credited", 13}}) {
+    SCOPED_TRACE(c.line);
+    Answer<Msg::ReceiveAchievementRewardA>("rlt: Success");
+    ASSERT_TRUE(TapItem(w, c.id, "Btn"));
+    ASSERT_TRUE(UntilUnlocked());
+    EXPECT_EQ(log.CountContaining(c.line), 1u);
+    EXPECT_EQ(user().gem, c.gems);
+    EXPECT_EQ(user().curRewardLvIndex, c.id);
+  }
+  EXPECT_EQ(GameData::AllSkin().count(0), 0u);
+  EXPECT_EQ(GameData::AllSkin()[32].Token, 1);
+}
+
 TEST_F(RewardWindowsTest, AchievementIdsWithAGapOrAListAsHighAsItsContentAreListedByIdAndScrollNowhere) {
   Rows<Config::level_achievement>({"id: 4 chapter: 2 reward1: 1 parameter1: 1", "id: 1 chapter: 1 reward1: 1 parameter1: 1"});
   auto* w = Open<LevelRewardWindow>();

@@ -243,6 +243,27 @@ TEST_F(WorkingRewardTest, APlainClaimAppliesTheAnswersAmountsFreesTheJobAndClose
   EXPECT_EQ(net, std::vector<std::string>{"3"});
 }
 
+TEST_F(WorkingRewardTest, ACaptainWithoutAnIdAndNegativeChickPiecesAreNotApplied) {
+  Connect();
+  ExpectError("GetRecordById 0");  // the face of captain 0 has no row to draw
+  Player().Chick("cfgId: 4 piceCnt: 2 quality: 1 owned: false");
+  WorkingRewardWindow* w = Revealed({Reward("rewardType: 10 rewardParam1: 4 rewardParam2: 6"),
+                                     Reward("rewardType: 13 rewardParam1: 0 rewardParam2: 1")});
+  Answer<Msg::ReceiveWorkingRewardsA>(
+      "rlt: Success rewards { rewardType: 10 rewardParam1: 4 rewardParam2: -3 } rewards { rewardType: 13 "
+      "rewardParam1: 0 rewardParam2: 1 }");
+  events.clear();
+  ASSERT_TRUE(Tap(w->mBtn.get()));
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(GameData::AllMember()[4].PiceCnt, 2);
+  EXPECT_FALSE(GameData::AllMember()[4].Owned);
+  EXPECT_EQ(GameData::AllLeader().count(0), 0u);
+  EXPECT_EQ(std::count(GameData::NewLeader().begin(), GameData::NewLeader().end(), 0), 0);
+  EXPECT_EQ(log.CountContaining("WorkingRewardWindow: chick 4 was given -3 pieces; none are credited"), 1u);
+  EXPECT_EQ(log.CountContaining("WorkingRewardWindow: a captain reward names captain 0; it is not filed"), 1u);
+  EXPECT_EQ(events, std::vector<std::string>{"job"});
+}
+
 TEST_F(WorkingRewardTest, AnAdClaimChangesTheAmountsAtTheLabelAppliesThemAtTheEndAndClosesLater) {
   Connect();
   WorkingRewardWindow* w = Revealed(Three(false));

@@ -125,14 +125,14 @@ TEST_F(ModelHelperTest, EquipmentSumsAddKindsOfEveryWornPiece) {
   Piece(1, 105, 1, 2, 1);  // kind 3 twice at level 2: 5 + 5
   Piece(2, 106, 1, 0, 2);  // main 0, secondary 3: 3
   Piece(3, 102, 2, 0);     // owned, not worn
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddAct), 13);
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddDef), 0);
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::Null), 0);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddAct), 13);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddDef), 0);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::Null), 0);
   EXPECT_EQ(ModelHelper::mEquipmentAdd.size(), 1u);  // kind 0 never gets an entry
 }
 
 TEST_F(ModelHelperTest, CacheIsRebuiltOnlyWhenTheEquipmentDataChanged) {
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddHp), 0);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddHp), 0);
   // A change the store was not told of leaves the built (empty) cache as it is.
   Msg::Equipment record;
   record.set_id(1);
@@ -140,10 +140,10 @@ TEST_F(ModelHelperTest, CacheIsRebuiltOnlyWhenTheEquipmentDataChanged) {
   record.set_quality(1);
   GameData::AllEquipment()[1] = ExEquipment(record);
   user().curEquipment[0] = 1;
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddHp), 0);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddHp), 0);
   // The screen's flag, then the store's entry.
   ModelHelper::NeedRefreshEquipmentAdd = true;
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddHp), 1);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddHp), 1);
   GameData::AllEquipment()[1] = ExEquipment([] {
     Msg::Equipment r;
     r.set_id(1);
@@ -152,20 +152,20 @@ TEST_F(ModelHelperTest, CacheIsRebuiltOnlyWhenTheEquipmentDataChanged) {
     r.set_lv(4);
     return r;
   }());
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddHp), 1);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddHp), 1);
   GameData::EquipmentChanged();
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddHp), 5);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddHp), 5);
 
   // Another account's player record worn nothing: its load drops the earlier sums.
   Msg::Player other;
   user().Parse(other);
   GameData::AllEquipment().clear();
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddHp), 0);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddHp), 0);
   // A new store (an account switch sets it up again) does the same.
   Piece(1, 101, 1, 0, 1);
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddHp), 1);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddHp), 1);
   GameData::ResetForTesting();
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddHp), 0);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddHp), 0);
 }
 
 TEST_F(ModelHelperTest, BadEquipmentDataLogsOnceAndCountsNothing) {
@@ -173,8 +173,8 @@ TEST_F(ModelHelperTest, BadEquipmentDataLogsOnceAndCountsNothing) {
   Piece(2, 101, 1, 11, 2);             // level beyond the bonus lists
   Piece(3, 103, 1, 0, 3);
   log.lines.clear();
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddCrit), 5);
-  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(EEquipAdd::AddHp), 0);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddCrit), 5);
+  EXPECT_FLOAT_EQ(ModelHelper::GetEquipAddValue(ETotalAdd::AddHp), 0);
   // One line for the missing piece, one per kind of the piece beyond its lists.
   EXPECT_EQ(log.CountContaining("no equipment piece 77"), 1u);
   EXPECT_EQ(log.CountContaining("no bonus for quality 1 level 11"), 2u);

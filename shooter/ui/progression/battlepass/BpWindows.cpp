@@ -18,7 +18,6 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
-#include "shooter/core/services/XSdkMgr.h"
 #include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/StorePrice.h"
@@ -26,6 +25,7 @@
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/progression/battlepass/UIFormBattlePass.h"
+#include "shooter/ui/progression/offers/OfferPurchase.h"
 
 namespace XGame {
 
@@ -153,22 +153,9 @@ void BpWindow::Buy() {
     Hide();
     return;
   }
-  XSdkMgr* sdk = XSdkMgr::Ins();
-  if (!sdk) {
-    engine::Log::Warning("BpWindow: no platform services bridge; " + mProductId + " is not bought");
-    return;
-  }
-  UIHelper::Lock(true);
-  std::weak_ptr<BpWindow> window = std::static_pointer_cast<BpWindow>(shared_from_this());
-  sdk->DoPay<Msg::BuyIapPromotionA>(mProductId, [window](const Msg::BuyIapPromotionA* answer) {
-    if (auto self = window.lock(); self && !self->isDisposed()) {
-      self->OnBuyEnd(answer);
-      return;
-    }
-    // The window went while the purchase ran: the pass still counts.
-    UIHelper::UnLock();
-    if (answer && answer->rlt() == Msg::BuyIapPromotionA::Success) ApplyPurchase();
-  });
+  // Should the window go while the purchase runs, the pass still counts.
+  PayPromotion(*this, mProductId, &BpWindow::OnBuyEnd, [](const Msg::BuyIapPromotionA&) { ApplyPurchase(); },
+               "BpWindow");
 }
 
 void BpWindow::ApplyPurchase() {

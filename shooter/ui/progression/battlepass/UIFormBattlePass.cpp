@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
@@ -445,26 +446,34 @@ engine::Routine UIFormBattlePass::ReceiveRewardAsync(std::int32_t index, bool is
     if (!rd) {
       engine::Log::Warning(std::string(kPage) + ": step " + std::to_string(index) + " has no reward of that line");
     } else if (rd->type() == 16) {
-      if (a.has_newequipment()) {
+      const std::string reward = std::string(kPage) + ": the equipment reward of step " + std::to_string(index);
+      if (!a.has_newequipment()) {
+        engine::Log::Warning(reward + " came without newEquipment; nothing is filed");
+        shown = false;
+      } else if (!UIHelper::AcceptId(a.newequipment().id(), reward + " came with id")) {
+        shown = false;
+      } else {
         GameData::AllEquipment()[a.newequipment().id()] = ExEquipment(a.newequipment());
         GameData::EquipmentChanged();
         bus.Publish<ChangeEquipmentEvent>();
-      } else {
-        engine::Log::Warning(std::string(kPage) + ": the equipment reward of step " + std::to_string(index) +
-                             " came without newEquipment; nothing is filed");
-        shown = false;
       }
     } else if (rd->type() == 17) {
-      auto& skins = GameData::AllSkin();
-      auto it = skins.find(rd->reward_id());
-      if (it == skins.end()) {
-        engine::Log::Warning(std::string(kPage) + ": skin " + std::to_string(rd->reward_id()) +
-                             " is not in the roster; its tokens are filed under a new entry");
-        it = skins.emplace(rd->reward_id(), ExSkin{}).first;
-        it->second.CfgId = rd->reward_id();
+      const std::string reward = std::string(kPage) + ": the skin reward of step " + std::to_string(index);
+      if (!UIHelper::AcceptId(rd->reward_id(), reward + " names skin") ||
+          !UIHelper::AcceptCount(rd->num(), reward + " gives skin " + std::to_string(rd->reward_id()), "tokens")) {
+        shown = false;
+      } else {
+        auto& skins = GameData::AllSkin();
+        auto it = skins.find(rd->reward_id());
+        if (it == skins.end()) {
+          engine::Log::Warning(std::string(kPage) + ": skin " + std::to_string(rd->reward_id()) +
+                               " is not in the roster; its tokens are filed under a new entry");
+          it = skins.emplace(rd->reward_id(), ExSkin{}).first;
+          it->second.CfgId = rd->reward_id();
+        }
+        it->second.Token = engine::SaturatingAdd(it->second.Token.Value(), rd->num());
+        bus.Publish<ChickenChangeEvent>();
       }
-      it->second.Token = it->second.Token + rd->num();
-      bus.Publish<ChickenChangeEvent>();
     } else {
       UIHelper::AddItemDataWithAnim(rd->type(), rd->num(), fly);
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/ScrollPane.h"
 #include "shooter/config/config.pb.h"
@@ -204,9 +205,14 @@ engine::Routine LvRewardItem::ReceiveAsync() {
   for (const LvRewardData& reward : rewards) {
     if (reward.type == kSkin) {
       const auto skin = RowById<Config::skin>(reward.num);
+      const std::int32_t tokens = skin ? skin->need() : 0;
+      if (!UIHelper::AcceptId(reward.num, "LvRewardItem: the skin reward names skin") ||
+          !UIHelper::AcceptCount(tokens, "LvRewardItem: skin " + std::to_string(reward.num) + " was given", "tokens")) {
+        continue;
+      }
       ExSkin& record = GameData::AllSkin()[reward.num];
       record.CfgId = reward.num;
-      record.Token = record.Token + (skin ? skin->need() : 0);
+      record.Token = engine::SaturatingAdd(record.Token.Value(), tokens);
       MainContainer::Instance().Bus().Publish(ChickenChangeEvent{});
     } else {
       UIHelper::AddItemDataWithAnim(reward.type, reward.num, reward.icon.get());

@@ -12,11 +12,11 @@
 #include "shooter/core/data/TimeHelper.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/SubscriptionItem.h"
-#include "shooter/core/services/XSdkMgr.h"
 #include "shooter/ui/framework/StorePrice.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
+#include "shooter/ui/progression/offers/OfferPurchase.h"
 
 namespace XGame {
 
@@ -103,27 +103,16 @@ void ShopGemItem::Init(const Config::shop_gem::Record& row) {
 }
 
 void ShopGemItem::Buy() {
-  UIHelper::Lock(true);
-  XSdkMgr* sdk = XSdkMgr::Ins();
-  if (!sdk) {
-    engine::Log::Warning("ShopGemItem: no platform services bridge; " + mProductId + " is not bought");
-    UIHelper::UnLock();
-    return;
-  }
-  std::weak_ptr<ShopGemItem> item = std::static_pointer_cast<ShopGemItem>(shared_from_this());
-  sdk->DoPay<Msg::BuyGemA>(mProductId, [item](const Msg::BuyGemA* answer) {
-    if (auto self = item.lock(); self && !self->isDisposed()) {
-      self->OnBuyEnd(answer);
-      return;
-    }
-    // The page went while the purchase ran: the gems still count.
-    UIHelper::UnLock();
-    const UserDataModel* user = ModelHelper::GetUserData();
-    if (user && answer && answer->rlt() == Msg::BuyGemA::Success &&
-        UIHelper::AcceptBalance(answer->gem(), "ShopGemItem: the purchase's gems")) {
-      UIHelper::AddItemDataWithAnim(Msg::GR_Gem, std::int64_t{answer->gem()} - user->gem, nullptr);
-    }
-  });
+  PayPromotion(
+      *this, mProductId, &ShopGemItem::OnBuyEnd,
+      [](const Msg::BuyGemA& answer) {
+        // The page went while the purchase ran: the gems still count.
+        const UserDataModel* user = ModelHelper::GetUserData();
+        if (user && UIHelper::AcceptBalance(answer.gem(), "ShopGemItem: the purchase's gems")) {
+          UIHelper::AddItemDataWithAnim(Msg::GR_Gem, std::int64_t{answer.gem()} - user->gem, nullptr);
+        }
+      },
+      "ShopGemItem");
 }
 
 void ShopGemItem::OnBuyEnd(const Msg::BuyGemA* answer) {

@@ -194,19 +194,15 @@ std::int32_t Add(std::int32_t a, std::int32_t b) {
 // empty worn slot), logged and neither stored nor shown. A chick or skin without a roster
 // record is shown but not stored.
 bool Store(const PackRow& row, const PackReward& reward) {
-  const auto refuse = [&row](const std::string& what) {
-    engine::Log::Warning(std::string(kPage) + ": " + row.name + " gave " + what);
-    return false;
-  };
+  const std::string gave = std::string(kPage) + ": " + row.name + " gave ";
   if (const auto* chick = std::get_if<Msg::Member>(&reward)) {
-    if (chick->picecnt() < 0) {
-      return refuse("chick " + std::to_string(chick->cfgid()) + " " + std::to_string(chick->picecnt()) +
-                    " pieces; none are credited");
+    if (!UIHelper::AcceptCount(chick->picecnt(), gave + "chick " + std::to_string(chick->cfgid()), "pieces")) {
+      return false;
     }
     auto& members = GameData::AllMember();
     const auto it = members.find(chick->cfgid());
     if (it == members.end()) {
-      engine::Log::Warning(std::string(kPage) + ": " + row.name + " gave chick " + std::to_string(chick->cfgid()) +
+      engine::Log::Warning(gave + "chick " + std::to_string(chick->cfgid()) +
                            ", which the roster does not hold; it is shown, not stored");
       return true;
     }
@@ -214,21 +210,18 @@ bool Store(const PackRow& row, const PackReward& reward) {
     it->second.Owned = true;
     StatisticalHelper::GetToken(Msg::GR_ChickPice, row.reason, chick->picecnt(), -1, chick->cfgid());
   } else if (const auto* skin = std::get_if<Msg::MemberSkin>(&reward)) {
-    if (skin->token() < 0) {
-      return refuse("skin " + std::to_string(skin->cfgid()) + " " + std::to_string(skin->token()) +
-                    " tokens; none are credited");
-    }
+    if (!UIHelper::AcceptCount(skin->token(), gave + "skin " + std::to_string(skin->cfgid()), "tokens")) return false;
     auto& skins = GameData::AllSkin();
     const auto it = skins.find(skin->cfgid());
     if (it == skins.end()) {
-      engine::Log::Warning(std::string(kPage) + ": " + row.name + " gave skin " + std::to_string(skin->cfgid()) +
+      engine::Log::Warning(gave + "skin " + std::to_string(skin->cfgid()) +
                            ", which the roster does not hold; it is shown, not stored");
       return true;
     }
     it->second.Token = Add(it->second.Token, skin->token());
     StatisticalHelper::GetToken(Msg::GR_Skin, row.reason, skin->token(), -1, skin->cfgid());
   } else if (const auto* piece = std::get_if<Msg::Equipment>(&reward)) {
-    if (piece->id() < 1) return refuse("a piece of id " + std::to_string(piece->id()) + "; it is not filed");
+    if (!UIHelper::AcceptId(piece->id(), gave + "a piece of id")) return false;
     GameData::AllEquipment()[piece->id()] = ExEquipment(*piece);
     GameData::EquipmentChanged();
     StatisticalHelper::GetEquipment(piece->id(), row.reason);

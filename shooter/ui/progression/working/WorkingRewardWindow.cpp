@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
@@ -388,6 +389,7 @@ void WorkingRewardWindow::AddReward(std::int32_t jobId, const Msg::WorkingReward
   auto& bus = MainContainer::Instance().Bus();
   switch (reward.rewardtype()) {
     case Msg::GR_UnlockLeader: {
+      if (!UIHelper::AcceptId(id, std::string(kWindow) + ": a captain reward names captain")) return;
       auto& leaders = GameData::AllLeader();
       if (auto it = leaders.find(id); it != leaders.end()) {
         it->second.Owned = true;
@@ -401,9 +403,12 @@ void WorkingRewardWindow::AddReward(std::int32_t jobId, const Msg::WorkingReward
       return;
     }
     case Msg::GR_ChickPice: {
+      if (!UIHelper::AcceptCount(amount, std::string(kWindow) + ": chick " + std::to_string(id) + " was given", "pieces")) {
+        return;
+      }
       auto& members = GameData::AllMember();
       if (auto it = members.find(id); it != members.end()) {
-        it->second.PiceCnt = it->second.PiceCnt + amount;
+        it->second.PiceCnt = engine::SaturatingAdd(it->second.PiceCnt.Value(), amount);
         it->second.Owned = true;
       } else {
         engine::Log::Warning(std::string(kWindow) + ": chick " + std::to_string(id) + " is not in the roster; its pieces are not kept");

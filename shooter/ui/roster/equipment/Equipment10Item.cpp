@@ -69,12 +69,11 @@ engine::Routine Equipment10Item::OpenAsync() {
     co_return;
   }
   auto& pieces = GameData::AllEquipment();
-  for (const Msg::Equipment& piece : a.equipments()) {
-    if (piece.id() < 1) {
-      // An id below 1 reads as an empty worn slot.
-      Warn("a drawn piece came with id " + std::to_string(piece.id()) + "; it is not filed");
-      continue;
-    }
+  std::vector<int> left;  // the pieces shown: each with an id, held already or not
+  for (int i = 0; i < a.equipments_size(); ++i) {
+    const Msg::Equipment& piece = a.equipments(i);
+    if (!UIHelper::AcceptId(piece.id(), std::string(kName) + ": a drawn piece came with id")) continue;
+    left.push_back(i);
     if (pieces.count(piece.id())) {
       Warn("the drawn piece " + std::to_string(piece.id()) + " is held already; it is not filed again");
       continue;
@@ -82,10 +81,6 @@ engine::Routine Equipment10Item::OpenAsync() {
     pieces[piece.id()] = ExEquipment(piece);
   }
   GameData::EquipmentChanged();
-  std::vector<int> left;
-  for (int i = 0; i < a.equipments_size(); ++i) {
-    if (a.equipments(i).id() >= 1) left.push_back(i);
-  }
   OpenPackWindowData data;
   data.q = kOfferQuality;
   data.type = kEquipmentCards;

@@ -43,7 +43,7 @@ void EquipmentAttrPop::OnShown() {
   }
   mList->RemoveChildrenToPool();
   for (const auto& row : CfgMgr::GetTable<Config::equipment_add_value>()->records()) {
-    const float value = ModelHelper::GetEquipAddValue(static_cast<EEquipAdd>(row.id()));
+    const float value = ModelHelper::GetEquipAddValue(static_cast<ETotalAdd>(row.id()));
     if (value == 0) continue;
     const auto item = std::dynamic_pointer_cast<ui::Component>(mList->AddItemFromPool());
     if (!item) break;

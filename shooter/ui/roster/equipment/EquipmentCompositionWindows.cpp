@@ -54,11 +54,7 @@ std::vector<ExEquipment> TakeComposedPieces(const std::vector<std::int64_t>& ids
 void FileComposedPieces(const Msg::CompositionEquipmentA& a, const char* window) {
   auto& pieces = GameData::AllEquipment();
   for (const Msg::Equipment& made : a.newequipment()) {
-    if (made.id() < 1) {
-      // An id below 1 reads as an empty worn slot.
-      Warn(window, "a new piece came with id " + std::to_string(made.id()) + "; it is not filed");
-      continue;
-    }
+    if (!UIHelper::AcceptId(made.id(), std::string(window) + ": a new piece came with id")) continue;
     if (pieces.count(made.id())) {
       Warn(window, "the new piece " + std::to_string(made.id()) + " is held already; it is not filed again");
       continue;
