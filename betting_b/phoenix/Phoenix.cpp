@@ -4,8 +4,6 @@
 
 // The HTTP client is placed on an object of the game's scene.
 TREVIK_REGISTER_COMPONENT(qel::phoenix::network::HttpManager, "qel.phoenix.network.HttpManager");
-// The development start-up; no shipped scene carries it.
-TREVIK_REGISTER_COMPONENT(qel::phoenix::Test, "qel.phoenix.Test");
 
 namespace {
 // The slot's hooks are put in place when a scene makes its game component (or the

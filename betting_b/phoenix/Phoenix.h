@@ -14,7 +14,6 @@
 #include "betting_b/phoenix/anim/SwfPlayer.h"
 #include "betting_b/phoenix/battle/BattleUnits.h"
 #include "betting_b/phoenix/battle/SlotGameControl.h"
-#include "betting_b/phoenix/dev/DevStart.h"
 #include "betting_b/phoenix/model/LocalConfigModel.h"
 #include "betting_b/phoenix/model/Records.h"
 #include "betting_b/phoenix/model/SlotRecords.h"
@@ -48,9 +47,6 @@ void Install() {
 
 }  // namespace betting_b::phoenix
 
-namespace qel::phoenix {
-using Test = betting_b::phoenix::DevStartOf<betting_b::PhoenixGame>;
-}  // namespace qel::phoenix
 namespace qel::phoenix::network {
 using HttpManager = betting_b::phoenix::HttpManagerFor<betting_b::PhoenixGame>;
 using HttpRequest = betting_b::phoenix::HttpRequest;

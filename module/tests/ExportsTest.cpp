@@ -71,8 +71,8 @@ std::vector<bool> FileHolds(const char* path, const std::vector<std::string>& ma
 }
 
 // The developer aids (the debug overlay, its quick win, the video panel, the battle debug
-// tool) reach the module of a development build only: a default build's holds none of their
-// texts or names.
+// tool, the phoenix slot's development start-up) reach the module of a development build
+// only: a default build's holds none of their texts or names.
 TEST(ExportsTest, TheModuleHoldsTheDeveloperAidsOnlyInADevelopmentBuild) {
   const std::vector<std::string> markers = {
       "GM: AddRole: ",                    // the battle debug tool's log line
@@ -81,6 +81,7 @@ TEST(ExportsTest, TheModuleHoldsTheDeveloperAidsOnlyInADevelopmentBuild) {
       "快速胜利",                          // the overlay's quick win
       "_ZN5XGame13GamePlayUIMgr4SkipEv",  // the battle's quick win
       "添加天使特效",                      // a button of the video panel
+      "qel.phoenix.Test",                 // the phoenix slot's development start-up
   };
   const std::vector<bool> found = FileHolds(TREVIK_SO, markers);
   for (std::size_t i = 0; i < markers.size(); ++i) {

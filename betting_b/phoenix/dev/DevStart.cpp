@@ -1,8 +1,10 @@
 #include "betting_b/phoenix/dev/DevStart.h"
 
 #include "betting_b/common/UILayer.h"
+#include "betting_b/phoenix/Phoenix.h"
 #include "betting_b/phoenix/ui/PhoenixBinder.h"
 #include "engine/content/ContentSystem.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Timers.h"
@@ -53,3 +55,10 @@ void DevStart::OnDestroy() {
 }
 
 }  // namespace betting_b::phoenix
+
+namespace qel::phoenix {
+using Test = betting_b::phoenix::DevStartOf<betting_b::PhoenixGame>;
+}  // namespace qel::phoenix
+
+// The development start-up's component type; no shipped scene carries it.
+TREVIK_REGISTER_COMPONENT(qel::phoenix::Test, "qel.phoenix.Test");

@@ -8,6 +8,7 @@
 #include "betting_b/common/tests/FreshGame.h"
 #include "betting_b/common/tests/StartupFixture.h"
 #include "betting_b/phoenix/Phoenix.h"
+#include "betting_b/phoenix/dev/DevStart.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 

@@ -78,15 +78,19 @@ TEST_F(ModelHelperChecksTest, FreeGemStateFollowsTimeIndexAndRowType) {
     EXPECT_EQ(ModelHelper::FreeGemState(), c.state);
     EXPECT_EQ(user().curGiftIndex, c.indexAfter);
   }
-  user().nextGiftTime.reset();  // never set: the time has come
+  user().nextGiftTime.reset();  // never set: not yet come, as an unset time reads everywhere
   user().curGiftIndex = 1;
-  EXPECT_EQ(ModelHelper::FreeGemState(), 1);
+  EXPECT_EQ(ModelHelper::FreeGemState(), 2);
+  EXPECT_EQ(user().curGiftIndex, 1);
 }
 
 TEST_F(ModelHelperChecksTest, FreeGemStateWithoutModelOrRows) {
   Table<Config::homegift>("");
   StartStore();
-  user().nextGiftTime.reset();
+  user().nextGiftTime = In(std::chrono::seconds(-1));  // the time has come: the empty table is an error
+  EXPECT_EQ(ModelHelper::FreeGemState(), 3);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+  user().nextGiftTime.reset();  // not yet come: every gift taken, nothing to log
   EXPECT_EQ(ModelHelper::FreeGemState(), 3);
   EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
   MainContainer::Instance().Unregister<UserDataModel>();
