@@ -1,5 +1,6 @@
 #include "shooter/ui/roster/CaptainWindows.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -164,7 +165,8 @@ void CaptainLvUpWindow::Refresh(bool show) {
   if (mHpText) mHpText->SetText(engine::text::Format("{0}[color=#79FC43][size=24](+{1})[/size][/color]", now, after - now));
   if (mLvText) mLvText->SetText(engine::text::Format("{0}[color=#FFFFFF][size=24]/{1}[/size][/color]", lv, topLv));
   if (topLv <= 0) engine::Log::Warning("CaptainLvUpWindow: " + id + " has no top level in levelup_exp; the bar reads 0");
-  if (mLvProgress) mLvProgress->SetValue(topLv <= 0 ? 0 : static_cast<double>(lv * 100 / topLv));
+  // The bar reads 0 to 100, a level below 0 from the server included.
+  if (mLvProgress) mLvProgress->SetValue(topLv <= 0 ? 0 : std::clamp(static_cast<double>(lv * 100 / topLv), 0.0, 100.0));
   if (mHpCurProgress) mHpCurProgress->SetFillAmount(Fill(now, last));
   if (mHpNextProgress) mHpNextProgress->SetFillAmount(Fill(after, last));
 }

@@ -93,6 +93,11 @@ TEST_F(CaptainWindowsTest, NextLevelTextsStatesAndTheModelGrowingIn) {
   EXPECT_EQ(Model(com).object, nullptr);
 }
 
+TEST_F(CaptainWindowsTest, ALevelBelowZeroFromTheServerDrawsAnEmptyBar) {
+  auto* w = OpenLvUp(-1);
+  EXPECT_EQ(Bar(w->contentPane()), 0.0);
+}
+
 TEST_F(CaptainWindowsTest, TopLevelShowsPlainTotalsFullBarsAndTheButtonDoesNothing) {
   Player().Set(&UserDataModel::power, 37);
   auto* w = OpenLvUp(10);
