@@ -15,7 +15,9 @@ namespace XGame {
 
 void GrantChickPieces(std::int32_t id, std::int32_t pieces, std::string_view what) {
   auto& members = GameData::AllMember();
-  if (!UIHelper::AcceptCount(pieces, std::string(what) + ": chick " + std::to_string(id) + " was given", "pieces")) {
+  if (!UIHelper::AcceptId(id, std::string(what) + ": a chick was given under the id")) {
+    // No record is made for it; the change still goes out, as for any grant.
+  } else if (!UIHelper::AcceptCount(pieces, std::string(what) + ": chick " + std::to_string(id) + " was given", "pieces")) {
     // Nothing is credited; the change still goes out, as for any grant.
   } else if (auto it = members.find(id); it != members.end()) {
     it->second.PiceCnt = engine::SaturatingAdd(it->second.PiceCnt.Value(), pieces);
@@ -34,6 +36,7 @@ void GrantChickPieces(std::int32_t id, std::int32_t pieces, std::string_view wha
 
 void GrantCaptain(std::int32_t id, std::string_view what) {
   auto& leaders = GameData::AllLeader();
+  if (!UIHelper::AcceptId(id, std::string(what) + ": a captain was given under the id")) return;
   if (auto it = leaders.find(id); it != leaders.end()) {
     it->second.Owned = true;
   } else {

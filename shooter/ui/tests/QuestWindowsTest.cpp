@@ -398,6 +398,29 @@ TEST_F(QuestWindowsTest, AFinalRewardOfAChickOrCaptainWithoutARecordIsStoredAsTh
   }
 }
 
+TEST_F(QuestWindowsTest, AFinalRewardOfAChickOrCaptainWithoutAnIdFilesNoRecord) {
+  ExpectError("GetRecordById");  // the reward's name and picture: no row for id 0
+  Connect();
+  Answer<Msg::ReceiveFinalQuestRewardA>("rlt: Success");
+  for (const int type : {10, 13}) {
+    SCOPED_TRACE(type);
+    GameData::AllMember().clear();
+    GameData::AllLeader().clear();
+    Player().DailyQuests("isNew: false score: 100 rewardType: " + std::to_string(type) + " rewardId: 0 rewardNum: 7");
+    QuestWindow* w = Show<DailyQuestWindow>(true);
+    ASSERT_TRUE(Tap(w->contentPane(), "n14"));
+    ASSERT_TRUE(UntilPlayed([&] { return GameData::DailyQuestInfo()->hasreceived(); }));
+    EXPECT_TRUE(GameData::AllMember().empty());
+    EXPECT_TRUE(GameData::AllLeader().empty());
+    EXPECT_EQ(log.CountContaining(type == 10 ? "DailyQuestWindow: a chick was given under the id 0; it is not filed"
+                                             : "DailyQuestWindow: a captain was given under the id 0; it is not filed"),
+              1u);
+    ASSERT_TRUE(UntilUnlocked());
+    ASSERT_TRUE(Tap(w->contentPane(), "n8"));
+    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
+  }
+}
+
 TEST_F(QuestWindowsTest, AFinalClaimRefusedAsReceivedMarksItSilentlyAndOtherRefusalsChangeNothing) {
   Connect();
   for (int rlt : {3, 2}) {
