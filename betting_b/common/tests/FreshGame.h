@@ -8,7 +8,10 @@
 
 namespace betting_b::test {
 namespace {
-// The test file's own mark: two files' tests on the same line are still two games.
+// The test file's own mark: two files' tests on the same line are still two games. It is the
+// file's own only while the file compiles on its own: a program of such files is kept out of
+// the unity build's batches (TREVIK_EACH_FILE_APART, betting_b/CMakeLists.txt), where the files
+// of a batch would share this one mark and so each other's games.
 struct ThisFile {};
 }  // namespace
 
