@@ -17,11 +17,6 @@
 # warning an error). The generated protobuf sources always compile on their own (each defines the
 # same file-level names).
 #
-# A target whose files rely on being translation units of their own, beyond their names (a
-# header's unnamed-namespace type that stands for the file including it, as the family-B tests'
-# fresh games do), sets TREVIK_EACH_FILE_APART: every file of it compiles on its own. Such a
-# clash is silent in a batch: two files' uses become one and the same entity.
-#
 # TREVIK_UNITY_BUILD=OFF builds every target file by file (a build that checks that each file
 # includes what it uses, with CMAKE_DISABLE_PRECOMPILE_HEADERS=ON).
 #
@@ -164,10 +159,6 @@ function(trevik_unity_build)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
-      continue()
-    endif()
-    get_target_property(apart ${target} TREVIK_EACH_FILE_APART)
-    if(apart)
       continue()
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TREVIK_UNITY_BATCH_SIZE})
