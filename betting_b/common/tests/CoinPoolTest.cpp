@@ -48,7 +48,7 @@ class CoinPoolTest : public test::FambUiTest {
 };
 
 TEST_F(CoinPoolTest, CoinsAreTakenFreeFirstThenMadeUpToTheCapAndResetTogether) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   GameContext& ctx = Started<G>();
   int made = 0;
   CoinPool pool(ctx, [&made] {

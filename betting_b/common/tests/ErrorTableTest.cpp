@@ -88,7 +88,7 @@ class ErrorTableTest : public FambUiTest {
 };
 
 TEST_F(ErrorTableTest, GreedyWheel) {
-  Check<Fresh<__LINE__, GreedyGame>>({{401, false, "", false, None},
+  Check<Fresh<__COUNTER__, GreedyGame>>({{401, false, "", false, None},
                                       {2002, true, "errorcode_011", true, Recharge},
                                       {-2002, true, "errorcode_011", true, Recharge},
                                       {500, true, "errorcode_001", false, RetryEnter},
@@ -103,7 +103,7 @@ TEST_F(ErrorTableTest, GreedyWheel) {
 }
 
 TEST_F(ErrorTableTest, CarnivalEdition) {
-  Check<Fresh<__LINE__, CarnivalGame>>({{401, false, "", false, None},
+  Check<Fresh<__COUNTER__, CarnivalGame>>({{401, false, "", false, None},
                                         {2002, true, "errorcode_011", true, Recharge},
                                         {-2002, true, "errorcode_011", true, Recharge},
                                         {500, true, "errorcode_001", false, None},
@@ -113,7 +113,7 @@ TEST_F(ErrorTableTest, CarnivalEdition) {
 }
 
 TEST_F(ErrorTableTest, HorseRace) {
-  Check<Fresh<__LINE__, HorseGame>>({{401, false, "", false, None},
+  Check<Fresh<__COUNTER__, HorseGame>>({{401, false, "", false, None},
                                      {2002, true, "errorcode_011", true, Recharge},
                                      {-2002, false, "", false, None},
                                      {500, true, "errorcode_001", false, None},
@@ -123,7 +123,7 @@ TEST_F(ErrorTableTest, HorseRace) {
 }
 
 TEST_F(ErrorTableTest, PhoenixSlot) {
-  Check<Fresh<__LINE__, PhoenixGame>>({{401, false, "", false, None},
+  Check<Fresh<__COUNTER__, PhoenixGame>>({{401, false, "", false, None},
                                        {2002, true, "errorcode_011", true, Recharge},
                                        {-2002, true, "errorcode_011", true, Recharge},
                                        {500, true, "errorcode_001", false, None},
@@ -135,7 +135,7 @@ TEST_F(ErrorTableTest, PhoenixSlot) {
 }
 
 TEST_F(ErrorTableTest, NotifyClosesEveryWindowAndThePhoenixForgetsItsRequest) {
-  using P = Fresh<__LINE__, PhoenixGame>;
+  using P = Fresh<__COUNTER__, PhoenixGame>;
   GameContext& ctx = Started<P>();
   Error& error = ctx.errorTable();
   auto request = std::make_shared<CountingRequest>();

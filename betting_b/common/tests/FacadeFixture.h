@@ -4,7 +4,7 @@
 // the loopback Pomelo server, and a data model and an error table that record what they get.
 //
 //   TEST_F(FacadeFixture, Example) {
-//     Start<Fresh<__LINE__>>();
+//     Start<Fresh<__COUNTER__>>();
 //     int conn = Connect();
 //     ...
 //   }

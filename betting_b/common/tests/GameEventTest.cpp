@@ -63,8 +63,8 @@ TEST(GameEvent, EachGameHasItsMembersInDeclarationOrder) {
 }
 
 TEST(GameEvent, SignalsWithoutListenersCallNobody) {
-  using Greedy = GameEventOf<test::Fresh<__LINE__, GreedyGame>>;
-  using Phoenix = GameEventOf<test::Fresh<__LINE__, PhoenixGame>>;
+  using Greedy = GameEventOf<test::Fresh<__COUNTER__, GreedyGame>>;
+  using Phoenix = GameEventOf<test::Fresh<__COUNTER__, PhoenixGame>>;
   std::vector<std::string> calls;
   Greedy::SHOW_RECHARGE().add(SignalListener::Keyed(&calls, [&] { calls.push_back("recharge"); }));
   Greedy::COMPLETE_WHEEL_REWARD().dispatch();
@@ -78,7 +78,7 @@ TEST(GameEvent, SignalsWithoutListenersCallNobody) {
 // The catalogue outlives launches: a tear-down empties a signal, the next launch binds its
 // listeners to the same signal once, and a view of an earlier launch is never called again.
 TEST(GameEvent, SignalsAreNeverMadeAgainAndOutliveTheirListeners) {
-  using Game = test::Fresh<__LINE__, HorseGame>;
+  using Game = test::Fresh<__COUNTER__, HorseGame>;
   using GameEvent = GameEventOf<Game>;
   struct View {
     int resized = 0;

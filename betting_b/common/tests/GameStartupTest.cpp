@@ -41,7 +41,7 @@ class GameStartupTest : public StartupFixture {
 // A launch from start-up to the dismissed loading view, its tear-down, and a second launch in
 // the same process that counts on and starts in "alpha" again.
 TEST_F(GameStartupTest, GreedyLaunchesTearsDownAndLaunchesAgainInTheSameProcess) {
-  using G = Fresh<__LINE__, GreedyGame>;
+  using G = Fresh<__COUNTER__, GreedyGame>;
   GameContext& ctx = ContextOf<G>();
   PublishFor<G>();
   StandardAnswers();
@@ -106,7 +106,7 @@ TEST_F(GameStartupTest, GreedyLaunchesTearsDownAndLaunchesAgainInTheSameProcess)
 
 // Without "version.txt" the start-up ends at once: nothing is retried, nothing more is asked.
 TEST_F(GameStartupTest, AMissingVersionTextEndsTheStartUp) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   auto files = GameAssets("Assets/resources_moved/", "Greedy");
   files.erase(files.begin());
   files.push_back({"version.txt", "9.9.9", "text"});  // not the carnival edition's address
@@ -127,8 +127,8 @@ TEST_F(GameStartupTest, AMissingVersionTextEndsTheStartUp) {
 }
 
 TEST_F(GameStartupTest, PackageNamesComeFromTheAddresses) {
-  using G = Fresh<__LINE__, GreedyGame>;
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using G = Fresh<__COUNTER__, GreedyGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   GameOf<G>* g = Launch<G>();
   GameOf<C>* c = engine::GameObject::Create("Carnival")->AddComponent<GameOf<C>>();
   struct Case {
@@ -152,7 +152,7 @@ TEST_F(GameStartupTest, PackageNamesComeFromTheAddresses) {
 // Preload fills the package table from the label "ui"; an address under "spine-ui" and "ui"
 // loads once; the toolkit gets every package file from the loaded assets.
 TEST_F(GameStartupTest, PackagesAreAddedFromTheirLoadedFiles) {
-  using G = Fresh<__LINE__, GreedyGame>;
+  using G = Fresh<__COUNTER__, GreedyGame>;
   PublishFor<G>();
   GameOf<G>* game = Launch<G>();  // the host stays silent
   ASSERT_TRUE(Run([&] { return Sent("getGameConfigs"); }));
@@ -193,7 +193,7 @@ TEST_F(GameStartupTest, PackagesAreAddedFromTheirLoadedFiles) {
 // The carnival edition reads its files under "Assets/resources_moved/" and names packages by
 // the part after the last "/"; a package file that fails leaves the package without it.
 TEST_F(GameStartupTest, TheCarnivalEditionReadsItsFilesUnderItsPrefix) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   auto files = GameAssets("Assets/resources_moved/", "Greedy");
   files.push_back({"Assets/resources_moved/ui/Greedy_atlas1.png", "{}", "json", {"ui"}});  // not a texture
   Publish("qel_casino_greedy_game", files);
@@ -211,8 +211,8 @@ TEST_F(GameStartupTest, TheCarnivalEditionReadsItsFilesUnderItsPrefix) {
 
 // The configuration reply, as a table of replies and what the environment becomes.
 TEST_F(GameStartupTest, TheConfigurationReplySetsTheEnvironment) {
-  using G = Fresh<__LINE__, GreedyGame>;
-  using P = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, GreedyGame>;
+  using P = Fresh<__COUNTER__, PhoenixGame>;
   struct Case {
     bool phoenix;
     const char* reply;
@@ -275,8 +275,8 @@ TEST_F(GameStartupTest, TheConfigurationReplySetsTheEnvironment) {
 // The horse race plays no music; the phoenix slot sets its frame rate and the UI layer's size
 // itself and leaves the listener volume alone.
 TEST_F(GameStartupTest, TheHorseRaceAndThePhoenixSlotShowTheirMainViewsTheirWay) {
-  using H = Fresh<__LINE__, HorseGame>;
-  using P = Fresh<__LINE__, PhoenixGame>;
+  using H = Fresh<__COUNTER__, HorseGame>;
+  using P = Fresh<__COUNTER__, PhoenixGame>;
   int addressables = 0;
   PublishFor<H>();
   StandardAnswers();
@@ -327,7 +327,7 @@ TEST_F(GameStartupTest, TheHorseRaceAndThePhoenixSlotShowTheirMainViewsTheirWay)
 // The standard edition follows the stage: a new screen size resizes the main view and tells
 // the game.
 TEST_F(GameStartupTest, AStageResizeFitsTheMainViewAgain) {
-  using G = Fresh<__LINE__, GreedyGame>;
+  using G = Fresh<__COUNTER__, GreedyGame>;
   PublishFor<G>();
   StandardAnswers();
   GameOf<G>* game = Launch<G>();
@@ -349,7 +349,7 @@ TEST_F(GameStartupTest, AStageResizeFitsTheMainViewAgain) {
 // The carnival edition picks its layout by the screen's shape, rebuilds the running game when
 // the shape changes, and follows each "screenChange" answer.
 TEST_F(GameStartupTest, TheCarnivalEditionFollowsTheScreenShape) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   GameContext& ctx = ContextOf<C>();
   engine::Settings::screen().width = 1000;
   engine::Settings::screen().height = 1700;  // exactly 1.7: half screen
@@ -413,8 +413,8 @@ TEST_F(GameStartupTest, TheCarnivalEditionFollowsTheScreenShape) {
 // The tear-down empties the game's signals in order, keeps going past a timer that fails to
 // clear, and removes only the first locator of the game.
 TEST_F(GameStartupTest, TheTearDownEmptiesWhatTheNextLaunchMustFindEmpty) {
-  using G = Fresh<__LINE__, GreedyGame>;
-  using H = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, GreedyGame>;
+  using H = Fresh<__COUNTER__, HorseGame>;
   GameContext& ctx = ContextOf<G>();
   Publish("other", GameAssets("x/", "Other"), "other");
   PublishFor<G>("qel_greedy_a");
@@ -469,7 +469,7 @@ TEST_F(GameStartupTest, TheTearDownEmptiesWhatTheNextLaunchMustFindEmpty) {
 
 // The horse race's scheduler: released by a tear-down, usable again after the next start-up.
 TEST_F(GameStartupTest, TheHorseRaceSchedulerRunsOnlyBetweenAStartUpAndItsTearDown) {
-  using H = Fresh<__LINE__, HorseGame>;
+  using H = Fresh<__COUNTER__, HorseGame>;
   Heartbeat& beat = ContextOf<H>().heartbeat();
   PublishFor<H>();
   Launch<H>();
@@ -495,7 +495,7 @@ TEST_F(GameStartupTest, TheHorseRaceSchedulerRunsOnlyBetweenAStartUpAndItsTearDo
 
 // releaseGame answers both notices: it counts and stops listening to the host's.
 TEST_F(GameStartupTest, ReleaseNoticesAreCounted) {
-  using G = Fresh<__LINE__, GreedyGame>;
+  using G = Fresh<__COUNTER__, GreedyGame>;
   GameContext& ctx = ContextOf<G>();
   PublishFor<G>();
   Launch<G>();

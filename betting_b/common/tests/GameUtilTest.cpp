@@ -67,7 +67,7 @@ TEST(TextUtil, RewardTextsMatchPythonsGrouping) {
 }
 
 TEST(TextUtil, RankCountdownOfTheCarnivalEdition) {
-  using Game = test::Fresh<__LINE__, CarnivalGame>;
+  using Game = test::Fresh<__COUNTER__, CarnivalGame>;
   engine::test::LogCapture quiet;
   ContextOf<Game>().locale().init(
       DynValue::Parse(R"({"carnival_rank_time":"ends in %c","carnival_rank_endtime":"{1}d {2}"})"));
@@ -144,8 +144,8 @@ TEST(GameUtil, LogWritesTheGameTagAndMasksCredentials) {
 }
 
 TEST(GameRandom, EachContextReplaysItsSeededSequence) {
-  GameContext& greedy = ContextOf<test::Fresh<__LINE__, GreedyGame>>();
-  GameContext& horse = ContextOf<test::Fresh<__LINE__, HorseGame>>();
+  GameContext& greedy = ContextOf<test::Fresh<__COUNTER__, GreedyGame>>();
+  GameContext& horse = ContextOf<test::Fresh<__COUNTER__, HorseGame>>();
   EXPECT_NE(greedy.randomSeed(), horse.randomSeed());  // fresh contexts draw fresh seeds
 
   const auto draw = [](GameContext& context) {
@@ -177,7 +177,7 @@ TEST(GameRandom, EachContextReplaysItsSeededSequence) {
 }
 
 TEST(Logger, WritesOnlyWhatItsOptionEnables) {
-  using Game = test::Fresh<__LINE__, HorseGame>;
+  using Game = test::Fresh<__COUNTER__, HorseGame>;
   using Log = LoggerOf<Game>;
   engine::test::LogCapture log;
   const auto writeAll = [] {

@@ -51,8 +51,8 @@ class HostBridgeTest : public ::testing::Test {
 };
 
 TEST_F(HostBridgeTest, CallbackNamesCountUpPerProcessAndEmptyParametersGoOutAsEmptyText) {
-  using G = test::Fresh<__LINE__, GreedyGame>;
-  using C = test::Fresh<__LINE__, CarnivalGame>;
+  using G = test::Fresh<__COUNTER__, GreedyGame>;
+  using C = test::Fresh<__COUNTER__, CarnivalGame>;
   GameContext& g = Start<G>();
   GameContext& c = Start<C>();
   g.sdk().request("getCode", DynValue::Object(), nullptr);
@@ -72,8 +72,8 @@ TEST_F(HostBridgeTest, CallbackNamesCountUpPerProcessAndEmptyParametersGoOutAsEm
 }
 
 TEST_F(HostBridgeTest, TimedCopiesAnswerAtTheNextTimerUpdateTheCarnivalAtOnce) {
-  using G = test::Fresh<__LINE__, GreedyGame>;
-  using C = test::Fresh<__LINE__, CarnivalGame>;
+  using G = test::Fresh<__COUNTER__, GreedyGame>;
+  using C = test::Fresh<__COUNTER__, CarnivalGame>;
   std::vector<std::string> got;
   Start<G>().sdk().request("getCode", DynValue::Object(),
                            [&](const DynValue& a) { got.push_back("G " + a.Get("code").AsText()); });
@@ -92,7 +92,7 @@ TEST_F(HostBridgeTest, TimedCopiesAnswerAtTheNextTimerUpdateTheCarnivalAtOnce) {
 }
 
 TEST_F(HostBridgeTest, TwoRequestsOfOneMethodReachOnlyTheirOwnHandlers) {
-  using H = test::Fresh<__LINE__, HorseGame>;
+  using H = test::Fresh<__COUNTER__, HorseGame>;
   GameContext& h = Start<H>();
   std::vector<int> got;
   h.sdk().request("getCode", DynValue::Object(), [&](const DynValue&) { got.push_back(1); });
@@ -103,7 +103,7 @@ TEST_F(HostBridgeTest, TwoRequestsOfOneMethodReachOnlyTheirOwnHandlers) {
 }
 
 TEST_F(HostBridgeTest, AfterTeardownALateAnswerIsLoggedAndDropped) {
-  using P = test::Fresh<__LINE__, PhoenixGame>;
+  using P = test::Fresh<__COUNTER__, PhoenixGame>;
   GameContext& p = Start<P>();
   int calls = 0;
   p.sdk().request("getCode", DynValue::Object(), [&](const DynValue&) { ++calls; });
@@ -117,8 +117,8 @@ TEST_F(HostBridgeTest, AfterTeardownALateAnswerIsLoggedAndDropped) {
 }
 
 TEST_F(HostBridgeTest, EmptyTextIsAnEmptyObjectTextThatIsNotJsonReachesNoHandlerAndAThrowIsContained) {
-  using G = test::Fresh<__LINE__, GreedyGame>;
-  using C = test::Fresh<__LINE__, CarnivalGame>;
+  using G = test::Fresh<__COUNTER__, GreedyGame>;
+  using C = test::Fresh<__COUNTER__, CarnivalGame>;
   std::vector<std::string> got;
   GameContext& g = Start<G>();
   g.sdk().request("getCode", DynValue::Object(), [&](const DynValue& a) { got.push_back(a.Write()); });

@@ -81,7 +81,7 @@ class HttpDownloadTest : public ::testing::Test {
 };
 
 TEST_F(HttpDownloadTest, OneFetchPerUrlSharedTextureInRequestOrderAndAtOnceOnceDownloaded) {
-  using G = test::Fresh<__LINE__>;
+  using G = test::Fresh<__COUNTER__>;
   HttpDownload& d = HttpDownloadOf<G>::ins();
   const std::string path = "/png?w=3&h=2&seed=9";
   std::vector<std::pair<int, TexturePtr>> got;
@@ -109,7 +109,7 @@ TEST_F(HttpDownloadTest, OneFetchPerUrlSharedTextureInRequestOrderAndAtOnceOnceD
 }
 
 TEST_F(HttpDownloadTest, AFailedDownloadIsToldOnceToEachRequesterAndNeverFetchedAgain) {
-  using G = test::Fresh<__LINE__>;
+  using G = test::Fresh<__COUNTER__>;
   HttpDownload& d = HttpDownloadOf<G>::ins();
   const std::string unreachable = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort()) + "/a.png";
   struct Case {
@@ -156,7 +156,7 @@ TEST_F(HttpDownloadTest, AFailedDownloadIsToldOnceToEachRequesterAndNeverFetched
 // 64 MB of decoded pixels are kept: four pictures of 2048 x 2048; a fifth lets the least
 // recently requested go, which is fetched again when asked for.
 TEST_F(HttpDownloadTest, TheLeastRecentlyUsedPicturesGoPastSixtyFourMegabytes) {
-  using G = test::Fresh<__LINE__>;
+  using G = test::Fresh<__COUNTER__>;
   HttpDownload& d = HttpDownloadOf<G>::ins();
   const auto path = [](int seed) { return "/png?w=2048&h=2048&seed=" + std::to_string(seed); };
   int shown = 0;
@@ -181,7 +181,7 @@ TEST_F(HttpDownloadTest, TheLeastRecentlyUsedPicturesGoPastSixtyFourMegabytes) {
 }
 
 TEST_F(HttpDownloadTest, AfterTheSceneGoesAUrlIsDownloadedAnewAndUnfinishedOnesNeverCallBack) {
-  using G = test::Fresh<__LINE__>;
+  using G = test::Fresh<__COUNTER__>;
   const std::string path = "/png?w=1&h=1&seed=3";
   int calls = 0;
   HttpDownloadOf<G>::ins().DownloadNTexture(base + path, [&](const TexturePtr&) { ++calls; });

@@ -17,7 +17,7 @@ const char* kTexts = R"({"btn_confirm":"OK"," padded":"P","nothing":null,"count"
                      R"("win":"won %c of %c"})";
 
 TEST(LocaleModel, SupportedLocalesAreExactAndRegisteredOnce) {
-  using Locale = LocaleModelOf<test::Fresh<__LINE__>>;
+  using Locale = LocaleModelOf<test::Fresh<__COUNTER__>>;
   EXPECT_EQ(Locale::SUPPORTED_LANGUAGES(), (std::vector<std::string>{"zh-TW", "zh-CN", "ar-EG", "ja-JP", "en-US"}));
   EXPECT_STREQ(Locale::DEFAULT_LOCALE, "en-US");
   EXPECT_TRUE(Locale::hasLang("ar-EG"));
@@ -33,7 +33,7 @@ TEST(LocaleModel, SupportedLocalesAreExactAndRegisteredOnce) {
 }
 
 TEST(LocaleModel, GetStringTrimsOneBlankEachSideAndFallsBackToTheKey) {
-  using Game = test::Fresh<__LINE__>;
+  using Game = test::Fresh<__COUNTER__>;
   engine::test::LogCapture quiet;
   LocaleModel& model = LocaleModelOf<Game>::Ins();
   EXPECT_EQ(model.getString(" btn_confirm "), " btn_confirm ");  // no table yet: the key as it came
@@ -58,7 +58,7 @@ TEST(LocaleModel, GetStringTrimsOneBlankEachSideAndFallsBackToTheKey) {
 }
 
 TEST(LocaleModel, InitTakesOnlyAnObjectAndLogsWithTheGameTag) {
-  using Game = test::Fresh<__LINE__, HorseGame>;
+  using Game = test::Fresh<__COUNTER__, HorseGame>;
   LocaleModel& model = LocaleModelOf<Game>::Ins();
   engine::test::LogCapture log;
   model.locale("ja-JP");
@@ -79,8 +79,8 @@ TEST(LocaleModel, InitTakesOnlyAnObjectAndLogsWithTheGameTag) {
 }
 
 TEST(LocaleModel, PlaceholdersOfBothLookups) {
-  using Phoenix = test::Fresh<__LINE__, PhoenixGame>;
-  using Greedy = test::Fresh<__LINE__, GreedyGame>;
+  using Phoenix = test::Fresh<__COUNTER__, PhoenixGame>;
+  using Greedy = test::Fresh<__COUNTER__, GreedyGame>;
   engine::test::LogCapture quiet;
   LocaleModelOf<Phoenix>::Ins().init(DynValue::Parse(kTexts));
   LocaleModelOf<Greedy>::Ins().init(DynValue::Parse(kTexts));

@@ -116,7 +116,7 @@ class LoginServiceTest : public ::testing::Test, protected test::FambServerPeer 
 };
 
 TEST_F(LoginServiceTest, GreedyRoadGateConnectorHostCodeLoginThenSyncAndReEnterOnAReconnect) {
-  using G = test::Fresh<__LINE__, GreedyGame>;
+  using G = test::Fresh<__COUNTER__, GreedyGame>;
   GameContext& ctx = Start<G>("/greedy-gate-1");
   ctx.loginService().init();
   EXPECT_EQ(loading, std::vector<std::string>{"show"});
@@ -161,7 +161,7 @@ TEST_F(LoginServiceTest, GreedyRoadGateConnectorHostCodeLoginThenSyncAndReEnterO
 }
 
 TEST_F(LoginServiceTest, AHostAnswerWithoutCodeLogsInWithAnEmptyCodeAndAFailedLoginAddsNoListener) {
-  using H = test::Fresh<__LINE__, HorseGame>;
+  using H = test::Fresh<__COUNTER__, HorseGame>;
   GameContext& ctx = Start<H>("/silver-horse-gate-1");
   ctx.loginService().init();
   EXPECT_TRUE(loading.empty());  // the horse race shows no loading overlay
@@ -180,7 +180,7 @@ TEST_F(LoginServiceTest, AHostAnswerWithoutCodeLogsInWithAnEmptyCodeAndAFailedLo
 }
 
 TEST_F(LoginServiceTest, CarnivalRoadHostConfigurationGateConnectorLoginAndReconnect) {
-  using C = test::Fresh<__LINE__, CarnivalGame>;
+  using C = test::Fresh<__COUNTER__, CarnivalGame>;
   GameContext& ctx = Start<C>("/lu-casino-greedy-gate-1");
   ctx.loginService().init();
   ASSERT_TRUE(WaitHost("getConfigs", 1));
@@ -210,7 +210,7 @@ TEST_F(LoginServiceTest, CarnivalRoadHostConfigurationGateConnectorLoginAndRecon
 }
 
 TEST_F(LoginServiceTest, AGateAnswerWithoutHostEndsTheRoadWithALineAndTheLoginCanStartAgain) {
-  using G = test::Fresh<__LINE__, GreedyGame>;
+  using G = test::Fresh<__COUNTER__, GreedyGame>;
   GameContext& ctx = Start<G>("/greedy-gate-1");
   ASSERT_TRUE(AnswerNext(kGate, {{"code", 200}}));
   ctx.loginService().init();
@@ -226,7 +226,7 @@ TEST_F(LoginServiceTest, AGateAnswerWithoutHostEndsTheRoadWithALineAndTheLoginCa
 }
 
 TEST_F(LoginServiceTest, AConnectionReEstablishedBeforeTheFirstLoginAnswerDoesNotSignInAgain) {
-  using G = test::Fresh<__LINE__, GreedyGame>;
+  using G = test::Fresh<__COUNTER__, GreedyGame>;
   GameContext& ctx = Start<G>("/greedy-gate-1");
   ASSERT_TRUE(SignInUpToAHeldLogin(ctx));
   // The connector goes before it answers the login; the client connects again.
@@ -240,7 +240,7 @@ TEST_F(LoginServiceTest, AConnectionReEstablishedBeforeTheFirstLoginAnswerDoesNo
 }
 
 TEST_F(LoginServiceTest, AConnectorThatNeverAnswersTheLoginLeavesTheRoadOpenToAStartAgain) {
-  using G = test::Fresh<__LINE__, GreedyGame>;
+  using G = test::Fresh<__COUNTER__, GreedyGame>;
   GameContext& ctx = Start<G>("/greedy-gate-1");
   ASSERT_TRUE(SignInUpToAHeldLogin(ctx));
   int frames = 0;
@@ -256,7 +256,7 @@ TEST_F(LoginServiceTest, AConnectorThatNeverAnswersTheLoginLeavesTheRoadOpenToAS
 }
 
 TEST_F(LoginServiceTest, ASignInRunsOverWssWithTheTestCertificateTrusted) {
-  using G = test::Fresh<__LINE__, GreedyGame>;
+  using G = test::Fresh<__COUNTER__, GreedyGame>;
   trevik::test::TestCertificate cert;
   server = std::make_unique<trevik::test::PeerProcess>("famb_server.js",
                                                        std::vector<std::string>{"--tls", cert.certFile(), cert.keyFile()});
@@ -289,7 +289,7 @@ TEST_F(LoginServiceTest, ASignInRunsOverWssWithTheTestCertificateTrusted) {
 }
 
 TEST_F(LoginServiceTest, UrlWithProtocolIsWssButForAPlainLoopbackOrigin) {
-  using G = test::Fresh<__LINE__, GreedyGame>;
+  using G = test::Fresh<__COUNTER__, GreedyGame>;
   LoginService& login = ContextOf<G>().loginService();
   login.servers = ServerSettings{};
   EXPECT_EQ(login.urlWithProtocol("//127.0.0.1:9/c"), "wss://127.0.0.1:9/c");

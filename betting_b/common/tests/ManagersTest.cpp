@@ -39,7 +39,7 @@ class ManagersTest : public StartupFixture {
 // ----- the init chain
 
 TEST_F(ManagersTest, AnEmptyChainCompletesInsideDoing) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = ContextOf<G>();
   auto first = BaseInit::sequence(ctx);
   auto second = BaseInit::sequence(ctx);
@@ -53,7 +53,7 @@ TEST_F(ManagersTest, AnEmptyChainCompletesInsideDoing) {
 }
 
 TEST_F(ManagersTest, DetermineLocaleKeepsTheSupportedLocalesAndFallsBackToEnglish) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = ContextOf<G>();
   struct Case {
     std::optional<std::string> language;
@@ -86,7 +86,7 @@ TEST_F(ManagersTest, TheTextsKeyOfEachGame) {
 // The three steps: texts of the locale, the error table built from them; a table that is
 // missing or not JSON is logged and the chain still completes.
 TEST_F(ManagersTest, LoadGameResourceLoadsTheTextsOrCompletesWithout) {
-  using P = Fresh<__LINE__, PhoenixGame>;
+  using P = Fresh<__COUNTER__, PhoenixGame>;
   GameContext& ctx = ContextOf<P>();
   PublishGame("", "lang/translation.");
   struct Case {
@@ -122,8 +122,8 @@ TEST_F(ManagersTest, LoadGameResourceLoadsTheTextsOrCompletesWithout) {
 // the standard edition ignores it, the horse race acts on it and runs the chain again,
 // without the completion it forgot.
 TEST_F(ManagersTest, ATextsCallbackThatComesTwiceAdvancesOnceExceptInTheHorseRace) {
-  using G = Fresh<__LINE__, GreedyGame>;
-  using H = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, GreedyGame>;
+  using H = Fresh<__COUNTER__, HorseGame>;
   PublishGame();
   auto run = [&](GameContext& ctx) {
     ctx.qeGame().language = "en-US";
@@ -154,7 +154,7 @@ TEST_F(ManagersTest, ATextsCallbackThatComesTwiceAdvancesOnceExceptInTheHorseRac
 // ----- the resource manager
 
 TEST_F(ManagersTest, LoadsAnswerWithTheAssetOrAFailure) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = ContextOf<G>();
   PublishGame();
   EXPECT_FALSE(ctx.resources().init());
@@ -179,11 +179,11 @@ TEST_F(ManagersTest, LoadsAnswerWithTheAssetOrAFailure) {
   EXPECT_TRUE(notAClip.got[0].first);
   EXPECT_EQ(log.CountContaining("[qel.greedy]"), 0u);  // a missing asset is not logged
   // Each context asks for the content system's start once.
-  EXPECT_FALSE(ContextOf<Fresh<__LINE__>>().resources().init());
+  EXPECT_FALSE(ContextOf<Fresh<__COUNTER__>>().resources().init());
 }
 
 TEST_F(ManagersTest, ACallbackThatThrowsOnASuccessIsCalledAgainAsAFailure) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = ContextOf<G>();
   PublishGame();
   std::vector<std::pair<bool, std::string>> got;
@@ -199,7 +199,7 @@ TEST_F(ManagersTest, ACallbackThatThrowsOnASuccessIsCalledAgainAsAFailure) {
 }
 
 TEST_F(ManagersTest, NothingIsAnsweredOnceTheGameIsNotRunning) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = ContextOf<G>();
   PublishGame();
   int answered = 0;
@@ -233,7 +233,7 @@ class RemoteSpriteTest : public StartupFixture {
 };
 
 TEST_F(RemoteSpriteTest, APictureBecomesASpriteKeptUntilUnloadAll) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = ContextOf<G>();
   engine::GameObject::Create("timer")->AddComponent<Timer<G>>();
   std::vector<std::pair<bool, SpritePtr>> got;
@@ -287,7 +287,7 @@ class SoundTest : public ManagersTest {
 };
 
 TEST_F(SoundTest, MusicIsRequestedOnceAndStartsSilentWhenMuted) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   PublishGame();
   EXPECT_EQ(GameSoundManager<G>::getInstance(), nullptr);
   SoundManager& sound = Manager<G>();
@@ -330,7 +330,7 @@ TEST_F(SoundTest, MusicIsRequestedOnceAndStartsSilentWhenMuted) {
 }
 
 TEST_F(SoundTest, EffectsFollowTheEffectVolume) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   PublishGame();
   SoundManager& sound = Manager<G>();
   std::vector<std::int32_t> failures;
@@ -350,7 +350,7 @@ TEST_F(SoundTest, EffectsFollowTheEffectVolume) {
 }
 
 TEST_F(SoundTest, TheCarnivalEditionReadsItsSoundsUnderItsPrefix) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   PublishGame("Assets/resources_moved/");
   EXPECT_EQ(SoundManager::dirPath(ContextOf<C>()), "Assets/resources_moved/music/");
   SoundManager& sound = Manager<C>();

@@ -49,7 +49,7 @@ TEST(ServiceDefTable, HoldsTheRoutesInOrder) {
 }
 
 TEST_F(ModServiceTest, OneServicePerEntryUntilClearAll) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   auto login = ModServiceBase::getService(*ctx, ServiceDef::LOGIN);
   EXPECT_EQ(ModServiceBase::getService(*ctx, ServiceDef::LOGIN), login);
   EXPECT_NE(ModServiceBase::getService(*ctx, ServiceDef::GATE), login);
@@ -72,7 +72,7 @@ TEST_F(ModServiceTest, OneServicePerEntryUntilClearAll) {
 }
 
 TEST_F(ModServiceTest, PostSendsTheEntrysRequestAndKeepsOneCallback) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   auto phase = ModServiceBase::getService(*ctx, ServiceDef::PHASE);
   phase->post(DynValue::Object(), Handler("phase poster"), life.token());
@@ -101,7 +101,7 @@ TEST_F(ModServiceTest, PostSendsTheEntrysRequestAndKeepsOneCallback) {
 }
 
 TEST_F(ModServiceTest, APostMadeByThePostCallbackKeepsItsOwnCallback) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   auto bet = ModServiceBase::getService(*ctx, ServiceDef::BET);
   DataHandler again = Handler("again");
@@ -119,7 +119,7 @@ TEST_F(ModServiceTest, APostMadeByThePostCallbackKeepsItsOwnCallback) {
 }
 
 TEST_F(ModServiceTest, ASyncAnswerPassesTheDataStepTwiceUserFirst) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   auto sync = ModServiceBase::getService(*ctx, ServiceDef::SYNC);
   sync->receive(Handler("r1"), life.token(), DoneOf("d1"));
@@ -136,7 +136,7 @@ TEST_F(ModServiceTest, ASyncAnswerPassesTheDataStepTwiceUserFirst) {
 }
 
 TEST_F(ModServiceTest, ABetAnswerReachesOnlyThePosterAndBetPushesTheReceipts) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   auto bet = ModServiceBase::getService(*ctx, ServiceDef::BET);
   bet->receive(Handler("bets"), life.token());
@@ -154,7 +154,7 @@ TEST_F(ModServiceTest, ABetAnswerReachesOnlyThePosterAndBetPushesTheReceipts) {
 }
 
 TEST_F(ModServiceTest, ErrorAnswersReachThePosterAloneOrNobody) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   auto login = ModServiceBase::getService(*ctx, ServiceDef::LOGIN);
   login->receive(Handler("receipt"), life.token());
@@ -174,7 +174,7 @@ TEST_F(ModServiceTest, ErrorAnswersReachThePosterAloneOrNobody) {
 }
 
 TEST_F(ModServiceTest, ReceiptsAreKeptPerCallbackAndDoneAndOffPrefersThePostCallback) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   auto phase = ModServiceBase::getService(*ctx, ServiceDef::PHASE);
   phase->receive(Handler("cb"), life.token(), DoneOf("d1"));
   phase->receive(Handler("cb"), life.token(), DoneOf("d1"));
@@ -210,7 +210,7 @@ TEST_F(ModServiceTest, ReceiptsAreKeptPerCallbackAndDoneAndOffPrefersThePostCall
 // A receipt (or done) that throws is logged; the rest of the push still runs. A push that the
 // service's check refuses reaches neither the data model nor any receipt.
 TEST_F(ModServiceTest, AFailingReceiptStopsNoOtherAndARefusedPushReachesNone) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   auto phase = ModServiceBase::getService(*ctx, ServiceDef::PHASE);
   DataHandler failing = DataHandler::Keyed(&failing, [&](const DynValue&, const DynValue& data, const std::string&) {
@@ -239,7 +239,7 @@ TEST_F(ModServiceTest, AFailingReceiptStopsNoOtherAndARefusedPushReachesNone) {
 // The main module's first login reply removes its own receipt while the walk runs, and the
 // receipts it adds there are reached in the same walk.
 TEST_F(ModServiceTest, TheReceiptWalkGoesOverTheLiveList) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   auto phase = ModServiceBase::getService(*ctx, ServiceDef::PHASE);
   DataHandler a = DataHandler::Keyed(&a, [&](const DynValue&, const DynValue&, const std::string&) {
@@ -259,7 +259,7 @@ TEST_F(ModServiceTest, TheReceiptWalkGoesOverTheLiveList) {
 }
 
 TEST_F(ModServiceTest, ServicesOfAnEarlierLaunchAreNeverCalledAgain) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   auto old = ModServiceBase::getService(*ctx, ServiceDef::PHASE);
   old->receive(Handler("old"), life.token());

@@ -28,7 +28,7 @@ PopupPtr Open(GameContext& ctx, PopupArgs args) {
 NotificationPopup& Dialog(const PopupPtr& p) { return *std::static_pointer_cast<NotificationPopup>(p); }
 
 TEST_F(FambUiTest, AMessageAloneGetsACentredConfirmButton) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   PopupPtr opened = Open(ctx, PopupArgs{"Server closed"});
   ASSERT_NE(opened, nullptr);
@@ -62,7 +62,7 @@ TEST_F(FambUiTest, AMessageAloneGetsACentredConfirmButton) {
 }
 
 TEST_F(FambUiTest, OptionsChooseTheButtonsAndTheirPlaces) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   int cancels = 0, confirms = 0;
   PopupPtr both = Open(ctx, PopupArgs{"Leave?", PopupOptions{{"showCancel", true},
@@ -98,7 +98,7 @@ TEST_F(FambUiTest, OptionsChooseTheButtonsAndTheirPlaces) {
 }
 
 TEST_F(FambUiTest, TouchesBesideTheDialogsControlsReachTheViewsBelow) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   auto below = std::make_shared<ui::Component>();
   below->SetSize(750, 1624);
@@ -118,7 +118,7 @@ TEST_F(FambUiTest, TouchesBesideTheDialogsControlsReachTheViewsBelow) {
 }
 
 TEST_F(FambUiTest, ABadNotificationOpensNothingAndSaysSo) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   struct Case {
     const char* what;
@@ -156,9 +156,9 @@ class KeptDialog : public NotificationPopup {
 };
 
 TEST_F(FambUiTest, EachGameTakesItsPackageAndLabels) {
-  using Horse = Fresh<__LINE__, HorseGame>;
-  using Phoenix = Fresh<__LINE__, PhoenixGame>;
-  using Carnival = Fresh<__LINE__, CarnivalGame>;
+  using Horse = Fresh<__COUNTER__, HorseGame>;
+  using Phoenix = Fresh<__COUNTER__, PhoenixGame>;
+  using Carnival = Fresh<__COUNTER__, CarnivalGame>;
   EXPECT_EQ(Dialog(Open(Started<Horse>(), PopupArgs{"h"})).popupName(), "wheel/Popup_tongyong");
   GameContext& phoenix = Started<Phoenix>();
   phoenix.locale().init(DynValue::Parse(R"({"btn_confirm":"Sure","btn_cancel":"Back"})"));
@@ -178,7 +178,7 @@ TEST_F(FambUiTest, EachGameTakesItsPackageAndLabels) {
 // ----- the toast
 
 TEST_F(FambUiTest, AToastHoldsThenFadesRisingAndGoesBackToThePool) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   ToastPool& pool = ctx.toasts();
   ToasterPtr toast = Toaster::create(ctx, "Max bet 5000");
@@ -231,7 +231,7 @@ TEST_F(FambUiTest, AToastHoldsThenFadesRisingAndGoesBackToThePool) {
 }
 
 TEST_F(FambUiTest, ASecondToastEndsTheFirstAtOnce) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   ToastPool& pool = ctx.toasts();
   ToasterPtr first = Toaster::create(ctx, "first");

@@ -93,7 +93,7 @@ TEST(QEGame, EnvironmentTableOfEachGame) {
 }
 
 TEST(QEGame, ValuesCarryOverToTheNextLaunch) {
-  using Game = test::Fresh<__LINE__, CarnivalGame>;
+  using Game = test::Fresh<__COUNTER__, CarnivalGame>;
   QEGame& first = ContextOf<Game>().qeGame();
   first.bgMusicSwitch = false;
   first.env = "alpha";

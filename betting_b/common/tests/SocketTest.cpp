@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 using SocketTest = FacadeFixture;
 
 TEST_F(SocketTest, RequestsCarryThePlayersIdAndNotificationsHaveNoCallback) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   Connect();
   auto ignore = [](const DynValue&, const DynValue&) {};
   struct Case {
@@ -46,7 +46,7 @@ TEST_F(SocketTest, RequestsCarryThePlayersIdAndNotificationsHaveNoCallback) {
 }
 
 TEST_F(SocketTest, CredentialsNeverReachTheLog) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   const char* secrets[] = {"ac-s3cret", "ut-s3cret", "at-s3cret", "rt-s3cret", "tk-s3cret", "lc-s3cret"};
   socket->on("onNotice", RouteListener("notice"), life.token());
@@ -70,7 +70,7 @@ TEST_F(SocketTest, CredentialsNeverReachTheLog) {
 }
 
 TEST_F(SocketTest, TheCodeCheckSortsAnswersAndPushes) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   DynValue toCallback, toListener;
   socket->on("area.handler.q", SocketListener::Keyed(&toListener, [&](const DynValue& e, const DynValue& d) {
@@ -126,7 +126,7 @@ TEST_F(SocketTest, TheCodeCheckSortsAnswersAndPushes) {
 }
 
 TEST_F(SocketTest, TheServerClockFollowsServerTimeAndTheHackOffset) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   std::int64_t local = 1'700'000'000'000;
   engine::Time::SetUtcClock([&] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(local)); });
   EXPECT_EQ(socket->getServerTime(), local);  // before any message: the local clock
@@ -153,7 +153,7 @@ TEST_F(SocketTest, TheServerClockFollowsServerTimeAndTheHackOffset) {
 }
 
 TEST_F(SocketTest, ConnectListenersRunAfterEveryHandshakeTheCallbackAfterTheFirst) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   socket->on("connect", RouteListener("connect"), life.token());
   int conn = Connect([&] { events.push_back("callback"); });
   EXPECT_EQ(events, (std::vector<std::string>{"connect - -", "callback"}));
@@ -189,7 +189,7 @@ TEST_F(SocketTest, ConnectListenersRunAfterEveryHandshakeTheCallbackAfterTheFirs
 }
 
 TEST_F(SocketTest, FiveReconnectsWithoutAHandshakeGiveUpWithErrorOne) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   socket->connect(peer.url());
   peer.NextOf("connection");
   for (int call = 1; call <= 4; ++call) {
@@ -215,7 +215,7 @@ TEST_F(SocketTest, FiveReconnectsWithoutAHandshakeGiveUpWithErrorOne) {
 }
 
 TEST_F(SocketTest, AClosedClientEndsInErrorOneAMillisecondLater) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   int closes = 0;
   socket->pomelo().on("close", Listener::Keyed(&closes, [&](const Value&) { ++closes; }));
@@ -234,7 +234,7 @@ TEST_F(SocketTest, AClosedClientEndsInErrorOneAMillisecondLater) {
 }
 
 TEST_F(SocketTest, ABodyThatDoesNotParseEndsTheConnection) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   peer.Send(conn, {PomeloPeer::Push("onPhaseChange", "{not json")});
   EXPECT_EQ(peer.NextOf("close")["conn"], conn);
@@ -247,7 +247,7 @@ TEST_F(SocketTest, ABodyThatDoesNotParseEndsTheConnection) {
 }
 
 TEST_F(SocketTest, GreedyReconnectsOnAHeartbeatTimeoutToOneLiveConnection) {
-  Start<Fresh<__LINE__, GreedyGame>>();
+  Start<Fresh<__COUNTER__, GreedyGame>>();
   int conn = Connect({}, R"({"code":200,"sys":{"heartbeat":1}})");
   peer.Send(conn, {PomeloPeer::Heartbeat()});
   ASSERT_TRUE(peer.Pump([&] { return socket->pomelo().heartbeatId() > 0; }));
@@ -269,7 +269,7 @@ TEST_F(SocketTest, GreedyReconnectsOnAHeartbeatTimeoutToOneLiveConnection) {
 }
 
 TEST_F(SocketTest, TheCarnivalLeavesHeartbeatTimeoutsToTheClient) {
-  Start<Fresh<__LINE__, CarnivalGame>>();
+  Start<Fresh<__COUNTER__, CarnivalGame>>();
   socket->on("connect", RouteListener("connect"), life.token());
   int conn = Connect({}, R"({"code":200,"sys":{"heartbeat":1}})");
   peer.Send(conn, {PomeloPeer::Heartbeat()});
@@ -287,7 +287,7 @@ TEST_F(SocketTest, TheCarnivalLeavesHeartbeatTimeoutsToTheClient) {
 }
 
 TEST_F(SocketTest, RouteListenersAreKeptOnceAndEachRouteIsForwardedOnce) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   socket->on("onPhaseChange", RouteListener("a"), life.token());
   socket->on("onPhaseChange", RouteListener("a"), life.token());
@@ -314,7 +314,7 @@ TEST_F(SocketTest, RouteListenersAreKeptOnceAndEachRouteIsForwardedOnce) {
 }
 
 TEST_F(SocketTest, AFailingConversionEndsThatMessageOnly) {
-  Start<Fresh<__LINE__>>();
+  Start<Fresh<__COUNTER__>>();
   int conn = Connect();
   socket->on("onPhaseChange", SocketListener::Keyed(&conn, [&](const DynValue&, const DynValue& d) {
                if (!d.IsNull()) events.push_back("reads " + std::to_string(d["n"].AsInt32()));

@@ -73,7 +73,7 @@ TEST_F(FambUiTest, ActualSizeIsTheScreenInDesignUnitsRoundedUp) {
   }
 
   SetScreen(1125, 2436);
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = ContextOf<Game>();
   UILayer& layer = UILayerOf<Game>::Ins();
   EXPECT_EQ(layer.ACTUAL_WIDTH(), 0);
@@ -106,7 +106,7 @@ TEST_F(FambUiTest, ActualSizeIsTheScreenInDesignUnitsRoundedUp) {
 }
 
 TEST_F(FambUiTest, ScreenLocksNestAndInitClosesTheIndicator) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   UILayer& layer = ctx.uiLayer();
   EXPECT_FALSE(ui::Toolkit::config().bringWindowToFrontOnClick);
@@ -136,7 +136,7 @@ TEST_F(FambUiTest, ScreenLocksNestAndInitClosesTheIndicator) {
 }
 
 TEST_F(FambUiTest, OpeningUpdatesThenShowsThenListsInOrder) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   UILayer& layer = ctx.uiLayer();
   Journal journal;
@@ -175,7 +175,7 @@ TEST_F(FambUiTest, OpeningUpdatesThenShowsThenListsInOrder) {
 }
 
 TEST_F(FambUiTest, TheBackgroundDimsTheWholeScreenAndClosesOnATouchWhenAllowed) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   UILayer& layer = ctx.uiLayer();
   for (float alpha : {0.7f, 0.3f, 0.0f}) {
@@ -220,7 +220,7 @@ TEST_F(FambUiTest, TheBackgroundDimsTheWholeScreenAndClosesOnATouchWhenAllowed) 
 }
 
 TEST_F(FambUiTest, UpdatingTwiceKeepsOneTouchHandlerEach) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   Journal journal;
   auto p = std::make_shared<Probe>(ctx, journal);
@@ -239,7 +239,7 @@ TEST_F(FambUiTest, UpdatingTwiceKeepsOneTouchHandlerEach) {
 }
 
 TEST_F(FambUiTest, ChainsAndCloseCallbacks) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   UILayer& layer = ctx.uiLayer();
   Journal journal;
@@ -289,7 +289,7 @@ TEST_F(FambUiTest, ChainsAndCloseCallbacks) {
 }
 
 TEST_F(FambUiTest, EveryWayOffTheRootReleasesThePopUp) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   UILayer& layer = ctx.uiLayer();
   Journal journal;
@@ -335,7 +335,7 @@ TEST_F(FambUiTest, EveryWayOffTheRootReleasesThePopUp) {
 }
 
 TEST_F(FambUiTest, AMissingItemOpensNothing) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   Journal journal;
   const int children = root()->numChildren();
@@ -351,7 +351,7 @@ TEST_F(FambUiTest, AMissingItemOpensNothing) {
 }
 
 TEST_F(FambUiTest, APanelIsFullScreenAndComesBackAsItWas) {
-  using Game = Fresh<__LINE__>;
+  using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   auto panel = std::make_shared<TestPanel>(ctx);
   EXPECT_TRUE(panel->hasLoaded());

@@ -30,7 +30,7 @@ TEST_F(AddressablesTest, InitPreloadsTheSwfTextsThenTheSpriteAtlasesAndNothingEl
                         {"race/race_json", Fixture("race_json.json"), "text", {"json"}},
                         {"broken/broken_swf", "\x01\x02", "bytes", {"swf"}},
                     });
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   AddressableManager& manager = AddressablesOf<G>();
   EXPECT_EQ(&manager, &AddressablesOf<G>());
   RunInit(manager);

@@ -76,7 +76,7 @@ class BetTest : public GreedyFixture {
 };
 
 TEST_F(BetTest, BetPushesFillTheTableQueueRecordsAndRedrawTheWheel) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>(true));
   Data& data = DataOf<G>::Ins();
   FerrisGridView* wheel = View<G>().wheel();
@@ -125,7 +125,7 @@ TEST_F(BetTest, BetPushesFillTheTableQueueRecordsAndRedrawTheWheel) {
 }
 
 TEST_F(BetTest, PhasePushesClearTheRecordsAndApplyTheEditionsMembers) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   Data& data = DataOf<G>::Ins();
   data.BET_RECORDS.Push(DynValue::Object());
@@ -145,7 +145,7 @@ TEST_F(BetTest, PhasePushesClearTheRecordsAndApplyTheEditionsMembers) {
 }
 
 TEST_F(BetTest, TheCarnivalEditionActsOnTheRewardPhaseOnly) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchWithBet<C>());
   Data& data = DataOf<C>::Ins();
   data.maxRewardUsers = DynValue::Parse(R"([{"username":"old"}])");
@@ -164,7 +164,7 @@ TEST_F(BetTest, TheCarnivalEditionActsOnTheRewardPhaseOnly) {
 }
 
 TEST_F(BetTest, TheRepeatBetPlacesTheLastRoundsStakesAgain) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   GameContext& ctx = ContextOf<G>();
   Data& data = DataOf<G>::Ins();
@@ -201,7 +201,7 @@ TEST_F(BetTest, TheRepeatBetPlacesTheLastRoundsStakesAgain) {
 }
 
 TEST_F(BetTest, TheCarnivalRepeatButtonOfEachLayoutPlacesTheRoundDatasRequest) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   GameContext& ctx = Start<C>();
   ctx.qeGame().screenType = ScreenType::FullScreen;
   SetModule<C>("Bet", [&ctx] { return std::make_unique<Bet>(ctx, DataOf<C>::Ins()); });
@@ -219,7 +219,7 @@ TEST_F(BetTest, TheCarnivalRepeatButtonOfEachLayoutPlacesTheRoundDatasRequest) {
 }
 
 TEST_F(BetTest, ThePhaseRedrawsTheBoardAndRunsTheLightOncePerGamePhase) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   FerrisGridView* wheel = View<G>().wheel();
   ASSERT_NE(wheel, nullptr);
@@ -311,7 +311,7 @@ class BoardTest : public BetTest {
 };
 
 TEST_F(BoardTest, TheCoinPoolTagsItsCoinsAndGrowsToItsLimit) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
   ASSERT_EQ(v.pool().coins().size(), 100u);
@@ -342,7 +342,7 @@ TEST_F(BoardTest, TheCoinPoolTagsItsCoinsAndGrowsToItsLimit) {
 }
 
 TEST_F(BoardTest, BetsFlyFromTheBettorToTheCellAndFreeTheirCoins) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   // Fixed draws: another player's coin waits 0 to 499 ms before it flies, and one that draws 0
   // flies at once, never parked at the banker.
@@ -397,7 +397,7 @@ TEST_F(BoardTest, BetsFlyFromTheBettorToTheCellAndFreeTheirCoins) {
 }
 
 TEST_F(BoardTest, TheFixedPointsFollowTheLayoutAndItsResizes) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
   GameContext& ctx = ContextOf<G>();
@@ -425,7 +425,7 @@ TEST_F(BoardTest, TheFixedPointsFollowTheLayoutAndItsResizes) {
 }
 
 TEST_F(BoardTest, TheHeaderChipsAndRepeatButtonFollowThePhase) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
   Data& data = DataOf<G>::Ins();
@@ -479,7 +479,7 @@ TEST_F(BoardTest, TheHeaderChipsAndRepeatButtonFollowThePhase) {
 }
 
 TEST_F(BoardTest, AFullRoundEndStepsEveryOneAndHalfSecondsAfterTheLead) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
   Data& data = DataOf<G>::Ins();
@@ -522,7 +522,7 @@ TEST_F(BoardTest, AFullRoundEndStepsEveryOneAndHalfSecondsAfterTheLead) {
 }
 
 TEST_F(BoardTest, ALateEntryLaysTheCoinsOutAsTheEarlierStepsLeftThem) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
   Data& data = DataOf<G>::Ins();
@@ -551,7 +551,7 @@ TEST_F(BoardTest, ALateEntryLaysTheCoinsOutAsTheEarlierStepsLeftThem) {
 }
 
 TEST_F(BoardTest, LosingBetsOnlyGoToTheBankerWhenThereIsTime) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
   ASSERT_TRUE(RewardPush<G>(5000, {{"2", {{"total", 1250}}}}));
@@ -575,7 +575,7 @@ TEST_F(BoardTest, LosingBetsOnlyGoToTheBankerWhenThereIsTime) {
 }
 
 TEST_F(BoardTest, TheOwnRewardPopupShowsGroupedDigitsAndClosesItselfOnly) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   GameContext& ctx = ContextOf<G>();
   Data& data = DataOf<G>::Ins();
@@ -597,7 +597,7 @@ TEST_F(BoardTest, TheOwnRewardPopupShowsGroupedDigitsAndClosesItselfOnly) {
 
 
 TEST_F(BoardTest, OutlandishPushesNeitherFreezeNorCrashTheBoard) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
   // 10^12 on a cell: fifty coins fly; cells 0 and 9 fly nothing.
@@ -644,7 +644,7 @@ TEST_F(BoardTest, OutlandishPushesNeitherFreezeNorCrashTheBoard) {
 
 
 TEST_F(BoardTest, ANewBetPhaseEndsTheRoundEndThatWasStillWaiting) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
   ASSERT_TRUE(RewardPush<G>(2000, {{"2", {{"total", 1250}}}}));
@@ -663,7 +663,7 @@ TEST_F(BoardTest, ANewBetPhaseEndsTheRoundEndThatWasStillWaiting) {
 
 
 TEST_F(BoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   trevik::test::PeerProcess pictures("net_server.js");
   const auto listening = pictures.Next(20s);
   ASSERT_TRUE(listening && listening->contains("http"));
@@ -692,7 +692,7 @@ class RoundsTest : public BoardTest {
 };
 
 TEST_F(RoundsTest, AViewerBetsOnTheWinningCellAndIsPaidInTheServersRound) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithBet<G>());
   BetView& v = View<G>();
   Data& data = DataOf<G>::Ins();

@@ -86,7 +86,7 @@ class CarnivalTest : public GreedyFixture {
 };
 
 TEST_F(CarnivalTest, TheRankShowsScoreAndRankAndTheRewardPhaseAsksForIt) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>());
   Data& data = DataOf<C>::Ins();
   ui::Node* content = FieldPath(view.get(), {"com_game", "com_content"});
@@ -123,7 +123,7 @@ TEST_F(CarnivalTest, TheRankShowsScoreAndRankAndTheRewardPhaseAsksForIt) {
 }
 
 TEST_F(CarnivalTest, TheFullScreenRankPanelUsesItsOwnChildren) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>(ScreenType::FullScreen));
   ui::Node* content = FieldPath(view.get(), {"com_game", "com_content"});
   EXPECT_EQ(TextAt(content, {"n55", "n56"}), "Today");
@@ -156,7 +156,7 @@ TEST_F(CarnivalTest, TheFullScreenRankPanelUsesItsOwnChildren) {
 }
 
 TEST_F(CarnivalTest, RankingAnswersFillTheRoundDataOrStopAtABadMember) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>());
   Data& data = DataOf<C>::Ins();
   GameContext& ctx = ContextOf<C>();
@@ -196,7 +196,7 @@ TEST_F(CarnivalTest, RankingAnswersFillTheRoundDataOrStopAtABadMember) {
 }
 
 TEST_F(CarnivalTest, TheRankPopupDrawsTabsRowsAndCountdownAndCleansUpOnEveryClose) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>());
   Data& data = DataOf<C>::Ins();
   GameContext& ctx = ContextOf<C>();
@@ -283,7 +283,7 @@ TEST_F(CarnivalTest, TheRankPopupDrawsTabsRowsAndCountdownAndCleansUpOnEveryClos
 // The rank rows and the round's winners show the avatars' pictures, decoded from what the
 // server sends; lists as long as the server likes show their first 100 rows.
 TEST_F(CarnivalTest, RankAndWinnerRowsShowTheAvatarPicturesAndLongListsAreCut) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   trevik::test::PeerProcess pictures("net_server.js");
   const auto listening = pictures.Next(20s);
   ASSERT_TRUE(listening && listening->contains("http"));
@@ -330,7 +330,7 @@ TEST_F(CarnivalTest, RankAndWinnerRowsShowTheAvatarPicturesAndLongListsAreCut) {
 }
 
 TEST_F(CarnivalTest, TheRuleTotalRewardAndNoRewardPopups) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>());
   GameContext& ctx = ContextOf<C>();
   Data& data = DataOf<C>::Ins();
@@ -385,7 +385,7 @@ TEST_F(CarnivalTest, TheRuleTotalRewardAndNoRewardPopups) {
 }
 
 TEST_F(CarnivalTest, AnEarlyWinIsToldOncePerSynchronisation) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(RoomMembers("C", {{"rewardDiamond", 1234567}}));
   ASSERT_TRUE(LaunchCarnival<C>());
   GameContext& ctx = ContextOf<C>();
@@ -437,7 +437,7 @@ TEST(CarnivalBoardSteps, TheFirstRewardStepFitsTheTimeLeft) {
 }
 
 TEST_F(CarnivalTest, OthersCoinsComeFromBeyondTheEdgeLevelWithTheirCell) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>());
   BetView& v = Board<C>();
   GameContext& ctx = ContextOf<C>();
@@ -507,13 +507,13 @@ void RepeatButtonFor(CarnivalTest& test, ScreenType type, bool enabledForTen) {
 }
 
 TEST_F(CarnivalTest, TheHalfScreenRepeatButtonTakesAnyTotal) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>(ScreenType::HalfScreen));
   RepeatButtonFor<C>(*this, ScreenType::HalfScreen, true);
 }
 
 TEST_F(CarnivalTest, TheFullScreenRepeatButtonWantsFifty) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>(ScreenType::FullScreen));
   RepeatButtonFor<C>(*this, ScreenType::FullScreen, false);
   // The full-screen board, like the half-screen one, gets the game's sounds and downloads.
@@ -525,7 +525,7 @@ TEST_F(CarnivalTest, TheFullScreenRepeatButtonWantsFifty) {
 }
 
 TEST_F(CarnivalTest, TheRewardStepsShowThePopupsThreeSecondsApart) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>());
   BetView& v = Board<C>();
   GameContext& ctx = ContextOf<C>();
@@ -582,7 +582,7 @@ class CarnivalRoundsTest : public CarnivalTest {
 };
 
 TEST_F(CarnivalRoundsTest, AViewerWinsACarnivalRoundAndClimbsTheRanking) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchCarnival<C>());
   // Signed in with what the host gave in "getConfigs"; the token is never logged.
   const json login = Requests(kLogin).at(0);

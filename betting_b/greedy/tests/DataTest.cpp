@@ -34,7 +34,7 @@ TEST(UserProfileTest, FromJsonConvertsByFieldKindAndSkipsWhatDoesNotConvert) {
 }
 
 TEST(DataTest, InitialValues) {
-  Data& data = DataOf<Fresh<__LINE__>>::Ins();
+  Data& data = DataOf<Fresh<__COUNTER__>>::Ins();
   EXPECT_EQ(data.phase, -1);
   EXPECT_EQ(data.bet, 200);
   EXPECT_TRUE(data.history.empty());
@@ -45,11 +45,11 @@ TEST(DataTest, InitialValues) {
     EXPECT_EQ(data.phaseData.At(i).Write(), "{}");
   }
   EXPECT_EQ(data.totalHistoryCount, 12);
-  EXPECT_EQ((DataOf<Fresh<__LINE__, CarnivalGame>>::Ins().totalHistoryCount), 6);
+  EXPECT_EQ((DataOf<Fresh<__COUNTER__, CarnivalGame>>::Ins().totalHistoryCount), 6);
 }
 
 TEST(DataTest, GateAnswerSetsTheConnectorAndABadPortIsLeftAlone) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   Data& data = DataOf<C>::Ins();
   engine::test::LogCapture log;
   data.handle(nullptr, DynValue::Parse(R"({"code":200,"host":"//h:1/c","port":"3014","rid":12})"), Data::kGateRoute);
@@ -70,7 +70,7 @@ TEST(DataTest, GateAnswerSetsTheConnectorAndABadPortIsLeftAlone) {
 }
 
 TEST(DataTest, UserRecordsMakeTheProfileOnceThenOnlyTheSameUidChangesTheBalance) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   Data& data = DataOf<G>::Ins();
   engine::test::LogCapture log;
   data.updateUserProfile(DynValue::Parse(R"({"uid":"u-1","diamond":900,"access_token":"tok-1"})"));
@@ -92,7 +92,7 @@ TEST(DataTest, UpdateHistoryKeepsTheNewestResultsFirst) {
     std::size_t kept;
   };
   for (const Case c : {Case{false, 12}, Case{true, 6}}) {
-    Data& data = c.carnival ? DataOf<Fresh<__LINE__, CarnivalGame>>::Ins() : DataOf<Fresh<__LINE__>>::Ins();
+    Data& data = c.carnival ? DataOf<Fresh<__COUNTER__, CarnivalGame>>::Ins() : DataOf<Fresh<__COUNTER__>>::Ins();
     data.updatePhase(2, 1);
     for (int i = 1; i <= 13; ++i) {
       data.setPhaseEntry(2, DynValue::Parse("{\"pos\":" + std::to_string(i % 8 + 1) + "}"));
@@ -109,8 +109,8 @@ TEST(DataTest, UpdateHistoryKeepsTheNewestResultsFirst) {
 }
 
 TEST(LocalConfigModelTest, ChipsByEditionAndTheLoginData) {
-  using G = Fresh<__LINE__>;
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using G = Fresh<__COUNTER__>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   LocalConfigModel& g = LocalConfigModelOf<G>::Ins();
   EXPECT_EQ(g.getBets(), (std::vector<std::int64_t>{50, 200, 1000, 10000, 100000, 1000000}));
   EXPECT_EQ(LocalConfigModelOf<C>::Ins().getBets(), (std::vector<std::int64_t>{1, 10, 50, 200, 1000}));

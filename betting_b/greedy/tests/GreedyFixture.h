@@ -5,7 +5,7 @@
 // the places of the feature modules that are not Phase. Every view records what it was asked
 // to draw and the frame time of it.
 //
-//   auto& main = Launch<Fresh<__LINE__>>();      // signed in, modules added
+//   auto& main = Launch<Fresh<__COUNTER__>>();      // signed in, modules added
 //   Pump([&] { return SyncsOf("Hud") == 1; });
 
 #include <gtest/gtest.h>

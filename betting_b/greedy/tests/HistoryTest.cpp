@@ -27,7 +27,7 @@ class HistoryTest : public GreedyFixture {
 };
 
 TEST_F(HistoryTest, TheButtonShowsTheLastResultOnceTheWheelStoppedAndThePopupListsTheResults) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithHistory<G>());
   GameContext& ctx = ContextOf<G>();
   Data& data = DataOf<G>::Ins();
@@ -79,7 +79,7 @@ TEST_F(HistoryTest, TheButtonShowsTheLastResultOnceTheWheelStoppedAndThePopupLis
 }
 
 TEST_F(HistoryTest, TheCarnivalStripShowsAtMostSixResultsNewestFirst) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   for (ScreenType type : {ScreenType::HalfScreen, ScreenType::FullScreen}) {
     if (type == ScreenType::FullScreen) {
       ModuleMainOf<C>::Ins().clean();

@@ -53,7 +53,7 @@ class HudTest : public GreedyFixture {
 };
 
 TEST_F(HudTest, TheWalletIsAskedAtBindingAndByRechargeAndItsAnswerSetsTheBalanceAndSyncs) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithHud<G>());
   GameContext& ctx = ContextOf<G>();
   ASSERT_EQ(HostRequests("openWallet").size(), 1u);
@@ -106,14 +106,14 @@ void CheckLayout(HudTest& t, const std::vector<std::string>& right, const std::v
 }
 
 TEST_F(HudTest, TheButtonsAreLaidOutFromTheirAnchorsByTheirOwnWidths) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithHud<G>());
   EXPECT_EQ(FieldPath<ui::TextField>(view.get(), {"hud", "btn_quest", "n6", "n8"})->text(), "Done!");
   CheckLayout<G>(*this, {"btn_quest", "btn_sound", "btn_clean", "btn_help"}, {"btn_shop", "btn_rank"});
 }
 
 TEST_F(HudTest, NoQuestPageStartsTheRightRowWithSoundAndAnotherLiveModeHidesCleanAndRank) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(RoomMembers("G", {{"taskUrl", ""}}));
   ASSERT_TRUE(LaunchWithHud<G>(ScreenType::HalfScreen, [](GameContext& ctx) { ctx.qeGame().LiveModelType = DynValue(1); }));
   CheckLayout<G>(*this, {"btn_sound", "btn_help"}, {"btn_shop"});
@@ -126,7 +126,7 @@ TEST_F(HudTest, NoQuestPageStartsTheRightRowWithSoundAndAnotherLiveModeHidesClea
 }
 
 TEST_F(HudTest, TheQuestBadgeAnimatesWhenTheCountRisesAndThenShowsTheStatus) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithHud<G>());
   auto* c1 = ControllerOf(Bar("btn_quest"), "c1");
   auto* t0 = TransitionOf(Bar("btn_quest"), "t0");
@@ -149,7 +149,7 @@ TEST_F(HudTest, TheQuestBadgeAnimatesWhenTheCountRisesAndThenShowsTheStatus) {
 }
 
 TEST_F(HudTest, PagesGoToTheHostAndQuestAndShopAnswersSyncOnce) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithHud<G>());
   GameContext& ctx = ContextOf<G>();
   ctx.locale().locale(std::string("en US"));
@@ -201,7 +201,7 @@ TEST_F(HudTest, PagesGoToTheHostAndQuestAndShopAnswersSyncOnce) {
 }
 
 TEST_F(HudTest, TheCarnivalViewsAskForTheWalletOfType1AndReadTheirLayoutsBalance) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchWithHud<C>());
   GameContext& ctx = ContextOf<C>();
   Click(FieldPath(view.get(), {"com_game", "com_content", "com_silver_info", "btn_recharge"}));
@@ -230,7 +230,7 @@ TEST_F(HudTest, TheCarnivalViewsAskForTheWalletOfType1AndReadTheirLayoutsBalance
 }
 
 TEST_F(HudTest, TheFullScreenViewReadsSilverAndDevAsksNoWalletAtBinding) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   ASSERT_TRUE(LaunchWithHud<C>(ScreenType::FullScreen));
   EXPECT_EQ(HostRequests("openWallet").size(), 1u);
   Click(FieldPath(view.get(), {"com_game", "com_content", "com_silver_info", "btn_recharge"}));

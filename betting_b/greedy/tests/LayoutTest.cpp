@@ -83,7 +83,7 @@ class LayoutTest : public betting_b::test::StartupFixture, protected betting_b::
 };
 
 TEST_F(LayoutTest, TheScreenShapePicksTheLayoutAndAChangeOfShapeRebuildsTheGame) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   GameContext& ctx = ContextOf<C>();
   const ServerSettings servers = ServerSettings::FromOrigin("http://127.0.0.1:" + std::to_string(port));
   ctx.qeGame().ENV_DEFINE = BuildEnvDefine(C::profile, servers);

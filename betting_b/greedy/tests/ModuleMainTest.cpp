@@ -25,7 +25,7 @@ ModModelBase& ModelOf(ModuleMain& main, std::size_t index) {
 }
 
 TEST_F(ModuleMainTest, AModelHandlesAValueOnceKeepsRoutesApartAndReportsDoneEveryTime) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = Start<G>();
   RecordingMod mod(ctx, "M", {&ServiceDef::PHASE, &ServiceDef::BET}, drawn, updates);
   mod.init();
@@ -67,7 +67,7 @@ TEST_F(ModuleMainTest, AModelHandlesAValueOnceKeepsRoutesApartAndReportsDoneEver
 }
 
 TEST_F(ModuleMainTest, FirstLoginRedrawsTheHudAtOnceAndSyncsEveryModuleOnce50MsLater) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = Start<G>();
   ASSERT_TRUE(Launch<G>());
   ModuleMain& main = ModuleMainOf<G>::Ins();
@@ -109,7 +109,7 @@ TEST_F(ModuleMainTest, FirstLoginRedrawsTheHudAtOnceAndSyncsEveryModuleOnce50MsL
 }
 
 TEST_F(ModuleMainTest, SyncRepliesRedrawOnceEachAndTwoWithin30MsRedrawOnce) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = Start<G>();
   ASSERT_TRUE(Launch<G>());
   Run(0.1);
@@ -131,7 +131,7 @@ TEST_F(ModuleMainTest, SyncRepliesRedrawOnceEachAndTwoWithin30MsRedrawOnce) {
 }
 
 TEST_F(ModuleMainTest, ASecondLaunchMakesItsModulesAnewAndSyncsThem50MsAfterItsLogin) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = Start<G>();
   ASSERT_TRUE(Launch<G>());
   Run(0.1);
@@ -158,7 +158,7 @@ TEST_F(ModuleMainTest, ASecondLaunchMakesItsModulesAnewAndSyncsThem50MsAfterItsL
 }
 
 TEST_F(ModuleMainTest, AfterDeactiveAPushReachesTheModelNotTheViewAndAfterDestroyNothing) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   Start<G>();
   ASSERT_TRUE(Launch<G>());
   Run(0.1);
@@ -206,12 +206,12 @@ TEST_F(ModuleMainTest, AnOutdatedCodeVersionShowsTheNoticeAndMakesNoModule) {
     Run(0.1);
     EXPECT_TRUE(drawn.empty());
   };
-  check(static_cast<Fresh<__LINE__>*>(nullptr), Case{false, "Update G"});
-  check(static_cast<Fresh<__LINE__, CarnivalGame>*>(nullptr), Case{true, "Update C"});
+  check(static_cast<Fresh<__COUNTER__>*>(nullptr), Case{false, "Update G"});
+  check(static_cast<Fresh<__COUNTER__, CarnivalGame>*>(nullptr), Case{true, "Update C"});
 }
 
 TEST_F(ModuleMainTest, TheLoadingIndicatorShowsAtOnceBeforeTheLoginAndAfter2000MsAfterIt) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = Start<G>();
   view = MainView();
   ctx.hooks().startMain(view, "1.0.8");
@@ -271,12 +271,12 @@ TEST_F(ModuleMainTest, LoginWithoutPhaseDataKeepsThePositionAndTheHistoryIsCutBy
     EXPECT_EQ(data.history[1], 1);
     (void)ctx;
   };
-  check(static_cast<Fresh<__LINE__>*>(nullptr), false);
-  check(static_cast<Fresh<__LINE__, CarnivalGame>*>(nullptr), true);
+  check(static_cast<Fresh<__COUNTER__>*>(nullptr), false);
+  check(static_cast<Fresh<__COUNTER__, CarnivalGame>*>(nullptr), true);
 }
 
 TEST_F(ModuleMainTest, PhasePushesEnterThePhaseAndBadPushesAreSkipped) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   Start<G>();
   ASSERT_TRUE(Launch<G>());
   Run(0.1);
@@ -318,7 +318,7 @@ TEST_F(ModuleMainTest, PhasePushesEnterThePhaseAndBadPushesAreSkipped) {
 }
 
 TEST_F(ModuleMainTest, LeavingTheRewardPhaseMovesTheBetsAndASyncInPhase3KeepsTheReplysRecord) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = Start<G>();
   ASSERT_TRUE(Launch<G>());
   Run(0.1);
@@ -354,7 +354,7 @@ TEST_F(ModuleMainTest, LeavingTheRewardPhaseMovesTheBetsAndASyncInPhase3KeepsThe
 }
 
 TEST_F(ModuleMainTest, ARoomReplyMissingARequiredMemberIsRefusedWholeAndTheNextIsTaken) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = Start<G>();
   ASSERT_TRUE(RoomMembers("G", {{"betMax", nullptr}}));
   ASSERT_TRUE(Launch<G>());
@@ -395,7 +395,7 @@ TEST_F(ModuleMainTest, ARoomReplyMissingARequiredMemberIsRefusedWholeAndTheNextI
 }
 
 TEST_F(ModuleMainTest, CarnivalBetAgainPostsTheLastRoundsStakesOrShowsTheMoneyDialog) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   GameContext& ctx = Start<C>();
   ASSERT_TRUE(Launch<C>());
   Run(0.1);

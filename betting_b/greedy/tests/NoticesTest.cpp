@@ -36,7 +36,7 @@ class NoticesTest : public GreedyFixture {
 };
 
 TEST_F(NoticesTest, EachNoticePushOpensOneServerShutMessage) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(LaunchWithNotices<G>());
   Run(0.1);
   EXPECT_TRUE(Messages<G>().empty());
@@ -54,7 +54,7 @@ TEST_F(NoticesTest, EachNoticePushOpensOneServerShutMessage) {
 }
 
 TEST_F(NoticesTest, ALoginThatReportsAnEarlyWinTellsItOnceTheViewsDraw) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   ASSERT_TRUE(RoomMembers("G", {{"rewardDiamond", 500}}));
   ASSERT_TRUE(LaunchWithNotices<G>());
   EXPECT_TRUE(Messages<G>().empty());  // not before the views draw

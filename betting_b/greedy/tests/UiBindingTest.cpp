@@ -238,8 +238,8 @@ TEST_F(GreedyUiTest, TheCoinLayerBindsItsHundredCoinsAndTheRepeatButtonSitsWhere
 }
 
 TEST_F(GreedyUiTest, AfterTheWheelRegistrationsTheBoardAndItsCellsAreTheWheelViews) {
-  using C = Fresh<__LINE__, CarnivalGame>;
-  using G = Fresh<__LINE__, GreedyGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
+  using G = Fresh<__COUNTER__, GreedyGame>;
   struct Case {
     bool carnival;
     bool full;

@@ -106,7 +106,7 @@ class WheelTest : public GreedyFixture {
 };
 
 TEST_F(WheelTest, TheLightRunsFullTurnsToTheWinningCellAndSoundsOncePerStep) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = Start<G>();
   Data& data = RoundData<G>();
   FerrisGridView& b = Board<G>();
@@ -152,7 +152,7 @@ TEST_F(WheelTest, TheLightRunsFullTurnsToTheWinningCellAndSoundsOncePerStep) {
 }
 
 TEST_F(WheelTest, ShortOrPastDeadlinesLightTheWinningCellAtOnceSilently) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   Start<G>();
   Data& data = RoundData<G>();
   FerrisGridView& b = Board<G>();
@@ -198,7 +198,7 @@ TEST_F(WheelTest, ShortOrPastDeadlinesLightTheWinningCellAtOnceSilently) {
 }
 
 TEST_F(WheelTest, TheCarnivalRewardPlaysOnlyOnTheWinningCell) {
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   Start<C>();
   Data& data = RoundData<C>();
   for (bool full : {false, true}) {
@@ -218,8 +218,8 @@ TEST_F(WheelTest, TheCarnivalRewardPlaysOnlyOnTheWinningCell) {
 }
 
 TEST_F(WheelTest, CellsShowIconMultiplierLabelsAndStakesOfTheEdition) {
-  using G = Fresh<__LINE__>;
-  using C = Fresh<__LINE__, CarnivalGame>;
+  using G = Fresh<__COUNTER__>;
+  using C = Fresh<__COUNTER__, CarnivalGame>;
   GameContext& g = Start<G>();
   GameContext& c = Start<C>();
   for (GameContext* ctx : {&g, &c}) {
@@ -265,7 +265,7 @@ TEST_F(WheelTest, CellsShowIconMultiplierLabelsAndStakesOfTheEdition) {
 }
 
 TEST_F(WheelTest, ATapBetsTheChipOnlyInTheBetPhaseWithinBalanceAndLimit) {
-  using G = Fresh<__LINE__>;
+  using G = Fresh<__COUNTER__>;
   GameContext& ctx = Start<G>();
   ASSERT_TRUE(Launch<G>());
   ctx.locale().init(DynValue::Parse(R"({"reach_maxbet":"At most %c","errorcode_011":"No money","btn_confirm":"OK","btn_cancel":"Cancel"})"));

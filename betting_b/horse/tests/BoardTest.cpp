@@ -47,7 +47,7 @@ class HorseBoardTest : public HorseFixture {
 };
 
 TEST_F(HorseBoardTest, TheStatusFollowsTheClockAndDecidesWhatTapsDo) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
   Data& data = DataOf<G>::Ins();
@@ -102,7 +102,7 @@ TEST_F(HorseBoardTest, TheStatusFollowsTheClockAndDecidesWhatTapsDo) {
 }
 
 TEST_F(HorseBoardTest, CellsShowStakesTotalsAndTheOddsInTheLocalesOrder) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   ctx().locale().init(DynValue::Parse(R"({"horse_me_bet":"Mine","horse_total_bet":"All"})"));
   Data& data = DataOf<G>::Ins();
@@ -128,7 +128,7 @@ TEST_F(HorseBoardTest, CellsShowStakesTotalsAndTheOddsInTheLocalesOrder) {
 }
 
 TEST_F(HorseBoardTest, EachBetFliesItsCoinsFromTheBettorToTheCell) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
   BetPhase<G>(10000);
@@ -175,7 +175,7 @@ TEST_F(HorseBoardTest, EachBetFliesItsCoinsFromTheBettorToTheCell) {
 }
 
 TEST_F(HorseBoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   using namespace std::chrono_literals;
   trevik::test::PeerProcess pictures("net_server.js");
   const auto listening = pictures.Next(20s);

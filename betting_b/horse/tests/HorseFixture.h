@@ -6,7 +6,7 @@
 // carries the test clock as "serverTime", so the server clock is the test clock; sounds are
 // recorded instead of played.
 //
-//   ASSERT_TRUE(Launch<Fresh<__LINE__, HorseGame>>());
+//   ASSERT_TRUE(Launch<Fresh<__COUNTER__, HorseGame>>());
 //   Command({{"cmd", "race"}, {"startTime", clock}});   // the race, pushed
 //   Frames(2.0);                                          // two seconds of game time
 

@@ -57,7 +57,7 @@ class HorseHudTest : public HorseFixture {
 };
 
 TEST_F(HorseHudTest, TheWalletThePagesAndTheButtonRowGoThroughTheHost) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(RoomMembers("H", {{"ruleUrl", "https://pages.test/rule/{0}"}}));
   ASSERT_TRUE(Launch<G>());
   EXPECT_EQ(Field<ui::TextField>({"n80", "n80", "n102", "n17"})->text(), "5000");
@@ -105,7 +105,7 @@ TEST_F(HorseHudTest, TheWalletThePagesAndTheButtonRowGoThroughTheHost) {
 }
 
 TEST_F(HorseHudTest, AnotherLiveModeAndNoQuestPageShowFewerButtons) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(RoomMembers("H", {{"taskUrl", ""}, {"ruleUrl", nullptr}}));
   ASSERT_TRUE(Launch<G>([](GameContext& c) { c.qeGame().LiveModelType = DynValue("1"); }));
   EXPECT_FALSE(Bar("btn_rank")->visible());
@@ -125,7 +125,7 @@ TEST_F(HorseHudTest, AnotherLiveModeAndNoQuestPageShowFewerButtons) {
 }
 
 TEST_F(HorseHudTest, HoldingTheBalanceTwoSecondsShowsTheVersionsOnce) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   ctx().counters().resVersion = "res-42";
   ui::Node* panel = Field({"n80", "n80", "n102"});
@@ -148,7 +148,7 @@ TEST_F(HorseHudTest, HoldingTheBalanceTwoSecondsShowsTheVersionsOnce) {
 }
 
 TEST_F(HorseHudTest, AnEarlyWinIsToldAtEverySyncThatReportsIt) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(RoomMembers("H", {{"rewardDiamond", 500}}));
   ASSERT_TRUE(Launch<G>());
   ASSERT_TRUE(Pump([&] { return !Notices().empty(); }));
@@ -161,7 +161,7 @@ TEST_F(HorseHudTest, AnEarlyWinIsToldAtEverySyncThatReportsIt) {
 }
 
 TEST_F(HorseHudTest, TheHistoryOpensInTheBetPhaseWithEachWinnersOddsAndNoticesShowOncePerPush) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   ui::Node* button = Field({"n80", "n128"});
   ASSERT_TRUE(button->enabled());
@@ -206,7 +206,7 @@ TEST_F(HorseHudTest, TheHistoryOpensInTheBetPhaseWithEachWinnersOddsAndNoticesSh
 }
 
 TEST_F(HorseHudTest, TheRulesPopupFillsItsTextsAndClosesOnItsButton) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   ctx().locale().init(DynValue::Parse(R"({"horse_rule_icon":"Rules","horse_rule_text":"Pick a horse"})"));
   auto rules = std::make_shared<RulePopup>(ctx());

@@ -158,7 +158,7 @@ std::string Records() {
 }
 
 TEST_F(HorseLaunchTest, TheLoginAnswerFillsTheRoundAndTheModulesComeInTheRacesOrder) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   ModuleMain& main = ModuleMainOf<G>::Ins();
   ASSERT_EQ(main.modules().size(), 8u);
@@ -205,7 +205,7 @@ TEST_F(HorseLaunchTest, TheLoginAnswerFillsTheRoundAndTheModulesComeInTheRacesOr
 }
 
 TEST_F(HorseLaunchTest, PhaseAndBetPushesKeepTheBetTableAndQueueRecords) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   Data& data = DataOf<G>::Ins();
   IMod& bet = *ModuleMainOf<G>::Ins().modules()[5];
@@ -275,7 +275,7 @@ TEST_F(HorseLaunchTest, PhaseAndBetPushesKeepTheBetTableAndQueueRecords) {
 }
 
 TEST_F(HorseLaunchTest, ATapChecksBalanceAndLimitThenSendsTheSingleBet) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   Data& data = DataOf<G>::Ins();
   GameContext& c = ctx();

@@ -40,7 +40,7 @@ Data& SignedIn(const DynValue& answer = LoginAnswer()) {
 }
 
 TEST(HorseDataTest, InitialValuesAndPlaceholderPhases) {
-  Data& data = DataOf<H<__LINE__>>::Ins();
+  Data& data = DataOf<H<__COUNTER__>>::Ins();
   EXPECT_EQ(Data::totalHistoryCount, 12);
   EXPECT_EQ(data.bet, 200);
   EXPECT_EQ(data.phase, -1);
@@ -56,7 +56,7 @@ TEST(HorseDataTest, InitialValuesAndPlaceholderPhases) {
 }
 
 TEST(HorseDataTest, LoginAnswerFillsTheRoundAndTheGamePhaseKeepsTheTopWinners) {
-  using G = H<__LINE__>;
+  using G = H<__COUNTER__>;
   engine::test::LogCapture log;
   Data& data = SignedIn<G>();
   EXPECT_EQ(data.phase, 1);
@@ -96,7 +96,7 @@ TEST(HorseDataTest, LoginAnswerFillsTheRoundAndTheGamePhaseKeepsTheTopWinners) {
 }
 
 TEST(HorseDataTest, AnAnswerLackingWhatTheGameReliesOnIsRefusedWhole) {
-  using G = H<__LINE__>;
+  using G = H<__COUNTER__>;
   Data& data = SignedIn<G>();
   engine::test::LogCapture log;
   struct Case {
@@ -130,7 +130,7 @@ TEST(HorseDataTest, AnAnswerLackingWhatTheGameReliesOnIsRefusedWhole) {
 }
 
 TEST(HorseDataTest, PhaseUpdatesEmptyTheBetsAfterTheRewardPhaseAndTheHistoryKeepsTwelve) {
-  using G = H<__LINE__>;
+  using G = H<__COUNTER__>;
   Data& data = SignedIn<G>();
   data.updatePhase(3, 10);
   data.bets.Set("1", DynValue::Parse(R"({"my":1,"total":2})"));
@@ -164,7 +164,7 @@ TEST(HorseDataTest, PhaseUpdatesEmptyTheBetsAfterTheRewardPhaseAndTheHistoryKeep
 }
 
 TEST(HorseDataTest, AnotherUsersRecordLeavesTheBalance) {
-  using G = H<__LINE__>;
+  using G = H<__COUNTER__>;
   Data& data = SignedIn<G>();
   data.updateUserProfile(DynValue::Parse(R"({"uid":"u-2","diamond":1})"));
   EXPECT_EQ(data.userProfile->diamond, 700);
@@ -175,7 +175,7 @@ TEST(HorseDataTest, AnotherUsersRecordLeavesTheBalance) {
 }
 
 TEST(HorseLocalConfigTest, OddsBandsHorsesAndFixedValues) {
-  using G = H<__LINE__>;
+  using G = H<__COUNTER__>;
   LocalConfigModel& config = LocalConfigModelOf<G>::Ins();
   Data& data = DataOf<G>::Ins();
   EXPECT_TRUE(config.getHorseConf(5).IsNull());  // no bands yet

@@ -74,7 +74,7 @@ class HorsePayoutTest : public HorseFixture {
 };
 
 TEST_F(HorsePayoutTest, SixSecondsLeftPaysTheWinnersFromTheirCellThenLabelsAndWaits) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
   Reward<G>(6000, kBoth);
@@ -130,7 +130,7 @@ TEST_F(HorsePayoutTest, SixSecondsLeftPaysTheWinnersFromTheirCellThenLabelsAndWa
 }
 
 TEST_F(HorsePayoutTest, MoreTimeRunsEveryStageAndFewerStakesFewer) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
   Reward<G>(8000, kBoth);
@@ -158,7 +158,7 @@ TEST_F(HorsePayoutTest, MoreTimeRunsEveryStageAndFewerStakesFewer) {
 }
 
 TEST_F(HorsePayoutTest, TheBankersCoinsFanInWithinTwoSeconds) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
   for (const std::size_t count : {150u, 50u}) {
@@ -182,7 +182,7 @@ TEST_F(HorsePayoutTest, TheBankersCoinsFanInWithinTwoSeconds) {
 }
 
 TEST_F(HorsePayoutTest, ThePlayersRewardIsGroupedAndClosesAfterTwoSeconds) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   DataOf<G>::Ins().setPhaseEntry(3, DynValue::Parse(R"({"my":{"reward":1234567}})"));
   auto popup = std::make_shared<MyRewardPopup>(ctx(), DataOf<G>::Ins());
@@ -210,7 +210,7 @@ TEST_F(HorsePayoutTest, ThePlayersRewardIsGroupedAndClosesAfterTwoSeconds) {
 }
 
 TEST_F(HorsePayoutTest, OutlandishRewardRecordsNeitherFreezeNorCrashThePayout) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   BetView& board = Board<G>();
   Data& data = DataOf<G>::Ins();

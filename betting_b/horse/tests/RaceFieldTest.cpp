@@ -67,7 +67,7 @@ class RaceFieldTest : public HorseFixture {
 };
 
 TEST_F(RaceFieldTest, ARaceWatchedFromItsStartRunsInOrderOnItsGeometryAndEndsInTheWinnerPopup) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Start<G>());
   ASSERT_TRUE(PushRace());
   race::HorseField& field = RaceField<G>();
@@ -128,7 +128,7 @@ TEST_F(RaceFieldTest, ARaceWatchedFromItsStartRunsInOrderOnItsGeometryAndEndsInT
 }
 
 TEST_F(RaceFieldTest, AViewerJoiningLateJoinsTheRaceWhereTheServerClockHasIt) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   // 3 s after the start: the start clips from frame 72, the strip already in place, no "mati".
   ASSERT_TRUE(Start<G>(3000));
   race::HorseField& field = RaceField<G>();
@@ -169,7 +169,7 @@ TEST_F(RaceFieldTest, AViewerJoiningLateJoinsTheRaceWhereTheServerClockHasIt) {
 }
 
 TEST_F(RaceFieldTest, LeavingThePhaseClearsTheFieldAndSyncsRestartOnlyAFinishedRace) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Start<G>());
   ASSERT_TRUE(PushRace());
   race::HorseField& field = RaceField<G>();
@@ -208,7 +208,7 @@ TEST_F(RaceFieldTest, LeavingThePhaseClearsTheFieldAndSyncsRestartOnlyAFinishedR
 }
 
 TEST_F(RaceFieldTest, ARaceThatCannotBeShownIsSkippedWithALineAndTheNextOneRuns) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Start<G>());
   // A missing start clip.
   noSheets = true;
@@ -271,7 +271,7 @@ class PopupWinTest : public betting_b::test::FambUiTest {
 };
 
 TEST_F(PopupWinTest, TheAnimationFitsTheWidthCarriesTheWinnerAndClosesItself) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   SampleSheets sheets(Ticker<G>::ticks());
   RaceParts parts = Parts<G>(sheets);
   struct Fit {
@@ -340,7 +340,7 @@ TEST_F(PopupWinTest, TheAnimationFitsTheWidthCarriesTheWinnerAndClosesItself) {
 }
 
 TEST_F(PopupWinTest, NoChampionOrNoAnimationOpensNothing) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   SampleSheets sheets(Ticker<G>::ticks());
   RaceParts parts = Parts<G>(sheets);
   parts.model.championObj = DynValue::Parse(R"({"time":2147483647,"index":0})");

@@ -24,7 +24,7 @@ const char* const kRace = R"({"startTime": 1000, "raceResult": {"ranking": [
     "report": null, "firstHorseInfo": {"index": 2, "score": 300}}})";
 
 TEST(HorseModelTest, InitTakesTheRaceSortsItInPlaceAndFindsTheFirstLeastTime) {
-  using G = H<__LINE__>;
+  using G = H<__COUNTER__>;
   GameContext& ctx = ContextOf<G>();
   HorseModel& race = HorseModelOf<G>::Ins();
   Data& data = DataOf<G>::Ins();
@@ -66,7 +66,7 @@ TEST(HorseModelTest, InitTakesTheRaceSortsItInPlaceAndFindsTheFirstLeastTime) {
 }
 
 TEST(HorseModelTest, ARaceThatCannotBeShownIsLoggedAndAnUnknownCurveRunsLinearly) {
-  using G = H<__LINE__>;
+  using G = H<__COUNTER__>;
   HorseModel& race = HorseModelOf<G>::Ins();
   Data& data = DataOf<G>::Ins();
   engine::test::LogCapture log;
@@ -162,7 +162,7 @@ TEST(BaseLayerTest, MovesOnItsCurveAndCompletesOnceAtTheEndOrTheFullDistance) {
 }
 
 TEST(HorsePhaseTest, PushesEnterTheRoundDataAndTheMusicFollowsThePhase) {
-  using G = H<__LINE__>;
+  using G = H<__COUNTER__>;
   GameContext& ctx = ContextOf<G>();
   Data& data = DataOf<G>::Ins();
   std::vector<std::string> music;

@@ -28,7 +28,7 @@ class HorseRoundTest : public HorseFixture {
 };
 
 TEST_F(HorseRoundTest, AViewerBetsOnTheWinnerWatchesTheRaceAndIsPaid) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   ASSERT_TRUE(Launch<G>());
   Data& data = DataOf<G>::Ins();
   auto& board = *dynamic_cast<BetView*>(ModuleMainOf<G>::Ins().modules()[5]->view());

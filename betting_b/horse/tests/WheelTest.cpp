@@ -133,7 +133,7 @@ TEST_F(WheelTest, CoinsBindTheirChipPicturesInTheDesignedOrderAndThePoolItsHundr
 }
 
 TEST_F(WheelTest, TheGameComponentsHooksBindThePackageAndBuildTheMainView) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   Install<G>();
   GameHooks& hooks = ContextOf<G>().hooks();
   ASSERT_TRUE(hooks.bindAll && hooks.createMainView);
@@ -167,7 +167,7 @@ TEST_F(WheelTest, TheGameComponentsHooksBindThePackageAndBuildTheMainView) {
 // The race scene and the coins' layer both lie over the board: a tap on a cell reaches it while
 // the board's page is on, also under a coin; the race's page shows the scene, which takes it.
 TEST_F(WheelTest, TapsReachTheCellsUnderTheCoinsUntilTheRacePageShowsTheScene) {
-  using G = Fresh<__LINE__, HorseGame>;
+  using G = Fresh<__COUNTER__, HorseGame>;
   Install<G>();
   GameHooks& hooks = ContextOf<G>().hooks();
   hooks.bindAll();

@@ -12,14 +12,14 @@ namespace {
 using S = UNIT_STATUS;
 
 // One game (and so one timer clock and one controller) per test.
-struct Units : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct UnitsHit : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct UnitsHero : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct UnitsMissing : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct Controller : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct ControllerSpins : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct ControllerPolls : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct ControllerRooms : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
+struct Units : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct UnitsHit : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct UnitsHero : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct UnitsMissing : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct Controller : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct ControllerSpins : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct ControllerPolls : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct ControllerRooms : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
 
 TEST_F(Units, StatusesAndStateChanges) {
   for (auto [status, value] : std::vector<std::pair<S, int>>{{S::STANDBY, 100}, {S::GOIN, 200}, {S::GOOUT, 300},

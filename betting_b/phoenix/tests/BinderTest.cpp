@@ -136,7 +136,7 @@ TEST_F(BinderTest, AMissingChildLeavesItsFieldEmptyAndAMistypedOneFails) {
 }
 
 TEST_F(BinderTest, TheGameComponentsHooks) {
-  using G = test::Fresh<__LINE__, PhoenixGame>;
+  using G = test::Fresh<__COUNTER__, PhoenixGame>;
   ui::Package::Add(BuildPhoenixPackage());
   Install<G>();
   GameHooks& hooks = ContextOf<G>().hooks();

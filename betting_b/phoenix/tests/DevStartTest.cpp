@@ -28,7 +28,7 @@ std::string FileText(const std::string& path) {
 class DevStartTest : public betting_b::test::StartupFixture {};
 
 TEST_F(DevStartTest, TheGameSceneFollowsTwentySecondsAfterTheAtlas) {
-  using P = Fresh<__LINE__, PhoenixGame>;
+  using P = Fresh<__COUNTER__, PhoenixGame>;
   const std::string assets = TREVIK_PHOENIX_ASSETS;
   std::vector<TestAsset> files = betting_b::test::GameAssets("", "Phoenix", "lang/translation.");
   for (TestAsset& f : files)

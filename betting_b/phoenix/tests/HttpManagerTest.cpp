@@ -32,7 +32,7 @@ class HttpManagerTest : public PhoenixTest {
 };
 
 TEST_F(HttpManagerTest, JoinsBaseAndPathAndSendsTheTokenExceptOnLogin) {
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   Start<G>();
   UserModelOf<G>::Ins().userToken = "tok-1";
   Answers answers;
@@ -73,7 +73,7 @@ TEST_F(HttpManagerTest, EachKindOfAnswerForShownAndHiddenRequests) {
       {"json but not a record", {{"reply", "body"}, {"body", "[1,2]"}}, "<none>", "T:errorcode_010", 2, false},
       {"nested past the depth limit", {{"reply", "body"}, {"body", kDeep}}, "<none>", "T:errorcode_010", 2, false},
   };
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   GameContext& ctx = Start<G>();
   UserModelOf<G>::Ins().userToken = "phoenix-token";
   for (const Case& c : cases) {
@@ -121,7 +121,7 @@ TEST_F(HttpManagerTest, EachKindOfAnswerForShownAndHiddenRequests) {
 }
 
 TEST_F(HttpManagerTest, ANoConnectionIsCodeNineAndItsRetrySendsTheRememberedRequest) {
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   StartServer();
   const int closed = trevik::test::UnusedPort();
   GameContext& ctx = Start<G>("http://127.0.0.1:" + std::to_string(closed) + "/lu_silver_phoenix_api/");
@@ -153,7 +153,7 @@ TEST_F(HttpManagerTest, ANoConnectionIsCodeNineAndItsRetrySendsTheRememberedRequ
 }
 
 TEST_F(HttpManagerTest, ATokenErrorRetriesThatRequestWhichBecomesTheRememberedOne) {
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   GameContext& ctx = Start<G>();
   UserModelOf<G>::Ins().userToken = "phoenix-token";
   Answers spin, sync;
@@ -173,7 +173,7 @@ TEST_F(HttpManagerTest, ATokenErrorRetriesThatRequestWhichBecomesTheRememberedOn
 }
 
 TEST_F(HttpManagerTest, LogsNeitherTheLoginBodyNorItsAnswerAndMasksTheOthers) {
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   Start<G>();
   Answers answers;
   Http<G>().postHttp("login", R"({"authCode":"host-code","lumoRoomId":"room-7"})", answers.callback(), false);
@@ -190,7 +190,7 @@ TEST_F(HttpManagerTest, LogsNeitherTheLoginBodyNorItsAnswerAndMasksTheOthers) {
 }
 
 TEST_F(HttpManagerTest, OverHttpsTheServerCertificateIsChecked) {
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   trevik::test::TestCertificate cert;
   StartServer({"--tls", cert.certFile(), cert.keyFile()});
   Start<G>("https://localhost:" + std::to_string(port) + "/lu_silver_phoenix_api/");

@@ -3,7 +3,7 @@
 // and HTTP client on the stage, the error texts, the package "Phoenix" of the binding table,
 // the stand-in host bridge, and the environment pointing at the server's phoenix API.
 //
-//   using G = Fresh<__LINE__, PhoenixGame>;
+//   using G = Fresh<__COUNTER__, PhoenixGame>;
 //   Start<G>();
 //   UserModelOf<G>::Ins().sync();
 //   Pump([&] { return Http("sync").size() == 1; });

@@ -49,7 +49,7 @@ TEST(PhoenixRecords, MissingMembersKeepDefaultsAndMissingRecordsReadAsDefaultRec
 }
 
 TEST(PhoenixRecords, BadMembersKeepTheirDefaultsWithOneLogLine) {
-  using G = test::Fresh<__LINE__, PhoenixGame>;
+  using G = test::Fresh<__COUNTER__, PhoenixGame>;
   GameContext& ctx = ContextOf<G>();
   engine::test::LogCapture log;
   struct Bad {
@@ -90,7 +90,7 @@ TEST(PhoenixRecords, BadMembersKeepTheirDefaultsWithOneLogLine) {
 }
 
 TEST(PhoenixSlotRecords, SignalsUnitNamesAndLineOffsets) {
-  using G = test::Fresh<__LINE__, PhoenixGame>;
+  using G = test::Fresh<__COUNTER__, PhoenixGame>;
   UIEvents& events = UIEventOf<G>::Ins();
   EXPECT_EQ(&events, &UIEventOf<G>::Ins());
   std::vector<std::string> heard;

@@ -74,10 +74,10 @@ class ControlsFixture : public PhoenixTest {
   int popupEnds = 0;
 };
 
-struct ButtonPresses : ControlsFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct ButtonLimits : ControlsFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct Rooms : ControlsFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct WinKinds : ControlsFixture<Fresh<__LINE__, PhoenixGame>> {};
+struct ButtonPresses : ControlsFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct ButtonLimits : ControlsFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct Rooms : ControlsFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct WinKinds : ControlsFixture<Fresh<__COUNTER__, PhoenixGame>> {};
 
 TEST_F(ButtonPresses, ATapSpinsOnceAndAOneSecondPressSpinsAutomatically) {
   auto start = Part({"n9", "n12"});

@@ -91,7 +91,7 @@ class SlotFixture : public test::FambUiTest {
   ui::Ptr<SlotScroller> reel;
 };
 
-struct ReelTest : SlotFixture<test::Fresh<__LINE__, PhoenixGame>> {};
+struct ReelTest : SlotFixture<test::Fresh<__COUNTER__, PhoenixGame>> {};
 
 TEST_F(ReelTest, SpeedsFullSpeedTicksAndTheElasticApproach) {
   EXPECT_EQ(reel->l1()->numChildren() + reel->l2()->numChildren(), 120);
@@ -222,7 +222,7 @@ TEST_F(ReelTest, TheFlashChainAndTheCellRectangle) {
   EXPECT_EQ(rect->height, 141);
 }
 
-struct CounterTest : SlotFixture<test::Fresh<__LINE__, PhoenixGame>> {};
+struct CounterTest : SlotFixture<test::Fresh<__COUNTER__, PhoenixGame>> {};
 
 TEST_F(CounterTest, CountsHoldsAndStops) {
   auto counter = CreateInstance<SlotNumberScroller>("SlotNumberScroller");

@@ -40,7 +40,7 @@ class HudTest : public BattleFixture<G> {
   std::string Balance() { return TextOf(this->main.get(), {"n266", "n17"}); }
 };
 
-using HudGame = Fresh<__LINE__, PhoenixGame>;
+using HudGame = Fresh<__COUNTER__, PhoenixGame>;
 using HudBalance = HudTest<HudGame>;
 
 TEST_F(HudBalance, SpinCostAtOnceTheAnswersBalanceAfterAndTheWallet) {
@@ -90,7 +90,7 @@ TEST_F(HudBalance, SpinCostAtOnceTheAnswersBalanceAfterAndTheWallet) {
   EXPECT_EQ(Http("sync").size(), 1u);
 }
 
-using HudPagesGame = Fresh<__LINE__, PhoenixGame>;
+using HudPagesGame = Fresh<__COUNTER__, PhoenixGame>;
 using HudPages = HudTest<HudPagesGame>;
 
 TEST_F(HudPages, ButtonRowsPageAddressesAndTheVersionsPopup) {
@@ -141,7 +141,7 @@ TEST_F(HudPages, ButtonRowsPageAddressesAndTheVersionsPopup) {
   EXPECT_EQ(Open(), std::vector<std::string>{"env : alpha\ncodeVersion : 0.0.6\nresVersion : 1.2.3"});
 }
 
-using HudVideoGame = Fresh<__LINE__, PhoenixGame>;
+using HudVideoGame = Fresh<__COUNTER__, PhoenixGame>;
 using HudVideo = HudTest<HudVideoGame>;
 
 TEST_F(HudVideo, AVideoRoomHasNoCleanOrRankAndBadAddressesAreNotOpened) {
@@ -163,7 +163,7 @@ TEST_F(HudVideo, AVideoRoomHasNoCleanOrRankAndBadAddressesAreNotOpened) {
 
 // ----- the history
 
-using HistoryGame = Fresh<__LINE__, PhoenixGame>;
+using HistoryGame = Fresh<__COUNTER__, PhoenixGame>;
 class History : public BattleFixture<HistoryGame> {
  protected:
   static json Entry(int damage, std::int64_t reward, json settlement = json::array()) {
@@ -272,7 +272,7 @@ TEST_F(History, PrefetchShowRequeryTabsAndRecycledItems) {
 
 // ----- the raised rate
 
-using RateGame = Fresh<__LINE__, PhoenixGame>;
+using RateGame = Fresh<__COUNTER__, PhoenixGame>;
 class Rate : public BattleFixture<RateGame> {
  protected:
   ui::Ptr<ui::Component> Holder() { return Part("chushuzi02"); }
@@ -322,7 +322,7 @@ TEST_F(Rate, PanelAndScreenFrameFollowTheRate) {
 
 // ----- the main view controller
 
-using MainGame = Fresh<__LINE__, PhoenixGame>;
+using MainGame = Fresh<__COUNTER__, PhoenixGame>;
 class MainView : public BattleFixture<MainGame> {
  protected:
   using G = MainGame;
@@ -406,7 +406,7 @@ namespace {
 
 // ----- a whole game against the server's table (--rounds)
 
-using WholeGame = Fresh<__LINE__, PhoenixGame>;
+using WholeGame = Fresh<__COUNTER__, PhoenixGame>;
 class Whole : public BattleFixture<WholeGame> {
  protected:
   void SetUp() override {

@@ -109,12 +109,12 @@ class WheelFixture : public test::FambUiTest {
 };
 
 // One game tag per test: the reel set and the frame timer live for the process.
-struct WheelStarts : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
-struct WheelLateAnswer : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
-struct WheelFallback : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
-struct WheelLines : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
-struct WheelBadStrips : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
-struct WheelUnevenFrames : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
+struct WheelStarts : WheelFixture<test::Fresh<__COUNTER__, PhoenixGame>> {};
+struct WheelLateAnswer : WheelFixture<test::Fresh<__COUNTER__, PhoenixGame>> {};
+struct WheelFallback : WheelFixture<test::Fresh<__COUNTER__, PhoenixGame>> {};
+struct WheelLines : WheelFixture<test::Fresh<__COUNTER__, PhoenixGame>> {};
+struct WheelBadStrips : WheelFixture<test::Fresh<__COUNTER__, PhoenixGame>> {};
+struct WheelUnevenFrames : WheelFixture<test::Fresh<__COUNTER__, PhoenixGame>> {};
 
 TEST_F(WheelBadStrips, AShortOrMissingStripAndStopPositionsOutsideTheStrip) {
   std::vector<std::vector<std::string>> strips(3, std::vector<std::string>(60, "unit002"));
@@ -269,7 +269,7 @@ TEST_F(WheelLines, LineGroupsOfFiveTheirFlashesAndOneEnd) {
   EXPECT_TRUE(log.Contains("[SlotWheel] no line 99"));
 }
 
-struct LinesTest : WheelFixture<test::Fresh<__LINE__, PhoenixGame>> {};
+struct LinesTest : WheelFixture<test::Fresh<__COUNTER__, PhoenixGame>> {};
 
 TEST_F(LinesTest, OffsetsColoursFramesAndClear) {
   auto line = Field<SlotRewardLine>(main.get(), "slot_reward_line");

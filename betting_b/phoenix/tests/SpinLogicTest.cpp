@@ -10,13 +10,13 @@
 namespace betting_b::phoenix::test {
 namespace {
 
-struct Meter : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct Effect : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct EffectMissing : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct Spins : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct SpinFailures : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct SlowSpins : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
-struct StuckSpins : BattleFixture<Fresh<__LINE__, PhoenixGame>> {};
+struct Meter : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct Effect : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct EffectMissing : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct Spins : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct SpinFailures : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct SlowSpins : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct StuckSpins : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
 
 // Reel strips of "unit001" with "unit008" at the given (reel, strip unit) places.
 std::vector<std::vector<std::string>> Strips(std::initializer_list<std::pair<int, int>> eggs) {

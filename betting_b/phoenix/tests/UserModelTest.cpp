@@ -14,7 +14,7 @@ namespace {
 class UserModelTest : public PhoenixTest {};
 
 TEST_F(UserModelTest, OutsideDevelopmentSignsInWithTheHostsCodeAndFillsTheState) {
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   GameContext& ctx = Start<G>();
   UserModel& user = UserModelOf<G>::Ins();
   std::vector<std::string> order;
@@ -65,7 +65,7 @@ TEST_F(UserModelTest, OutsideDevelopmentSignsInWithTheHostsCodeAndFillsTheState)
 }
 
 TEST_F(UserModelTest, InDevelopmentTheTokenGoesWithoutAskingTheHost) {
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   GameContext& ctx = Start<G>();
   ctx.qeGame().env = "dev";
   ctx.qeGame().userToken = "dev-token";
@@ -78,7 +78,7 @@ TEST_F(UserModelTest, InDevelopmentTheTokenGoesWithoutAskingTheHost) {
 }
 
 TEST_F(UserModelTest, ASilentHostIsAskedAgainEveryTenSecondsAndLateAnswersEachSignIn) {
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   Start<G>();
   UserModel& user = UserModelOf<G>::Ins();
   int done = 0;
@@ -105,7 +105,7 @@ TEST_F(UserModelTest, ASilentHostIsAskedAgainEveryTenSecondsAndLateAnswersEachSi
 }
 
 TEST_F(UserModelTest, TheOtherRequestsAndTheBalanceCheck) {
-  using G = Fresh<__LINE__, PhoenixGame>;
+  using G = Fresh<__COUNTER__, PhoenixGame>;
   GameContext& ctx = Start<G>();
   UserModel& user = UserModelOf<G>::Ins();
   user.userToken = "phoenix-token";

@@ -33,9 +33,8 @@ bool ProxyClient::IsConnected() { return m_inst && m_inst->client_socket && m_in
 
 void ProxyClient::Awake() {
   m_inst = this;
-  client_socket = std::make_unique<ProxySocket>(ProtocolTest::PROXYCLIENT_IP, ProxyServer::port,
-                                                engine::Delivery::NetworkThread);
-  // Network thread.
+  client_socket = std::make_unique<ProxySocket>(engine::Delivery::NetworkThread);
+  // Network thread: subscribed before the connection starts, which may open at once.
   m_socket += client_socket->OnConnect.Connect([this](const std::string&) {
     std::lock_guard lock(m_lock);
     m_connected = true;
@@ -44,6 +43,7 @@ void ProxyClient::Awake() {
     std::lock_guard lock(m_lock);
     messageList.push_back(text);
   });
+  client_socket->Connect(ProtocolTest::PROXYCLIENT_IP, ProxyServer::port);
 }
 
 void ProxyClient::Update() {

@@ -6,7 +6,9 @@
 
 namespace Tessaro::TrevikGame {
 
-ProxySocket::ProxySocket(const std::string& ip, std::uint16_t port, engine::Delivery delivery) : socket(delivery) {
+ProxySocket::ProxySocket(engine::Delivery delivery) : socket(delivery) {}
+
+void ProxySocket::Connect(const std::string& ip, std::uint16_t port) {
   Handlers(true, ip + ":" + std::to_string(port));
   socket.Connect(ip, port, std::chrono::seconds(10));
 }

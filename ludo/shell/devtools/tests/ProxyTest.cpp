@@ -5,10 +5,14 @@
 // from another address; the client's sends before and after it connected and its messages
 // raised on the main thread.
 
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "engine/core/World.h"
 #include "engine/net/NetThread.h"
+#include "engine/net/TcpClient.h"
+#include "engine/net/TcpListener.h"
 #include "ludo/shell/devtools/ProtocolTest.h"
 #include "ludo/shell/devtools/ProxyClient.h"
 #include "ludo/shell/devtools/ProxyServer.h"
@@ -22,6 +26,38 @@ using nlohmann::json;
 
 const std::string kSep = "\xEF\xBF\xBF";  // U+FFFF
 const std::string kNul(1, '\0');
+
+// Holds the network thread, where every connection's events run, from when it is made until
+// it goes: a connection to a listener of its own whose accept handler waits there. Meanwhile no
+// connection can open, however the machine schedules the threads.
+class NetworkThreadHold {
+ public:
+  NetworkThreadHold() : listener_(engine::Delivery::NetworkThread) {
+    listener_.SetHandlers({.onAccepted = [gate = gate_](engine::TcpAccepted) {
+      gate->held.set_value();
+      gate->released.wait();
+    }});
+    if (!listener_.Listen("127.0.0.1", 0)) return;
+    client_.Connect("127.0.0.1", listener_.LocalPort(), std::chrono::seconds(10));
+    holding_ = gate_->held.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  }
+  ~NetworkThreadHold() { release_.set_value(); }
+  NetworkThreadHold(const NetworkThreadHold&) = delete;
+  NetworkThreadHold& operator=(const NetworkThreadHold&) = delete;
+
+  bool Holding() const { return holding_; }
+
+ private:
+  struct Gate {
+    std::promise<void> held;
+    std::shared_future<void> released;
+  };
+  std::promise<void> release_;
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>(Gate{{}, release_.get_future().share()});
+  engine::TcpListener listener_;
+  engine::TcpClient client_;
+  bool holding_ = false;
+};
 
 class ProxyTest : public test::ShellFixture {
  protected:
@@ -163,12 +199,19 @@ TEST_F(ProxyTest, AMessagePastTheCapClosesItsConnection) {
 TEST_F(ProxyTest, TheClientDropsSendsBeforeItConnectedAndRaisesItsMessagesOnTheMainThread) {
   auto listening = peer.Do({{"cmd", "listen"}});
   ASSERT_TRUE(listening);
-  auto port = peer.Expect("listening", std::chrono::milliseconds(0));
+  auto port = peer.Expect("listening");
   ASSERT_TRUE(port);
   ProxyServer::port = (*port)["port"].get<std::uint16_t>();
   ProxyClient::Send("before the client");
-  ProxyClient::StartClient();
-  ProxyClient::Send("while connecting");
+  {
+    // The client's connection cannot open before the hold goes: the send is made while it
+    // connects.
+    NetworkThreadHold hold;
+    ASSERT_TRUE(hold.Holding());
+    ProxyClient::StartClient();
+    ProxyClient::Send("while connecting");
+    EXPECT_FALSE(ProxyClient::IsConnected());
+  }
   ASSERT_TRUE(peer.Expect("accepted"));
   ASSERT_TRUE(Pump([&] { return clientConnected; }));
   EXPECT_TRUE(ProxyClient::IsConnected());
