@@ -3,22 +3,15 @@
 // The target holds the module's libraries whole, so a document builds any component type of
 // the engine and of the games, and the module's start-up hooks have run once, as in the module.
 #include "engine/core/Json.h"
-#include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
-#include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
 #include "engine/scene/SceneManager.h"
+#include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = [] {
-    engine::Log::SetStderrSink(false);
-    engine::test::ResetEngine();
-    engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);
-    return true;
-  }();
-  (void)started;
+  fuzz::StartEngineAndHooks();
   engine::test::ResetEngine();
   engine::SceneManager::Reset();
   // What a game's component writes stays in the target's own folder.

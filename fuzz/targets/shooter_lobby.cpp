@@ -24,8 +24,6 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -217,13 +215,7 @@ void Reachable(const ui::NodePtr& node, std::vector<ui::NodePtr>& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = [] {
-    engine::Log::SetStderrSink(false);
-    engine::test::ResetEngine();
-    engine::RuntimeHooks::Run(engine::RuntimeHooks::Phase::BeforeSceneLoad);
-    return true;
-  }();
-  (void)started;
+  fuzz::StartEngineAndHooks();
   fuzz::MainServer& server = Server();
   Start(fuzz::ScratchFolder("shooter_lobby").string());
   server.Clear();

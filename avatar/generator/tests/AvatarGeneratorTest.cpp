@@ -528,6 +528,16 @@ class GenerationRunTest : public AvatarGeneratorTest {
   bool WaitForTheEnd() {
     return RunUntil([&] { return log.Contains("reset UserCustomizationData to"); }, 4000);
   }
+  // The same in frames of half a second each, so that the results' time limits pass in engine
+  // time: at most 200 s of it.
+  bool WaitForTheEndInHalfSeconds() {
+    for (int i = 0; i < 400; ++i) {
+      if (log.Contains("reset UserCustomizationData to")) return true;
+      engine::test::RunFrames(1, 0.5);
+      engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
+    }
+    return log.Contains("reset UserCustomizationData to");
+  }
 
   engine::GameObject* editorObject = nullptr;
   FaceCustomizeManager* editor = nullptr;
@@ -624,13 +634,7 @@ TEST_F(GenerationRunTest, AResultWhoseAvatarIsNeverRebuiltIsSkippedAfterThirtySe
   MakeGenerator(GeneratorDocument(Presets(Norbrix::Gender::Female), Three(Norbrix::Gender::Male, "m")));
   FakeHost_Reset();
   Send(Scan({}, "Female"));
-  bool ended = false;
-  for (int i = 0; i < 400 && !ended; ++i) {
-    engine::test::RunFrames(1, 0.5);
-    engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
-    ended = log.Contains("reset UserCustomizationData to");
-  }
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WaitForTheEndInHalfSeconds());
   EXPECT_EQ(FakeHost_CallCount("OnAvatarGenerated"), 0);
   for (int result = 1; result <= 3; ++result) {
     EXPECT_TRUE(log.Contains("GenerateAvatarWithFaceInfo: result " + std::to_string(result) + " was not shown within 30 s"));
@@ -706,13 +710,7 @@ TEST_F(GenerationRunTest, ALateNoticeOfASkippedResultDoesNotEndTheNextResultsWai
   // The first result's rebuild ends while the second result is waited for.
   server->Resume();
   ASSERT_TRUE(RunUntil([] { return fakehost::ArgumentsOf("OnAvatarCustomizationDataUpdate").size() == 2; }));
-  bool ended = false;
-  for (int i = 0; i < 400 && !ended; ++i) {
-    engine::test::RunFrames(1, 0.5);
-    engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
-    ended = log.Contains("reset UserCustomizationData to");
-  }
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WaitForTheEndInHalfSeconds());
   EXPECT_TRUE(log.Contains("GenerateAvatarWithFaceInfo: result 2 was not shown within 30 s"));
   const auto generated = fakehost::ArgumentsOf("OnAvatarGenerated");
   ASSERT_EQ(generated.size(), 1u);

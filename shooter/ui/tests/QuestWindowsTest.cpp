@@ -88,6 +88,22 @@ class QuestWindowsTest : public ScreenTest {
     return ids;
   }
   bool Has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+  // The daily quests' final reward of the given type and id, claimed from a fresh roster: the
+  // window stays open on the answer.
+  void ClaimFinalReward(int type, int id, QuestWindow*& w) {
+    GameData::AllMember().clear();
+    GameData::AllLeader().clear();
+    Player().DailyQuests("isNew: false score: 100 rewardType: " + std::to_string(type) +
+                         " rewardId: " + std::to_string(id) + " rewardNum: 7");
+    w = Show<DailyQuestWindow>(true);
+    ASSERT_TRUE(Tap(w->contentPane(), "n14"));
+    ASSERT_TRUE(UntilPlayed([&] { return GameData::DailyQuestInfo()->hasreceived(); }));
+  }
+  void CloseClaimed(QuestWindow* w) {
+    ASSERT_TRUE(UntilUnlocked());
+    ASSERT_TRUE(Tap(w->contentPane(), "n8"));
+    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
+  }
 
  private:
   engine::Connection net_;
@@ -374,12 +390,8 @@ TEST_F(QuestWindowsTest, AFinalRewardOfAChickOrCaptainWithoutARecordIsStoredAsTh
   Answer<Msg::ReceiveFinalQuestRewardA>("rlt: Success");
   for (const int type : {10, 13}) {
     SCOPED_TRACE(type);
-    GameData::AllMember().clear();
-    GameData::AllLeader().clear();
-    Player().DailyQuests("isNew: false score: 100 rewardType: " + std::to_string(type) + " rewardId: 5 rewardNum: 7");
-    QuestWindow* w = Show<DailyQuestWindow>(true);
-    ASSERT_TRUE(Tap(w->contentPane(), "n14"));
-    ASSERT_TRUE(UntilPlayed([&] { return GameData::DailyQuestInfo()->hasreceived(); }));
+    QuestWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ClaimFinalReward(type, 5, w));
     if (type == 10) {
       ASSERT_EQ(GameData::AllMember().count(5), 1u);
       EXPECT_EQ(GameData::AllMember()[5].CfgId, 5);
@@ -392,9 +404,7 @@ TEST_F(QuestWindowsTest, AFinalRewardOfAChickOrCaptainWithoutARecordIsStoredAsTh
       EXPECT_TRUE(GameData::AllLeader()[5].Owned);
       EXPECT_EQ(log.CountContaining("DailyQuestWindow: captain 5 is not in the roster; it is added as owned"), 1u);
     }
-    ASSERT_TRUE(UntilUnlocked());
-    ASSERT_TRUE(Tap(w->contentPane(), "n8"));
-    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
+    ASSERT_NO_FATAL_FAILURE(CloseClaimed(w));
   }
 }
 
@@ -404,20 +414,14 @@ TEST_F(QuestWindowsTest, AFinalRewardOfAChickOrCaptainWithoutAnIdFilesNoRecord) 
   Answer<Msg::ReceiveFinalQuestRewardA>("rlt: Success");
   for (const int type : {10, 13}) {
     SCOPED_TRACE(type);
-    GameData::AllMember().clear();
-    GameData::AllLeader().clear();
-    Player().DailyQuests("isNew: false score: 100 rewardType: " + std::to_string(type) + " rewardId: 0 rewardNum: 7");
-    QuestWindow* w = Show<DailyQuestWindow>(true);
-    ASSERT_TRUE(Tap(w->contentPane(), "n14"));
-    ASSERT_TRUE(UntilPlayed([&] { return GameData::DailyQuestInfo()->hasreceived(); }));
+    QuestWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ClaimFinalReward(type, 0, w));
     EXPECT_TRUE(GameData::AllMember().empty());
     EXPECT_TRUE(GameData::AllLeader().empty());
     EXPECT_EQ(log.CountContaining(type == 10 ? "DailyQuestWindow: a chick was given under the id 0; it is not filed"
                                              : "DailyQuestWindow: a captain was given under the id 0; it is not filed"),
               1u);
-    ASSERT_TRUE(UntilUnlocked());
-    ASSERT_TRUE(Tap(w->contentPane(), "n8"));
-    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing(); }));
+    ASSERT_NO_FATAL_FAILURE(CloseClaimed(w));
   }
 }
 
