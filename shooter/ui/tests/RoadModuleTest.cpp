@@ -8,6 +8,8 @@
 // sign-in calendar's first day, a gold exchange in the shop, a chick's level-up, the quick
 // composition in the equipment bag and a daily quest's claim, each answered by the server,
 // then chapter 1 from the menu page, its report, and the lobby again. Frames of 0.033 s.
+// Each tap is the demo script's own (demo.hostsim there), at its screen point, checked to
+// land on the control the test means: a control that moves fails here, not in the demo only.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -144,15 +146,56 @@ class RoadModuleTest : public ModuleFixture {
   // The result window after a battle, then a tap on it outside its panels: the lobby.
   bool BackToTheLobby() {
     if (!Frames([] { return OnRoot<BattleOverWindow>() != nullptr; }, 600)) return false;
-    Tap(static_cast<float>(engine::Settings::screen().width) / 2, 150);
+    DemoTapAt(static_cast<float>(engine::Settings::screen().width) / 2, 150);
+    if (HasFatalFailure()) return false;
     return InScene("main") && Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormMenu>()); }, 600);
   }
   UserDataModel& User() { return *MainContainer::Instance().Resolve<UserDataModel>(); }
+
+  // The demo script's taps, in its order: "tap X Y" in screen pixels.
+  static std::vector<glm::vec2> DemoTaps() {
+    std::vector<glm::vec2> taps;
+    std::ifstream script(TREVIK_DEMO_STAGE "/demo.hostsim");
+    std::string line;
+    while (std::getline(script, line)) {
+      std::smatch m;
+      if (std::regex_match(line, m, std::regex(R"(tap (-?[0-9.]+) (-?[0-9.]+)\s*)"))) {
+        taps.emplace_back(std::stof(m[1].str()), std::stof(m[2].str()));
+      }
+    }
+    return taps;
+  }
+  // The script's next tap, which this test means for `node`: it lands on the node or inside
+  // it, through the root's hit test, and is made there.
+  void DemoTap(engine::ui::Node* node) {
+    ASSERT_NE(node, nullptr);
+    ASSERT_LT(nextTap, demoTaps.size()) << "the demo script has no tap left for " << node->name();
+    const glm::vec2 at = demoTaps[nextTap++];
+    engine::ui::Node* hit = engine::ui::Stage::Instance().TouchTargetAt(at);
+    bool inside = false;
+    std::string path;
+    for (engine::ui::Node* n = hit; n; n = n->parent()) {
+      inside = inside || n == node;
+      path = n->name() + (path.empty() ? "" : "/" + path);
+    }
+    ASSERT_TRUE(inside) << "the demo's tap " << nextTap << " at " << at.x << ", " << at.y << " is meant for "
+                        << node->name() << " and lands on " << (hit ? path : "nothing");
+    Tap(at.x, at.y);
+  }
+  // The script's next tap, where nothing is meant but its point.
+  void DemoTapAt(float x, float y) {
+    ASSERT_LT(nextTap, demoTaps.size()) << "the demo script has no tap left for " << x << ", " << y;
+    const glm::vec2 at = demoTaps[nextTap++];
+    ASSERT_EQ(at, glm::vec2(x, y)) << "the demo's tap " << nextTap;
+    Tap(at.x, at.y);
+  }
 
   std::unique_ptr<trevik::test::EventPeer> server;
   engine::test::LogCapture log;
   std::vector<json> requests;  // the server's lines, in order
   std::size_t taken = 0;
+  const std::vector<glm::vec2> demoTaps = DemoTaps();
+  std::size_t nextTap = 0;
 };
 
 TEST_F(RoadModuleTest, TheBootSceneSignsInPlaysTheStageAndTheLobbyTradesAndStartsTheChapterAgain) {
@@ -178,23 +221,23 @@ TEST_F(RoadModuleTest, TheBootSceneSignsInPlaysTheStageAndTheLobbyTradesAndStart
   ASSERT_NE(lobby, nullptr);
   // The start-up queue's first window: the notice board, closed with its button.
   ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() != nullptr; }, 300));
-  TapNode(OnRoot<NoticeWindow>()->contentPane()->GetChild("n11").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<NoticeWindow>()->contentPane()->GetChild("n11").get()));
   ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() == nullptr; }, 300));
   // The queue's sign-in step: the calendar's button claims the first day, its close button
   // ends the queue, whose rest walks through one step a frame, the lobby locked meanwhile.
   ASSERT_TRUE(Frames([] { return OnRoot<SignWindow>() != nullptr; }, 300));
   Frames([] { return false; }, 15);  // the window's show animation
-  TapNode(OnRoot<SignWindow>()->contentPane()->GetChild("Btn").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<SignWindow>()->contentPane()->GetChild("Btn").get()));
   EXPECT_EQ(Answered("ReceiveNewSignRewardR"), "sign-in day 1");
   EXPECT_EQ(User().newSignIndex, 1);
-  TapNode(OnRoot<SignWindow>()->contentPane()->GetChild("CloseBtn").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<SignWindow>()->contentPane()->GetChild("CloseBtn").get()));
   ASSERT_TRUE(Frames([] { return OnRoot<SignWindow>() == nullptr; }, 300));
   ASSERT_TRUE(Frames([] { return engine::ui::Root::Instance()->touchable(); }, 300));
-  TapNode(lobby->GetChildByPath("Bottom.Btn1").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(lobby->GetChildByPath("Bottom.Btn1").get()));
   const auto shown = [] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormShop>()); };
   ASSERT_TRUE(Frames(shown, 300));
   Frames([] { return false; }, 30);  // the page view's scroll comes to rest
-  TapNode(UIFormMgr::Instance().GetUIForm<UIFormShop>()->com()->GetChildByPath("GoldItem2.Btn").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(UIFormMgr::Instance().GetUIForm<UIFormShop>()->com()->GetChildByPath("GoldItem2.Btn").get()));
   const auto exchange = Request("ExchangeGoldR", 300);
   ASSERT_TRUE(exchange);
   const auto gold = NoteNumber(exchange->value("note", ""), "gold");
@@ -204,50 +247,50 @@ TEST_F(RoadModuleTest, TheBootSceneSignsInPlaysTheStageAndTheLobbyTradesAndStart
   EXPECT_EQ(User().gem, *gems);
 
   // The chick page: the level-up of the chick it shows first.
-  TapNode(lobby->GetChildByPath("Bottom.Btn2").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(lobby->GetChildByPath("Bottom.Btn2").get()));
   ASSERT_TRUE(Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>()); }, 300));
   Frames([] { return false; }, 30);
-  TapNode(UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>()->com()->GetChild("LvUpBtn").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>()->com()->GetChild("LvUpBtn").get()));
   EXPECT_EQ(Answered("UpgradeMemberR").rfind("chick 1 level 2, ", 0), 0u);
 
   // The captain page's equipment bag: the quick composition of the three like pieces, its
   // result window closed with a tap, and the bag's return button.
-  TapNode(lobby->GetChildByPath("Bottom.Btn4").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(lobby->GetChildByPath("Bottom.Btn4").get()));
   ASSERT_TRUE(Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>()); }, 300));
   Frames([] { return false; }, 30);
-  TapNode(UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>()->com()->GetChildByPath("main.EquipmentBtn").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>()->com()->GetChildByPath("main.EquipmentBtn").get()));
   ASSERT_TRUE(Frames([] { return OnRoot<EquipmentWindow>() != nullptr; }, 300));
   Frames([] { return false; }, 15);
-  TapNode(OnRoot<EquipmentWindow>()->contentPane()->GetChild("n46").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<EquipmentWindow>()->contentPane()->GetChild("n46").get()));
   ASSERT_TRUE(Frames([] { return OnRoot<EquipmentQuickCompositionWindow>() != nullptr; }, 300));
   Frames([] { return false; }, 15);
-  TapNode(OnRoot<EquipmentQuickCompositionWindow>()->contentPane()->GetChild("Btn").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<EquipmentQuickCompositionWindow>()->contentPane()->GetChild("Btn").get()));
   EXPECT_EQ(Answered("CompositionEquipmentR"), "piece 101 of quality 2");
   ASSERT_TRUE(Frames([] { return OnRoot<EquipmentCompositionWindow>() != nullptr; }, 300));
   Frames([] { return false; }, 60);  // the result's animation, after which a tap closes it
-  Tap(static_cast<float>(engine::Settings::screen().width) / 2, 960);
+  ASSERT_NO_FATAL_FAILURE(DemoTapAt(static_cast<float>(engine::Settings::screen().width) / 2, 960));
   ASSERT_TRUE(Frames([] { return OnRoot<EquipmentCompositionWindow>() == nullptr; }, 300));
-  TapNode(OnRoot<EquipmentWindow>()->contentPane()->GetChild("ReturnBtn").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<EquipmentWindow>()->contentPane()->GetChild("ReturnBtn").get()));
   ASSERT_TRUE(Frames([] { return OnRoot<EquipmentWindow>() == nullptr; }, 300));
 
   // The menu page's daily quests: the reached quest, listed first, claimed; the window closed.
-  TapNode(lobby->GetChildByPath("Bottom.Btn3").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(lobby->GetChildByPath("Bottom.Btn3").get()));
   Frames([] { return false; }, 30);
-  TapNode(UIFormMgr::Instance().GetUIForm<UIFormMenu>()->com()->GetChildByPath("BtnsPanel.QuestBtn").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(UIFormMgr::Instance().GetUIForm<UIFormMenu>()->com()->GetChildByPath("BtnsPanel.QuestBtn").get()));
   ASSERT_TRUE(Frames([] { return OnRoot<DailyQuestWindow>() != nullptr; }, 300));
   Frames([] { return false; }, 15);
   const auto quests = OnRoot<DailyQuestWindow>()->contentPane()->GetChild<engine::ui::Component>("n4");
   ASSERT_TRUE(quests && quests->numChildren() > 0);
-  TapNode(std::dynamic_pointer_cast<engine::ui::Component>(quests->GetChildAt(0))->GetChild("n5").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(std::dynamic_pointer_cast<engine::ui::Component>(quests->GetChildAt(0))->GetChild("n5").get()));
   EXPECT_EQ(Answered("ReceiveQuestRewardR"), "quest 1 claimed, bp 10");
-  TapNode(OnRoot<DailyQuestWindow>()->contentPane()->GetChild("n8").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<DailyQuestWindow>()->contentPane()->GetChild("n8").get()));
   ASSERT_TRUE(Frames([] { return OnRoot<DailyQuestWindow>() == nullptr; }, 300));
 
   // Chapter 1 from the menu page: its first level button, then the fight.
   const UIFormMenu* menu = UIFormMgr::Instance().GetUIForm<UIFormMenu>();
   ASSERT_TRUE(Shown(menu));
-  TapNode(menu->com()->GetChildByPath("LvChoosePanel.btn1").get());
-  TapNode(menu->com()->GetChildByPath("BattleBtn").get());
+  ASSERT_NO_FATAL_FAILURE(DemoTap(menu->com()->GetChildByPath("LvChoosePanel.btn1").get()));
+  ASSERT_NO_FATAL_FAILURE(DemoTap(menu->com()->GetChildByPath("BattleBtn").get()));
   const auto again = Request("StartFightR");
   ASSERT_TRUE(again);
   EXPECT_EQ(again->value("note", ""), "stage 1-1");
