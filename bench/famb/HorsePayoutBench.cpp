@@ -41,6 +41,9 @@ void BankerFanIn(benchmark::State& state) {
   BetView& board = Board();
   for (auto _ : state) {
     state.PauseTiming();
+    // The last fan-in's moves end here, as the plain tweens' do after their frame: each
+    // iteration's frame advances its own 150 coins only.
+    engine::Tweens::KillAll();
     board.initComSilverFormPool();
     for (int i = 0; i < 150; ++i) board.getComSilverListFormPoolByTarget(BetView::POS_BANKER, 50).front()->SetName("pos_my");
     state.ResumeTiming();

@@ -12,6 +12,7 @@
 
 #include "bench/Ratios.h"
 #include "bench/shooter_ui/ScreenBench.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widgets.h"
@@ -93,12 +94,18 @@ class BigWindow : public XGame::WindowBase {
   void OnInit() override { SetContentPane(Tree(6, 5, 9)); }
 };
 
+// Between two openings a frame passes, as it does for a player: the tween engine's update
+// drops the show animations that the hide or the clear killed. Without it they would pile
+// up, and each show's kill of its window's tweens would walk all of them.
+void NextFrame() { engine::Tweens::Update(0.0f, 0.0f); }
+
 void BM_FirstOpen(benchmark::State& state) {
   SetUpStore();
   for (auto _ : state) {
     XGame::UIHelper::ShowWindow<BigWindow>();
     state.PauseTiming();
     XGame::WindowMgr::Instance().ClearAll();
+    NextFrame();
     state.ResumeTiming();
   }
 }
@@ -110,6 +117,7 @@ void BM_Reopen(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     window->HideImmediately();
+    NextFrame();
     state.ResumeTiming();
     XGame::UIHelper::ShowWindow<BigWindow>();
   }
