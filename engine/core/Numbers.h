@@ -84,10 +84,10 @@ class RowLimit {
       if (count < 0) return 0;
     }
     if (std::cmp_less_equal(count, limit_)) return static_cast<std::size_t>(count);
-    const std::string n = std::to_string(count);
     if (!logged_) {
       logged_ = true;
-      Log::Warning(std::string(tag) + list_ + ": " + n + " entries, the first " + std::to_string(limit_) + " shown");
+      Log::Warning(std::string(tag) + list_ + ": " + std::to_string(count) + " entries, the first " +
+                   std::to_string(limit_) + " shown");
     }
     return limit_;
   }

@@ -1,8 +1,10 @@
 #include "ludo/room/windows/WinSetScore.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Numbers.h"
 #include "ludo/room/match/Ludo.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoDef.h"
@@ -103,8 +105,9 @@ void WinSetScore::Prizes(std::int32_t ptype, const JsonValue& states) {
     // one of the pools' before any arithmetic; a pool that does not fit (or a negative cost)
     // shows no prize.
     const std::int64_t players = Whole(Get(states, "playern"));
-    if (players < INT32_MIN || players > INT32_MAX) return;
-    const auto shares = GameDef::GAME_POOLS.find(static_cast<std::int32_t>(players));
+    const std::optional<std::int32_t> count = engine::CheckedCast<std::int32_t>(players);
+    if (!count) return;
+    const auto shares = GameDef::GAME_POOLS.find(*count);
     if (shares == GameDef::GAME_POOLS.end()) return;
     const bool two = players == GameDef::GAME_PLAYERN[0];
     Show(node_player2, !two);
