@@ -1,6 +1,13 @@
 # Build helpers shared by every library of the module.
 
 set(TREVIK_WARNINGS -Wall -Wextra)
+# GCC 12 at -O3 takes a string literal joined to a std::string ("x: " + std::to_string(n))
+# for a copy that may overlap itself, in the standard library's own inlined string code
+# (-Wrestrict, a false alarm of that release): a Release tree warned in a dozen files for it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TREVIK_WARNINGS -Wno-restrict)
+endif()
 
 # GCC declares the sized forms of operator delete in C++14 and later; clang 14 only with this
 # (the routine frames free themselves with their size and alignment).
