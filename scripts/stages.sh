@@ -2,8 +2,19 @@
 # each stage shows one line while it runs and when it ends, and keeps its whole output in
 # build/logs/LOGPREFIX STAGE.log. A stage that fails shows the last 40 lines of its log and
 # the log's path. With --verbose (or VERBOSE=1) each stage's output streams to the terminal
-# as well.
+# as well. Before them, the command line and the settings, which scripts/fuzz and scripts/setup
+# read here too: each script reads all of it before it sets up or makes anything, and refuses
+# what it does not know.
 #
+#   stages_usage SCRIPT         the script's usage lines, from its header's "#   scripts/NAME ..."
+#   stages_refuse SCRIPT WHY    a refused command line: WHY, the usage and where to read more on
+#                               standard error; exits 2
+#   stages_renamed SCRIPT       refuses a setting that is no longer read, naming the one that is
+#   stages_jobs SCRIPT          the builds' parallel jobs in `jobs` (TREVIK_JOBS, else every core)
+#                               and in `compile_jobs` the argument for CMake's configure that sets
+#                               the compiles that run at once: TREVIK_JOBS as well when it is set,
+#                               else the build's own default, sized by the machine's memory;
+#                               refuses a TREVIK_JOBS that is not a number of jobs
 #   stages_init PREFIX [LOGPREFIX]   "test" or "demo": the word in front of every line; LOGPREFIX
 #                                    starts the name of each stage's log (e.g. "demo-")
 #   stage NAME WHAT CMD...      runs CMD; returns its status
@@ -14,6 +25,38 @@
 #   stage_build NAME WHAT CMD...   stage_watch for a Ninja build: its share of steps done, and at
 #                               the end the steps it took or that nothing needed rebuilding
 #   stage_failed NAME WHY       the closing FAILED line for a stage's failure; exits 1
+
+stages_usage() {
+  sed -n 's/^#   \(scripts\/[a-z]* .*\)/\1/p' "$1" | sed '1s/^/usage: /; 2,$s/^/       /'
+}
+
+stages_refuse() {
+  local name
+  name=$(basename "$1")
+  { echo "$name: $2"; stages_usage "$1"; echo "(scripts/$name --help tells more)"; } >&2
+  exit 2
+}
+
+# TREVIK_BUILD_DIR once named scripts/test's ASan+UBSan tree and scripts/demo's tree, two trees
+# under one name; each has a name of its own now.
+stages_renamed() {
+  [ -z "${TREVIK_BUILD_DIR+set}" ] && return 0
+  echo "$(basename "$1"): TREVIK_BUILD_DIR is not read: the ASan+UBSan tree is TREVIK_ASAN_BUILD_DIR, the optimised tree (scripts/demo's, default build/demo) TREVIK_OPT_BUILD_DIR" >&2
+  exit 2
+}
+
+stages_jobs() {
+  if [ -z "${TREVIK_JOBS+set}" ]; then
+    jobs=$(nproc)
+    compile_jobs=-UTREVIK_COMPILE_JOBS
+  elif [[ $TREVIK_JOBS =~ ^[1-9][0-9]*$ ]]; then
+    jobs=$TREVIK_JOBS
+    compile_jobs=-DTREVIK_COMPILE_JOBS=$TREVIK_JOBS
+  else
+    echo "$(basename "$1"): TREVIK_JOBS is a number of jobs, 1 or more (not \"$TREVIK_JOBS\")" >&2
+    exit 2
+  fi
+}
 
 export LC_NUMERIC=C  # the stage times are worked out from $EPOCHREALTIME, which follows it
 logs=build/logs

@@ -139,6 +139,9 @@ engine::Task<bool> AvatarSceneItemManagerImplementation::SetAvatarScene(std::str
   const uint64_t change = ++changes_;
   // A newer change began meanwhile (or the manager is gone): that one decides what shows.
   auto superseded = [this, change] { return change != changes_ || !host; };
+  // The user's data as the change began: the backdrop is recorded there, also when the user's
+  // data was replaced while it loaded (the avatar generator puts the user's own back).
+  const std::shared_ptr<Norbrix::AvatarCustomizationData> user = NativeBridge::UserCustomizationData();
   // Any kind, so that an AvatarScene3D is taken as the AvatarScene it is.
   DataAssetHandle<AvatarScene> handle = DataAssets::LoadAny(address).As<AvatarScene>();
   if (async) {
@@ -181,12 +184,10 @@ engine::Task<bool> AvatarSceneItemManagerImplementation::SetAvatarScene(std::str
   }
   ReleaseQuietly(CurrentAvatarSceneHandle);
   CurrentAvatarSceneHandle = handle;
-  if (host->CustomizationSource == CustomizationSource::LocalUser) {
-    if (auto user = NativeBridge::UserCustomizationData()) {
-      Norbrix::SceneItemConfig item;
-      item.set_key(address);
-      (*user->mutable_sceneitems())[kAvatarSceneItem] = std::move(item);
-    }
+  if (host->CustomizationSource == CustomizationSource::LocalUser && user) {
+    Norbrix::SceneItemConfig item;
+    item.set_key(address);
+    (*user->mutable_sceneitems())[kAvatarSceneItem] = std::move(item);
   }
   engine::Log::Info("SetAvatarScene " + address + " completed");
   LuAvatarBridgeDelegate::OnAvatarItemUsed(address, true);

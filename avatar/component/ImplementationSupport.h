@@ -4,6 +4,7 @@
 // configuration, the clock of item expiry, and the local user's data.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,13 @@ bool HasExpired(int64_t expiredTimeStamp);
 
 // The local user's data, or null.
 Norbrix::AvatarCustomizationData* UserData();
+
+// The local user's data as an operation of an avatar began (null when there was none). What
+// the operation records of what the local user's avatar wears goes there, also when it ends
+// after the user's data was replaced (the avatar generator puts the user's own back while a
+// wear for one of its results still loads): a late write never lands in data it was not
+// started for.
+using UserDataRef = std::shared_ptr<Norbrix::AvatarCustomizationData>;
 
 // The expiry to record in the user's data for an item put on under `address` whose asset is
 // named `name`: the one the use gave; a use without one (-1) keeps what the data holds for the

@@ -14,6 +14,7 @@
 
 #include "avatar/component/AvatarTypes.h"
 #include "avatar/component/DataAssets.h"
+#include "avatar/component/ImplementationSupport.h"
 #include "avatar/component/LuAvatar.h"
 #include "avatar/makeup/FaceMakeup.h"
 #include "avatar/scene/DefaultAvatarConfig.h"
@@ -127,12 +128,15 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   // ---- the wardrobe -------------------------------------------------------------------------
   // Puts on the avatar asset under a content key, whatever its kind (a wearable, a makeup, a
   // face preset); true when the asset was handled. The short forms use async true, expiry -1
-  // (none), not a default item, no wear animation. Reports OnAvatarItemUsed unless it is a
-  // default item.
+  // (none), not a default item, no wear animation, and the user's data as it is now. Reports
+  // OnAvatarItemUsed unless it is a default item. On the local user's avatar what the use
+  // records goes into `user`, the user's data it was started for.
   engine::Task<bool> Use(std::string address) override;
   engine::Task<bool> Use(std::string address, bool async);
+  engine::Task<bool> Use(std::string address, bool async, int64_t expiredTimeStamp, bool isDefaultItem,
+                         bool playAnimation);
   virtual engine::Task<bool> Use(std::string address, bool async, int64_t expiredTimeStamp, bool isDefaultItem,
-                                 bool playAnimation);
+                                 bool playAnimation, detail::UserDataRef user);
   // An ItemInfo in its JSON form: used with its expiry and the wear animation. Text that does
   // not parse raises Norbrix::ParseError and changes nothing.
   void UseAvatarItem(const std::string& json) override;
@@ -142,7 +146,7 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   // avatar is gone.
   engine::Task<> Wear(std::shared_ptr<const WearableItemConfig> wearableItemConfig, std::string address,
                       DataAssetHandle<WearableItemConfig> handle, int64_t expiredTimeStamp, bool isDefaultItem,
-                      bool playAnimation);
+                      bool playAnimation, detail::UserDataRef user);
   // Takes off what was put on under the key; runs on by itself (StripAsync is the same, awaitable).
   void Strip(const std::string& address) override;
   engine::Task<> StripAsync(std::string address);
@@ -150,6 +154,8 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   void StripWearable(WearableItemType type);
   engine::Task<> StripWearableAsync(WearableItemType type);
   // Shows a whole customisation (the object itself becomes currentAvatarCustomizationData).
+  // A show that another one replaces while its items load ends where it is: the newer one
+  // sets the colours.
   engine::Task<> SetAvatarCustomizationData(std::shared_ptr<Norbrix::AvatarCustomizationData> data,
                                             bool async) override;
   // Shows the customisation of the avatar's source.
@@ -170,12 +176,16 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   // Puts a loaded makeup into its layer (an expired one, outside preview, is let go). Fails
   // only with engine::OperationCanceledException, when the avatar is gone.
   virtual engine::Task<> MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address,
-                                    DataAssetHandle<FaceMakeup> handle, int64_t expiredTimeStamp, bool isDefaultItem);
+                                    DataAssetHandle<FaceMakeup> handle, int64_t expiredTimeStamp, bool isDefaultItem,
+                                    detail::UserDataRef user);
   // Returns the layer to the gender's default makeup, or empties it; runs on by itself.
   virtual void StripFaceMakeup(FaceMakeup::FaceMakeupType type);
   engine::Task<> StripFaceMakeupAsync(FaceMakeup::FaceMakeupType type);
   // Applies a FacePresetConfig and releases its load, whatever happens; never throws.
-  virtual void UseFacePreset(std::shared_ptr<const AvatarDataAsset> preset, DataAssetHandle<> handle);
+  // The preset replaces the user's data only while that is still `user`, the data its use
+  // began with.
+  virtual void UseFacePreset(std::shared_ptr<const AvatarDataAsset> preset, DataAssetHandle<> handle,
+                             detail::UserDataRef user);
   // Hides the body parts the worn items cover and tints the body with the skin colour.
   virtual void UpdateBodyMask();
   // Skin and hair need shown data: without it they throw std::logic_error, changing nothing.
@@ -215,14 +225,15 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   engine::Task<const DefaultAvatarConfig::AvatarConfig*> LoadAvatarDefaults();
   bool IsLocalUser() const;
   // The wardrobe step of Wear that follows placing the item, by its type.
-  engine::Task<> ApplyTypeRule(const WearableItemConfig& config, WearableItem* item, bool isDefaultItem);
+  engine::Task<> ApplyTypeRule(const WearableItemConfig& config, WearableItem* item, bool isDefaultItem,
+                               detail::UserDataRef user);
   // Takes the item out of its slot: its Strip, its object destroyed, its handle released.
   void RemoveWorn(WearableItemType type);
   // Places a new item of the configuration under WearableItemRoot, calls its Init and Wear.
   engine::Task<WearableItem*> PlaceItem(const WearableItemConfig& config);
   // Empties a makeup layer: its load released, the face out of date, the local user's data
-  // without it.
-  void RemoveMakeup(FaceMakeup::FaceMakeupType type);
+  // (`user`) without it.
+  void RemoveMakeup(FaceMakeup::FaceMakeupType type, Norbrix::AvatarCustomizationData* user);
   // The high-heel raise of BoneRoot, on what this frame's pose left there.
   void RaiseForHighHeels();
 

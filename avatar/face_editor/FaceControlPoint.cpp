@@ -7,20 +7,21 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 
 namespace Lumo {
 namespace {
 
-// The points alive, in the order they began.
-std::vector<FaceControlPointImplementation*>& LivePoints() {
-  static std::vector<FaceControlPointImplementation*> points;
-  return points;
-}
+// The points alive, in the order they began. A point the world holds past the process's end
+// (no quit) leaves through StaticRegistry::Get, which is null then.
+struct LiveControlPoints {
+  std::vector<FaceControlPointImplementation*> points;
+};
+std::vector<FaceControlPointImplementation*>& LivePoints() { return engine::StaticRegistry<LiveControlPoints>::Get()->points; }
 
 void Forget(FaceControlPointImplementation* point) {
-  auto& points = LivePoints();
-  points.erase(std::remove(points.begin(), points.end(), point), points.end());
+  if (LiveControlPoints* alive = engine::StaticRegistry<LiveControlPoints>::Get()) std::erase(alive->points, point);
   if (auto* editor = FaceCustomizeManagerImplementation::Instance()) editor->ForgetControlPoint(point);
 }
 

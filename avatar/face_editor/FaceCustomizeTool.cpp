@@ -70,6 +70,20 @@ std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
 
 LuAvatar* ShownAvatar() { return engine::World::FindObjectOfType<LuAvatar>(); }
 
+// What a slot's "data.bytes" holds: the data's wire form. Data of nothing but defaults (the
+// tool's own start) has an empty one, and an empty file is what a load refuses as cut short:
+// such data is written with its gender given at its default, which every reader takes as
+// the default, so that the slot loads back.
+Norbrix::Bytes SlotBytes(const Norbrix::AvatarCustomizationData& data) {
+  Norbrix::Bytes bytes = Norbrix::SerializeForWire(data);
+  if (bytes.empty()) {
+    constexpr int kGender = Norbrix::AvatarCustomizationData::kGenderFieldNumber;
+    static_assert(kGender > 0 && kGender < 16, "a one-byte varint tag");
+    bytes = {static_cast<uint8_t>(kGender << 3), 0};
+  }
+  return bytes;
+}
+
 // The outermost folder of `folder` that is known not to exist yet (empty when it does): what
 // making it creates.
 fs::path FirstMissing(const fs::path& folder) {
@@ -282,7 +296,7 @@ bool FaceCustomizeTool::SaveToSlot(const FacePresetSaveSlot& slot) {
   const fs::path created = FirstMissing(folder);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec || !WriteReplacing(folder / "data.bytes", Norbrix::SerializeForWire(*user))) {
+  if (ec || !WriteReplacing(folder / "data.bytes", SlotBytes(*user))) {
     Log::Error("SaveToSlot: could not write " + (folder / "data.bytes").string());
     if (!created.empty()) fs::remove_all(created, ec);
     return false;

@@ -122,6 +122,8 @@ std::optional<std::string> BeardOf(const Norbrix::STFaceMustacheInfo& moustache)
 
 // The user's own data as it was when a run started, put back however the run ends: at its
 // last line, on an error, or when its routine is stopped or destroyed with its object or scene.
+// A run that found no data (it began before the user's data was loaded) leaves none: no result
+// stays as the user's own.
 class KeptUserData {
  public:
   KeptUserData() {
@@ -138,15 +140,17 @@ class KeptUserData {
   KeptUserData(const KeptUserData&) = delete;
   KeptUserData& operator=(const KeptUserData&) = delete;
   void Restore() {
-    if (!copy_) return;
+    if (restored_) return;
+    restored_ = true;
     std::shared_ptr<Data> copy = std::move(copy_);
-    Log::Info(Format("reset UserCustomizationData to {0}", Norbrix::ToText(*copy)));
+    Log::Info(Format("reset UserCustomizationData to {0}", copy ? Norbrix::ToText(*copy) : std::string("none")));
     NativeBridge::UserCustomizationData() = std::move(copy);
     NativeBridge::NotifyCustomizationDataUpdate();
   }
 
  private:
   std::shared_ptr<Data> copy_;
+  bool restored_ = false;
 };
 
 // A copy of a result's bytes in a C-allocated buffer the host can read, freed when it goes.

@@ -6,7 +6,7 @@
 // closest, dresses them with hair, beard, glasses and a skin colour read from the scan, shows
 // each in turn in the face editor, renders a preview picture of each and hands the host each
 // serialised result with its picture's path (OnAvatarGenerated). At the end the user's own
-// data is put back.
+// data is put back as the run found it (none when there was none).
 //
 // The scan is biometric data: the run logs its text's length and its keypoint count, never
 // the scan itself.

@@ -164,7 +164,7 @@ void LuAvatarImplementation::ComposeFaceTexture(engine::ScriptableRenderContext&
 
 engine::Task<> LuAvatarImplementation::MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address,
                                                   DataAssetHandle<FaceMakeup> handle, int64_t expiredTimeStamp,
-                                                  bool isDefaultItem) {
+                                                  bool isDefaultItem, detail::UserDataRef user) {
   auto self = shared_from_this();
   engine::Log::Info("MakeupFace address=" + address);
   if (!host) {
@@ -194,14 +194,12 @@ engine::Task<> LuAvatarImplementation::MakeupFace(std::shared_ptr<const FaceMake
     }
     m_currentMakeup.Set(type, {address, makeup, handle});
     stored = true;
-    if (IsLocalUser() && !isDefaultItem) {
-      if (auto* user = UserData()) {
-        Norbrix::FaceMakeupInfo info;
-        info.set_key(makeup->name);
-        info.set_type(static_cast<Norbrix::FaceMakeupType>(type));
-        info.set_expiredtime(detail::RecordedExpiry(*user, expiredTimeStamp, makeup->name, address));
-        (*user->mutable_facemakup())[static_cast<int32_t>(type)] = std::move(info);
-      }
+    if (IsLocalUser() && !isDefaultItem && user) {
+      Norbrix::FaceMakeupInfo info;
+      info.set_key(makeup->name);
+      info.set_type(static_cast<Norbrix::FaceMakeupType>(type));
+      info.set_expiredtime(detail::RecordedExpiry(*user, expiredTimeStamp, makeup->name, address));
+      (*user->mutable_facemakup())[static_cast<int32_t>(type)] = std::move(info);
     }
   } catch (...) {
     // A makeup that fails after it began ends here, quietly; one it did not keep gives its
@@ -219,16 +217,17 @@ void LuAvatarImplementation::StripFaceMakeup(FaceMakeup::FaceMakeupType type) { 
 
 engine::Task<> LuAvatarImplementation::StripFaceMakeupAsync(FaceMakeup::FaceMakeupType type) {
   auto self = shared_from_this();
+  const detail::UserDataRef user = NativeBridge::UserCustomizationData();
   if (!m_currentMakeup.Contains(type)) co_return;
   const DefaultAvatarConfig::AvatarConfig* defaults = co_await LoadAvatarDefaults();
   if (const std::string* key = defaults ? defaults->DefaultFaceMakeups.Find(type) : nullptr) {
-    co_await Use(*key, true, detail::kNoExpiry, true, false);
+    co_await Use(*key, true, detail::kNoExpiry, true, false, user);
     co_return;
   }
-  RemoveMakeup(type);
+  RemoveMakeup(type, user.get());
 }
 
-void LuAvatarImplementation::RemoveMakeup(FaceMakeup::FaceMakeupType type) {
+void LuAvatarImplementation::RemoveMakeup(FaceMakeup::FaceMakeupType type, Norbrix::AvatarCustomizationData* user) {
   if (FaceMakeupEntity* entry = m_currentMakeup.Find(type)) {
     auto handle = entry->handle;
     m_currentMakeup.Remove(type);
@@ -238,9 +237,7 @@ void LuAvatarImplementation::RemoveMakeup(FaceMakeup::FaceMakeupType type) {
     }
   }
   facemakeupDirtyFlag = true;
-  if (IsLocalUser()) {
-    if (auto* user = UserData()) user->mutable_facemakup()->erase(static_cast<int32_t>(type));
-  }
+  if (IsLocalUser() && user) user->mutable_facemakup()->erase(static_cast<int32_t>(type));
 }
 
 // ---- colours -----------------------------------------------------------------------------------
@@ -337,7 +334,8 @@ void LuAvatarImplementation::UpdateBodyMask() {
 
 // ---- presets -----------------------------------------------------------------------------------
 
-void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset> asset, DataAssetHandle<> handle) {
+void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset> asset, DataAssetHandle<> handle,
+                                           detail::UserDataRef user) {
   try {
     auto preset = std::dynamic_pointer_cast<const FacePresetConfig>(asset);
     if (!host || !preset) throw NullReference("no avatar or no face preset");
@@ -345,11 +343,11 @@ void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset
         Norbrix::Parse<Norbrix::AvatarCustomizationData>(preset->CustomizationData));
     switch (preset->Type) {
       case PresetType::All:
-        if (IsLocalUser()) NativeBridge::UserCustomizationData() = p;
+        // A preset whose use began for data that has been replaced since replaces nothing.
+        if (IsLocalUser() && NativeBridge::UserCustomizationData() == user) NativeBridge::UserCustomizationData() = p;
         (void)SetAvatarCustomizationData(p, true);
         break;
       case PresetType::DNA: {
-        auto user = NativeBridge::UserCustomizationData();
         if (!user) throw NullReference("no user data");
         *user->mutable_facecustomization() = p->facecustomization();
         *user->mutable_facemakup() = p->facemakup();
@@ -365,7 +363,7 @@ void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset
       default: {
         engine::SkinnedModel* head = host->headRenderer.get();
         if (!head) throw NullReference("no head mesh");
-        Norbrix::AvatarCustomizationData* user = IsLocalUser() ? UserData() : nullptr;
+        Norbrix::AvatarCustomizationData* written = IsLocalUser() ? user.get() : nullptr;
         for (int n : FacePresetBSMap(preset->Type)) {
           const float* value = Norbrix::At(p->facecustomization(), n);
           const int shape = host->CustomizeBlendShapeStartIndex + n;
@@ -376,9 +374,9 @@ void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset
               engine::Log::Error("The face preset " + preset->name + " holds no value " + std::to_string(n));
             }
           }
-          if (user) {
-            while (user->facecustomization_size() < n + 1) user->add_facecustomization(0);
-            if (value) user->set_facecustomization(n, *value);
+          if (written) {
+            while (written->facecustomization_size() < n + 1) written->add_facecustomization(0);
+            if (value) written->set_facecustomization(n, *value);
           }
         }
         AdjustAvatar();

@@ -164,26 +164,20 @@ class AvatarContentTest : public ::testing::Test {
     ASSERT_TRUE(RunUntil([&] { return FakeHost_CallCount("OnAvatarCustomizationDataUpdate") > before; }));
   }
 
-  // Frames until the queue is idle and `more` frames after that (the delayed report).
-  bool RunUntilIdle(int more = 20, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      trevik_frame(1.0 / 30);
+  // Frames, at least one, until the queue is idle, and `more` frames after that (the delayed
+  // report).
+  bool RunUntilIdle(int more = 20) {
+    trevik_frame(1.0 / 30);
+    const bool idle = RunUntil([] {
       auto* q = SceneLoaderManager::scheduler();
-      if (q && !q->CurrentTask() && q->Tasks().empty()) {
-        for (int k = 0; k < more; ++k) trevik_frame(1.0 / 30);
-        return true;
-      }
-      MainThread::WaitForWork(std::chrono::milliseconds(2));
-    }
-    return false;
+      return q && !q->CurrentTask() && q->Tasks().empty();
+    });
+    for (int k = 0; idle && k < more; ++k) trevik_frame(1.0 / 30);
+    return idle;
   }
-  bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      trevik_frame(1.0 / 30);
-      MainThread::WaitForWork(std::chrono::milliseconds(2));
-    }
-    return done();
+  // Frames of the module until `done` holds (the content server and the loads take real time).
+  static bool RunUntil(const std::function<bool()>& done) {
+    return engine::test::WaitUntil(done, [] { trevik_frame(1.0 / 30); });
   }
 
   static std::vector<std::string> SceneCalls() {

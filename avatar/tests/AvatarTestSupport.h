@@ -36,15 +36,8 @@ class AvatarEngineTest : public ::testing::Test {
   }
 
   // Runs frames until `done` holds, letting handed-over work arrive between them; false when it
-  // does not hold within the frame budget.
-  static bool RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      engine::test::RunFrames(1);
-      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
+  // does not hold within the tests' event deadline.
+  static bool RunUntil(const std::function<bool()>& done) { return engine::test::FramesUntil(done); }
 
   std::filesystem::path cache;
   engine::test::LogCapture log;

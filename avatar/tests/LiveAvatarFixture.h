@@ -211,14 +211,7 @@ class LiveAvatarTest : public engine::test::ContentFixture {
       engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
     }
   }
-  static bool RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      engine::test::RunFrames(1);
-      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
+  static bool RunUntil(const std::function<bool()>& done) { return engine::test::FramesUntil(done); }
   static bool BundleLoaded(const std::string& key) {
     for (const auto& name : engine::ContentSystem::LoadedBundleNames()) {
       if (name.find("b_" + key) != std::string::npos) return true;

@@ -28,6 +28,7 @@ using detail::kNoExpiry;
 using detail::NowMilliseconds;
 using detail::NullReference;
 using detail::UserData;
+using detail::UserDataRef;
 
 std::string TypeName(WearableItemType type) {
   auto index = static_cast<size_t>(type);
@@ -40,8 +41,8 @@ void ReportStripped(const std::string& key, bool succeeded) {
   LuAvatarBridgeDelegate::OnAvatarItemStripped(key, succeeded);
 }
 
-void RemoveUserWearable(WearableItemType type) {
-  if (auto* user = UserData()) user->mutable_wearableitems()->erase(static_cast<int32_t>(type));
+void RemoveUserWearable(AvatarCustomizationData* user, WearableItemType type) {
+  if (user) user->mutable_wearableitems()->erase(static_cast<int32_t>(type));
 }
 
 // Sets blend shape 0 of a mesh that has one.
@@ -174,6 +175,12 @@ engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async) 
 
 engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, int64_t expiredTimeStamp,
                                                bool isDefaultItem, bool playAnimation) {
+  return Use(std::move(address), async, expiredTimeStamp, isDefaultItem, playAnimation,
+             NativeBridge::UserCustomizationData());
+}
+
+engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, int64_t expiredTimeStamp,
+                                               bool isDefaultItem, bool playAnimation, UserDataRef user) {
   auto self = shared_from_this();
   engine::Log::Info("LuAvatarImplementation.Use(" + address + "," + std::to_string(expiredTimeStamp) + ")");
   DataAssetHandle<> handle;
@@ -181,14 +188,12 @@ engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, 
   try {
     if (!host) co_return false;
     // Only an expiry the host gives is written: a use without one keeps the stored expiry.
-    if (IsLocalUser() && !isDefaultItem && expiredTimeStamp != kNoExpiry) {
-      if (auto* user = UserData()) {
-        for (auto& [type, worn] : *user->mutable_wearableitems()) {
-          if (worn.key() == address) worn.set_expiredtime(expiredTimeStamp);
-        }
-        for (auto& [type, applied] : *user->mutable_facemakup()) {
-          if (applied.key() == address) applied.set_expiredtime(expiredTimeStamp);
-        }
+    if (IsLocalUser() && !isDefaultItem && expiredTimeStamp != kNoExpiry && user) {
+      for (auto& [type, worn] : *user->mutable_wearableitems()) {
+        if (worn.key() == address) worn.set_expiredtime(expiredTimeStamp);
+      }
+      for (auto& [type, applied] : *user->mutable_facemakup()) {
+        if (applied.key() == address) applied.set_expiredtime(expiredTimeStamp);
       }
     }
     handle = DataAssets::LoadAny(address);
@@ -212,7 +217,7 @@ engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, 
       bool cancelled = false;
       try {
         co_await Wear(wearable, address, handle.As<WearableItemConfig>(), expiredTimeStamp, isDefaultItem,
-                      playAnimation);
+                      playAnimation, user);
       } catch (const engine::OperationCanceledException&) {
         cancelled = true;
       }
@@ -224,7 +229,7 @@ engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, 
     } else if (auto makeup = std::dynamic_pointer_cast<const FaceMakeup>(asset)) {
       bool cancelled = false;
       try {
-        co_await MakeupFace(makeup, address, handle.As<FaceMakeup>(), expiredTimeStamp, isDefaultItem);
+        co_await MakeupFace(makeup, address, handle.As<FaceMakeup>(), expiredTimeStamp, isDefaultItem, user);
       } catch (const engine::OperationCanceledException&) {
         cancelled = true;
       }
@@ -233,7 +238,7 @@ engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, 
         co_return false;
       }
     } else if (asset && asset->kind == "FacePresetConfig") {
-      UseFacePreset(asset, handle);
+      UseFacePreset(asset, handle, user);
     } else {
       // Not an avatar item: nothing keeps its load.
       DataAssets::Release(handle);
@@ -291,7 +296,7 @@ engine::Task<> LuAvatarImplementation::UseDefault(std::string address) {
 
 engine::Task<> LuAvatarImplementation::Wear(std::shared_ptr<const WearableItemConfig> config, std::string address,
                                             DataAssetHandle<WearableItemConfig> handle, int64_t expiredTimeStamp,
-                                            bool isDefaultItem, bool playAnimation) {
+                                            bool isDefaultItem, bool playAnimation, UserDataRef user) {
   auto self = shared_from_this();
   if (!host) {
     engine::Log::Info("host ==null");
@@ -331,21 +336,19 @@ engine::Task<> LuAvatarImplementation::Wear(std::shared_ptr<const WearableItemCo
     stored = true;
     engine::Log::Info("m_currentWearings  " + address);
 
-    if (IsLocalUser()) {
-      if (auto* user = UserData()) {
-        if (isDefaultItem) {
-          RemoveUserWearable(type);
-        } else {
-          Norbrix::WearableInfo info;
-          info.set_key(config->name);
-          info.set_type(static_cast<Norbrix::WearableType>(type));
-          info.set_expiredtime(detail::RecordedExpiry(*user, expiredTimeStamp, config->name, address));
-          (*user->mutable_wearableitems())[static_cast<int32_t>(type)] = std::move(info);
-        }
+    if (IsLocalUser() && user) {
+      if (isDefaultItem) {
+        RemoveUserWearable(user.get(), type);
+      } else {
+        Norbrix::WearableInfo info;
+        info.set_key(config->name);
+        info.set_type(static_cast<Norbrix::WearableType>(type));
+        info.set_expiredtime(detail::RecordedExpiry(*user, expiredTimeStamp, config->name, address));
+        (*user->mutable_wearableitems())[static_cast<int32_t>(type)] = std::move(info);
       }
     }
 
-    co_await ApplyTypeRule(*config, item, isDefaultItem);
+    co_await ApplyTypeRule(*config, item, isDefaultItem, user);
 
     if (playAnimation && host && host->animator) {
       if (type == WearableItemType::UpperCloth || type == WearableItemType::Suit) {
@@ -367,7 +370,7 @@ engine::Task<> LuAvatarImplementation::Wear(std::shared_ptr<const WearableItemCo
 }
 
 engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& config, WearableItem* item,
-                                                     bool isDefaultItem) {
+                                                     bool isDefaultItem, UserDataRef user) {
   auto self = shared_from_this();
   const DefaultAvatarConfig::AvatarConfig* defaults = AvatarDefaults();
   if (!defaults) throw NullReference("no default avatar configuration");
@@ -393,7 +396,6 @@ engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& c
         RemoveWorn(WearableItemType::Suit);
         if (config.Type == WearableItemType::UpperCloth) {
           engine::Log::Info("ContainsKey LowerCloth");
-          AvatarCustomizationData* user = UserData();
           if (!user || !Norbrix::Find(user->wearableitems(), static_cast<int32_t>(WearableItemType::LowerCloth))) {
             engine::Log::Info("not have");
             const std::string lower = defaultKey(WearableItemType::LowerCloth);
@@ -404,7 +406,7 @@ engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& c
           if (!upper.empty()) co_await UseDefault(upper);
         }
       }
-      if (IsLocalUser() && !isDefaultItem) RemoveUserWearable(WearableItemType::Suit);
+      if (IsLocalUser() && !isDefaultItem) RemoveUserWearable(user.get(), WearableItemType::Suit);
       break;
     }
     case WearableItemType::Suit: {
@@ -422,8 +424,8 @@ engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& c
         RemoveWorn(cloth);
       }
       if (IsLocalUser() && !isDefaultItem) {
-        RemoveUserWearable(WearableItemType::UpperCloth);
-        RemoveUserWearable(WearableItemType::LowerCloth);
+        RemoveUserWearable(user.get(), WearableItemType::UpperCloth);
+        RemoveUserWearable(user.get(), WearableItemType::LowerCloth);
       }
       break;
     }
@@ -447,6 +449,7 @@ void LuAvatarImplementation::Strip(const std::string& address) { (void)StripAsyn
 
 engine::Task<> LuAvatarImplementation::StripAsync(std::string address) {
   auto self = shared_from_this();
+  const UserDataRef user = NativeBridge::UserCustomizationData();
   for (const auto& [type, worn] : m_currentWearings) {
     if (worn.address != address) continue;
     const WearableItemType stripped = type;
@@ -454,24 +457,24 @@ engine::Task<> LuAvatarImplementation::StripAsync(std::string address) {
     const DefaultAvatarConfig::AvatarConfig* loaded = co_await LoadAvatarDefaults();
     const DefaultAvatarConfig::AvatarConfig& defaults = loaded ? *loaded : NoDefaults();
     if (const std::string* key = defaults.DefaultWearables.Find(stripped)) {
-      bool used = co_await Use(*key, true, kNoExpiry, true, false);
+      bool used = co_await Use(*key, true, kNoExpiry, true, false, user);
       ReportStripped(address, used);
     } else if (stripped != WearableItemType::Suit) {
       RemoveWorn(stripped);
-      if (IsLocalUser()) RemoveUserWearable(stripped);
+      if (IsLocalUser()) RemoveUserWearable(user.get(), stripped);
       UpdateBodyMask();
       ReportStripped(address, true);
     } else {
       bool used = false;
       if (const std::string* upper = defaults.DefaultWearables.Find(WearableItemType::UpperCloth)) {
-        used = co_await Use(*upper, true, kNoExpiry, true, false);
+        used = co_await Use(*upper, true, kNoExpiry, true, false, user);
       }
       ReportStripped(address, used);
       if (const std::string* lower = defaults.DefaultWearables.Find(WearableItemType::LowerCloth)) {
         co_await UseDefault(*lower);
       }
       RemoveWorn(WearableItemType::Suit);
-      if (IsLocalUser()) RemoveUserWearable(WearableItemType::Suit);
+      if (IsLocalUser()) RemoveUserWearable(user.get(), WearableItemType::Suit);
     }
     if (shoes) AdjustHighHeel();
     co_return;
@@ -483,10 +486,10 @@ engine::Task<> LuAvatarImplementation::StripAsync(std::string address) {
     const DefaultAvatarConfig::AvatarConfig* loaded = co_await LoadAvatarDefaults();
     const DefaultAvatarConfig::AvatarConfig& defaults = loaded ? *loaded : NoDefaults();
     if (const std::string* key = defaults.DefaultFaceMakeups.Find(stripped)) {
-      bool used = co_await Use(*key, true, kNoExpiry, true, false);
+      bool used = co_await Use(*key, true, kNoExpiry, true, false, user);
       ReportStripped(address, used);
     } else {
-      RemoveMakeup(stripped);
+      RemoveMakeup(stripped, user.get());
       ReportStripped(address, true);
     }
     co_return;
@@ -499,6 +502,7 @@ void LuAvatarImplementation::StripWearable(WearableItemType type) { (void)StripW
 
 engine::Task<> LuAvatarImplementation::StripWearableAsync(WearableItemType type) {
   auto self = shared_from_this();
+  const UserDataRef user = NativeBridge::UserCustomizationData();
   if (!m_currentWearings.Contains(type)) co_return;
   const DefaultAvatarConfig::AvatarConfig* defaults = co_await LoadAvatarDefaults();
   if (!defaults || !host) {
@@ -506,10 +510,10 @@ engine::Task<> LuAvatarImplementation::StripWearableAsync(WearableItemType type)
     co_return;
   }
   if (const std::string* key = defaults->DefaultWearables.Find(type)) {
-    co_await Use(*key);
+    co_await Use(*key, true, kNoExpiry, false, false, user);
   } else {
     RemoveWorn(type);
-    if (IsLocalUser()) RemoveUserWearable(type);
+    if (IsLocalUser()) RemoveUserWearable(user.get(), type);
   }
   AdjustHighHeel();
 }
@@ -523,6 +527,9 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
     if (!host || !data) throw NullReference("no avatar or no data");
     if (data->gender() != host->Gender) co_return;
     currentAvatarCustomizationData = data;
+    const UserDataRef user = NativeBridge::UserCustomizationData();
+    // Another show began while this one waited: the rest is the newer one's.
+    auto replaced = [&] { return currentAvatarCustomizationData != data; };
 
     // The face shape; the first value that cannot be set ends this step.
     try {
@@ -545,6 +552,7 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
       } else {
         defaultAvatarConfig = DefaultAvatarConfig::GetInstance();
       }
+      if (replaced()) co_return;
     }
     const DefaultAvatarConfig::AvatarConfig* defaults = AvatarDefaults();
     if (!defaults) throw NullReference("no default avatar configuration");
@@ -569,7 +577,7 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
         if (const Norbrix::WearableInfo* entry = Norbrix::Find(data->wearableitems(), t)) {
           engine::Log::Info("set  " + TypeName(type));
           if (taken(entry->expiredtime(), true)) {
-            tasks.push_back(Use(entry->key(), async, entry->expiredtime(), false, false));
+            tasks.push_back(Use(entry->key(), async, entry->expiredtime(), false, false, user));
             engine::Log::Info("handles.Add  " + entry->key());
             handled = true;
           }
@@ -581,7 +589,7 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
       if (const std::string* key = defaults->DefaultWearables.Find(type)) {
         engine::Log::Info("DefaultWearables  " + TypeName(type));
         const bool cloth = type == WearableItemType::UpperCloth || type == WearableItemType::LowerCloth;
-        if (!(cloth && suitInData)) tasks.push_back(Use(*key, async, kNoExpiry, true, false));
+        if (!(cloth && suitInData)) tasks.push_back(Use(*key, async, kNoExpiry, true, false, user));
       } else {
         StripWearable(type);
       }
@@ -591,9 +599,9 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
       const auto type = static_cast<MakeupType>(t);
       const Norbrix::FaceMakeupInfo* entry = Norbrix::Find(data->facemakup(), t);
       if (entry && taken(entry->expiredtime(), false)) {
-        tasks.push_back(Use(entry->key(), async, entry->expiredtime(), false, false));
+        tasks.push_back(Use(entry->key(), async, entry->expiredtime(), false, false, user));
       } else if (const std::string* key = defaults->DefaultFaceMakeups.Find(type)) {
-        tasks.push_back(Use(*key, async, kNoExpiry, true, false));
+        tasks.push_back(Use(*key, async, kNoExpiry, true, false, user));
       } else {
         StripFaceMakeup(type);
       }
@@ -619,7 +627,7 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
         engine::Log::Info("[avatar] host == null");
         co_return;
       }
-      if (!host) co_return;
+      if (!host || replaced()) co_return;
     }
 
     UpdateBodyMask();

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -19,9 +20,16 @@ constexpr double kReach = 1e-6;
 // At most this many loops of one clip are walked for events in one step.
 constexpr double kMaxLoopsPerStep = 1000;
 
-std::vector<Ref<AnimationMachine>>& Machines() {
-  static std::vector<Ref<AnimationMachine>> list;
-  return list;
+// The machines that play; one the world holds past the process's end (no quit) leaves
+// through StaticRegistry::Get, which is null then.
+struct PlayingMachines {
+  std::vector<Ref<AnimationMachine>> list;
+};
+std::vector<Ref<AnimationMachine>>& Machines() { return StaticRegistry<PlayingMachines>::Get()->list; }
+void Leave(const AnimationMachine* machine) {
+  if (PlayingMachines* playing = StaticRegistry<PlayingMachines>::Get()) {
+    std::erase_if(playing->list, [machine](const Ref<AnimationMachine>& m) { return !m || m.get() == machine; });
+  }
 }
 
 void EnsureDriven() {
@@ -126,9 +134,7 @@ std::shared_ptr<const Clip> ClipOverrides::Get(std::string_view slot) const {
 
 AnimationMachine::AnimationMachine() = default;
 
-AnimationMachine::~AnimationMachine() {
-  std::erase_if(Machines(), [this](const Ref<AnimationMachine>& m) { return !m || m.get() == this; });
-}
+AnimationMachine::~AnimationMachine() { Leave(this); }
 
 void AnimationMachine::OnEnable() {
   EnsureDriven();
@@ -138,9 +144,7 @@ void AnimationMachine::OnEnable() {
   if (std::find(list.begin(), list.end(), Ref<AnimationMachine>(this)) == list.end()) list.emplace_back(this);
 }
 
-void AnimationMachine::OnDisable() {
-  std::erase_if(Machines(), [this](const Ref<AnimationMachine>& m) { return !m || m.get() == this; });
-}
+void AnimationMachine::OnDisable() { Leave(this); }
 
 void AnimationMachine::SetGraph(std::shared_ptr<const StateGraph> graph) {
   graph_ = std::move(graph);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -15,10 +16,12 @@ struct PendingInvoke {
   double due;
   double period;  // below 0: once
 };
-std::vector<PendingInvoke>& Invokes() {
-  static std::vector<PendingInvoke> list;
-  return list;
-}
+// The calls that wait. A component the world holds past the process's end (no quit) cancels
+// its own through StaticRegistry::Get, which is null then.
+struct PendingInvokes {
+  std::vector<PendingInvoke> list;
+};
+std::vector<PendingInvoke>& Invokes() { return StaticRegistry<PendingInvokes>::Get()->list; }
 
 }  // namespace
 
@@ -180,7 +183,9 @@ void Component::CancelInvoke(std::string_view method) {
 }
 
 void Component::CancelInvoke() {
-  std::erase_if(Invokes(), [&](const PendingInvoke& p) { return p.target == this; });
+  if (PendingInvokes* pending = StaticRegistry<PendingInvokes>::Get()) {
+    std::erase_if(pending->list, [&](const PendingInvoke& p) { return p.target == this; });
+  }
 }
 
 bool Component::IsInvoking(std::string_view method) const {

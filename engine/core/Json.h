@@ -11,12 +11,15 @@
 // A document nested deeper than kMaxJsonDepth is refused like text that is not JSON: as a
 // whole, before the caller sees any of it.
 
+#include <array>
 #include <concepts>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -60,14 +63,39 @@ std::optional<T> JsonInteger(const Json& value) {
   return std::nullopt;
 }
 
+namespace detail {
+template <class T>
+struct JsonList : std::false_type {};
+template <class E, class A>
+struct JsonList<std::vector<E, A>> : std::true_type {};
+template <class T>
+struct JsonFixedList : std::false_type {};
+template <class E, std::size_t N>
+struct JsonFixedList<std::array<E, N>> : std::true_type {};
+}  // namespace detail
+
 // `value` read as T the way nlohmann reads it (value.get<T>()), except that a number read
-// into an integer type must fit it: one that does not throws std::out_of_range.
+// into an integer type must fit it, also as an element of a list (a std::vector or std::array,
+// at any depth): one that does not throws std::out_of_range.
 template <class T, class Json>
 T JsonAs(const Json& value) {
   if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
     if (value.is_number()) {
       if (std::optional<T> n = JsonInteger<T>(value)) return *n;
       throw std::out_of_range("the number " + value.dump() + " does not fit");
+    }
+  } else if constexpr (detail::JsonList<T>::value) {
+    if (value.is_array()) {
+      T list;
+      list.reserve(value.size());
+      for (const auto& element : value) list.push_back(JsonAs<typename T::value_type>(element));
+      return list;
+    }
+  } else if constexpr (detail::JsonFixedList<T>::value) {
+    if (value.is_array()) {
+      T list{};
+      for (std::size_t i = 0; i < list.size(); ++i) list[i] = JsonAs<typename T::value_type>(value.at(i));
+      return list;
     }
   }
   return value.template get<T>();

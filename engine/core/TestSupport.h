@@ -1,8 +1,10 @@
 #pragma once
 // Helpers for tests that drive the engine without the module API: reset the engine to a
-// fresh state with one empty active scene, run frames with a fixed delta, collect log lines,
-// and serve asset bytes from memory.
+// fresh state with one empty active scene, run frames with a fixed delta, wait for an event
+// that takes real time, collect log lines, and serve asset bytes from memory.
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -45,6 +47,57 @@ inline void ResetEngine() {
 inline void RunFrames(int count, double delta = 1.0 / 30.0) {
   for (int i = 0; i < count; ++i) PlayerLoop::RunFrame(delta);
 }
+
+// --- Waiting for an event that takes real time: a peer's line or answer, a connection, a
+// download, a decode on another thread. A test waits for the event itself, never for a count
+// of frames or a stretch of time, which a busy machine or a sanitizer build outlasts. The
+// deadline only ends a wait for an event that never comes, so that the test fails instead of
+// hanging: far beyond what the event takes on any machine.
+inline constexpr std::chrono::seconds kEventDeadline{30};
+// The longest rest between two steps of a wait; work handed to the main thread ends it at once.
+inline constexpr std::chrono::milliseconds kEventPause{2};
+
+// Until `holds`: true once it holds, false when `limit` of real time has passed without it.
+// While it does not hold, `step` runs (what the game needs to get there: a frame of the
+// test's own kind, the peers it answers; nothing where other threads make it hold), then the
+// thread rests for at most kEventPause. `holds` is asked once before each step, so no step
+// runs once it holds; a wait whose steps come first asks for them in `holds`.
+inline bool WaitUntil(const std::function<bool()>& holds, const std::function<void()>& step = {},
+                      std::chrono::milliseconds limit = kEventDeadline) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (step) step();
+    // Work handed over that no step takes in would end every rest at once: then a plain rest.
+    if (MainThread::Pending() == 0) {
+      MainThread::WaitForWork(kEventPause);
+    } else {
+      std::this_thread::sleep_for(kEventPause);
+    }
+  }
+  return true;
+}
+
+// Frames of `delta` seconds until `holds` (a wait as above whose step is one frame).
+inline bool FramesUntil(const std::function<bool()>& holds, double delta = 1.0 / 30.0,
+                        std::chrono::milliseconds limit = kEventDeadline) {
+  return WaitUntil(holds, [delta] { PlayerLoop::RunFrame(delta); }, limit);
+}
+
+// The seconds of real time since the last call (since it was made, at the first): the delta
+// of frames that go as a device's do, for a game that times itself against a server's clock.
+class RealTimeDelta {
+ public:
+  double operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    return seconds;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
 
 // Collects the log lines of every thread raised while it lives (and keeps them off stderr).
 class LogCapture {

@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/StaticRegistry.h"
+
 namespace engine::input {
 namespace {
 
-struct Registry {
+struct LiveRecognizers {
   std::map<uint64_t, GestureRecognizer*> live;  // by registration, in registration order
   uint64_t next = 0;
 };
 
-Registry& registry() {
-  static Registry r;
-  return r;
+// The registry while the process runs. A recogniser that the world's objects hold past its end
+// (a process that ends without a quit) leaves through StaticRegistry::Get, which is null then.
+LiveRecognizers& registry() { return *StaticRegistry<LiveRecognizers>::Get(); }
+
+void Leave(uint64_t registration) {
+  if (LiveRecognizers* r = StaticRegistry<LiveRecognizers>::Get()) r->live.erase(registration);
 }
 
 bool Working(GestureState s) { return s == GestureState::Began || s == GestureState::Executing; }
@@ -35,7 +40,7 @@ glm::vec2 Centre(const std::vector<const Touch*>& touches) {
 GestureRecognizer::~GestureRecognizer() {
   stateUpdated_.Clear();  // a notice under way reaches no further handler
   for (GestureRecognizer* p : partners_) std::erase(p->partners_, this);
-  if (registration_ != 0) registry().live.erase(registration_);
+  if (registration_ != 0) Leave(registration_);
 }
 
 void GestureRecognizer::AllowSimultaneous(GestureRecognizer& other) {
@@ -224,16 +229,17 @@ class GestureStepper {
 void GestureRecognizer::Cancel() { GestureStepper::Cancel(*this); }
 
 void GestureService::Register(GestureRecognizer& recognizer) {
-  if (recognizer.registration_ != 0) return;
+  LiveRecognizers* r = StaticRegistry<LiveRecognizers>::Get();
+  if (recognizer.registration_ != 0 || !r) return;
   detail::EnsureInputDriven();
   recognizer.Restart();
-  recognizer.registration_ = ++registry().next;
-  registry().live[recognizer.registration_] = &recognizer;
+  recognizer.registration_ = ++r->next;
+  r->live[recognizer.registration_] = &recognizer;
 }
 
 void GestureService::Unregister(GestureRecognizer& recognizer) {
   if (recognizer.registration_ == 0) return;
-  registry().live.erase(recognizer.registration_);
+  Leave(recognizer.registration_);
   recognizer.registration_ = 0;
   if (recognizer.notifying_ == 0) recognizer.Restart();
 }

@@ -13,20 +13,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RayShapes.h"
 
 namespace engine::physics_detail {
 namespace {
 
-bool g_gone = false;
-
-struct Holder {
+// The world, made at its first use; what its end and the process's end reach finds none.
+struct WorldHolder {
   std::unique_ptr<PhysicsWorld> world;
-  ~Holder() {
-    g_gone = true;
-    world.reset();
-  }
 };
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -69,10 +65,10 @@ std::string Quoted(const Collider& c) { return "'" + c.objectName() + "'"; }
 }  // namespace
 
 PhysicsWorld* PhysicsWorld::Get() {
-  if (g_gone) return nullptr;
-  static Holder holder;
-  if (!holder.world) holder.world = std::make_unique<PhysicsWorld>();
-  return holder.world.get();
+  WorldHolder* holder = StaticRegistry<WorldHolder>::Get();
+  if (!holder) return nullptr;
+  if (!holder->world) holder->world = std::make_unique<PhysicsWorld>();
+  return holder->world.get();
 }
 
 PhysicsWorld::PhysicsWorld()

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/ui/Package.h"
 
 namespace engine::ui {
@@ -280,22 +281,17 @@ void List::Dispose() {
 namespace {
 // The clips that exist. A clip kept by a static object made before the first clip goes only
 // after this set, at the end of the process: it then has nothing to leave.
-bool g_clipsGone = false;
 struct ClipSet {
   std::set<MovieClip*> clips;
-  ~ClipSet() { g_clipsGone = true; }
 };
-std::set<MovieClip*>& Clips() {
-  static ClipSet set;
-  return set.clips;
-}
+std::set<MovieClip*>& Clips() { return StaticRegistry<ClipSet>::Get()->clips; }
 }  // namespace
 
 MovieClip::MovieClip() {
-  if (!g_clipsGone) Clips().insert(this);
+  if (ClipSet* set = StaticRegistry<ClipSet>::Get()) set->clips.insert(this);
 }
 MovieClip::~MovieClip() {
-  if (!g_clipsGone) Clips().erase(this);
+  if (ClipSet* set = StaticRegistry<ClipSet>::Get()) set->clips.erase(this);
 }
 
 void MovieClip::SetFrameCount(int n) {

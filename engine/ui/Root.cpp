@@ -395,6 +395,7 @@ void Stage::BeginOn(Node* target, glm::vec2 position) {
   touch_.position = touch_.begin = position;
   if (target) touch_.target = target->weak_from_this();
   touch_.hadTarget = target != nullptr;
+  for (Node* n = target; n && n != root; n = n->parent()) touch_.path.emplace_back(n->weak_from_this(), false);
   for (Node* n = target; n; n = n->parent()) {
     if (auto* c = n->TryAs<Component>(); c && c->scrollPane() && c->scrollPane()->touchEffect()) {
       touch_.scroller = std::static_pointer_cast<Component>(c->shared_from_this());
@@ -469,14 +470,21 @@ void Stage::TouchMove(glm::vec2 global) {
     n->Emit(m);
   }
   if (!onTarget || !touch_.active) return;
-  const bool inside = target->ContainsGlobal(global);
-  if (!inside && !touch_.rolledOut) {
-    touch_.rolledOut = true;
-    target->Emit(EventType::RollOut);
-  } else if (inside && touch_.rolledOut) {
-    touch_.rolledOut = false;
-    target->Emit(EventType::RollOver);
+  touch_.rolledOut = !target->ContainsGlobal(global);
+  // Each object of the path that the finger left or came back to, the touched one first; a
+  // handler may end the touch or take objects away.
+  const auto path = touch_.path;
+  for (std::size_t i = 0; i < path.size() && touch_.active; ++i) {
+    auto n = path[i].first.lock();
+    if (!n || n->isDisposed()) continue;
+    const bool out = !n->ContainsGlobal(global);
+    if (out == path[i].second) continue;
+    const bool samePath = i < touch_.path.size() && !touch_.path[i].first.owner_before(path[i].first) &&
+                          !path[i].first.owner_before(touch_.path[i].first);
+    if (samePath) touch_.path[i].second = out;
+    n->Emit(out ? EventType::RollOut : EventType::RollOver);
   }
+  if (!touch_.active) return;
   if (!touch_.dragging && !touch_.scrolled) {
     Node* d = target.get();
     while (d && !d->draggable()) d = d->parent();

@@ -17,13 +17,16 @@
 // A tap reaches an object only when it is on the stage, visible and touchable with its
 // parents, the root is touchable and neither the modal waiting indicator nor a modal layer
 // lies above it. Click, touch begin and touch end bubble to the parents and last to the stage
-// listeners until a handler stops the propagation. A second tap on the same object within
+// listeners until a handler stops the propagation. A finger that leaves an object the touch
+// began in (the touched object or any parent of it) gives that object a roll-out, and a
+// roll-over when it comes back. A second tap on the same object within
 // kDoubleTapSeconds of real time is reported with tap count 2.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -186,6 +189,9 @@ class Stage {
     std::weak_ptr<Component> scroller;
     bool scrolled = false;
     bool rolledOut = false;
+    // The objects the touch began in (its object and the parents below the root), each with
+    // whether the finger has left it: each gets its own roll-out and roll-over.
+    std::vector<std::pair<std::weak_ptr<Node>, bool>> path;
     bool dragging = false;
     // The objects that captured the touch in its begin handlers.
     std::vector<std::weak_ptr<Node>> captures;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Component.h"
 
@@ -10,17 +11,12 @@ namespace engine::ui {
 namespace {
 // The transitions that play. One kept by a static object made before the first play goes only
 // after this list, at the end of the process: it then has nothing to leave.
-bool g_playingGone = false;
 struct PlayingList {
   std::vector<Transition*> list;
-  ~PlayingList() { g_playingGone = true; }
 };
-std::vector<Transition*>& Playing() {
-  static PlayingList playing;
-  return playing.list;
-}
+std::vector<Transition*>& Playing() { return StaticRegistry<PlayingList>::Get()->list; }
 void Unlist(Transition* t) {
-  if (!g_playingGone) std::erase(Playing(), t);
+  if (PlayingList* playing = StaticRegistry<PlayingList>::Get()) std::erase(playing->list, t);
 }
 }  // namespace
 

@@ -72,15 +72,17 @@ class GameLoadTest : public ::testing::Test {
                       (root / "site" / folder).string() + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
-  // Frames until the scheduler is idle (or the budget runs out).
-  bool RunUntilIdle(int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      trevik_frame(1.0 / 30);
+  // Frames of the module until `done` holds (the content server and the loads take real time).
+  static bool Frames(const std::function<bool()>& done) {
+    return test::WaitUntil(done, [] { trevik_frame(1.0 / 30); });
+  }
+  // Frames, at least one, until the scheduler is idle.
+  static bool RunUntilIdle() {
+    trevik_frame(1.0 / 30);
+    return Frames([] {
       auto* q = SceneLoaderManager::scheduler();
-      if (q && !q->CurrentTask() && q->Tasks().empty()) return true;
-      MainThread::WaitForWork(std::chrono::milliseconds(2));
-    }
-    return false;
+      return q && !q->CurrentTask() && q->Tasks().empty();
+    });
   }
   std::vector<float> Progress() const {
     std::vector<float> out;
@@ -178,7 +180,7 @@ TEST_F(GameLoadTest, ACatalogThatFailsOnEveryBaseFailsTheLoadAndEmptiesTheQueue)
 TEST_F(GameLoadTest, ASecondLoadAbortsTheFirstWhichTellsTheHostNothing) {
   server->HoldAfter("/games/arcade/catalog.json", 10);
   SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
-  for (int i = 0; i < 200 && !server->WaitUntilHeld(std::chrono::milliseconds(5)); ++i) trevik_frame(1.0 / 30);
+  ASSERT_TRUE(Frames([&] { return server->WaitUntilHeld(std::chrono::milliseconds(0)); }));
   SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
   server->Resume();
   ASSERT_TRUE(RunUntilIdle());
@@ -222,11 +224,7 @@ TEST_F(GameLoadTest, SceneLoadOutcomesFollowTheirCases) {
   auto run = [&](const std::string& key, bool cancel) {
     auto handle = SceneLoaderUtils::CreateSceneLoading(key, LoadSceneMode::Single);
     auto task = SceneLoaderUtils::TryHandleSceneLoading(handle, [cancel] { return cancel; }, "Ctx");
-    for (int i = 0; i < 3000 && !task.IsCompleted(); ++i) {
-      trevik_frame(1.0 / 30);
-      MainThread::WaitForWork(std::chrono::milliseconds(2));
-    }
-    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_TRUE(Frames([&] { return task.IsCompleted(); }));
     return task.Result();
   };
   SceneLoadingResult broken = run("NoSuchScene", false);
@@ -261,16 +259,9 @@ namespace {
 TEST_F(GameLoadTest, ActivationOutcomesFollowTheirCases) {
   ASSERT_TRUE(ContentSystem::LoadContentCatalogAsync(server->Url() + "/games/arcade/catalog.json", "arcade")
                   .WaitForCompletion());
-  auto frames = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-      trevik_frame(1.0 / 30);
-      MainThread::WaitForWork(std::chrono::milliseconds(2));
-    }
-    return done();
-  };
   auto loaded = [&] {
     auto handle = SceneLoaderUtils::CreateSceneLoading("ArcadeMain", LoadSceneMode::Single);
-    EXPECT_TRUE(frames([&] { return handle.IsDone(); }));
+    EXPECT_TRUE(Frames([&] { return handle.IsDone(); }));
     return handle;
   };
   struct Case {
@@ -295,7 +286,7 @@ TEST_F(GameLoadTest, ActivationOutcomesFollowTheirCases) {
     auto handle = loaded();
     if (c.closeFirst) {
       auto shown = handle.Result().ActivateAsync();
-      ASSERT_TRUE(frames([&] { return shown->isDone(); }));
+      ASSERT_TRUE(Frames([&] { return shown->isDone(); }));
       SceneManager::LoadScene("Bootstrap");
     }
     Connection breaker;
@@ -307,7 +298,7 @@ TEST_F(GameLoadTest, ActivationOutcomesFollowTheirCases) {
       });
     }
     auto task = SceneLoaderUtils::TryHandleSceneLoading(handle, [] { return false; }, "Ctx");
-    ASSERT_TRUE(frames([&] { return task.IsCompleted(); }));
+    ASSERT_TRUE(Frames([&] { return task.IsCompleted(); }));
     breaker.Disconnect();
     EXPECT_EQ(task.Result().loadSuccess, c.expected.loadSuccess);
     EXPECT_EQ(task.Result().activated, c.expected.activated);
@@ -338,11 +329,7 @@ TEST_F(GameLoadTest, TheHostHearsTheFinishedDownloadOnceMoreWhileTheSceneWaits) 
     hold->allowSceneActivation = false;
     SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
     auto* first = SceneLoaderManager::scheduler()->CurrentTask().get();
-    for (int i = 0; i < 3000 && !log.Contains("Load progress complete"); ++i) {
-      trevik_frame(1.0 / 30);
-      MainThread::WaitForWork(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(log.Contains("Load progress complete"));
+    ASSERT_TRUE(Frames([&] { return log.Contains("Load progress complete"); }));
     std::string seq = "seq:" + std::to_string(first ? first->Sequence() : -1) + " ";
     if (c.abortOnceDownloaded) {
       SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");

@@ -115,18 +115,12 @@ class PreloadTest : public ::testing::Test {
   void Hold(const std::string& path) {
     server->HoldAfter(path, 8);
   }
-  // Frames until the predicate holds (or the budget runs out).
-  template <class P>
-  bool RunUntil(P done, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      trevik_frame(1.0 / 30);
-      MainThread::WaitForWork(std::chrono::milliseconds(2));
-    }
-    return done();
+  // Frames of the module until `done` holds (the content server and the loads take real time).
+  static bool RunUntil(const std::function<bool()>& done) {
+    return engine::test::WaitUntil(done, [] { trevik_frame(1.0 / 30); });
   }
   bool RunUntilHeld() {
-    return RunUntil([&] { return server->WaitUntilHeld(std::chrono::milliseconds(1)); });
+    return RunUntil([&] { return server->WaitUntilHeld(std::chrono::milliseconds(0)); });
   }
   bool QueueIdle() const {
     auto* q = SceneLoaderManager::scheduler();
@@ -466,7 +460,7 @@ TEST_F(PreloadTest, AnAbortWhileWaitingEndsTheLaunchAndTheManagerStillHearsThePr
   auto current = SceneLoaderManager::scheduler()->CurrentTask();
   ASSERT_TRUE(current);
   current->Abort();
-  ASSERT_TRUE(RunUntil([&] { return QueueIdle(); }, 20));  // the preload is still held
+  ASSERT_TRUE(RunUntil([&] { return QueueIdle(); }));  // while the preload is still held
   EXPECT_TRUE(log.Contains("GamePreloadingTaskImpl Task aborted, exit"));
   EXPECT_EQ(HostCount("GameLoadCompleted()"), 0);
   EXPECT_EQ(HostCount("GameLoadFailed()"), 0);

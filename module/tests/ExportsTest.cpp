@@ -70,22 +70,49 @@ std::vector<bool> FileHolds(const char* path, const std::vector<std::string>& ma
   return found;
 }
 
-// The developer aids (the debug overlay, its quick win, the video panel, the battle debug
-// tool, the phoenix slot's development start-up) reach the module of a development build
-// only: a default build's holds none of their texts or names.
+// The developer aids reach the module of a development build only: a default build's holds none
+// of their texts or names, whether the tests are on or not (their libraries are built for the
+// tests, but only a development build links them into the module).
 TEST(ExportsTest, TheModuleHoldsTheDeveloperAidsOnlyInADevelopmentBuild) {
-  const std::vector<std::string> markers = {
-      "GM: AddRole: ",                    // the battle debug tool's log line
-      "BattleGMTool",                     // its object's name and its code
-      "ETModel.DebuggerComponent",        // the debug overlay's component type
-      "快速胜利",                          // the overlay's quick win
-      "_ZN5XGame13GamePlayUIMgr4SkipEv",  // the battle's quick win
-      "添加天使特效",                      // a button of the video panel
-      "qel.phoenix.Test",                 // the phoenix slot's development start-up
+  struct Marker {
+    const char* text;
+    // Whether a development build's module holds it: the linker may drop the code of an aid
+    // that nothing in the module calls (and, with clang, its texts).
+    bool developmentModuleHoldsIt = true;
   };
-  const std::vector<bool> found = FileHolds(TREVIK_SO, markers);
-  for (std::size_t i = 0; i < markers.size(); ++i) {
-    EXPECT_EQ(found[i], TREVIK_DEVELOPMENT_BUILD != 0) << markers[i];
+  const Marker markers[] = {
+      {"GM: AddRole: "},                    // the battle debug tool's log line
+      {"BattleGMTool"},                     // its object's name and its code
+      {"ETModel.DebuggerComponent"},        // the debug overlay's component type
+      {"快速胜利"},                          // the overlay's quick win
+      {"_ZN5XGame13GamePlayUIMgr4SkipEv"},  // the battle's quick win
+      {"添加天使特效"},                      // a button of the video panel
+      {"qel.phoenix.Test"},                 // the phoenix slot's development start-up
+      {"SDK  mock init "},                  // the canned host SDK
+      {"_ZN5XGame8Sdk_Mock"},               // its code
+      {"korvant3dproxy"},                   // the proxy host SDK's identifier
+      {"_ZN5XGame9Sdk_Proxy"},              // its code
+      {"XGame.ProxyClient"},                // the developer proxy's client component
+      {"XGame.ProxyServer"},                // and its server
+      {"mock barrage", false},              // the live-room stand-in's simulated notice
+      {"_ZN5XGame7MockMgr17LoadLauncherLevelEv", false},  // its developer operations
+      {"_ZN5XGame7MockMgr8BackMainEv", false},
+      {"_ZN5XGame7MockMgr21SendGameBarrageNotifyEv", false},
+      {"_ZN7Tessaro10TrevikGame15NetSocketReplay"},  // the Ludo game socket's replay
+      {"_ZN7Tessaro10TrevikGame11ProxyServer"},      // the Ludo bridge proxy
+      {"_ZN7Tessaro10TrevikGame11ProxyClient"},
+      {"_ZN7Tessaro10TrevikGame11ProxySocket"},
+      {"_ZN7Tessaro10TrevikGame12ProtocolTest"},     // its test scene's component
+  };
+  std::vector<std::string> texts;
+  for (const Marker& m : markers) texts.emplace_back(m.text);
+  const std::vector<bool> found = FileHolds(TREVIK_SO, texts);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (TREVIK_DEVELOPMENT_BUILD == 0) {
+      EXPECT_FALSE(found[i]) << texts[i];
+    } else if (markers[i].developmentModuleHoldsIt) {
+      EXPECT_TRUE(found[i]) << texts[i];
+    }
   }
 }
 

@@ -1,38 +1,184 @@
 #!/usr/bin/env bash
-# Checks of scripts/demo and scripts/test that need no build: --help tells the options and
-# settings and runs nothing, and the stage lines read the progress and the end of a build and
-# of a test run from their logs. Exits with status 1 on the first failed check.
+# Checks of scripts/test, scripts/demo and scripts/fuzz that need no build, each script run in a
+# copy against stand-ins for what it calls (harness.sh): --help tells the options and settings
+# and runs nothing; a command line a script does not take is refused before anything is set up
+# or made; the options it takes reach ctest as they should; the closing summary adds up runs;
+# and the stage lines read the progress and the end of a build and of a test run from their
+# logs. Exits with status 1 on the first failed check.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/harness.sh"
 
-fail() { echo "FAILED: $*" >&2; exit 1; }
-expect_in() {  # TEXT WHAT...: each WHAT is in TEXT
-  local text=$1 what
+# --help: exit status 0, the options and settings, and nothing set up, built or made.
+helped() {  # SCRIPT WHAT...: its --help holds each WHAT
+  run_refusing "$1" --help
+  [ "$status" = 0 ] || fail "scripts/$1 --help ended with status $status: $err"
+  [ ! -e "$calls" ] || fail "scripts/$1 --help ran: $(cat "$calls")"
+  [ ! -e "$copy/build" ] || fail "scripts/$1 --help made the build folder"
+  local script=$1
   shift
-  for what in "$@"; do [[ $text == *"$what"* ]] || fail "\"$what\" missing from: $text"; done
+  expect_in "$out" "usage: scripts/$script " "$@"
 }
+helped demo "--list" "--verbose" "--log-to-console" "TREVIK_JOBS" "TREVIK_OPT_BUILD_DIR" "shooter " "dice " \
+  "demo/GAME.log" "demo: OK: "
+helped test "--verbose" "--repeat N" "runs the selected suite N times in a row" "-L LABEL" "-R REGEX" \
+  "-- ARGUMENT..." "TREVIK_JOBS" "TREVIK_ASAN_BUILD_DIR" "TREVIK_FUZZ_SECONDS" "TREVIK_OPT_BUILD_DIR" \
+  "TREVIK_TSAN_BUILD_DIR" "TREVIK_FUZZ_CHECK_DIR"
+helped fuzz "SECONDS" "TARGET..." "pomelo_client" "TREVIK_FUZZ_BUILD_DIR" "TREVIK_FUZZ_BUILD_TYPE" "TREVIK_FUZZ_JOBS"
+helped setup "apt-get" "npm ci"
 
-# --help: exit status 0, the options and settings, and no program of a set-up or a build runs
-# (each stands in for itself and notes that it was called); the build trees are not made.
-mkdir "$work/bin"
-for program in cmake ctest ninja npm apt-get sudo dpkg-query node python3 clang; do
-  printf '#!/bin/sh\necho "%s $*" >>"%s/called"\nexit 1\n' "$program" "$work" >"$work/bin/$program"
-  chmod +x "$work/bin/$program"
+# What a script does not take: refused (status 2, why and the usage), nothing called or made.
+while read -r script args; do
+  # shellcheck disable=SC2086  # the words of the table
+  refused "$script" $args
+done <<'EOF'
+test --bogus
+test --repat 3
+test -l engine_core
+test engine_core
+test --repeat
+test --repeat x
+test --repeat 0
+test --repeat -1
+test --repeat= -L engine_core
+test -L
+test -R
+test -L --verbose
+test -L engine_core --bogus
+fuzz --bogus
+fuzz -h5
+fuzz 0
+fuzz nosuch
+fuzz 10 nosuch
+fuzz 10 20
+fuzz pomelo_client 10
+demo --bogus
+demo nosuch
+setup --bogus
+setup --help x
+EOF
+run_refusing test --repeat x
+expect_in "$err" 'test: --repeat takes a number of runs, 1 or more (not "x")'
+run_refusing test --repat 3
+expect_in "$err" 'test: unknown argument "--repat" (other arguments for ctest go after --)'
+# A setting that is no longer read is refused too, naming the two that took its place.
+STUB_ENV=(TREVIK_BUILD_DIR=build/x)
+for script in test demo; do
+  run_refusing "$script" -h
+  [ "$status" = 0 ] || fail "scripts/$script -h with TREVIK_BUILD_DIR set: status $status"
+  run_refusing "$script"
+  [ "$status" = 2 ] && [ ! -e "$copy/build" ] && [ ! -e "$calls" ] ||
+    fail "scripts/$script with TREVIK_BUILD_DIR set: status $status"
+  expect_in "$err" "TREVIK_BUILD_DIR is not read" "TREVIK_ASAN_BUILD_DIR" "TREVIK_OPT_BUILD_DIR"
 done
-run_help() {  # SCRIPT: its --help output
-  PATH="$work/bin:$PATH" TREVIK_BUILD_DIR="$work/tree" TREVIK_OPT_BUILD_DIR="$work/tree" \
-    "$root/scripts/$1" --help || fail "scripts/$1 --help ended with status $?"
+STUB_ENV=()
+
+# TREVIK_JOBS sets the builds' jobs and the compiles among them; unset, the build sizes the
+# compiles by the machine's memory (a number of its own, not every core); a TREVIK_JOBS that is
+# no number is refused.
+STUB_JOBS=3 run_playing test -L engine_core
+grep -qx -- "cmake -S . -B build/test .* -DTREVIK_COMPILE_JOBS=3" "$calls" && grep -qx -- "cmake --build build/test --parallel 3" "$calls" ||
+  fail "TREVIK_JOBS=3 scripts/test called: $(cat "$calls")"
+for script in test demo fuzz; do
+  STUB_JOBS="" run_playing "$script"
+  grep -q -- "^cmake -S . .* -UTREVIK_COMPILE_JOBS" "$calls" && grep -q -- "^cmake --build .* --parallel $(nproc)" "$calls" ||
+    fail "scripts/$script without TREVIK_JOBS called: $(cat "$calls")"
+  # The fuzz check of scripts/test too.
+  [ "$script" != test ] || grep -q -- "^cmake -S . -B build/fuzz-check .* -UTREVIK_COMPILE_JOBS" "$calls" ||
+    fail "the fuzz check's tree: $(cat "$calls")"
+  for jobs in 0 x 2x; do
+    STUB_JOBS=$jobs run_refusing "$script"
+    [ "$status" = 2 ] && [ ! -e "$calls" ] && [ ! -e "$copy/build" ] || fail "TREVIK_JOBS=$jobs scripts/$script: status $status"
+    expect_in "$err" "TREVIK_JOBS is a number of jobs, 1 or more (not \"$jobs\")"
+  done
+done
+
+# What it takes reaches ctest: -L and -R with their values, what follows -- as it is; with a
+# selection the other sanitizer, the fuzz targets and the optimised suite are left out.
+ctest_runs() { grep -c -- '--output-junit' "$calls" || true; }
+run_playing test -L engine_core
+[ "$status" = 0 ] || fail "scripts/test -L engine_core: status $status: $out"
+grep -q -- "^ctest .* --parallel 2 .*--output-junit [^ ]*/build/logs/tests.xml -L engine_core$" "$calls" ||
+  fail "scripts/test -L engine_core called: $(cat "$calls")"
+! grep -q "TREVIK_TSAN=ON\|fuzz\|RelWithDebInfo" "$calls" || fail "a selection built more: $(cat "$calls")"
+expect_in "$out" "TSan not run (tests were selected)" "fuzz: not run (tests were selected)" \
+  "optimised build (RelWithDebInfo): not run (tests were selected)" "test: OK"
+
+run_playing test --verbose --repeat=2 -R 'Frame|Window' -- -E Screen --timeout 300
+[ "$status" = 0 ] || fail "scripts/test --repeat=2 -R ... -- ...: status $status: $out"
+[ "$(ctest_runs)" = 2 ] || fail "--repeat=2 ran the suite $(ctest_runs) times"
+[ "$(grep -c -- "--parallel 4 .* -R Frame|Window -E Screen --timeout 300$" "$calls")" = 2 ] ||
+  fail "--repeat=2 -R ... -- ... called: $(cat "$calls")"
+expect_in "$out" "tests-1: running the suite" "tests-2: running the suite"
+
+# The whole run, three times over, test b failing in two runs: each stage has its log and the
+# summary says how often b failed.
+STUB_ENV=(STUB_RUNS="fail pass fail pass none pass")
+run_playing test --repeat 3
+STUB_ENV=()
+[ "$status" = 1 ] || fail "a whole run with failed tests: status $status: $out"
+[ "$(ctest_runs)" = 6 ] || fail "--repeat 3 ran the suites $(ctest_runs) times"
+grep -q "TREVIK_TSAN=ON" "$calls" && grep -q "RelWithDebInfo" "$calls" && grep -q "TREVIK_FUZZ=ON" "$calls" ||
+  fail "a whole run left out a tree: $(cat "$calls")"
+expect_in "$out" "3 runs of the suite, 2 tests each: 4 passed, 2 failed" "failed: b (lib_b) in 2 of 3 runs" \
+  "optimised build (RelWithDebInfo), the suite again: 2 runs of the suite, 2 tests each: 4 passed" \
+  "run 2 of 3 left no results (see build/logs/opt-tests-2.log)" "benchmarks: FAILED (see build/logs/bench.log)" \
+  "FAILED: tests-1 tests-3 tsan fuzz opt-tests-2 bench (see build/logs/tests-1.log)"
+for stage in setup configure build tests-1 tests-2 tests-3 tsan-configure tsan-build tsan fuzz opt-configure \
+             opt-build opt-tests-1 opt-tests-2 opt-tests-3 bench; do
+  [ -f "$copy/build/logs/$stage.log" ] || fail "no log of the stage $stage: $(ls "$copy/build/logs")"
+done
+
+# The summary of the suite's runs, on made-up results: per label, the failed tests most often
+# failed first and in how many runs; a test not run is told apart; one run says no "K of N".
+junit() {  # FILE CASE...: CASE is NAME=passed|failed|skipped
+  local file=$1 case name result
+  shift
+  {
+    echo '<?xml version="1.0"?><testsuite>'
+    for case in "$@"; do
+      name=${case%=*} result=${case#*=}
+      case "$result" in
+        passed) echo "<testcase name=\"$name\" status=\"run\"/>" ;;
+        failed) echo "<testcase name=\"$name\" status=\"fail\"><failure message=\"x\"/></testcase>" ;;
+        skipped) echo "<testcase name=\"$name\" status=\"notrun\"><skipped/></testcase>" ;;
+      esac
+    done
+    echo '</testsuite>'
+  } >"$work/$file"
 }
-demo=$(run_help demo)
-expect_in "$demo" "usage: scripts/demo" "--list" "--verbose" "--log-to-console" "TREVIK_JOBS" "TREVIK_BUILD_DIR" \
-  "shooter " "dice " "demo/GAME.log" "demo: OK: "
-test=$(run_help test)
-expect_in "$test" "usage: scripts/test" "--verbose" "--repeat N" "runs the selected suite N times in a row" "-L LABEL" \
-  "TREVIK_JOBS" "TREVIK_FUZZ_SECONDS" "TREVIK_OPT_BUILD_DIR" "TREVIK_TSAN_BUILD_DIR" "TREVIK_FUZZ_CHECK_DIR"
-[ ! -e "$work/called" ] || fail "--help ran: $(cat "$work/called")"
-[ ! -e "$work/tree" ] || fail "--help made the build tree"
+printf '%s' '{"tests": [{"name": "a", "properties": [{"name": "LABELS", "value": ["core"]}]},
+  {"name": "b", "properties": [{"name": "LABELS", "value": ["core", "net"]}]},
+  {"name": "c", "properties": [{"name": "LABELS", "value": ["net"]}]}, {"name": "d"}]}' >"$work/tests.json"
+junit run1.xml a=passed b=failed c=failed d=passed
+junit run2.xml a=passed b=failed c=passed d=skipped
+junit run3.xml a=failed b=failed c=passed d=passed
+junit run4.xml a=passed b=passed c=failed d=passed
+summarise() {  # FILE... [--brief]: test_summary.py's lines in `summary`, its status in `status`
+  status=0
+  summary=$(python3 "$root/scripts/test_summary.py" ctest "$work/tests.json" "$@") || status=$?
+}
+summarise "$work"/run{1,2,3}.xml
+[ "$status" = 1 ] && [ "$summary" = "3 runs of the suite, 4 tests each: 6 passed, 5 failed, 1 not run
+  (no label)  2 passed, 1 not run
+  core        2 passed, 4 failed
+  net         2 passed, 4 failed
+  failed: b (core, net) in 3 of 3 runs
+  failed: a (core) in 1 of 3 runs
+  failed: c (net) in 1 of 3 runs" ] || fail "the summary of three runs (status $status): $summary"
+summarise "$work/run2.xml"
+[ "$status" = 1 ] && [ "$summary" = "3 tests run: 2 passed, 1 failed, 1 not run
+  (no label)  0 passed, 1 not run
+  core        1 passed, 1 failed
+  net         1 passed, 1 failed
+  failed: b (core, net)" ] || fail "the summary of one run (status $status): $summary"
+# --brief: only the labels with a failed or not-run test.
+summarise "$work/run4.xml" "$work/run4.xml" --brief
+[ "$status" = 1 ] && [ "$summary" = "2 runs of the suite, 4 tests each: 6 passed, 2 failed
+  net         2 passed, 2 failed
+  failed: c (net) in 2 of 2 runs" ] || fail "the brief summary (status $status): $summary"
+junit run5.xml a=passed b=passed c=passed d=passed
+summarise "$work/run5.xml"
+[ "$status" = 0 ] || fail "a run without failures: status $status: $summary"
 
 # The stage lines.
 cd "$root"

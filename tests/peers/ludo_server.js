@@ -36,6 +36,8 @@
 //           {cmd: "http", path, body?, fill?, status?, hang?}   answers the next request of
 //                 that path with `body` (JSON text of a value, or a text as it is), `fill` bytes
 //                 of "x", status `status` (200), or never (hang)
+//           {cmd: "release", path, body?, status?}   answers the oldest request of that path
+//                 held by a hang script; done carries `released` (false when none was held)
 'use strict';
 const http = require('http');
 const readline = require('readline');
@@ -69,6 +71,7 @@ setInterval(desk.tick, 200).unref();
 const httpScripts = new Map();  // path -> list of scripted answers, first first
 const standing = new Map();  // event -> payload answering every request once no script waits
 const standingHttp = new Map();  // path -> (form) => answer, once no script waits
+const held = new Map();  // path -> responses held by hang scripts, oldest first
 const httpServer = http.createServer((req, res) => {
   const chunks = [];
   req.on('data', (c) => chunks.push(c));
@@ -84,13 +87,21 @@ const httpServer = http.createServer((req, res) => {
       res.writeHead(404);
       return res.end();
     }
-    if (a.hang) return;
-    const text = a.fill !== undefined ? 'x'.repeat(a.fill)
-      : typeof a.body === 'string' ? a.body : a.body === undefined ? '' : JSON.stringify(a.body);
-    res.writeHead(a.status || 200, { 'Content-Type': 'application/json' });
-    res.end(text);
+    if (a.hang) {
+      if (!held.has(path)) held.set(path, []);
+      held.get(path).push(res);
+      return;
+    }
+    answerHttp(res, a);
   });
 });
+
+function answerHttp(res, a) {
+  const text = a.fill !== undefined ? 'x'.repeat(a.fill)
+    : typeof a.body === 'string' ? a.body : a.body === undefined ? '' : JSON.stringify(a.body);
+  res.writeHead(a.status || 200, { 'Content-Type': 'application/json' });
+  res.end(text);
+}
 
 const wss = new WebSocketServer({ host: '127.0.0.1', port: 0, maxPayload: 64 * 1024 * 1024 });
 wss.on('listening', () => {
@@ -161,6 +172,12 @@ function command(c) {
       if (!httpScripts.has(c.path)) httpScripts.set(c.path, []);
       httpScripts.get(c.path).push(c);
       return out({ ev: 'done', cmd: c.cmd });
+    }
+    case 'release': {
+      const list = held.get(c.path);
+      const res = list && list.shift();
+      if (res) answerHttp(res, c);
+      return out({ ev: 'done', cmd: c.cmd, released: !!res });
     }
     case 'urldecode':
       return out({ ev: 'done', cmd: c.cmd, decoded: c.texts.map((t) => new URLSearchParams('v=' + t).get('v')) });

@@ -8,11 +8,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "engine/core/TestSupport.h"
+
 namespace trevik::test {
+
 namespace {
+
+// A poll waits for an event up to the tests' event deadline, in milliseconds.
+constexpr int kPollLimit = static_cast<int>(std::chrono::milliseconds(engine::test::kEventDeadline).count());
 
 sockaddr_in Loopback(std::uint16_t port) {
   sockaddr_in a{};
@@ -102,7 +109,7 @@ SilentPeer::~SilentPeer() {
 
 bool SilentPeer::Accept() {
   pollfd p{listener_, POLLIN, 0};
-  if (poll(&p, 1, 10000) <= 0) return false;
+  if (poll(&p, 1, kPollLimit) <= 0) return false;
   conn_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
   return conn_ >= 0;
 }
@@ -112,7 +119,7 @@ std::string SilentPeer::ReadToEnd() {
   char buf[65536];
   for (;;) {
     pollfd p{conn_, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) return out;
+    if (poll(&p, 1, kPollLimit) <= 0) return out;
     const ssize_t n = read(conn_, buf, sizeof buf);
     if (n <= 0) return out;
     out.append(buf, static_cast<std::size_t>(n));

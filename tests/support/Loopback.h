@@ -47,9 +47,10 @@ class SilentPeer {
   SilentPeer& operator=(const SilentPeer&) = delete;
   std::uint16_t port() const { return port_; }
 
-  // Waits up to 10 s for the connection; false when none came.
+  // Waits for the connection (up to the tests' event deadline); false when none came.
   bool Accept();
-  // Reads what the connection still brings until the other side closes it (up to 10 s).
+  // Reads what the connection still brings until the other side closes it (each read waits
+  // up to the tests' event deadline).
   std::string ReadToEnd();
 
  private:

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TestSupport.h"
+
 namespace trevik::test {
 
 // Runs argv (argv[0] a path) with `input` as its standard input and returns its standard
@@ -65,9 +67,10 @@ class EventPeer {
   explicit EventPeer(const std::string& script, const std::vector<std::string>& args = {});
 
   // The next event of kind `ev`; events of other kinds are kept for later calls. Nothing when
-  // none came within the limit; lines already received are read whatever the limit.
+  // none came within the limit (the tests' event deadline unless given); lines already
+  // received are read whatever the limit.
   std::optional<nlohmann::json> Expect(const std::string& ev,
-                                       std::chrono::milliseconds limit = std::chrono::seconds(10));
+                                       std::chrono::milliseconds limit = engine::test::kEventDeadline);
   // Sends a command and waits for its "done" event; nothing when none came.
   std::optional<nlohmann::json> Do(const nlohmann::json& command);
 

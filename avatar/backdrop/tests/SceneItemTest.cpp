@@ -166,5 +166,28 @@ TEST_F(SceneItemTest, AChangeOvertakenWhileItsBackdropIsMadeLetsGoOfIt) {
   EXPECT_FALSE(BundleLoaded("scene_broken"));
 }
 
+// A change records its backdrop in the user's data it began with: when the user's data is
+// replaced while the backdrop loads (the avatar generator puts the user's own back), the late
+// record stays out of the new data.
+TEST_F(SceneItemTest, AChangeRecordsItsBackdropInTheUsersDataItBeganWith) {
+  auto began = FemaleData();
+  NativeBridge::UserCustomizationData() = began;
+  auto* manager = Make("LocalUser");
+  ASSERT_TRUE(RunUntil([] { return !Used().empty(); }));
+  Settle();
+  began->clear_sceneitems();
+  server->HoldAfter("/avatar/" + BundleFile("b_tmpl_scene_city"), 10);
+  auto change = manager->SetAvatarScene("scene_city");
+  ASSERT_TRUE(RunUntil([&] { return server->WaitUntilHeld(std::chrono::milliseconds(0)); }));
+  auto replacing = FemaleData();
+  NativeBridge::UserCustomizationData() = replacing;
+  server->Resume();
+  ASSERT_TRUE(RunUntil([&] { return change.IsCompleted(); }));
+  EXPECT_TRUE(change.Result());
+  EXPECT_TRUE(replacing->sceneitems().empty());
+  ASSERT_EQ(began->sceneitems().count(2), 1u);
+  EXPECT_EQ(began->sceneitems().at(2).key(), "scene_city");
+}
+
 }  // namespace
 }  // namespace avatar_test

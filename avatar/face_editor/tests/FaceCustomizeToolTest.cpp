@@ -274,6 +274,26 @@ TEST_F(FaceCustomizeToolTest, ASaveWritesTheDataAndThePictureAndALoadPutsTheData
   EXPECT_TRUE(Entries().empty());
 }
 
+// Save and load agree: data of nothing but defaults (what the tool starts with) is saved in a
+// form that loads back, while an empty file is still refused.
+TEST_F(FaceCustomizeToolTest, AnAvatarOfAllDefaultsSavesIntoASlotThatLoadsBack) {
+  MakeTool();
+  ASSERT_NE(NativeBridge::UserCustomizationData(), nullptr);
+  ASSERT_TRUE(Norbrix::SerializeForWire(*NativeBridge::UserCustomizationData()).empty());
+  panel->OpenSave();
+  ASSERT_TRUE(tool->SaveToSlot(Entry(0)));
+  EXPECT_FALSE(engine::test::ReadText(Slot(0) / "data.bytes").empty());
+
+  auto other = FemaleData();
+  other->set_skincolor(0xFF336699);
+  NativeBridge::UserCustomizationData() = other;
+  panel->gameObject()->SetActive(false);
+  panel->OpenLoad();
+  ASSERT_TRUE(tool->LoadSlot(Entry(0)));
+  EXPECT_TRUE(Norbrix::Equal(*NativeBridge::UserCustomizationData(), Norbrix::AvatarCustomizationData()));
+  EXPECT_FALSE(log.Contains("holds no customisation data"));
+}
+
 TEST_F(FaceCustomizeToolTest, ASaveIntoANewSlotThatFailsTakesBackWhatItMade) {
   // A data folder so deep that a slot's folder can be made but no file in it opened: the
   // path of its "data.bytes.tmp" passes the system's limit.

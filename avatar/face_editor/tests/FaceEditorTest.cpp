@@ -3,6 +3,7 @@
 // control points dragged through the engine's input, the camera and its gestures, and the
 // customisation scene's eyes.
 #include <cmath>
+#include <cstdlib>
 
 #include "avatar/face_editor/AvatarCustomization.h"
 #include "avatar/face_editor/FaceControlPoint.h"
@@ -835,6 +836,19 @@ TEST_F(FaceEditorTest, TheIndexAidMarksEveryVertexWithItsIndexAtItsBakedPlace) {
     EXPECT_EQ(markers[i]->index, static_cast<int>(i));
     EXPECT_EQ(markers[i]->transform().localPosition(), baked[i]);
   }
+}
+
+// A control point that the world holds when the process ends without the module's quit is
+// destroyed with the world, after the list of live points; the end stays clean.
+TEST(FaceControlPointExitTest, APointTheWorldStillHoldsAtTheProcessEndLeavesTheListAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the world made first
+  EXPECT_EXIT(
+      {
+        engine::Instantiate(Point("Point", 0, 3, 4, 5, 6));
+        engine::test::RunFrames(1);  // it begins, and joins the list
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

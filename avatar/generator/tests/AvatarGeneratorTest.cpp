@@ -502,14 +502,16 @@ class GenerationRunTest : public AvatarGeneratorTest {
     FakeAvatar_SetUserData(reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size()));
   }
 
-  // The face editor, waited for until its first rebuild has reported.
-  void MakeEditor() {
+  // The face editor, waited for until its first rebuild has reported; it has taken the user's
+  // data from the host unless the host has none yet.
+  void MakeEditor(bool userLoaded = true) {
     editorObject = engine::Instantiate(Node("FaceEditor", json::array({Node("Container")}),
                                             json::array({{{"type", "Lumo.FaceCustomizeManager"},
                                                           {"fields", {{"Container", {{"node", "Container"}}}}}}})));
     editor = editorObject->GetComponent<FaceCustomizeManager>();
     ASSERT_TRUE(RunUntil([] { return FakeHost_CallCount("OnAvatarCustomizationDataUpdate") > 0; }));
     Settle();
+    if (!userLoaded) return;
     ASSERT_NE(NativeBridge::UserCustomizationData(), nullptr);
     original = *NativeBridge::UserCustomizationData();
   }
@@ -526,17 +528,12 @@ class GenerationRunTest : public AvatarGeneratorTest {
 
   void Send(const std::string& json) { engine::Messages::Deliver(generatorObject->name(), "GenerateAvatarWithFaceInfo", json); }
   bool WaitForTheEnd() {
-    return RunUntil([&] { return log.Contains("reset UserCustomizationData to"); }, 4000);
+    return RunUntil([&] { return log.Contains("reset UserCustomizationData to"); });
   }
   // The same in frames of half a second each, so that the results' time limits pass in engine
-  // time: at most 200 s of it.
+  // time.
   bool WaitForTheEndInHalfSeconds() {
-    for (int i = 0; i < 400; ++i) {
-      if (log.Contains("reset UserCustomizationData to")) return true;
-      engine::test::RunFrames(1, 0.5);
-      engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
-    }
-    return log.Contains("reset UserCustomizationData to");
+    return engine::test::FramesUntil([&] { return log.Contains("reset UserCustomizationData to"); }, 0.5);
   }
 
   engine::GameObject* editorObject = nullptr;
@@ -606,6 +603,26 @@ TEST_F(GenerationRunTest, ThreeResultsReachTheHostWithTheirPreviewsAndTheUsersDa
   EXPECT_TRUE(log.Contains("reset UserCustomizationData to {"));
   EXPECT_TRUE(Norbrix::Equal(*NativeBridge::UserCustomizationData(), original));
   EXPECT_EQ(editor->SMR->GetBlendShapeWeight(57 + 17), 20);  // the editor shows the user's face again
+}
+
+// A run that begins before the user's data is loaded leaves none: no result stays as the
+// user's own, and a save afterwards stores nothing.
+TEST_F(GenerationRunTest, ARunThatFoundNoUserDataLeavesNone) {
+  PublishAvatars();
+  MakeEditor(false);
+  ASSERT_EQ(NativeBridge::UserCustomizationData(), nullptr);
+  MakeGenerator(GeneratorDocument(Presets(Norbrix::Gender::Female), Three(Norbrix::Gender::Male, "m")));
+  FakeHost_Reset();
+  Send(Scan(kBelow, "Female",
+            {{"stGirlHairInfo", {{"hair_girl_length_t", 1}}},
+             {"stFaceGlassesInfo", {{"glass_type_t", 2}}},
+             {"stSkinInfo", {{"skin_color_type", 3}}}}));
+  ASSERT_TRUE(WaitForTheEnd());
+  EXPECT_EQ(FakeHost_CallCount("OnAvatarGenerated"), 3);
+  EXPECT_TRUE(log.Contains("reset UserCustomizationData to none"));
+  EXPECT_EQ(NativeBridge::UserCustomizationData(), nullptr);
+  NativeBridge::SaveUserAvatarCustomization();
+  EXPECT_TRUE(fakehost::ArgumentsOf("SetUserAvatarCustomizationData").empty());
 }
 
 TEST_F(GenerationRunTest, AMaleScanIsShownByTheMaleCamera) {
@@ -700,7 +717,7 @@ TEST_F(GenerationRunTest, ALateNoticeOfASkippedResultDoesNotEndTheNextResultsWai
     const auto requests = server->AccessLog();
     return std::find(requests.begin(), requests.end(), nearBundle) != requests.end();
   }));
-  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
 
   // The first result is skipped; the second result's rebuild fails.
   engine::test::RunFrames(1, Generator::kAvatarUpdateTimeLimit + 1);

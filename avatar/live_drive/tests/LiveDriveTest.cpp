@@ -344,7 +344,7 @@ TEST_F(LiveDriveTest, AnAnimationThatTakesMoreThanTenSecondsToLoadIsNotPlayed) {
   MakeAvatar(CustomizationSource::Host);
   server->HoldAfter(BundlePath("anim_wave"), 10);
   (void)avatar->PlayAnimation("anim_wave");
-  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
   Time::SetTimeScale(0);  // real time counts, not scaled time
   test::RunFrames(11, 1.0);
   server->Resume();

@@ -54,7 +54,7 @@ TEST_F(AvatarSceneTest, AFirstLoadRegistersTheAvatarCatalogAndShowsTheDressedAva
   EXPECT_EQ(Progress().size(), reports);
 
   // The initializer of the local user dressed its avatar under itself, pickable in a live scene.
-  ASSERT_TRUE(RunUntil([] { return FakeHost_CallCount("OnAvatarCustomizationDataUpdate") > 0; }, 300));
+  ASSERT_TRUE(RunUntil([] { return FakeHost_CallCount("OnAvatarCustomizationDataUpdate") > 0; }));
   GameObject* avatarObject = GameObject::Find("AvatarRoot/Avatar");
   ASSERT_NE(avatarObject, nullptr);
   auto* avatar = avatarObject->GetComponent<LuAvatar>();

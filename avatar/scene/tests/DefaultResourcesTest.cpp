@@ -160,7 +160,7 @@ TEST_F(DefaultResourcesTest, CallersInOneFrameAndWhileItLoadsShareOneLoad) {
   Task<DefaultAvatarConfig::Ptr> second = DefaultAvatarConfig::GetInstanceAsync();
   auto loading = DefaultAvatarConfig::defaultAvatarConfigLoading();
   ASSERT_TRUE(loading.IsValid());
-  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
   RunFrames(3);
   ASSERT_FALSE(first.IsCompleted());
   Task<DefaultAvatarConfig::Ptr> late = DefaultAvatarConfig::GetInstanceAsync();
@@ -234,7 +234,8 @@ TEST_F(DefaultResourcesTest, TheBlockingGetterWaitsInPlaceAlsoInsideATask) {
     co_return DefaultAvatarConfig::GetInstance();
   };
   auto task = inTask();
-  ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }, 3));
+  engine::test::RunFrames(3);  // the getter waits in place: the task needs no frames of its own
+  ASSERT_TRUE(task.IsCompleted());
   ASSERT_NE(task.Result(), nullptr);
   EXPECT_EQ(task.Result()->DefaultLiveScene, "live_default");
 }

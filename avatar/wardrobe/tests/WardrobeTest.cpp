@@ -48,7 +48,7 @@ class Recorder : public LuAvatarImplementation {
   std::vector<std::string> calls;
 
   Task<> MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address, DataAssetHandle<FaceMakeup> handle,
-                    int64_t expiry, bool isDefault) override {
+                    int64_t expiry, bool isDefault, Lumo::detail::UserDataRef) override {
     calls.push_back("MakeupFace(" + address + "," + std::to_string(expiry) + "," + (isDefault ? "default" : "item") + ")");
     auto type = std::dynamic_pointer_cast<const TestMakeup>(makeup)->Type;
     m_currentMakeup.Set(type, {address, makeup, handle});
@@ -336,7 +336,7 @@ TEST_F(WardrobeTest, SlotsGoInTypeOrderAndEveryLoadIsInFlightBeforeTheFirstIsAwa
   server->HoldAfter("/avatar/" + BundleFile("b_hair_x"), 10);
   auto task = recorder->SetAvatarCustomizationData(
       Data({{W::Hair, "hair_x"}, {W::Hat, "hat_key"}}, {{MakeupType::Cheek, "cheek_x"}}), true);
-  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
   ASSERT_TRUE(RunUntil([&] {
     auto requests = server->AccessLog();
     for (const char* bundle : {"b_f_top", "b_f_bottom", "b_hat_key", "b_f_brow", "b_cheek_x"}) {
@@ -732,6 +732,63 @@ TEST_F(WardrobeTest, TheLocalUsersAvatarWritesWhatItWearsBackIntoTheUsersData) {
   EXPECT_TRUE(recorder->CustomizeDirtyFlag);
 }
 
+// A use records what it puts on in the user's data it began with: when the user's data is
+// replaced while the item still loads (the avatar generator puts the user's own back while a
+// wear for one of its results is in flight), the late write stays out of the new data. A show
+// that a newer one replaced while its items loaded leaves the colours to the newer one.
+TEST_F(WardrobeTest, ALateUseWritesOnlyIntoTheUsersDataItBeganWith) {
+  struct Case {
+    const char* what;
+    std::vector<Item> user;  // the user's data as the use begins, and the data that replaces it
+    const char* use;
+    std::map<int, std::string> began, replacing;  // type -> key afterwards
+  };
+  const Case cases[] = {
+      {"an item new to the data", {}, "hat_key", {{10, "hat_a"}}, {}},
+      {"a cloth that removes the suit", {{W::Suit, "suit_a"}}, "top_a", {{1, "top_a"}}, {{3, "suit_a"}}},
+  };
+  const auto keys = [](const AvatarCustomizationData& d) {
+    std::map<int, std::string> out;
+    for (const auto& [type, info] : d.wearableitems()) out[type] = info.key();
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeAvatar(CustomizationSource::LocalUser);
+    const auto began = Data(c.user);
+    NativeBridge::UserCustomizationData() = began;
+    const std::string bundle = "/avatar/" + BundleFile(std::string("b_") + c.use);
+    server->HoldAfter(bundle, 10);
+    auto use = recorder->Use(c.use);
+    ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+    const auto replacing = Data(c.user);
+    NativeBridge::UserCustomizationData() = replacing;
+    server->Resume();
+    EXPECT_TRUE(Await(std::move(use)));
+    EXPECT_EQ(Worn()[static_cast<W>(c.began.begin()->first)], c.use);
+    EXPECT_EQ(keys(*began), c.began);
+    EXPECT_EQ(keys(*replacing), c.replacing);
+    World::DestroyImmediate(object);
+  }
+
+  MakeAvatar(CustomizationSource::LocalUser);
+  auto first = Data({{W::Hair, "hair_x"}});
+  first->set_haircolor(0xFF112233);
+  auto second = Data();
+  second->set_haircolor(0xFF445566);
+  server->HoldAfter("/avatar/" + BundleFile("b_hair_x"), 10);
+  NativeBridge::UserCustomizationData() = first;
+  auto shown = recorder->SetAvatarCustomizationData(first, true);
+  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+  NativeBridge::UserCustomizationData() = second;
+  Apply(second);
+  recorder->calls.clear();
+  server->Resume();
+  Await(std::move(shown));
+  EXPECT_EQ(recorder->Count("SetHairColor" + Recorder::Text(Utils::ParseColor(0xFF112233))), 0u) << ::testing::PrintToString(recorder->calls);
+  EXPECT_EQ(Norbrix::Find(second->wearableitems(), static_cast<int32_t>(W::Hair)), nullptr);
+}
+
 TEST_F(WardrobeTest, OtherAvatarsNeverTouchTheUsersData) {
   for (auto source : {CustomizationSource::Host, CustomizationSource::Others}) {
     MakeAvatar(source);
@@ -754,7 +811,7 @@ TEST_F(WardrobeTest, AnAvatarDestroyedWhileAUseLoadsEndsItQuietly) {
   MakeAvatar(CustomizationSource::Others);
   server->HoldAfter("/avatar/" + BundleFile("b_hat_key"), 10);
   auto use = recorder->Use("hat_key");
-  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
   World::Destroy(object);
   RunFrames(1);
   server->Resume();

@@ -10,6 +10,7 @@
 #include "betting_a/common/Tips.h"
 #include "betting_a/common/tests/DialogPackage.h"
 #include "betting_a/common/tests/ServerFixture.h"
+#include "engine/ui/TestSupport.h"
 
 namespace fama_test {
 namespace {
@@ -413,14 +414,14 @@ TEST_F(ApiTest, ANetworkDialogOffersANewLoginAndOnlyOneDialogIsOpenAtATime) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(Tips(), 1);
   auto* ok = Dialog()->contentPane()->GetChild<engine::ui::Button>("n20").get();
-  engine::ui::Stage::Instance().Tap(ok);
+  EXPECT_TRUE(engine::test::Tap(ok));
   EXPECT_EQ(relogins, 1);
   EXPECT_EQ(hook->popup, nullptr);
   // Cancel only closes.
   hook->beforeHandle(bet, 501, std::nullopt);
   engine::test::RunFrames(1);
   ASSERT_NE(Dialog(), nullptr);
-  engine::ui::Stage::Instance().Tap(Dialog()->contentPane()->GetChild<engine::ui::Button>("n21").get());
+  EXPECT_TRUE(engine::test::Tap(Dialog()->contentPane()->GetChild<engine::ui::Button>("n21").get()));
   EXPECT_EQ(relogins, 1);
   EXPECT_EQ(Dialog(), nullptr);
 }

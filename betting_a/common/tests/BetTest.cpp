@@ -4,6 +4,7 @@
 #include "betting_a/common/Notification.h"
 #include "betting_a/common/tests/BetFixture.h"
 #include "engine/ui/List.h"
+#include "engine/ui/TestSupport.h"
 
 namespace fama_test {
 namespace {
@@ -12,15 +13,15 @@ namespace ui = engine::ui;
 
 TEST_F(BetTest, ATapBetsOnlyInTheBetPhaseWithTimeLeft) {
   Phase(2, 5000);
-  ui::Stage::Instance().Tap(Area(2));
+  EXPECT_TRUE(engine::test::Tap(Area(2)));
   Phase(1, 0);
-  ui::Stage::Instance().Tap(Area(2));
+  EXPECT_TRUE(engine::test::Tap(Area(2)));
   Settle();
   EXPECT_EQ(TipsShown(), 2);
   EXPECT_TRUE(BetBodies().empty());
   Phase(1, 1);  // one millisecond left
   fa::CtrlOf(view->Get("n9"), "c1")->SetSelectedIndex(2);
-  ui::Stage::Instance().Tap(Area(2));
+  EXPECT_TRUE(engine::test::Tap(Area(2)));
   EXPECT_EQ(Chips(), 0u);  // nothing before the answer
   ASSERT_TRUE(RunUntil([&] { return Chips() == 1; }));
   ASSERT_EQ(BetBodies().size(), 1u);
@@ -34,7 +35,7 @@ TEST_F(BetTest, ATapBetsOnlyInTheBetPhaseWithTimeLeft) {
 TEST_F(BetTest, TooLittleSilverOffersTheWalletAndSendsNothing) {
   Phase(1, 10000);
   game->global().model.userInfo->silverCoin = 5;
-  ui::Stage::Instance().Tap(Area(1));
+  EXPECT_TRUE(engine::test::Tap(Area(1)));
   Settle();
   EXPECT_TRUE(BetBodies().empty());
   bool dialog = false;
@@ -50,7 +51,7 @@ TEST_F(BetTest, UnusablePricesKeepBettingOff) {
                           [](const auto& l) { return l.text.find("bet prices not usable") != std::string::npos; }),
             1);
   Phase(1, 10000);
-  ui::Stage::Instance().Tap(Area(1));
+  EXPECT_TRUE(engine::test::Tap(Area(1)));
   bet().tempBets = {{10, 1}};
   auto press = bet().OnContinueBet();
   ASSERT_TRUE(Finish(press));
@@ -244,7 +245,7 @@ TEST_F(BetTest, TheFirstOwnTapOfAPhaseEndsTheContinueOffer) {
   EXPECT_EQ(cont->selectedIndex(), 0);
   betReply = [](const GameServer::Request&) { return Envelope("null", 1001); };
   bet().historyBets = {{50, 1}};  // re-sent by the continue button earlier in this phase
-  ui::Stage::Instance().Tap(Area(3));
+  EXPECT_TRUE(engine::test::Tap(Area(3)));
   EXPECT_TRUE(bet().tempBets.empty());
   EXPECT_TRUE(bet().historyBets.empty());
   EXPECT_EQ(cont->selectedIndex(), 1);  // at once, whatever the answer

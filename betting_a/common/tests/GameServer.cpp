@@ -64,6 +64,14 @@ GameServer::GameServer() : impl_(std::make_unique<Impl>()) {
 
 GameServer::~GameServer() { Stop(); }
 
+void GameServer::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    ++releases_;  // a permit: the request held now, or the next one to be held
+  }
+  changed_.notify_all();
+}
+
 void GameServer::Stop() {
   {
     std::lock_guard lock(mutex_);
@@ -78,7 +86,7 @@ void GameServer::Stop() {
       }
     }
   }
-  stopped_.notify_all();
+  changed_.notify_all();
   {
     // A blocked accept does not notice its acceptor closing: wake it with a connection.
     boost::system::error_code ec;
@@ -145,8 +153,14 @@ void GameServer::Serve(std::shared_ptr<void> opaque) {
     Reply reply = responder(r);
     if (reply.hang) {
       std::unique_lock lock(mutex_);
-      stopped_.wait(lock, [this] { return stopping_; });
+      changed_.wait(lock, [this] { return stopping_; });
       return;
+    }
+    if (reply.held) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_ || releases_ > 0; });
+      if (stopping_) return;
+      --releases_;
     }
     http::response<http::string_body> res{static_cast<http::status>(reply.status), req.version()};
     res.set(http::field::content_type, reply.contentType);

@@ -1,8 +1,8 @@
 #pragma once
 // A scripted family-A game server on 127.0.0.1 (an ephemeral port) for tests: it records every
 // request (request line, headers in order, body) and answers each with what the test's
-// responder returns: a status, a body and its type, or no answer at all until the server
-// stops (a request that outlives the client's time-out).
+// responder returns: a status, a body and its type, that answer held until the test releases it,
+// or no answer at all until the server stops (a request that outlives the client's time-out).
 
 #include <condition_variable>
 #include <cstdint>
@@ -32,6 +32,7 @@ class GameServer {
     std::string body = R"({"error":0,"serverTime":0,"data":{}})";
     std::string contentType = "application/json";
     bool hang = false;  // never answer
+    bool held = false;  // answer once Release() lets it go
   };
   using Responder = std::function<Reply(const Request&)>;
 
@@ -49,6 +50,9 @@ class GameServer {
   size_t RequestCount() const;
   // Request targets in arrival order.
   std::vector<std::string> Targets() const;
+  // Lets one held answer go: one held now, or else the next to be held (a request the
+  // test has seen come in may not have reached its responder yet).
+  void Release();
   void Stop();
 
  private:
@@ -58,8 +62,9 @@ class GameServer {
   std::unique_ptr<Impl> impl_;
   uint16_t port_ = 0;
   mutable std::mutex mutex_;
-  std::condition_variable stopped_;
+  std::condition_variable changed_;  // on a release and on the stop
   bool stopping_ = false;
+  uint64_t releases_ = 0;  // held answers let go and not yet sent
   Responder responder_;
   std::vector<Request> requests_;
   std::vector<std::thread> threads_;

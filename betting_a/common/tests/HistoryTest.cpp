@@ -5,6 +5,7 @@
 #include "betting_a/common/HistoryPop.h"
 #include "betting_a/common/tests/BetFixture.h"
 #include "engine/ui/List.h"
+#include "engine/ui/TestSupport.h"
 
 namespace fama_test {
 namespace {
@@ -66,7 +67,7 @@ class HistoryTest : public BetTest {
 TEST_F(HistoryTest, TheHistoryButtonOpensAWindowThatListsOnlyOnceTheFetchHasAnswered) {
   Answer(R"({"history":[3,1,2]})");
   const int before = Fetches();
-  ui::Stage::Instance().Tap(view->Get("n16"));
+  EXPECT_TRUE(engine::test::Tap(view->Get("n16")));
   std::shared_ptr<fa::HistoryPop> pop;
   for (auto& c : ui::Root::Instance()->children()) pop = pop ? pop : std::dynamic_pointer_cast<fa::HistoryPop>(c);
   ASSERT_NE(pop, nullptr);
@@ -77,7 +78,7 @@ TEST_F(HistoryTest, TheHistoryButtonOpensAWindowThatListsOnlyOnceTheFetchHasAnsw
   ASSERT_TRUE(RunUntil([&] { return list->numItems() == 3; }));
   EXPECT_EQ(Fetches(), before + 1);
   EXPECT_EQ(IconEvents(), 2);  // the fetch's and the pop-up's own
-  ui::Stage::Instance().Tap(fa::Field<ui::Node>(pop->view(), "n12"));
+  EXPECT_TRUE(engine::test::Tap(fa::Field<ui::Node>(pop->view(), "n12")));
   EXPECT_EQ(pop->parent(), nullptr);
 }
 
@@ -140,7 +141,7 @@ TEST_F(DiceHistoryTest, DiceListsWhatItHoldsAtOnceAndAgainFromTheFetch) {
     EXPECT_EQ(Text(fa::Field<ui::Node>(tag, "n10")), "Big");
     EXPECT_EQ(Text(fa::Field<ui::Node>(pop->view(), "n13")), "History");
     // One tap on the close button hides it once, though the list may have been drawn twice.
-    ui::Stage::Instance().Tap(fa::Field<ui::Node>(pop->view(), "n12"));
+    EXPECT_TRUE(engine::test::Tap(fa::Field<ui::Node>(pop->view(), "n12")));
     EXPECT_EQ(pop->parent(), nullptr);
   }
 }

@@ -9,6 +9,7 @@
 #include "betting_a/common/Notification.h"
 #include "betting_a/common/tests/BetFixture.h"
 #include "engine/ui/List.h"
+#include "engine/ui/TestSupport.h"
 
 namespace fama_test {
 namespace {
@@ -213,15 +214,15 @@ TEST_P(RowsHudTest, TheLeftRowGrowsRightAndTheRightRowLeftWithoutGaps) {
 INSTANTIATE_TEST_SUITE_P(DiceAndRoulette, RowsHudTest, ::testing::Values(fa::GameKind::Dice, fa::GameKind::Roulette));
 
 TEST_F(HudTest, HostPagesOpenThroughTheHostAndTheShopAndTaskPagesRefreshTheBalance) {
-  ui::Stage::Instance().Tap(hud().rankButton());
-  ui::Stage::Instance().Tap(hud().ruleButton());
-  ui::Stage::Instance().Tap(hud().clearButton());
+  EXPECT_TRUE(engine::test::Tap(hud().rankButton()));
+  EXPECT_TRUE(engine::test::Tap(hud().ruleButton()));
+  EXPECT_TRUE(engine::test::Tap(hud().clearButton()));
   EXPECT_EQ(Calls("openUrl"), (std::vector<std::string>{R"({"type":1,"url":"https://h/rank"})",
                                                         R"({"type":1,"url":"https://h/teenpatti/rule?g=teenpatti"})"}));
   EXPECT_EQ(Calls("clearScreen"), std::vector<std::string>{"{}"});
 
   diamonds = 0;
-  ui::Stage::Instance().Tap(hud().shopButton());
+  EXPECT_TRUE(engine::test::Tap(hud().shopButton()));
   Settle();
   EXPECT_EQ(Count("user/balance"), 0);  // only after the host's answer
   FrameTest::Answer(LastCallback("openUrl"), R"({"result":true})");
@@ -231,7 +232,7 @@ TEST_F(HudTest, HostPagesOpenThroughTheHostAndTheShopAndTaskPagesRefreshTheBalan
 
   // The task page refreshes the task state and the balance once the host has answered.
   ASSERT_TRUE(RunUntil([&] { return TaskArrivals() == 1; }));  // the set-up's own refresh
-  ui::Stage::Instance().Tap(hud().taskButton());
+  EXPECT_TRUE(engine::test::Tap(hud().taskButton()));
   EXPECT_EQ(Calls("openUrl").back(), R"({"type":1,"url":"https://h/task"})");
   Settle();
   EXPECT_EQ(Count("user/balance"), 1);
@@ -244,7 +245,7 @@ TEST_F(HudTest, HostPagesOpenThroughTheHostAndTheShopAndTaskPagesRefreshTheBalan
   // A failed balance call still refreshes the text, from the model as it is.
   balanceFails = "yes";
   game->global().model.userInfo->silverCoin = 55;
-  ui::Stage::Instance().Tap(hud().shopButton());
+  EXPECT_TRUE(engine::test::Tap(hud().shopButton()));
   FrameTest::Answer(LastCallback("openUrl"), R"({"result":true})");
   ASSERT_TRUE(RunUntil([&] { return diamonds == 3; }));
   EXPECT_EQ(Count("user/balance"), 3);
@@ -256,7 +257,7 @@ TEST_F(HudTest, TheBalanceIsWrittenInFullAndTheAddButtonOpensTheWallet) {
   game->events().Dispatch(fa::GameEvent::UPDATE_HUD_DIAMOND);
   EXPECT_EQ(Text(hud().balanceText()), "1234567");
   game->global().model.userInfo->silverCoin = 5;
-  ui::Stage::Instance().Tap(hud().addButton());
+  EXPECT_TRUE(engine::test::Tap(hud().addButton()));
   EXPECT_EQ(Text(hud().balanceText()), "5");  // at once
   EXPECT_EQ(Calls("openWallet").back(), R"({"type":4})");
   FrameTest::Answer(LastCallback("openWallet"), R"({"result":true,"silver":900})");
@@ -271,11 +272,11 @@ TEST_F(HudTest, TheSoundSwitchIsStoredSharedAndRaisesTheMusicEvent) {
   game->events().bind(fa::GameEvent::PLAY_BG_AUDIO, this,
                       {ui::HandlerKey(this, "music"), [&](const void*, const std::any&) { ++music; }});
   EXPECT_EQ(Page(hud().soundButton()), 0);  // nothing stored: on
-  ui::Stage::Instance().Tap(hud().soundButton());
+  EXPECT_TRUE(engine::test::Tap(hud().soundButton()));
   EXPECT_EQ(fa::Cache::get("effectIndex"), "0");
   EXPECT_EQ(Page(hud().soundButton()), 1);
   EXPECT_EQ(music, 1);
-  ui::Stage::Instance().Tap(hud().soundButton());
+  EXPECT_TRUE(engine::test::Tap(hud().soundButton()));
   EXPECT_EQ(fa::Cache::get("effectIndex"), "1");
   EXPECT_EQ(Page(hud().soundButton()), 0);
   EXPECT_EQ(music, 2);
@@ -330,7 +331,7 @@ TEST_F(HudTest, ALongPressOnTheBalanceShowsTheVersionsOnce) {
   const Press presses[] = {{19, false, 0}, {30, true, 0}, {25, false, 1}};
   for (const Press& p : presses) {
     SCOPED_TRACE(p.frames);
-    ui::Stage::Instance().TouchBegin(panel);
+    EXPECT_TRUE(engine::test::TouchBeginOn(panel));
     for (int i = 0; i < p.frames; ++i) {
       if (p.leaveAt1s && i == 10) ui::Stage::Instance().TouchMove({100, 300});
       engine::test::RunFrames(1, 0.1);
@@ -360,11 +361,11 @@ TEST_P(GameHudTest, TheBalanceWalletRulePageAndVersionAreTheGames) {
   game->global().model.userInfo->silverCoin = 1234567;
   game->events().Dispatch(fa::GameEvent::UPDATE_HUD_DIAMOND);
   EXPECT_EQ(Text(hud().balanceText()), "1234567");
-  ui::Stage::Instance().Tap(hud().addButton());
+  EXPECT_TRUE(engine::test::Tap(hud().addButton()));
   EXPECT_EQ(Calls("openWallet"), std::vector<std::string>{R"({"type":4})"});
-  ui::Stage::Instance().Tap(hud().ruleButton());
+  EXPECT_TRUE(engine::test::Tap(hud().ruleButton()));
   EXPECT_EQ(Calls("openUrl"), std::vector<std::string>{R"({"type":1,"url":"https://h/)" + name + "/rule?g=" + name + R"("})"});
-  ui::Stage::Instance().TouchBegin(hud().balancePanel());
+  EXPECT_TRUE(engine::test::TouchBeginOn(hud().balancePanel()));
   engine::test::RunFrames(25, 0.1);
   ui::Stage::Instance().TouchEnd();
   ASSERT_NE(Notice(), nullptr);
@@ -386,23 +387,23 @@ TEST_F(RouletteHudTest, TheHistoryStripFoldsAndTheHostRoomStopsScrollingWhileItI
   ui::Node* history = view->Get("n73");
   EXPECT_EQ(Page(history), 0);
   EXPECT_TRUE(Calls("setRoomScrollEnable").empty());  // the set-up sends nothing
-  ui::Stage::Instance().Tap(view.get());  // folded: nothing
+  EXPECT_TRUE(engine::test::Tap(view.get()));  // folded: nothing
   EXPECT_TRUE(Calls("setRoomScrollEnable").empty());
-  ui::Stage::Instance().Tap(history);
+  EXPECT_TRUE(engine::test::Tap(history));
   EXPECT_TRUE(hud()._historyOpen);
   EXPECT_EQ(Page(history), 1);
   EXPECT_EQ(icons, 1);
   EXPECT_EQ(Calls("setRoomScrollEnable"), std::vector<std::string>{R"({"enable":0})"});
-  ui::Stage::Instance().Tap(view->Get("n4"));  // a tap on the table
+  EXPECT_TRUE(engine::test::Tap(view->Get("n4")));  // a tap on the table
   EXPECT_FALSE(hud()._historyOpen);
   EXPECT_EQ(Page(history), 0);
   EXPECT_EQ(Calls("setRoomScrollEnable").back(), R"({"enable":1})");
-  ui::Stage::Instance().Tap(history);
-  ui::Stage::Instance().Tap(history);  // open, then folded once: the tap stays with the button
+  EXPECT_TRUE(engine::test::Tap(history));
+  EXPECT_TRUE(engine::test::Tap(history));  // open, then folded once: the tap stays with the button
   EXPECT_FALSE(hud()._historyOpen);
   EXPECT_EQ(Calls("setRoomScrollEnable").size(), 4u);
   // Released while open: the room may scroll again.
-  ui::Stage::Instance().Tap(history);
+  EXPECT_TRUE(engine::test::Tap(history));
   ASSERT_EQ(Calls("setRoomScrollEnable").size(), 5u);
   game->frame().GameReleaseHandler();
   EXPECT_EQ(Calls("setRoomScrollEnable").size(), 6u);
@@ -423,17 +424,17 @@ TEST_F(RouletteHudTest, TheFoldedStripLeavesTheAreasBelowItToTheTable) {
   };
   EXPECT_TRUE(hitsArea(1));
   EXPECT_TRUE(hitsArea(2));
-  ui::Stage::Instance().Tap(history);
+  EXPECT_TRUE(engine::test::Tap(history));
   ASSERT_TRUE(hud()._historyOpen);
   EXPECT_FALSE(hitsArea(1));  // the open strip lies over them
-  ui::Stage::Instance().Tap(history);
+  EXPECT_TRUE(engine::test::Tap(history));
   EXPECT_TRUE(hitsArea(1));
 }
 
 TEST_F(RouletteHudTest, AReleaseWithTheStripFoldedSendsTheHostNothing) {
   ui::Node* history = view->Get("n73");
-  ui::Stage::Instance().Tap(history);
-  ui::Stage::Instance().Tap(history);
+  EXPECT_TRUE(engine::test::Tap(history));
+  EXPECT_TRUE(engine::test::Tap(history));
   ASSERT_EQ(Calls("setRoomScrollEnable").size(), 2u);
   game->frame().GameReleaseHandler();
   EXPECT_EQ(Calls("setRoomScrollEnable").size(), 2u);

@@ -91,16 +91,14 @@ class ModuleTest : public ::testing::Test {
     }
     answered_ = calls.size();
   }
-  // Runs frames until `done`; false after the limit.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      AnswerHost();
-      if (done()) return true;
-      trevik_frame(1.0 / 30);
-      engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
-    }
-    return false;
+  // Runs frames, the host's calls answered before each check, until `done`.
+  bool RunUntil(const std::function<bool()>& done) {
+    return engine::test::WaitUntil(
+        [&] {
+          AnswerHost();
+          return done();
+        },
+        [] { trevik_frame(1.0 / 30); });
   }
   // The host calls without the log lines, the game-center methods shortened to their names.
   std::vector<std::string> Calls() const {

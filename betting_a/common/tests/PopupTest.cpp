@@ -11,6 +11,7 @@
 #include "betting_a/common/Utils.h"
 #include "betting_a/common/tests/DialogPackage.h"
 #include "betting_a/common/tests/FrameFixture.h"
+#include "engine/ui/TestSupport.h"
 
 namespace fama_test {
 namespace {
@@ -187,7 +188,7 @@ TEST_F(PopupTest, AWindowPopupIsCentredOnItsBackdropAndATouchOnTheBackdropHidesI
   EXPECT_EQ(p->content().value, 7);
 
   std::weak_ptr<ui::Node> watch = backdrop->weak_from_this();
-  EXPECT_TRUE(ui::Stage::Instance().Tap(backdrop));
+  EXPECT_TRUE(engine::test::TapAt(backdrop, {5, 5}));  // beside the content
   EXPECT_FALSE(p->onStage());
   EXPECT_EQ(order, (std::vector<std::string>{"onClose", "sub", "backdrop gone"}));
   EXPECT_TRUE(watch.expired());  // taken off and disposed
@@ -201,7 +202,7 @@ TEST_F(PopupTest, ABackdropThatDoesNotCloseStillCoversTheRoot) {
   p->Show();
   ASSERT_NE(p->backdrop(), nullptr);
   EXPECT_EQ(p->backdrop()->size(), glm::vec2(800, 750));
-  ui::Stage::Instance().Tap(p->backdrop());
+  EXPECT_TRUE(engine::test::TapAt(p->backdrop(), {5, 5}));  // beside the content
   EXPECT_TRUE(p->onStage());
   EXPECT_TRUE(order.empty());
 }
@@ -307,9 +308,13 @@ TEST_F(NotificationTest, TheCancelActionRunsAtEveryClose) {
     params.isCancel = true;
     auto n = Show(params);
     std::string how = c.how;
-    if (how == "confirm") ui::Stage::Instance().Tap(Button(*n, "n20"));
-    if (how == "cancel") ui::Stage::Instance().Tap(Button(*n, "n21"));
-    if (how == "backdrop") ui::Stage::Instance().Tap(n->backdrop());
+    if (how == "confirm") {
+      EXPECT_TRUE(engine::test::Tap(Button(*n, "n20")));
+    } else if (how == "cancel") {
+      EXPECT_TRUE(engine::test::Tap(Button(*n, "n21")));
+    } else if (how == "backdrop") {
+      EXPECT_TRUE(engine::test::TapAt(n->backdrop(), {5, 5}));  // beside the dialog
+    }
     if (how == "removed") root()->RemoveChildren();
     EXPECT_EQ(order, c.expected) << how;
     EXPECT_FALSE(n->onStage());
@@ -317,7 +322,7 @@ TEST_F(NotificationTest, TheCancelActionRunsAtEveryClose) {
   // Without actions the buttons only close.
   fa::NotificationParams params;
   auto n = Show(params, false);
-  ui::Stage::Instance().Tap(Button(*n, "n20"));
+  EXPECT_TRUE(engine::test::Tap(Button(*n, "n20")));
   EXPECT_FALSE(n->onStage());
 }
 

@@ -556,15 +556,7 @@ class PollTest : public TableTest {
     });
   }
   // Runs frames of no time (the frame timer stands still) until `done` holds.
-  bool Await(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (engine::MainThread::Pending() == 0) engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
-      engine::test::RunFrames(1, 0.0);
-    }
-    return true;
-  }
+  bool Await(const std::function<bool()>& done) { return engine::test::FramesUntil(done, 0.0); }
   std::vector<int64_t> PingTs() {
     std::vector<int64_t> out;
     for (auto& r : server.Requests()) {

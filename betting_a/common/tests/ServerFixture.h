@@ -77,16 +77,14 @@ class ServerTest : public FrameTest {
     fa::Request::settings() = fa::RequestSettings{};
   }
 
-  // Runs frames (answering host calls) until `done` holds; false after `limit`.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      host.Serve();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (engine::MainThread::Pending() == 0) engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
-      engine::test::RunFrames(1);
-    }
+  // Runs frames (answering host calls before each check) until `done` holds.
+  bool RunUntil(const std::function<bool()>& done) {
+    return engine::test::WaitUntil(
+        [&] {
+          host.Serve();
+          return done();
+        },
+        [] { engine::test::RunFrames(1); });
   }
   // Runs frames until the task completes.
   template <class T>

@@ -60,8 +60,11 @@ class StartupTest : public ServerTest {
     AnswerEverything();
     server.SetResponder([this](const GameServer::Request& r) {
       GameServer::Reply reply;
-      if (r.target.find("hang") != std::string::npos || (hangLogin && r.target.find("user/login") != std::string::npos)) {
+      if (r.target.find("hang") != std::string::npos) {
         reply.hang = true;
+      } else if (holdLogin && r.target.find("user/login") != std::string::npos) {
+        reply.held = true;
+        reply.status = 500;
       } else if (r.target.find("user/login") != std::string::npos) {
         reply.body = loginRefused ? Envelope("null", 10)
                                   : Envelope(R"({"token":"tok","userInfo":{"uid":"u1","silverCoin":20},"betPrices":[10]})",
@@ -131,7 +134,8 @@ class StartupTest : public ServerTest {
   FakeContent* content = nullptr;
   engine::GameObject* entry = nullptr;
   std::map<std::string, engine::AudioSource*> sources;
-  std::atomic<bool> hangLogin = false;  // read by the server's thread
+  // The login fails (status 500) once the server is told to release it; read by the server's thread.
+  std::atomic<bool> holdLogin = false;
   std::atomic<bool> loginRefused = false;
   std::vector<std::string> timeline;
 };
@@ -262,15 +266,15 @@ TEST_F(StartupTest, ARelogEndsTheOldRunAndBindsEveryHandlerOnce) {
 }
 
 TEST_F(StartupTest, ARunStillWaitingWhenARelogStartsAnotherEndsAtItsNextAwait) {
-  fa::Request::settings().timeout = std::chrono::milliseconds(300);
-  hangLogin = true;
+  holdLogin = true;
   StartGame();
   ASSERT_TRUE(RunUntil([&] { return server.RequestCount() == 1u; }));
-  hangLogin = false;
+  holdLogin = false;
   game->events().Dispatch(fa::GameEvent::RE_LOGIN);
   ASSERT_TRUE(RunUntil([&] { return game->frame().completedRuns() == 1; }));
-  // The first login times out meanwhile; its run goes no further: no retry of its own (a
-  // fresh code and a second login), no view.
+  // The first login fails only now; its run goes no further: no retry of its own (a fresh code
+  // and a second login), no view.
+  server.Release();
   ASSERT_TRUE(RunUntil([&] { return log.Contains("[API] Network error:"); }));
   Settle(30);
   EXPECT_EQ(Count("getCode"), 2);

@@ -13,6 +13,7 @@
 #include "engine/net/NetThread.h"
 #include "betting_b/common/tests/PopupFixture.h"
 #include "engine/ui/Widgets.h"
+#include "engine/ui/TestSupport.h"
 
 namespace betting_b {
 namespace {
@@ -74,7 +75,7 @@ class ErrorTableTest : public FambUiTest {
       EXPECT_EQ(dialog.view()->GetChild<ui::TextField>("n3")->text(), "T:" + row.text);
       EXPECT_EQ(dialog.cancelButton()->visible(), row.cancel);
       EXPECT_EQ(dialog.confirmButton()->title(), "T:btn_confirm");
-      ASSERT_TRUE(stage().Tap(dialog.confirmButton()));
+      ASSERT_TRUE(engine::test::Tap(dialog.confirmButton()));
       EXPECT_TRUE(open.empty());  // every action closes the dialog
       if (log.Contains("[LoginService]offline") && log.Contains("LoginService init")) effects.push_back(RetryLogin);
       if (!log.Contains("[LoginService]offline") &&

@@ -50,40 +50,29 @@ class FambServerPeer {
   void Drain() {
     while (auto line = server->Poll()) events.push_back(std::move(*line));
   }
-  // Runs frames of `frame` seconds until `done` holds; false after 10 s of real time.
+  // Runs frames of `frame` seconds, the server's lines taken in, each before `done` is asked,
+  // until it holds; false after the tests' event deadline.
   bool Pump(const std::function<bool()>& done, double frame = 0.002) {
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
+    return engine::test::WaitUntil([&] {
       engine::PlayerLoop::RunFrame(frame);
       Drain();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::MainThread::WaitForWork(5ms);
-    }
+      return done();
+    });
   }
-  // Frames as long as the real time that passed, as on a device, until `done`; false after
-  // `limit` of real time.
-  bool Live(const std::function<bool()>& done, std::chrono::seconds limit) {
-    using namespace std::chrono_literals;
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() - start > limit) return false;
-      engine::MainThread::WaitForWork(5ms);
-      const auto now = std::chrono::steady_clock::now();
-      engine::PlayerLoop::RunFrame(std::chrono::duration<double>(now - last).count());
-      last = now;
+  // Frames as long as the real time that passed, as on a device, the server's lines taken in
+  // after each, until `done`.
+  bool Live(const std::function<bool()>& done) {
+    return engine::test::WaitUntil(done, [this, delta = engine::test::RealTimeDelta()]() mutable {
+      engine::PlayerLoop::RunFrame(delta());
       Drain();
-    }
-    return true;
+    });
   }
   // Takes in the server's lines as they come, without running frames, until `holds` (which
   // reads `events`); false when it did not hold within `limit`. The server reports a request
   // on its own pipe, apart from its answer over the socket: a game that shows the answer can
   // be ahead of the report.
   [[nodiscard]] bool AwaitEvents(const std::function<bool()>& holds,
-                                 std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+                                 std::chrono::milliseconds limit = engine::test::kEventDeadline) {
     return server->CollectUntil(events, holds, limit);
   }
   // The requests the server has reported on `route` so far, in order (their bodies).
@@ -93,8 +82,8 @@ class FambServerPeer {
       if (e.value("ev", "") == "request" && e.value("route", "") == route) out.push_back(e.at("body"));
     return out;
   }
-  // The same once the server has reported at least `atLeast` of them (or 30 s passed): what a
-  // check of requests the game has made reads.
+  // The same once the server has reported at least `atLeast` of them (or the tests' event
+  // deadline passed): what a check of requests the game has made reads.
   std::vector<json> Requests(const std::string& route, std::size_t atLeast) {
     (void)AwaitEvents([&] { return Requests(route).size() >= atLeast; });
     return Requests(route);
@@ -110,55 +99,43 @@ class FambServerPeer {
   }
   void Command(const json& c) { server->Send(c); }
   // Sets the server's next answer of `route` and waits until the server has taken it, so a
-  // request made afterwards gets it; false when the server did not say so within 10 s.
+  // request made afterwards gets it; false when the server did not say so.
   [[nodiscard]] bool AnswerNext(const std::string& route, const json& body) {
-    using namespace std::chrono_literals;
     server->Send({{"cmd", "answer"}, {"route", route}, {"body", body}});
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      auto line = server->Next(100ms);
-      if (!line) continue;
-      const bool taken = line->value("ev", "") == "answer" && line->value("route", "") == route;
-      events.push_back(std::move(*line));
-      if (taken) return true;
-    }
-    return false;
+    return Acknowledged("answer", "route", route);
   }
 
   // Leaves the server's next request of `route` unanswered and waits until the server has
-  // taken that, so a request made afterwards gets no answer; false when it did not say so
-  // within 30 s.
+  // taken that, so a request made afterwards gets no answer; false when it did not say so.
   [[nodiscard]] bool Hold(const std::string& route) {
-    const auto taken = [&] {
-      std::size_t n = 0;
-      for (const auto& e : events) n += e.value("ev", "") == "hold" && e.value("route", "") == route;
-      return n;
-    };
-    const std::size_t before = taken();
     server->Send({{"cmd", "hold"}, {"route", route}});
-    return AwaitEvents([&] { return taken() > before; });
+    return Acknowledged("hold", "route", route);
   }
 
   // Sets members of `game`'s login and sync replies and waits until the server has taken them,
-  // so a reply asked for afterwards carries them; false when it did not say so within 10 s.
+  // so a reply asked for afterwards carries them; false when it did not say so.
   [[nodiscard]] bool RoomMembers(const std::string& game, const json& members) {
-    using namespace std::chrono_literals;
     server->Send({{"cmd", "room"}, {"game", game}, {"members", members}});
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      auto line = server->Next(100ms);
-      if (!line) continue;
-      const bool taken = line->value("ev", "") == "room" && line->value("game", "") == game;
-      events.push_back(std::move(*line));
-      if (taken) return true;
-    }
-    return false;
+    return Acknowledged("room", "game", game);
   }
 
   std::unique_ptr<trevik::test::PeerProcess> server;
   std::vector<std::string> serverArgs;  // set before StartServer
   int port = 0;
   std::vector<json> events;
+
+ private:
+  // Takes in the server's lines until one more of event `ev` whose `key` is `value` than were
+  // taken in before: the server's acknowledgement of a command just sent.
+  bool Acknowledged(const std::string& ev, const std::string& key, const std::string& value) {
+    const auto count = [&] {
+      std::size_t n = 0;
+      for (const auto& e : events) n += e.value("ev", "") == ev && e.value(key, "") == value;
+      return n;
+    };
+    const std::size_t before = count();
+    return AwaitEvents([&] { return count() > before; });
+  }
 };
 
 }  // namespace betting_b::test

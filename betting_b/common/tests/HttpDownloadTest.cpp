@@ -38,16 +38,13 @@ class HttpDownloadTest : public ::testing::Test {
   }
   void TearDown() override { engine::World::DestroyAll(); }
 
-  // Frames until `done`; false after 30 s (the large pictures take a while to make and decode
-  // in a sanitizer build on a busy machine).
+  // Frames, each before `done` is asked, until it holds (the large pictures take a while to
+  // make and decode in a sanitizer build on a busy machine).
   static bool Pump(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    for (;;) {
+    return engine::test::WaitUntil([&] {
       engine::PlayerLoop::RunFrame(1.0 / 30);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::MainThread::WaitForWork(10ms);
-    }
+      return done();
+    });
   }
   // Runs frames until every download of `d` has ended.
   static void Settle(HttpDownload& d) {

@@ -79,24 +79,20 @@ class ModuleRoundTest : public ::testing::Test {
 
   // Answers the game's host calls made since the last time.
   void AnswerHost() { fakehost::AnswerNativeProtocol(answers, answered); }
-  // Frames as long as the real time that passed until `done`; false after `limit`.
-  bool Live(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    for (;;) {
-      AnswerHost();
-      while (auto line = peer->Poll()) events.push_back(std::move(*line));
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() - start > limit) return false;
-      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
-      const auto now = std::chrono::steady_clock::now();
-      trevik_frame(std::chrono::duration<double>(now - last).count());
-      last = now;
-    }
+  // Frames as long as the real time that passed, the host's calls answered and the server's
+  // lines taken in before each check, until `done`.
+  bool Live(const std::function<bool()>& done) {
+    return engine::test::WaitUntil(
+        [&] {
+          AnswerHost();
+          while (auto line = peer->Poll()) events.push_back(std::move(*line));
+          return done();
+        },
+        [delta = engine::test::RealTimeDelta()]() mutable { trevik_frame(delta()); });
   }
   // How many of the server's lines have the event `ev` (and the route `route`, when given).
   // With `atLeast`, first takes in the server's lines as they come, without running frames,
-  // until that many are there (up to 30 s): the server reports a request on its own pipe, apart
+  // until that many are there (within the tests' event deadline): the server reports a request on its own pipe, apart
   // from its answer, so a game that shows the answer can be ahead of the report.
   std::size_t Seen(const std::string& ev, const std::string& route = "", std::size_t atLeast = 0) {
     const auto count = [&] {
@@ -105,7 +101,7 @@ class ModuleRoundTest : public ::testing::Test {
         n += e.value("ev", "") == ev && (route.empty() || e.value("route", "") == route);
       return n;
     };
-    if (atLeast > 0) peer->CollectUntil(events, [&] { return count() >= atLeast; }, std::chrono::seconds(30));
+    if (atLeast > 0) peer->CollectUntil(events, [&] { return count() >= atLeast; }, engine::test::kEventDeadline);
     return count();
   }
 

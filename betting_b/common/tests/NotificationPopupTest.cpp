@@ -10,6 +10,7 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/tests/PopupFixture.h"
 #include "engine/ui/UiTweens.h"
+#include "engine/ui/TestSupport.h"
 
 namespace betting_b {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(FambUiTest, AMessageAloneGetsACentredConfirmButton) {
   EXPECT_FLOAT_EQ(confirm->x(), (kContentWidth - kButtonWidth) * 0.5f);
   EXPECT_FALSE(dialog.closeWhenClickOutside());
 
-  ASSERT_TRUE(stage().Tap(confirm));
+  ASSERT_TRUE(engine::test::Tap(confirm));
   EXPECT_TRUE(dialog.isDisposed());
   EXPECT_TRUE(ctx.uiLayer().popupLayer()->popups().empty());
 
@@ -56,7 +57,7 @@ TEST_F(FambUiTest, AMessageAloneGetsACentredConfirmButton) {
                                                            openWhenCalled.push_back(second->window().onStage());
                                                          }}}});
   EXPECT_EQ(Dialog(second).view()->GetChild<ui::TextField>("n3")->text(), "12");
-  ASSERT_TRUE(stage().Tap(Dialog(second).confirmButton()));
+  ASSERT_TRUE(engine::test::Tap(Dialog(second).confirmButton()));
   EXPECT_EQ(openWhenCalled, std::vector<bool>{true});
   EXPECT_TRUE(Dialog(second).isDisposed());
 }
@@ -76,7 +77,7 @@ TEST_F(FambUiTest, OptionsChooseTheButtonsAndTheirPlaces) {
   EXPECT_FLOAT_EQ(dialog.confirmButton()->x(), kConfirmX);
   EXPECT_FLOAT_EQ(dialog.cancelButton()->x(), kCancelX);
   EXPECT_EQ(dialog.cancelButton()->title(), "No");
-  ASSERT_TRUE(stage().Tap(dialog.cancelButton()));
+  ASSERT_TRUE(engine::test::Tap(dialog.cancelButton()));
   EXPECT_EQ(cancels, 1);
   EXPECT_EQ(confirms, 0);
   EXPECT_TRUE(dialog.isDisposed());
@@ -92,7 +93,7 @@ TEST_F(FambUiTest, OptionsChooseTheButtonsAndTheirPlaces) {
   EXPECT_EQ(Dialog(alone).cancelButton()->title(), "Cancel");
   EXPECT_EQ(Dialog(alone).view()->GetChild<ui::TextField>("n3")->text(), "from the options");
   EXPECT_TRUE(Dialog(alone).conf().Get("showClose").asBool());
-  ASSERT_TRUE(stage().Tap(Dialog(alone).cancelButton()));
+  ASSERT_TRUE(engine::test::Tap(Dialog(alone).cancelButton()));
   EXPECT_TRUE(Dialog(alone).isDisposed());
   EXPECT_EQ(cancels, 1) << "the callback of another dialog";
 }
@@ -170,7 +171,7 @@ TEST_F(FambUiTest, EachGameTakesItsPackageAndLabels) {
   GameContext& carnival = Started<Carnival>();
   auto kept = std::make_shared<KeptDialog>(carnival);
   carnival.uiLayer().popup(kept, PopupArgs{"c"});
-  ASSERT_TRUE(stage().Tap(kept->confirmButton()));
+  ASSERT_TRUE(engine::test::Tap(kept->confirmButton()));
   EXPECT_EQ(kept->hides, 1);
   EXPECT_TRUE(kept->onStage());
 }

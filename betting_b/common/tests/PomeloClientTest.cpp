@@ -91,7 +91,7 @@ class PomeloClientTest : public ::testing::Test {
   }
 
   // Runs frames without moving the clock until `done` holds; bounded in real time.
-  bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+  bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
     return peer->Pump(done, limit);
   }
   // The first server event named `ev` not taken yet, in arrival order.

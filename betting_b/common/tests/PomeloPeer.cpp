@@ -17,14 +17,13 @@ PomeloPeer::PomeloPeer() : process_(std::make_unique<trevik::test::PeerProcess>(
 }
 
 bool PomeloPeer::Pump(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    engine::PlayerLoop::RunFrame(0);
-    while (auto line = process_->Poll()) seen_.push_back({std::move(*line), false});
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    engine::MainThread::WaitForWork(20ms);
-  }
+  return engine::test::WaitUntil(
+      [&] {
+        engine::PlayerLoop::RunFrame(0);
+        while (auto line = process_->Poll()) seen_.push_back({std::move(*line), false});
+        return done();
+      },
+      {}, limit);
 }
 
 PomeloPeer::json PomeloPeer::NextOf(const std::string& ev, int conn) {

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TestSupport.h"
 #include "tests/support/Peers.h"
 
 namespace betting_b::test {
@@ -31,9 +32,9 @@ class PomeloPeer {
   const std::string& url() const { return url_; }
 
   // Runs frames with no delta until `done` holds; false when `limit` (real time) passed.
-  bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = engine::test::kEventDeadline);
   // The first server event named `ev` (of connection `conn`, or of any when it is below 0)
-  // not taken yet; null after 10 s, with a test failure.
+  // not taken yet; null, with a test failure, when none came.
   json NextOf(const std::string& ev, int conn = -1);
   json NextPacket(int conn = -1) { return NextOf("packet", conn); }
   // Waits for a connection and its handshake, answers with `reply` and takes the

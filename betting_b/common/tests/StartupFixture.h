@@ -181,11 +181,12 @@ class StartupFixture : public engine::test::ContentFixture {
   void AnswerAgain(const std::string& method, const std::string& text) {
     FakeGameCenter_FireNativeProtocolCallback(callbacks_.at(method).c_str(), text.c_str());
   }
-  bool Run(const std::function<bool()>& done, int maxFrames = 2000) {
+  // Frames, the host's calls answered before each check, until `done` holds.
+  bool Run(const std::function<bool()>& done) {
     return RunUntil([&] {
       AnswerHost();
       return done();
-    }, maxFrames);
+    });
   }
   void RunFor(int frames) {
     for (int i = 0; i < frames; ++i) {

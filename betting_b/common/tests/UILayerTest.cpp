@@ -8,6 +8,7 @@
 
 #include "betting_b/common/BasePopup.h"
 #include "betting_b/common/tests/PopupFixture.h"
+#include "engine/ui/TestSupport.h"
 
 namespace betting_b {
 namespace {
@@ -161,9 +162,10 @@ TEST_F(FambUiTest, OpeningUpdatesThenShowsThenListsInOrder) {
   EXPECT_EQ(a->xy(), glm::vec2((750 - 200) / 2.0f, (1624 - 100) / 2.0f));
   EXPECT_EQ(a->view()->xy(), glm::vec2(0, 0));
 
-  // Touching a lower pop-up does not lift it.
-  ASSERT_TRUE(stage().Tap(a->view()));
-  stage().Tap(b->view());
+  // Touching the upper pop-up keeps it on top; the lower one no finger reaches, the upper
+  // one's background lying over the screen.
+  ASSERT_TRUE(engine::test::Tap(a->view()));
+  EXPECT_FALSE(engine::test::LandsOn(b->view(), engine::test::Centre(*b->view())));
   EXPECT_GT(root()->GetChildIndex(a.get()), root()->GetChildIndex(b.get()));
 
   layer.clearAllPopUp();
@@ -214,7 +216,7 @@ TEST_F(FambUiTest, TheBackgroundDimsTheWholeScreenAndClosesOnATouchWhenAllowed) 
 
   // The blank area closes the same way.
   layer.popup(closes, PopupArgs{});
-  ASSERT_TRUE(stage().Tap(closes->view()->GetChild("kongbai").get()));
+  ASSERT_TRUE(engine::test::Tap(closes->view()->GetChild("kongbai").get()));
   EXPECT_FALSE(closes->onStage());
   EXPECT_FALSE(Listed(layer, closes.get()));
 }
@@ -364,7 +366,7 @@ TEST_F(FambUiTest, APanelIsFullScreenAndComesBackAsItWas) {
   EXPECT_NEAR(panel->backgroundGraph()->fillColor().alpha(), 0.7f, 1.0 / 255);
 
   ctx.uiLayer().popup(panel, PopupArgs{"again"});
-  ASSERT_TRUE(stage().Tap(panel->backgroundHolder()));
+  ASSERT_TRUE(stage().Tap(panel->backgroundHolder()));  // under the panel's full-screen view
   EXPECT_FALSE(panel->onStage());
   EXPECT_FALSE(panel->isDisposed());
   panel->show();

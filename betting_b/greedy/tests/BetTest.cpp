@@ -687,8 +687,6 @@ TEST_F(BoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
 class RoundsTest : public BoardTest {
  protected:
   RoundsTest() { serverArgs = {"--rounds", "1.5", "1", "4"}; }
-  // Frames as long as the real time that passed, as on a device, until `done`; false after 15 s.
-  bool Live(const std::function<bool()>& done) { return FambServerPeer::Live(done, std::chrono::seconds(15)); }
 };
 
 TEST_F(RoundsTest, AViewerBetsOnTheWinningCellAndIsPaidInTheServersRound) {

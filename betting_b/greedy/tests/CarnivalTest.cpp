@@ -577,8 +577,6 @@ TEST_F(CarnivalTest, TheRewardStepsShowThePopupsThreeSecondsApart) {
 class CarnivalRoundsTest : public CarnivalTest {
  protected:
   CarnivalRoundsTest() { serverArgs = {"--rounds", "1.5", "1", "7"}; }
-  // Frames as long as the real time that passed, as on a device, until `done`; false after 20 s.
-  bool Live(const std::function<bool()>& done) { return FambServerPeer::Live(done, std::chrono::seconds(20)); }
 };
 
 TEST_F(CarnivalRoundsTest, AViewerWinsACarnivalRoundAndClimbsTheRanking) {

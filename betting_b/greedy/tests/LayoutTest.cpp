@@ -72,7 +72,7 @@ class LayoutTest : public betting_b::test::StartupFixture, protected betting_b::
     return Run([&] {
       Drain();
       return done();
-    }, 20000);
+    });
   }
   template <class View>
   static bool HasView(ModuleMain& main) {

@@ -23,8 +23,6 @@ class HorseRoundTest : public HorseFixture {
     liveClock = true;
     serverArgs = {"--rounds", "2.5", "8", "4"};
   }
-  // Frames as long as the real time that passed, until `done`; false after 30 s.
-  bool Live(const std::function<bool()>& done) { return FambServerPeer::Live(done, std::chrono::seconds(30)); }
 };
 
 TEST_F(HorseRoundTest, AViewerBetsOnTheWinnerWatchesTheRaceAndIsPaid) {

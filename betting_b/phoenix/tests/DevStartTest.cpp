@@ -60,10 +60,9 @@ TEST_F(DevStartTest, TheGameSceneFollowsTwentySecondsAfterTheAtlas) {
   const auto frame = [&] {
     AnswerHost();
     engine::test::RunFrames(1, 0.25);
-    engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
   };
-  for (int i = 0; i < 2000 && !dev->atlasLoaded(); ++i) frame();
-  ASSERT_TRUE(dev->atlasLoaded());
+  // The atlas comes from the content server: real time.
+  ASSERT_TRUE(engine::test::WaitUntil([&] { return dev->atlasLoaded(); }, frame));
   const double atlasAt = engine::Time::unscaledTime();
   ASSERT_GE(atlasAt - start, 0.75) << "the start-up should take game time for the test to tell the two apart";
   view = &dev->testView();
@@ -82,8 +81,7 @@ TEST_F(DevStartTest, TheGameSceneFollowsTwentySecondsAfterTheAtlas) {
     frame();
     ASSERT_FALSE(sceneLoaded()) << "at " << engine::Time::unscaledTime() - atlasAt << " s after the atlas";
   }
-  for (int i = 0; i < 200 && !sceneLoaded(); ++i) frame();
-  ASSERT_TRUE(sceneLoaded());
+  ASSERT_TRUE(engine::test::WaitUntil(sceneLoaded, frame));
   EXPECT_LE(engine::Time::unscaledTime() - atlasAt, 20.5);
 
   // The new scene destroyed the development component: the game's tear-down ran.

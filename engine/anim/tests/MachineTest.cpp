@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -714,6 +715,18 @@ TEST_F(MachineTest, AMachineWhoseGraphIsRefusedStaysStillAndSaysSoOnce) {
   test::RunFrames(10);
   EXPECT_EQ(log.lines.size(), lines + 1);
   EXPECT_TRUE(log.Contains("has no state graph; it stays still"));
+}
+
+// A machine that the world holds when the process ends without the module's quit is destroyed
+// with the world, after the list of playing machines; the end stays clean.
+TEST(MachineExitTest, AMachineTheWorldStillHoldsAtTheProcessEndLeavesThePlayingListAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the world made first
+  EXPECT_EXIT(
+      {
+        GameObject::Create("rig")->AddComponent<AnimationMachine>();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

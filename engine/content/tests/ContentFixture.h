@@ -162,16 +162,9 @@ class ContentFixture : public ::testing::Test {
   // The path the server sees for a bundle of the demo content.
   std::string BundlePath(const std::string& name) const { return "/games/demo/" + BundleFile(name); }
 
-  // Runs frames until `done` holds, waiting for handed-over work between frames (at most a
-  // few milliseconds each); false when it does not hold within the frame budget.
-  static bool RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      RunFrames(1);
-      MainThread::WaitForWork(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
+  // Runs frames until `done` holds, waiting for handed-over work between them; false when it
+  // does not hold within the tests' event deadline.
+  static bool RunUntil(const std::function<bool()>& done) { return FramesUntil(done); }
 
   template <class T>
   static bool Finish(const AsyncOperationHandle<T>& handle) {

@@ -30,7 +30,7 @@ TEST_F(ContentTest, ASceneLoadsByAddressWithRisingProgressThenComesFromTheCache)
   const int64_t half = BundleSize("big") / 2;
   server->HoldAfter(BundlePath("big"), static_cast<size_t>(half));
   auto scene = ContentSystem::LoadSceneAsync("Level");
-  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
   ASSERT_TRUE(RunUntil([&] { return scene.GetDownloadStatus().downloadedBytes >= half; }));
   std::vector<float> seen{scene.GetDownloadStatus().percent()};
   EXPECT_GT(seen.back(), 0.0f);

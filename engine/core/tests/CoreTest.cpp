@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -646,6 +647,18 @@ TEST_F(CoreTest, DelayedCallsByNameRunOnGameTimeUntilCancelledOrDestroyed) {
   EXPECT_EQ(repeats.size(), 5u);
 }
 
+// A component that the world holds with a call waiting when the process ends without a quit is
+// destroyed with the world, after the list of waiting calls; the end stays clean.
+TEST(ComponentExitTest, AComponentWithACallWaitingAtTheProcessEndLeavesTheListAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the world made first
+  EXPECT_EXIT(
+      {
+        GameObject::Create("board")->AddComponent<Receiver>()->Invoke("Recover", 5);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 namespace {
 // A named routine's body: the makers below hand their state over as parameters, because a
 // maker's captures are gone once the routine waits.
@@ -687,4 +700,26 @@ TEST_F(CoreTest, RoutinesStartedByNameRunAFreshRoutineEachTime) {
   RoutineHandle longRun = c->StartCoroutine(std::string_view("long"));
   c->StopAllCoroutines();
   EXPECT_FALSE(longRun.IsRunning());
+}
+
+// The tests' one wait for an event: it runs its step until the event, handed over from
+// another thread and taken in by a frame, has come, and no step once it has; an event that
+// never comes ends the wait at its deadline with false.
+TEST_F(CoreTest, TheTestsWaitRunsFramesUntilAHandedOverEventAndEndsAtItsDeadlineWithout) {
+  bool arrived = false;
+  std::thread network([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    MainThread::Post([&] { arrived = true; });
+  });
+  int frames = 0;
+  EXPECT_TRUE(test::WaitUntil([&] { return arrived; }, [&] {
+    ++frames;
+    PlayerLoop::RunFrame(0.0);
+  }));
+  network.join();
+  EXPECT_GE(frames, 1);
+  const int before = frames;
+  EXPECT_TRUE(test::WaitUntil([&] { return arrived; }, [&] { ++frames; }));
+  EXPECT_EQ(frames, before);
+  EXPECT_FALSE(test::WaitUntil([] { return false; }, {}, std::chrono::milliseconds(30)));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -123,6 +124,22 @@ TEST(Json, IntegersAreReadOnlyWhenTheyFit) {
   EXPECT_THROW(JsonAs<int>(json(1e300)), std::out_of_range);
   EXPECT_THROW(JsonAs<std::int16_t>(json(40000)), std::out_of_range);
   EXPECT_THROW(JsonAs<int>(json("7")), nlohmann::json::type_error);
+
+  // The same for every element of a list, at any depth.
+  EXPECT_EQ(JsonAs<std::vector<int>>(json::parse("[1, -2, 3.9]")), (std::vector<int>{1, -2, 3}));
+  EXPECT_EQ(JsonAs<std::vector<std::vector<std::uint8_t>>>(json::parse("[[1, 255], []]")),
+            (std::vector<std::vector<std::uint8_t>>{{1, 255}, {}}));
+  EXPECT_EQ((JsonAs<std::array<std::int16_t, 2>>(json::parse("[7, 8, 9]"))), (std::array<std::int16_t, 2>{7, 8}));
+  EXPECT_EQ(JsonAs<std::vector<bool>>(json::parse("[true, false]")), (std::vector<bool>{true, false}));
+  EXPECT_EQ(JsonAs<std::vector<std::string>>(json::parse(R"(["a", "b"])")), (std::vector<std::string>{"a", "b"}));
+  for (const char* refused : {"[1e40]", "[1, -1e300]", "[2147483648]"}) {
+    EXPECT_THROW(JsonAs<std::vector<int>>(json::parse(refused)), std::out_of_range) << refused;
+  }
+  EXPECT_THROW(JsonAs<std::vector<std::vector<std::uint8_t>>>(json::parse("[[256]]")), std::out_of_range);
+  EXPECT_THROW((JsonAs<std::array<int, 2>>(json::parse("[1, 1e40]"))), std::out_of_range);
+  EXPECT_THROW((JsonAs<std::array<int, 2>>(json::parse("[1]"))), nlohmann::json::out_of_range);  // too short, as nlohmann
+  EXPECT_THROW(JsonAs<std::vector<int>>(json(3)), nlohmann::json::type_error);
+  EXPECT_THROW(JsonAs<std::vector<int>>(json::parse(R"(["7"])")), nlohmann::json::type_error);
 }
 
 TEST(Numbers, SaturateAtTheEndsOfTheType) {

@@ -1,10 +1,13 @@
 // Pinch and pan recognisers: their values, thresholds, touch counts, the exclusive hold and
 // simultaneous pairs, and (un)registration at awkward moments.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/tests/InputFixture.h"
 
 using namespace engine::input;
@@ -296,6 +299,23 @@ TEST_F(GestureTest, BadInputNeverLeavesARecogniserExecuting) {
   Up(0, 700, 700);
   Frame(2);
   EXPECT_TRUE(n.seen.empty());
+}
+
+// A recogniser that an object of the world holds (a camera's pinch) when the process ends
+// without the module's quit is destroyed with the world, after the registry it was made after;
+// the end stays clean.
+class HoldsAPan : public engine::Component {
+ public:
+  PanGestureRecognizer pan;
+};
+TEST(GestureExitTest, ARecogniserTheWorldStillHoldsAtTheProcessEndLeavesTheRegistryAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the world made first
+  EXPECT_EXIT(
+      {
+        GestureService::Register(engine::GameObject::Create("camera")->AddComponent<HoldsAPan>()->pan);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -88,24 +88,16 @@ std::string NetPeer::Ws(const std::string& path) const {
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    MainThread::Drain();
-    if (done()) return true;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    MainThread::WaitForWork(left);
-  }
+  return WaitUntil(
+      [&] {
+        MainThread::Drain();
+        return done();
+      },
+      {}, limit);
 }
 
 bool WaitForPosted(std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (MainThread::Pending() == 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    MainThread::WaitForWork(left);
-  }
-  return true;
+  return WaitUntil([] { return MainThread::Pending() > 0; }, {}, limit);
 }
 
 }  // namespace engine::test

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/TestSupport.h"
 #include "tests/support/Certificate.h"
 #include "tests/support/Loopback.h"
 
@@ -36,13 +37,12 @@ class NetPeer {
   std::uint16_t tcpPort_ = 0;
 };
 
-// Runs frames' worth of main-thread work until `done` holds or the limit passes. Waits on
-// the main-thread queue, never on a timer.
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(15));
+// Runs frames' worth of main-thread work, each before `done` is asked, until it holds or the
+// limit passes. Waits on the main-thread queue, never on a timer.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kEventDeadline);
 
 // Waits (without running it) until main-thread work is posted, or the limit passes.
-bool WaitForPosted(std::chrono::milliseconds limit = std::chrono::seconds(15));
+bool WaitForPosted(std::chrono::milliseconds limit = kEventDeadline);
 
 // Plain loopback helpers shared with the other network tests.
 using trevik::test::StalledListener;

@@ -27,7 +27,7 @@ TEST(NetThreadTest, QuitWithConnectionsOpenJoinsTheThreadsAndTheNextUseStartsAga
   TcpClient tcp;
   tcp.SetHandlers({.onConnected = count, .onConnectFailed = [&](auto&) { count(); },
                    .onData = [&](auto) { count(); }, .onClosed = [&](auto, auto&) { count(); }});
-  ASSERT_TRUE(tcp.Connect("127.0.0.1", peer.tcpPort(), 5s));
+  ASSERT_TRUE(tcp.Connect("127.0.0.1", peer.tcpPort(), test::kEventDeadline));
   WebSocketClient ws(peer.Ws("/echo"));
   ws.SetHandlers({.onOpen = count, .onMessage = [&](auto&) { count(); },
                   .onError = [&](auto&) { count(); }, .onClose = [&](int, auto&) { count(); }});

@@ -55,7 +55,7 @@ class TcpClientTest : public ::testing::Test {
   }
   void Open(TcpClient& client, Recorder& r) {
     client.SetHandlers(r.Handlers());
-    ASSERT_TRUE(client.Connect("127.0.0.1", peer_->tcpPort(), 5s));
+    ASSERT_TRUE(client.Connect("127.0.0.1", peer_->tcpPort(), test::kEventDeadline));
     ASSERT_TRUE(PumpUntil([&] { return !r.events.empty(); }));
     ASSERT_EQ(r.events, std::vector<std::string>{"connected"}) << r.error;
   }
@@ -220,7 +220,7 @@ TEST_F(TcpClientTest, AWriteThatDoesNotFinishInTimeEndsTheConnection) {
   client.SetOptions({.sendBufferBytes = 8192, .writeTimeout = 200ms});
   Recorder r;
   client.SetHandlers(r.Handlers());
-  ASSERT_TRUE(client.Connect("127.0.0.1", silent.port(), 5s));
+  ASSERT_TRUE(client.Connect("127.0.0.1", silent.port(), test::kEventDeadline));
   ASSERT_TRUE(silent.Accept());
   ASSERT_TRUE(PumpUntil([&] { return !r.events.empty(); }));
   ASSERT_TRUE(client.Send(std::string(8 << 20, 'w')));
@@ -235,7 +235,7 @@ TEST_F(TcpClientTest, EventsWaitForTheNextFrameUnlessAskedOnTheNetworkThread) {
     TcpClient client;
     Recorder r;
     client.SetHandlers(r.Handlers());
-    ASSERT_TRUE(client.Connect("127.0.0.1", peer_->tcpPort(), 5s));
+    ASSERT_TRUE(client.Connect("127.0.0.1", peer_->tcpPort(), test::kEventDeadline));
     ASSERT_TRUE(test::WaitForPosted());
     EXPECT_TRUE(r.events.empty());  // posted, not yet run
     MainThread::Drain();
@@ -258,7 +258,7 @@ TEST_F(TcpClientTest, EventsWaitForTheNextFrameUnlessAskedOnTheNetworkThread) {
           },
   });
   MainThread::Drain();
-  ASSERT_TRUE(client.Connect("127.0.0.1", peer_->tcpPort(), 5s));
+  ASSERT_TRUE(client.Connect("127.0.0.1", peer_->tcpPort(), test::kEventDeadline));
   std::unique_lock lock(m);
   ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return received == "direct"; }));
   EXPECT_TRUE(onNetworkThread);

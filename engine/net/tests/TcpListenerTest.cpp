@@ -54,7 +54,7 @@ TEST_F(TcpListenerTest, AcceptedConnectionsSendReceiveAndClose) {
   TcpClient client;
   client.SetHandlers({.onConnected = [&] { client.Send("hello"); },
                       .onData = [&](std::span<const std::uint8_t> bytes) { got += Text(bytes); }});
-  client.Connect("127.0.0.1", port, 5s);
+  client.Connect("127.0.0.1", port, test::kEventDeadline);
   ASSERT_TRUE(test::PumpUntil([&] { return got == "echo:hello"; }));
   ASSERT_EQ(served.size(), 1u);
   EXPECT_TRUE(served[0]->IsConnected());
@@ -62,7 +62,7 @@ TEST_F(TcpListenerTest, AcceptedConnectionsSendReceiveAndClose) {
 
   // A second client is accepted as well; the policy is the user's.
   TcpClient second;
-  second.Connect("127.0.0.1", port, 5s);
+  second.Connect("127.0.0.1", port, test::kEventDeadline);
   ASSERT_TRUE(test::PumpUntil([&] { return served.size() == 2 && served[1]->IsConnected(); }));
 
   client.Close();
@@ -75,7 +75,7 @@ TEST_F(TcpListenerTest, AcceptedConnectionsSendReceiveAndClose) {
   bool failed = false;
   TcpClient late;
   late.SetHandlers({.onConnectFailed = [&](const std::string&) { failed = true; }});
-  late.Connect("127.0.0.1", port, 5s);
+  late.Connect("127.0.0.1", port, test::kEventDeadline);
   ASSERT_TRUE(test::PumpUntil([&] { return failed; }));
   EXPECT_EQ(served.size(), 2u);
 }
@@ -100,7 +100,7 @@ TEST_F(TcpListenerTest, AConnectionNobodyAdoptsIsClosed) {
   bool closed = false;
   TcpClient client;
   client.SetHandlers({.onClosed = [&](TcpClient::CloseKind, const std::string&) { closed = true; }});
-  client.Connect("127.0.0.1", listener.LocalPort(), 5s);
+  client.Connect("127.0.0.1", listener.LocalPort(), test::kEventDeadline);
   ASSERT_TRUE(test::PumpUntil([&] { return closed; }));
   EXPECT_EQ(accepted, 1);
 }

@@ -297,16 +297,10 @@ TEST(ImageTest, DecodedPixelsAreReadableAndWritable) {
   EXPECT_THROW(Texture2D(2, 2, std::vector<uint8_t>(15)), std::invalid_argument);
 }
 
-// Runs frames until `done` holds, waiting for the picture thread's hand-over between them.
+// Runs frames until `done` holds, waiting for the picture thread's hand-over between them
+// (several large pictures decoded in a sanitizer build: a longer wait than one event's).
 bool RunFramesUntil(const std::function<bool()>& done) {
-  using namespace std::chrono_literals;
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MainThread::WaitForWork(20ms);
-    test::RunFrames(1);
-  }
-  return true;
+  return test::WaitUntil(done, [] { test::RunFrames(1); }, std::chrono::seconds(60));
 }
 
 TEST(ImageDecodeThread, PicturesDecodeOffTheMainThreadAndArriveInAFrameInCallOrder) {

@@ -119,6 +119,25 @@ TEST_F(InputTest, RollOutCancelsTheClickAndDragMovesTheObject) {
   EXPECT_EQ(clicks, 0);
 }
 
+// A finger that lands on an object inside others and leaves them one by one rolls out of each
+// as it leaves it, and back over each it comes back to: a parent's roll-out (a long press on a
+// panel whose text took the touch) does not wait for a touch on the parent itself.
+TEST_F(InputTest, EachObjectTheTouchBeganInRollsOutWhenTheFingerLeavesItAndOverWhenItComesBack) {
+  std::vector<std::string> seen;
+  for (const auto& box : {leaf, inner, panel}) {
+    box->onRollOut().Add([&seen, name = box->name()] { seen.push_back(name + " out"); });
+    box->onRollOver().Add([&seen, name = box->name()] { seen.push_back(name + " over"); });
+  }
+  ASSERT_EQ(stage().TouchBeginAt({185, 185}), leaf.get());
+  stage().TouchMove({250, 250});  // still inside inner (150..350) and panel (100..500)
+  stage().TouchMove({400, 400});  // out of inner
+  stage().TouchMove({600, 600});  // out of panel
+  stage().TouchMove({190, 190});  // back on the leaf
+  stage().TouchEnd();
+  EXPECT_EQ(seen, (std::vector<std::string>{"leaf out", "inner out", "panel out", "leaf over", "inner over",
+                                            "panel over"}));
+}
+
 // Moves go to the object a touch began on; one that captured the touch in its begin handler
 // gets them too, and the end, also when the touch's own object is gone meanwhile.
 TEST_F(InputTest, AnObjectThatCapturesATouchGetsItsMovesAndItsEnd) {

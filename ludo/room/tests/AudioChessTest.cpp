@@ -89,7 +89,7 @@ class AudioChessTest : public MatchFixture {
   AudioChess* AnimatedToken(std::int32_t seatIndex = 1) {
     AudioChess* chess = Token();
     chess->InitAction(seatIndex, LudoDef::ACTION_STATIC);
-    RunUntil([&] { return chess->m_skeChess->isPlaying() && chess->m_skeUfo->skeletonData; }, 300);
+    RunUntil([&] { return chess->m_skeChess->isPlaying() && chess->m_skeUfo->skeletonData; });
     return chess;
   }
   // What was emitted under the name, in order.

@@ -37,13 +37,13 @@ class DeskClient {
   bool Opened() { return Take([](const json& f) { return f.contains("open"); }).has_value(); }
   // Sends a request and waits for its answer (payload or error).
   std::optional<json> Request(const std::string& event, const json& payload = json::object(),
-                              std::chrono::milliseconds limit = 5s) {
+                              std::chrono::milliseconds limit = engine::test::kEventDeadline) {
     const int id = ++id_;
     socket_.SendText(json{{"event", event}, {"id", id}, {"payload", payload}}.dump());
     return Take([&](const json& f) { return f.value("event", "") == event && f.value("id", -1) == id; }, limit);
   }
   // The next notice (id 0) of that event.
-  std::optional<json> Notice(const std::string& event, std::chrono::milliseconds limit = 5s) {
+  std::optional<json> Notice(const std::string& event, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
     return Take([&](const json& f) { return f.value("event", "") == event && f.value("id", -1) == 0; }, limit);
   }
   // Whether a frame of that event came and is still unread.
@@ -62,7 +62,7 @@ class DeskClient {
     arrived_.notify_all();
   }
   template <class Match>
-  std::optional<json> Take(Match match, std::chrono::milliseconds limit = 5s) {
+  std::optional<json> Take(Match match, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
     std::unique_lock lock(mutex_);
     const auto until = std::chrono::steady_clock::now() + limit;
     do {
@@ -97,6 +97,16 @@ class DeskPeerTest : public ::testing::Test {
     auto done = peer.Do(settings);
     ASSERT_TRUE(done);
     ASSERT_FALSE(done->contains("error")) << done->dump();
+  }
+  // Whether the server has read a frame of that event (its line of what came in); the socket's
+  // frames and the peer's commands come in over different channels, so a command meant to come
+  // after a frame waits for this.
+  bool Reached(const std::string& event) {
+    while (auto line = peer.Expect("frame")) {
+      const json& frame = (*line)["frame"];
+      if (frame.is_object() && frame.value("event", "") == event) return true;
+    }
+    return false;
   }
   json Desk() {
     auto done = peer.Do({{"cmd", "deskstate"}});
@@ -230,9 +240,11 @@ TEST_F(DeskPeerTest, InTheMatchTheUsersFaceAndPropComeBackAsMatchEvents) {
   Open({{{"id", 6001}}}, {{"need", 2}, {"countdown", 1}});
   DeskClient client(port);
   ASSERT_TRUE(client.Opened());
-  // Before a match nothing answers them.
-  EXPECT_FALSE(client.Request("audiopk.face", {{"faceid", 2}}, 300ms));
+  // Before a match nothing answers them: no answer comes before the next request's (the desk
+  // answers in order).
+  EXPECT_FALSE(client.Request("audiopk.face", {{"faceid", 2}}, 0ms));
   ASSERT_TRUE(client.Request("audiopk.sitdown"));
+  EXPECT_FALSE(client.Pending("audiopk.face"));
   ASSERT_TRUE(peer.Do({{"cmd", "clock"}, {"advance", 1}}));
   ASSERT_TRUE(client.Notice("audiopk.startgame"));
   auto first = client.Notice("audiopk.rollstart");
@@ -257,12 +269,15 @@ TEST_F(DeskPeerTest, AScriptedAnswerComesBeforeTheDeskAndNoDeskAnswersNothing) {
   ASSERT_TRUE(client.Opened());
   ASSERT_TRUE(peer.Do({{"cmd", "answer"}, {"event", "audiopk.watchjoin"}, {"error", {{"code", 5}, {"message", "gvp1"}}}}));
   EXPECT_EQ(Refusal(client.Request("audiopk.watchjoin", {{"roomid", "r1"}})), "gvp1");
-  // Without a desk open a desk request stays unanswered.
-  EXPECT_FALSE(client.Request("audiopk.sitdown", json::object(), 300ms));
+  // Without a desk open a desk request stays unanswered: no answer comes before the next
+  // request's (the desk answers in order).
+  EXPECT_FALSE(client.Request("audiopk.sitdown", json::object(), 0ms));
+  ASSERT_TRUE(Reached("audiopk.sitdown"));
 
   Open({{{"id", 6001}}});
   ASSERT_TRUE(peer.Do({{"cmd", "answer"}, {"event", "audiopk.sitdown"}, {"error", {{"code", 2}, {"message", "12"}}}}));
   EXPECT_EQ(Refusal(client.Request("audiopk.sitdown")), "12");
+  EXPECT_FALSE(client.Pending("audiopk.sitdown"));
   EXPECT_EQ(Ids(Desk()["players"]), (std::vector<int>{6001}));
   auto bad = peer.Do({{"cmd", "desk"}, {"roomid", "r1"}});
   ASSERT_TRUE(bad);

@@ -70,7 +70,7 @@ TEST_F(GameIconsTest, ANewUsersRewardsOpenThenLoopAndTheBarShowsItsRedPoint) {
   EXPECT_TRUE(Shown(bar->redPoint));
   EXPECT_EQ(Global::getInstance()->getGameIconInfo().toJson(), R"({"jumpURL":"https://g.example/ev","unclaimedCount":2})");
   Click(bar->btnImg.get());  // unfolded: the opening plays on into the loop
-  ASSERT_TRUE(RunUntil([&] { return Playing(game) == "loop"; }, 60));
+  ASSERT_TRUE(RunUntil([&] { return Playing(game) == "loop"; }));
   EXPECT_TRUE(View(game)->loop());
   RunFrames(60);
   EXPECT_EQ(Playing(game), "loop");

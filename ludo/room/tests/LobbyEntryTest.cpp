@@ -104,14 +104,14 @@ TEST_F(LobbyEntryTest, WithoutARoomThereIsNoDeskRequestAndNoBadgeWindow) {
   ui->initGame();
   EXPECT_EQ(Frames(), kIcons);
   EXPECT_FALSE(ui->m_isNetInit);
-  RunUntil([&] { return !shown.empty(); }, 30);
+  engine::test::RunFrames(30);
   EXPECT_TRUE(shown.empty());
   EXPECT_FALSE(ui->BadgeResult);
 
   // With a room the rewards open the badge window with a copy, once its template arrived.
   ui->m_audioRoomId = "r1";
   ui->initGame();
-  ASSERT_TRUE(RunUntil([&] { return !shown.empty(); }, 600));
+  ASSERT_TRUE(RunUntil([&] { return !shown.empty(); }));
   EXPECT_EQ(shown.back(), R"([{"id":1}])");
   ASSERT_TRUE(ui->BadgeResult);
   EXPECT_TRUE(ui->BadgeResult->activeSelf());

@@ -149,7 +149,7 @@ TEST_F(LobbyEventsTest, APlayerLeavingOrTheUserKickedOutTellsTheHost) {
 TEST_F(LobbyEventsTest, TheCountdownRunsOnTheServersClockAndStartsWithTheOwnSitDown) {
   // The server's clock, as the socket last saw it.
   peer->Do({{"cmd", "push"}, {"frame", {{"event", "audiopk.standup"}, {"id", 0}, {"payload", {{"servertimestamp", 1000}}}}}});
-  ASSERT_TRUE(RunUntil([] { return NetSocket::getInstance()->getServerTime() == 1000; }, 600));
+  ASSERT_TRUE(RunUntil([] { return NetSocket::getInstance()->getServerTime() == 1000; }));
   ui->m_data = Parse(R"({"players":[{"id":9,"idx":1}],"states":{"creator":9}})");
   ui->showTime(1000);
   EXPECT_EQ(ui->m_timeLeft, 0);

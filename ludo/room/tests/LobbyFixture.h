@@ -94,7 +94,7 @@ class LobbyFixture : public ShellFixture {
 
   // The next frame the server received, as event and payload (without "netstatus"); "none"
   // when none came.
-  std::string Frame(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  std::string Frame(std::chrono::milliseconds limit = engine::test::kEventDeadline) {
     auto line = peer->Expect("frame", limit);
     if (!line) return "none";
     auto frame = (*line)["frame"];

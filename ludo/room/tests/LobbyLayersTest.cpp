@@ -43,7 +43,7 @@ class LobbyLayersTest : public LobbyFixture {
   engine::GameObject* Layer(const char* address) {
     std::shared_ptr<const cc::Template> fab;
     LuAudioMain::getInstance()->loadResource<cc::Template>(address, [&](std::shared_ptr<const cc::Template> t) { fab = t; });
-    if (!RunUntil([&] { return fab != nullptr; }, 600)) return nullptr;
+    if (!RunUntil([&] { return fab != nullptr; })) return nullptr;
     return ui->loadResCallback(*fab);
   }
   static engine::GameObject* Child(engine::GameObject* root, const char* path) {
@@ -54,7 +54,7 @@ class LobbyLayersTest : public LobbyFixture {
 
 TEST_F(LobbyLayersTest, TheRulesShowThePageOfTheirToggleAndTheContentVersion) {
   Press("btn_help");
-  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayAudioRule); }, 600));
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayAudioRule); }));
   auto* rules = ui->nodLayAudioRule->GetComponent<layer_audiorule>();
   ASSERT_TRUE(rules && rules->mrules.size() == 3u);
   auto pages = [&] {
@@ -94,7 +94,7 @@ TEST_F(LobbyLayersTest, WithoutTheGameConfigurationTheRulesShowNoVersion) {
   engine::test::RunFrames(1);
   ASSERT_EQ(AssetsManager::getInstance(), nullptr);
   Press("btn_help");
-  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayAudioRule); }, 600));
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayAudioRule); }));
   auto* rules = ui->nodLayAudioRule->GetComponent<layer_audiorule>();
   ASSERT_TRUE(rules && rules->mrules.size() == 3u);
   EXPECT_EQ(rules->mLabVersion->text, "");
@@ -149,7 +149,7 @@ TEST_F(LobbyLayersTest, TheBadgeRewardsListPiecesAndShopPointsInTheLanguage) {
   ASSERT_TRUE(RunUntil([&] {
     return picture(0, "badge/piece") == 2 && picture(0, "badge/icon") == 3 && picture(0, "badge") == 5 &&
            picture(1, "badge/icon") == 2;
-  }, 600));
+  }));
   EXPECT_TRUE(Shown(Child(layer->rows()[0].get(), "badge/piece")));
   EXPECT_FALSE(Shown(Child(layer->rows()[1].get(), "badge/piece")));
 

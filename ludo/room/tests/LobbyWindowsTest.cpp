@@ -71,7 +71,7 @@ TEST_F(LobbyWindowsTest, TheWindowPatternPlacesShowsAndListensWhileActive) {
 
 TEST_F(LobbyWindowsTest, LayersLoadOnceAndTheBadgeAndRuleLayersStayOpen) {
   Press("btn_help");
-  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayAudioRule); }, 600));
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayAudioRule); }));
   EXPECT_TRUE(ui->nodLayAudioRule->activeSelf());
   EXPECT_EQ(Notified("notify_event_audio_rule").size(), 0u);  // subscribed from here on
   ui->nodLayAudioRule->SetActive(false);
@@ -86,7 +86,7 @@ TEST_F(LobbyWindowsTest, LayersLoadOnceAndTheBadgeAndRuleLayersStayOpen) {
   ui->m_platformRewardData = JsonValue::parse("[1]");
   ui->showUIWindow(AudioMainDef::WINS::get().BADGESPLIT, ui->m_platformRewardData);
   Press("btn_shopnew");
-  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayShopList); }, 600));
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayShopList); }));
   EXPECT_TRUE(ui->isUIWindowShow(AudioMainDef::WINS::get().SHOPLIST));
   EXPECT_EQ(ui->getUIWindow(AudioMainDef::WINS::get().AUDIORULE), nullptr);
   // Back in the foreground the shown list asks again; after a reconnect it is hidden.
@@ -106,13 +106,13 @@ TEST_F(LobbyWindowsTest, LayersLoadOnceAndTheBadgeAndRuleLayersStayOpen) {
 
   // The rules button only while it shows.
   Press("btn_modify");
-  RunUntil([] { return false; }, 20);
+  engine::test::RunFrames(20);
   EXPECT_FALSE(ui->nodLayGameSet);
   ui->m_data = JsonValue::parse(R"({"states":{"creator":5,"cost":1}})");
   ui->refInfoView();
   Notified("notify_event_audio_gameset");
   Press("btn_modify");
-  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayGameSet); }, 600));
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayGameSet); }));
   EXPECT_EQ(Notified("notify_event_audio_gameset"), std::vector<std::string>{R"({"roomid":"r1","states":{"creator":5,"cost":1}})"});
   // The settings window is closed by a rules change.
   ui->onMessage("audiopk.changerule", JsonValue(), 0);
@@ -195,8 +195,8 @@ TEST_F(LobbyWindowsTest, AHeadThatArrivesAfterItsPlayerLeftGivesWayToTheDefaultH
                                                 server->Url("/heads/player_head_9.png") + "\"}"));
   EXPECT_EQ(seat->transform().Find("nickFrame/nick")->gameObject()->GetComponent<engine::CanvasText>()->text, "nine");
   ui->setPlayerNodeData(seat, {});
-  ASSERT_TRUE(RunUntil([&] { return !Lines("img_head DownloadFinish posid:1,data==null").empty(); }, 600));
-  ASSERT_TRUE(RunUntil([&] { return head->sprite && head->sprite->rect().z == 4; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return !Lines("img_head DownloadFinish posid:1,data==null").empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return head->sprite && head->sprite->rect().z == 4; }));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ class MainWindowTest : public ShellFixture {
   }
   // Until the manager switches to the scene.
   bool Switched(const std::string& scene) {
-    return RunUntil([&] { return !Lines("切换场景:" + scene).empty(); }, 600);
+    return RunUntil([&] { return !Lines("切换场景:" + scene).empty(); });
   }
   std::optional<json> Http() {
     std::optional<json> got;
@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, CreatingARoomTakesAGuestTokenIntoTheProtectedStoreThenCre
   EXPECT_EQ((*create)["form"], json({{"roomid", "r88"}, {"userid", "42"}, {"open_id", "trevik_test_openid"}}));
   EXPECT_EQ(Account::CachedToken(), "TK-guest-4711");
   EXPECT_FALSE(engine::Prefs::GetString("userToken_o5") == "TK-guest-4711") << "not in the plain preferences";
-  ASSERT_TRUE(RunUntil([&] { return !Lines("TipPop this.m_info====房间创建成功，赶快加入吧!").empty(); }, 600));
+  ASSERT_TRUE(RunUntil([&] { return !Lines("TipPop this.m_info====房间创建成功，赶快加入吧!").empty(); }));
   EXPECT_EQ(LocalDB::getString("roomid_test"), "r88");
   EXPECT_EQ(LocalDB::getInt("game_trelk_mode"), 8);
   EXPECT_TRUE(Switched("AudioMainUI"));
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, ATokenAnswerWithoutAUserStopsAndOtherOutcomesAreIgnored) 
   ASSERT_TRUE(peer.Do({{"cmd", "http"}, {"path", "/user/sign/guest.json"}, {"body", {{"token", "TK-2"}}}}));
   Press("btn_create");
   ASSERT_TRUE(Http());
-  ASSERT_TRUE(RunUntil([] { return Account::CachedToken() == "TK-2"; }, 600));
+  ASSERT_TRUE(RunUntil([] { return Account::CachedToken() == "TK-2"; }));
   // An error outcome is logged and changes nothing.
   EXPECT_FALSE(window->NetHttpResult("JsonError", "user.createRoom", JsonValue::parse(R"({"code":-100})"), 1));
   EXPECT_FALSE(window->NetHttpResult("JsonResult", "user.other", JsonValue::parse(R"({"result":{}})"), 2));
@@ -179,10 +179,10 @@ TEST_F(MainWindowTest, TheAppsPopUpsLanguagesAndTheTestScene) {
   // A language is stored and loaded.
   Press("btn_en");
   EXPECT_EQ(LocalDB::getString("game_langname"), "en-US");
-  ASSERT_TRUE(RunUntil([] { return LangManager::getInstance()->getLang() == std::optional<std::string>("en"); }, 600));
+  ASSERT_TRUE(RunUntil([] { return LangManager::getInstance()->getLang() == std::optional<std::string>("en"); }));
   Press("btn_pu");
   EXPECT_EQ(LocalDB::getString("game_langname"), "pt-PT");
-  ASSERT_TRUE(RunUntil([] { return LangManager::getInstance()->getLang() == std::optional<std::string>("pt"); }, 600));
+  ASSERT_TRUE(RunUntil([] { return LangManager::getInstance()->getLang() == std::optional<std::string>("pt"); }));
   // A text key tried in a dialog.
   window->editLangId->SetText("dating_pub_tip_104");
   Press("btn_tan");

@@ -121,7 +121,7 @@ TEST_F(MatchAppTest, LoadersFillTheirTargetUnlessItWasDestroyedMeanwhile) {
   app->setSpriteFrameByPath(a, Ludo::getDicePathById(3, 10002), [&] { ++shown; });
   app->setSpriteFrameByPath(b, Ludo::getDicePathById(3, 10002), [&] { ++shown; });
   engine::World::Destroy(b->gameObject());
-  ASSERT_TRUE(RunUntil([&] { return shown > 0; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return shown > 0; }));
   RunFrames(10);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(a->spriteName(), "Games/Ludo/Texture/other/touzi_10002_3.png");
@@ -132,7 +132,7 @@ TEST_F(MatchAppTest, LoadersFillTheirTargetUnlessItWasDestroyedMeanwhile) {
   app->setPeopleSkeletonDataPath(live, Ludo::getPeopleSkeletonDataPathById(20001), [&] { ++set; });
   app->setPeopleSkeletonDataPath(gone, Ludo::getPeopleSkeletonDataPathById(20001), [&] { ++set; });
   engine::World::Destroy(gone->gameObject());
-  ASSERT_TRUE(RunUntil([&] { return set > 0; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return set > 0; }));
   RunFrames(10);
   EXPECT_EQ(set, 1);
   ASSERT_TRUE(live->skeletonData);
@@ -142,7 +142,7 @@ TEST_F(MatchAppTest, LoadersFillTheirTargetUnlessItWasDestroyedMeanwhile) {
   std::shared_ptr<const cc::Template> token;
   app->setInitChessPath("Prefab/audio_chess", [&](std::shared_ptr<const cc::Template> t) { token = t; });
   EXPECT_EQ(Lines("Ludo setInitChessPath:Prefab/audio_chess").size(), 1u);
-  ASSERT_TRUE(RunUntil([&] { return token != nullptr; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return token != nullptr; }));
   // A yard template that does not load is told as none (its caller goes on without it).
   bool told = false;
   app->setInitChessPath("Prefab/nosuch", [&](std::shared_ptr<const cc::Template> t) {
@@ -151,7 +151,7 @@ TEST_F(MatchAppTest, LoadersFillTheirTargetUnlessItWasDestroyedMeanwhile) {
   });
   int none = 0;
   app->setPeopleSkeletonDataPath(live, "Spine/people/1/1_SkeletonData", [&] { ++none; });
-  ASSERT_TRUE(RunUntil([&] { return told; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return told; }));
   EXPECT_FALSE(token);
   RunFrames(30);
   EXPECT_EQ(none, 0);
@@ -163,7 +163,7 @@ TEST_F(MatchAppTest, BadSkeletonDataPlaysNothingAndLogsOnce) {
   auto* view = engine::GameObject::Create("ske")->AddComponent<engine::SkeletonView>();
   int set = 0;
   app->setPeopleSkeletonDataPath(view, Ludo::getPeopleSkeletonDataPathById(29001), [&] { ++set; });
-  ASSERT_TRUE(RunUntil([&] { return log.Contains("is not a number above 0"); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("is not a number above 0"); }));
   RunFrames(10);
   EXPECT_EQ(set, 0);
   EXPECT_EQ(log.CountContaining("is not a number above 0"), 1u);
@@ -171,7 +171,7 @@ TEST_F(MatchAppTest, BadSkeletonDataPlaysNothingAndLogsOnce) {
 
   // Data without animations, and a name the data lacks: nothing plays, one warning each.
   app->setPeopleSkeletonDataPath(view, Ludo::getPeopleSkeletonDataPathById(29002), [&] { ++set; });
-  ASSERT_TRUE(RunUntil([&] { return set == 1; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return set == 1; }));
   view->Initialize(true);
   EXPECT_FALSE(view->SetAnimation(0, "static_red", true));
   EXPECT_FALSE(view->SetAnimation(0, "static_red", true));
@@ -198,12 +198,12 @@ TEST_F(MatchAppTest, ScriptsByWindowNumberAndSoundsOfTheMatchBundle) {
   AudioManager* audio = AudioManager::getInstance();
   ASSERT_NE(audio, nullptr);
   app->playSound("roll");
-  ASSERT_TRUE(RunUntil([&] { return audio->effectSource()->oneShotCount() > 0; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return audio->effectSource()->oneShotCount() > 0; }));
   EXPECT_EQ(audio->effectSource()->oneShots().back()->name, "Games/Ludo/Sound/roll.mp3");
   EXPECT_FALSE(audio->effectSource()->loop);
   EXPECT_EQ(audio->effectSource()->oneShotCount(), 1);
   app->playMusic("bgmusic");
-  ASSERT_TRUE(RunUntil([&] { return audio->isMusicPlaying(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return audio->isMusicPlaying(); }));
   EXPECT_EQ(audio->musicSource()->clip->name, "Games/Ludo/Sound/bgmusic.mp3");
   EXPECT_TRUE(audio->musicSource()->loop);
 }

@@ -173,7 +173,7 @@ TEST_F(MatchBadgesTest, TheTurnWaitsSixSecondsPerBadgeAndTheTokensFlyToTheGoal) 
   endView->Initialize(true);
   screen->img_destChess.emplace_back(dest);
   RunUntil([&] { return seat->getChessScriptById(2) && seat->getChessScriptById(2)->m_skeChess &&
-                        seat->getChessScriptById(2)->m_skeChess->HasAnimationState(); }, 300);
+                        seat->getChessScriptById(2)->m_skeChess->HasAnimationState(); });
   AudioChess* out = seat->getChessScriptById(2);
   ASSERT_TRUE(out && out->m_skeChess);
 
@@ -335,7 +335,7 @@ TEST_F(MatchBadgesTest, ATransferWithoutPendingPropsOnlyClearsTheFlag) {
   for (int id = 1; id <= 4; ++id) EXPECT_EQ(Copies(seat->getChessNodeById(id), "node_5"), 0u);
   EXPECT_TRUE(seat->getPropInfo().isArray() && seat->getPropInfo().count() == 0);
   AudioChess* hit = receiver->getChessScriptById(3);
-  ASSERT_TRUE(RunUntil([&] { return hit->m_skeChess && hit->m_skeChess->HasAnimationState(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return hit->m_skeChess && hit->m_skeChess->HasAnimationState(); }));
   RunFrames(6, kFrame);  // the bomb ends: the receiver's token is sent home
   EXPECT_EQ(hit->m_skeChess->animationName().rfind("die_", 0), 0u);
 

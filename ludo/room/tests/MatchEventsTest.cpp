@@ -507,10 +507,10 @@ TEST_F(MatchEventsTest, ScriptedRunAgainstTheGameServer) {
   ASSERT_TRUE(RunUntil([&] {
     ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
     return ui != nullptr;
-  }, 600));
-  ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBg load ok").size() == 1; }, 600));
+  }));
+  ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBg load ok").size() == 1; }));
   EventManager::emit("uinode-resize", {1.0f, 0});
-  ASSERT_TRUE(RunUntil([&] { return ui->m_backOk; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return ui->m_backOk; }));
   LudoAudioPlayer* own = ui->getPlayer(13);
   LudoAudioPlayer* other = ui->getPlayer(11);
   ASSERT_TRUE(own && other);
@@ -532,7 +532,7 @@ TEST_F(MatchEventsTest, ScriptedRunAgainstTheGameServer) {
       frame("move", R"({"playerid":13,"chessid":2,"path":[)" + std::to_string(std::stoi(at) + 2) + R"(],"eventcount":5})"),
       frame("offline", R"({"playerid":13,"eventcount":6})"),  // during the resync: dropped
   }}}));
-  ASSERT_TRUE(RunUntil([&] { return Lines("LudoAudioGameUI Syncinfo end").size() == 1; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return Lines("LudoAudioGameUI Syncinfo end").size() == 1; }));
   EXPECT_EQ(Frame(*peer), R"(audiopk.syncinfo {"pos":"move"})");
   // Only the duplicate fell to the counter; the resync dropped the event after the move.
   EXPECT_EQ(Lines("this.m_eventcount >= args.eventcount").size(), 1u);

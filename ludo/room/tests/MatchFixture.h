@@ -99,7 +99,7 @@ class MatchFixture : public ShellFixture {
   std::shared_ptr<const T> Load(const std::string& url) {
     std::shared_ptr<const T> got;
     Ludo::getInstance()->loadResource<T>(url, [&](std::shared_ptr<const T> asset) { got = asset; });
-    RunUntil([&] { return got != nullptr; }, 300);
+    RunUntil([&] { return got != nullptr; });
     return got;
   }
 };

@@ -55,7 +55,6 @@ class MatchModuleTest : public VoiceRoomModuleFixture {
  protected:
   void SetUp() override {
     step = 0.05;
-    limit = 30s;
     root = engine::test::FreshFolder("ludo-match-module");
     // The demo's content: the shipped sample content with the demo's own bundle (pictures,
     // sounds) beside it, as scripts/demo builds it.

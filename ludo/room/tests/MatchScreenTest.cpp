@@ -50,7 +50,7 @@ class MatchScreenTest : public MatchScreenFixture {
     RunUntil([&] {
       ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
       return ui != nullptr && !before;
-    }, 600);
+    });
     return before ? nullptr : ui;
   }
 };
@@ -420,7 +420,7 @@ TEST_F(MatchScreenTest, ResumedTurnRestoredAfterTheYards) {
     screen->m_data.set("desk", JsonValue::parse(R"({"turnid":12,"state":"playing","events":)" + c.events + "}"));
     log.lines.clear();
     EventManager::emit("uinode-resize", {1.0f, 0});
-    ASSERT_TRUE(RunUntil([&] { return !Lines("chessBoardAdapt backgame state:playing").empty(); }, 600)) << c.events;
+    ASSERT_TRUE(RunUntil([&] { return !Lines("chessBoardAdapt backgame state:playing").empty(); })) << c.events;
     LudoAudioPlayer* seat = screen->getPlayer(12);
     EXPECT_EQ(seat->isReady(), c.ready) << c.events;
     EXPECT_EQ(seat->isAction(), c.action) << c.events;
@@ -476,7 +476,7 @@ TEST_F(MatchScreenTest, MarkersDoorsAndGoalDisplays) {
   EXPECT_TRUE(shown->activeSelf());
   EXPECT_FALSE(SceneNodeExtension::getChildByName(dest, "chess3")->activeSelf());
   auto* view = shown->GetComponent<engine::SkeletonView>();
-  ASSERT_TRUE(RunUntil([&] { return view->isPlaying(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return view->isPlaying(); }));
   EXPECT_EQ(view->animationName(), "win_static_green");
   EXPECT_TRUE(view->loop());
   // Five or more are shown where they stand.
@@ -539,7 +539,7 @@ TEST_F(MatchScreenTest, PropIcon) {
   EXPECT_EQ(item->getPos(), 17);
   ExpectNear(SceneNodeExtension::getPosition(node), screen->getConvertGridVec2(17, screen->mNodLayPlayer), "cell 17");
   ExpectNear(SceneNodeExtension::getPosition(node), -screen->getGridVec2(17), "cell 17 turned 180");
-  RunUntil([&] { return item->img_item->sprite != nullptr; }, 300);
+  RunUntil([&] { return item->img_item->sprite != nullptr; });
   ASSERT_TRUE(item->img_item->sprite);
   EXPECT_EQ(item->img_item->sprite->name(), "Games/Ludo/Texture/other/dj_luzhang.png");
 
@@ -561,7 +561,7 @@ TEST_F(MatchScreenTest, SceneOpenedByTheAppSwitch) {
   ASSERT_TRUE(RunUntil([&] {
     ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
     return ui != nullptr;
-  }, 600));
+  }));
   EXPECT_EQ(ui->getPlayerId(), 13);
   EXPECT_EQ(ui->angle, 180);
   EXPECT_TRUE(ui->m_isAnchor);
@@ -581,16 +581,16 @@ TEST_F(MatchScreenTest, SceneOpenedByTheAppSwitch) {
   EXPECT_TRUE(ui->mNodLayPlayer->activeSelf());
 
   // The board images arrive; the yard layers follow the adapting node's report.
-  ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBack load ok").size() == 1 && Lines("mNodChessBg load ok").size() == 1; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBack load ok").size() == 1 && Lines("mNodChessBg load ok").size() == 1; }));
   EXPECT_TRUE(ui->mNodChessBack->activeSelf());
   EXPECT_TRUE(ui->mNodChessBg->activeSelf());
   EventManager::emit("uinode-resize", {1.0f, 0});
-  ASSERT_TRUE(RunUntil([&] { return own->getInitChessLay() && own->getChessAry().size() == 2; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return own->getInitChessLay() && own->getChessAry().size() == 2; }));
   EXPECT_EQ(own->getChessScriptById(1)->getPosId(), 56);
   EXPECT_EQ(own->getChessScriptById(2)->getPosId(), 7);
   EXPECT_FALSE(other->getChessAry().size());  // no "chesses" in its record
   EXPECT_TRUE(ui->m_backOk);
-  ASSERT_TRUE(RunUntil([&] { return ui->m_nodLayAudo != nullptr; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return ui->m_nodLayAudo != nullptr; }));
   EXPECT_EQ(ui->m_nodLayAudo->GetComponent<ZIndex>()->zindex, 3002);
   EXPECT_FALSE(ui->m_nodLayAudo->activeSelf());
 }
@@ -609,14 +609,14 @@ TEST_F(MatchScreenTest, ABoardSkinThisClientLacksShowsTheDefaultYardAndTheMatchG
   EXPECT_EQ(other->getChessBoardId(), 39999);
   EXPECT_TRUE(ui->m_isInitGame);
   EventManager::emit("uinode-resize", {1.0f, 0});
-  ASSERT_TRUE(RunUntil([&] { return !ui->m_isInitGame; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return !ui->m_isInitGame; }));
   EXPECT_FALSE(Lines("no yard initchess_rt of skin 39999: skin 30001").empty());
   ASSERT_TRUE(other->getInitChessLay());
   EXPECT_TRUE(other->getInitChessLay()->activeSelf());
   EXPECT_TRUE(ui->m_backOk);
   EXPECT_FALSE(other->isOffline());
   MsgCache::getInstance()->addMsg("audiopk.offline", JsonValue::parse(R"({"playerid":11})"), 0);
-  EXPECT_TRUE(RunUntil([&] { return other->isOffline(); }, 300));
+  EXPECT_TRUE(RunUntil([&] { return other->isOffline(); }));
 
   // A backlog past the cache's bound is dropped, and the screen asks for the whole state.
   auto server = ConnectGameServer();

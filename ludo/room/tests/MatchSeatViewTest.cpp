@@ -94,7 +94,7 @@ TEST_F(MatchSeatViewTest, NickHeadAndFramesFollowTheRecordAndTheMode) {
   EXPECT_TRUE(seat->mNodNickBg->activeSelf());
   EXPECT_FALSE(seat->mNodHeadFrame->activeSelf());  // a frame of 10 characters or fewer is none
   auto* picture = seat->mNodHead->GetComponent<engine::CanvasImage>();
-  EXPECT_TRUE(RunUntil([&] { return picture->sprite != nullptr; }, 300));
+  EXPECT_TRUE(RunUntil([&] { return picture->sprite != nullptr; }));
 
   // Stand-alone: the player id; a short picture name draws the default head; no nick nor id.
   cfg::isPlatTrelk = false;
@@ -120,8 +120,8 @@ TEST_F(MatchSeatViewTest, TheBadgeRowShowsThreeBadgesEachAfterItsFrameAndIcon) {
   seat->refPlayerInfoView(30001);
   engine::GameObject* row = seat->Badge.get();
   auto slot = [&](int i) { return SceneNodeExtension::getChildByName(row, "badge_" + std::to_string(i)); };
-  EXPECT_TRUE(RunUntil([&] { return slot(1)->activeSelf(); }, 300));
-  RunUntil([&] { return false; }, 30);  // the failing frame gives up meanwhile
+  EXPECT_TRUE(RunUntil([&] { return slot(1)->activeSelf(); }));
+  EXPECT_TRUE(RunUntil([&] { return !Lines("DrawHead remote url==" + missing + " fail !!!").empty(); }));  // the failing frame gives up
   EXPECT_NE(Image(slot(1), "frame")->sprite, nullptr);
   EXPECT_NE(Image(slot(1), "icon")->sprite, nullptr);
   EXPECT_FALSE(slot(2)->activeSelf());  // no frame: stays hidden, its icon not drawn
@@ -230,7 +230,7 @@ TEST_F(MatchSeatViewTest, ExperienceRisesAndFadesAndChatBubblesPopAndHide) {
   EXPECT_TRUE(seat->node_chat->activeSelf());
   EXPECT_EQ(seat->lab_chat->GetComponent<engine::CanvasText>()->text, "hello");
   auto* bubble = seat->node_chat_img->GetComponent<engine::CanvasImage>();
-  EXPECT_TRUE(RunUntil([&] { return bubble->sprite != nullptr; }, 300));  // "chatbox_50001"
+  EXPECT_TRUE(RunUntil([&] { return bubble->sprite != nullptr; }));  // "chatbox_50001"
   seat->showChat(true, "hello");  // pops again: 5 s from now
   RunFrames(50, kFrame);
   EXPECT_TRUE(seat->node_chat->activeSelf());

@@ -161,7 +161,7 @@ TEST_F(MatchSettingsTest, OutsideTheHostTheSwitchesTurnAtOnceAndMusicOnStartsThe
   Click("panel/music/btn_bgm_off");
   EXPECT_TRUE(Shown(settings->mNodMusicOn));
   EXPECT_EQ(audio->getMusicVolume(), 1);
-  ASSERT_TRUE(RunUntil([&] { return audio->musicSource() && audio->musicSource()->clip; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return audio->musicSource() && audio->musicSource()->clip; }));
   EXPECT_EQ(audio->musicSource()->clip->name, "Games/Ludo/Sound/bgmusic.mp3");
   Click("panel/sound/btn_sound_on");
   EXPECT_TRUE(Shown(settings->mNodAudioOff));

@@ -94,7 +94,7 @@ TEST_F(MatchWindowsTest, TenFacesByTheCostRecordAndAPressSendsTheFace) {
       if (!Icon(entry.get(), "face_icon")) return false;
     }
     return true;
-  }, 600));
+  }));
   for (int n = 1; n <= 10; ++n) {
     auto* entry = face->m_itemObjList[static_cast<size_t>(n - 1)]->GetComponent<faceModel>();
     EXPECT_EQ(entry->m_propid, n);
@@ -159,7 +159,7 @@ TEST_F(MatchWindowsTest, ThePropsOfThePoolAndAPressThrowsAtTheTargetGivenAtOpeni
   EXPECT_TRUE(Shown(Child(prop->m_itemObjList[2].get(), "zhifu/zhifu/zuan"))) << "none held: the price";
   EXPECT_EQ(Price(prop->m_itemObjList[2].get()), "0");
   // The pictures by key; a key without one leaves its entry without.
-  ASSERT_TRUE(RunUntil([&] { return Icon(notHeld, "item_icon"); }, 600));
+  ASSERT_TRUE(RunUntil([&] { return Icon(notHeld, "item_icon"); }));
   EXPECT_FALSE(Shown(Child(held, "item_icon")));
 
   // A press throws at the player the window was opened for, not at the user.

@@ -266,7 +266,7 @@ TEST_F(ResultWindowTest, RowsAndBannerPopInWithTheSound) {
     EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(rows[1]), 0.95f);
     EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(rows[2]), 0.95f);
     EXPECT_FLOAT_EQ(SceneNodeExtension::getScale(banner), 1.0f);
-    EXPECT_TRUE(RunUntil([&] { return played(c.sound) == before + 1; }, 300)) << c.sound;
+    EXPECT_TRUE(RunUntil([&] { return played(c.sound) == before + 1; })) << c.sound;
     screen->closeUIWindow(9, {});
     EXPECT_TRUE(window->rows().empty());
     RunFrames(1);

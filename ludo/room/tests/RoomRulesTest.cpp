@@ -25,7 +25,7 @@ class RoomRulesTest : public LobbyFixture {
     ui->refInfoView();
     ui->nodModify->SetActive(true);  // the creator's button, whoever presses it here
     Press("btn_modify");
-    if (!RunUntil([&] { return ui->nodLayGameSet && ui->nodLayGameSet->activeSelf(); }, 600)) return nullptr;
+    if (!RunUntil([&] { return ui->nodLayGameSet && ui->nodLayGameSet->activeSelf(); })) return nullptr;
     return ui->nodLayGameSet->GetComponent<WinAudioGameSet>();
   }
   // Presses a control of the window.
@@ -106,7 +106,7 @@ TEST_F(RoomRulesTest, ThePropIntroductionLoadsOnceIntoTheLobbyAndClosesItself) {
   WinAudioGameSet* win = Open(R"({"creator":5,"gametype":1,"cost":500})");
   ASSERT_TRUE(win);
   Click(win, "btn_item");
-  ASSERT_TRUE(RunUntil([&] { return ui->nodLayGameProp && ui->nodLayGameProp->activeSelf(); }, 600));
+  ASSERT_TRUE(RunUntil([&] { return ui->nodLayGameProp && ui->nodLayGameProp->activeSelf(); }));
   EXPECT_EQ(ui->nodLayGameProp->transform().parent()->gameObject()->name(), "root");
   engine::GameObject* intro = ui->nodLayGameProp.get();
   Click(win, "btn_item");

@@ -107,7 +107,7 @@ TEST_F(SeatPropsTest, BombSendsTheTokenHomeUnlessShielded) {
     SCOPED_TRACE(shield ? "shield" : "no shield");
     LudoAudioPlayer* seat = Seated(1, 5, 2);
     AudioChess* chess = seat->getChessScriptById(2);
-    ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->isPlaying(); }, 300));
+    ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->isPlaying(); }));
     chess->setPosId(10);
     seat->m_moveChess = chess->gameObject();
     screen->initProps(JsonValue::parse(R"([{"propid":5,"pos":23},{"propid":4,"pos":23}])"));
@@ -138,7 +138,7 @@ TEST_F(SeatPropsTest, BombSendsTheTokenHomeUnlessShielded) {
     } else {
       EXPECT_EQ(chess->m_skeChess->animationName(), "die_green");
       EXPECT_TRUE(Copies(screen->mNodLayGame.get(), "mask_18").empty());
-      EXPECT_TRUE(RunUntil([&] { return chess->getPosId() == seat->getVictoryPos() + 2; }, 300));
+      EXPECT_TRUE(RunUntil([&] { return chess->getPosId() == seat->getVictoryPos() + 2; }));
     }
     RunFrames(20, 0.1);
     seat->clearAll();
@@ -234,7 +234,7 @@ TEST_F(SeatPropsTest, PropRecordsOnePerCall) {
 TEST_F(SeatPropsTest, RocketFlights) {
   LudoAudioPlayer* seat = Seated(1, 5, 2);
   AudioChess* chess = seat->getChessScriptById(1);
-  ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->isPlaying() && chess->m_skeUfo->skeletonData != nullptr; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->isPlaying() && chess->m_skeUfo->skeletonData != nullptr; }));
   const auto& path = seat->getGridPathData();
   chess->setPosId(10);
   chess->setMoving(true);
@@ -257,7 +257,7 @@ TEST_F(SeatPropsTest, RocketFlights) {
   seat->runOver();
   EXPECT_TRUE(seat->m_isRocketFly);
   EXPECT_EQ(chess->getPosId(), 15);
-  EXPECT_TRUE(RunUntil([&] { return Played("rocket") == rockets + 1; }, 30));
+  EXPECT_TRUE(RunUntil([&] { return Played("rocket") == rockets + 1; }));
   EXPECT_FALSE(screen->getPropByIdPos(1, path[10])->activeSelf());
   EXPECT_EQ(chess->gameObject()->GetComponent<ZIndex>()->zindex, 2999);
   EXPECT_TRUE(chess->m_skeUfo->gameObject()->activeSelf());
@@ -268,15 +268,15 @@ TEST_F(SeatPropsTest, RocketFlights) {
   EXPECT_TRUE(seat->m_isTwoRocketFly);
   EXPECT_EQ(seat->getPropInfo().count(), 0u);
 
-  ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->animationName() == "qizi_ufo_1_green"; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->animationName() == "qizi_ufo_1_green"; }));
   EXPECT_EQ(chess->mUnRegisterEventActions.size(), 1u);  // the UFO's listener was dropped
-  ASSERT_TRUE(RunUntil([&] { return chess->m_skeUfo->animationName() == "ufo_loop"; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return chess->m_skeUfo->animationName() == "ufo_loop"; }));
   EXPECT_TRUE(chess->m_skeUfo->loop());
   EXPECT_TRUE(seat->getChessIsMoving());
-  ASSERT_TRUE(RunUntil([&] { return chess->m_skeUfo->animationName() == "ufo_fang"; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return chess->m_skeUfo->animationName() == "ufo_fang"; }));
   EXPECT_EQ(chess->m_skeChess->animationName(), "qizi_ufo_2_green");
   EXPECT_EQ(Lines("LudoAudioGameUI refreshChesses gridId=0").size(), 0u);
-  ASSERT_TRUE(RunUntil([&] { return Lines("ACTION_PIECE_DOWN over m_isTwoRocketFly==true").size() == 1; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return Lines("ACTION_PIECE_DOWN over m_isTwoRocketFly==true").size() == 1; }));
   // Exactly on the landing point; the first rocket moved on; the second flight started at once.
   glm::vec2 land = screen->getConvertGridVec2(path[15], screen->mNodLayPlayer);
   ExpectNear(SceneNodeExtension::getPosition(chess->gameObject()), land + glm::vec2(0, LudoDef::CHESS_OFFSET),
@@ -288,16 +288,16 @@ TEST_F(SeatPropsTest, RocketFlights) {
   EXPECT_FALSE(seat->m_isTwoRocketFly);
   EXPECT_TRUE(chess->isVictory());  // the second goes to the goal, with "goal"
   EXPECT_EQ(chess->getPosId(), 60);
-  EXPECT_TRUE(RunUntil([&] { return Played("goal") == goals + 1; }, 30));
+  EXPECT_TRUE(RunUntil([&] { return Played("goal") == goals + 1; }));
   EXPECT_EQ(Lines("LudoAudioGameUI refreshChesses gridId=0").size(), 0u);
-  ASSERT_TRUE(RunUntil([&] { return Lines("ACTION_PIECE_DOWN over m_isTwoRocketFly==false").size() == 1; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return Lines("ACTION_PIECE_DOWN over m_isTwoRocketFly==false").size() == 1; }));
   EXPECT_FALSE(seat->m_isRocketFly);
   EXPECT_FALSE(chess->m_skeUfo->gameObject()->activeSelf());
   EXPECT_NE(screen->getPropByIdPos(1, path[40]), nullptr);
   // runOver put the token in the goal display; the polling re-laid the board once.
   EXPECT_FALSE(chess->gameObject()->activeSelf());
   EXPECT_EQ(seat->m_endPlayerNum, 1);
-  EXPECT_TRUE(RunUntil([&] { return Lines("LudoAudioGameUI refreshChesses gridId=0").size() == 1; }, 60));
+  EXPECT_TRUE(RunUntil([&] { return Lines("LudoAudioGameUI refreshChesses gridId=0").size() == 1; }));
 }
 
 // The golden die: the holder hidden; 1 s later a die inside it, "huodetouzi", a copy of the
@@ -318,8 +318,8 @@ TEST_F(SeatPropsTest, GoldenDice) {
   ASSERT_EQ(seat->img_goldDice->transform().childCount(), 1u);
   EXPECT_EQ(seat->img_goldDice->transform().GetChild(0)->gameObject()->GetComponent<LudoItem>()->getId(), 2);
   EXPECT_TRUE(seat->img_goldDice->activeSelf());
-  EXPECT_TRUE(RunUntil([&] { return Played("huodetouzi") == gets + 1; }, 30));
-  EXPECT_NE(screen->getPropByIdPos(2, 44), nullptr);
+  // The copy flies now, for 1 s of game time; the sound plays once its clip has loaded, which
+  // takes real time, in which frames run on.
   engine::GameObject* flying = nullptr;
   for (const auto& child : screen->mNodLayPlayer->children()) {
     auto* item = child->GetComponent<LudoItem>();
@@ -327,9 +327,11 @@ TEST_F(SeatPropsTest, GoldenDice) {
   }
   ASSERT_NE(flying, nullptr);
   engine::Ref<engine::GameObject> fly(flying);
+  EXPECT_TRUE(RunUntil([&] { return Played("huodetouzi") == gets + 1; }));
+  EXPECT_NE(screen->getPropByIdPos(2, 44), nullptr);
   RunFrames(12, 0.1);
   EXPECT_FALSE(fly);
-  EXPECT_TRUE(RunUntil([&] { return Played("gettouzi") == lands + 1; }, 30));
+  EXPECT_TRUE(RunUntil([&] { return Played("gettouzi") == lands + 1; }));
 
   seat->initGoldDice(JsonValue::parse(R"([{"propid":2},{"propid":2},{"propid":2}])"));
   RunFrames(1);
@@ -370,7 +372,7 @@ class SeatPropsSceneTest : public MatchFixture {
     ASSERT_TRUE(RunUntil([&] {
       ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
       return ui != nullptr && ui->getPlayer(13) && ui->getPlayer(13)->mGameUI && ui->getPlayer(12);
-    }, 600));
+    }));
     own = ui->getPlayer(13);
   }
   void TearDown() override {
@@ -412,12 +414,12 @@ TEST_F(SeatPropsSceneTest, ThrownItems) {
                "from the sender's head");
     EXPECT_EQ(SceneNodeExtension::Var(item)["targetplayer"].object<LudoAudioPlayer>(), target);
     engine::GameObject* icon = SceneNodeExtension::getChildByName(item, "itemicon");
-    ASSERT_TRUE(RunUntil([&] { return !icon->activeSelf(); }, 30));
+    ASSERT_TRUE(RunUntil([&] { return !icon->activeSelf(); }));
     EXPECT_GE(engine::Time::time() - start, 0.6 - 1e-6);
     ExpectNear(SceneNodeExtension::getPosition(item), Tools::convetOtherNodeSpaceAR(target->node_head, ui->mNodLayGame),
                "at the target's head");
     EXPECT_TRUE(SceneNodeExtension::getChildByName(item, "node")->activeSelf());
-    ASSERT_TRUE(RunUntil([&] { return !item; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return !item; }));
   }
   RunFrames(10, 0.1);
   auto icons = Children(holder);
@@ -428,13 +430,13 @@ TEST_F(SeatPropsSceneTest, ThrownItems) {
     long n = 0;
     for (const auto& clip : AudioManager::getInstance()->effectSource()->oneShots()) n += clip->name.find("prop_1") != std::string::npos;
     return n == 3;
-  }, 30));
+  }));
 
   // The "pushprop" event throws from the sender's seat.
   ui->onMessageCache("audiopk.pushprop", JsonValue::parse(R"({"playerid":13,"senderid":11,"propid":1})"), 0);
   ASSERT_EQ(sender->m_item.size(), 1u);
   EXPECT_TRUE(Lines("action_item failed").empty());
-  ASSERT_TRUE(RunUntil([&] { return sender->m_item.empty(); }, 60));
+  ASSERT_TRUE(RunUntil([&] { return sender->m_item.empty(); }));
 
   own->action_item(own, 1, true);
   ExpectNear(SceneNodeExtension::getPosition(own->m_item.back()), {0, 0}, "a watcher's item");
@@ -497,7 +499,7 @@ TEST_F(SeatPropsSceneTest, PropTips) {
 
   other->openPorpTip();
   EXPECT_FALSE(other->mTipsPorp->activeSelf());
-  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(other->node_tipsprop); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(other->node_tipsprop); }));
   EXPECT_EQ(other->node_tipsprop->parent(), ui->mNodLayPlayer.get());
   EXPECT_EQ(other->node_tipsprop->GetComponent<ZIndex>()->zindex, 3001);
   EXPECT_EQ(other->node_tipsprop->name().rfind(LudoAudioPlayer::NAMES_TIPSPROP[static_cast<size_t>(other->getDeskId() - 1)], 0), 0u);
@@ -509,7 +511,7 @@ TEST_F(SeatPropsSceneTest, PropTips) {
 // its end; a face without an asset shows nothing. The die face component loads its picture.
 TEST_F(SeatPropsSceneTest, EmojiFacesAndTheDieFace) {
   own->action_face(7);
-  ASSERT_TRUE(RunUntil([&] { return own->mNodPlayerEff->GetComponent<engine::SkeletonView>() != nullptr; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return own->mNodPlayerEff->GetComponent<engine::SkeletonView>() != nullptr; }));
   auto* view = own->mNodPlayerEff->GetComponent<engine::SkeletonView>();
   EXPECT_TRUE(own->mNodPlayerEff->activeSelf());
   EXPECT_EQ(view->animationName(), "animation");
@@ -525,7 +527,7 @@ TEST_F(SeatPropsSceneTest, EmojiFacesAndTheDieFace) {
   engine::GameObject* die = engine::GameObject::Create("die");
   die->AddComponent<engine::CanvasImage>();
   die->AddComponent<Shaizi>()->setNum(3, 10002);
-  ASSERT_TRUE(RunUntil([&] { return die->GetComponent<engine::CanvasImage>()->sprite != nullptr; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return die->GetComponent<engine::CanvasImage>()->sprite != nullptr; }));
   EXPECT_NE(die->GetComponent<engine::CanvasImage>()->sprite->name().find("touzi_10002_3"), std::string::npos);
 }
 
@@ -535,9 +537,9 @@ TEST_F(SeatPropsSceneTest, EmojiFacesAndTheDieFace) {
 TEST_F(SeatPropsSceneTest, ScriptedPropsAgainstTheServer) {
   auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
-  ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBg load ok").size() == 1; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return Lines("mNodChessBg load ok").size() == 1; }));
   EventManager::emit("uinode-resize", {1.0f, 0});
-  ASSERT_TRUE(RunUntil([&] { return ui->m_backOk; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return ui->m_backOk; }));
   ui->initProps(JsonValue::parse(R"([{"propid":1,"pos":41},{"propid":2,"pos":46},{"propid":5,"pos":3}])"));
 
   ASSERT_TRUE(peer->Do({{"cmd", "desk"}, {"roomid", "r1"}, {"user", {{"id", 13}}},
@@ -546,14 +548,14 @@ TEST_F(SeatPropsSceneTest, ScriptedPropsAgainstTheServer) {
                         {"props", nlohmann::json::parse(R"([{"propid":1,"pos":41,"movepos":46,"next":10},
                             {"propid":2,"pos":46,"next":20},{"propid":5,"pos":3}])")}}));
   NetSocket::getInstance()->send("audiopk.sitdown", JsonValue::object(), false);
-  ASSERT_TRUE(RunUntil([&] { return Lines("audiopk.sitdown").size() >= 2; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return Lines("audiopk.sitdown").size() >= 2; }));
   ASSERT_TRUE(peer->Do({{"cmd", "clock"}, {"advance", 5}}));
   int events = 0;
   ASSERT_TRUE(RunUntil([&] {
     auto state = peer->Do({{"cmd", "matchstate"}});
     if (state && (*state)["match"].is_object()) events = (*state)["match"]["eventcount"].get<int>();
     return events > 0 && (*state)["match"]["turn"] == 13;
-  }, 600));
+  }));
   LudoAudioPlayer* first = ui->getPlayer(11);
   LudoAudioPlayer* second = ui->getPlayer(12);
   AudioChess* flown = first->getChessScriptById(1);
@@ -561,12 +563,12 @@ TEST_F(SeatPropsSceneTest, ScriptedPropsAgainstTheServer) {
   ASSERT_TRUE(RunUntil([&] {
     return ui->getEventCount() == events && !first->m_isRocketFly && !first->getChessIsMoving() &&
            !second->getChessIsMoving() && bombed->getPosId() == second->getVictoryPos() + 1;
-  }, 3000));
+  }));
   EXPECT_EQ(flown->getGridId(), 46);
   EXPECT_EQ(Lines("RocketFlyHandler ACTION_PIECE_DOWN over").size(), 1u);
   EXPECT_EQ(Lines("action_chessBadge badge_id==5").size(), 1u);
   EXPECT_EQ(bombed->getPosId(), second->getVictoryPos() + 1);  // its yard spot
-  ASSERT_TRUE(RunUntil([&] { return first->img_goldDice->transform().childCount() == 1; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return first->img_goldDice->transform().childCount() == 1; }));
   std::vector<std::pair<int, int>> props;
   for (const auto& node : ui->m_ludoItems) {
     if (node) props.emplace_back(node->GetComponent<LudoItem>()->getId(), node->GetComponent<LudoItem>()->getPos());

@@ -84,7 +84,7 @@ class SeatWalkTest : public MatchScreenFixture {
   }
 
   bool Finish(LudoAudioPlayer* seat) {
-    return RunUntil([&] { return !seat->getChessIsMoving(); }, 300);
+    return RunUntil([&] { return !seat->getChessIsMoving(); });
   }
 };
 
@@ -125,7 +125,7 @@ TEST_F(SeatWalkTest, OwnWalksAroundTheBoardAndIntoTheGoal) {
     EXPECT_TRUE(seat->getShaiziData().empty()) << what;
     ASSERT_TRUE(Finish(seat)) << what;
     if (c.goal) {
-      EXPECT_TRUE(RunUntil([&] { return Played("goal") == goals + 1; }, 300)) << what;
+      EXPECT_TRUE(RunUntil([&] { return Played("goal") == goals + 1; })) << what;
     }
   }
 }
@@ -226,7 +226,7 @@ TEST_F(SeatWalkTest, SelectionAndTokenStates) {
 TEST_F(SeatWalkTest, StepAnimationOnTheEngineClock) {
   LudoAudioPlayer* seat = Seated(1, 5, 2);
   AudioChess* chess = seat->getChessScriptById(1);
-  ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->isPlaying(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->isPlaying(); }));
   chess->setPosId(10);
   const long moves = Played("move");
   OwnWalk(seat, chess, 3);
@@ -245,7 +245,7 @@ TEST_F(SeatWalkTest, StepAnimationOnTheEngineClock) {
   EXPECT_FLOAT_EQ(chess->m_skeChess->timeScale, 1);
   EXPECT_FALSE(chess->isMoving());
   EXPECT_FALSE(chess->isMoveEnable());
-  EXPECT_TRUE(RunUntil([&] { return Played("move") == moves + 3; }, 300));
+  EXPECT_TRUE(RunUntil([&] { return Played("move") == moves + 3; }));
 }
 
 // Double dice: twice the die walked, the die itself sent and taken off the list.
@@ -371,7 +371,7 @@ TEST_F(SeatWalkTest, RunOverInTheGoal) {
   AudioChess* runner = seat->getChessScriptById(2);
   runner->setPosId(30);
   AudioChess* chess = seat->getChessScriptById(1);
-  ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->isPlaying(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return chess->m_skeChess->isPlaying(); }));
   chess->setPosId(54);
   seat->m_isRocketFly = true;
   seat->setAddExp(20);
@@ -409,7 +409,7 @@ TEST_F(SeatWalkTest, RunOverInTheGoal) {
   EXPECT_EQ(Lines("LudoAudioGameUI refreshChesses gridId=0").size(), 1u);
   // The star reached the head and went, with "getexp".
   EXPECT_FALSE(flying);
-  EXPECT_TRUE(RunUntil([&] { return Played("getexp") == 1; }, 300));
+  EXPECT_TRUE(RunUntil([&] { return Played("getexp") == 1; }));
 }
 
 // A capture: the door opens, a star flies from the captured cell, the captured token dies,
@@ -424,7 +424,7 @@ TEST_F(SeatWalkTest, Capture) {
   engine::GameObject* board = engine::GameObject::Create("Root", root);
   prey->mRoot = board;
   AudioChess* victim = prey->getChessScriptById(2);
-  ASSERT_TRUE(RunUntil([&] { return victim->m_skeChess->isPlaying(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return victim->m_skeChess->isPlaying(); }));
   victim->setPosId(10);  // cell 23
   prey->isResist = true;
   prey->goHome(JsonValue(2));
@@ -440,16 +440,16 @@ TEST_F(SeatWalkTest, Capture) {
   EXPECT_EQ(Lines("starFlyToPlayer chessGrid====23").size(), 1u);
   EXPECT_EQ(victim->m_skeChess->animationName(), "die_yellow");
   EXPECT_NEAR(board->transform().localScale().x, 3, 1e-6);
-  ASSERT_TRUE(RunUntil([&] { return victim->getPosId() == 57; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return victim->getPosId() == 57; }));
   EXPECT_EQ(victim->m_skeChess->animationName(), "static_yellow");
   EXPECT_TRUE(prey->getChessIsMoving());
   ASSERT_TRUE(Finish(prey));
   ExpectNear(SceneNodeExtension::getPosition(victim->gameObject()),
              Tools::convetOtherNodeSpaceAR(victim->m_initChessNode, screen->mNodLayPlayer), "home spot");
-  EXPECT_TRUE(RunUntil([&] { return Played("kill") == 1; }, 300));
+  EXPECT_TRUE(RunUntil([&] { return Played("kill") == 1; }));
   EXPECT_EQ(Lines("call action_face").size(), 2u);
   // The captured seat's end of the walk re-lays the board.
-  EXPECT_TRUE(RunUntil([&] { return Lines("LudoAudioGameUI refreshChesses gridId=0").size() == 1; }, 30));
+  EXPECT_TRUE(RunUntil([&] { return Lines("LudoAudioGameUI refreshChesses gridId=0").size() == 1; }));
   RunFrames(40, 0.05);
   EXPECT_NEAR(board->transform().localScale().x, 1, 1e-6);
 }
@@ -467,7 +467,7 @@ class SeatDiceTest : public MatchFixture {
     ASSERT_TRUE(RunUntil([&] {
       ui = Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
       return ui != nullptr && ui->getPlayer(13) && ui->getPlayer(13)->mGameUI;
-    }, 600));
+    }));
     own = ui->getPlayer(13);
     other = ui->getPlayer(11);
     reroll = own->node_reroll.get();
@@ -524,7 +524,7 @@ TEST_F(SeatDiceTest, OwnRollOpensTheRerollOffer) {
   EXPECT_GT(Fill(own->pro_timer), 0.0f);
   RunFrames(14, 0.05);
   EXPECT_FLOAT_EQ(Fill(own->pro_timer), 0);
-  EXPECT_TRUE(RunUntil([&] { return Face(own) == "Games/Ludo/Texture/other/touzi_10002_3.png"; }, 300));
+  EXPECT_TRUE(RunUntil([&] { return Face(own) == "Games/Ludo/Texture/other/touzi_10002_3.png"; }));
 
   // A badge's free reroll: price "0".
   own->IsUseBadgeReroll(true);
@@ -576,10 +576,10 @@ TEST_F(SeatDiceTest, RerollsAndTheDiceList) {
   EXPECT_FALSE(own->getCanExpendExtra());
   for (const auto& node : own->getChessAry()) EXPECT_FALSE(node->GetComponent<AudioChess>()->isMoveEnable());
   EXPECT_TRUE(own->ani_dice->activeSelf());
-  ASSERT_TRUE(RunUntil([&] { return !own->ani_dice->activeSelf(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return !own->ani_dice->activeSelf(); }));
   EXPECT_EQ(own->getShaiziData(), std::vector<std::int32_t>{6});
   EXPECT_FALSE(own->isReadyReroll());  // no new offer after a reroll
-  EXPECT_TRUE(RunUntil([&] { return AudioManager::getInstance()->effectSource()->oneShotCount() > rolls; }, 300));
+  EXPECT_TRUE(RunUntil([&] { return AudioManager::getInstance()->effectSource()->oneShotCount() > rolls; }));
   // The die is tappable again after a reroll that gave a 6, not after one that did not.
   own->onDiceClick("dice");
   EXPECT_EQ(Lines("call PlayBtnClicked").size(), 1u);
@@ -597,7 +597,7 @@ TEST_F(SeatDiceTest, RerollsAndTheDiceList) {
   other->showRollAction(JsonValue::parse(R"({"dice":5})"));
   EXPECT_TRUE(other->ani_dice->activeSelf());
   EXPECT_TRUE(other->getShaiziData().empty());
-  ASSERT_TRUE(RunUntil([&] { return other->getShaiziData() == std::vector<std::int32_t>{5}; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return other->getShaiziData() == std::vector<std::int32_t>{5}; }));
   other->showRollAction(JsonValue::parse(R"({"playerid":11})"));
   EXPECT_EQ(Lines("has no die 1 to 6").size(), 1u);
   EXPECT_EQ(other->getShaiziData(), std::vector<std::int32_t>{5});

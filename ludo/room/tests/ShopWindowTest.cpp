@@ -64,7 +64,7 @@ class ShopWindowTest : public LobbyFixture {
   void Open() {
     const size_t before = Splits();
     Press("btn_shopnew");
-    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayShopList); }, 600));
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayShopList); }));
     shop = ui->nodLayShopList->GetComponent<WinAudioShopList>();
     ASSERT_TRUE(shop);
     ASSERT_TRUE(Listed(before));
@@ -74,7 +74,7 @@ class ShopWindowTest : public LobbyFixture {
   size_t Splits() const { return Lines("WinAudioShopList splitList").size(); }
   // A store list answered and shown since `before` lists.
   bool Listed(size_t before) {
-    return RunUntil([&] { return Splits() > before; }, 600);
+    return RunUntil([&] { return Splits() > before; });
   }
   // The lobby's refresh and the new list shown.
   bool Refreshed() {
@@ -231,7 +231,7 @@ TEST_F(ShopWindowTest, KindsInShopOrderAndTheUseStatesWithTheirMarks) {
   EXPECT_TRUE(Shown(entries[2]->nodShiYong));
   EXPECT_TRUE(Shown(entries[2]->nodBgSelect));
   EXPECT_FALSE(Shown(entries[2]->nodSuo));
-  ASSERT_TRUE(RunUntil([&] { return entries[0]->img_icon->sprite && entries[2]->img_icon->sprite; }, 600));
+  ASSERT_TRUE(RunUntil([&] { return entries[0]->img_icon->sprite && entries[2]->img_icon->sprite; }));
   EXPECT_EQ(entries[0]->img_icon->sprite->rect().z, 8) << "audio_chessboard_30002_x";
   EXPECT_EQ(entries[2]->img_icon->sprite->rect().z, 6) << "audio_chessboard_30001_x";
   EXPECT_EQ(entries[0]->img_icon->color, glm::vec4(1));

@@ -87,14 +87,9 @@ class VoiceRoomModuleFixture : public ::testing::Test {
       if ((*line)["frame"].value("event", "") != "ping") frames.push_back((*line)["frame"]);
     }
   }
-  // Frames of `step` seconds until `done` holds (bounded in real time by `limit`).
+  // Frames of `step` seconds until `done` holds.
   bool Live(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      Frame(step);
-    }
-    return true;
+    return engine::test::WaitUntil(done, [this] { Frame(step); });
   }
   // The client frames of one event sent so far.
   std::vector<json> Sent(const std::string& event) const {
@@ -125,7 +120,6 @@ class VoiceRoomModuleFixture : public ::testing::Test {
   }
 
   double step = 0.02;
-  std::chrono::seconds limit{20};
   std::filesystem::path root;
   std::unique_ptr<engine::test::LoopbackHttpServer> site;
   trevik::test::EventPeer peer{"ludo_server.js"};

@@ -82,7 +82,7 @@ class AudioTest : public ShellFixture {
   }
   // What the effect channel played last, after the load had time to finish.
   std::string LastEffect(AudioManager* a, int before) {
-    RunUntil([&] { return a->effectSource()->oneShotCount() > before; }, 300);
+    RunUntil([&] { return a->effectSource()->oneShotCount() > before; });
     const auto& shots = a->effectSource()->oneShots();
     return shots.empty() || static_cast<int>(shots.size()) == before ? "none" : Name(shots.back());
   }
@@ -109,14 +109,14 @@ TEST_F(AudioTest, SoundNamesResolveToCommonAGamesFolderOrARegisteredBundle) {
 
   int code = 0;
   a->playSound("nosuch", "", false, [&](int c) { code = c; });
-  ASSERT_TRUE(RunUntil([&] { return code != 0; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return code != 0; }));
   EXPECT_EQ(code, -1);
 }
 
 TEST_F(AudioTest, TheMusicTrackPlaysOnceAgainAfterStopAndAFailedLoadForgetsThePath) {
   AudioManager* a = Start();
   a->playMusic("bgm", "", true, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return a->bgmAudioID() > 0; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return a->bgmAudioID() > 0; }));
   engine::AudioSource* music = a->musicSource();
   EXPECT_EQ(Name(music->clip), "Common/Sound/bgm.mp3");
   EXPECT_TRUE(music->loop);
@@ -130,23 +130,23 @@ TEST_F(AudioTest, TheMusicTrackPlaysOnceAgainAfterStopAndAFailedLoadForgetsThePa
   EXPECT_EQ(a->bgmAudioID(), -1);
   EXPECT_TRUE(Lines("AudioManager stopMusic music.volume==1").size() == 1u);
   a->playMusic("bgm", "", true, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return a->isMusicPlaying(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return a->isMusicPlaying(); }));
   EXPECT_EQ(music->playCount(), 2);
 
   a->stopMusic();
   std::vector<int> codes;
   a->playMusic("nosuch", "", false, [&](int c) { codes.push_back(c); });
-  ASSERT_TRUE(RunUntil([&] { return !codes.empty(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return !codes.empty(); }));
   EXPECT_EQ(codes, (std::vector<int>{-1}));
   EXPECT_FALSE(a->bgmUrl().has_value());
   a->playMusic("nosuch", "", false, [&](int c) { codes.push_back(c); });  // asked for again: loads again
-  ASSERT_TRUE(RunUntil([&] { return codes.size() == 2; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return codes.size() == 2; }));
 }
 
 TEST_F(AudioTest, SwitchesRestoreTheVolumeKeepTheFirstRestoreAndStoreTheirValue) {
   AudioManager* a = Start();
   a->playMusic("bgm", "", true, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return a->bgmAudioID() > 0; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return a->bgmAudioID() > 0; }));
   engine::AudioSource* music = a->musicSource();
   a->switchMusic(false);
   EXPECT_TRUE(music->paused());
@@ -196,7 +196,7 @@ TEST_F(AudioTest, AStoredMusicVolumeOfZeroStartsOffAndSwitchingOnReloadsTheRemem
   a->switchMusic(false);
   a->switchMusic(true);
   EXPECT_TRUE(log.Contains("switchMusic resources.load this.mBgmUrl===Common/Sound/bgm.mp3"));
-  ASSERT_TRUE(RunUntil([&] { return a->musicSource()->playCount() == 2; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return a->musicSource()->playCount() == 2; }));
 
   // A bundle's path goes to the resource loader too, where it is no address: only the
   // bundle's own load plays.
@@ -206,7 +206,7 @@ TEST_F(AudioTest, AStoredMusicVolumeOfZeroStartsOffAndSwitchingOnReloadsTheRemem
   a->switchMusic(false);
   a->switchMusic(true);
   EXPECT_TRUE(log.Contains("switchMusic resources.load this.mBgmUrl===Sound/bgm.mp3"));
-  ASSERT_TRUE(RunUntil([&] { return a->musicSource()->playCount() == 3; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return a->musicSource()->playCount() == 3; }));
   RunFrames(30);
   EXPECT_EQ(a->musicSource()->playCount(), 3);
   EXPECT_EQ(Name(a->musicSource()->clip), "Games/Ludo/Sound/bgm.mp3");
@@ -238,7 +238,7 @@ TEST_F(AudioTest, AfterASceneLaunchButtonsWithoutTheirOwnSoundClickWithTheDefaul
     a->mDefaultClickAudioClip = withClip ? clip : nullptr;
     bool shown = false;
     cc::director::preloadScene("ClickUI", {}, nullptr, [&] { cc::director::loadScene("ClickUI", [&] { shown = true; }); });
-    ASSERT_TRUE(RunUntil([&] { return shown; }, 500));
+    ASSERT_TRUE(RunUntil([&] { return shown; }));
     engine::GameObject* canvas = nullptr;
     for (engine::GameObject* r : engine::SceneManager::GetSceneByName("ClickUI").GetRootGameObjects()) {
       if (r->name() == "Canvas") canvas = r;

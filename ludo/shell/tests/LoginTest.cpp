@@ -75,12 +75,9 @@ class LoginTest : public ShellFixture {
 
   // The next event of that kind from the server, running frames meanwhile.
   std::optional<json> Next(const std::string& ev) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-      RunFrames(1, 0.0);
-      if (auto line = peer.Expect(ev, std::chrono::milliseconds(5))) return line;
-    } while (std::chrono::steady_clock::now() < until);
-    return std::nullopt;
+    std::optional<json> line;
+    Pump([&] { return (line = peer.Expect(ev, std::chrono::milliseconds(0))).has_value(); });
+    return line;
   }
   // The next frame that is not a ping.
   std::optional<json> NextRequest() {

@@ -217,7 +217,7 @@ TEST_F(ManagerTest, ASceneTheDirectorCannotLoadIsGivenUpAndTheSceneShownComesBac
   Calls().clear();
   m->changeUI("MissingUI");
   RunFrames(1);
-  ASSERT_TRUE(RunUntil([&] { return !m->paused(); }, 200));
+  ASSERT_TRUE(RunUntil([&] { return !m->paused(); }));
   EXPECT_EQ(m->count(), 0);
   EXPECT_FALSE(m->getLoadingScene().has_value());
   EXPECT_FALSE(Loading()->activeSelf());
@@ -239,7 +239,7 @@ TEST_F(ManagerTest, AnAppSwitchToABundleMissingFromTheCatalogIsGivenUpAsAFailedS
   Calls().clear();
   GameUtil::swithUI("events", {}, true, false);
   RunFrames(1);
-  ASSERT_TRUE(RunUntil([&] { return !m->paused() && m->count() == 0 && m->commands().empty(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return !m->paused() && m->count() == 0 && m->commands().empty(); }));
   EXPECT_EQ(Lines("replaceScene failed to load, scene:ActivityUI, staying on:TestUI").size(), 1u);
   EXPECT_EQ(m->getSceneName(), "TestUI");
   EXPECT_FALSE(Loading()->activeSelf());

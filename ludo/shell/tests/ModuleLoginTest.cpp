@@ -105,26 +105,18 @@ class ModuleLoginTest : public ::testing::Test {
   }
   // Answers the game's host calls made since the last time.
   void AnswerHost() { fakehost::AnswerNativeProtocol(answers, answered); }
-  // Frames until the next server event of that kind (bounded in real time).
+  // Frames until the next server event of that kind.
   std::optional<json> Next(const std::string& ev) {
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    do {
-      AnswerHost();
-      engine::MainThread::WaitForWork(5ms);
-      trevik_frame(0.02);
-      if (auto line = peer.Expect(ev, 5ms)) return line;
-    } while (std::chrono::steady_clock::now() < until);
-    return std::nullopt;
+    std::optional<json> line;
+    Live([&] { return (line = peer.Expect(ev, 0ms)).has_value(); });
+    return line;
   }
+  // Frames of 0.02 s, the host's calls answered before each, until `done` holds.
   bool Live(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
+    return engine::test::WaitUntil(done, [this] {
       AnswerHost();
-      engine::MainThread::WaitForWork(5ms);
       trevik_frame(0.02);
-    }
-    return true;
+    });
   }
   static std::vector<std::string> Methods() {
     std::vector<std::string> out;

@@ -45,24 +45,13 @@ class NetHttpTest : public ::testing::Test {
     engine::test::ResetEngine();
   }
 
-  static bool Pump(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      RunFrames(1, 0.0);
-      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
+  static bool Pump(const std::function<bool()>& done) { return engine::test::FramesUntil(done, 0.0); }
   static void Advance(double seconds) { RunFrames(1, seconds + 1e-3); }
   // The next request the server received, running frames (without engine time) meanwhile.
-  std::optional<json> Request(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    do {
-      RunFrames(1, 0.0);
-      if (auto line = peer.Expect("http", std::chrono::milliseconds(5))) return line;
-    } while (std::chrono::steady_clock::now() < until);
-    return std::nullopt;
+  std::optional<json> Request() {
+    std::optional<json> line;
+    Pump([&] { return (line = peer.Expect("http", std::chrono::milliseconds(0))).has_value(); });
+    return line;
   }
 
   HttpCallback Record() {
@@ -85,7 +74,10 @@ class NetHttpTest : public ::testing::Test {
 };
 
 TEST_F(NetHttpTest, RequestsGoOutOneAfterTheOthersOutcomeAndALateCompletionIsDropped) {
-  http->setTimeOut(1);
+  // The time-out is long enough that no completion comes from the client's own clock while the
+  // test runs: the guards fire on engine time and the late completions come when the server is
+  // told to answer, so the order does not hang on how busy the machine is.
+  http->setTimeOut(60);
   Script({{"path", "/a"}, {"hang", true}});
   Script({{"path", "/b"}, {"hang", true}});
   http->send(base + "/a", JsonValue::parse(R"({"openid":"u 1","n":5,"t":"é&="})"), Record(), "user.getToken");
@@ -97,21 +89,27 @@ TEST_F(NetHttpTest, RequestsGoOutOneAfterTheOthersOutcomeAndALateCompletionIsDro
   EXPECT_EQ((*a)["headers"]["content-type"], "text/plain;charset=UTF-8");
   EXPECT_EQ((*a)["form"], json::parse(R"({"openid":"u 1","n":"5","t":"é&="})"));
   RunFrames(5, 0.0);
-  EXPECT_FALSE(Request(std::chrono::milliseconds(200)));  // b waits for a's outcome
+  EXPECT_EQ(http->queued(), 2u);  // b waits for a's outcome, behind it
 
-  Advance(2.0);  // a's guard: the request's own time-out plus one second
+  Advance(61.0);  // a's guard: the request's own time-out plus one second
   ASSERT_EQ(outcomes, std::vector<std::string>{R"(JsonError user.getToken {"code":-100,"message":null} 101)"});
   auto b = Request();
   ASSERT_TRUE(b);
   EXPECT_EQ((*b)["path"], "/b");
-  // a's own time-out completes while b is in flight: tied to a, it is dropped and b stays.
-  ASSERT_TRUE(Pump([&] { return log.Contains("NetHttp JsonError dropped: request 101"); }));
+  // a's completion arrives while b is in flight: tied to a, it is dropped and b stays.
+  auto released = peer.Do({{"cmd", "release"}, {"path", "/a"}, {"body", {{"token", "late"}}}});
+  ASSERT_TRUE(released && (*released)["released"] == true);
+  ASSERT_TRUE(Pump([&] { return log.Contains("NetHttp JsonResult dropped: request 101"); }));
   EXPECT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(http->queued(), 1u);
   EXPECT_EQ(http->waitCount(), 1);
-  ASSERT_TRUE(Pump([&] { return outcomes.size() == 2; }));  // b's own time-out
+  Advance(61.0);  // b's guard
+  ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_EQ(outcomes[1], R"(JsonError user.createRoom {"code":-100,"message":null} 102)");
-  RunFrames(3, 0.0);
+  released = peer.Do({{"cmd", "release"}, {"path", "/b"}, {"body", {{"token", "late"}}}});
+  ASSERT_TRUE(released && (*released)["released"] == true);
+  // b's completion comes after its outcome, with nothing left in the queue: dropped as well.
+  ASSERT_TRUE(Pump([&] { return log.Contains("NetHttp JsonResult this.mUrllist.Count == 0"); }));
   EXPECT_EQ(outcomes.size(), 2u);
   EXPECT_EQ(http->waitCount(), 0);
 }

@@ -163,15 +163,7 @@ class NetSocketTest : public ShellFixture {
   }
 
   // Frames without engine time until `done` holds (bounded in real time).
-  static bool Pump(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      RunFrames(1, 0.0);
-      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
+  static bool Pump(const std::function<bool()>& done) { return engine::test::FramesUntil(done, 0.0); }
   // One frame of that many seconds (and a hair more: the scheduler compares 32-bit times).
   static void Advance(double seconds) { RunFrames(1, seconds + 1e-3); }
   static bool Called(const std::string& line) {

@@ -118,15 +118,7 @@ class ShellFixture : public engine::test::ContentFixture {
   }
 
   // Frames without engine time until `done` holds (bounded in real time).
-  static bool Pump(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      engine::test::RunFrames(1, 0.0);
-      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
+  static bool Pump(const std::function<bool()>& done) { return engine::test::FramesUntil(done, 0.0); }
 
   // The game socket connected to a loopback game server (tests/peers/ludo_server.js); none,
   // with the failure reported, when the server does not start or the connection does not open.
@@ -140,7 +132,7 @@ class ShellFixture : public engine::test::ContentFixture {
     NetSocket* net = NetSocket::getInstance();
     NetSocket::lobbySignin = nullptr;
     net->buildConnect("ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s", nullptr);
-    if (!RunUntil([&] { return net->isOnConnect(); }, 600)) {
+    if (!RunUntil([&] { return net->isOnConnect(); })) {
       ADD_FAILURE() << "the game socket did not connect";
       return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -15,6 +16,8 @@
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/ChangeCommands.h"
+#include "shooter/core/data/Holdings.h"
+#include "shooter/messages/msg.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
@@ -379,20 +382,25 @@ void AnimationHelper::BattleGetItemAnim(ui::Node* fromO, ui::Component* battleUI
     if (n % 10 > 0) GetBattleItemAnim(fromO, battleUI, n % 10, type);
   }
   UserDataModel* user = User();
+  // The amount adds to what is held (Holdings::Credit: below 0 nothing, the sum ends at the
+  // kind's top).
+  constexpr std::int64_t kTop32 = std::numeric_limits<std::int32_t>::max();
   if (type == kGold) {
     BattleGoldChangeCommand change;
-    change.newValue = addNum + (battle ? battle->gold() : 0);
+    change.newValue = static_cast<std::int32_t>(
+        Holdings::CreditWithin(battle ? battle->gold() : 0, addNum, kTop32, "AnimationHelper: the battle's gold"));
     Send(change);
     battle = Battle();
     BattleGoldTextAnim(battle ? battle->gold() : change.newValue, k != 0 ? 10 : n % 10);
   } else if (!user) {
     return;
   } else if (type == kPower) {
-    ChangeEnergy(std::int64_t{addNum} + user->energy);
+    ChangeEnergy(Holdings::Credit(Msg::GR_Power, user->energy, addNum, "AnimationHelper: the battle's energy"));
   } else if (type == kGem) {
-    ChangeGem(user->gem + addNum);
+    ChangeGem(Holdings::Credit(Msg::GR_Gem, user->gem, addNum, "AnimationHelper: the battle's gems"));
   } else {
-    ChangeUserExp(addNum + user->playerExp, user->playerLv);
+    ChangeUserExp(Holdings::CreditWithin(user->playerExp, addNum, kTop32, "AnimationHelper: the battle's experience"),
+                  user->playerLv);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,32 @@ TEST_F(AnimationHelperTest, BattleGainWithoutSourceCountsUpOnUnscaledTime) {
   Seconds(3);
   EXPECT_TRUE(AnimationHelper::mTopAnimObjs.empty());
   EXPECT_EQ(battle.gold(), 362);
+}
+
+// A battle prize below 0 lowers nothing; one that would pass its kind's top ends there.
+TEST_F(AnimationHelperTest, ABattleGainBelowZeroLowersNothingAndOnePastTheTopEndsThere) {
+  auto& battle = MainContainer::Instance().Register(std::make_unique<BattleDataModel>());
+  battle.gold(300);
+  const auto hud = std::dynamic_pointer_cast<ui::Component>(ui::Package::CreateObject("Battle", "BattleUI"));
+  ui::Root::Instance()->AddChild(hud);
+  user().playerExp = 40;
+  for (const std::int32_t type : {AnimationHelper::kGold, AnimationHelper::kGem, AnimationHelper::kPower,
+                                  AnimationHelper::kTeamExp}) {
+    AnimationHelper::BattleGetItemAnim(nullptr, hud.get(), std::numeric_limits<std::int32_t>::min(), type);
+  }
+  EXPECT_EQ(battle.gold(), 300);
+  EXPECT_EQ(user().gem, 10);
+  EXPECT_EQ(user().energy, 20);
+  EXPECT_EQ(user().playerExp, 40);
+
+  user().gem = std::numeric_limits<std::int64_t>::max() - 5;
+  user().energy = std::numeric_limits<std::int32_t>::max() - 5;
+  AnimationHelper::BattleGetItemAnim(nullptr, hud.get(), 50, AnimationHelper::kGem);
+  AnimationHelper::BattleGetItemAnim(nullptr, hud.get(), 50, AnimationHelper::kPower);
+  AnimationHelper::BattleGetItemAnim(nullptr, hud.get(), std::numeric_limits<std::int32_t>::max(), AnimationHelper::kGold);
+  EXPECT_EQ(user().gem, std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(user().energy, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(battle.gold(), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(AnimationHelperTest, ExperienceStepReadsTheStoredNeedsAndANeedOfZeroShowsZero) {

@@ -534,15 +534,12 @@ class LiveWorldTest : public FrameModelsTest {
     ASSERT_TRUE(socket->Connected());
     ASSERT_TRUE(peer.Expect("connection"));
   }
-  // Frames until `done` holds, for at most ten seconds of the network's time.
+  // Frames of 0.05 s, each before `done` is asked, until it holds.
   static bool FramesUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
+    return engine::test::WaitUntil([&] {
       engine::test::RunFrames(1, 0.05);
-      if (done()) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+      return done();
+    });
   }
   // The next client frame of `event` the peer saw.
   std::optional<json> Next(const std::string& event) {

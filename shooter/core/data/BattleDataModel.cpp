@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
 
 #include "engine/core/Random.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/messages/msg.pb.h"
 
 namespace XGame {
@@ -23,12 +25,18 @@ void BattleDataModel::gold(std::int32_t value) {
 }
 
 void BattleDataModel::Parse(const Msg::StartFightA& answer, bool isContinue) {
-  rebirthRemaining = answer.leftreborntimes();
+  // A count below 0 gives the battle none (a warning).
+  const auto count = [](std::int32_t value, const char* what) {
+    return Holdings::AcceptWithin(value, std::numeric_limits<std::int32_t>::max(), std::string("StartFightA: ") + what)
+               ? value
+               : 0;
+  };
+  rebirthRemaining = count(answer.leftreborntimes(), "the revives left");
   adTimes = 0;
   const int chapter = GameData::Chapter();
   if (chapter > 0) {
     const auto row = CfgMgr::GetRecordByChapter(CfgMgr::GetTable<Config::level_config>(), chapter);
-    if (row && row->show_ad() == 1) adTimes = answer.luckydrawadtimes();
+    if (row && row->show_ad() == 1) adTimes = count(answer.luckydrawadtimes(), "the lucky-draw ads");
   }
   gold(isContinue ? GameData::BattleGold() : 0);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The change commands: each sets a field of the user data model (the last two of the battle
-// data model) and publishes its update event (Events.h). Send one on the container's bus:
+// data model) and publishes its update event (Events.h). A total or count below 0 is held by
+// no field: such a command changes nothing and publishes nothing (a warning). Send one on the
+// container's bus:
 //
 //   GoldChangeCommand command;
 //   command.newValue = 1200;
@@ -109,7 +111,7 @@ class GiftRemainingChangeCommand : public UserCommand {
 // Without `valueChange` it changes nothing, but still publishes.
 class NewSignChangeCommand : public UserCommand {
  public:
-  int nextSignTime = 0;
+  std::int64_t nextSignTime = 0;
   int curNexSignIndex = 0;
   bool valueChange = true;
   void Execute() override;
@@ -117,7 +119,7 @@ class NewSignChangeCommand : public UserCommand {
 
 class OnHookChangeCommand : public UserCommand {
  public:
-  int onHookStartTime = 0;
+  std::int64_t onHookStartTime = 0;
   void Execute() override;
 };
 
@@ -127,7 +129,7 @@ class OnHookGoldChangeCommand : public UserCommand {
   void Execute() override;
 };
 
-// One more level reward received.
+// One more level reward received (a count at its type's top stays there).
 class RewardLvChangeCommand : public UserCommand {
  public:
   void Execute() override;
@@ -136,7 +138,7 @@ class RewardLvChangeCommand : public UserCommand {
 class AdEnergyChangeCommand : public UserCommand {
  public:
   int newValue = 0;
-  int nextAdTime = 0;
+  std::int64_t nextAdTime = 0;
   void Execute() override;
 };
 

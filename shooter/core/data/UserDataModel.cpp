@@ -1,12 +1,16 @@
 #include "shooter/core/data/UserDataModel.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/hero/LevelTables.h"
 #include "shooter/config/hero/TalentTables.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/TextLists.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/messages/msg.pb.h"
@@ -25,6 +29,22 @@ int Clamp(int value, int lo, int hi) {
   if (value < lo) return lo;
   if (value > hi) return hi;
   return value;
+}
+
+// A total of the record is held when it lies within its kind's range (Holdings.h); otherwise
+// the field keeps what it held (a warning).
+template <class Field>
+void Total(Field& field, std::int32_t kind, std::int64_t value, const char* name) {
+  if (Holdings::AcceptTotal(kind, value, std::string("UserDataModel: the record's ") + name)) {
+    field = static_cast<Field>(value);
+  }
+}
+// The same for a count the record holds in the field's own type.
+template <class Field>
+void Count(Field& field, std::int64_t value, const char* name) {
+  if (Holdings::AcceptWithin(value, std::numeric_limits<Field>::max(), std::string("UserDataModel: the record's ") + name)) {
+    field = static_cast<Field>(value);
+  }
 }
 
 void SkipPart(const char* field, std::string_view part) {
@@ -103,13 +123,13 @@ void UserDataModel::Parse(const Msg::Player& record) {
   // 1.
   chickenIds.clear();
   playerId = record.id();
-  playerLv = record.lv();
-  playerExp = record.exp();
-  energy = record.power();
-  gold = record.gold();
-  gem = record.gem();
+  Count(playerLv, record.lv(), "Lv");
+  Count(playerExp, record.exp(), "Exp");
+  Total(energy, Msg::GR_Power, record.power(), "Power");
+  Total(gold, Msg::GR_Gold, record.gold(), "Gold");
+  Total(gem, Msg::GR_Gem, record.gem(), "Gem");
   playerName = record.name();
-  power = record.energy();
+  Total(power, Msg::GR_Energy, record.energy(), "Energy");
   hasReceiveBpReward = record.hasreceivebpreward();
 
   // 2, 3. The normal chapter.
@@ -119,18 +139,18 @@ void UserDataModel::Parse(const Msg::Player& record) {
   curLevelProgress = ChapterProgress(levels, curLevelIndex, hasMaxLv, record.chapterlevel());
 
   // 4.
-  newSignIndex = record.newsignindex();
+  Count(newSignIndex, record.newsignindex(), "NewSignIndex");
   nextNewSignTime = after(record.newsignrefreshtime());
   curCaptainId = std::max(record.curleader(), 1);
-  curRewardLvIndex = record.receivedachprocess();
-  curGiftIndex = record.homegiftprocess();
+  Count(curRewardLvIndex, record.receivedachprocess(), "ReceivedAchProcess");
+  Count(curGiftIndex, record.homegiftprocess(), "HomeGiftProcess");
   nextGiftTime = after(record.nexthomegifttime());
-  chickenPackKey = record.ordinarychickboxkey();
-  superChickenPackKey = record.seniorchickboxkey();
-  equipmentPackKey = record.ordinaryresboxkey();
-  superEquipmentPackKey = record.seniorresboxkey();
-  skinPackKey = record.skinboxkey();
-  addEnergyRemaining = record.watchpoweradtimes();
+  Total(chickenPackKey, Msg::GR_OrdinaryChickBoxKey, record.ordinarychickboxkey(), "OrdinaryChickBoxKey");
+  Total(superChickenPackKey, Msg::GR_SeniorChickBoxKey, record.seniorchickboxkey(), "SeniorChickBoxKey");
+  Total(equipmentPackKey, Msg::GR_OrdinaryResBoxKey, record.ordinaryresboxkey(), "OrdinaryResBoxKey");
+  Total(superEquipmentPackKey, Msg::GR_SeniorResBoxKey, record.seniorresboxkey(), "SeniorResBoxKey");
+  Total(skinPackKey, Msg::GR_SkinBoxKey, record.skinboxkey(), "SkinBoxKey");
+  Count(addEnergyRemaining, record.watchpoweradtimes(), "WatchPowerAdTimes");
   nextAdAddEnergyTime = after(record.nextwatchpoweradtime());
   nextRestoryEnergyTime = after(record.restorepowerstarttime());
   nextFreeChickPackTime = after(record.nextfreechickboxtime());
@@ -139,10 +159,10 @@ void UserDataModel::Parse(const Msg::Player& record) {
   nextFreeSkinPackTime = after(record.nextfreeskinboxtime());
   onHookStartTime = after(record.onhookstarttime());
   nextFreeGoldPackTime = after(record.nextfreegoldboxtime());
-  onHookGoldPerMin = record.onhookgoldpermin();
-  talentLv = record.talentlv();
+  Count(onHookGoldPerMin, record.onhookgoldpermin(), "OnHookGoldPerMin");
+  Count(talentLv, record.talentlv(), "talentLv");
   hasReceiveBindAccountReward = record.hasreceivebindaccountreward();
-  talentAdTimes = record.talentadtimes();
+  Count(talentAdTimes, record.talentadtimes(), "TalentAdTimes");
 
   // 5, 6. The hard chapter.
   curHardLevelIndex = Clamp(record.hardchapterindex(), kFirstHardChapter, range.lastHard);
@@ -158,9 +178,9 @@ void UserDataModel::Parse(const Msg::Player& record) {
   }
 
   // 8.
-  lvUpNum = record.lvupnum();
+  Count(lvUpNum, record.lvupnum(), "LvUpNum");
   guideIndex = kGuideIndex;
-  fightTimes = record.fightcnt();
+  Count(fightTimes, record.fightcnt(), "FightCnt");
   hasUnlockLvReward = record.haschapterreward();
 
   // 9.
@@ -181,8 +201,13 @@ void UserDataModel::Parse(const Msg::Player& record) {
   newSeason = record.noticenewseason();
 
   // 12.
-  equipmentToken = {record.equipmenttoken1(), record.equipmenttoken2(), record.equipmenttoken3(),
-                    record.equipmenttoken4()};
+  const std::int32_t tokens[] = {record.equipmenttoken1(), record.equipmenttoken2(), record.equipmenttoken3(),
+                                 record.equipmenttoken4()};
+  equipmentToken.resize(std::size(tokens), 0);
+  for (std::size_t t = 0; t < std::size(tokens); ++t) {
+    const std::string name = "EquipmentToken" + std::to_string(t + 1);
+    Total(equipmentToken[t], static_cast<std::int32_t>(Msg::GR_EquipmentToken1 + t), tokens[t], name.c_str());
+  }
 
   // 13.
   curEquipment = ParseEquipment(record.curequipment());

@@ -1,12 +1,17 @@
 // The request routines of the economy: energy, gold, rewards, boxes, jobs, activities,
 // quests, ads, purchases, the battle pass and equipment.
 
+#include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/ProgressRecords.h"
 #include "shooter/core/data/ServerTime.h"
 #include "shooter/core/requests/Requests.h"
@@ -39,6 +44,29 @@ int Rows() {
   } catch (const NoConfigTableError& e) {
     engine::Log::Error(e.what());
     return 0;
+  }
+}
+
+constexpr std::int64_t kCountTop = std::numeric_limits<std::int32_t>::max();
+
+// A count of an answer that replaces a stored record: the answer's when it is not below 0,
+// else what was held (a warning).
+std::int32_t CountOr(std::int32_t value, std::int32_t held, const std::string& what) {
+  return Holdings::AcceptWithin(value, kCountTop, what) ? value : held;
+}
+
+// A quest set of the server as it is stored: a score below 0 is not taken (the stored set's
+// score is kept, 0 without one); its quests are taken up to the row limit (the first cut
+// logged), and a quest that cannot be held as it is (Holdings::AcceptRecord) is dropped.
+template <class A>
+void TakeQuests(A& answer, const std::optional<A>& held, const char* what) {
+  answer.set_score(CountOr(answer.score(), held ? held->score() : 0, std::string(what) + "'s score"));
+  auto& quests = *answer.mutable_questinfos();
+  engine::RowLimit rows(std::string(what) + ": the quests");
+  const int n = static_cast<int>(rows.of(quests.size()));
+  if (n < quests.size()) quests.DeleteSubrange(n, quests.size() - n);
+  for (int i = quests.size() - 1; i >= 0; --i) {
+    if (!Holdings::AcceptRecord(quests.Get(i), what)) quests.DeleteSubrange(i, 1);
   }
 }
 
@@ -208,6 +236,7 @@ RequestRoutine<NoValue> MainClient::IUnlockActive(std::int32_t id) {
 RequestRoutine<NoValue> MainClient::IGetQuestInfo() {
   return Requests::Ask<Msg::QuestInfosA>(*this, Requests::Make<Msg::QuestInfosR>(),
                                          Requests::NoneAfter([](Msg::QuestInfosA& answer) {
+                                           TakeQuests(answer, GameData::DailyQuestInfo(), "IGetQuestInfo");
                                            GameData::QuestRefreshTime() = ServerTime::FromNow(answer.refreshtime());
                                            GameData::DailyQuestInfo() = std::move(answer);
                                          }));
@@ -228,6 +257,7 @@ RequestRoutine<NoValue> MainClient::IGetActiveQuestInfo() {
   return Requests::Ask<Msg::ActiveQuestInfosA>(*this, Requests::Make<Msg::ActiveQuestInfosR>(),
                                                Requests::NoneAfter([](Msg::ActiveQuestInfosA& answer) {
                                                  if (answer.cfgid() == 0) return;
+                                                 TakeQuests(answer, GameData::ActiveQuestInfo(), "IGetActiveQuestInfo");
                                                  GameData::ActiveQuestEndTime() = ServerTime::FromNow(answer.endtime());
                                                  GameData::ActiveQuestInfo() = std::move(answer);
                                                }));
@@ -251,7 +281,14 @@ RequestRoutine<Msg::ReceiveActiveFinalQuestRewardA::Rlt> MainClient::IReceiveAct
 RequestRoutine<NoValue> MainClient::IGetAdPromotion() {
   return Requests::Ask<Msg::GetAdPromotionA>(*this, Requests::Make<Msg::GetAdPromotionR>(),
                                              Requests::NoneAfter([](const Msg::GetAdPromotionA& answer) {
-                                               GameData::AdPromotionInfo() = MyAdPromotionInfo::Parse(answer);
+                                               // A count below 0 keeps what the stored offer held.
+                                               const auto& held = GameData::AdPromotionInfo();
+                                               MyAdPromotionInfo info = MyAdPromotionInfo::Parse(answer);
+                                               info.AdTimes = CountOr(answer.adtimes(), held ? held->AdTimes : 0,
+                                                                      "IGetAdPromotion: the ads to watch");
+                                               info.ShowTimes = CountOr(answer.showtimes(), held ? held->ShowTimes : 0,
+                                                                        "IGetAdPromotion: the showings");
+                                               GameData::AdPromotionInfo() = info;
                                              }));
 }
 
@@ -358,7 +395,15 @@ RequestRoutine<Msg::BuyIapPromotionA> MainClient::IBuyIapPromotion(std::int32_t 
 RequestRoutine<Msg::BattlePassInfoA> MainClient::IGetBattlePassInfo() {
   return Requests::Ask<Msg::BattlePassInfoA>(
       *this, Requests::Make<Msg::BattlePassInfoR>(),
-      Requests::AnswerAfter([](const Msg::BattlePassInfoA& answer) { GameData::BPInfo() = MyBpInfo::Parse(answer); }));
+      Requests::AnswerAfter([](const Msg::BattlePassInfoA& answer) {
+        // A score or count below 0 keeps what the stored pass held.
+        const auto& held = GameData::BPInfo();
+        MyBpInfo pass = MyBpInfo::Parse(answer);
+        pass.SetCurScore(CountOr(answer.curscore(), held ? held->TotalScore : 0, "IGetBattlePassInfo: the score"));
+        pass.FinalRewardReceiveTimes = CountOr(answer.finalrewardreceivetimes(), held ? held->FinalRewardReceiveTimes : 0,
+                                               "IGetBattlePassInfo: the final rewards taken");
+        GameData::BPInfo() = std::move(pass);
+      }));
 }
 
 RequestRoutine<Msg::ReceiveBPRewardA> MainClient::IReceiveBpReward(std::int32_t index, bool isVip) {

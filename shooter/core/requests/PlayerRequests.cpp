@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
@@ -98,8 +99,10 @@ RequestRoutine<NoValue> MainClient::IAllLeader() {
   return Requests::Ask<Msg::AllLeadersA>(*this, Requests::Make<Msg::AllLeadersR>(),
                                          Requests::NoneAfter([](const Msg::AllLeadersA& answer) {
                                            engine::Log::Info("aaa=========" + std::to_string(answer.leaders_size()));
-                                           for (const Msg::Leader& leader : answer.leaders())
-                                             engine::Log::Warning("leader " + Msg::MsgToJson(leader));
+                                           // The records the store can take, at most its row limit.
+                                           const int logged = std::min<int>(answer.leaders_size(), engine::RowLimit::kListRows);
+                                           for (int i = 0; i < logged; ++i)
+                                             engine::Log::Warning("leader " + Msg::MsgToJson(answer.leaders(i)));
                                            Stores::Fill(answer);
                                          }));
 }
@@ -136,9 +139,11 @@ RequestRoutine<NoValue> MainClient::IAllMembers() {
                                            Stores::Fill(answer);
                                            const std::vector<int> defaults = Stores::DefaultMembers();
                                            std::vector<int>& mine = Requests::User().chickenIds;
+                                           const auto& stored = GameData::AllMember();
                                            for (const Msg::Member& member : answer.members()) {
                                              const int id = member.cfgid();
-                                             if (std::find(defaults.begin(), defaults.end(), id) == defaults.end())
+                                             if (std::find(defaults.begin(), defaults.end(), id) == defaults.end() ||
+                                                 !stored.count(id))
                                                continue;
                                              if (std::find(mine.begin(), mine.end(), id) == mine.end())
                                                mine.push_back(id);  // not saved

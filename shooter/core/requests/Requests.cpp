@@ -41,9 +41,10 @@ RequestRoutine<Msg::StartFightA> MainClient::IFight(bool isContinue, std::int32_
         request.set_activeid(activeId);
         return request;
       },
-      [isContinue](Msg::StartFightA& answer, bool) {
+      [isContinue](Msg::StartFightA& answer, bool answered) {
         // Without an answer the empty one gives the battle no revives, no lucky-draw ads
-        // and no equipment drops.
+        // and no equipment drops. A refusal starts no battle: it changes nothing.
+        if (answered && answer.rlt() != Msg::StartFightA::Success) return std::move(answer);
         auto& container = MainContainer::Instance();
         BattleDataModel* battle = container.Resolve<BattleDataModel>();
         if (!battle) battle = &container.Register(std::make_unique<BattleDataModel>());

@@ -1,14 +1,22 @@
 #pragma once
 // The refills of the player store's roster and progress dictionaries from the main server's
 // list answers, shared by the request routines and the live room's canned start-up. Each
-// clears its dictionary, then stores every record of the answer in list order under its key
-// (a later record with the same key replaces an earlier one).
+// clears its dictionary, then stores the records of the answer in list order under their
+// key (a later record with the same key replaces an earlier one): at most the row limit of
+// them (engine::RowLimit; the equipment bag, which the player fills over time, kBagRows), the
+// first cut logged. A record that cannot be held as it is (Holdings::AcceptRecord: an id
+// below 1, a level or count below 0) is not stored; the dictionary keeps what it held under
+// that key.
 
+#include <cstddef>
 #include <vector>
 
 #include "shooter/messages/msg.pb.h"
 
 namespace XGame::Stores {
+
+// The most pieces the equipment store takes from one answer.
+inline constexpr std::size_t kBagRows = 1000;
 
 void Fill(const Msg::AllLeadersA& answer);
 // The chick store only; the default chicks are the caller's.

@@ -1,7 +1,6 @@
 #include "shooter/core/services/MockMgr.h"
 
 #include <google/protobuf/message.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <stdexcept>
@@ -20,7 +19,6 @@
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/requests/Stores.h"
 #include "shooter/core/services/CannedAnswers.h"
-#include "shooter/core/services/XResources.h"
 #include "shooter/messages/MsgContract.h"
 #include "shooter/messages/Packer.h"
 #include "shooter/messages/TypeParser.h"
@@ -172,22 +170,6 @@ void MockMgr::StackStageCamera() {
   main->cameraStack.clear();
   main->cameraStack.push_back(m_camera);
   cameraInit = true;
-}
-
-bool MockMgr::LoadLauncherLevel() {
-  if (CoreHooks::releaseLiveRoom) CoreHooks::releaseLiveRoom();
-  if (m_nextScene.empty()) return false;
-  return XResources::LoadSceneByFullPath(m_nextScene, engine::LoadSceneMode::Single);
-}
-
-void MockMgr::BackMain() { (void)XResources::LoadSceneAsync(kRoomScene, engine::LoadSceneMode::Single); }
-
-void MockMgr::SendGameBarrageNotify() {
-  nlohmann::ordered_json notice;
-  notice["text"] = "mock barrage";
-  notice["state"] = 0;
-  notice["type"] = 1;
-  if (CoreHooks::sdkMock) CoreHooks::sdkMock(kBarrageNotice, notice.dump());
 }
 
 }  // namespace XGame

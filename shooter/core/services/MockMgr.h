@@ -11,7 +11,8 @@
 //   XGame::MockMgr::Ins()->ContainsData(Msg::TheStartFightA);
 //
 // It also keeps the UI's stage camera ("Stage Camera") stacked as the only overlay of the
-// scene's main camera after every scene load, and offers three developer operations.
+// scene's main camera after every scene load, and offers three developer operations (in
+// development builds only).
 //
 // One live manager: a second one destroys its own object. Ins() is cleared when the manager
 // is destroyed and on the game-release event. While a manager lives, the player data store
@@ -55,9 +56,10 @@ class MockMgr : public GameBehaviour {
   // std::out_of_range when there is no entry.
   void IDoRequest(const google::protobuf::Message& r, google::protobuf::Message& a) const;
 
-  // Developer operations: release the live-room world and load the launcher scene (false
-  // when it could not be loaded); start loading the room scene; deliver a simulated
-  // bullet-comment notice as if the host had sent it.
+  // Developer operations, in development builds only (shooter_core_dev; nothing in the module
+  // calls them): release the live-room world and load the launcher scene (false when it could
+  // not be loaded); start loading the room scene; deliver a simulated bullet-comment notice as
+  // if the host had sent it.
   bool LoadLauncherLevel();
   void BackMain();
   void SendGameBarrageNotify();

@@ -11,7 +11,9 @@
 // counters read and write the preference at every access. Every write goes through the
 // shooter's preference layer (ShooterPrefs.h). A static class. Main thread only.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -210,6 +212,11 @@ class StatisticalHelper {
   static void SelcetChicken(int, const std::vector<int>&, int) {}
   static void GamePlayLvUp(int) {}
   static void LvUp() {}
+  // An amount or total as the reports take it (a 32-bit int): at the nearer end when it does
+  // not fit.
+  static int Amount(std::int64_t n) {
+    return static_cast<int>(std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
   // Roster, progression and economy; `curNum` is -1 when the caller does not know it.
   static void GetToken(Msg::GameResType, std::string_view, int, int, int) {}
   static void CostToken(Msg::GameResType, std::string_view, int, int, int) {}

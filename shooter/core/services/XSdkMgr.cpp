@@ -17,7 +17,10 @@
 #include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/routine/Task.h"
+#include "shooter/config/CfgMgr.h"
+#include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/Masking.h"
 #include "shooter/core/data/ShooterPrefs.h"
@@ -190,10 +193,14 @@ bool Holds(const Msg::BuyIapPromotionA& a) {
   return a.rlt() == Msg::BuyIapPromotionA::Success || a.rlt() == Msg::BuyIapPromotionA::Err_HasBuy ||
          a.rlt() == Msg::BuyIapPromotionA::Err_RepeatOrderErr;
 }
+// Whether the answer is the server's explicit refusal: it will never book the purchase. A gem
+// purchase's answers hold none ("Other", which an empty answer reads as, is no refusal).
+bool Refuses(const Msg::BuyGemA&) { return false; }
+bool Refuses(const Msg::BuyIapPromotionA& a) { return a.rlt() == Msg::BuyIapPromotionA::Err_NotExist; }
 
 // Sends the confirmation of a kept purchase with its receipt and waits for the answer, after
-// any other confirmation's. An answer forgets the purchase and, when the server holds it,
-// acknowledges it to the store; without one it stays kept.
+// any other confirmation's. An answer that books the purchase forgets it and acknowledges it
+// to the store; a refusal forgets it; without an answer, or with any other, it stays kept.
 template <class Answer>
 engine::Task<std::optional<Answer>> ConfirmOne(Kept k) {
   Confirmations& state = State();
@@ -214,15 +221,66 @@ engine::Task<std::optional<Answer>> ConfirmOne(Kept k) {
     XSdkMgr::Log("the confirmation of " + k.productId + " got no answer: it is kept for the next sign-in");
     co_return std::nullopt;
   }
-  Forget(k.orderNo);
+  const std::string what = k.productId + " under order " + std::to_string(k.orderNo) + " (result " +
+                           std::to_string(static_cast<int>(confirmed.value.rlt())) + ")";
   if (Holds(confirmed.value)) {
+    Forget(k.orderNo);
     if (const std::shared_ptr<IIapStore> store = InstalledStore()) store->Acknowledge(*k.receipt);
+  } else if (Refuses(confirmed.value)) {
+    Forget(k.orderNo);
+    engine::Log::Warning("XSdkMgr the main server refused the purchase of " + what +
+                         "; the store is not told it was booked");
   } else {
-    engine::Log::Warning("XSdkMgr the main server refused the purchase of " + k.productId + " under order " +
-                         std::to_string(k.orderNo) + " (result " +
-                         std::to_string(static_cast<int>(confirmed.value.rlt())) + "); the store is not told it was booked");
+    engine::Log::Warning("XSdkMgr the main server's answer to the purchase of " + what +
+                         " neither books nor refuses it: it is kept for the next sign-in");
   }
   co_return confirmed.value;
+}
+
+// What a purchase of the product is confirmed as: a gem pack of the shop's table (shop_gem, by
+// its iap_config row) with BuyGemR, anything else with BuyIapPromotionR; none while the tables
+// cannot be read.
+std::optional<std::string> KindOfProduct(const std::string& productId) {
+  try {
+    const auto packs = CfgMgr::GetTable<Config::shop_gem>();
+    const auto products = CfgMgr::GetTable<Config::iap_config>();
+    for (const auto& pack : packs->records()) {
+      for (const auto& product : products->records()) {
+        if (product.id() == pack.iap_id() && product.product_id_android() == productId) return std::string(kGemKind);
+      }
+    }
+    return std::string(kPromotionKind);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("XSdkMgr the product tables do not read: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+// Keeps every purchase the store holds that was not kept here (the app ended before it could
+// be, or its entry did not read) as what its product is, so that it is confirmed as a kept one;
+// the server answers an order it booked before as repeated. DoPay's own are left to it.
+void KeepWhatTheStoreHolds(const std::vector<IIapStore::PendingPurchase>& pending) {
+  std::vector<Kept> kept = ReadKept();
+  bool added = false;
+  for (const IIapStore::PendingPurchase& p : pending) {
+    if (State().paying.contains(p.orderNo) ||
+        std::any_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.orderNo == p.orderNo; })) {
+      continue;
+    }
+    const std::string what = p.productId + " under order " + std::to_string(p.orderNo);
+    if (p.orderNo <= 0) {
+      engine::Log::Warning("XSdkMgr the store holds a purchase of " + what +
+                           ", which is no order of the main server: it is left to the store");
+      continue;
+    }
+    const std::optional<std::string> kind = KindOfProduct(p.productId);
+    if (!kind) continue;  // the next sign-in tries again
+    engine::Log::Warning("XSdkMgr the store holds a purchase of " + what + " that was not kept here: it is confirmed as a " +
+                         *kind + " purchase");
+    kept.push_back(Kept{*kind, p.productId, p.orderNo, p.receipt});
+    added = true;
+  }
+  if (added) WriteKept(kept);
 }
 
 // Marks an order as DoPay's for as long as the guard lives.
@@ -271,22 +329,37 @@ engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback<Answer> pay
       end(nullptr);
       co_return;
     }
+    // The order number names the kept purchase: a server's answer without one buys nothing.
+    if (pre.value <= 0) {
+      engine::Log::Warning("XSdkMgr DoPay: the pre-purchase answer holds no order number (" + std::to_string(pre.value) +
+                           "): nothing is bought: " + product_id);
+      end(nullptr);
+      co_return;
+    }
     // Kept from the order on: a receipt the store hands over after the app ended still finds
     // what it was bought as.
     Kept kept{KindOf(static_cast<const Answer*>(nullptr)), product_id, pre.value, std::nullopt};
     const Paying paying(kept.orderNo);
     Keep(kept);
-    engine::TaskCompletionSource<std::optional<IIapStore::Receipt>> purchase;
-    store->Purchase(product_id, pre.value, [purchase, product_id](std::optional<IIapStore::Receipt> receipt) mutable {
-      if (!purchase.TrySetResult(std::move(receipt))) Log("DoPay: a second store result is ignored: " + product_id);
+    engine::TaskCompletionSource<IIapStore::Outcome> purchase;
+    store->Purchase(product_id, pre.value, [purchase, product_id](IIapStore::Outcome outcome) mutable {
+      if (!purchase.TrySetResult(std::move(outcome))) Log("DoPay: a second store result is ignored: " + product_id);
     });
-    kept.receipt = co_await purchase.GetTask();
-    if (!kept.receipt) {
+    const IIapStore::Outcome outcome = co_await purchase.GetTask();
+    if (outcome.kind == IIapStore::Outcome::Kind::Cancelled) {
       Forget(kept.orderNo);
-      Log("DoPay: the store purchase did not complete: " + product_id);
+      Log("DoPay: the store purchase ended without a payment: " + product_id);
       end(nullptr);
       co_return;
     }
+    if (outcome.kind != IIapStore::Outcome::Kind::Paid) {
+      // The store may still complete it: the order stays kept for a later sign-in.
+      Log("DoPay: the store has not completed the purchase of " + product_id + " under order " +
+          std::to_string(kept.orderNo) + ": it is kept and confirmed once the store completes it");
+      end(nullptr);
+      co_return;
+    }
+    kept.receipt = outcome.receipt;
     Keep(kept);  // sealed before anything of it is sent
     const std::optional<Answer> confirmed = co_await ConfirmOne<Answer>(kept);
     end(confirmed ? &*confirmed : nullptr);
@@ -322,16 +395,20 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
       const std::shared_ptr<IIapStore> store = InstalledStore();
       const std::vector<IIapStore::PendingPurchase> pending =
           store ? store->PendingPurchases() : std::vector<IIapStore::PendingPurchase>();
-      const std::vector<Kept> kept = ReadKept();
-      for (Kept k : kept) {
+      KeepWhatTheStoreHolds(pending);
+      for (Kept k : ReadKept()) {
         if (state.paying.contains(k.orderNo)) continue;  // DoPay confirms it
+        const std::string what = k.productId + " under order " + std::to_string(k.orderNo);
         if (!k.receipt) {
           const auto it = std::find_if(pending.begin(), pending.end(),
                                        [&](const IIapStore::PendingPurchase& p) { return p.orderNo == k.orderNo; });
           if (it == pending.end()) {
-            Log("the purchase of " + k.productId + " under order " + std::to_string(k.orderNo) +
-                " did not complete: it is forgotten");
-            Forget(k.orderNo);
+            if (store && store->Cancelled(k.orderNo)) {
+              Log("the purchase of " + what + " ended without a payment: it is forgotten");
+              Forget(k.orderNo);
+            } else {
+              Log("the store has not completed the purchase of " + what + ": it stays kept");
+            }
             continue;
           }
           k.receipt = it->receipt;
@@ -343,8 +420,8 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
         if (k.kind == kGemKind) {
           const std::optional<Msg::BuyGemA> answer = co_await ConfirmOne<Msg::BuyGemA>(k);
           if (answer && answer->rlt() == Msg::BuyGemA::Success) {
-            if (answer->gem() < 0) {
-              engine::Log::Error("XSdkMgr a confirmed gem purchase answered a negative gem total " +
+            if (!Holdings::AcceptTotal(Msg::GR_Gem, answer->gem(), "XSdkMgr a confirmed gem purchase's gems")) {
+              engine::Log::Error("XSdkMgr a confirmed gem purchase answered the gem total " +
                                  std::to_string(answer->gem()) + "; the player's gems are left as they are");
             } else if (MainContainer::Instance().Resolve<UserDataModel>()) {
               GemChangeCommand command;
@@ -354,12 +431,6 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
           }
         } else {
           (void)co_await ConfirmOne<Msg::BuyIapPromotionA>(k);
-        }
-      }
-      for (const IIapStore::PendingPurchase& p : pending) {
-        if (std::none_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.orderNo == p.orderNo; })) {
-          engine::Log::Warning("XSdkMgr the store holds a purchase of " + p.productId + " under order " +
-                               std::to_string(p.orderNo) + " that was not kept here: it is left to the store");
         }
       }
     } while (state.again);

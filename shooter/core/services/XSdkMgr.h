@@ -18,10 +18,12 @@
 // platform layer installs with SetStore: prices by product id, and purchases that end in a
 // receipt, which the bridge confirms with the main server. Without a store no price is known
 // and nothing is bought. A purchase is kept in the protected store (kKeptReceiptsKey, sealed)
-// from its order on, with its receipt once the store hands it over, until the main server
-// answers its confirmation: one that a lost link or a missing answer left open is sent again
-// after the next sign-in (ConfirmKeptReceipts), and its gems arrive then. The store is told
-// (Acknowledge) once the server holds a purchase, and no sooner.
+// from its order on, with its receipt once the store hands it over, and it stays kept until
+// the store says it ended without a payment or the main server books or refuses it: one that
+// a lost link, a payment the store completes late or an answer that is neither left open is
+// confirmed after the next sign-in (ConfirmKeptReceipts), and its gems arrive then. A purchase
+// the store holds that was never kept here (the app ended before it was) is confirmed the same
+// way. The store is told (Acknowledge) once the server holds a purchase, and no sooner.
 //
 //   XSdkMgr::Ins()->DoLogin(XSdkMgr::ELoginTypeFB, [](const XSdkMgr::LoginInfo& info) { ... });
 //   XSdkMgr::SendCallBack("OnLogin,ok,fb,1234,Ann");
@@ -36,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/routine/Task.h"
@@ -66,16 +69,34 @@ class IIapStore {
     Receipt receipt;
   };
 
+  // How a store purchase ended for the app.
+  struct Outcome {
+    enum class Kind {
+      Paid,       // completed: `receipt` is what the main server confirms
+      Cancelled,  // ended without a payment (cancelled, refused, failed)
+      Open,       // not ended: the payment is deferred or awaited, or the store's answer timed
+                  // out; a payment that completes later is among PendingPurchases
+    };
+    Kind kind = Kind::Cancelled;
+    Receipt receipt;  // Paid only
+
+    static Outcome Paid(Receipt receipt) { return {Kind::Paid, std::move(receipt)}; }
+    static Outcome Cancelled() { return {Kind::Cancelled, {}}; }
+    static Outcome Open() { return {Kind::Open, {}}; }
+  };
+
   virtual ~IIapStore() = default;
   // The store's localised price text of a product; empty while the store has none.
   virtual std::string GetPrice(const std::string& productId) = 0;
   // Starts the store purchase of a product under the main server's order number. `done` is
-  // called once: with the receipt of a completed purchase, or with none when it did not
-  // complete (cancelled, refused, failed, timed out).
-  virtual void Purchase(const std::string& productId, std::int64_t orderNo,
-                        std::function<void(std::optional<Receipt>)> done) = 0;
+  // called once, with the outcome.
+  virtual void Purchase(const std::string& productId, std::int64_t orderNo, std::function<void(Outcome)> done) = 0;
   // The completed purchases not yet acknowledged, oldest first.
   virtual std::vector<PendingPurchase> PendingPurchases() = 0;
+  // Whether the store knows the purchase under this order number to have ended without a
+  // payment (cancelled while the app was not running). False for an order it does not know:
+  // that one may still complete.
+  virtual bool Cancelled(std::int64_t orderNo) = 0;
   // The main server holds the purchase of this receipt: the store finishes it and hands it
   // over no more.
   virtual void Acknowledge(const Receipt& receipt) = 0;
@@ -96,7 +117,7 @@ class XSdkMgr : public GameBehaviour {
   using LoginCallback = std::function<void(const LoginInfo& info)>;
   using AdCallback = std::function<void(EAdCallbackType result)>;
   // A purchase's outcome: the main server's answer to the confirmed purchase, or null when
-  // the purchase did not complete or its confirmation was not answered.
+  // the store's purchase did not complete (yet) or its confirmation was not answered.
   template <class Answer>
   using PayCallback = std::function<void(const Answer* answer)>;
 
@@ -123,17 +144,22 @@ class XSdkMgr : public GameBehaviour {
   // Answer = Msg::BuyGemA (gem offers), BuyIapPromotionR for Msg::BuyIapPromotionA (the other
   // products). `pay_call_back` is called exactly once per attempt, with the answer or with
   // null: without a main client at once, without a store (kNoStore, logged) or without a
-  // pre-purchase answer once that request has ended, when the store's purchase did not
-  // complete, or when the confirmation got no answer (its receipt is then kept and confirmed
-  // after the next sign-in). A second store result is ignored.
+  // pre-purchase answer (or one without an order number) once that request has ended, when
+  // the store's purchase ended without a payment, or when it is still open or its
+  // confirmation got no answer (the order then stays kept and is confirmed after a later
+  // sign-in). An answer that neither books nor refuses the purchase is handed on and the order
+  // kept as well. A second store result is ignored.
   template <class Answer>
   void DoPay(const std::string& product_id, PayCallback<Answer> pay_call_back);
   // After a sign-in: sends the confirmation of every kept purchase with a receipt (its own,
-  // or the store's pending one of its order number), one after the other, on the live link.
-  // A gem purchase's answer sets the player's gems; an answered confirmation is forgotten
-  // (and the store told when the server holds the purchase). A kept order whose purchase did
-  // not complete is forgotten; a purchase that DoPay is still running is left to it. Nothing
-  // while the mock manager stands in for the server.
+  // or the store's pending one of its order number), one after the other, on the live link;
+  // a purchase the store holds that was not kept here is kept first, as a gem purchase when
+  // its product is a gem pack of the shop's table, else as a promotion. A gem purchase's
+  // answer sets the player's gems. An order is forgotten when the server books it (the store
+  // is then told) or refuses it, or when the store says it ended without a payment; any other
+  // answer, and an order the store has not completed, stay kept for the next sign-in. A
+  // purchase that DoPay is still running is left to it. Nothing while the mock manager stands
+  // in for the server.
   static void ConfirmKeptReceipts();
   // The store's price text of the product; empty while it has none or without a store.
   std::string GetIapPrice(const std::string& product_id) const;

@@ -269,6 +269,76 @@ TEST_F(CommandsTest, EquipmentTokenCommandChangesTheTokenOfItsType) {
   EXPECT_EQ(log.CountContaining("EquipmentTokenChangeCommand:"), 3u);
 }
 
+// No field holds a total or count below 0: each such command changes nothing, publishes
+// nothing and says so; one at the type's end is taken.
+TEST_F(CommandsTest, ATotalOrCountBelowZeroChangesNothingAndPublishesNothing) {
+  User().Parse(Msg::Player());
+  UserDataModel& u = User();
+  u.gold = 5, u.gem = 6, u.energy = 7, u.power = 8, u.chickenPackKey = 9, u.superChickenPackKey = 10;
+  u.equipmentPackKey = 11, u.superEquipmentPackKey = 12, u.skinPackKey = 13, u.equipmentToken = {1, 2, 3, 4};
+  u.playerExp = 14, u.playerLv = 2, u.onHookGoldPerMin = 15, u.addEnergyRemaining = 16, u.curGiftIndex = 1, u.newSignIndex = 2;
+  Hear<UpdateGoldUIEvent>("gold");
+  Hear<UpdateGemUIEvent>("gem");
+  Hear<UpdateEnergyUIEvent>("energy");
+  Hear<UpdatePowerUIEvent>("power");
+  Hear<UpdateChickPackKeyUIEvent>("keys");
+  Hear<UpdateSeniorChickPackKeyUIEvent>("keys");
+  Hear<UpdateEquipmentPackKeyUIEvent>("keys");
+  Hear<UpdateSeniorEquipmentPackKeyUIEvent>("keys");
+  Hear<UpdateSkinPackKeyUIEvent>("keys");
+  Hear<UpdateEquipmentTokenUIEvent>("token");
+  Hear<UpdateExpUIEvent>("exp");
+  Hear<UpdateOnHookGoldUIEvent>("idle gold");
+  Hear<UpdateAdEnergyUIEvent>("ad energy");
+  Hear<UpdateGiftUIEvent>("gift");
+  Hear<UpdateNewSignUIEvent>("sign");
+  for (const std::int64_t below : {std::int64_t{-1}, std::int64_t{std::numeric_limits<std::int32_t>::min()}}) {
+    const int low = static_cast<int>(below);
+    Send<GoldChangeCommand>([&](auto& c) { c.newValue = below; });
+    Send<GemChangeCommand>([&](auto& c) { c.newValue = std::numeric_limits<std::int64_t>::min(); });
+    Send<EnergyChangeCommand>([&](auto& c) { c.newValue = low; });
+    Send<PowerChangeCommand>([&](auto& c) { c.newValue = below; });
+    Send<ChickPackKeyChangeCommand>([&](auto& c) { c.newValue = low; });
+    Send<SeniorChickPackKeyChangeCommand>([&](auto& c) { c.newValue = low; });
+    Send<EquipmentPackKeyChangeCommand>([&](auto& c) { c.newValue = low; });
+    Send<SeniorEquipmentPackKeyChangeCommand>([&](auto& c) { c.newValue = low; });
+    Send<SkinPackKeyChangeCommand>([&](auto& c) { c.newValue = low; });
+    Send<EquipmentTokenChangeCommand>([&](auto& c) { c.type = 2, c.newValue = low; });
+    Send<ExpChangeCommand>([&](auto& c) { c.exp = low, c.lv = 3; });
+    Send<ExpChangeCommand>([&](auto& c) { c.exp = 3, c.lv = low; });
+    Send<OnHookGoldChangeCommand>([&](auto& c) { c.gold = low; });
+    Send<AdEnergyChangeCommand>([&](auto& c) { c.newValue = low; });
+    Send<GiftRemainingChangeCommand>([&](auto& c) { c.curGiftIndex = low; });
+    Send<NewSignChangeCommand>([&](auto& c) { c.curNexSignIndex = low; });
+  }
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(u.gold, 5);
+  EXPECT_EQ(u.gem, 6);
+  EXPECT_EQ(u.energy, 7);
+  EXPECT_EQ(u.power, 8);
+  EXPECT_EQ((std::vector<int>{u.chickenPackKey, u.superChickenPackKey, u.equipmentPackKey, u.superEquipmentPackKey,
+                              u.skinPackKey}),
+            (std::vector<int>{9, 10, 11, 12, 13}));
+  EXPECT_EQ(u.equipmentToken, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(u.playerExp, 14);
+  EXPECT_EQ(u.playerLv, 2);
+  EXPECT_EQ(u.onHookGoldPerMin, 15);
+  EXPECT_EQ(u.addEnergyRemaining, 16);
+  EXPECT_EQ(u.curGiftIndex, 1);
+  EXPECT_EQ(u.newSignIndex, 2);
+  EXPECT_EQ(log.CountContaining("is below 0; nothing changes"), 32u);
+
+  // The type's top is held; the reward count stays at its top.
+  Send<GoldChangeCommand>([](auto& c) { c.newValue = std::numeric_limits<std::int64_t>::max(); });
+  Send<EnergyChangeCommand>([](auto& c) { c.newValue = std::numeric_limits<int>::max(); });
+  EXPECT_EQ(u.gold, std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(u.energy, std::numeric_limits<int>::max());
+  u.curRewardLvIndex = std::numeric_limits<int>::max();
+  RewardLvChangeCommand more;
+  Send(more);
+  EXPECT_EQ(u.curRewardLvIndex, std::numeric_limits<int>::max());
+}
+
 TEST_F(CommandsTest, BattleCommandsNeedTheBattleModel) {
   std::vector<int> battleGold;
   auto gold = Bus().Subscribe<UpdateBattleGoldUIEvent>([&](const UpdateBattleGoldUIEvent& e) {

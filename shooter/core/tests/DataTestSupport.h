@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -30,9 +31,10 @@ class DataTest : public ::testing::Test {
 
   void SetUp() override {
     engine::test::ResetEngine();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("shooter-data-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder per test: a parameterised test's name holds a '/', which names no folder here.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_ = std::filesystem::temp_directory_path() / ("shooter-data-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     engine::Settings::application().persistentDataPath = dir_.string();

@@ -93,18 +93,9 @@ class FrameModuleTest : public ::testing::Test {
     ASSERT_TRUE(server->Do({{"cmd", "gate"}, {"question", question}, {"prefix", true}, {"text", answer}}));
   }
 
-  // Frames as long as the real time that passed until `done`; false after 30 s.
+  // Frames as long as the real time that passed until `done`.
   bool Live(const std::function<bool()>& done) {
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    for (;;) {
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() - start > 30s) return false;
-      engine::MainThread::WaitForWork(5ms);
-      const auto now = std::chrono::steady_clock::now();
-      trevik_frame(std::chrono::duration<double>(now - last).count());
-      last = now;
-    }
+    return engine::test::WaitUntil(done, [delta = engine::test::RealTimeDelta()]() mutable { trevik_frame(delta()); });
   }
 
   // The request frames the server got until the first of type `last`, heartbeats left out.

@@ -288,13 +288,10 @@ TEST_F(FrameTest, WithoutALinkTheFlowReconnectsFirstAndOffersTheReloadWhenThatGi
   StartServer(true);
   engine::GameObject::Create("GateClient")->AddComponent<GateClient>()->port = ClosedPort();
   LoginMgr* login = MakeLoginScene();
-  // Frames of 0.1 s until the prompt shows (the gate's refusals take real time).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!login->PromptPanel->activeSelf() && std::chrono::steady_clock::now() < deadline) {
-    engine::test::RunFrames(1, 0.1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(login->PromptPanel->activeSelf());
+  // Frames of 0.1 s until the prompt shows (the gate's refusals take real time, several of
+  // them: a longer wait than one event's).
+  ASSERT_TRUE(engine::test::WaitUntil([&] { return login->PromptPanel->activeSelf(); },
+                                      [] { engine::test::RunFrames(1, 0.1); }, std::chrono::seconds(60)));
   EXPECT_EQ(TextOf(login->PromptPanel.get(), "Content1"), "check_net_tips");
   EXPECT_TRUE(Active(login->PromptPanel.get(), "Btn"));
   EXPECT_TRUE(login->NeedWait);

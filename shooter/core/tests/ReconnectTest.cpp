@@ -75,12 +75,10 @@ TEST_F(ReconnectTest, FullReconnectGivesUpAfterNineTriesOneSecondApart) {
   client->ReConnect(false);
   // Frames of no time while a query waits for its refusal, else frames of 0.1 s, until the
   // window shows.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (windows == 0 && std::chrono::steady_clock::now() < deadline) {
-    const bool waiting = tries.size() > refusals.size();
-    engine::test::RunFrames(1, waiting ? 0.0 : 0.1);
-    if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Nine refusals: a longer wait than one event's.
+  ASSERT_TRUE(engine::test::WaitUntil([&] { return windows > 0; },
+                                      [&] { engine::test::RunFrames(1, tries.size() > refusals.size() ? 0.0 : 0.1); },
+                                      std::chrono::seconds(60)));
   ASSERT_EQ(windows, 1);
   ASSERT_EQ(tries.size(), 9u);
   ASSERT_EQ(refusals.size(), 9u);
@@ -287,7 +285,9 @@ TEST_F(ReconnectTest, AutomaticReloginSignsInAgainUnlessTheAccountWentElsewhere)
   GameData::OtherLogin() = true;
   ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
   ASSERT_TRUE(Pump([&] { return reactions == 1; }));
-  Pump([] { return false; }, std::chrono::milliseconds(200));
+  // A re-login would begin in the frame of the lost link, its first try without a wait.
+  engine::test::RunFrames(2, 0.0);
+  EXPECT_FALSE(client->Connecting());
   EXPECT_FALSE(client->Connected());
   EXPECT_FALSE(log.Contains("收到连接结果：True") && Lines("收到连接结果") > 1);
 
@@ -317,14 +317,12 @@ TEST_F(ReconnectTest, TheAutomaticReloginWaitsLongerAfterEachRefusal) {
   });
   GameConfig::MainPort = ClosedPort();
   ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
+  // Frames of no time while a try waits for its refusal, else of 0.25 s (several refusals:
+  // a longer wait than one event's).
   const auto pumpUntil = [&](std::size_t n) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (refusals.size() < n && std::chrono::steady_clock::now() < deadline) {
-      const bool waiting = client->Connecting();
-      engine::test::RunFrames(1, waiting ? 0.0 : 0.25);
-      if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return refusals.size() >= n;
+    return engine::test::WaitUntil([&] { return refusals.size() >= n; },
+                                   [&] { engine::test::RunFrames(1, client->Connecting() ? 0.0 : 0.25); },
+                                   std::chrono::seconds(60));
   };
   ASSERT_TRUE(pumpUntil(8));
   const std::vector<double> waits = {1, 2, 4, 8, 16, 30, 30};
@@ -339,11 +337,13 @@ TEST_F(ReconnectTest, TheAutomaticReloginWaitsLongerAfterEachRefusal) {
   GameConfig::MainPort = mainPort;
   Script("LoginR", "LoginA");
   const auto signedIn = [&] {
-    return Pump([&] {
+    // Up to the longest wait between tries, 30 s: a longer wait than one event's.
+    return engine::test::WaitUntil([&] {
+      engine::test::RunFrames(1, 0.0);
       const auto frame = server->Expect("frame", std::chrono::milliseconds(5));
       if (!frame || (*frame)["type"] != "TheLoginR") engine::test::RunFrames(1, 0.25);
       return frame && (*frame)["type"] == "TheLoginR";
-    }, std::chrono::seconds(60));
+    }, {}, std::chrono::seconds(60));
   };
   ASSERT_TRUE(signedIn());
   EXPECT_TRUE(client->Connected());

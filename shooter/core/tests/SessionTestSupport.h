@@ -117,15 +117,16 @@ class SessionTest : public DataTest {
     ASSERT_TRUE(server->Expect("connection"));
   }
 
-  // Runs frames of no time until `done` holds (the link's threads take real time).
-  bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      engine::test::RunFrames(1, 0.0);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  // Runs frames of no time, each before `done` is asked, until it holds (the link's threads
+  // take real time); false after the tests' event deadline, or `limit` for a wait that
+  // takes in more than one event.
+  bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
+    return engine::test::WaitUntil(
+        [&] {
+          engine::test::RunFrames(1, 0.0);
+          return done();
+        },
+        {}, limit);
   }
 
   // A message pushed by the server, and pumped until the client has taken it in.

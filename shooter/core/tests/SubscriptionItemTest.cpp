@@ -8,6 +8,7 @@
 
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/TestSupport.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/services/SubscriptionItem.h"
 #include "shooter/core/tests/DataTestSupport.h"
@@ -44,7 +45,7 @@ class SubscriptionItemTest : public DataTest {
   }
   std::vector<std::string> Tap() {
     calls.clear();
-    EXPECT_TRUE(ui::Stage::Instance().Tap(button.get()));
+    EXPECT_TRUE(engine::test::Tap(button.get()));
     return calls;
   }
 

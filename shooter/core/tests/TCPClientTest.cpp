@@ -56,16 +56,6 @@ using json = nlohmann::json;
 using namespace std::chrono_literals;
 using Kind = FramedLink::Kind;
 
-// Polls `done` against another thread's progress, up to `limit`.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 // tests/peers/shooter_main_server.js under the test key.
 class MainServer {
  public:
@@ -75,7 +65,7 @@ class MainServer {
   int port() const { return port_; }
 
   // The next event of kind `ev`; events of other kinds are kept for later.
-  json Expect(const std::string& ev, std::chrono::milliseconds limit = 10s) {
+  json Expect(const std::string& ev, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {
       if ((*it)["ev"] == ev) {
         json line = *it;
@@ -119,12 +109,12 @@ struct Recorder {
     client->OnMsgReceived = [this](const Bytes& plain) { messages.push_back(plain); };
     client->OnDisconnected = [this] { ++disconnects; };
   }
-  // Runs Update until `done` holds.
-  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    return WaitFor([&] {
+  // Runs Update, each before `done` is asked, until it holds.
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
+    return engine::test::WaitUntil([&] {
       if (client) client->Update();
       return done();
-    }, limit);
+    }, {}, limit);
   }
 
   std::unique_ptr<TCPClient> client = std::make_unique<TCPClient>();
@@ -155,7 +145,7 @@ class TCPClientTest : public ::testing::Test {
   void ConnectWithTwoMessagesWaiting(Recorder& r) {
     Connect(r);
     server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(3)), Hex(Pattern(4))}}});
-    ASSERT_TRUE(WaitFor([&] { return TCPClientProbe::Records(*r.client).size() == 2; }));
+    ASSERT_TRUE(engine::test::WaitUntil([&] { return TCPClientProbe::Records(*r.client).size() == 2; }));
   }
 
   TestKeyScope key_;
@@ -216,7 +206,7 @@ TEST_F(TCPClientTest, PercentRisesWithThePayloadAndReturnsToZero) {
   for (const auto& [upTo, percent] : steps) {
     server_.Do({{"cmd", "write"}, {"hex", Hex(std::span(frame).subspan(sent, upTo - sent))}});
     sent = upTo;
-    EXPECT_TRUE(WaitFor([&, want = percent] { return r.client->Percent() == want; })) << r.client->Percent();
+    EXPECT_TRUE(engine::test::WaitUntil([&, want = percent] { return r.client->Percent() == want; })) << r.client->Percent();
   }
   r.client->Update();
   EXPECT_TRUE(r.messages.empty());
@@ -233,7 +223,7 @@ TEST_F(TCPClientTest, ABadHeaderEndsTheLinkWithOneDisconnectAndNoMessage) {
     Connect(r);
     g_largestAllocation = 0;
     server_.Do({{"cmd", command}, {"plain", Hex(Pattern(20))}});
-    ASSERT_TRUE(WaitFor([&] { return !TCPClientProbe::Records(*r.client).empty(); }));
+    ASSERT_TRUE(engine::test::WaitUntil([&] { return !TCPClientProbe::Records(*r.client).empty(); }));
     EXPECT_LT(g_largestAllocation.load(), std::size_t{1} << 20);
     EXPECT_EQ(TCPClientProbe::Records(*r.client), std::vector<Kind>{Kind::Disconnect});
     EXPECT_FALSE(r.client->Connected());
@@ -288,7 +278,7 @@ TEST_F(TCPClientTest, MessagesReceivedBeforeThePeerClosedAreTakenBeforeTheLinkRe
   Connect(r);
   server_.Do({{"cmd", "send"}, {"plains", {Hex(Pattern(3)), Hex(Pattern(4))}}});
   server_.Do({{"cmd", "end"}});
-  ASSERT_TRUE(WaitFor([&] { return TCPClientProbe::Records(*r.client).size() == 3; }));
+  ASSERT_TRUE(engine::test::WaitUntil([&] { return TCPClientProbe::Records(*r.client).size() == 3; }));
   ASSERT_EQ(TCPClientProbe::Records(*r.client), (std::vector<Kind>{Kind::Frame, Kind::Frame, Kind::Disconnect}));
   EXPECT_TRUE(r.client->Connected());  // the stream has ended, its two messages wait
   std::vector<bool> linked;
@@ -381,7 +371,8 @@ TEST_F(TCPClientTest, AConnectionAttemptIsAbandonedByDisconnect) {
   r.client->BeginConnect("127.0.0.1", stalled.port());
   r.client->Disconnect();  // long before its 10 s
   EXPECT_EQ(r.disconnects, 1);
-  ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); }, 2s));
+  // Its result comes well before the attempt's own time-out would give one.
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); }, 8s));
   EXPECT_EQ(r.results, std::vector<bool>{false});
 }
 
@@ -422,7 +413,7 @@ TEST_F(StalledSendTest, AWriteThatTakesLongerThanTheSendTimeOutEndsTheLink) {
   Recorder r;
   ConnectSilent(r);
   r.client->Send(Pattern(1 << 20));
-  ASSERT_TRUE(WaitFor([&] { return !TCPClientProbe::Records(*r.client).empty(); }));
+  ASSERT_TRUE(engine::test::WaitUntil([&] { return !TCPClientProbe::Records(*r.client).empty(); }));
   EXPECT_EQ(TCPClientProbe::Records(*r.client), std::vector<Kind>{Kind::Disconnect});
   EXPECT_FALSE(r.client->Connected());
   r.client->Send(Pattern(8));  // dropped

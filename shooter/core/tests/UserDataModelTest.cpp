@@ -4,6 +4,8 @@
 
 #include <google/protobuf/text_format.h>
 
+#include <limits>
+
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/UserDataModel.h"
@@ -149,6 +151,39 @@ TEST_F(UserDataModelTest, FieldsOfTheRecord) {
   EXPECT_EQ(model.hasUnlockSys, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(model.curEquipment, (std::vector<std::int64_t>{0, 0, 0, 0}));
   EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error), 0u);
+}
+
+// The record's totals pass the check every total passes: one below 0 (or a count of it) is
+// not taken and the field keeps what it held; one at its type's top is.
+TEST_F(UserDataModelTest, ATotalOrCountBelowZeroInTheRecordKeepsWhatTheFieldHeld) {
+  model.Parse(Record("Gold: 300 Gem: 40 Power: 20 Energy: 7 Exp: 10 Lv: 2 OrdinaryChickBoxKey: 1 SkinBoxKey: 2 "
+                     "EquipmentToken1: 3 LvUpNum: 1 ReceivedAchProcess: 4 HomeGiftProcess: 1 NewSignIndex: 2"));
+  log.lines.clear();
+  model.Parse(Record("Gold: -9223372036854775808 Gem: -1 Power: -2147483648 Energy: -7 Exp: -1 Lv: -3 "
+                     "OrdinaryChickBoxKey: -1 SkinBoxKey: -2147483648 EquipmentToken1: -4 EquipmentToken2: 5 "
+                     "LvUpNum: -1 ReceivedAchProcess: -2147483648 HomeGiftProcess: -1 NewSignIndex: -5"));
+  EXPECT_EQ(model.gold, 300);
+  EXPECT_EQ(model.gem, 40);
+  EXPECT_EQ(model.energy, 20);
+  EXPECT_EQ(model.power, 7);
+  EXPECT_EQ(model.playerExp, 10);
+  EXPECT_EQ(model.playerLv, 2);
+  EXPECT_EQ(model.chickenPackKey, 1);
+  EXPECT_EQ(model.skinPackKey, 2);
+  EXPECT_EQ(model.equipmentToken, (std::vector<int>{3, 5, 0, 0}));
+  EXPECT_EQ(model.lvUpNum, 1);
+  EXPECT_EQ(model.curRewardLvIndex, 4);
+  EXPECT_EQ(model.curGiftIndex, 1);
+  EXPECT_EQ(model.newSignIndex, 2);
+  EXPECT_EQ(log.CountContaining("UserDataModel: the record's Gold came as -9223372036854775808, outside 0 to "
+                                "9223372036854775807; it is not applied"),
+            1u);
+  EXPECT_EQ(log.CountContaining("; it is not applied"), 13u);
+
+  model.Parse(Record("Gold: 9223372036854775807 Power: 2147483647 SkinBoxKey: 2147483647"));
+  EXPECT_EQ(model.gold, std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(model.energy, std::numeric_limits<int>::max());
+  EXPECT_EQ(model.skinPackKey, std::numeric_limits<int>::max());
 }
 
 TEST_F(UserDataModelTest, ListsThatDoNotParseAreTakenPartByPart) {

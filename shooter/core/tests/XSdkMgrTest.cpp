@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,37 +182,39 @@ TEST_F(XSdkMgrTest, WithoutAStoreAPurchaseSendsOnePreIapRequestThenCallsBackWith
   EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
 }
 
-// A store that records its purchases and ends each with the receipt set (none: cancelled),
+// A store that records its purchases and ends each with the outcome set (at first: cancelled),
 // once or, with `twice`, twice; with `hold` it keeps the purchase's end for the test. A
-// completed purchase is pending until it is acknowledged.
+// completed purchase is pending until it is acknowledged; `cancelled` names the orders it knows
+// to have ended without a payment.
 class RecordingStore : public IIapStore {
  public:
   std::string GetPrice(const std::string& productId) override { return productId == "gem_1" ? "US$0.99" : ""; }
-  void Purchase(const std::string& productId, std::int64_t orderNo,
-                std::function<void(std::optional<Receipt>)> done) override {
+  void Purchase(const std::string& productId, std::int64_t orderNo, std::function<void(Outcome)> done) override {
     purchases.push_back(productId + " " + std::to_string(orderNo));
-    auto end = [this, productId, orderNo, done = std::move(done)](std::optional<Receipt> r) {
-      if (r) pending.push_back({productId, orderNo, *r});
-      done(std::move(r));
+    auto end = [this, productId, orderNo, done = std::move(done)](Outcome o) {
+      if (o.kind == Outcome::Kind::Paid) pending.push_back({productId, orderNo, o.receipt});
+      done(std::move(o));
     };
     if (hold) {
       held = std::move(end);
       return;
     }
-    end(receipt);
-    if (twice) end(receipt);
+    end(outcome);
+    if (twice) end(outcome);
   }
   std::vector<PendingPurchase> PendingPurchases() override { return pending; }
+  bool Cancelled(std::int64_t orderNo) override { return cancelled.contains(orderNo); }
   void Acknowledge(const Receipt& r) override {
     acknowledged.push_back(r.orderCode);
     std::erase_if(pending, [&](const PendingPurchase& p) { return p.receipt.orderCode == r.orderCode; });
   }
-  std::optional<Receipt> receipt;
+  Outcome outcome = Outcome::Cancelled();
   bool twice = false;
   bool hold = false;
-  std::function<void(std::optional<Receipt>)> held;
+  std::function<void(Outcome)> held;
   std::vector<std::string> purchases;
   std::vector<PendingPurchase> pending;
+  std::set<std::int64_t> cancelled;
   std::vector<std::string> acknowledged;  // the order codes, in order
 };
 
@@ -241,7 +244,7 @@ class StoreSeamTest : public XSdkMgrTest {
 
 TEST_F(StoreSeamTest, AReceiptIsConfirmedWithTheServerAndItsAnswerCalledBackOnce) {
   EXPECT_EQ(bridge->GetIapPrice("gem_1"), "US$0.99");
-  store->receipt = IIapStore::Receipt{7, "token-secret-1", "sig-secret-2", "trans-3", 0};
+  store->outcome = IIapStore::Outcome::Paid({7, "token-secret-1", "sig-secret-2", "trans-3", 0});
   store->twice = true;
   Script("BuyGemR", "BuyGemA", {{"rlt", "Success"}, {"gem", 360}});
   std::vector<std::int32_t> gems;
@@ -267,7 +270,7 @@ TEST_F(StoreSeamTest, AReceiptIsConfirmedWithTheServerAndItsAnswerCalledBackOnce
 }
 
 TEST_F(StoreSeamTest, AnOfferReceiptIsConfirmedAsAPromotionPurchase) {
-  store->receipt = IIapStore::Receipt{2, "receipt-data", "sig", "trans-9", 1700000000};
+  store->outcome = IIapStore::Outcome::Paid({2, "receipt-data", "sig", "trans-9", 1700000000});
   Script("BuyIapPromotionR", "BuyIapPromotionA", {{"rlt", "Success"}, {"adVipEndTime", 3600}});
   std::vector<std::int64_t> ends;
   bridge->DoPay<Msg::BuyIapPromotionA>("vip_1", [&](const Msg::BuyIapPromotionA* a) {
@@ -283,19 +286,42 @@ TEST_F(StoreSeamTest, AnOfferReceiptIsConfirmedAsAPromotionPurchase) {
 }
 
 TEST_F(StoreSeamTest, APurchaseThatDidNotCompleteOrWasNotConfirmedCallsBackWithNoAnswer) {
-  // Cancelled in the store: nothing is confirmed.
+  // Cancelled in the store: nothing is confirmed, and nothing stays kept.
   std::vector<const Msg::BuyGemA*> outcomes;
   bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
   ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
   EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
   EXPECT_TRUE(FramesAfterPurchase().empty());
+  EXPECT_EQ(engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey), "");
+
+  // Still open in the store (a deferred payment): no answer now, and the order stays kept.
+  store->outcome = IIapStore::Outcome::Open();
+  outcomes.clear();
+  bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
+  ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+  EXPECT_TRUE(FramesAfterPurchase().empty());
+  EXPECT_NE(engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey).find("\"order\":9001"), std::string::npos);
+  engine::SecureStore::Set(XSdkMgr::kKeptReceiptsKey, "");
+
+  // A pre-purchase answer without an order number buys nothing.
+  Script("PreIapR", "PreIapA", {{"orderNo", 0}});
+  outcomes.clear();
+  const auto purchases = store->purchases.size();
+  bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
+  ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+  EXPECT_EQ(store->purchases.size(), purchases);
+  EXPECT_TRUE(log.Contains("DoPay: the pre-purchase answer holds no order number (0): nothing is bought: gem_1"));
+  Script("PreIapR", "PreIapA", {{"orderNo", 9001}});
+  store->outcome = IIapStore::Outcome::Cancelled();
 
   // The link drops while the confirmation waits: no answer, once.
   store->hold = true;
   outcomes.clear();
   bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
   ASSERT_TRUE(Pump([&] { return static_cast<bool>(store->held); }));
-  store->held(IIapStore::Receipt{1, "t", "s", "", 0});
+  store->held(IIapStore::Outcome::Paid({1, "t", "s", "", 0}));
   EXPECT_EQ(FramesUntil("BuyGemR").back()["type"], "TheBuyGemR");
   EXPECT_TRUE(outcomes.empty());
   ASSERT_TRUE(server->Do({{"cmd", "end"}}));
@@ -336,12 +362,12 @@ TEST_F(StoreSeamTest, AReceiptThatALostLinkLeftUnconfirmedIsKeptAndItsGemsArrive
     ASSERT_TRUE(Pump([&] { return static_cast<bool>(store->held); }));
     FramesUntil("PreIapR");
     if (c.confirming) {
-      store->held(receipt);
+      store->held(IIapStore::Outcome::Paid(receipt));
       EXPECT_EQ(FramesUntil("BuyGemR").back()["type"], "TheBuyGemR");
     }
     ASSERT_TRUE(server->Do({{"cmd", "end"}}));
     ASSERT_TRUE(Pump([&] { return !client->Connected(); }));
-    if (!c.confirming) store->held(receipt);
+    if (!c.confirming) store->held(IIapStore::Outcome::Paid(receipt));
     ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
     EXPECT_TRUE(store->acknowledged.empty());
@@ -382,24 +408,96 @@ TEST_F(StoreSeamTest, AReceiptThatALostLinkLeftUnconfirmedIsKeptAndItsGemsArrive
   }
 }
 
-TEST_F(StoreSeamTest, AfterANewStartTheSignInConfirmsAKeptOrderWithTheStoresReceiptAndForgetsOneNeverBought) {
+// Only the server's booking or explicit refusal ends a confirmed order: an answer that is
+// neither ("Other", also what an empty answer reads as, or a value the client does not know)
+// keeps it for the next sign-in, and the store is told only of a booked one.
+TEST_F(StoreSeamTest, AnAnswerThatNeitherBooksNorRefusesAPurchaseKeepsItForTheNextSignIn) {
+  store->outcome = IIapStore::Outcome::Paid({2, "code", "sig", "trans", 0});
+  struct Case {
+    const char* answer;  // the answer's type
+    json fields;
+    bool kept;
+    bool acknowledged;
+  };
+  const Case cases[] = {
+      {"BuyGemA", json::object(), true, false},
+      {"BuyGemA", {{"rlt", "Other"}, {"gem", 500}}, true, false},
+      {"BuyGemA", {{"rlt", "Err_RepeatOrderErr"}}, false, true},
+      {"BuyIapPromotionA", json::object(), true, false},
+      {"BuyIapPromotionA", {{"rlt", 9}}, true, false},
+      {"BuyIapPromotionA", {{"rlt", "Err_NotExist"}}, false, false},
+      {"BuyIapPromotionA", {{"rlt", "Err_HasBuy"}}, false, true},
+      {"BuyIapPromotionA", {{"rlt", "Err_RepeatOrderErr"}}, false, true},
+  };
+  std::int64_t order = 9100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + " " + c.fields.dump());
+    engine::SecureStore::Set(XSdkMgr::kKeptReceiptsKey, "");
+    store->acknowledged.clear();
+    store->pending.clear();
+    Script("PreIapR", "PreIapA", {{"orderNo", ++order}});
+    const bool gem = std::string(c.answer) == "BuyGemA";
+    Script(gem ? "BuyGemR" : "BuyIapPromotionR", c.answer, c.fields);
+    const auto kepts = log.CountContaining("neither books nor refuses it: it is kept for the next sign-in");
+    int answers = 0;
+    if (gem) {
+      bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { answers += a ? 1 : 100; });
+    } else {
+      bridge->DoPay<Msg::BuyIapPromotionA>("vip_1", [&](const Msg::BuyIapPromotionA* a) { answers += a ? 1 : 100; });
+    }
+    ASSERT_TRUE(Pump([&] { return answers != 0; }));
+    EXPECT_EQ(answers, 1);  // the answer is handed on whatever it says
+    const std::string kept = engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey);
+    EXPECT_EQ(kept.find("\"order\":" + std::to_string(order)) != std::string::npos, c.kept) << kept;
+    EXPECT_EQ(store->acknowledged, c.acknowledged ? std::vector<std::string>{"code"} : std::vector<std::string>{});
+    EXPECT_EQ(log.CountContaining("neither books nor refuses it: it is kept for the next sign-in") - kepts, c.kept ? 1u : 0u);
+  }
+
+  // The gem order kept after an empty answer is confirmed again after the next sign-in, and
+  // the booking ends it.
+  engine::SecureStore::Set(XSdkMgr::kKeptReceiptsKey, "");
+  store->pending.clear();
+  store->acknowledged.clear();
+  Script("PreIapR", "PreIapA", {{"orderNo", 9200}});
+  Script("BuyGemR", "BuyGemA");
+  bool answered = false;
+  bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { answered = a != nullptr; });
+  ASSERT_TRUE(Pump([&] { return answered; }));
+  Script("LoginR", "LoginA");
+  Script("BuyGemR", "BuyGemA", {{"rlt", "Success"}, {"gem", 700}});
+  auto login = client->ILogin();
+  const auto signIn = engine::StartRoutine(Await(login));
+  ASSERT_TRUE(Pump([&] { return engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey).empty(); }));
+  EXPECT_EQ(store->acknowledged, std::vector<std::string>{"code"});
+  ASSERT_TRUE(Pump([&] { return Requests::User().gem == 700; }));
+}
+
+// A kept order ends only by the store's word that it ended without a payment: one the store has
+// not completed at a sign-in (the app ended in its dialog, a deferred payment) stays kept and is
+// confirmed once the store completes it. A purchase the store holds that was never kept here is
+// confirmed as what its product is, and acknowledged once the server holds it.
+TEST_F(StoreSeamTest, AKeptOrderStaysUntilTheStoreEndsItAndEveryPurchaseTheStoreHoldsIsConfirmed) {
   Script("LoginR", "LoginA");
   store->hold = true;
   std::int64_t order = 9001;
-  for (const char* product : {"vip_1", "vip_2"}) {
+  for (const char* product : {"vip_1", "vip_2", "vip_3"}) {
     Script("PreIapR", "PreIapA", {{"orderNo", order++}});
     store->held = nullptr;
     bridge->DoPay<Msg::BuyIapPromotionA>(product, [](const Msg::BuyIapPromotionA*) {});
     ASSERT_TRUE(Pump([&] { return static_cast<bool>(store->held); }));
     FramesUntil("PreIapR");
   }
-  // The app ends with both purchases open. The store completes the first one meanwhile; it
-  // also holds a purchase that was never kept here.
+  // The app ends with the three purchases open. The store completes the first one meanwhile,
+  // the third is cancelled there, and the second waits for its payment. The store also holds a
+  // gem pack of the shop and an offer that were never kept here.
   store->held = nullptr;
   engine::World::DestroyAll();
   engine::Scheduler::DestroyAllFrames();
+  const std::string gemPack = "com.sample.shooter.iap1";  // the first pack of the shipped shop_gem table
   store->pending = {{"vip_1", 9001, IIapStore::Receipt{2, "receipt-data", "sig", "trans-9", 1700000000}},
-                    {"vip_9", 77, IIapStore::Receipt{2, "other", "sig", "trans-7", 0}}};
+                    {gemPack, 77, IIapStore::Receipt{3, "gem-code", "gem-sig", "", 0}},
+                    {"vip_9", 78, IIapStore::Receipt{2, "other", "sig", "trans-7", 0}}};
+  store->cancelled = {9003};
   Restart();
   clientObject = engine::GameObject::Create("MainClient");
   client = clientObject->AddComponent<MainClient>();
@@ -407,23 +505,59 @@ TEST_F(StoreSeamTest, AfterANewStartTheSignInConfirmsAKeptOrderWithTheStoresRece
   bridge = engine::GameObject::Create("XSdkMgr")->AddComponent<XSdkMgr>();
   engine::test::RunFrames(1, 0.0);
   Connect();
+  UserDataModel& user = Requests::User();
+  user.gem = 100;
 
   Script("BuyIapPromotionR", "BuyIapPromotionA", {{"rlt", "Success"}});
-  auto login = client->ILogin();
-  const auto signIn = engine::StartRoutine(Await(login));
-  ASSERT_TRUE(Pump([&] { return login.IsFinished(); }));
-  const auto frames = FramesUntil("BuyIapPromotionR");
+  Script("BuyGemR", "BuyGemA", {{"rlt", "Success"}, {"gem", 160}});
+  const auto signIn = [&] {
+    auto login = client->ILogin();
+    const auto routine = engine::StartRoutine(Await(login));
+    ASSERT_TRUE(Pump([&] { return login.IsFinished(); }));
+  };
+  signIn();
+  auto frames = FramesUntil("BuyIapPromotionR");
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0]["type"], "TheLoginR");
   EXPECT_EQ(ProtocDecode("BuyIapPromotionR", frames[1]["plain"].get<std::string>()),
             "receiptData: \"receipt-data\"\nsignature: \"sig\"\nchannelType: 2\norderNo: 9001\n"
             "transId: \"trans-9\"\nsubscribeExpire: 1700000000\n");
+  // One after the other, each once the one before has been answered.
+  ASSERT_TRUE(Pump([&] { return store->acknowledged.size() == 3; }));
+  frames = FramesUntil("BuyIapPromotionR");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(ProtocDecode("BuyGemR", frames[0]["plain"].get<std::string>()),
+            "orderCode: \"gem-code\"\nsignature: \"gem-sig\"\npayChanId: 3\norderNo: 77\n");
+  EXPECT_EQ(ProtocDecode("BuyIapPromotionR", frames[1]["plain"].get<std::string>()),
+            "receiptData: \"other\"\nsignature: \"sig\"\nchannelType: 2\norderNo: 78\ntransId: \"trans-7\"\n");
+  EXPECT_EQ(store->acknowledged, (std::vector<std::string>{"receipt-data", "gem-code", "other"}));
+  ASSERT_TRUE(Pump([&] { return user.gem == 160; }));
+  EXPECT_TRUE(store->pending.empty());
+  EXPECT_TRUE(log.Contains("XSdkMgr the purchase of vip_3 under order 9003 ended without a payment: it is forgotten"));
+  EXPECT_TRUE(log.Contains("XSdkMgr the store has not completed the purchase of vip_2 under order 9002: it stays kept"));
+  EXPECT_TRUE(log.Contains("the store holds a purchase of " + gemPack +
+                           " under order 77 that was not kept here: it is confirmed as a gem purchase"));
+  EXPECT_TRUE(log.Contains("the store holds a purchase of vip_9 under order 78 that was not kept here: it is confirmed as a "
+                           "promotion purchase"));
+  const std::string kept = engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey);
+  EXPECT_NE(kept.find("\"order\":9002"), std::string::npos) << kept;
+  for (const char* gone : {"9001", "9003", ":77", ":78"}) EXPECT_EQ(kept.find(gone), std::string::npos) << gone;
+
+  // The store completes the waiting payment later: the next sign-in confirms it, once.
+  store->pending = {{"vip_2", 9002, IIapStore::Receipt{2, "late-receipt", "sig", "trans-2", 0}}};
+  signIn();
+  frames = FramesUntil("BuyIapPromotionR");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(ProtocDecode("BuyIapPromotionR", frames[1]["plain"].get<std::string>()),
+            "receiptData: \"late-receipt\"\nsignature: \"sig\"\nchannelType: 2\norderNo: 9002\ntransId: \"trans-2\"\n");
   ASSERT_TRUE(Pump([&] { return engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey).empty(); }));
-  EXPECT_EQ(store->acknowledged, std::vector<std::string>{"receipt-data"});
-  EXPECT_TRUE(log.Contains("XSdkMgr the purchase of vip_2 under order 9002 did not complete: it is forgotten"));
-  EXPECT_TRUE(log.Contains("the store holds a purchase of vip_9 under order 77 that was not kept here"));
-  ASSERT_EQ(store->pending.size(), 1u);  // left to the store
-  EXPECT_EQ(store->pending[0].orderNo, 77);
+  EXPECT_EQ(store->acknowledged.back(), "late-receipt");
+  signIn();
+  auto info = client->IGetPlayerInfo();
+  const auto probe = engine::StartRoutine(Await(info));
+  frames = FramesUntil("PlayerInfoR");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]["type"], "TheLoginR");
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ class LiveSessionTest : public ::testing::Test {
     route["path"] = path;
     ASSERT_TRUE(peer.Do(route));
   }
-  // Runs frames until `done` holds.
+  // Runs frames, each before `done` is asked, until it holds.
   static bool FramesUntil(const std::function<bool()>& done) {
-    return WaitFor([&] {
+    return engine::test::WaitUntil([&] {
       engine::test::RunFrames(1);
       return done();
     });

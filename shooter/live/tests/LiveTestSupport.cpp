@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <thread>
 
 #include "shooter/config/CfgMgr.h"
 #include "tests/support/Peers.h"
@@ -11,15 +10,6 @@ namespace XGame::testing {
 
 nlohmann::json PythonReference(const nlohmann::json& ops) {
   return nlohmann::json::parse(trevik::test::RunTool({TREVIK_PYTHON, TREVIK_LIVE_REFERENCE}, ops.dump()));
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 ReqFrameSync StateFrame(int enemies) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the live-room tests share: the Python reference (tests/reference/live_reference.py),
-// hex texts, a configuration store over the shipped tables, and waiting on another thread.
+// hex texts and a configuration store over the shipped tables.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/TestSupport.h"
 #include "shooter/core/tests/CoreTestSupport.h"  // Hex, FromHex, Pattern
 #include "shooter/live/records/SocketPayloads.h"
 
@@ -18,9 +19,6 @@ namespace XGame::testing {
 
 // Runs the operations through the Python reference; one result per operation.
 nlohmann::json PythonReference(const nlohmann::json& ops);
-
-// Polls `done` against the network thread's progress, up to `limit`.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // A state frame of `enemies` enemies, each with its own id, position, scale and hit points.
 ReqFrameSync StateFrame(int enemies);

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 constexpr const char* kPairing = "pair-7f3a";
 
 bool Pump(const std::function<bool()>& done) {
-  return testing::WaitFor([&] {
+  return engine::test::WaitUntil([&] {
     engine::test::RunFrames(1);
     return done();
   });
@@ -60,12 +60,9 @@ class ProxyTest : public ::testing::Test {
   }
   // The peer's next event of that kind, running frames while it waits.
   std::optional<json> Await(const std::string& ev) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
-      engine::test::RunFrames(1);
-      if (auto e = peer.Expect(ev, 10ms)) return e;
-    }
-    return std::nullopt;
+    std::optional<json> e;
+    engine::test::WaitUntil([&] { return (e = peer.Expect(ev, 0ms)).has_value(); }, [] { engine::test::RunFrames(1); });
+    return e;
   }
   std::string NextMessage() {
     const auto msg = Await("msg");

@@ -84,7 +84,7 @@ class XHttpCmdTest : public ::testing::Test {
     ASSERT_TRUE(peer_.Do(command));
   }
   bool Finish(const IHttpCmd& cmd) {
-    return WaitFor([&] {
+    return engine::test::WaitUntil([&] {
       engine::MainThread::Drain();
       return cmd.HasResp();
     });

@@ -56,12 +56,12 @@ class XNetSocketMgrTest : public ::testing::Test {
     ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
   }
 
-  // Runs frames until `done` holds.
-  bool FramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    return WaitFor([&] {
+  // Runs frames, each before `done` is asked, until it holds.
+  bool FramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
+    return engine::test::WaitUntil([&] {
       engine::test::RunFrames(1);
       return done();
-    }, limit);
+    }, {}, limit);
   }
   void Connect() {
     connect_ = mgr_->StartCoroutine(mgr_->IConnect());

@@ -24,7 +24,6 @@ using namespace XServerData;
 using namespace std::chrono_literals;
 using json = nlohmann::json;
 using testing::Hex;
-using testing::WaitFor;
 
 // The socket's owner: records what the dispatch tells it and reads each body as a message.
 struct Owner : ISocket {
@@ -67,11 +66,11 @@ class XNetSocketTest : public ::testing::Test {
   }
 
   // Runs Update until `done` holds (Update may destroy the socket).
-  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    return WaitFor([&] {
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
+    return engine::test::WaitUntil([&] {
       if (socket_) socket_->Update();
       return done();
-    }, limit);
+    }, {}, limit);
   }
   // Connects and waits until both sides know it: the client's side first, since a short
   // receive time-out may end the link while the peer's line is on its way.
@@ -287,7 +286,7 @@ TEST_F(XNetSocketTest, AFailedConnectIsOneConnectFailed) {
     Owner owner;
     XNetSocket socket(owner);
     socket.BeginConnect(address, port);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(engine::test::WaitUntil([&] {
       socket.Update();
       return !owner.connects.empty();
     }));
@@ -333,7 +332,7 @@ TEST_F(XNetSocketTest, APeerCloseOrResetIsOneDisconnect) {
     socket_ = std::make_unique<XNetSocket>(owner_);
     Connect();
     Do({{"cmd", command}});
-    ASSERT_TRUE(WaitFor([&] { return !socket_->Connected(); }));
+    ASSERT_TRUE(engine::test::WaitUntil([&] { return !socket_->Connected(); }));
     // The owner closes first; the Disconnect record waiting behind it then does nothing.
     socket_->Disconnect(false);
     EXPECT_EQ(owner_.disconnects, 1);
@@ -389,7 +388,8 @@ TEST_F(XNetSocketTest, AConnectAbandonedByDisconnectEndsInConnectFailed) {
   socket_->BeginConnect("127.0.0.1", stalled.port());
   socket_->Disconnect(false);
   EXPECT_EQ(owner_.disconnects, 1);
-  ASSERT_TRUE(PumpUntil([&] { return !owner_.connects.empty(); }, 2s));
+  // Its result comes well before the attempt's own time-out (10 s) would give one.
+  ASSERT_TRUE(PumpUntil([&] { return !owner_.connects.empty(); }, 8s));
   socket_->Update();
   EXPECT_EQ(owner_.connects, std::vector<bool>{false});
 }

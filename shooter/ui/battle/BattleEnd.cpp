@@ -19,6 +19,7 @@
 #include "shooter/ui/battle/BattleOverWindows.h"
 #include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
@@ -147,10 +148,11 @@ engine::Routine GamePlayUIMgr::OverRoutine(GameMgr::EGameOverState state) {
   mReconnectListener = {};
 
   if (win) CountWin(chapter, activeId);
-  // The battle's gold, as the main server booked it, is the player's from now on.
-  if (const UserDataModel* player = MainContainer::Instance().Resolve<UserDataModel>();
-      player && answer.answered && answer.value.rewardgold() > 0) {
-    UIHelper::ChangeGold(player->gold + answer.value.rewardgold());
+  // The battle's gold, as the main server booked it, is the player's from now on (an amount
+  // below 0 credits nothing, the sum ends at the top).
+  Gains gains(answer, "battle end: the battle's gold");
+  if (MainContainer::Instance().Resolve<UserDataModel>() && answer.value.rewardgold() != 0) {
+    gains.Add(Msg::GR_Gold, answer.value.rewardgold());
   }
   UIHelper::UnLock();
   UiNeighbours::finishCurrentGame();

@@ -19,6 +19,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/battle/BattleRows.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
@@ -80,8 +81,10 @@ engine::Routine WaitHideAsync(std::shared_ptr<LucyDrawWindow> w) {
     if (client) {
       auto request = client->ILuckyDrawInBattle(prize.Type, prize.Type == kGold ? 0 : prize.Value, w->mIsAd, false);
       const auto result = co_await request;
-      success = result.answered && result.value.rlt() == Msg::LuckyDrawInBattleA::Success;
+      const Gains gains(result, "lucky draw: the prize");
       amount = result.value.rewardnum();
+      // An amount below 0 is no prize: nothing is handed over.
+      success = gains.Count(amount, "the prize of kind " + std::to_string(prize.Type) + " gave", "");
     }
     if (success) {
       SoundHelper::PlayRewardSound();

@@ -14,6 +14,7 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 
@@ -155,8 +156,10 @@ engine::Routine RebirthWindow::RebirthAsync(std::int32_t type, bool resend) {
     co_return;
   }
   const Msg::RebornA& answer = result.value;
-  UIHelper::ChangeGem(answer.curgem());
-  if (answer.rlt() == Msg::RebornA::Success) {
+  // Only a success counts: a refusal's gems (0 when it leaves them out) are not the player's.
+  Gains gains(result, "RebirthWindow: the revive");
+  if (gains) {
+    gains.Total(Msg::GR_Gem, answer.curgem());
     StatisticalHelper::RebirthTimes(StatisticalHelper::RebirthTimes() + 1);
     GamePlayUIMgr* hud = GamePlayUIMgr::Instance();
     if (type == kGem) {
@@ -166,7 +169,7 @@ engine::Routine RebirthWindow::RebirthAsync(std::int32_t type, bool resend) {
     }
     mRebirth = true;
     if (BattleDataModel* battle = ModelHelper::GetBattleData()) --battle->rebirthRemaining;
-    if (type == kGem) StatisticalHelper::CostToken(Msg::GR_Gem, "复活", cost, static_cast<int>(answer.curgem()), 0);
+    if (type == kGem) StatisticalHelper::CostToken(Msg::GR_Gem, "复活", cost, StatisticalHelper::Amount(answer.curgem()), 0);
     StatisticalHelper::Rebirth(type);
     UiNeighbours::reBirth(1.0f);
     Hide();
@@ -284,11 +287,12 @@ engine::Routine SkipAdWindow::SkipAdInBattle() {
   const auto result = co_await request;
   UIHelper::UnLock();
   mSkipping = false;
-  if (!result.answered || result.value.curgem() < 0) {
-    UIHelper::DataErrTips();
+  // The answer has no result code: one that came is the skip, once its gems can be held.
+  Gains gains(result, "SkipAdWindow: the skip");
+  if (!gains || !gains.Total(Msg::GR_Gem, result.value.curgem())) {
+    if (!result.answered) UIHelper::DataErrTips();
     co_return;
   }
-  UIHelper::ChangeGem(result.value.curgem());
   if (mSkipData.callback) mSkipData.callback(AdResult::Reward);
   Hide();
 }

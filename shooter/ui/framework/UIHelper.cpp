@@ -19,6 +19,7 @@
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
@@ -286,27 +287,13 @@ void UIHelper::parseLanguageDate(ui::Node* com) {
 
 // --- Player data
 
-namespace {
-
-// A gold or gem total that can be stored; a negative one is logged.
-bool CurrencyTotal(std::int64_t value, const char* what) {
-  if (value >= 0) return true;
-  engine::Log::Warning(std::string("UIHelper: a ") + what + " total of " + std::to_string(value) +
-                       " is below 0; it is not applied");
-  return false;
-}
-
-}  // namespace
-
 void UIHelper::ChangeGold(std::int64_t newValue) {
-  if (!CurrencyTotal(newValue, "gold")) return;
   GoldChangeCommand command;
   command.newValue = newValue;
   Send(command);
 }
 
 void UIHelper::ChangeGem(std::int64_t newValue) {
-  if (!CurrencyTotal(newValue, "gem")) return;
   GemChangeCommand command;
   command.newValue = newValue;
   Send(command);
@@ -332,83 +319,102 @@ void UIHelper::ChangeExp(std::int32_t exp, std::int32_t lv) {
   Send(command);
 }
 
-namespace {
-
-// Gold and gems after adding `value`: at least 0, at most the type's top.
-std::int64_t CurrencyAfter(std::int64_t held, std::int64_t value) {
-  return std::max<std::int64_t>(engine::SaturatingAdd(held, value), 0);
-}
-
-// A 32-bit count after adding `value`, within the type's ends.
-std::int32_t CountAfter(std::int64_t held, std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(engine::SaturatingAdd(held, value),
-                                                            std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
-}
-
-}  // namespace
-
-void UIHelper::AddItemDataByType(std::int32_t type, std::int64_t value) {
-  const UserDataModel& user = User();
+void UIHelper::SetTotal(std::int32_t type, std::int64_t total) {
+  const auto top = Holdings::Top(type);
+  if (!top || total < 0 || total > *top) {
+    engine::Log::Warning("UIHelper: a total of " + std::to_string(total) + " " + Holdings::KindName(type) +
+                         " is not held by the player data; nothing changes");
+    return;
+  }
+  const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
   switch (type) {
-    case Msg::GR_Gold: return ChangeGold(CurrencyAfter(user.gold, value));
-    case Msg::GR_Gem: return ChangeGem(CurrencyAfter(user.gem, value));
-    case Msg::GR_Power: return ChangeEnergy(CountAfter(user.energy, value));
-    case Msg::GR_OrdinaryChickBoxKey: return PackKey<ChickPackKeyChangeCommand>(CountAfter(user.chickenPackKey, value));
-    case Msg::GR_SeniorChickBoxKey:
-      return PackKey<SeniorChickPackKeyChangeCommand>(CountAfter(user.superChickenPackKey, value));
-    case Msg::GR_OrdinaryResBoxKey: return PackKey<EquipmentPackKeyChangeCommand>(CountAfter(user.equipmentPackKey, value));
-    case Msg::GR_SeniorResBoxKey:
-      return PackKey<SeniorEquipmentPackKeyChangeCommand>(CountAfter(user.superEquipmentPackKey, value));
-    case Msg::GR_SkinBoxKey: return PackKey<SkinPackKeyChangeCommand>(CountAfter(user.skinPackKey, value));
-    case Msg::GR_ChickPice:
-    case Msg::GR_Skin: return Publish<ChickenChangeEvent>();
+    case Msg::GR_Gold: return ChangeGold(total);
+    case Msg::GR_Gem: return ChangeGem(total);
+    case Msg::GR_Power: return ChangeEnergy(count);
     case Msg::GR_Energy: {
       PowerChangeCommand command;
-      command.newValue = CountAfter(user.power, value);
+      command.newValue = total;
       return Send(command);
     }
-    case Msg::GR_UnlockLeader: return Publish<CaptainChangeEvent>();
-    case Msg::GR_Equipment: return Publish<ChangeEquipmentEvent>();
+    case Msg::GR_OrdinaryChickBoxKey: return PackKey<ChickPackKeyChangeCommand>(count);
+    case Msg::GR_SeniorChickBoxKey: return PackKey<SeniorChickPackKeyChangeCommand>(count);
+    case Msg::GR_OrdinaryResBoxKey: return PackKey<EquipmentPackKeyChangeCommand>(count);
+    case Msg::GR_SeniorResBoxKey: return PackKey<SeniorEquipmentPackKeyChangeCommand>(count);
+    case Msg::GR_SkinBoxKey: return PackKey<SkinPackKeyChangeCommand>(count);
     case Msg::GR_EquipmentToken1:
     case Msg::GR_EquipmentToken2:
     case Msg::GR_EquipmentToken3:
-    case Msg::GR_EquipmentToken4: {
-      const std::size_t index = static_cast<std::size_t>(type - Msg::GR_EquipmentToken1);
-      const int held = index < user.equipmentToken.size() ? user.equipmentToken[index] : 0;
-      return ChangeEquipmentToken(type - 17, CountAfter(held, value));
-    }
+    case Msg::GR_EquipmentToken4: return ChangeEquipmentToken(type - Msg::GR_EquipmentToken1 + 1, count);
     default: return;
   }
 }
 
+namespace {
+
+// What is held of a kind with a total; 0 for the others.
+std::int64_t HeldOf(const UserDataModel& user, std::int32_t type) {
+  switch (type) {
+    case Msg::GR_Gold: return user.gold;
+    case Msg::GR_Gem: return user.gem;
+    case Msg::GR_Power: return user.energy;
+    case Msg::GR_Energy: return user.power;
+    case Msg::GR_OrdinaryChickBoxKey: return user.chickenPackKey;
+    case Msg::GR_SeniorChickBoxKey: return user.superChickenPackKey;
+    case Msg::GR_OrdinaryResBoxKey: return user.equipmentPackKey;
+    case Msg::GR_SeniorResBoxKey: return user.superEquipmentPackKey;
+    case Msg::GR_SkinBoxKey: return user.skinPackKey;
+    case Msg::GR_EquipmentToken1:
+    case Msg::GR_EquipmentToken2:
+    case Msg::GR_EquipmentToken3:
+    case Msg::GR_EquipmentToken4: {
+      const auto index = static_cast<std::size_t>(type - Msg::GR_EquipmentToken1);
+      return index < user.equipmentToken.size() ? user.equipmentToken[index] : 0;
+    }
+    default: return 0;
+  }
+}
+
+// What is held of a kind with a total after adding `value` (Holdings::Credit).
+std::int64_t After(const UserDataModel& user, std::int32_t type, std::int64_t value) {
+  return Holdings::Credit(type, HeldOf(user, type), value, "UIHelper: the reward of " + Holdings::KindName(type));
+}
+
+}  // namespace
+
+std::optional<std::int64_t> UIHelper::HeldTotal(std::int32_t type) {
+  if (!Holdings::Top(type)) return std::nullopt;
+  return HeldOf(User(), type);
+}
+
+void UIHelper::AddItemDataByType(std::int32_t type, std::int64_t value) {
+  switch (type) {
+    case Msg::GR_ChickPice:
+    case Msg::GR_Skin: return Publish<ChickenChangeEvent>();
+    case Msg::GR_UnlockLeader: return Publish<CaptainChangeEvent>();
+    case Msg::GR_Equipment: return Publish<ChangeEquipmentEvent>();
+    default: break;
+  }
+  if (!Holdings::Top(type)) return;  // a kind the player holds no total of
+  const UserDataModel& user = User();
+  if (value < 0) {
+    engine::Log::Warning("UIHelper: a reward of " + std::to_string(value) + " " + Holdings::KindName(type) +
+                         " is below 0; nothing is credited");
+    return;
+  }
+  SetTotal(type, After(user, type, value));
+}
+
 void UIHelper::AddItemDataWithAnim(std::int32_t type, std::int64_t value, ui::Node* fromO) {
-  if (fromO) {
-    const UserDataModel& user = User();
-    if (type == Msg::GR_Gold) UiNeighbours::flyRewardAnim(type, CurrencyAfter(user.gold, value), fromO);
-    if (type == Msg::GR_Power) UiNeighbours::flyRewardAnim(type, CountAfter(user.energy, value), fromO);
-    if (type == Msg::GR_Gem) UiNeighbours::flyRewardAnim(type, CurrencyAfter(user.gem, value), fromO);
+  if (fromO && value >= 0 && (type == Msg::GR_Gold || type == Msg::GR_Power || type == Msg::GR_Gem)) {
+    UiNeighbours::flyRewardAnim(type, After(User(), type, value), fromO);
   }
   AddItemDataByType(type, value);
 }
 
-bool UIHelper::AcceptBalance(std::int64_t total, std::string_view what) {
-  if (total >= 0) return true;
-  engine::Log::Warning(std::string(what) + " came as " + std::to_string(total) + ", below 0; it is not applied");
-  DataErrTips();
-  return false;
-}
-
-bool UIHelper::AcceptId(std::int64_t id, std::string_view what) {
-  if (id >= 1) return true;
-  engine::Log::Warning(std::string(what) + " " + std::to_string(id) + "; it is not filed");
-  return false;
-}
+bool UIHelper::AcceptId(std::int64_t id, std::string_view what) { return Holdings::AcceptId(id, what); }
 
 bool UIHelper::AcceptCount(std::int64_t count, std::string_view what, std::string_view unit) {
-  if (count >= 0) return true;
-  engine::Log::Warning(std::string(what) + " " + std::to_string(count) + " " + std::string(unit) + "; none are credited");
-  return false;
+  return Holdings::AcceptCount(count, what, unit);
 }
 
 // --- Checks and tips

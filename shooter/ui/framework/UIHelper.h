@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -94,27 +95,32 @@ class UIHelper {
   // The controller of `from` by its name shows the page.
   static void SetPage(const engine::ui::Component* from, std::string_view controller, int page);
 
-  // --- Player data
-  // Gold and gems are 64-bit totals that never go below 0: a negative total is not applied
-  // (logged).
+  // --- Player data. What an answer of the main server gives the player goes through its door
+  // (Gains.h), which checks it first and then comes here; these send the change commands
+  // (which refuse a total below 0 themselves).
   static void ChangeGold(std::int64_t newValue);
   static void ChangeGem(std::int64_t newValue);
   static void ChangeEnergy(std::int32_t newValue);
   static void ChangeEquipmentToken(std::int32_t type, std::int32_t newValue);
   static void ChangeExp(std::int32_t exp, std::int32_t lv);
-  // Adds `value` of the kind: gold and gems in 64 bits, ending at 0 and at the type's top;
-  // the 32-bit counts end at their type's ends.
+  // The total of kind `type` (Msg::GameResType: gold, gems, stamina, power, pack keys,
+  // equipment tokens) becomes `total` through its change command; a total the kind cannot
+  // hold (Holdings::Top) changes nothing (logged).
+  static void SetTotal(std::int32_t type, std::int64_t total);
+  // What the player holds of a kind with a total; none for the other kinds.
+  static std::optional<std::int64_t> HeldTotal(std::int32_t type);
+  // Adds `value` of the kind (Holdings::Credit): an amount below 0 credits nothing (logged),
+  // a sum ends at the kind's top. The pieces, skins, captains and equipment send their change
+  // event only.
   static void AddItemDataByType(std::int32_t type, std::int64_t value);
+  // The same, with gold, gems and stamina flying from `fromO` to the top bar first.
   static void AddItemDataWithAnim(std::int32_t type, std::int64_t value, engine::ui::Node* fromO);
-  // A currency total from the server can be taken: true when it is not negative; otherwise
-  // a warning "<what> came as <total>, below 0; it is not applied" and the data-error tip.
-  static bool AcceptBalance(std::int64_t total, std::string_view what);
   // A record id from the server or a table can be filed: true when it is 1 or more. An id
   // below 1 names no record (for a piece it reads as an empty worn slot): a warning
-  // "<what> <id>; it is not filed".
+  // "<what> <id>; it is not filed" (Holdings::AcceptId).
   static bool AcceptId(std::int64_t id, std::string_view what);
   // A count of pieces or tokens can be credited: true when it is not negative; otherwise a
-  // warning "<what> <count> <unit>; none are credited".
+  // warning "<what> <count> <unit>; none are credited" (Holdings::AcceptCount).
   static bool AcceptCount(std::int64_t count, std::string_view what, std::string_view unit);
 
   // --- Checks and tips

@@ -27,6 +27,7 @@
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/live/room/XRoomCmds.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -400,13 +401,9 @@ engine::Routine XChooseLeader::OnBuyAsync(std::int32_t id, std::int32_t price) {
   UIHelper::Lock(true);
   auto ask = client->IBuyCaptain(id);
   const auto result = co_await ask;
-  if (!result.answered) {
-    // The link dropped: nothing is known of the purchase, so the gems stay as they are.
-    UIHelper::DataErrTips();
-    UIHelper::UnLock();
-    co_return;
-  }
-  if (result.value.ok()) {
+  // A lost link or a refusal changes nothing: the gems stay as they are.
+  Gains gains(result, "XChooseLeader: the captain purchase");
+  if (gains) {
     auto& roster = GameData::AllLeader();
     if (const auto it = roster.find(id); it != roster.end()) it->second.Owned = true;
     UiNeighbours::openGetCaptainWindow(id);
@@ -415,10 +412,10 @@ engine::Routine XChooseLeader::OnBuyAsync(std::int32_t id, std::int32_t price) {
     StatisticalHelper::GetCaptain(id, "钻石购买队长", 1);
     StatisticalHelper::CostToken(Msg::GR_Gem, "钻石购买队长" + std::to_string(id), price, 0, -1);
     MainContainer::Instance().Bus().Publish<CaptainChangeEvent>();
+    gains.Total(Msg::GR_Gem, result.value.curgem());
   } else {
     UIHelper::DataErrTips();
   }
-  UIHelper::ChangeGem(result.value.curgem());
   UIHelper::UnLock();
 }
 

@@ -510,7 +510,8 @@ void MainUIMgr::Update() {
   if (const auto rd = UIHelper::GetConfigRd()) {
     if (user.energy < rd->tilimax() && Due(user.nextRestoryEnergyTime, now)) {
       *user.nextRestoryEnergyTime += std::chrono::seconds(rd->restore_power_cd());
-      UIHelper::ChangeEnergy(std::min(user.energy + rd->restore_power_per(), rd->tilimax()));
+      UIHelper::ChangeEnergy(static_cast<std::int32_t>(
+          std::min<std::int64_t>(std::int64_t{user.energy} + rd->restore_power_per(), rd->tilimax())));
     }
   }
   const auto& bp = GameData::BPInfo();

@@ -95,9 +95,10 @@ class MainUIMgr : public GameBehaviour {
 
   // --- The start-up pop-up queue (MainUIMgrPop.cpp). Each run blocks touches on the UI root
   // until the end of the frame, then runs the next step (the level-up step again while
-  // level-ups are pending); a step whose condition fails starts the next run, a step that
-  // opens a window waits for its ToNextPopEnvent. Started at creation and on every
-  // ToNextPopEnvent; two events in one frame advance two steps.
+  // level-ups are pending and the one shown was taken: a level-up the server refused stays
+  // pending for the next lobby entry, and the queue goes on); a step whose condition fails
+  // starts the next run, a step that opens a window waits for its ToNextPopEnvent. Started at
+  // creation and on every ToNextPopEnvent; two events in one frame advance two steps.
   engine::Routine CheckPopAsync();
   void CheckNoticePop();
   void CheckShowLvUpPop();
@@ -194,6 +195,8 @@ class MainUIMgr : public GameBehaviour {
   bool mCheckingBp = false;
   // Runs of the queue holding the UI lock until their end of frame.
   int mPopLocks = 0;
+  // The level-ups pending when the level-up window was last shown.
+  int mLvUpShown = 0;
   std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 

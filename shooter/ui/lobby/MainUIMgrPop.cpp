@@ -46,7 +46,9 @@ engine::Routine MainUIMgr::CheckPopAsync() {
   co_await engine::EndOfFrame{};
   --mPopLocks;
   UIHelper::UnLock();
-  if (mCurPopIndex == EPopType::LvUp && User().lvUpNum > 0) {
+  // The next level-up, once the one shown was taken; one the server refused (still pending)
+  // is left for the next lobby entry, and the queue goes on.
+  if (mCurPopIndex == EPopType::LvUp && User().lvUpNum > 0 && User().lvUpNum < mLvUpShown) {
     CheckShowLvUpPop();
     co_return;
   }
@@ -88,6 +90,7 @@ void MainUIMgr::CheckNoticePop() {
 
 void MainUIMgr::CheckShowLvUpPop() {
   if (User().lvUpNum < 1) return NextPop();
+  mLvUpShown = User().lvUpNum;
   UiNeighbours::showWindow("LvUpWindow", {});
 }
 

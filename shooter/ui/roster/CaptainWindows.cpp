@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -21,6 +22,7 @@
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/lobby/NewLeaderGuideMgr.h"
 #include "shooter/ui/roster/LevelLists.h"
@@ -166,7 +168,9 @@ void CaptainLvUpWindow::Refresh(bool show) {
   if (mLvText) mLvText->SetText(engine::text::Format("{0}[color=#FFFFFF][size=24]/{1}[/size][/color]", lv, topLv));
   if (topLv <= 0) engine::Log::Warning("CaptainLvUpWindow: " + id + " has no top level in levelup_exp; the bar reads 0");
   // The bar reads 0 to 100, a level below 0 from the server included.
-  if (mLvProgress) mLvProgress->SetValue(topLv <= 0 ? 0 : std::clamp(static_cast<double>(lv * 100 / topLv), 0.0, 100.0));
+  if (mLvProgress) {
+    mLvProgress->SetValue(topLv <= 0 ? 0 : std::clamp(static_cast<double>(std::int64_t{lv} * 100 / topLv), 0.0, 100.0));
+  }
   if (mHpCurProgress) mHpCurProgress->SetFillAmount(Fill(now, last));
   if (mHpNextProgress) mHpNextProgress->SetFillAmount(Fill(after, last));
 }
@@ -198,19 +202,23 @@ engine::Routine CaptainLvUpWindow::LvUpAsync() {
   auto ask = client->ICaptainLvUp(captain);
   const auto result = co_await ask;
   const Msg::UpgradeLeaderA& a = result.value;
-  if (result.answered && a.rlt() == Msg::UpgradeLeaderA::Success) {
+  Gains gains(result, "CaptainLvUpWindow: the level-up");
+  if (gains) {
     const auto self = std::static_pointer_cast<CaptainLvUpWindow>(weak.lock());
     if (self && !self->isDisposed() && self->mLvUpAnim) self->mLvUpAnim->Play();
-    if (ExLeader* raised = Captain(captain)) raised->Lv = raised->Lv + 1;
+    if (ExLeader* raised = Captain(captain); raised && raised->Lv < std::numeric_limits<std::int32_t>::max()) {
+      raised->Lv = raised->Lv + 1;
+    }
     StatisticalHelper::CaptainLvUp(captain);
-    StatisticalHelper::CostToken(Msg::GR_Power, "队长升级", static_cast<int>(user->power - a.curenergy()),
-                                 static_cast<int>(a.curenergy()), 0);
-    StatisticalHelper::CostToken(Msg::GR_Gold, "队长升级", static_cast<int>(user->gold - a.curgold()),
-                                 static_cast<int>(a.curgold()), 0);
-    UIHelper::ChangeGold(a.curgold());
-    PowerChangeCommand power;
-    power.newValue = a.curenergy();
-    MainContainer::Instance().Bus().Publish<CommandBase>(power);
+    // Both totals go together: neither is applied unless both can be held.
+    if (gains.Accepts(Msg::GR_Energy, a.curenergy()) && gains.Accepts(Msg::GR_Gold, a.curgold())) {
+      StatisticalHelper::CostToken(Msg::GR_Power, "队长升级", StatisticalHelper::Amount(user->power - a.curenergy()),
+                                   StatisticalHelper::Amount(a.curenergy()), 0);
+      StatisticalHelper::CostToken(Msg::GR_Gold, "队长升级", StatisticalHelper::Amount(user->gold - a.curgold()),
+                                   StatisticalHelper::Amount(a.curgold()), 0);
+      gains.Total(Msg::GR_Gold, a.curgold());
+      gains.Total(Msg::GR_Energy, a.curenergy());
+    }
     MainContainer::Instance().Bus().Publish(CaptainChangeEvent{});
     SoundHelper::PlaySound(SoundHelper::CAPTAIN_LV_UP);
   } else if (result.answered && a.rlt() == Msg::UpgradeLeaderA::Err_NotEnoughGold) {

@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationMachine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/text/Format.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
@@ -25,6 +26,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -332,7 +334,7 @@ void UIFormChooseChicken::ShowChicken(std::int32_t c) {
   const std::int64_t attack = damageAt(lv);
   const std::int64_t top = damageAt(cap);
   if (top == 0) Warn("chick " + std::to_string(c) + " has no attack at level " + std::to_string(cap) + "; the bar reads 0");
-  if (mActProgress) mActProgress->SetValue(top == 0 ? 0 : static_cast<double>(attack * 100 / top));
+  if (mActProgress) mActProgress->SetValue(top == 0 ? 0 : static_cast<double>(engine::SaturatingMul<std::int64_t>(attack, 100) / top));
 
   const std::int32_t need = UIHelper::GetChickenNextLvNeedCard(c);
   const std::int32_t held = member.PiceCnt;
@@ -455,7 +457,8 @@ engine::Routine UIFormChooseChicken::LvUpAsync() {
   auto ask = client->IChickenLvup(id);
   const auto result = co_await ask;
   const Msg::UpgradeMemberA& a = result.value;
-  const bool ok = result.answered && a.rlt() == Msg::UpgradeMemberA::Success;
+  Gains gains(result, std::string(kPage) + ": the level-up");
+  const bool ok = static_cast<bool>(gains);
   Publish(ok ? 1 : 2);
   if (result.answered && a.rlt() == Msg::UpgradeMemberA::Err_NotEnoughPices) {
     UIHelper::ShowTipsWithErrSound(LanguagesTool::GetString("pice_not_enough"));
@@ -473,16 +476,16 @@ engine::Routine UIFormChooseChicken::LvUpAsync() {
     }
     const Msg::Member& member = a.member();
     const std::int64_t goldBefore = Gold();
-    const int goldSpent = static_cast<int>(goldBefore - a.curgold());
+    const int goldSpent = StatisticalHelper::Amount(engine::SaturatingSub(goldBefore, a.curgold()));
     if (member.lv() == 1) {
-      if (needGold > 0) StatisticalHelper::CostToken(Msg::GR_Gold, "小鸡解锁", goldSpent, static_cast<int>(a.curgold()), 0);
+      if (needGold > 0) StatisticalHelper::CostToken(Msg::GR_Gold, "小鸡解锁", goldSpent, StatisticalHelper::Amount(a.curgold()), 0);
       if (needCards > 0) StatisticalHelper::CostToken(Msg::GR_ChickPice, "小鸡解锁", needCards, member.picecnt(), id);
       ModelHelper::AddMyMember(id, true);
       StatisticalHelper::GetChicken(id, "使用碎片解锁", 1);
       StatisticalHelper::ChickUnLock(id, needCards, needGold);
     } else {
       StatisticalHelper::ChickLvUp(id, member.lv(), needCards, needGold);
-      StatisticalHelper::CostToken(Msg::GR_Gold, "小鸡升级", goldSpent, static_cast<int>(a.curgold()), 0);
+      StatisticalHelper::CostToken(Msg::GR_Gold, "小鸡升级", goldSpent, StatisticalHelper::Amount(a.curgold()), 0);
       StatisticalHelper::CostToken(Msg::GR_ChickPice, "小鸡升级", needCards, member.picecnt(), id);
     }
     UiNeighbours::updateTask(4, 1);
@@ -496,8 +499,14 @@ engine::Routine UIFormChooseChicken::LvUpAsync() {
     if (UiNeighbours::needShowWeekGuideTips() > 0 && UiNeighbours::hasChickenCanLvUp() == -1) {
       MainContainer::Instance().Bus().Publish(ShowBackMainGuideEvent{});
     }
-    members[id] = ExMember(member);
-    UIHelper::ChangeGold(a.curgold());
+    // The chick's record as the server holds it now; one that cannot be held keeps the old.
+    if (member.cfgid() == id && gains.Record(member)) {
+      members[id] = ExMember(member);
+    } else if (member.cfgid() != id) {
+      Warn("the level-up of chick " + std::to_string(id) + " answered the record of chick " +
+           std::to_string(member.cfgid()) + "; it is not stored");
+    }
+    gains.Total(Msg::GR_Gold, a.curgold());
     MainContainer::Instance().Bus().Publish(ChickenChangeEvent{});
   }
   UIHelper::UnLock();

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/text/Format.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
@@ -24,6 +25,7 @@
 #include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/lobby/LobbyData.h"
@@ -252,9 +254,9 @@ void ChooseCaptainWindow::RenderListItem(int index, ui::Node* node) {
     const std::int64_t full = hp(top);
     UIHelper::SetText(item, "HpText", engine::text::Format("{0}[color=#79FC43][size=24](+{1})[/size][/color]", now,
                                                            hp(lv + 1) - now));
-    bar("HpProgress", full == 0 ? 0.0 : static_cast<double>(now * 100 / full));
+    bar("HpProgress", full == 0 ? 0.0 : static_cast<double>(engine::SaturatingMul<std::int64_t>(now, 100) / full));
     UIHelper::SetText(item, "LvText", engine::text::Format("{0}[color=#FFFFFF][size=24]/{1}[/size][/color]", lv, top));
-    bar("LvProgress", top <= 0 ? 0.0 : static_cast<double>(lv * 100 / top));
+    bar("LvProgress", top <= 0 ? 0.0 : static_cast<double>(engine::SaturatingMul<std::int64_t>(lv, 100) / top));
     if (const auto lvUp = item->GetChild<CommonButton>("LvUpBtn")) {
       const std::int32_t shown = index + 1;  // the item's position, as the roster's order gives it
       lvUp->SetOnclickCallBack([shown] { UIHelper::ShowWindow<CaptainLvUpWindow>(shown); });
@@ -281,18 +283,20 @@ engine::Routine ChooseCaptainWindow::BuyCaptainAsync(std::int32_t id, std::int32
   auto ask = client->IBuyCaptain(id);
   const auto result = co_await ask;
   const Msg::BuyCaptianA& a = result.value;
-  if (result.answered && a.ok()) {
+  // A refusal changes nothing: its gems (0 when it leaves them out) are not the player's.
+  Gains gains(result, "ChooseCaptainWindow: the captain purchase");
+  if (gains) {
     if (ExLeader* bought = Captain(id)) bought->Owned = true;
     UIHelper::ShowWindow<GetCaptainWindow>(id);
     GameData::AddNewLeader(id);
     StatisticalHelper::CaptainUnLock(id, Msg::GR_Gem, price);
     StatisticalHelper::GetCaptain(id, "钻石购买队长", 1);
-    StatisticalHelper::CostToken(Msg::GR_Gem, "钻石购买队长" + std::to_string(id), price, static_cast<int>(a.curgem()), 0);
+    StatisticalHelper::CostToken(Msg::GR_Gem, "钻石购买队长" + std::to_string(id), price, StatisticalHelper::Amount(a.curgem()), 0);
     MainContainer::Instance().Bus().Publish(CaptainChangeEvent{});
+    gains.Total(Msg::GR_Gem, a.curgem());
   } else {
     UIHelper::DataErrTips();
   }
-  if (result.answered) UIHelper::ChangeGem(a.curgem());
   UIHelper::UnLock();
 }
 

@@ -1,6 +1,7 @@
 #include "shooter/ui/roster/QualityWindows.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -21,6 +22,7 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -217,7 +219,8 @@ engine::Routine QualityUpRewardItem::ClaimAsync(std::int32_t chick) {
   UIHelper::UnLock();
   if (!result.answered) co_return;
   const Msg::ReceiveQualityUpRewardA& a = result.value;
-  if (a.rlt() != Msg::ReceiveQualityUpRewardA::Success) {
+  Gains gains(result, "QualityUpRewardItem: the reward");
+  if (!gains) {
     UIHelper::DataErrTips();
     co_return;
   }
@@ -226,12 +229,13 @@ engine::Routine QualityUpRewardItem::ClaimAsync(std::int32_t chick) {
   if (self && !self->isDisposed()) {
     if (const auto* com = dynamic_cast<ui::Component*>(self.get())) from = com->GetChild("n24").get();
   }
-  if (from) UiNeighbours::flyRewardAnim(AnimationHelper::kGem, a.curgem(), from);
-  UIHelper::ChangeGem(a.curgem());
+  if (from && a.curgem() >= 0) UiNeighbours::flyRewardAnim(AnimationHelper::kGem, a.curgem(), from);
+  gains.Total(Msg::GR_Gem, a.curgem());
   if (UserDataModel* user = User(); user && chick >= 1) {
     auto& states = user->qualityUpRewardStates;
     if (states.size() < static_cast<std::size_t>(chick)) states.resize(static_cast<std::size_t>(chick), 0);
-    states[static_cast<std::size_t>(chick) - 1] += 1;
+    int& taken = states[static_cast<std::size_t>(chick) - 1];
+    if (taken < std::numeric_limits<int>::max()) ++taken;
   }
   MainContainer::Instance().Bus().Publish(RefreshQualityUpRewardStateEvent{});
 }

@@ -241,7 +241,8 @@ engine::Routine SkinWindow::UnlockAsync() {
     co_return;
   }
   const std::int32_t token = skin->second.Token.Value();
-  StatisticalHelper::CostToken(Msg::GR_Skin, "兑换皮肤", row->need(), token - row->need(), row->id());
+  StatisticalHelper::CostToken(Msg::GR_Skin, "兑换皮肤", row->need(), StatisticalHelper::Amount(std::int64_t{token} - row->need()),
+                               row->id());
   StatisticalHelper::GetChickenSkin(row->id(), "兑换皮肤");
   StatisticalHelper::SkinUnLock(row->id(), row->chicken_id(), row->need(), row->skin_index());
   skin->second.Owned = true;

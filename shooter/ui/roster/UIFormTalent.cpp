@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
@@ -26,6 +28,7 @@
 #include "shooter/core/services/XSdkMgr.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/TipsMgr.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -355,13 +358,18 @@ engine::Routine UIFormTalent::BuyAsync(bool ad) {
   auto ask = client->ITalentLvUp(ad);
   const auto result = co_await ask;
   UserDataModel* user = User();
-  // An answer that never came carries no count of ads left.
-  if (result.answered && user) user->talentAdTimes = result.value.adtimes();
+  Gains gains(result, "UIFormTalent: the star");
+  // Only a success counts: a refusal's count of ads left (0 when it leaves it out) is not the
+  // player's, nor is one below 0.
+  if (gains && user &&
+      Holdings::AcceptWithin(result.value.adtimes(), std::numeric_limits<int>::max(), "UIFormTalent: the ads left")) {
+    user->talentAdTimes = result.value.adtimes();
+  }
   UIHelper::UnLock();
   const auto alive = self.lock();
   UIFormTalent* page = alive ? *alive : nullptr;
   const Msg::TalentLvUpA& a = result.value;
-  if (!result.answered || a.rlt() != Msg::TalentLvUpA::Success || !user) {
+  if (!gains || !user) {
     NetMsgEvent failed;
     failed.state = 2;
     MainContainer::Instance().Bus().Publish(failed);
@@ -394,7 +402,7 @@ engine::Routine UIFormTalent::BuyAsync(bool ad) {
     if (const auto value = ValueAt(*talent, star->lv())) GameData::AllTalentValues()[star->talent_id()] = *value;
   }
   user->talentLv = lv;
-  UIHelper::ChangeGold(a.curgold());
+  gains.Total(Msg::GR_Gold, a.curgold());
   UiNeighbours::updateTask(5, 1);
   if (const auto last = StarRow(lv)) TipsMgr::ShowTips(EffectText(*last), true);
   if (page) page->mAddNum = added;

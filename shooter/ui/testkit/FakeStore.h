@@ -1,18 +1,18 @@
 #pragma once
 // The screen test kit's platform store (test-only), installed behind XSdkMgr by
 // ScreenTest::Store(): prices that appear after a number of polls, purchases recorded with
-// their order numbers and ended with the scripted outcome (a receipt, or none), at once or,
-// while `hold` is set, when the test calls Finish; a completed purchase stays pending until it
-// is acknowledged.
+// their order numbers and ended with the scripted outcome (paid with a receipt, or cancelled),
+// at once or, while `hold` is set, when the test calls Finish; a completed purchase stays
+// pending until it is acknowledged, a cancelled one is known as cancelled.
 //
 //   Store().Price("com.sample.shooter.iap1", "US$0.99", 3);   // empty for the first 3 polls
 //   Store().Pays();                                           // the next purchases complete
 //   Store().PaysNothing();                                    // ... or are cancelled
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,11 +37,11 @@ class FakeStore : public IIapStore {
     const auto it = polls_.find(productId);
     return it == polls_.end() ? 0 : it->second;
   }
-  // The outcome of the purchases from now on: completed with `receipt`, or not completed.
+  // The outcome of the purchases from now on: completed with `receipt`, or cancelled.
   void Pays(Receipt receipt = {1, "fake-order", "fake-signature", "fake-transaction", 0}) {
-    outcome_ = std::move(receipt);
+    outcome_ = Outcome::Paid(std::move(receipt));
   }
-  void PaysNothing() { outcome_.reset(); }
+  void PaysNothing() { outcome_ = Outcome::Cancelled(); }
   // With `hold` set, a purchase waits for Finish (which ends the oldest waiting one).
   bool hold = false;
   bool Finish() {
@@ -59,11 +59,11 @@ class FakeStore : public IIapStore {
     if (it == prices_.end() || poll <= it->second.second) return {};
     return it->second.first;
   }
-  void Purchase(const std::string& productId, std::int64_t orderNo,
-                std::function<void(std::optional<Receipt>)> done) override {
+  void Purchase(const std::string& productId, std::int64_t orderNo, std::function<void(Outcome)> done) override {
     purchases.push_back({productId, orderNo});
-    auto end = [this, productId, orderNo, done = std::move(done)](std::optional<Receipt> outcome) {
-      if (outcome) pending_.push_back({productId, orderNo, *outcome});
+    auto end = [this, productId, orderNo, done = std::move(done)](Outcome outcome) {
+      if (outcome.kind == Outcome::Kind::Paid) pending_.push_back({productId, orderNo, outcome.receipt});
+      if (outcome.kind == Outcome::Kind::Cancelled) cancelled_.push_back(orderNo);
       done(std::move(outcome));
     };
     if (hold) {
@@ -73,6 +73,9 @@ class FakeStore : public IIapStore {
     end(outcome_);
   }
   std::vector<PendingPurchase> PendingPurchases() override { return pending_; }
+  bool Cancelled(std::int64_t orderNo) override {
+    return std::find(cancelled_.begin(), cancelled_.end(), orderNo) != cancelled_.end();
+  }
   void Acknowledge(const Receipt& receipt) override {
     std::erase_if(pending_, [&](const PendingPurchase& p) { return p.receipt.orderCode == receipt.orderCode; });
   }
@@ -80,9 +83,10 @@ class FakeStore : public IIapStore {
  private:
   std::map<std::string, std::pair<std::string, int>> prices_;
   std::map<std::string, int> polls_;
-  std::optional<Receipt> outcome_;
-  std::vector<std::function<void(std::optional<Receipt>)>> held_;
+  Outcome outcome_ = Outcome::Cancelled();
+  std::vector<std::function<void(Outcome)>> held_;
   std::vector<PendingPurchase> pending_;
+  std::vector<std::int64_t> cancelled_;
 };
 
 }  // namespace XGame::testing

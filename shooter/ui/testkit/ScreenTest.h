@@ -53,6 +53,7 @@
 #include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/TestSupport.h"
 #include "engine/ui/Widgets.h"
 #include "engine/core/GameObject.h"
 #include "shooter/config/config.pb.h"
@@ -338,6 +339,30 @@ class ScreenTest : public SessionTest {
     engine::input::Input::InjectTouch(kFinger, engine::input::Input::kEnd, to, "Drag");
     return true;
   }
+  // A finger put down at the screen point `from`, which has to land on the node or inside it,
+  // moved in a straight line to the screen point `to` in `steps` even steps with a frame of
+  // `seconds` / `steps` after each (so the swipe takes that much engine time), and lifted there;
+  // with `lift` false it stays down at `to` until LiftFinger.
+  bool Swipe(ui::Node* node, glm::vec2 from, glm::vec2 to, double seconds, bool lift = true, int steps = 4) {
+    if (!node || !Lands(node, from)) return false;
+    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kBegin, from, "Swipe");
+    for (int i = 1; i <= steps; ++i) {
+      const float share = static_cast<float>(i) / static_cast<float>(steps);
+      engine::input::Input::InjectTouch(kFinger, engine::input::Input::kMove, from + (to - from) * share, "Swipe");
+      Frame(1, seconds / steps);
+    }
+    fingerAt_ = to;
+    if (lift) LiftFinger();
+    return true;
+  }
+  // The finger a Swipe left down, moved on to `to` in one frame of `seconds`.
+  void MoveFinger(glm::vec2 to, double seconds = 1.0 / 30.0) {
+    engine::input::Input::InjectTouch(kFinger, engine::input::Input::kMove, to, "Swipe");
+    Frame(1, seconds);
+    fingerAt_ = to;
+  }
+  // The finger a Swipe left down, lifted where it is.
+  void LiftFinger() { engine::input::Input::InjectTouch(kFinger, engine::input::Input::kEnd, fingerAt_, "Swipe"); }
   // The player scrolls until the node shows: every scroll view it lies in moves at once as a
   // swipe would move it, to bring the node's rectangle into its view.
   void ScrollTo(ui::Node* node) {
@@ -353,17 +378,9 @@ class ScreenTest : public SessionTest {
   }
   void ScrollTo(ui::Component* from, const std::string& path) { ScrollTo(Child(from, path)); }
   // The node's centre on the screen.
-  static glm::vec2 Centre(const ui::Node& node) { return node.LocalToGlobal({node.width() / 2, node.height() / 2}); }
+  static glm::vec2 Centre(const ui::Node& node) { return engine::test::Centre(node); }
   // The node and the path to it from the root, for failure messages.
-  static std::string Where(const ui::Node* node) {
-    if (!node) return "nothing (the stage: no object there takes touches)";
-    std::string path;
-    for (const ui::Node* n = node; n && n != ui::Root::Instance(); n = n->parent()) {
-      const std::string name = n->name().empty() ? std::string("(") + ui::KindName(n->kind()) + ")" : n->name();
-      path = path.empty() ? name : name + "." + path;
-    }
-    return node->Describe() + " at " + path;
-  }
+  static std::string Where(const ui::Node* node) { return engine::test::Where(node); }
   // The selected page of controller `controller` of the component at the path.
   int Page(ui::Component* from, const std::string& path, const std::string& controller) {
     auto* component = dynamic_cast<ui::Component*>(path.empty() ? from : Child(from, path));
@@ -459,16 +476,13 @@ class ScreenTest : public SessionTest {
   bool UntilUnlocked() {
     return Pump([this] { return !root()->modalWaiting() && root()->touchable(); });
   }
-  // Frames of 1/30 s (tweens, transitions and timers move) until `done` holds, within ten
-  // seconds of real time (the link's threads take real time too).
+  // Frames of 1/30 s (tweens, transitions and timers move), each before `done` is asked, until
+  // it holds; false after the tests' event deadline (the link's threads take real time too).
   bool UntilPlayed(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
+    return engine::test::WaitUntil([&] {
       Frame();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+      return done();
+    });
   }
 
   // --- Windows
@@ -650,18 +664,12 @@ class ScreenTest : public SessionTest {
   }
 
   static constexpr int kFinger = 0;
-  static bool Inside(const ui::Node* node, const ui::Node* hit) {
-    if (!hit) return false;
-    if (hit == node) return true;
-    const auto* component = dynamic_cast<const ui::Component*>(node);
-    return component && component->IsAncestorOf(hit);
-  }
+  static bool Inside(const ui::Node* node, const ui::Node* hit) { return engine::test::Inside(node, hit); }
   // The touch at `at` lands on the node or inside it; otherwise the test fails, naming both.
-  bool Lands(ui::Node* node, glm::vec2 at) {
-    ui::Node* hit = ui::Stage::Instance().TouchTargetAt(at);
-    if (Inside(node, hit)) return true;
-    ADD_FAILURE() << "a finger on " << Where(node) << " lands on " << Where(hit);
-    return false;
+  static bool Lands(ui::Node* node, glm::vec2 at) {
+    const ::testing::AssertionResult lands = engine::test::LandsOn(node, at);
+    if (!lands) ADD_FAILURE() << lands.message();
+    return static_cast<bool>(lands);
   }
 
   void RecordPackWindow(const OpenPackWindowData& data) {
@@ -685,6 +693,7 @@ class ScreenTest : public SessionTest {
   }
 
   std::shared_ptr<FakeStore> store_;
+  glm::vec2 fingerAt_{};
   std::vector<json> received_;
   std::map<std::string, std::string> hostAnswers_;
   std::map<std::string, std::pair<std::string, int>> liveAnswers_;

@@ -190,7 +190,7 @@ TEST_F(ActivePageTest, StartPlaysTheChapterOfTheLevelAndChecksGemsOutsideStamina
   }
 }
 
-TEST_F(ActivePageTest, AnEntryPurchaseAnsweredWithoutItsGemsLeavesTheGemsAsTheyWere) {
+TEST_F(ActivePageTest, AnEntryPurchaseRefusedOrAnsweredWithoutItsGemsLeavesTheGemsAsTheyWere) {
   Player().Activity("activeId: 1 isUnlocked: true refreshTime: 600 powerLeftTimes: 0 gemLeftTimes: 0 curLv: 1");
   UIFormActive* page = Show();
   Connect();
@@ -198,7 +198,7 @@ TEST_F(ActivePageTest, AnEntryPurchaseAnsweredWithoutItsGemsLeavesTheGemsAsTheyW
     std::string answer;
     std::int64_t gems;
   };
-  for (const Case& c : std::vector<Case>{{"rlt: Other", 100}, {"rlt: Err_GemNotEnough curGem: 7", 7},
+  for (const Case& c : std::vector<Case>{{"rlt: Other", 100}, {"rlt: Err_GemNotEnough curGem: 7", 100},
                                          {"rlt: Success", 0}}) {
     SCOPED_TRACE(c.answer);
     Player().Gems(100);

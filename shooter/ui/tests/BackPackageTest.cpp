@@ -20,6 +20,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
+#include "engine/ui/TestSupport.h"
 #include "shooter/battle/flow/GameMgr.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
@@ -137,13 +138,9 @@ class BackPackageTest : public ScreenTest {
   }
   ui::Component* Hud() { return GamePlayUIMgr::Instance()->mCom.get(); }
   ui::Component* SlotCom(int i) { return bp->m_fourItems[static_cast<std::size_t>(i)]->m_Com.get(); }
+  // Frames until `done` holds (the socket and the server take real time).
   bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000; ++i) {
-      if (done()) return true;
-      Frame();
-      if (i > 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return engine::test::WaitUntil(done, [this] { Frame(); });
   }
   void Script(const std::string& event, const json& answer) {
     ASSERT_TRUE(peer.Do({{"cmd", "script"}, {"clear", true}, {"answers", {{event, answer}}}}));
@@ -179,7 +176,7 @@ class BackPackageTest : public ScreenTest {
     ui::Component* slot = SlotCom(i);
     const glm::vec2 begin = slot->LocalToGlobal({slot->width() / 2, slot->height() / 2});
     const float top = slot->LocalToGlobal({0, 0}).y;
-    ASSERT_TRUE(ui::Stage::Instance().TouchBegin(slot));
+    ASSERT_TRUE(engine::test::TouchBeginOn(slot));
     ui::Stage::Instance().TouchMove({begin.x, begin.y + (y - top) / 2});
     ui::Stage::Instance().TouchMove({begin.x, begin.y + (y - top)});
     ui::Stage::Instance().TouchEnd();
@@ -251,7 +248,7 @@ TEST_F(BackPackageTest, TheStripAndTheBagAreBuiltFromTheCardModelAndTheShop) {
   GamePlayUIMgr::Instance()->m_backPackage.reset();
   EXPECT_TRUE(Tap(Hud(), "n24"));
   EXPECT_TRUE(Tap(slot, "n12"));
-  ASSERT_TRUE(ui::Stage::Instance().TouchBegin(slot));
+  ASSERT_TRUE(engine::test::TouchBeginOn(slot));
   ui::Stage::Instance().TouchMove({slot->x(), 100});
   ui::Stage::Instance().TouchEnd();
   EXPECT_TRUE(Requests().empty());
@@ -313,7 +310,7 @@ TEST_F(BackPackageTest, TapsSelectDoubleTapsAndHighDragsSend) {
 TEST_F(BackPackageTest, WhileASlotIsDraggedNoSlotTakesTouches) {
   Start();
   ui::Component* slot = SlotCom(1);
-  ASSERT_TRUE(ui::Stage::Instance().TouchBegin(slot));
+  ASSERT_TRUE(engine::test::TouchBeginOn(slot));
   ui::Stage::Instance().TouchMove(slot->LocalToGlobal({slot->width() / 2, -40}));
   EXPECT_TRUE(model.StartTouch);
   EXPECT_FALSE(Child(SlotCom(0), "n14")->touchable());

@@ -479,11 +479,7 @@ class LucyDrawTest : public BattleEndTest {
   // has hidden (frames of 1/30 s; the server's answer takes real time).
   void Settle(LucyDrawWindow* w) {
     RealSeconds(LucyDrawWindow::kSpinSeconds + 0.1);
-    for (int i = 0; i < 3000 && w->isShowing(); ++i) {
-      Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_FALSE(w->isShowing());
+    EXPECT_TRUE(engine::test::WaitUntil([w] { return !w->isShowing(); }, [this] { Frame(); }));
     Frame();
   }
   static std::vector<ChouJiangData> SixPrizes() { return {{1, 50}, {2, 5}, {11, 3}, {3, 1001}, {1, 20}, {2, 8}}; }
@@ -556,6 +552,8 @@ TEST_F(LucyDrawTest, ThePrizeIsHandedOverThenTheWindowAnswersAndHides) {
       {"ad gold", {{1, 40}}, true, 2, {{"rlt", "Success"}, {"rewardNum", 60}}, "rewardType: 1\nwatchAd: true\n",
        {"UpdateTask 1 1", "fly-in 1 60", "answer 1 0 over", "stopLeader false"}, {"Button_on", "Reward"}, 1},
       {"refused", {{11, 3}}, false, 0, {{"rlt", "Err_NoAdTimes"}}, "rewardType: 11\nrewardNum: 3\n",
+       {"toast Data error", "answer 1 0 over", "stopLeader false"}, {"Error"}, 0},
+      {"a prize below 0", {{2, 5}}, false, 0, {{"rlt", "Success"}, {"rewardNum", -5}}, "rewardType: 2\nrewardNum: 5\n",
        {"toast Data error", "answer 1 0 over", "stopLeader false"}, {"Error"}, 0},
       {"buff", {{3, 1001}}, false, 0, nullptr, "", {"answer 2 1001 over", "stopLeader false"}, {}, 0},
   };
@@ -744,10 +742,7 @@ class ResultCheckTest : public BattleEndTest {
     ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
     mgr = engine::GameObject::Create("World")->AddComponent<XNetSocketMgr>();
     auto connect = mgr->StartCoroutine(mgr->IConnect());
-    for (int i = 0; i < 3000 && !connect.IsFinished(); ++i) {
-      Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(engine::test::WaitUntil([&] { return connect.IsFinished(); }, [this] { Frame(); }));
     ASSERT_TRUE(mgr->Connected());
   }
   void TearDown() override {

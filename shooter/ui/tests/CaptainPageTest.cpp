@@ -220,16 +220,11 @@ class CaptainPageInLobbyTest : public LobbyFixture {
     LobbyFixture::TearDown();
     engine::BuiltinResources::Clear();
   }
-  // A drag across the page view by `dx`, in steps, and the release.
+  // A drag across the page view by `dx`, in eight steps a frame apart, and the release.
   void Swipe(MainUIMgr* lobby, float dx) {
     ui::List* view = lobby->pageView();
     const glm::vec2 from = view->LocalToGlobal({view->width() / 2, view->height() * 0.8f});
-    ASSERT_NE(ui::Stage::Instance().TouchBeginAt(from), nullptr);
-    for (int i = 1; i <= 8; ++i) {
-      Frame();
-      ui::Stage::Instance().TouchMove({from.x + dx * static_cast<float>(i) / 8, from.y});
-    }
-    ui::Stage::Instance().TouchEnd();
+    ASSERT_TRUE(ScreenTest::Swipe(view, from, from + glm::vec2(dx, 0), 8.0 / 30.0, true, 8));
   }
 };
 

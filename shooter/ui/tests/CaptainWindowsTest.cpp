@@ -2,6 +2,7 @@
 // models (the stand-ins of tests/resources), with requests against the kit's main server;
 // waits are frames.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ TEST_F(CaptainWindowsTest, NextLevelTextsStatesAndTheModelGrowingIn) {
 
 TEST_F(CaptainWindowsTest, ALevelBelowZeroFromTheServerDrawsAnEmptyBar) {
   auto* w = OpenLvUp(-1);
+  EXPECT_EQ(Bar(w->contentPane()), 0.0);
+  // At the lowest level the server can send, the bar's share (lv * 100) is taken in 64 bits.
+  w->Hide();
+  w = OpenLvUp(std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(Bar(w->contentPane()), 0.0);
 }
 

@@ -305,7 +305,7 @@ TEST_F(ChooseCaptainTest, GemPurchaseOverTheMainServer) {
   EXPECT_EQ(Page(Item(w, 2), "", "state"), 4);  // redrawn as owned
   WindowMgr::Instance().GetWindow<GetCaptainWindow>()->Hide();
 
-  // Refused: the data-error tip, and the gems still follow the answer.
+  // Refused: the data-error tip; a refusal changes nothing, its gems included.
   events.clear();
   toasts.clear();
   Answer<Msg::BuyCaptianA>("ok: false curGem: 650");
@@ -314,7 +314,7 @@ TEST_F(ChooseCaptainTest, GemPurchaseOverTheMainServer) {
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(toasts, std::vector<std::string>{"data_err"});
   EXPECT_FALSE(GameData::AllLeader()[2].Owned.Value());
-  EXPECT_EQ(Player().user().gem, 650);
+  EXPECT_EQ(Player().user().gem, 700);
   EXPECT_TRUE(events.empty());
 
   // No answer: the gems stay.
@@ -322,7 +322,7 @@ TEST_F(ChooseCaptainTest, GemPurchaseOverTheMainServer) {
   ASSERT_TRUE(Tap(Item(w, 1), "GemBtn"));
   ASSERT_TRUE(Pump([this] { return !Linked(); }));
   ASSERT_TRUE(UntilUnlocked());
-  EXPECT_EQ(Player().user().gem, 650);
+  EXPECT_EQ(Player().user().gem, 700);
   EXPECT_FALSE(GameData::AllLeader()[2].Owned.Value());
 }
 

@@ -274,15 +274,16 @@ TEST_F(EquipmentWindowsTest, LevelUpChecksAskTheServerAndApplyOnlyAnArrivedAnswe
   EXPECT_TRUE(Showing<EquipmentLvupWindow>());
   EXPECT_TRUE(UntilUnlocked());
 
-  // A refusal (the level unchanged): the tip; gold and tokens still the answer's.
+  // A refusal (the level unchanged): the tip; a refusal changes nothing, its gold and tokens
+  // included.
   Answer<Msg::EquipmentLvUpA>("curToken: 2 curGold: 500 curLv: 3");
   ASSERT_TRUE(Tap(com, "LvupBtn"));
   SentHex<Msg::EquipmentLvUpR>();
-  ASSERT_TRUE(Pump([&] { return User().gold == 500; }));
-  EXPECT_EQ(User().equipmentToken[0], 2);
-  EXPECT_EQ(GameData::AllEquipment()[7].Lv.Value(), 3);
   ASSERT_TRUE(Pump([&] { return toasts.size() == 3; }));
   EXPECT_EQ(toasts.back(), "data_err");
+  EXPECT_EQ(User().gold, 800);
+  EXPECT_EQ(User().equipmentToken[0], 3);
+  EXPECT_EQ(GameData::AllEquipment()[7].Lv.Value(), 3);
   EXPECT_EQ(events.size(), 1u);
 
   // The weak guide due (chapter 2) and no worn piece left to level: back to the main page.
@@ -376,6 +377,18 @@ TEST_F(EquipmentWindowsTest, PiecesWithoutRowsOrWithAnUnknownQualityAreLoggedAnd
 }
 
 // --- The token window
+
+// A merge answer of 100,000 new pieces lists the row limit of them.
+TEST_F(EquipmentWindowsTest, TokenWindowListsAtMostAHundredNewPieces) {
+  Msg::CompositionEquipmentA made;
+  for (int i = 0; i < 100000; ++i) {
+    Msg::Equipment* piece = made.add_newequipment();
+    piece->set_id(1000 + i), piece->set_cfgid(1 + i % 4), piece->set_quality(2);
+  }
+  ui::Component* com = Open<EquipmentGetTokenWindow>(EquipmentGetTokenWindowData{std::nullopt, made})->contentPane();
+  EXPECT_EQ(Count(com, "List"), 100);
+  EXPECT_EQ(log.CountContaining("EquipmentGetTokenWindow: the new pieces: 100000 entries, the first 100 shown"), 1u);
+}
 
 TEST_F(EquipmentWindowsTest, TokenWindowListsPiecesThenAmountsRevealsThemAndCreditsOnce) {
   Player().Gold(100);
@@ -1234,7 +1247,7 @@ TEST_F(EquipmentOfferTest, TenDrawPiecesWithoutAnIdAreNeitherFiledNorShown) {
   EXPECT_EQ(log.CountContaining("a drawn piece came with id -2147483648; it is not filed"), 1u);
 }
 
-TEST_F(EquipmentOfferTest, TenDrawRefusalsSetTheGemsButALostAnswerAndHeldIdsChangeNothing) {
+TEST_F(EquipmentOfferTest, TenDrawRefusalsALostAnswerAndHeldIdsChangeNothing) {
   Slots({0, 0, 0, 0}, {0, 0, 0, 0});
   Player().Gems(1000).Equipment("id: 101 cfgId: 3 lv: 5 quality: 6");
   auto tile = Tile();
@@ -1246,7 +1259,7 @@ TEST_F(EquipmentOfferTest, TenDrawRefusalsSetTheGemsButALostAnswerAndHeldIdsChan
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_EQ(toasts, std::vector<std::string>{"gem_not_enough"});
   EXPECT_EQ(sounds, (std::vector<std::string>{"Button_on", "Error"}));
-  EXPECT_EQ(User().gem, 0);  // the answer's curGem
+  EXPECT_EQ(User().gem, 1000);  // a refusal's curGem (left out: 0) is not the player's
   EXPECT_TRUE(packWindows.empty());
 
   // A piece held already is not filed over.

@@ -254,7 +254,7 @@ TEST_F(GuideTest, TheLobbyStartsTheGuideAndAPressInTheReplayReportsNothingUntilT
   // The press handler left the tab: another click on it finishes nothing (no finger reaches
   // it: outside the hole the mask takes the touch).
   EXPECT_FALSE(Reaches(Bottom(lobby), "Btn1"));
-  ASSERT_TRUE(ui::Stage::Instance().Tap(Child(Bottom(lobby), "Btn1")));
+  ASSERT_TRUE(ui::Stage::Instance().Tap(Child(Bottom(lobby), "Btn1")));  // the click made past the mask
   EXPECT_EQ(GuideMgr::mCurIndex, 10);
   EXPECT_EQ(OnScreen(), "Step 11");
   ASSERT_TRUE(Press());

@@ -118,32 +118,29 @@ class LiveRoomModuleTest : public ModuleFixture {
         {"myGameRoomState", "{}"},
         {"couldChangeRoomType", "{}"}};
     fakehost::AnswerNativeProtocol(answers, answered);
-    engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
     trevik_frame(kFrame);
   }
-  // The room's step `what` (an {ev: "room"} event), waiting frames for it.
-  std::optional<json> Step(const std::string& what, int limit = 1500) {
-    for (int i = 0; i < limit; ++i) {
-      // The frame below waits for the peer's line (it wakes the main thread), so this only polls.
-      while (auto e = peer->Expect("room", std::chrono::milliseconds(0))) {
-        if (e->value("what", "") == what) return e;
-      }
-      Frame();
+  // The room's step `what` (an {ev: "room"} event) taken from the server's lines read so far
+  // (those of other steps before it are passed over).
+  std::optional<json> TakeStep(const std::string& what) {
+    while (auto e = peer->Expect("room", std::chrono::milliseconds(0))) {
+      if (e->value("what", "") == what) return e;
     }
     return std::nullopt;
   }
+  // The room's step `what`, waiting frames for it (within `limit` of real time).
+  std::optional<json> Step(const std::string& what, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
+    std::optional<json> step;
+    Frames([&] { return (step = TakeStep(what)).has_value(); }, limit);
+    return step;
+  }
   // The room's step `what`, once the game has shown what follows from it: the server's line
-  // comes over its own pipe, maybe after the game has moved on, so it is waited for (up to
-  // 30 s) without running frames, which would carry the game further.
+  // comes over its own pipe, maybe after the game has moved on, so it is waited for without
+  // running frames, which would carry the game further.
   std::optional<json> Told(const std::string& what) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      auto e = peer->Expect("room", std::max(left, std::chrono::milliseconds(0)));
-      if (!e) return std::nullopt;
-      if (e->value("what", "") == what) return e;
-    }
+    std::optional<json> step;
+    engine::test::WaitUntil([&] { return (step = TakeStep(what)).has_value(); });
+    return step;
   }
   void Load() {
     FakeSceneBridge_FireLoadGameScene("shooter", (content->Url() + "/games/shooter/catalog.json").c_str(),
@@ -152,15 +149,17 @@ class LiveRoomModuleTest : public ModuleFixture {
   // The room's start menu, once shown.
   XGameMenu* Menu() {
     const auto shown = [] { return Shown(UIFormMgr::Instance().GetUIForm<XGameMenu>()); };
-    Frames(shown, 300);
+    Frames(shown);
     return shown() ? UIFormMgr::Instance().GetUIForm<XGameMenu>() : nullptr;
   }
   // The real menu's start button "n3", past the rules that the first entry shows.
   void TapStart() {
     XGameMenu* menu = Menu();
     ASSERT_NE(menu, nullptr);
-    if (menu->m_helpCom && menu->m_helpCom->visible()) TapNode(menu->m_helpCom->GetChild("n3").get());
-    TapNode(menu->com()->GetChild("n3").get());
+    if (menu->m_helpCom && menu->m_helpCom->visible()) {
+      ASSERT_NO_FATAL_FAILURE(TapNode(menu->m_helpCom->GetChild("n3").get()));
+    }
+    ASSERT_NO_FATAL_FAILURE(TapNode(menu->com()->GetChild("n3").get()));
   }
   int Calls(const std::string& method) {
     int n = 0;
@@ -183,27 +182,27 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   EXPECT_EQ(Calls("getGameAudioRoomInfo"), 1);
   EXPECT_EQ(Calls("getCode"), 1);
   ASSERT_TRUE(InScene("room"));
-  TapStart();
+  ASSERT_NO_FATAL_FAILURE(TapStart());
   const auto started = Step("started");
   ASSERT_TRUE(started);
   EXPECT_EQ((*started)["states"]["creator"], 7001);
   ASSERT_TRUE(Step("ready"));
-  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }, 1500));
+  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }));
   PVPMgr* pvp = PVPMgr::Ins();
 
   // The streamer's battle: the captain walks in alone; a drag up the screen steers it forward
   // into the stage's chick cage, which frees the chick. The first wave comes and the state
   // frames go out.
-  ASSERT_TRUE(Frames([this] { return log.Contains("InitTiaoZhanMonsters"); }, 1500));
+  ASSERT_TRUE(Frames([this] { return log.Contains("InitTiaoZhanMonsters"); }));
   EXPECT_EQ(GameMgr::Ins()->gameType, GameType::TiaoZhan_ShiJian);
   ASSERT_TRUE(pvp->Leader->NowRoles.empty());
   const glm::vec3 start = pvp->Leader->transform().position();
   // The scene-change mask goes out over the first frames of the battle and takes every touch
   // until it has gone; the drag starts on the uncovered battle HUD, as a player's would.
-  ASSERT_TRUE(Frames([] { return !OnRoot<LoadingMaskWindow>(); }, 300));
+  ASSERT_TRUE(Frames([] { return !OnRoot<LoadingMaskWindow>(); }));
   DragUp();
   EXPECT_GT(pvp->Leader->transform().position().z, start.z + 0.5f);
-  EXPECT_TRUE(Frames([pvp] { return pvp->Leader && !pvp->Leader->NowRoles.empty(); }, 300));
+  EXPECT_TRUE(Frames([pvp] { return pvp->Leader && !pvp->Leader->NowRoles.empty(); }));
 
   // The chick shoots both waves down; the demo's tables end the stage straight in the portal
   // (no level-up offer, no merchant), which leads to the chapter's second stage: the scene
@@ -213,25 +212,25 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
   engine::Connection levelUp = GameMgr::OnLevelUp.Connect([&levelUps](const std::vector<std::int32_t>&) { ++levelUps; });
   // (The frame bounds leave room for the draws of the shots, which run on the process's
   // generators and so differ with the tests run before.)
-  ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 1500));
-  ASSERT_TRUE(Frames([this] { return log.Contains("UpdateWave 1"); }, 6000));
-  ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }, 300));
-  ASSERT_TRUE(Frames([pvp] { return pvp->Enemys.empty(); }, 9000));
-  ASSERT_TRUE(Frames([this] { return log.Contains("GetScenePath [1-2] Scenes/battle_3; "); }, 3000));
-  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameData::ChapterLv() == 2; }, 3000));
+  ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }));
+  ASSERT_TRUE(Frames([this] { return log.Contains("UpdateWave 1"); }, kBattleDeadline));
+  ASSERT_TRUE(Frames([pvp] { return !pvp->Enemys.empty(); }));
+  ASSERT_TRUE(Frames([pvp] { return pvp->Enemys.empty(); }, kBattleDeadline));
+  ASSERT_TRUE(Frames([this] { return log.Contains("GetScenePath [1-2] Scenes/battle_3; "); }, kBattleDeadline));
+  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameData::ChapterLv() == 2; }, kBattleDeadline));
   EXPECT_FALSE(PVPMgr::Ins()->Leader->NowRoles.empty());  // the chick came along
-  const auto won = Step("p4", 18000);
+  const auto won = Step("p4", kBattleDeadline);
   ASSERT_TRUE(won);
   EXPECT_EQ((*won)["action"], 0);
   EXPECT_EQ((*won)["finalWave"], 20);
   EXPECT_EQ(Transporter::Requests(), 2);
   EXPECT_EQ(levelUps, 0);
-  Frames([] { return false; }, 30);
+  RunFrames(30);
 
   // The host unloads the game: the world goes, with its socket and the host callbacks.
   FakeSceneBridge_FireUnloadScene();
-  ASSERT_TRUE(Frames([] { return FakeHost_CallCount("SceneUnloaded") > 0; }, 300));
-  Frames([] { return false; }, 5);
+  ASSERT_TRUE(Frames([] { return FakeHost_CallCount("SceneUnloaded") > 0; }));
+  RunFrames(5);
   EXPECT_EQ(XWorldMgr::Ins(), nullptr);
   EXPECT_EQ(XNetSocketMgr::Ins(), nullptr);
   EXPECT_TRUE(GameCenterWrapper::m_callbackMap().empty());
@@ -336,17 +335,17 @@ TEST_F(LiveRoomModuleTest, TheLiveRoomWorksTheSameWhenItIsLoadedAgain) {
     ASSERT_TRUE(Step("signed-in"));
     EXPECT_EQ(Calls("getGameConfigs"), configs + 1);
     ASSERT_TRUE(InScene("room"));
-    TapStart();
+    ASSERT_NO_FATAL_FAILURE(TapStart());
     ASSERT_TRUE(Step("started"));
     ASSERT_TRUE(Step("ready"));
-    ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }, 1500));
-    ASSERT_TRUE(Frames([&] { return log.CountContaining("InitTiaoZhanMonsters") > battles; }, 1500));
+    ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }));
+    ASSERT_TRUE(Frames([&] { return log.CountContaining("InitTiaoZhanMonsters") > battles; }));
     EXPECT_EQ(GameData::ChapterLv(), 1);
 
     const int unloads = FakeHost_CallCount("SceneUnloaded");
     FakeSceneBridge_FireUnloadScene();
-    ASSERT_TRUE(Frames([&] { return FakeHost_CallCount("SceneUnloaded") > unloads; }, 300));
-    Frames([] { return false; }, 5);
+    ASSERT_TRUE(Frames([&] { return FakeHost_CallCount("SceneUnloaded") > unloads; }));
+    RunFrames(5);
     EXPECT_EQ(XWorldMgr::Ins(), nullptr);
     EXPECT_EQ(XNetSocketMgr::Ins(), nullptr);
     EXPECT_EQ(PVPMgr::Ins(), nullptr);
@@ -356,25 +355,32 @@ TEST_F(LiveRoomModuleTest, TheLiveRoomWorksTheSameWhenItIsLoadedAgain) {
 }
 
 // What the client does when the room misbehaves.
-TEST_F(LiveRoomModuleTest, ARefusedStartLeavesTheButtonWorking) {
+TEST_F(LiveRoomModuleTest, ARefusedStartReleasesTheButtonAndItsTipLeadsBackThroughTheLauncherToAWorkingOne) {
   Room({"--start-error", "7"});
   Load();
   ASSERT_TRUE(InScene("room"));
-  TapStart();
+  ASSERT_NO_FATAL_FAILURE(TapStart());
   const auto refused = Step("start-refused");
   ASSERT_TRUE(refused);
   EXPECT_EQ((*refused)["code"], 7);
-  Frames([] { return false; }, 10);
+  // The error releases the start button, but the code's tip lies over the room: its one
+  // button (there is no close button) leads back to the launcher, which signs in again and
+  // shows the room, whose start button sends again.
+  ASSERT_TRUE(Frames([] { return !XGameStartCmd::isLock && !XTipsPanel::mShowTipsStack().empty(); }));
   EXPECT_EQ(engine::World::ActiveScene().name(), "room");
   EXPECT_EQ(Calls("gameRoomState"), 1);  // the menu's idle room only
-  // The error released the start button: a second press (past the code's tip) sends again.
-  EXPECT_FALSE(XGameStartCmd::isLock);
-  XGameMenu* menu = Menu();
-  ASSERT_NE(menu, nullptr);
-  for (const auto& tip : XTipsPanel::mShowTipsStack()) tip->SetVisible(false);
-  TapStart();
+  ASSERT_EQ(XTipsPanel::mShowTipsStack().size(), 1u);
+  engine::ui::Component* tip = XTipsPanel::mShowTipsStack().back().get();
+  EXPECT_FALSE(Reaches(Menu()->com()->GetChild("n3").get()));
+  EXPECT_FALSE(tip->GetChild("n2")->visible());
+  ASSERT_NO_FATAL_FAILURE(TapNode(tip->GetChild("n10").get()));
+  ASSERT_TRUE(InScene("GameLauncher"));
+  ASSERT_TRUE(InScene("room"));
+  ASSERT_NE(Menu(), nullptr);
+  const int states = Calls("gameRoomState");
+  ASSERT_NO_FATAL_FAILURE(TapStart());
   // The room's state goes to the host as the start is taken.
-  EXPECT_TRUE(Frames([this] { return Calls("gameRoomState") == 2; }, 1500));
+  EXPECT_TRUE(Frames([&] { return Calls("gameRoomState") > states; }));
   ASSERT_TRUE(Told("started"));
 }
 
@@ -382,11 +388,11 @@ TEST_F(LiveRoomModuleTest, ARemovalFromTheRoomDropsTheTokenAndGoesBackToTheLaunc
   Room({"--board", "11"});
   Load();
   ASSERT_TRUE(InScene("room"));
-  TapStart();
+  ASSERT_NO_FATAL_FAILURE(TapStart());
   ASSERT_TRUE(InScene("GameLauncher"));
   ASSERT_TRUE(Told("board"));
   // The token is gone: the launcher asks the host for a login code again.
-  EXPECT_TRUE(Frames([this] { return Calls("getCode") == 2; }, 1500));
+  EXPECT_TRUE(Frames([this] { return Calls("getCode") == 2; }));
   EXPECT_TRUE(log.Contains("错误码为11"));
 }
 
@@ -398,16 +404,16 @@ TEST_F(LiveRoomModuleTest, TheRoomCyclesFromTheMenuThroughTheBattleAndTheRankPag
   ASSERT_TRUE(InScene("room"));
   ASSERT_NE(Menu(), nullptr);
   EXPECT_NE(Menu()->m_wrapper->target(), nullptr);  // the room's captain in "RoleIma"
-  EXPECT_TRUE(Frames([this] { return Calls("myGameRoomState") == 1; }, 100));  // idle: state 0
-  TapStart();
+  EXPECT_TRUE(Frames([this] { return Calls("myGameRoomState") == 1; }));  // idle: state 0
+  ASSERT_NO_FATAL_FAILURE(TapStart());
   ASSERT_TRUE(Step("started"));
-  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }, 1500));
+  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); }));
   EXPECT_TRUE(Frames([] {
     for (const auto& c : fakehost::ArgumentsOf("NativeProtocol")) {
       if (c.starts_with("gameRoomState|") && c.find(R"("state":3)") != std::string::npos) return true;
     }
     return false;
-  }, 1500));  // the HUD's room state 3
+  }));  // the HUD's room state 3
 
   // The captain dies; the room's result follows.
   PVPMgr::Ins()->Leader->Hurt(1'000'000'000, HurtType::Bullet, 0);
@@ -418,21 +424,20 @@ TEST_F(LiveRoomModuleTest, TheRoomCyclesFromTheMenuThroughTheBattleAndTheRankPag
                                                {"barrage", json::array()}}}}}};
   ASSERT_TRUE(peer->Do({{"cmd", "send"}, {"messages", json::array({{{"json", result}}})}}));
   ASSERT_TRUE(Frames([] { return WindowMgr::Instance().GetWindow<BattleOverWindow>() &&
-                                 WindowMgr::Instance().GetWindow<BattleOverWindow>()->isShowing(); }, 1500));
+                                 WindowMgr::Instance().GetWindow<BattleOverWindow>()->isShowing(); }));
   BattleOverWindow* over = WindowMgr::Instance().GetWindow<BattleOverWindow>();
-  Frames([] { return false; }, 30);
+  RunFrames(30);
   // The backdrop "n33", below the result's panel.
   engine::ui::Node* backdrop = over->contentPane()->GetChild("n33").get();
   ASSERT_NE(backdrop, nullptr);
-  const glm::vec2 below = backdrop->LocalToGlobal({backdrop->width() / 2, backdrop->height() - 40});
-  Tap(below.x, below.y);
-  ASSERT_TRUE(Frames([] { return UIFormMgr::Instance().GetUIForm<XRankPanel>() != nullptr; }, 100));
+  ASSERT_NO_FATAL_FAILURE(TapNodeAt(backdrop, {backdrop->width() / 2, backdrop->height() - 40}));
+  ASSERT_TRUE(Frames([] { return UIFormMgr::Instance().GetUIForm<XRankPanel>() != nullptr; }));
   XRankPanel* rank = UIFormMgr::Instance().GetUIForm<XRankPanel>();
   ASSERT_EQ(rank->m_list1->numChildren(), 1);
   EXPECT_TRUE(Frames([rank] {
     auto name = rank->m_list1->GetChildAt<engine::ui::Component>(0)->GetChild<engine::ui::TextField>("n10");
     return name && name->text() == "Viv";
-  }, 30));
+  }));
 
   // The room's end: back through the mask to the room, whose fresh menu tells the host the
   // room is idle again.
@@ -441,7 +446,7 @@ TEST_F(LiveRoomModuleTest, TheRoomCyclesFromTheMenuThroughTheBattleAndTheRankPag
   ASSERT_TRUE(InScene("room"));
   ASSERT_NE(Menu(), nullptr);
   EXPECT_FALSE(XGameStartCmd::isLock);
-  EXPECT_TRUE(Frames([&] { return Calls("myGameRoomState") > idle; }, 300));
+  EXPECT_TRUE(Frames([&] { return Calls("myGameRoomState") > idle; }));
   const auto calls = fakehost::ArgumentsOf("NativeProtocol");
   ASSERT_FALSE(calls.empty());
   std::string lastState;
@@ -455,18 +460,18 @@ TEST_F(LiveRoomModuleTest, ALinkClosedMidBattleShowsTheLostConnectionTipAndGoesB
   Room({"--close-after", "5"});
   Load();
   ASSERT_TRUE(InScene("room"));
-  TapStart();
+  ASSERT_NO_FATAL_FAILURE(TapStart());
   ASSERT_TRUE(Step("ready"));
   ASSERT_TRUE(Step("closed"));
-  ASSERT_TRUE(Frames([this] { return log.Contains("与主服务器断开连接"); }, 300));
-  ASSERT_TRUE(Frames([] { return !XTipsPanel::mShowTipsStack().empty(); }, 100));
+  ASSERT_TRUE(Frames([this] { return log.Contains("与主服务器断开连接"); }));
+  ASSERT_TRUE(Frames([] { return !XTipsPanel::mShowTipsStack().empty(); }));
   engine::ui::Component* tip = XTipsPanel::mShowTipsStack().back().get();
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(tip->visible());
   // Its one button leaves the battle for the launcher.
   engine::ui::Node* button = tip->GetChild("n10").get();
   ASSERT_NE(button, nullptr);
-  EXPECT_TRUE(engine::ui::Stage::Instance().Tap(button));
+  ASSERT_NO_FATAL_FAILURE(TapNode(button));
   EXPECT_TRUE(InScene("GameLauncher"));
 }
 

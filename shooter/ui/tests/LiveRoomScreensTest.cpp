@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -27,6 +26,7 @@
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/live/XConfig.h"
 #include "shooter/live/XNetSocketMgr.h"
+#include "shooter/live/items/XItemCmds.h"
 #include "shooter/live/model/XUserModel.h"
 #include "shooter/live/room/XRoomCmds.h"
 #include "shooter/ui/live/LivePanels.h"
@@ -56,7 +56,7 @@ class LiveRoomScreensTest : public ScreenTest {
     ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
     mgr = engine::GameObject::Create("World")->AddComponent<XNetSocketMgr>();
     auto connect = mgr->StartCoroutine(mgr->IConnect());
-    Until([&] { return connect.IsFinished(); });
+    ASSERT_TRUE(Until([&] { return connect.IsFinished(); }));
     ASSERT_TRUE(mgr->Connected());
     room = std::make_unique<XGameModel>();
     room->Init();
@@ -76,23 +76,43 @@ class LiveRoomScreensTest : public ScreenTest {
     XGameStartCmd::isLock = false;
     ScreenTest::TearDown();
   }
-  void Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-      Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  // Frames until `done` holds (the socket and the server take real time).
+  bool Until(const std::function<bool()>& done) {
+    return engine::test::WaitUntil(done, [this] { Frame(); });
   }
-  // The next client frame of `event` the server read, waiting a little; none when it sent none.
-  std::optional<json> Sent(const std::string& event, std::chrono::milliseconds wait = std::chrono::seconds(3)) {
+  // The payload of the next client frame of `event` the server read (frames run until it
+  // came; the frames of other events before it are passed over); none when none came.
+  std::optional<json> Sent(const std::string& event) {
     Frame(2);
-    const auto end = std::chrono::steady_clock::now() + wait;
-    while (std::chrono::steady_clock::now() < end) {
-      if (auto f = peer.Expect("frame", std::chrono::milliseconds(50))) {
-        if (f->value("event", "") == event) return json::parse(f->value("payload", "{}"));
+    std::optional<json> payload;
+    Until([&] {
+      while (auto f = peer.Expect("frame", std::chrono::milliseconds(0))) {
+        if (f->value("event", "") == event) payload = json::parse(f->value("payload", "{}"));
+        if (payload) return true;
       }
-      Frame();
-    }
-    return std::nullopt;
+      return false;
+    });
+    return payload;
+  }
+  // Whether the server read a client frame of `event` before a marker that the client sends
+  // after two more frames: the link keeps their order, so what the game sent until then
+  // comes first.
+  bool SentBeforeMarker(const std::string& event) {
+    Frame(2);
+    auto marker = XGameKacaCmd::New();
+    marker->Request().Reset("marker", {});
+    marker->Send();
+    bool sent = false;
+    const bool marked = Until([&] {
+      while (auto f = peer.Expect("frame", std::chrono::milliseconds(0))) {
+        const json payload = json::parse(f->value("payload", "{}"));
+        if (f->value("event", "") == "kaca" && payload.value("action", "") == "marker") return true;
+        sent = sent || f->value("event", "") == event;
+      }
+      return false;
+    });
+    EXPECT_TRUE(marked) << "the server read no marker";
+    return sent;
   }
   void Answer(const std::string& event, const json& answer) {
     ASSERT_TRUE(peer.Do({{"cmd", "script"}, {"answers", {{event, answer}}}}));
@@ -174,15 +194,17 @@ TEST_F(LiveRoomScreensTest, TheDropDownTogglesEveryEntryClosesItAndTheNoticeOpen
   ASSERT_TRUE(Tap(com, "n14.n4"));
   ASSERT_TRUE(Tap(com, "n13.n3.List.n0"));  // settings
   EXPECT_FALSE(drop->visible());
-  EXPECT_NE(UIFormMgr::Instance().GetUIForm<XSettingPanel>(), nullptr);
-  UIFormMgr::Instance().GetUIForm<XSettingPanel>()->DoHide();
+  auto* settings = UIFormMgr::Instance().GetUIForm<XSettingPanel>();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(Tap(settings->com(), "n2"));  // its close button
+  EXPECT_FALSE(settings->isShowing());
   ASSERT_TRUE(Tap(com, "n14.n4"));
   ASSERT_TRUE(Tap(com, "n13.n3.List.n2"));  // notice
   EXPECT_FALSE(drop->visible());
   const auto notice = Sent("notice");
   ASSERT_TRUE(notice);
   EXPECT_EQ(*notice, (json{{"lang", "English"}}));
-  Until([] { return UIFormMgr::Instance().GetUIForm<XNoticePanel>() != nullptr; });
+  ASSERT_TRUE(Until([] { return UIFormMgr::Instance().GetUIForm<XNoticePanel>() != nullptr; }));
   auto* panel = UIFormMgr::Instance().GetUIForm<XNoticePanel>();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->m_contentTxt->text(), "Welcome to the room");
@@ -206,9 +228,8 @@ TEST_F(LiveRoomScreensTest, TheStartButtonSendsOnceUntilAnErrorReleasesItAndAVie
   EXPECT_EQ(states["chapterLv"], 1);
   EXPECT_EQ(states["leader"], 2);
   EXPECT_TRUE(states.contains("paths"));
-  Until([] { return !XGameStartCmd::isLock; });
-  EXPECT_FALSE(XGameStartCmd::isLock);
-  EXPECT_FALSE(Sent("pkgame.start", std::chrono::milliseconds(300)));  // one request for two presses
+  ASSERT_TRUE(Until([] { return !XGameStartCmd::isLock; }));
+  EXPECT_FALSE(SentBeforeMarker("pkgame.start"));  // one request for two presses
   Answer("pkgame.start", {{"payload", json::object()}});
   ASSERT_TRUE(Tap(com, "n3"));
   EXPECT_TRUE(Sent("pkgame.start"));
@@ -219,7 +240,7 @@ TEST_F(LiveRoomScreensTest, TheStartButtonSendsOnceUntilAnErrorReleasesItAndAVie
   XGameStartCmd::isLock = false;
   user->UserId = 12;
   ASSERT_TRUE(Tap(com, "n3"));
-  EXPECT_FALSE(Sent("pkgame.start", std::chrono::milliseconds(300)));
+  EXPECT_FALSE(SentBeforeMarker("pkgame.start"));
   EXPECT_FALSE(XGameStartCmd::isLock);
   EXPECT_TRUE(log.Contains("only the streamer starts the game"));
 }
@@ -316,7 +337,7 @@ TEST_F(ChooseLeaderTest, ARefusedOrUnansweredPurchaseShowsTheFailureTipAndReleas
   ASSERT_TRUE(Tap(Entry(page, 1), "n2"));
   ASSERT_TRUE(Pump([this] { return !root()->modalWaiting(); }));
   EXPECT_FALSE(static_cast<bool>(GameData::AllLeader()[2].Owned));
-  EXPECT_EQ(data->gem, 40);  // the answer's gems all the same
+  EXPECT_EQ(data->gem, 50);  // a refusal changes nothing, its gems included
   EXPECT_EQ(toasts.size(), 1u);
 
   // Without a link no answer comes: the gems stay.
@@ -335,7 +356,7 @@ TEST_F(ChooseLeaderTest, OnAViewersClientNothingReactsAndNoCaptainChangeIsAskedF
   EXPECT_FALSE(Reaches(page->com(), "n48.n3"));
   EXPECT_FALSE(Reaches(Entry(page, 1), "n2"));
   page->OnSelectAsync(2);
-  EXPECT_FALSE(Sent("pkgame.changerule", std::chrono::milliseconds(300)));
+  EXPECT_FALSE(SentBeforeMarker("pkgame.changerule"));
   EXPECT_TRUE(page->isShowing());
 }
 
@@ -450,7 +471,11 @@ TEST_F(RankPanelTest, TheStopButtonEndsTheRefreshAndOnlyTheStreamerSendsTheCheck
     Frame(10);
     EXPECT_EQ(Text(Entry(page->m_list1.get(), 0), "n10"), "");  // no refresh any more
     EXPECT_TRUE(page->com()->visible());
-    EXPECT_EQ(Sent("pkgame.check", std::chrono::milliseconds(userId == 11 ? 3000 : 300)).has_value(), userId == 11);
+    if (userId == 11) {
+      EXPECT_TRUE(Sent("pkgame.check"));
+    } else {
+      EXPECT_FALSE(SentBeforeMarker("pkgame.check"));
+    }
   }
 }
 

@@ -39,6 +39,7 @@ class LobbyDialogsTest : public LobbyFixture {
   }
   void TearDown() override {
     engine::BuiltinResources::Clear();
+    GameData::InBattle(false);
     LobbyFixture::TearDown();
   }
   int Nexts() const { return static_cast<int>(std::count(events.begin(), events.end(), "next")); }
@@ -467,8 +468,9 @@ TEST_F(LobbyDialogsTest, BindingRewardListsOfUnequalLengthOrNoneGrantWhatPairsUp
 // --- Ways out
 
 // Every modal window the lobby opens (its menu, its top bar and its start-up queue), opened
-// and then left by taps on the screen alone; those of the queue move it on however they are
-// left.
+// and then left by taps on the screen alone, or by waiting where the window leaves by itself
+// (the chapter intro and the unlock animation, at their ends); those of the queue move it on
+// however they are left.
 TEST_F(LobbyDialogsTest, EveryModalWindowTheLobbyOpensIsLeftByTapsAlone) {
   for (const char* package : {"BattlePass", "Battle"}) Package(package);
   Rows<Config::homegift>({"id: 1 num: 10"});
@@ -501,6 +503,27 @@ TEST_F(LobbyDialogsTest, EveryModalWindowTheLobbyOpensIsLeftByTapsAlone) {
     Player().In(&UserDataModel::onHookStartTime, -sinceStart);
     return Open<OnHookWindow>();
   };
+  // The lobby entered afresh, its queue run until it rests with a window up: that window.
+  const auto entered = [this]() -> ui::Window* {
+    DropLobbies();
+    Lobby();
+    if (!UntilPlayed([this] { return Top() && Top()->isShowing(); })) return nullptr;
+    return Top();
+  };
+  // The unlock animation of the captains' tab, over a lobby whose queue has ended.
+  const auto unlocking = [this]() -> ui::Window* {
+    DropLobbies();
+    if (!QueueEnded(Lobby())) return nullptr;
+    engine::StartRoutine(MainUIMgr::PlayUnlockAnimAsync(18));
+    return Top();
+  };
+  // A battle left unfinished: the queue offers to go on with it.
+  const auto unfinished = [&]() -> ui::Window* {
+    GameData::InBattle(true);
+    GameData::LastChapter(1);
+    GameData::LastChapterLv(2);
+    return entered();
+  };
   const std::vector<Case> cases{
       {"GiftWindow", [this] { return Open<GiftWindow>(); }, {{"CloseBtn"}}, 0},
       {"AddEnergyWindow", [this] { return Open<AddEnergyWindow>(); }, {{"CloseBtn"}}, 0},
@@ -521,21 +544,31 @@ TEST_F(LobbyDialogsTest, EveryModalWindowTheLobbyOpensIsLeftByTapsAlone) {
       {"LvUpWindow", [this] { return Open<LvUpWindow>(); }, {{"Btn"}}, 1},
       {"LvUnLockWindow", [this] { return Open<LvUnLockWindow>(); }, {{"Btn"}}, 1},
       {"FailTipsWindow", [this] { return Open<FailTipsWindow>(); }, {{"n10.Btn"}}, 1},
+      {"GuanWindow", [this] { return Open<GuanWindow>(); }, {}, 1},
+      {"UnLockAnimWindow", unlocking, {}, 1},
+      {"PromptWindow, the queue's offer of an unfinished battle", unfinished, {{"CancelBtn"}}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     events.clear();
     ui::Window* w = c.open();
     ASSERT_NE(w, nullptr);
+    // A window the root alone holds goes once it has hidden.
+    const std::weak_ptr<ui::Node> held = w->weak_from_this();
+    const auto showing = [&held] {
+      const auto window = std::dynamic_pointer_cast<ui::Window>(held.lock());
+      return window && !window->isDisposed() && window->isShowing();
+    };
     RealSeconds(0.5);  // shown
-    ASSERT_TRUE(w->isShowing());
+    ASSERT_TRUE(showing());
     for (const Touch& tap : c.taps) {
       ASSERT_TRUE(tap.at ? TapAt(w->contentPane(), tap.path, *tap.at) : Tap(w->contentPane(), tap.path));
     }
-    ASSERT_TRUE(UntilPlayed([&] { return !w->isShowing() && root()->touchable() && !root()->modalWaiting(); }));
+    ASSERT_TRUE(UntilPlayed([&] { return !showing() && root()->touchable() && !root()->modalWaiting(); }));
     EXPECT_FALSE(root()->hasModalWindow());
     EXPECT_EQ(Nexts(), c.nexts);
   }
+  EXPECT_FALSE(GameData::InBattle());  // the offer's cancel forgets the battle
 }
 
 }  // namespace

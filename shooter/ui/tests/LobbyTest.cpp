@@ -115,34 +115,32 @@ TEST_F(LobbyTest, SwipeSpeedAndNearestPage) {
 TEST_F(LobbyTest, AFastSwipeMovesOnePageOnlyAfterAScrollOnTheSamePage) {
   user->hasUnlockSys = {1, 18};
   MainUIMgr* lobby = Lobby();
-  ScrollTo(lobby, 0.5f);  // the menu page
-  lobby->OnScrollEnd();
-  ASSERT_EQ(lobby->curPageIndex(), 1);
+  ASSERT_TRUE(QueueEnded(lobby));
+  ASSERT_EQ(lobby->curPageIndex(), 1);  // the menu page
   const float w = lobby->pageView()->scrollPane()->viewWidth();
-  // No scroll movement: nothing.
-  lobby->TouchBegin(400, 10.0);
-  lobby->TouchEnd(200, 10.1);
+  // A finger put down and lifted without moving: nothing.
+  ASSERT_TRUE(SwipePages(lobby, 0, 0.1));
   Frame(15);
   EXPECT_NEAR(lobby->pageView()->scrollPane()->posX(), w, 0.5);
-  // Too slow (-600 units of a 1080 screen per second): nothing.
+  // Too slow (-600 units of a 1080 screen per second): the page view settles back.
   const float rootWidth = UIFormMgr::Instance().MainUI()->width();
-  lobby->TouchBegin(400, 10.0);
-  lobby->OnScroll();
-  lobby->TouchEnd(400 - 600 * rootWidth / 1080 * 0.25f, 10.25);
+  ASSERT_TRUE(SwipePages(lobby, -600 * rootWidth / 1080 * 0.25f, 0.25));
   Frame(15);
   EXPECT_NEAR(lobby->pageView()->scrollPane()->posX(), w, 0.5);
-  // Faster: the next page.
-  lobby->TouchBegin(400, 10.0);
-  lobby->OnScroll();
-  lobby->TouchEnd(400 - 1000 * rootWidth / 1080 * 0.2f, 10.2);
+  EXPECT_EQ(lobby->curPageIndex(), 1);
+  // Faster (-1000), over less than half a page: the next page.
+  ASSERT_TRUE(SwipePages(lobby, -1000 * rootWidth / 1080 * 0.2f, 0.2));
   Frame(15);
   EXPECT_EQ(lobby->curPageIndex(), 2);
-  // A swipe during which the page changed moves no second page.
-  lobby->TouchBegin(400, 20.0);
-  ScrollTo(lobby, 0.5f);
-  lobby->TouchEnd(400 + 1000, 20.1);
+  EXPECT_NEAR(lobby->pageView()->scrollPane()->posX(), 2 * w, 0.5);
+  // From the first page, a fast swipe over more than half a page, during which the page
+  // changed: the page view's own flick moves one page, the swipe no second one.
+  ASSERT_TRUE(TurnPages(lobby, -2));
+  ASSERT_EQ(lobby->curPageIndex(), 0);
+  ASSERT_TRUE(SwipePages(lobby, -0.6f * w, 0.1));
   Frame(15);
   EXPECT_EQ(lobby->curPageIndex(), 1);
+  EXPECT_NEAR(lobby->pageView()->scrollPane()->posX(), w, 0.5);
 }
 
 TEST_F(LobbyTest, TrackingShowsAndHidesPagesOnlyAfterTheFirstArrivalAtTheMenu) {
@@ -154,7 +152,8 @@ TEST_F(LobbyTest, TrackingShowsAndHidesPagesOnlyAfterTheFirstArrivalAtTheMenu) {
   EXPECT_EQ(lobby->curPageIndex(), 2);
   EXPECT_TRUE(pages.empty());
   EXPECT_TRUE(sounds.empty());
-  ScrollTo(lobby, 0.75f);
+  ASSERT_TRUE(QueueEnded(lobby));
+  ASSERT_TRUE(TurnPages(lobby, 1));  // the captains
   EXPECT_EQ(pages, (std::vector<std::string>{"show 3"}));
   EXPECT_EQ(sounds, (std::vector<std::string>{"InterfaceChange"}));
   EXPECT_EQ(FillOf(lobby, 4), 1.0f);
@@ -162,9 +161,11 @@ TEST_F(LobbyTest, TrackingShowsAndHidesPagesOnlyAfterTheFirstArrivalAtTheMenu) {
   EXPECT_EQ(Page(Bottom(lobby), "Btn4", "selected"), 1);
   EXPECT_EQ(Page(Bottom(lobby), "Btn3", "selected"), 0);
   // The fills follow the finger between the captains and the talents.
-  ScrollTo(lobby, 0.8125f);
+  const float w = lobby->pageView()->scrollPane()->viewWidth();
+  ASSERT_TRUE(SwipePages(lobby, -0.25f * w, 0.25, false));
   EXPECT_FLOAT_EQ(FillOf(lobby, 4), 0.75f);
   EXPECT_FLOAT_EQ(FillOf(lobby, 5), 0.25f);
+  LiftFinger();
 }
 
 TEST_F(LobbyTest, HardModeBlendsTheBackgroundByTheMenuTabsFill) {
@@ -172,14 +173,17 @@ TEST_F(LobbyTest, HardModeBlendsTheBackgroundByTheMenuTabsFill) {
   ModelHelper::HardMode = true;
   MainUIMgr* lobby = Lobby();
   EXPECT_EQ(lobby->bg()->color(), MainUIMgr::BG_COLOR2);
-  ScrollTo(lobby, 0.5f);
-  ScrollTo(lobby, 0.625f);  // half way to the captains: menu fill 0.5
+  ASSERT_TRUE(QueueEnded(lobby));
+  const float w = lobby->pageView()->scrollPane()->viewWidth();
+  ASSERT_TRUE(SwipePages(lobby, -0.5f * w, 0.25, false));  // half way to the captains: menu fill 0.5
   const ui::Color half = lobby->bg()->color();
   EXPECT_EQ(half.r, 66);
   EXPECT_EQ(half.g, 57);
   EXPECT_EQ(half.b, 180);
-  ScrollTo(lobby, 0.5f);
+  MoveFinger(OnPages(lobby));  // back on the menu
   EXPECT_EQ(lobby->bg()->color(), MainUIMgr::BG_COLOR2);
+  LiftFinger();
+  Frame(15);
   MainContainer::Instance().Bus().Publish(ChangeHardModeEvent{false});
   Frame(2);
   EXPECT_NE(lobby->bg()->color(), MainUIMgr::BG_COLOR1);
@@ -266,8 +270,8 @@ TEST_F(LobbyTest, TheWeakGuideHandStandsOnItsTabOnceAndGoesWhenThePageIsReached)
   EXPECT_EQ(Page(Bottom(lobby), "Btn2", "week_guide"), 1);
   ui::Node* tab = Child(Bottom(lobby), "Btn2");
   EXPECT_EQ(lobby->hand()->x(), tab->x() + tab->width() / 2);
-  ScrollTo(lobby, 0.5f);
-  ScrollTo(lobby, 0.25f);  // the chick page
+  ASSERT_TRUE(QueueEnded(lobby));
+  ASSERT_TRUE(TurnPages(lobby, -1));  // the chick page
   EXPECT_EQ(lobby->hand(), nullptr);
   EXPECT_EQ(Page(Bottom(lobby), "Btn2", "week_guide"), 0);
 }

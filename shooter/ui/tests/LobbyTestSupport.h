@@ -231,9 +231,23 @@ class LobbyFixture : public ScreenTest {
   float FillOf(MainUIMgr* lobby, int tab) {
     return dynamic_cast<ui::Image*>(Child(Bottom(lobby), "ItemBg" + std::to_string(tab)))->fillAmount();
   }
-  void ScrollTo(MainUIMgr* lobby, float share) {
-    ui::ScrollPane* pane = lobby->pageView()->scrollPane();
-    pane->SetPosX(share * (pane->contentWidth() - pane->viewWidth()));
+  // Where the player puts a finger on the page view: 400 pixels from the left, at the height of
+  // its middle.
+  static glm::vec2 OnPages(MainUIMgr* lobby) { return {400, Centre(*lobby->pageView()).y}; }
+  // That finger swiped `dx` pixels along over `seconds` of frames and lifted, unless `lift` is
+  // false (LiftFinger then lifts it).
+  bool SwipePages(MainUIMgr* lobby, float dx, double seconds, bool lift = true) {
+    return Swipe(lobby->pageView(), OnPages(lobby), OnPages(lobby) + glm::vec2(dx, 0), seconds, lift);
+  }
+  // Quick swipes of a page each (`pages` to the right: negative, back to the left), each
+  // followed by frames until the page view has come to rest.
+  bool TurnPages(MainUIMgr* lobby, int pages) {
+    const float w = lobby->pageView()->scrollPane()->viewWidth();
+    for (int i = 0; i < std::abs(pages); ++i) {
+      if (!SwipePages(lobby, pages > 0 ? -w * 0.3f : w * 0.3f, 0.1)) return false;
+      Frame(15);
+    }
+    return true;
   }
 
   Moment Now() const { return std::chrono::time_point_cast<std::chrono::milliseconds>(now); }

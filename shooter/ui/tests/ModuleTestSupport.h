@@ -1,15 +1,17 @@
 #pragma once
 // What the shooter's tests through the module API share: the demo content
 // (tools/hostsim/demo/games/shooter) built by mkcontent and served on loopback, the module
-// started over the stand-in host, the frames until an event, the taps where a finger would and
-// the drag up the screen that steers the captain forward. Each test says what one of its
-// frames does besides the module's (`Frame`): the peers it answers and reads.
+// started over the stand-in host, the frames until an event (within the tests' event deadline,
+// or a longer one for a whole battle's course), the taps where a finger would (checked to land
+// on the control meant, through the root's hit test) and the drag up the screen that steers
+// the captain forward. Each test says what one of its frames does besides the module's
+// (`Frame`): the peers it answers and reads.
 //
 //   class RoadModuleTest : public ModuleFixture {
 //     void Frame() override { trevik_frame(0.033); ... }
 //   };
 //   ASSERT_TRUE(InScene("room"));
-//   TapNode(menu->com()->GetChild("n3").get());
+//   ASSERT_NO_FATAL_FAILURE(TapNode(menu->com()->GetChild("n3").get()));
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,10 @@
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/content/tests/LoopbackHttpServer.h"
 #include "engine/core/Settings.h"
+#include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/TestSupport.h"
 #include "host/fakehost/FakeHost.h"
 #include "module/trevik.h"
 #include "shooter/ui/framework/UIFormBase.h"
@@ -69,16 +73,20 @@ class ModuleFixture : public ::testing::Test {
     engine::ContentSystem::settings().cacheFolder = root / "cache/content";
   }
 
-  // Frames until `done`, at most `limit`; false when it never held.
-  bool Frames(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+  // The wait for a battle's whole course, frame by frame: longer than one event's.
+  static constexpr std::chrono::seconds kBattleDeadline{180};
+
+  // Frames until `done` (the content server, the peers and the game take real time); false
+  // when it did not hold within `limit` of real time.
+  bool Frames(const std::function<bool()>& done, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
+    return engine::test::WaitUntil(done, [this] { Frame(); }, limit);
   }
-  bool InScene(const std::string& name, int limit = 1500) {
-    return Frames([&] { return engine::World::ActiveScene().name() == name; }, limit);
+  // `n` frames: game time for an animation or a scroll to play out.
+  void RunFrames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  bool InScene(const std::string& name) {
+    return Frames([&] { return engine::World::ActiveScene().name() == name; });
   }
   void Tap(float x, float y) {
     trevik_touch(TREVIK_TOUCH_BEGIN, x, y);
@@ -86,11 +94,24 @@ class ModuleFixture : public ::testing::Test {
     trevik_touch(TREVIK_TOUCH_END, x, y);
     Frame();
   }
-  // A tap on the centre of a node of the toolkit (screen pixels from the top left).
+  // A finger on the centre of a node of the toolkit (screen pixels from the top left): it must
+  // land on the node or inside it through the root's hit test (else the test fails, naming
+  // what it lands on, and nothing is touched).
   void TapNode(engine::ui::Node* node) {
     ASSERT_NE(node, nullptr);
-    const glm::vec2 at = node->LocalToGlobal({node->width() / 2, node->height() / 2});
-    Tap(at.x, at.y);
+    TapNodeAt(node, {node->width() / 2, node->height() / 2});
+  }
+  // The same at the node's point `at` (its own coordinates): a backdrop where nothing lies
+  // over it.
+  void TapNodeAt(engine::ui::Node* node, glm::vec2 at) {
+    ASSERT_NE(node, nullptr);
+    const glm::vec2 screen = node->LocalToGlobal(at);
+    ASSERT_TRUE(engine::test::LandsOn(node, screen));
+    Tap(screen.x, screen.y);
+  }
+  // Whether a finger on the node's centre would land on it (or inside it); nothing is touched.
+  static bool Reaches(engine::ui::Node* node) {
+    return node && engine::test::LandsOn(node, engine::test::Centre(*node));
   }
   // A drag up the screen, as a player steers the captain forward: down at the middle of the
   // width, 80 % down the height, 10 pixels up a frame for 10 frames, held there for 15, and up.
@@ -103,7 +124,7 @@ class ModuleFixture : public ::testing::Test {
       trevik_touch(TREVIK_TOUCH_MOVE, w / 2, h * 0.8f - 10.0f * i);
       Frame();
     }
-    Frames([] { return false; }, 15);
+    RunFrames(15);
     trevik_touch(TREVIK_TOUCH_END, w / 2, h * 0.8f - 100.0f);
     Frame();
   }

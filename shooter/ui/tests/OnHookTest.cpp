@@ -117,6 +117,26 @@ TEST_F(OnHookTest, TheRewardsAreAskedForAtShowingAndEverySixtyIdleSecondsOneRequ
   EXPECT_EQ(Text(Entry(w, 0), "num"), "16");
 }
 
+// A reward amount below 0 credits nothing (it lowered gold 100 to 20 and set the energy to
+// -7); the rest of the claim is taken.
+TEST_F(OnHookTest, ARewardBelowZeroCreditsNothingAndTheRestIsTaken) {
+  Connect();
+  Player().Energy(30);
+  Answer<Msg::OnHookRewardInfoA>("rewards { type: GR_Gold num: 15 }");
+  OnHookWindow* w = Show();
+  ASSERT_TRUE(UntilRefreshed(w));
+  Answer<Msg::ReceiveOnHookRewardA>("rlt: Success rewards { type: GR_Gold num: -80 } rewards { type: GR_Power num: -7 } "
+                                    "rewards { type: GR_Gem num: 3 } onHookStartTime: 0");
+  ASSERT_TRUE(Tap(w->contentPane(), "ReceiveBtn"));
+  SentHex<Msg::ReceiveOnHookRewardR>();
+  ASSERT_TRUE(Pump([&] { return Player().user().gem == 8; }));
+  EXPECT_EQ(Player().user().gold, 100);
+  EXPECT_EQ(Player().user().energy, 30);
+  EXPECT_EQ(log.CountContaining("OnHookWindow: a reward of -80 gold is below 0; nothing is credited"), 1u);
+  EXPECT_EQ(log.CountContaining("OnHookWindow: a reward of -7 energy is below 0; nothing is credited"), 1u);
+  EXPECT_EQ(*Player().user().onHookStartTime, ServerTime::Now());
+}
+
 TEST_F(OnHookTest, APlainClaimFliesTheRewardsStartsTheCooldownAndClosesASecondLater) {
   Connect();
   Answer<Msg::OnHookRewardInfoA>("rewards { type: GR_Gold num: 15 }");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
 #include <chrono>
 #include <map>
 #include <string>
@@ -10,6 +12,7 @@
 #include "shooter/core/data/Events.h"
 #include "shooter/ui/framework/PromptWindow.h"
 #include "shooter/ui/lobby/LobbyWindows.h"
+#include "shooter/ui/progression/rewards/LevelRewardWindows.h"
 #include "shooter/ui/tests/LobbyTestSupport.h"
 
 namespace XGame::testing {
@@ -123,6 +126,53 @@ TEST_F(PopQueueTest, EachRunLocksForAFrameLevelUpsRepeatAndTheQueueEndsAfterTheF
   EXPECT_EQ(lobby->curPopIndex(), static_cast<Pop>(16));
   EXPECT_TRUE(openWindows.empty());
   EXPECT_EQ(Top(), nullptr);
+}
+
+// The real level-up window over the kit's main server: a report the server refuses grants
+// nothing and closes the window; the queue goes on instead of showing the same level again,
+// and the level-up is offered again at the next lobby entry.
+TEST_F(PopQueueTest, ARefusedLevelUpMovesTheQueueOnAndIsOfferedAgainAtTheNextLobbyEntry) {
+  UiNeighbours::showWindow.Bind([this](const std::string& window, std::any data) {
+    calls.push_back("window " + window);
+    if (window == "LvUpWindow") {
+      UIHelper::ShowWindow<LvUpWindow>(std::move(data));
+    } else {
+      openWindows.push_back({window, std::move(data)});
+    }
+  });
+  user->playerLv = 2;
+  user->lvUpNum = 1;
+  user->gold = 10;
+  MoreTexts({{"player_lvup_des", "Level {0}!"}, {"data_err", "Try again"}});
+  Chapters();
+  Rows<Config::player>({"id: 2 power: 5 gem: 10 gold: 200 unlock_buff: [0]"});
+  Connect();
+  Answer<Msg::PlayLvUpAnimationA>("ok: false");
+  const auto tapOk = [this] {
+    auto* w = WindowMgr::Instance().GetWindow<LvUpWindow>();
+    ASSERT_TRUE(w && w->isShowing());
+    ASSERT_TRUE(Tap(w->contentPane(), "Btn"));
+    SentHex<Msg::PlayLvUpAnimationR>();
+    ASSERT_TRUE(UntilPlayed([w] { return !w->isShowing(); }));
+  };
+  MainUIMgr* lobby = Lobby();
+  ASSERT_EQ(Rest(lobby), Pop::LvUp);
+  tapOk();
+  EXPECT_GT(Rest(lobby), Pop::LvUp);
+  EXPECT_EQ(WindowCalls().front(), "window LvUpWindow");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "window LvUpWindow"), 1);
+  EXPECT_EQ(user->lvUpNum, 1);
+  EXPECT_EQ(user->gold, 10);
+
+  // The next lobby entry offers it again; taken this time, the queue goes on past it.
+  Answer<Msg::PlayLvUpAnimationA>("ok: true");
+  lobby = Enter();
+  ASSERT_EQ(Rest(lobby), Pop::LvUp);
+  tapOk();
+  EXPECT_GT(Rest(lobby), Pop::LvUp);
+  EXPECT_EQ(user->lvUpNum, 0);
+  EXPECT_EQ(user->gold, 210);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "window LvUpWindow"), 1);
 }
 
 TEST_F(PopQueueTest, TwoEventsInOneFrameAdvanceTwoSteps) {

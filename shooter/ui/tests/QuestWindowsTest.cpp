@@ -235,6 +235,21 @@ TEST_F(QuestWindowsTest, TheFirstBuildTellsTheGuideItsClaimButtonHalfASecondLate
   }
 }
 
+// A quest set of 100,000 quests lists the row limit of them, the cut logged once.
+TEST_F(QuestWindowsTest, AHundredThousandQuestsListTheFirstHundred) {
+  Msg::QuestInfosA set;
+  for (int i = 0; i < 100000; ++i) {
+    Msg::QuestInfo* q = set.add_questinfos();
+    q->set_cfgid(2 + i % 11);
+    q->set_progress(1);
+  }
+  GameData::DailyQuestInfo() = set;
+  GameData::QuestRefreshTime() = ServerTime::FromNow(600);
+  auto* daily = Show<DailyQuestWindow>();  // a set not new: every entry is listed
+  EXPECT_LE(daily->mList->numChildren(), 100);
+  EXPECT_EQ(log.CountContaining("DailyQuestWindow: the quests: 100000 entries, the first 100 shown"), 1u);
+}
+
 TEST_F(QuestWindowsTest, ADailyClaimAsksTheServerAndWritesThePlayerDataOnSuccess) {
   Connect();
   Answer<Msg::ReceiveQuestRewardA>("rlt: Success curBpScore: 250");

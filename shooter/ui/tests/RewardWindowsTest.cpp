@@ -3,6 +3,7 @@
 // the main server of the screen test kit.
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,30 @@ TEST_F(RewardWindowsTest, TheListJumpsToTheBottomThenScrollsToTheNextRewardOrThe
     Player().Set(&UserDataModel::curRewardLvIndex, skin == 31 ? 0 : 1);
     w = Open<LevelRewardWindow>(std::int32_t{skin});
     ASSERT_TRUE(UntilPlayed([&, k = k] { return Near(Scroll(w), w->CalPer(k)) && !w->mList->scrollPane()->isAnimating(); }));
+    ASSERT_TRUE(CloseWith(w, "ReturnBtn"));
+  }
+}
+
+// The server's count of received rewards at its limits: past the table every item reads as
+// received and the list rests at its top; below 0 none has been, and the list shows the first.
+TEST_F(RewardWindowsTest, AReceivedCountAtTheLimitsOfItsTypeReadsAsAllOrNoneWithoutOverflow) {
+  Achievements();
+  Player().Set(&UserDataModel::curLevelIndex, 3);
+  for (const int count : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    SCOPED_TRACE(count);
+    Player().Set(&UserDataModel::curRewardLvIndex, count);
+    auto* w = Open<LevelRewardWindow>();
+    const bool all = count > 0;
+    for (int id = 1; id <= 3; ++id) {
+      // None received: 1 receivable, 2 behind it, 3 of the chapter not yet done.
+      EXPECT_EQ(Page(Item(w, id), "", "state"), all ? 3 : 3 - id) << id;
+      EXPECT_EQ(Page(Item(w, id), "", "is_cur"), all ? 0 : id == 1 ? 1 : 2) << id;
+    }
+    const float target = all ? w->CalPer(0) : w->CalPer(3);
+    ASSERT_TRUE(UntilPlayed([&] { return Near(Scroll(w), target) && !w->mList->scrollPane()->isAnimating(); }));
+    MainContainer::Instance().Bus().Publish(UpdateRewardLvUIEvent{});
+    RealSeconds(1.0);
+    EXPECT_TRUE(Near(Scroll(w), target));
     ASSERT_TRUE(CloseWith(w, "ReturnBtn"));
   }
 }
@@ -575,7 +600,7 @@ TEST_F(EnergyWindowTest, AWaitNeverSetHasNotRunOutInTheDailyAndGiftWindows) {
   EXPECT_EQ(user().curGiftIndex, 1);  // the cycle does not start again
 }
 
-TEST_F(EnergyWindowTest, APurchaseSetsTheGemsFromTheAnswerAndClosesASecondAfterAGrant) {
+TEST_F(EnergyWindowTest, APurchaseSetsTheGemsFromTheAnswerOfAGrantOnlyAndClosesASecondAfterIt) {
   Lua("[0, 10, 20, 30, 40, 50]");
   Connect();
   Player().Gems(40).Energy(3);
@@ -590,7 +615,7 @@ TEST_F(EnergyWindowTest, APurchaseSetsTheGemsFromTheAnswerAndClosesASecondAfterA
   ASSERT_TRUE(Tap(w->contentPane(), "GoldBtn"));
   EXPECT_EQ(SentHex<Msg::BuyPowerR>().substr(4), "");
   ASSERT_TRUE(UntilUnlocked());
-  EXPECT_EQ(user().gem, 20);
+  EXPECT_EQ(user().gem, 80);  // a refusal changes nothing, its gems included
   EXPECT_EQ(AnimatedTips(), std::vector<std::string>{"Not enough gems"});
   EXPECT_NE(sounds.back(), "Error");
 

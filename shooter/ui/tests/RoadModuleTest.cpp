@@ -105,12 +105,12 @@ class RoadModuleTest : public ModuleFixture {
   }
 
   void Frame() override {
-    engine::MainThread::WaitForWork(std::chrono::milliseconds(2));
     trevik_frame(kFrame);
     while (auto r = server->Expect("request", std::chrono::milliseconds(0))) requests.push_back(*r);
   }
-  // The server's line for the next request `name` not yet taken, waiting frames for it.
-  std::optional<json> Request(const std::string& name, int limit = 1500) {
+  // The server's line for the next request `name` not yet taken, waiting frames for it (within
+  // `limit` of real time).
+  std::optional<json> Request(const std::string& name, std::chrono::milliseconds limit = engine::test::kEventDeadline) {
     std::optional<json> found;
     Frames(
         [&] {
@@ -127,9 +127,9 @@ class RoadModuleTest : public ModuleFixture {
   }
   // The server's note of the next request `name`, once the client is unlocked again after it.
   std::string Answered(const std::string& name) {
-    const auto line = Request(name, 300);
+    const auto line = Request(name);
     if (!line) return "no " + name;
-    Frames([] { return engine::ui::Root::Instance()->touchable() && !engine::ui::Root::Instance()->modalWaiting(); }, 300);
+    Frames([] { return engine::ui::Root::Instance()->touchable() && !engine::ui::Root::Instance()->modalWaiting(); });
     return line->value("note", "");
   }
 
@@ -138,17 +138,17 @@ class RoadModuleTest : public ModuleFixture {
   // server's line for the report.
   std::optional<json> PlayStage() {
     const auto fighting = [] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader; };
-    if (!Frames([&] { return fighting() && !OnRoot<LoadingMaskWindow>(); }, 1500)) return std::nullopt;
+    if (!Frames([&] { return fighting() && !OnRoot<LoadingMaskWindow>(); })) return std::nullopt;
     DragUp();
-    if (!Frames([&] { return fighting() && !PVPMgr::Ins()->Leader->NowRoles.empty(); }, 600)) return std::nullopt;
-    return Request("FinishFightR", 20000);
+    if (!Frames([&] { return fighting() && !PVPMgr::Ins()->Leader->NowRoles.empty(); })) return std::nullopt;
+    return Request("FinishFightR", kBattleDeadline);
   }
   // The result window after a battle, then a tap on it outside its panels: the lobby.
   bool BackToTheLobby() {
-    if (!Frames([] { return OnRoot<BattleOverWindow>() != nullptr; }, 600)) return false;
+    if (!Frames([] { return OnRoot<BattleOverWindow>() != nullptr; })) return false;
     DemoTapAt(static_cast<float>(engine::Settings::screen().width) / 2, 150);
     if (HasFatalFailure()) return false;
-    return InScene("main") && Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormMenu>()); }, 600);
+    return InScene("main") && Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormMenu>()); });
   }
   UserDataModel& User() { return *MainContainer::Instance().Resolve<UserDataModel>(); }
 
@@ -171,15 +171,7 @@ class RoadModuleTest : public ModuleFixture {
     ASSERT_NE(node, nullptr);
     ASSERT_LT(nextTap, demoTaps.size()) << "the demo script has no tap left for " << node->name();
     const glm::vec2 at = demoTaps[nextTap++];
-    engine::ui::Node* hit = engine::ui::Stage::Instance().TouchTargetAt(at);
-    bool inside = false;
-    std::string path;
-    for (engine::ui::Node* n = hit; n; n = n->parent()) {
-      inside = inside || n == node;
-      path = n->name() + (path.empty() ? "" : "/" + path);
-    }
-    ASSERT_TRUE(inside) << "the demo's tap " << nextTap << " at " << at.x << ", " << at.y << " is meant for "
-                        << node->name() << " and lands on " << (hit ? path : "nothing");
+    ASSERT_TRUE(engine::test::LandsOn(node, at)) << "the demo's tap " << nextTap << " at " << at.x << ", " << at.y;
     Tap(at.x, at.y);
   }
   // The script's next tap, where nothing is meant but its point.
@@ -220,71 +212,71 @@ TEST_F(RoadModuleTest, TheBootSceneSignsInPlaysTheStageAndTheLobbyTradesAndStart
   engine::ui::Component* lobby = UIFormMgr::Instance().MainUI();
   ASSERT_NE(lobby, nullptr);
   // The start-up queue's first window: the notice board, closed with its button.
-  ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() != nullptr; }, 300));
+  ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() != nullptr; }));
   ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<NoticeWindow>()->contentPane()->GetChild("n11").get()));
-  ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() == nullptr; }, 300));
+  ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() == nullptr; }));
   // The queue's sign-in step: the calendar's button claims the first day, its close button
   // ends the queue, whose rest walks through one step a frame, the lobby locked meanwhile.
-  ASSERT_TRUE(Frames([] { return OnRoot<SignWindow>() != nullptr; }, 300));
-  Frames([] { return false; }, 15);  // the window's show animation
+  ASSERT_TRUE(Frames([] { return OnRoot<SignWindow>() != nullptr; }));
+  RunFrames(15);  // the window's show animation
   ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<SignWindow>()->contentPane()->GetChild("Btn").get()));
   EXPECT_EQ(Answered("ReceiveNewSignRewardR"), "sign-in day 1");
   EXPECT_EQ(User().newSignIndex, 1);
   ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<SignWindow>()->contentPane()->GetChild("CloseBtn").get()));
-  ASSERT_TRUE(Frames([] { return OnRoot<SignWindow>() == nullptr; }, 300));
-  ASSERT_TRUE(Frames([] { return engine::ui::Root::Instance()->touchable(); }, 300));
+  ASSERT_TRUE(Frames([] { return OnRoot<SignWindow>() == nullptr; }));
+  ASSERT_TRUE(Frames([] { return engine::ui::Root::Instance()->touchable(); }));
   ASSERT_NO_FATAL_FAILURE(DemoTap(lobby->GetChildByPath("Bottom.Btn1").get()));
   const auto shown = [] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormShop>()); };
-  ASSERT_TRUE(Frames(shown, 300));
-  Frames([] { return false; }, 30);  // the page view's scroll comes to rest
+  ASSERT_TRUE(Frames(shown));
+  RunFrames(30);  // the page view's scroll comes to rest
   ASSERT_NO_FATAL_FAILURE(DemoTap(UIFormMgr::Instance().GetUIForm<UIFormShop>()->com()->GetChildByPath("GoldItem2.Btn").get()));
-  const auto exchange = Request("ExchangeGoldR", 300);
+  const auto exchange = Request("ExchangeGoldR");
   ASSERT_TRUE(exchange);
   const auto gold = NoteNumber(exchange->value("note", ""), "gold");
   const auto gems = NoteNumber(exchange->value("note", ""), "gems");
   ASSERT_TRUE(gold && gems) << exchange->dump();
-  ASSERT_TRUE(Frames([&] { return User().gold == *gold; }, 300));
+  ASSERT_TRUE(Frames([&] { return User().gold == *gold; }));
   EXPECT_EQ(User().gem, *gems);
 
   // The chick page: the level-up of the chick it shows first.
   ASSERT_NO_FATAL_FAILURE(DemoTap(lobby->GetChildByPath("Bottom.Btn2").get()));
-  ASSERT_TRUE(Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>()); }, 300));
-  Frames([] { return false; }, 30);
+  ASSERT_TRUE(Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>()); }));
+  RunFrames(30);
   ASSERT_NO_FATAL_FAILURE(DemoTap(UIFormMgr::Instance().GetUIForm<UIFormChooseChicken>()->com()->GetChild("LvUpBtn").get()));
   EXPECT_EQ(Answered("UpgradeMemberR").rfind("chick 1 level 2, ", 0), 0u);
 
   // The captain page's equipment bag: the quick composition of the three like pieces, its
   // result window closed with a tap, and the bag's return button.
   ASSERT_NO_FATAL_FAILURE(DemoTap(lobby->GetChildByPath("Bottom.Btn4").get()));
-  ASSERT_TRUE(Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>()); }, 300));
-  Frames([] { return false; }, 30);
+  ASSERT_TRUE(Frames([] { return Shown(UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>()); }));
+  RunFrames(30);
   ASSERT_NO_FATAL_FAILURE(DemoTap(UIFormMgr::Instance().GetUIForm<UIFormChooseCaptain>()->com()->GetChildByPath("main.EquipmentBtn").get()));
-  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentWindow>() != nullptr; }, 300));
-  Frames([] { return false; }, 15);
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentWindow>() != nullptr; }));
+  RunFrames(15);
   ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<EquipmentWindow>()->contentPane()->GetChild("n46").get()));
-  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentQuickCompositionWindow>() != nullptr; }, 300));
-  Frames([] { return false; }, 15);
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentQuickCompositionWindow>() != nullptr; }));
+  RunFrames(15);
   ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<EquipmentQuickCompositionWindow>()->contentPane()->GetChild("Btn").get()));
   EXPECT_EQ(Answered("CompositionEquipmentR"), "piece 101 of quality 2");
-  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentCompositionWindow>() != nullptr; }, 300));
-  Frames([] { return false; }, 60);  // the result's animation, after which a tap closes it
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentCompositionWindow>() != nullptr; }));
+  RunFrames(60);  // the result's animation, after which a tap closes it
   ASSERT_NO_FATAL_FAILURE(DemoTapAt(static_cast<float>(engine::Settings::screen().width) / 2, 960));
-  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentCompositionWindow>() == nullptr; }, 300));
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentCompositionWindow>() == nullptr; }));
   ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<EquipmentWindow>()->contentPane()->GetChild("ReturnBtn").get()));
-  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentWindow>() == nullptr; }, 300));
+  ASSERT_TRUE(Frames([] { return OnRoot<EquipmentWindow>() == nullptr; }));
 
   // The menu page's daily quests: the reached quest, listed first, claimed; the window closed.
   ASSERT_NO_FATAL_FAILURE(DemoTap(lobby->GetChildByPath("Bottom.Btn3").get()));
-  Frames([] { return false; }, 30);
+  RunFrames(30);
   ASSERT_NO_FATAL_FAILURE(DemoTap(UIFormMgr::Instance().GetUIForm<UIFormMenu>()->com()->GetChildByPath("BtnsPanel.QuestBtn").get()));
-  ASSERT_TRUE(Frames([] { return OnRoot<DailyQuestWindow>() != nullptr; }, 300));
-  Frames([] { return false; }, 15);
+  ASSERT_TRUE(Frames([] { return OnRoot<DailyQuestWindow>() != nullptr; }));
+  RunFrames(15);
   const auto quests = OnRoot<DailyQuestWindow>()->contentPane()->GetChild<engine::ui::Component>("n4");
   ASSERT_TRUE(quests && quests->numChildren() > 0);
   ASSERT_NO_FATAL_FAILURE(DemoTap(std::dynamic_pointer_cast<engine::ui::Component>(quests->GetChildAt(0))->GetChild("n5").get()));
   EXPECT_EQ(Answered("ReceiveQuestRewardR"), "quest 1 claimed, bp 10");
   ASSERT_NO_FATAL_FAILURE(DemoTap(OnRoot<DailyQuestWindow>()->contentPane()->GetChild("n8").get()));
-  ASSERT_TRUE(Frames([] { return OnRoot<DailyQuestWindow>() == nullptr; }, 300));
+  ASSERT_TRUE(Frames([] { return OnRoot<DailyQuestWindow>() == nullptr; }));
 
   // Chapter 1 from the menu page: its first level button, then the fight.
   const UIFormMenu* menu = UIFormMgr::Instance().GetUIForm<UIFormMenu>();
@@ -300,7 +292,7 @@ TEST_F(RoadModuleTest, TheBootSceneSignsInPlaysTheStageAndTheLobbyTradesAndStart
   ASSERT_TRUE(BackToTheLobby());
   const auto after = NoteNumber(second->value("note", ""), "gold");
   ASSERT_TRUE(after);
-  EXPECT_TRUE(Frames([&] { return User().gold == *after; }, 300)) << User().gold << " vs " << *after;
+  EXPECT_TRUE(Frames([&] { return User().gold == *after; })) << User().gold << " vs " << *after;
 
   // The demo content and the road's tables carry every text, sound and template that the
   // road's screens ask for, and the server's answers name rows the tables hold: the whole

@@ -314,7 +314,7 @@ TEST_F(ShopTest, WithoutTypeTwoGiftsOrAnyGiftTheCountsAreZeroOrTheGiftWaits) {
   EXPECT_TRUE(log.Contains("UIFormShop: the homegift table has no rows"));
 }
 
-TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfEveryArrivedAnswer) {
+TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfASuccessOnly) {
   RecordNetStates();
   Player().Set(&UserDataModel::curGiftIndex, 0).In(&UserDataModel::nextGiftTime, -1);
   UIFormShop* page = Shop();
@@ -335,7 +335,8 @@ TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfEveryArrivedAnswer) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "fly " + std::to_string(Msg::GR_Gem) + " 15"), calls.end());
   EXPECT_EQ(page->mFreeGemItem->State(), 2);  // redrawn by the gift's update event
 
-  // Refused: the server's progress still counts; the guide hears 2, the tip shows.
+  // Refused: a refusal changes nothing, its progress and time included; the guide hears 2,
+  // the tip shows.
   Clock(60);
   Frame();
   ASSERT_EQ(page->mFreeGemItem->State(), 1);
@@ -344,21 +345,20 @@ TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfEveryArrivedAnswer) {
   ASSERT_TRUE(Tap(page->mFreeGemItem.get(), "n15"));
   EXPECT_EQ(Sent<Msg::ReceiveHomeGiftR>().idx(), 2);
   ASSERT_TRUE(UntilUnlocked());
-  EXPECT_EQ(user().curGiftIndex, 3);
+  EXPECT_EQ(user().curGiftIndex, 1);
+  EXPECT_EQ(user().nextGiftTime, ServerTime::FromNow(0));
   EXPECT_EQ(user().gem, 15);
   EXPECT_EQ(netStates, std::vector<int>{2});
   EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
-  EXPECT_EQ(page->mFreeGemItem->State(), 3);
+  EXPECT_EQ(page->mFreeGemItem->State(), 1);
 
   // No answer: nothing applied.
-  Clock(500);
-  Frame();
   ModelHelper::HasLookFreeGem = true;
   DropLink<Msg::ReceiveHomeGiftR>();
   ASSERT_TRUE(Tap(page->mFreeGemItem.get(), "n15"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(ModelHelper::HasLookFreeGem);
-  EXPECT_EQ(user().curGiftIndex, 0);  // the cycle's restart, not an answer
+  EXPECT_EQ(user().curGiftIndex, 1);
 }
 
 TEST_F(ShopTest, GemClaimsCountInSixtyFourBitsAndANegativeBalanceIsRefusedWithTheTip) {
@@ -441,6 +441,24 @@ TEST_F(ShopTest, AnExchangeOrPurchaseWithANegativeBalanceChangesNothingAndShowsT
     EXPECT_EQ(toasts, c.total == 100 ? std::vector<std::string>{"Try again"} : std::vector<std::string>{});
   }
   EXPECT_EQ(log.CountContaining("ShopGemItem: the purchase's gems came as -2147483648"), 1u);
+}
+
+// A sign-in record whose gold the player data cannot hold leaves the gold as it was, so the
+// exchange after it computes its gain on two totals that fit.
+TEST_F(ShopTest, ASignInWithGoldAtTheLowestThenAGoldExchangeTakesTheExchangesTotals) {
+  user().Parse(FromText<Msg::Player>("Gold: -9223372036854775808 Gem: 25 ChapterIndex: 1"));
+  EXPECT_EQ(user().gold, 50);
+  EXPECT_EQ(user().gem, 25);
+  UIFormShop* page = Shop();
+  Connect();
+  Answer<Msg::ExchangeGoldA>("rlt: Success CurGold: 550 CurGem: 5");
+  ScrollTo(page->com(), "GoldItem2.Btn");
+  ASSERT_TRUE(Tap(page->com(), "GoldItem2.Btn"));
+  SentHex<Msg::ExchangeGoldR>();
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(user().gold, 550);
+  EXPECT_EQ(user().gem, 5);
+  EXPECT_EQ(log.CountContaining("UserDataModel: the record's Gold came as -9223372036854775808"), 1u);
 }
 
 TEST_F(ShopTest, GemOffersWaitForTheStorePriceAndAddTheBoughtGems) {

@@ -66,15 +66,18 @@ class StageModuleTest : public ::testing::Test {
     fs::remove_all(root, ec);
   }
 
-  // Frames of 0.033 s until `done`, at most `limit` frames; the frames it took, or -1. While
-  // content loads from the loopback server, each frame first waits a little for its answers.
-  int Frames(const std::function<bool()>& done, int limit, bool loading = false) {
+  // Frames of 0.033 s until `done`, at most `limit` frames of the battle's game time; the
+  // frames it took, or -1.
+  int Frames(const std::function<bool()>& done, int limit) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return i;
-      if (loading) engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
       trevik_frame(kFrame);
     }
     return done() ? limit : -1;
+  }
+  // Frames of 0.033 s until `done`, while content loads from the loopback server (real time).
+  static bool Loaded(const std::function<bool()>& done) {
+    return engine::test::WaitUntil(done, [] { trevik_frame(kFrame); });
   }
 
   fs::path root;
@@ -88,7 +91,7 @@ class StageModuleTest : public ::testing::Test {
 TEST_F(StageModuleTest, TheSquadIsSteeredThroughTwoWavesToTheClearedStagesPortal) {
   FakeSceneBridge_FireLoadGameScene("shooter", (content->Url() + "/games/shooter/catalog.json").c_str(),
                                     "Assets/Scenes/shooter_entry.trevik");
-  ASSERT_GE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader; }, 3000, true), 0);
+  ASSERT_TRUE(Loaded([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader; }));
   PVPMgr* pvp = PVPMgr::Ins();
   ASSERT_NE(GameMgr::Ins(), nullptr);
   EXPECT_EQ(GameMgr::Ins()->gameType, GameType::TiaoZhan_ShiJian);

@@ -243,6 +243,24 @@ TEST_F(WorkingRewardTest, APlainClaimAppliesTheAnswersAmountsFreesTheJobAndClose
   EXPECT_EQ(net, std::vector<std::string>{"3"});
 }
 
+// A negative amount of gold or energy lowers nothing; the other rewards are applied.
+TEST_F(WorkingRewardTest, ANegativeAmountOfGoldOrEnergyCreditsNothing) {
+  Connect();
+  Player().Energy(4);
+  WorkingRewardWindow* w = Revealed({Reward("rewardType: 1 rewardParam2: 500"), Reward("rewardType: 5 rewardParam2: 4"),
+                                     Reward("rewardType: 2 rewardParam2: 8")});
+  Answer<Msg::ReceiveWorkingRewardsA>(
+      "rlt: Success rewards { rewardType: 1 rewardParam2: -60 } rewards { rewardType: 5 rewardParam2: -2147483648 } "
+      "rewards { rewardType: 2 rewardParam2: 8 }");
+  ASSERT_TRUE(Tap(w->mBtn.get()));
+  SentHex<Msg::ReceiveWorkingRewardsR>();
+  ASSERT_TRUE(UntilUnlocked());
+  EXPECT_EQ(Player().user().gold, 100);
+  EXPECT_EQ(Player().user().energy, 4);
+  EXPECT_EQ(Player().user().gem, 13);
+  EXPECT_EQ(log.CountContaining("is below 0; nothing is credited"), 2u);
+}
+
 TEST_F(WorkingRewardTest, ACaptainWithoutAnIdAndNegativeChickPiecesAreNotApplied) {
   Connect();
   ExpectError("GetRecordById 0");  // the face of captain 0 has no row to draw

@@ -38,8 +38,8 @@ class NetworkThreadHold {
       gate->released.wait();
     }});
     if (!listener_.Listen("127.0.0.1", 0)) return;
-    client_.Connect("127.0.0.1", listener_.LocalPort(), std::chrono::seconds(10));
-    holding_ = gate_->held.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    client_.Connect("127.0.0.1", listener_.LocalPort(), engine::test::kEventDeadline);
+    holding_ = gate_->held.get_future().wait_for(engine::test::kEventDeadline) == std::future_status::ready;
   }
   ~NetworkThreadHold() { release_.set_value(); }
   NetworkThreadHold(const NetworkThreadHold&) = delete;

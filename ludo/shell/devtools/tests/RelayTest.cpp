@@ -129,7 +129,7 @@ TEST_F(RelayTest, AsServerRelayedCallsReachTheHostUnderTheClientsNamesAndEveryCa
   EXPECT_EQ(PeerMessage(), "Callback_7" + kSep + R"({"code":"c1"})");
   Answer("onBalanceChange", R"({"coin":5})");
   EXPECT_EQ(PeerMessage(), "onBalanceChange" + kSep + R"({"coin":5})");
-  ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }));
   EXPECT_EQ(notices, std::vector<std::string>{R"({"coin":5})"});
 
   // The device's own requests still go to its host.
@@ -138,7 +138,7 @@ TEST_F(RelayTest, AsServerRelayedCallsReachTheHostUnderTheClientsNamesAndEveryCa
   EXPECT_EQ(Sent().back(), "getGameConfigs|Callback_1|");
   Answer("Callback_1", R"({"lang":"en"})");
   EXPECT_EQ(PeerMessage(), "Callback_1" + kSep + R"({"lang":"en"})");
-  ASSERT_TRUE(RunUntil([&] { return !own.empty(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return !own.empty(); }));
 
   Write("c1", "getCode" + kSep + "only two" + kNul);
   ASSERT_TRUE(Pump([&] { return !Lines("ProtoServer_OnMessage Error getCode").empty(); }));
@@ -174,7 +174,7 @@ TEST_F(RelayTest, AsServerTheAnswerToARelayedCallNeverAnswersOneOfTheDevicesOwnR
   EXPECT_EQ(PeerMessage(), "Callback_2" + kSep + R"({"result":false})");
   Answer("Callback_4", R"({"coin":3})");
   EXPECT_EQ(PeerMessage(), "Callback_4" + kSep + R"({"coin":3})");
-  ASSERT_TRUE(RunUntil([&] { return own.size() >= 2; }, 300));
+  ASSERT_TRUE(RunUntil([&] { return own.size() >= 2; }));
   RunFrames(3);
   EXPECT_EQ(own, (std::vector<std::string>{R"(progress {"result":false})", R"(wallet {"coin":3})"}));
   EXPECT_EQ(GameCenterWrapper::pendingCallbacks(), std::vector<std::string>{"Callback_1"});

@@ -1,5 +1,6 @@
 #include "shooter/ui/progression/active/ActiveItem.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -162,9 +164,10 @@ engine::Routine ActiveItem::BuyActiveTimesAsync(std::weak_ptr<ActiveItem> item, 
   } else {
     engine::Log::Warning(std::string(kItem) + ": no main client; no entry is bought");
   }
-  // A result of Other without its gems (0 on the wire) leaves them as they are.
-  if (answered && (answer.rlt() != Msg::BuyActiveTimesA::Other || answer.curgem() != 0)) UIHelper::ChangeGem(answer.curgem());
-  if (answer.rlt() == Msg::BuyActiveTimesA::Success) {
+  // Only a success counts: a refusal's gems (0 when it leaves them out) are not the player's.
+  Gains gains(answered && answer.rlt() == Msg::BuyActiveTimesA::Success, std::string(kItem) + ": the entry purchase");
+  if (gains) {
+    gains.Total(Msg::GR_Gem, answer.curgem());
     ExActiveInfo* record = Record(id);
     std::shared_ptr<const Config::active::Record> row;
     try {
@@ -173,8 +176,8 @@ engine::Routine ActiveItem::BuyActiveTimesAsync(std::weak_ptr<ActiveItem> item, 
       engine::Log::Error(e.what());
     }
     const int price = row && record ? LevelEntry(row->need_gem(), record->Lv, "active " + std::to_string(id) + " need_gem") : 0;
-    StatisticalHelper::CostToken(Msg::GR_Gem, "购买活动副本次数", price, static_cast<int>(answer.curgem()), 0);
-    if (record) record->LeftTimes = record->LeftTimes + 1;
+    StatisticalHelper::CostToken(Msg::GR_Gem, "购买活动副本次数", price, StatisticalHelper::Amount(answer.curgem()), 0);
+    if (record && record->LeftTimes < std::numeric_limits<int>::max()) record->LeftTimes = record->LeftTimes + 1;
     if (auto it = item.lock(); it && !it->isDisposed()) it->CheckState();
   } else if (answer.rlt() == Msg::BuyActiveTimesA::Err_GemNotEnough) {
     UiNeighbours::showToast(LanguagesTool::GetString("gem_not_enough"));

@@ -22,6 +22,7 @@
 #include "shooter/ui/battle/BattleRows.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/PromptWindow.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -390,14 +391,17 @@ engine::Routine UIFormBattlePass::BuyScoreAsync(std::int64_t needGem) {
   MyBpInfo* now = Pass();
   const UserDataModel* user = ModelHelper::GetUserData();
   // The answer's score is the new total: only one above the total held is a purchase.
-  if (!result.answered || !now || !user || a.curscore() <= now->TotalScore) {
+  Gains gains(result.answered && now && user && a.curscore() > now->TotalScore, std::string(kPage) + ": the score purchase");
+  if (!gains) {
     UIHelper::DataErrTips();
     co_return;
   }
+  // The score and the gems go together: neither is applied unless the gems can be held.
+  if (!gains.Accepts(Msg::GR_Gem, a.curgem())) co_return;
   now->SetCurScore(a.curscore());
-  StatisticalHelper::CostToken(Msg::GR_Gem, "购买战令积分", static_cast<int>(user->gem - a.curgem()),
-                               static_cast<int>(a.curgem()), 0);
-  UIHelper::ChangeGem(a.curgem());
+  StatisticalHelper::CostToken(Msg::GR_Gem, "购买战令积分", StatisticalHelper::Amount(user->gem - a.curgem()),
+                               StatisticalHelper::Amount(a.curgem()), 0);
+  gains.Total(Msg::GR_Gem, a.curgem());
   MainContainer::Instance().Bus().Publish<RefreshBpStateEvent>();
 }
 
@@ -413,7 +417,8 @@ engine::Routine UIFormBattlePass::ReceiveRewardAsync(std::int32_t index, bool is
   const auto result = co_await ask;
   UIHelper::UnLock();
   const Msg::ReceiveBPRewardA& a = result.value;
-  if (!a.ok()) {
+  Gains gains(result, std::string(kPage) + ": the pass reward");
+  if (!gains) {
     UIHelper::DataErrTips();
     co_return;
   }
@@ -429,7 +434,7 @@ engine::Routine UIFormBattlePass::ReceiveRewardAsync(std::int32_t index, bool is
   if (index == -1) {
     UiNeighbours::showToast("领取成功");
     if (page && !mDatas.empty() && mDatas.back().rd1) {
-      UIHelper::AddItemDataWithAnim(mDatas.back().rd1->type(), mDatas.back().rd1->num(), fly);
+      gains.Add(mDatas.back().rd1->type(), mDatas.back().rd1->num(), fly);
     } else {
       engine::Log::Warning(std::string(kPage) + ": no final reward row to add");
     }
@@ -450,7 +455,8 @@ engine::Routine UIFormBattlePass::ReceiveRewardAsync(std::int32_t index, bool is
       if (!a.has_newequipment()) {
         engine::Log::Warning(reward + " came without newEquipment; nothing is filed");
         shown = false;
-      } else if (!UIHelper::AcceptId(a.newequipment().id(), reward + " came with id")) {
+      } else if (!UIHelper::AcceptId(a.newequipment().id(), reward + " came with id") ||
+                 !gains.Record(a.newequipment())) {
         shown = false;
       } else {
         GameData::AllEquipment()[a.newequipment().id()] = ExEquipment(a.newequipment());
@@ -474,8 +480,8 @@ engine::Routine UIFormBattlePass::ReceiveRewardAsync(std::int32_t index, bool is
         it->second.Token = engine::SaturatingAdd(it->second.Token.Value(), rd->num());
         bus.Publish<ChickenChangeEvent>();
       }
-    } else {
-      UIHelper::AddItemDataWithAnim(rd->type(), rd->num(), fly);
+    } else if (!gains.Add(rd->type(), rd->num(), fly)) {
+      shown = false;
     }
     if (shown && rd->type() != 1 && rd->type() != 2) {
       GetBpRewardWindowData window;

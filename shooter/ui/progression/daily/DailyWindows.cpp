@@ -20,6 +20,7 @@
 #include "shooter/ui/framework/CommonButtons.h"
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/TipsMgr.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -166,7 +167,7 @@ engine::Routine SignWindow::IReceiveAsync() {
   }
   NewSignChangeCommand command;
   command.curNexSignIndex = index + 1;
-  command.nextSignTime = static_cast<int>(a.newsignrefreshtime());
+  command.nextSignTime = a.newsignrefreshtime();
   Publish(command);
   UIHelper::UnLock();
 }
@@ -265,13 +266,16 @@ engine::Routine AddEnergyWindow::BuyEnergyAsync() {
   auto ask = client->IBuyEnergy();
   const auto result = co_await ask;
   const Msg::BuyPowerA& a = result.value;
-  // A result of Other without its gems (0 on the wire) leaves them as they are.
-  if (result.answered && (a.rlt() != Msg::BuyPowerA::Other || a.curgem() != 0)) UIHelper::ChangeGem(a.curgem());
+  // Only a success counts: a refusal's gems (0 when it leaves them out) are not the player's.
+  Gains gains(result, "AddEnergyWindow: the energy purchase");
   const auto self = AliveNode<AddEnergyWindow>(weak);
-  if (result.answered && a.rlt() == Msg::BuyPowerA::Success) {
+  if (gains) {
     SoundHelper::PlayRewardSound();
-    if (self) UiNeighbours::flyRewardAnim(Msg::GR_Power, a.curpower(), self->mBuyIcon.get());
-    UIHelper::ChangeEnergy(a.curpower());
+    gains.Total(Msg::GR_Gem, a.curgem());
+    if (gains.Accepts(Msg::GR_Power, a.curpower())) {
+      if (self) UiNeighbours::flyRewardAnim(Msg::GR_Power, a.curpower(), self->mBuyIcon.get());
+      gains.Total(Msg::GR_Power, a.curpower());
+    }
     if (self) engine::StartRoutine(self->WaitHideAsync());
   } else {
     const bool poor = result.answered && a.rlt() == Msg::BuyPowerA::Err_NotEnoughGem;
@@ -288,15 +292,18 @@ engine::Routine AddEnergyWindow::AdEnergyAsync() {
   auto ask = client->IAdEnergy();
   const auto result = co_await ask;
   const Msg::WatchPowerAdA& a = result.value;
-  if (result.answered && a.rlt() == Msg::WatchPowerAdA::Success) {
+  Gains gains(result, "AddEnergyWindow: the ad energy");
+  if (gains) {
     SoundHelper::PlayRewardSound();
     const auto self = AliveNode<AddEnergyWindow>(weak);
-    if (self) UiNeighbours::flyRewardAnim(Msg::GR_Power, a.curpower(), self->mAdIcon.get());
-    UIHelper::ChangeEnergy(a.curpower());
+    if (gains.Accepts(Msg::GR_Power, a.curpower())) {
+      if (self) UiNeighbours::flyRewardAnim(Msg::GR_Power, a.curpower(), self->mAdIcon.get());
+      gains.Total(Msg::GR_Power, a.curpower());
+    }
     if (self) engine::StartRoutine(self->WaitHideAsync());
-    AdEnergyChangeCommand command;
+    AdEnergyChangeCommand command;  // refuses a count of ads below 0 itself
     command.newValue = a.watchpoweradtimes();
-    command.nextAdTime = static_cast<int>(a.nextwatchpoweradtime());
+    command.nextAdTime = a.nextwatchpoweradtime();
     Publish(command);
   } else {
     UIHelper::DataErrTips();

@@ -1,6 +1,7 @@
 #include "shooter/ui/progression/offers/AdPromotionWindow.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/TimeHelper.h"
 #include "shooter/core/net/MainClient.h"
@@ -318,7 +320,9 @@ engine::Routine AdPromotionWindow::WatchAdAsync() {
   auto ask = client->IWatchAdPromotion();
   const auto result = co_await ask;
   auto& info = GameData::AdPromotionInfo();
-  if (result.answered && info) {
+  // The ads left to watch are a count: one below 0 leaves the offer as it was.
+  if (result.answered && info &&
+      Holdings::AcceptWithin(result.value, std::numeric_limits<std::int32_t>::max(), std::string(kName) + ": the ads to watch")) {
     info->AdTimes = result.value;
     const auto self = std::static_pointer_cast<AdPromotionWindow>(weak.lock());
     if (self && !self->isDisposed()) self->RefreshAdTimes();

@@ -1,15 +1,18 @@
 #include "shooter/ui/progression/offers/GiftWindows.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/text/Format.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Transition.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/ServerTime.h"
 #include "shooter/core/data/TimeHelper.h"
@@ -129,7 +132,9 @@ void GetResPackWindow::OnShown() {
   if (mList) mList->RemoveChildrenToPool();
   const auto* box = std::any_cast<Msg::OpenResBoxA>(&mData);
   if (!box) engine::Log::Warning(std::string(kName) + ": opened without an opened box; nothing is shown");
-  for (int i = 0; box && mList && i < box->rewards_size(); ++i) {
+  engine::RowLimit rows(std::string(kName) + ": the rewards");
+  const int listed = box ? static_cast<int>(rows.of(box->rewards_size())) : 0;
+  for (int i = 0; mList && i < listed; ++i) {
     const Msg::OnHookReward& reward = box->rewards(i);
     if (!Msg::GameResType_IsValid(reward.type())) {
       engine::Log::Warning(std::string(kName) + ": the reward kind " + std::to_string(static_cast<int>(reward.type())) +
@@ -141,10 +146,11 @@ void GetResPackWindow::OnShown() {
     UIHelper::SetText(row.get(), "num", "+" + std::to_string(reward.num()));
     const auto icon = row->GetChild<ui::Loader>("icon");
     if (icon) icon->SetUrl(UIUrlHelper::GetResUrlByType(reward.type(), 0));
-    // Two rewards of one kind both show; their amounts add up.
+    // Two rewards of one kind both show; their amounts add up (one below 0 adds nothing).
     GetResPackWindowItem& item = mDatas[reward.type()];
     item.com = icon;
-    item.num += reward.num();
+    item.num = static_cast<std::int32_t>(Holdings::CreditWithin(item.num, reward.num(), std::numeric_limits<std::int32_t>::max(),
+                                                                std::string(kName) + ": a reward"));
   }
   ui::Stage::Instance().onClick().Add({this, kName}, [this] { OnClick(); });
   if (ui::Component* content = contentPane()) {

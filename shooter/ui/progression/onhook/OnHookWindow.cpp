@@ -15,10 +15,12 @@
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/MainContainer.h"
+#include "shooter/core/data/ServerTime.h"
 #include "shooter/core/data/TimeHelper.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 
@@ -45,7 +47,8 @@ std::optional<Moment> ClaimFrom() {
   const auto start = Start();
   if (!start) return std::nullopt;
   const auto rd = UIHelper::GetConfigRd();
-  return *start + std::chrono::seconds(rd ? rd->onhook_recieve_cd() : 0);
+  // Saturated: a start the server put at the end of time stays there.
+  return ServerTime::After(*start, rd ? rd->onhook_recieve_cd() : 0);
 }
 
 }  // namespace
@@ -174,7 +177,8 @@ engine::Routine OnHookWindow::GetItemsAsync(std::weak_ptr<ui::Node> self) {
   if (!result.answered || !w->mList) co_return;
   w->mList->RemoveChildrenToPool();
   w->mItems.clear();
-  for (const Msg::OnHookReward& reward : result.value.rewards()) {
+  const Gains shown(result, kWindow);
+  for (const Msg::OnHookReward& reward : shown.Rows(result.value.rewards(), "the idle rewards")) {
     auto entry = std::dynamic_pointer_cast<ui::Component>(w->mList->AddItemFromPool());
     if (!entry) break;
     if (auto icon = entry->GetChild<ui::Loader>("icon")) icon->SetUrl(UIUrlHelper::GetResUrlByType(reward.type(), 0));
@@ -221,33 +225,27 @@ engine::Routine OnHookWindow::ReceiveAsync(std::weak_ptr<ui::Node> self, bool ad
   } else {
     engine::Log::Warning(std::string(kWindow) + ": no main client; the idle rewards are not claimed");
   }
-  if (!answered || answer.rlt() != Msg::ReceiveOnHookRewardA::Success) {
+  Gains gains(answered && answer.rlt() == Msg::ReceiveOnHookRewardA::Success, kWindow);
+  if (!gains) {
     UIHelper::DataErrTips();
     UIHelper::UnLock();
     co_return;
   }
   SoundHelper::PlayRewardSound();
   auto w = std::static_pointer_cast<OnHookWindow>(self.lock());
-  for (const Msg::OnHookReward& reward : answer.rewards()) {
+  for (const Msg::OnHookReward& reward : gains.Rows(answer.rewards(), "the idle rewards")) {
     ui::Node* from = nullptr;
     if (w && !w->isDisposed()) {
       if (const auto it = w->mItems.find(reward.type()); it != w->mItems.end() && it->second) {
         from = it->second->GetChild("icon").get();
       }
     }
-    UIHelper::AddItemDataWithAnim(reward.type(), reward.num(), from);
-    StatisticalHelper::GetToken(reward.type(), "挂机奖励", reward.num(), -1, 0);
+    if (gains.Add(reward.type(), reward.num(), from)) StatisticalHelper::GetToken(reward.type(), "挂机奖励", reward.num(), -1, 0);
   }
   if (w) w->mWait = true;
   w.reset();
-  const std::int64_t offset = answer.onhookstarttime();
   OnHookChangeCommand command;
-  command.onHookStartTime = static_cast<int>(std::clamp<std::int64_t>(
-      offset, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  if (command.onHookStartTime != offset) {
-    engine::Log::Warning(std::string(kWindow) + ": the idle start came as " + std::to_string(offset) +
-                         " s from now; it is kept at " + std::to_string(command.onHookStartTime));
-  }
+  command.onHookStartTime = answer.onhookstarttime();
   MainContainer::Instance().Bus().Publish<CommandBase>(command);
   co_await engine::WaitForSecondsRealtime(1.0);
   w = std::static_pointer_cast<OnHookWindow>(self.lock());

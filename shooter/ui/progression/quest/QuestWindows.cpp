@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/ScrollPane.h"
@@ -20,6 +21,7 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -176,7 +178,9 @@ void QuestWindow::RefreshList(bool isInit) {
   std::vector<std::size_t> order;
   std::vector<int> group;
   const auto& all = set->quests();
-  for (int i = 0; i < all.size(); ++i) {
+  engine::RowLimit rows(std::string(mKind.component) + ": the quests");
+  const int listed = static_cast<int>(rows.of(all.size()));
+  for (int i = 0; i < listed; ++i) {
     const Msg::QuestInfo& q = all[i];
     const auto row = QuestRow(q.cfgid());
     order.push_back(static_cast<std::size_t>(i));
@@ -250,7 +254,8 @@ engine::Routine QuestWindow::ReceiveAsync(std::weak_ptr<ui::Node> self, const Qu
   auto& bus = MainContainer::Instance().Bus();
   auto set = QuestSet::Of(kind->active);
   auto window = std::dynamic_pointer_cast<QuestWindow>(self.lock());
-  if (rlt == Msg::ReceiveFinalQuestRewardA::Success && set) {
+  Gains gains(rlt == Msg::ReceiveFinalQuestRewardA::Success && set, std::string(kind->component) + ": the final reward");
+  if (gains) {
     SoundHelper::PlayRewardSound();
     const std::int32_t type = set->rewardType();
     const std::int32_t id = set->rewardId();
@@ -263,7 +268,7 @@ engine::Routine QuestWindow::ReceiveAsync(std::weak_ptr<ui::Node> self, const Qu
       GrantCaptain(id, kind->component);
       if (kind->captainGuideAlways || set->isNew()) NewLeaderGuideMgr::NeedLeaderGuideId = id;
     } else {
-      UIHelper::AddItemDataWithAnim(type, num, window ? window->mReward.get() : nullptr);
+      gains.Add(type, num, window ? window->mReward.get() : nullptr);
     }
     set->set_hasReceived(true);
   } else if (rlt == Msg::ReceiveFinalQuestRewardA::Err_HasReceived && set) {

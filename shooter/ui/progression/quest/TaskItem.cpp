@@ -1,6 +1,7 @@
 #include "shooter/ui/progression/quest/TaskItem.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -10,11 +11,13 @@
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/lobby/LobbyData.h"
@@ -199,17 +202,21 @@ QuestValues MarkClaimed(bool active, std::int32_t cfgId, std::size_t index) {
   return ValuesOf(row.get(), own);
 }
 
-void FlyReward(const QuestValues& v, const std::weak_ptr<TaskItem>& item) {
+void FlyReward(Gains& gains, const QuestValues& v, const std::weak_ptr<TaskItem>& item) {
   if (v.rewardType <= 0) return;
   const auto it = item.lock();
-  UIHelper::AddItemDataWithAnim(v.rewardType, v.rewardNum, it ? it->mRewardIcon.get() : nullptr);
+  gains.Add(v.rewardType, v.rewardNum, it ? it->mRewardIcon.get() : nullptr);
 }
 
 void AddScore(bool active, std::int32_t points) {
-  if (auto set = QuestSet::Of(active)) set->set_score(set->score() + points);
+  auto set = QuestSet::Of(active);
+  if (!set) return;
+  set->set_score(static_cast<std::int32_t>(Holdings::CreditWithin(set->score(), points, std::numeric_limits<std::int32_t>::max(),
+                                                                  std::string(kItem) + ": the quest's points")));
 }
 
 void PassScore(std::int32_t total) {
+  if (!Holdings::AcceptWithin(total, std::numeric_limits<std::int32_t>::max(), std::string(kItem) + ": the pass score")) return;
   if (auto& pass = GameData::BPInfo()) {
     pass->SetCurScore(total);
   } else {
@@ -237,10 +244,11 @@ engine::Routine TaskItem::ReceiveAsync(std::weak_ptr<TaskItem> item, std::int32_
   StatisticalHelper::JoinSystem(StatisticalHelper::ESystemType::Quest, answer.rlt() == Msg::ReceiveQuestRewardA::Success,
                                 cfgId);
   UIHelper::UnLock();
-  if (answer.rlt() == Msg::ReceiveQuestRewardA::Success) {
+  Gains gains(answer.rlt() == Msg::ReceiveQuestRewardA::Success, std::string(kItem) + ": the quest reward");
+  if (gains) {
     if (GuideIndex() <= kGuideReceiveQuestReward) engine::StartRoutine(WaitAsync());
     const QuestValues v = MarkClaimed(false, cfgId, index);
-    FlyReward(v, item);
+    FlyReward(gains, v, item);
     PassScore(answer.curbpscore());
     AddScore(false, v.points);
     bus.Publish(DailyQuestScoreChangedEvent{});
@@ -275,8 +283,9 @@ engine::Routine TaskItem::ReceiveActiveAsync(std::weak_ptr<TaskItem> item, std::
     UIHelper::ShowTipsWithErrSound(kHasReceived);
     MarkClaimed(true, cfgId, index);
   } else if (answer.rlt() == Msg::ReceiveActiveQuestRewardA::Success) {
+    Gains gains(true, std::string(kItem) + ": the event quest reward");
     const QuestValues v = MarkClaimed(true, cfgId, index);
-    FlyReward(v, item);
+    FlyReward(gains, v, item);
     AddScore(true, v.points);
     bus.Publish(ActiveQuestScoreChangedEvent{});
     // The answer's pass score is the pass's total, as the daily claim's.

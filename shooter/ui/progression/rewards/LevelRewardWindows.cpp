@@ -1,6 +1,7 @@
 #include "shooter/ui/progression/rewards/LevelRewardWindows.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -60,6 +61,20 @@ std::vector<std::shared_ptr<const Config::level_achievement::Record>> Achievemen
     }
   }
   return rows;
+}
+
+// The achievement rewards received, as the server counts them, brought into 0 .. `rows` (a
+// count past the table reads as all of them, one below 0 as none), so that the arithmetic
+// on it cannot overflow whatever the server sends.
+std::int32_t Received(const UserDataModel& user, std::size_t rows) {
+  const auto top = static_cast<std::int32_t>(std::min<std::size_t>(rows, std::numeric_limits<std::int32_t>::max()));
+  return std::clamp<std::int32_t>(user.curRewardLvIndex, 0, top);
+}
+
+// The rows of `level_achievement`; 0 without the table.
+std::size_t AchievementCount() {
+  const auto table = TableOf<Config::level_achievement>();
+  return table ? static_cast<std::size_t>(table->records_size()) : 0;
 }
 
 }  // namespace
@@ -153,7 +168,7 @@ void LvRewardItem::InitInfo(const std::shared_ptr<const Config::level_achievemen
 void LvRewardItem::CheckState() {
   const UserDataModel* user = User();
   if (!user || !mRd) return;
-  const std::int32_t received = user->curRewardLvIndex;
+  const std::int32_t received = Received(*user, AchievementCount());
   const std::int32_t chapter = user->curLevelIndex + (user->hasMaxLv ? 1 : 0);
   if (mIsCur) mIsCur->SetSelectedIndex(mId == received + 1 ? 1 : mId < received + 1 ? 0 : 2);
   float progress = 1;
@@ -291,7 +306,7 @@ engine::Routine LevelRewardWindow::WaitAsync() {
   const auto self = AliveNode<LevelRewardWindow>(weak);
   const UserDataModel* user = User();
   if (!self || !user || !self->mList || !self->mList->scrollPane()) co_return;
-  int index = user->curRewardLvIndex;
+  int index = Received(*user, self->mItems.size());
   if (const auto* skin = std::any_cast<std::int32_t>(&self->mData)) {
     if (const auto table = TableOf<Config::level_achievement>()) {
       const auto& rows = table->records();
@@ -308,7 +323,7 @@ engine::Routine LevelRewardWindow::OnReceiveLvRewardAsync() {
   const UserDataModel* user = User();
   if (!user || !mList || !mList->scrollPane()) co_return;
   const float p = mList->scrollPane()->percY();
-  const std::int32_t received = user->curRewardLvIndex;
+  const std::int32_t received = Received(*user, mItems.size());
   for (const auto& item : mItems) {
     if (item->mId == received + 1) item->CheckState();
   }
@@ -397,14 +412,14 @@ engine::Routine LvUpWindow::OkAsync() {
     co_return;
   }
   if (!accepted) {
-    // The level-up stays pending and its rewards are not added; the window goes, and the
-    // queue shows the level again.
+    // The level-up stays pending and its rewards are not added; the window goes, the queue
+    // moves on, and the level-up is offered again at the next lobby entry.
     UIHelper::DataErrTips();
     self->Hide();
     UIHelper::UnLock();
     co_return;
   }
-  if (UserDataModel* user = User()) user->lvUpNum -= 1;
+  if (UserDataModel* user = User(); user && user->lvUpNum > 0) user->lvUpNum -= 1;
   const std::pair<std::int32_t, std::int32_t> rewards[] = {
       {Msg::GR_Gold, self->mRewardGold}, {Msg::GR_Gem, self->mRewardGem}, {Msg::GR_Power, self->mRewardEnergy}};
   for (const auto& [type, amount] : rewards) {

@@ -13,6 +13,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/SubscriptionItem.h"
 #include "shooter/ui/framework/StorePrice.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -107,10 +108,8 @@ void ShopGemItem::Buy() {
       *this, mProductId, &ShopGemItem::OnBuyEnd,
       [](const Msg::BuyGemA& answer) {
         // The page went while the purchase ran: the gems still count.
-        const UserDataModel* user = ModelHelper::GetUserData();
-        if (user && UIHelper::AcceptBalance(answer.gem(), "ShopGemItem: the purchase's gems")) {
-          UIHelper::AddItemDataWithAnim(Msg::GR_Gem, std::int64_t{answer.gem()} - user->gem, nullptr);
-        }
+        Gains gains(answer.rlt() == Msg::BuyGemA::Success, "ShopGemItem: the purchase");
+        if (ModelHelper::GetUserData()) gains.Total(Msg::GR_Gem, answer.gem());
       },
       "ShopGemItem");
 }
@@ -122,10 +121,9 @@ void ShopGemItem::OnBuyEnd(const Msg::BuyGemA* answer) {
     engine::Log::Warning("ShopGemItem: a gem purchase answered with the unknown result " +
                          std::to_string(static_cast<int>(answer->rlt())));
   }
-  const UserDataModel* user = ModelHelper::GetUserData();
-  if (answer->rlt() != Msg::BuyGemA::Success || !user) return;
-  if (!UIHelper::AcceptBalance(answer->gem(), "ShopGemItem: the purchase's gems")) return;
-  UIHelper::AddItemDataWithAnim(Msg::GR_Gem, std::int64_t{answer->gem()} - user->gem, mIcon.get());
+  if (!ModelHelper::GetUserData()) return;
+  Gains gains(answer->rlt() == Msg::BuyGemA::Success, "ShopGemItem: the purchase");
+  gains.Total(Msg::GR_Gem, answer->gem(), mIcon.get());
 }
 
 void ShopGemItem::OnDisposed() {

@@ -22,6 +22,7 @@
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/core/services/SubscriptionItem.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -55,11 +56,6 @@ bool Changed(std::int32_t& shown, std::int32_t seconds) {
   if (shown == seconds) return false;
   shown = seconds;
   return true;
-}
-
-// An amount as the statistics take it (a 32-bit int), at the nearer end when it does not fit.
-int StatAmount(std::int64_t amount) {
-  return static_cast<int>(std::clamp<std::int64_t>(amount, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 template <class T>
@@ -386,10 +382,10 @@ engine::Routine UIFormShop::BuyGoldAsync(std::int32_t index) {
   const auto result = co_await ask;
   const Msg::ExchangeGoldA& a = result.value;
   UserDataModel* user = User();
-  if (result.answered && a.rlt() == Msg::ExchangeGoldA::Success && user) {
+  Gains gains(result, std::string(kPage) + ": the gold exchange");
+  if (gains && user) {
     // Balances the server cannot mean: nothing of the answer is applied.
-    if (!UIHelper::AcceptBalance(a.curgold(), std::string(kPage) + ": the gold exchange's gold") ||
-        !UIHelper::AcceptBalance(a.curgem(), std::string(kPage) + ": the gold exchange's gems")) {
+    if (!gains.Accepts(Msg::GR_Gold, a.curgold()) || !gains.Accepts(Msg::GR_Gem, a.curgem())) {
       UIHelper::UnLock();
       co_return;
     }
@@ -399,17 +395,17 @@ engine::Routine UIFormShop::BuyGoldAsync(std::int32_t index) {
       user->nextFreeGoldPackTime = ServerTime::FromNow(a.nextfreegoldboxtime());
       MainContainer::Instance().Bus().Publish<RefreshGoldPackStateEvent>();
     }
-    StatisticalHelper::BuyShopItem(index + 1, StatAmount(a.curgold() - user->gold), Msg::GR_Gem, StatAmount(need));
+    StatisticalHelper::BuyShopItem(index + 1, StatisticalHelper::Amount(a.curgold() - user->gold), Msg::GR_Gem,
+                                   StatisticalHelper::Amount(need));
     if (a.curgold() > user->gold) {
       ui::Node* from = nullptr;
       if (!alive.expired() && static_cast<std::size_t>(index) < mGoldItems.size() && mGoldItems[index] &&
           !mGoldItems[index]->isDisposed()) {
         from = mGoldItems[index].get();
       }
-      if (from) UiNeighbours::flyRewardAnim(Msg::GR_Gold, a.curgold(), from);
-      UIHelper::ChangeGold(a.curgold());
+      gains.Total(Msg::GR_Gold, a.curgold(), from);
     }
-    UIHelper::ChangeGem(a.curgem());
+    gains.Total(Msg::GR_Gem, a.curgem());
   } else if (result.answered && a.rlt() == Msg::ExchangeGoldA::Err_NotEnoughGem) {
     UIHelper::ShowTipsWithErrSound(UIHelper::GetText("gem_not_enough"));
   } else {
@@ -450,23 +446,24 @@ engine::Routine UIFormShop::ReceiveGemAsync(bool /*ad*/) {
   const auto result = co_await ask;
   const Msg::ReceiveHomeGiftA& a = result.value;
   auto& bus = MainContainer::Instance().Bus();
-  if (result.answered) {
-    // The progress of an answer that arrived counts whatever its result.
-    ModelHelper::HasLookFreeGem = false;
+  if (result.answered) ModelHelper::HasLookFreeGem = false;
+  const UserDataModel* user = User();
+  // Only a success counts, its progress too: a refusal's count and time (0 when it leaves
+  // them out) are not the player's.
+  Gains gains(result, std::string(kPage) + ": the home gift");
+  const bool success = gains && user;
+  if (success && gains.Accepts(Msg::GR_Gem, a.curgem())) {
     CheckSeconds("the home gift's next time", a.nexthomegifttime());
-    GiftRemainingChangeCommand command;
+    GiftRemainingChangeCommand command;  // refuses a count below 0 itself
     command.curGiftIndex = a.homegiftprocess();
     command.nextGiftTime = a.nexthomegifttime();
     bus.Publish<CommandBase>(command);
-  }
-  const UserDataModel* user = User();
-  const bool success = result.answered && a.rlt() == Msg::ReceiveHomeGiftA::Success && user;
-  if (success && UIHelper::AcceptBalance(a.curgem(), std::string(kPage) + ": the home gift's gems")) {
     bus.Publish(NetMsgEvent{1, nullptr});
     UiNeighbours::updateTask(8, 1);
     ui::Node* from = nullptr;
     if (!alive.expired() && mFreeGemItem && !mFreeGemItem->isDisposed()) from = mFreeGemItem->GetChild("n7").get();
-    UIHelper::AddItemDataWithAnim(Msg::GR_Gem, a.curgem() - user->gem, from);
+    if (from) UiNeighbours::flyRewardAnim(Msg::GR_Gem, a.curgem(), from);
+    gains.Total(Msg::GR_Gem, a.curgem());
   } else {
     if (result.answered && !Msg::ReceiveHomeGiftA::Rlt_IsValid(a.rlt())) {
       engine::Log::Warning(std::string(kPage) + ": the home gift answered the unknown result " +

@@ -15,11 +15,13 @@
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/TimeHelper.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -178,17 +180,6 @@ void SendKeyCommand(ShopPack pack, std::int32_t keys, std::int64_t nextFree) {
   }
 }
 
-// A count as the statistics take it (a 32-bit int), at the nearer end when it does not fit.
-int StatCount(std::int64_t n) {
-  return static_cast<int>(std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-std::int32_t Add(std::int32_t a, std::int32_t b) {
-  const std::int64_t sum = std::int64_t{a} + b;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
-}
-
 // Stores one reward of an opening in the player data, in answer order; false for a reward
 // the answer cannot mean (a negative count, a piece without an id, which would read as an
 // empty worn slot), logged and neither stored nor shown. A chick or skin without a roster
@@ -199,6 +190,7 @@ bool Store(const PackRow& row, const PackReward& reward) {
     if (!UIHelper::AcceptCount(chick->picecnt(), gave + "chick " + std::to_string(chick->cfgid()), "pieces")) {
       return false;
     }
+    if (!UIHelper::AcceptId(chick->cfgid(), gave + "a chick of id")) return false;
     auto& members = GameData::AllMember();
     const auto it = members.find(chick->cfgid());
     if (it == members.end()) {
@@ -206,11 +198,13 @@ bool Store(const PackRow& row, const PackReward& reward) {
                            ", which the roster does not hold; it is shown, not stored");
       return true;
     }
-    it->second.PiceCnt = Add(it->second.PiceCnt, chick->picecnt());
+    it->second.PiceCnt = static_cast<std::int32_t>(Holdings::CreditWithin(
+        it->second.PiceCnt.Value(), chick->picecnt(), std::numeric_limits<std::int32_t>::max(), gave + "chick pieces"));
     it->second.Owned = true;
     StatisticalHelper::GetToken(Msg::GR_ChickPice, row.reason, chick->picecnt(), -1, chick->cfgid());
   } else if (const auto* skin = std::get_if<Msg::MemberSkin>(&reward)) {
     if (!UIHelper::AcceptCount(skin->token(), gave + "skin " + std::to_string(skin->cfgid()), "tokens")) return false;
+    if (!UIHelper::AcceptId(skin->cfgid(), gave + "a skin of id")) return false;
     auto& skins = GameData::AllSkin();
     const auto it = skins.find(skin->cfgid());
     if (it == skins.end()) {
@@ -218,10 +212,12 @@ bool Store(const PackRow& row, const PackReward& reward) {
                            ", which the roster does not hold; it is shown, not stored");
       return true;
     }
-    it->second.Token = Add(it->second.Token, skin->token());
+    it->second.Token = static_cast<std::int32_t>(Holdings::CreditWithin(
+        it->second.Token.Value(), skin->token(), std::numeric_limits<std::int32_t>::max(), gave + "skin tokens"));
     StatisticalHelper::GetToken(Msg::GR_Skin, row.reason, skin->token(), -1, skin->cfgid());
   } else if (const auto* piece = std::get_if<Msg::Equipment>(&reward)) {
     if (!UIHelper::AcceptId(piece->id(), gave + "a piece of id")) return false;
+    if (!Holdings::AcceptRecord(*piece, gave + "a piece")) return false;
     GameData::AllEquipment()[piece->id()] = ExEquipment(*piece);
     GameData::EquipmentChanged();
     StatisticalHelper::GetEquipment(piece->id(), row.reason);
@@ -390,13 +386,17 @@ engine::Routine UIFormShop::BuyPackAsync(ShopPack pack, std::int32_t type) {
   auto& bus = MainContainer::Instance().Bus();
   UserDataModel* user = User();
   if (outcome && row.looked) *row.looked = false;
-  if (outcome && outcome->rlt == 1 && user) {
+  Gains gains(outcome && outcome->rlt == 1 && user, std::string(kPage) + ": " + row.name);
+  if (gains) {
     if (type == 1 && outcome->curGem) {
-      StatisticalHelper::CostToken(Msg::GR_Gem, row.reason, StatCount(engine::SaturatingSub(user->gem, *outcome->curGem)),
-                                   StatCount(*outcome->curGem), 0);
-      UIHelper::ChangeGem(*outcome->curGem);
+      StatisticalHelper::CostToken(Msg::GR_Gem, row.reason,
+                                   StatisticalHelper::Amount(engine::SaturatingSub(user->gem, *outcome->curGem)),
+                                   StatisticalHelper::Amount(*outcome->curGem), 0);
+      gains.Total(Msg::GR_Gem, *outcome->curGem);
     } else if (type == 2) {
-      StatisticalHelper::CostToken(row.keyKind, row.reason, Keys(*user, pack) - outcome->keys, outcome->keys, 0);
+      StatisticalHelper::CostToken(row.keyKind, row.reason,
+                                   StatisticalHelper::Amount(std::int64_t{Keys(*user, pack)} - outcome->keys),
+                                   outcome->keys, 0);
     }
     SoundHelper::PlaySound(SoundHelper::OPEN_BOX);
     if (outcome->rewards.empty()) {
@@ -405,7 +405,7 @@ engine::Routine UIFormShop::BuyPackAsync(ShopPack pack, std::int32_t type) {
     OpenPackWindowData data;
     data.q = row.q;
     data.type = row.type;
-    for (const PackReward& reward : outcome->rewards) {
+    for (const PackReward& reward : gains.Rows(outcome->rewards, "the rewards")) {
       if (Store(row, reward)) data.Rewards.push_back(reward);
     }
     for (const std::int32_t quest : row.quests) {
@@ -413,7 +413,8 @@ engine::Routine UIFormShop::BuyPackAsync(ShopPack pack, std::int32_t type) {
     }
     if (!alive.expired()) UiNeighbours::openPackWindow(data);
     if (pack != ShopPack::SuperChicken) CheckSeconds(std::string(row.name) + "'s next free time", outcome->nextFree);
-    SendKeyCommand(pack, outcome->keys, outcome->nextFree);
+    // The keys are a total: one below 0 changes neither them nor the next free time.
+    if (gains.Accepts(row.keyKind, outcome->keys)) SendKeyCommand(pack, outcome->keys, outcome->nextFree);
   } else {
     if (row.failureEvent) bus.Publish(NetMsgEvent{2, nullptr});
     if (outcome && outcome->rlt == 2) {

@@ -18,6 +18,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -286,7 +287,9 @@ engine::Routine WorkingItem::CollectAsync(std::int32_t id) {
   } else {
     WorkingRewardWindowData data;
     data.Id = id;
-    data.Rewards.assign(answer.rewards().begin(), answer.rewards().end());
+    const Gains shown(true, std::string(kItem) + ": job " + std::to_string(id));
+    const auto rewards = shown.Rows(answer.rewards(), "the rewards");
+    data.Rewards.assign(rewards.begin(), rewards.end());
     UIHelper::ShowWindow<WorkingRewardWindow>(std::move(data));
   }
   UIHelper::UnLock();

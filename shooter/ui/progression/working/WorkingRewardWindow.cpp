@@ -18,6 +18,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
@@ -106,7 +107,8 @@ void WorkingRewardWindow::OnShown() {
   }
   if (mExtraDes) mExtraDes->SetText(row ? LanguagesTool::GetString(row->describe2()) : std::string());
 
-  for (const Msg::WorkingReward& reward : mWorkingData.Rewards) {
+  const Gains shown(true, kWindow);
+  for (const Msg::WorkingReward& reward : shown.Rows(mWorkingData.Rewards, "the rewards")) {
     auto entry = mList ? std::dynamic_pointer_cast<ui::Component>(mList->AddItemFromPool()) : nullptr;
     if (!entry) break;
     UIHelper::SetPage(entry.get(), "state", reward.isextra() ? 1 : 0);

@@ -10,6 +10,7 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/progression/shop/OpenPackWindowData.h"
@@ -55,25 +56,25 @@ engine::Routine Equipment10Item::OpenAsync() {
   UIHelper::Lock(true);
   auto ask = client->IOpenEquipment10();
   const auto result = co_await ask;
-  if (!result.answered) {
-    // A lost link ends the request with an empty answer: its gems (0) are not the player's.
-    Warn("the draw had no answer; the gems and pieces stay as they were");
-    UIHelper::UnLock();
-    co_return;
-  }
   const Msg::OpenEquipment10A& a = result.value;
-  UIHelper::ChangeGem(a.curgem());
-  if (a.rlt() != Msg::OpenEquipment10A_Rlt_Success) {
-    UIHelper::ShowTipsWithErrSound(LanguagesTool::GetString("gem_not_enough"));
+  // A refusal or a lost link changes nothing: its gems (0 when it leaves them out) are not
+  // the player's.
+  Gains gains(result, kName);
+  if (!gains) {
+    if (result.answered) {
+      UIHelper::ShowTipsWithErrSound(LanguagesTool::GetString("gem_not_enough"));
+    } else {
+      Warn("the draw had no answer; the gems and pieces stay as they were");
+    }
     UIHelper::UnLock();
     co_return;
   }
+  gains.Total(Msg::GR_Gem, a.curgem());
   auto& pieces = GameData::AllEquipment();
-  std::vector<int> left;  // the pieces shown: each with an id, held already or not
-  for (int i = 0; i < a.equipments_size(); ++i) {
-    const Msg::Equipment& piece = a.equipments(i);
-    if (!UIHelper::AcceptId(piece.id(), std::string(kName) + ": a drawn piece came with id")) continue;
-    left.push_back(i);
+  std::vector<const Msg::Equipment*> left;  // the pieces shown: each with an id, held already or not
+  for (const Msg::Equipment& piece : gains.Rows(a.equipments(), "the drawn pieces")) {
+    if (!UIHelper::AcceptId(piece.id(), std::string(kName) + ": a drawn piece came with id") || !gains.Record(piece)) continue;
+    left.push_back(&piece);
     if (pieces.count(piece.id())) {
       Warn("the drawn piece " + std::to_string(piece.id()) + " is held already; it is not filed again");
       continue;
@@ -86,7 +87,7 @@ engine::Routine Equipment10Item::OpenAsync() {
   data.type = kEquipmentCards;
   while (!left.empty()) {
     const auto k = static_cast<std::size_t>(Random::Range(0, static_cast<std::int32_t>(left.size())));
-    data.Rewards.emplace_back(a.equipments(left[k]));
+    data.Rewards.emplace_back(*left[k]);
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(k));
   }
   UiNeighbours::openPackWindow(data);

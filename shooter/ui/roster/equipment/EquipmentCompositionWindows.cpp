@@ -17,6 +17,7 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/roster/equipment/EquipmentItem.h"
 #include "shooter/ui/roster/equipment/EquipmentTokenWindows.h"
@@ -53,8 +54,9 @@ std::vector<ExEquipment> TakeComposedPieces(const std::vector<std::int64_t>& ids
 
 void FileComposedPieces(const Msg::CompositionEquipmentA& a, const char* window) {
   auto& pieces = GameData::AllEquipment();
-  for (const Msg::Equipment& made : a.newequipment()) {
-    if (!UIHelper::AcceptId(made.id(), std::string(window) + ": a new piece came with id")) continue;
+  const Gains gains(true, window);
+  for (const Msg::Equipment& made : gains.Rows(a.newequipment(), "the new pieces")) {
+    if (!UIHelper::AcceptId(made.id(), std::string(window) + ": a new piece came with id") || !gains.Record(made)) continue;
     if (pieces.count(made.id())) {
       Warn(window, "the new piece " + std::to_string(made.id()) + " is held already; it is not filed again");
       continue;

@@ -1,5 +1,6 @@
 #include "shooter/ui/roster/equipment/EquipmentLvupWindow.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -10,12 +11,14 @@
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/roster/equipment/EquipmentItem.h"
@@ -172,18 +175,26 @@ engine::Routine EquipmentLvupWindow::LvUpAsync() {
     co_return;
   }
   const Msg::EquipmentLvUpA& a = result.value;
-  StatisticalHelper::CostToken(static_cast<Msg::GameResType>(Msg::GR_EquipmentToken1 + part - 1), "装备升级", needToken,
-                               a.curtoken(), static_cast<int>(id));
-  StatisticalHelper::CostToken(Msg::GR_Gold, "装备升级", needGold, static_cast<int>(a.curgold()), static_cast<int>(id));
-  UIHelper::ChangeGold(a.curgold());
-  if (part > 0) UIHelper::ChangeEquipmentToken(part, a.curtoken());
   auto& pieces = GameData::AllEquipment();
   const auto piece = pieces.find(id);
-  if (a.curlv() == oldLv || piece == pieces.end()) {
+  // The answer has no result code: a level that did not rise is the refusal (one that leaves
+  // every field out reads as level 0), and a refusal changes nothing (its gold and tokens, 0
+  // when it leaves them out, are not the player's).
+  const bool raised = a.curlv() > oldLv && piece != pieces.end() &&
+                     Holdings::AcceptWithin(a.curlv(), std::numeric_limits<std::int32_t>::max(),
+                                            std::string(kName) + ": piece " + std::to_string(id) + "'s new level");
+  Gains gains(raised, kName);
+  if (!gains) {
     if (piece == pieces.end()) Warn("piece " + std::to_string(id) + " is gone; its level-up is not recorded");
     UIHelper::DataErrTips();
     co_return;
   }
+  const auto token = static_cast<Msg::GameResType>(Msg::GR_EquipmentToken1 + part - 1);
+  StatisticalHelper::CostToken(token, "装备升级", needToken, a.curtoken(), StatisticalHelper::Amount(id));
+  StatisticalHelper::CostToken(Msg::GR_Gold, "装备升级", needGold, StatisticalHelper::Amount(a.curgold()),
+                               StatisticalHelper::Amount(id));
+  gains.Total(Msg::GR_Gold, a.curgold());
+  if (part > 0) gains.Total(token, a.curtoken());
   SoundHelper::PlaySound(SoundHelper::EQUIPMENT_LVUP);
   piece->second.Lv = a.curlv();
   StatisticalHelper::EquipmentLvUp(id, a.curlv());

@@ -16,6 +16,7 @@
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "shooter/ui/framework/Gains.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/roster/equipment/EquipmentItem.h"
@@ -62,7 +63,8 @@ void EquipmentGetTokenWindow::OnShown() {
     tokens[0] = a.gettoken1(), tokens[1] = a.gettoken2(), tokens[2] = a.gettoken3(), tokens[3] = a.gettoken4();
     gold = a.getgold();
     if (a.newequipment_size() > 1 && mList) {
-      for (const Msg::Equipment& piece : a.newequipment()) {
+      const Gains shown(true, kTokenName);
+      for (const Msg::Equipment& piece : shown.Rows(a.newequipment(), "the new pieces")) {
         auto item = std::dynamic_pointer_cast<ui::Component>(mList->AddItemFromPool());
         if (!item) continue;
         item->SetAlpha(0);
