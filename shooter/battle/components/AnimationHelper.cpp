@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -384,11 +383,10 @@ void AnimationHelper::BattleGetItemAnim(ui::Node* fromO, ui::Component* battleUI
   UserDataModel* user = User();
   // The amount adds to what is held (Holdings::Credit: below 0 nothing, the sum ends at the
   // kind's top).
-  constexpr std::int64_t kTop32 = std::numeric_limits<std::int32_t>::max();
   if (type == kGold) {
     BattleGoldChangeCommand change;
     change.newValue = static_cast<std::int32_t>(
-        Holdings::CreditWithin(battle ? battle->gold() : 0, addNum, kTop32, "AnimationHelper: the battle's gold"));
+        Holdings::CreditWithin(battle ? battle->gold() : 0, addNum, Holdings::kCountTop, "AnimationHelper: the battle's gold"));
     Send(change);
     battle = Battle();
     BattleGoldTextAnim(battle ? battle->gold() : change.newValue, k != 0 ? 10 : n % 10);
@@ -399,7 +397,7 @@ void AnimationHelper::BattleGetItemAnim(ui::Node* fromO, ui::Component* battleUI
   } else if (type == kGem) {
     ChangeGem(Holdings::Credit(Msg::GR_Gem, user->gem, addNum, "AnimationHelper: the battle's gems"));
   } else {
-    ChangeUserExp(Holdings::CreditWithin(user->playerExp, addNum, kTop32, "AnimationHelper: the battle's experience"),
+    ChangeUserExp(Holdings::CreditWithin(user->playerExp, addNum, Holdings::kCountTop, "AnimationHelper: the battle's experience"),
                   user->playerLv);
   }
 }

@@ -27,7 +27,7 @@ void BattleDataModel::gold(std::int32_t value) {
 void BattleDataModel::Parse(const Msg::StartFightA& answer, bool isContinue) {
   // A count below 0 gives the battle none (a warning).
   const auto count = [](std::int32_t value, const char* what) {
-    return Holdings::AcceptWithin(value, std::numeric_limits<std::int32_t>::max(), std::string("StartFightA: ") + what)
+    return Holdings::AcceptWithin(value, Holdings::kCountTop, std::string("StartFightA: ") + what)
                ? value
                : 0;
   };

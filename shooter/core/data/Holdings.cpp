@@ -12,7 +12,6 @@ namespace XGame::Holdings {
 
 std::optional<std::int64_t> Top(std::int32_t kind) {
   constexpr std::int64_t k64 = std::numeric_limits<std::int64_t>::max();
-  constexpr std::int64_t k32 = std::numeric_limits<std::int32_t>::max();
   switch (kind) {
     case Msg::GR_Gold:
     case Msg::GR_Gem:
@@ -28,7 +27,7 @@ std::optional<std::int64_t> Top(std::int32_t kind) {
     case Msg::GR_EquipmentToken2:
     case Msg::GR_EquipmentToken3:
     case Msg::GR_EquipmentToken4:
-      return k32;
+      return kCountTop;
     default:
       return std::nullopt;
   }
@@ -90,6 +89,13 @@ std::int64_t Credit(std::int32_t kind, std::int64_t held, std::int64_t amount, s
     return held;
   }
   return CreditWithin(held, amount, *top, what);
+}
+
+bool AcceptAmount(std::int32_t kind, std::int64_t amount, std::string_view what) {
+  if (amount >= 0) return true;
+  engine::Log::Warning(std::string(what) + ": a reward of " + std::to_string(amount) + " " + KindName(kind) +
+                       " is below 0; nothing is credited");
+  return false;
 }
 
 bool AcceptId(std::int64_t id, std::string_view what) {

@@ -14,6 +14,7 @@
 //   const std::int64_t gems = Holdings::Credit(Msg::GR_Gem, user.gem, reward, "the reward");
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ std::string KindName(std::int32_t kind);
 // A total of `kind` can be held: within 0 .. Top(kind). Otherwise a warning "<what> came as
 // <total>, outside 0 to <top>; it is not applied" and false (also for a kind without a top).
 bool AcceptTotal(std::int32_t kind, std::int64_t total, std::string_view what);
+// The top of a count the player data holds in 32 bits (a level, an experience, a score, the
+// ads left, a piece or token count).
+inline constexpr std::int64_t kCountTop = std::numeric_limits<std::int32_t>::max();
+
 // A plain count the player holds (an experience, a level, the level-ups to show, the ads
 // left) can be held: within 0 .. `top`; the same warning otherwise.
 bool AcceptWithin(std::int64_t value, std::int64_t top, std::string_view what);
@@ -53,6 +58,9 @@ bool AcceptWithin(std::int64_t value, std::int64_t top, std::string_view what);
 std::int64_t Credit(std::int32_t kind, std::int64_t held, std::int64_t amount, std::string_view what);
 // The same for a count with its own `top`.
 std::int64_t CreditWithin(std::int64_t held, std::int64_t amount, std::int64_t top, std::string_view what);
+// A reward of `amount` of `kind` can be credited: not below 0; otherwise a warning "<what>: a
+// reward of <amount> <kind> is below 0; nothing is credited".
+bool AcceptAmount(std::int32_t kind, std::int64_t amount, std::string_view what);
 
 // A record id can be filed: 1 or more; otherwise a warning "<what> <id>; it is not filed".
 bool AcceptId(std::int64_t id, std::string_view what);

@@ -87,11 +87,9 @@ class UserDataModel {
   // Fills the model from the player record of a player-information answer. A total (gold,
   // gems, stamina, power, keys, tokens) outside its kind's range (Holdings.h), and a level,
   // experience, progress index or count below 0, is not taken: the field keeps what it held
-  // (a warning).
-  // Reads the tables
-  // `level_config` (chapter ranges and levels), `constellation` and `tianfu` (the talent
-  // values it puts into GameData::AllTalentValues), and records the highest chapter reached
-  // in the usage statistics. A part of the record's lists that is not a number, and a row a
+  // (a warning). Reads the tables `level_config` (chapter ranges and levels), `constellation`
+  // and `tianfu` (the talent values it puts into GameData::AllTalentValues), and records the
+  // highest chapter reached in the usage statistics. A part of the record's lists that is not a number, and a row a
   // step needs that the tables lack, is skipped with a log line; the rest is taken.
   void Parse(const Msg::Player& record);
 

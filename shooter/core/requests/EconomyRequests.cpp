@@ -1,7 +1,6 @@
 // The request routines of the economy: energy, gold, rewards, boxes, jobs, activities,
 // quests, ads, purchases, the battle pass and equipment.
 
-#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,12 +46,10 @@ int Rows() {
   }
 }
 
-constexpr std::int64_t kCountTop = std::numeric_limits<std::int32_t>::max();
-
 // A count of an answer that replaces a stored record: the answer's when it is not below 0,
 // else what was held (a warning).
 std::int32_t CountOr(std::int32_t value, std::int32_t held, const std::string& what) {
-  return Holdings::AcceptWithin(value, kCountTop, what) ? value : held;
+  return Holdings::AcceptWithin(value, Holdings::kCountTop, what) ? value : held;
 }
 
 // A quest set of the server as it is stored: a score below 0 is not taken (the stored set's

@@ -1,6 +1,5 @@
 #include "shooter/ui/framework/Gains.h"
 
-#include "engine/core/Log.h"
 #include "shooter/core/data/Holdings.h"
 #include "shooter/messages/msg.pb.h"
 #include "shooter/ui/framework/UIHelper.h"
@@ -33,12 +32,7 @@ bool Gains::Total(std::int32_t kind, std::int64_t total, engine::ui::Node* from)
 }
 
 bool Gains::Add(std::int32_t kind, std::int64_t amount, engine::ui::Node* from) {
-  if (!success_) return false;
-  if (amount < 0) {
-    engine::Log::Warning(what_ + ": a reward of " + std::to_string(amount) + " " + Holdings::KindName(kind) +
-                         " is below 0; nothing is credited");
-    return false;
-  }
+  if (!success_ || !Holdings::AcceptAmount(kind, amount, what_)) return false;
   UIHelper::AddItemDataWithAnim(kind, amount, from);
   return true;
 }

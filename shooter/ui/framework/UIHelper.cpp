@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -320,13 +319,8 @@ void UIHelper::ChangeExp(std::int32_t exp, std::int32_t lv) {
 }
 
 void UIHelper::SetTotal(std::int32_t type, std::int64_t total) {
-  const auto top = Holdings::Top(type);
-  if (!top || total < 0 || total > *top) {
-    engine::Log::Warning("UIHelper: a total of " + std::to_string(total) + " " + Holdings::KindName(type) +
-                         " is not held by the player data; nothing changes");
-    return;
-  }
-  const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
+  if (!Holdings::AcceptTotal(type, total, "UIHelper: the total of " + Holdings::KindName(type))) return;
+  const auto count = static_cast<std::int32_t>(std::min(total, Holdings::kCountTop));
   switch (type) {
     case Msg::GR_Gold: return ChangeGold(total);
     case Msg::GR_Gem: return ChangeGem(total);
@@ -395,13 +389,8 @@ void UIHelper::AddItemDataByType(std::int32_t type, std::int64_t value) {
     default: break;
   }
   if (!Holdings::Top(type)) return;  // a kind the player holds no total of
-  const UserDataModel& user = User();
-  if (value < 0) {
-    engine::Log::Warning("UIHelper: a reward of " + std::to_string(value) + " " + Holdings::KindName(type) +
-                         " is below 0; nothing is credited");
-    return;
-  }
-  SetTotal(type, After(user, type, value));
+  if (!Holdings::AcceptAmount(type, value, "UIHelper")) return;
+  SetTotal(type, After(User(), type, value));
 }
 
 void UIHelper::AddItemDataWithAnim(std::int32_t type, std::int64_t value, ui::Node* fromO) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -362,7 +361,7 @@ engine::Routine UIFormTalent::BuyAsync(bool ad) {
   // Only a success counts: a refusal's count of ads left (0 when it leaves it out) is not the
   // player's, nor is one below 0.
   if (gains && user &&
-      Holdings::AcceptWithin(result.value.adtimes(), std::numeric_limits<int>::max(), "UIFormTalent: the ads left")) {
+      Holdings::AcceptWithin(result.value.adtimes(), Holdings::kCountTop, "UIFormTalent: the ads left")) {
     user->talentAdTimes = result.value.adtimes();
   }
   UIHelper::UnLock();

@@ -1,7 +1,6 @@
 #include "shooter/ui/progression/offers/AdPromotionWindow.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -322,7 +321,7 @@ engine::Routine AdPromotionWindow::WatchAdAsync() {
   auto& info = GameData::AdPromotionInfo();
   // The ads left to watch are a count: one below 0 leaves the offer as it was.
   if (result.answered && info &&
-      Holdings::AcceptWithin(result.value, std::numeric_limits<std::int32_t>::max(), std::string(kName) + ": the ads to watch")) {
+      Holdings::AcceptWithin(result.value, Holdings::kCountTop, std::string(kName) + ": the ads to watch")) {
     info->AdTimes = result.value;
     const auto self = std::static_pointer_cast<AdPromotionWindow>(weak.lock());
     if (self && !self->isDisposed()) self->RefreshAdTimes();

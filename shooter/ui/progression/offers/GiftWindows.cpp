@@ -1,7 +1,6 @@
 #include "shooter/ui/progression/offers/GiftWindows.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -149,7 +148,7 @@ void GetResPackWindow::OnShown() {
     // Two rewards of one kind both show; their amounts add up (one below 0 adds nothing).
     GetResPackWindowItem& item = mDatas[reward.type()];
     item.com = icon;
-    item.num = static_cast<std::int32_t>(Holdings::CreditWithin(item.num, reward.num(), std::numeric_limits<std::int32_t>::max(),
+    item.num = static_cast<std::int32_t>(Holdings::CreditWithin(item.num, reward.num(), Holdings::kCountTop,
                                                                 std::string(kName) + ": a reward"));
   }
   ui::Stage::Instance().onClick().Add({this, kName}, [this] { OnClick(); });

@@ -1,7 +1,6 @@
 #include "shooter/ui/progression/quest/TaskItem.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -211,12 +210,12 @@ void FlyReward(Gains& gains, const QuestValues& v, const std::weak_ptr<TaskItem>
 void AddScore(bool active, std::int32_t points) {
   auto set = QuestSet::Of(active);
   if (!set) return;
-  set->set_score(static_cast<std::int32_t>(Holdings::CreditWithin(set->score(), points, std::numeric_limits<std::int32_t>::max(),
+  set->set_score(static_cast<std::int32_t>(Holdings::CreditWithin(set->score(), points, Holdings::kCountTop,
                                                                   std::string(kItem) + ": the quest's points")));
 }
 
 void PassScore(std::int32_t total) {
-  if (!Holdings::AcceptWithin(total, std::numeric_limits<std::int32_t>::max(), std::string(kItem) + ": the pass score")) return;
+  if (!Holdings::AcceptWithin(total, Holdings::kCountTop, std::string(kItem) + ": the pass score")) return;
   if (auto& pass = GameData::BPInfo()) {
     pass->SetCurScore(total);
   } else {

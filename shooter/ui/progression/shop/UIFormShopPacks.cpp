@@ -2,7 +2,6 @@
 // countdowns and the one purchase routine with its per-pack table.
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -199,7 +198,7 @@ bool Store(const PackRow& row, const PackReward& reward) {
       return true;
     }
     it->second.PiceCnt = static_cast<std::int32_t>(Holdings::CreditWithin(
-        it->second.PiceCnt.Value(), chick->picecnt(), std::numeric_limits<std::int32_t>::max(), gave + "chick pieces"));
+        it->second.PiceCnt.Value(), chick->picecnt(), Holdings::kCountTop, gave + "chick pieces"));
     it->second.Owned = true;
     StatisticalHelper::GetToken(Msg::GR_ChickPice, row.reason, chick->picecnt(), -1, chick->cfgid());
   } else if (const auto* skin = std::get_if<Msg::MemberSkin>(&reward)) {
@@ -213,7 +212,7 @@ bool Store(const PackRow& row, const PackReward& reward) {
       return true;
     }
     it->second.Token = static_cast<std::int32_t>(Holdings::CreditWithin(
-        it->second.Token.Value(), skin->token(), std::numeric_limits<std::int32_t>::max(), gave + "skin tokens"));
+        it->second.Token.Value(), skin->token(), Holdings::kCountTop, gave + "skin tokens"));
     StatisticalHelper::GetToken(Msg::GR_Skin, row.reason, skin->token(), -1, skin->cfgid());
   } else if (const auto* piece = std::get_if<Msg::Equipment>(&reward)) {
     if (!UIHelper::AcceptId(piece->id(), gave + "a piece of id")) return false;

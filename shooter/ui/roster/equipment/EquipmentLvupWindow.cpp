@@ -1,6 +1,5 @@
 #include "shooter/ui/roster/equipment/EquipmentLvupWindow.h"
 
-#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -181,7 +180,7 @@ engine::Routine EquipmentLvupWindow::LvUpAsync() {
   // every field out reads as level 0), and a refusal changes nothing (its gold and tokens, 0
   // when it leaves them out, are not the player's).
   const bool raised = a.curlv() > oldLv && piece != pieces.end() &&
-                     Holdings::AcceptWithin(a.curlv(), std::numeric_limits<std::int32_t>::max(),
+                     Holdings::AcceptWithin(a.curlv(), Holdings::kCountTop,
                                             std::string(kName) + ": piece " + std::to_string(id) + "'s new level");
   Gains gains(raised, kName);
   if (!gains) {
