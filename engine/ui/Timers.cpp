@@ -15,8 +15,11 @@ Timers::Timers() { Live().insert(this); }
 Timers::~Timers() { Live().erase(this); }
 
 Timers& Timers::Instance() {
-  static Timers instance;
-  return instance;
+  // Never destroyed: what the world still holds at the end of a process that ends without the
+  // module's quit (a pending long press, a panel's refresh) leaves the timers from its
+  // destructor after the other statics have gone.
+  static Timers* const instance = new Timers;
+  return *instance;
 }
 
 void Timers::Add(const HandlerKey& key, float interval, int repeat, Callback callback, std::any param) {

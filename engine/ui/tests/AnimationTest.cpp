@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/ui/Gestures.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Timers.h"
 #include "engine/ui/UiTweens.h"
@@ -251,6 +252,24 @@ TEST(MovieClipExitTest, AClipThatOutlivesTheRegistryAtExitLeavesItAlone) {
 TEST(TransitionExitTest, ATransitionThatOutlivesThePlayingListAtExitLeavesItAlone) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ExitWithAPlayingTransitionKept(), ::testing::ExitedWithCode(0), "");
+}
+
+// The same for a long press still pending, which leaves the timers when it goes: the timers
+// are first used by the press, after the static that keeps it was made.
+[[noreturn]] void ExitWithAPendingLongPressKept() {
+  static std::unique_ptr<ui::LongPressGesture> kept;
+  static ui::NodePtr host;
+  host = std::make_shared<ui::Component>();
+  kept = std::make_unique<ui::LongPressGesture>(host);
+  ui::EventContext touch;
+  touch.type = ui::EventType::TouchBegin;
+  host->onTouchBegin().Invoke(touch);
+  if (!kept->pending()) std::exit(2);
+  std::exit(0);
+}
+TEST(TimersExitTest, ALongPressThatOutlivesTheTimersAtExitLeavesThemAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithAPendingLongPressKept(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
