@@ -62,7 +62,7 @@ class StartupTest : public ServerTest {
       GameServer::Reply reply;
       if (r.target.find("hang") != std::string::npos) {
         reply.hang = true;
-      } else if (holdLogin && r.target.find("user/login") != std::string::npos) {
+      } else if (r.target.find("user/login") != std::string::npos && holdLogin.exchange(false)) {  // the next login only
         reply.held = true;
         reply.status = 500;
       } else if (r.target.find("user/login") != std::string::npos) {
@@ -134,7 +134,8 @@ class StartupTest : public ServerTest {
   FakeContent* content = nullptr;
   engine::GameObject* entry = nullptr;
   std::map<std::string, engine::AudioSource*> sources;
-  // The login fails (status 500) once the server is told to release it; read by the server's thread.
+  // The next login is held, then fails (status 500) once the server is told to release it; read
+  // and cleared by the server's thread.
   std::atomic<bool> holdLogin = false;
   std::atomic<bool> loginRefused = false;
   std::vector<std::string> timeline;
@@ -269,7 +270,6 @@ TEST_F(StartupTest, ARunStillWaitingWhenARelogStartsAnotherEndsAtItsNextAwait) {
   holdLogin = true;
   StartGame();
   ASSERT_TRUE(RunUntil([&] { return server.RequestCount() == 1u; }));
-  holdLogin = false;
   game->events().Dispatch(fa::GameEvent::RE_LOGIN);
   ASSERT_TRUE(RunUntil([&] { return game->frame().completedRuns() == 1; }));
   // The first login fails only now; its run goes no further: no retry of its own (a fresh code
