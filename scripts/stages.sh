@@ -10,6 +10,8 @@
 #   stages_refuse SCRIPT WHY    a refused command line: WHY, the usage and where to read more on
 #                               standard error; exits 2
 #   stages_renamed SCRIPT       refuses a setting that is no longer read, naming the one that is
+#   stages_count SCRIPT VALUE WHAT   refuses a VALUE that is not a whole number, 1 or more:
+#                               "WHAT, 1 or more (not "VALUE")" (stages_refuse)
 #   stages_jobs SCRIPT          the builds' parallel jobs in `jobs` (TREVIK_JOBS, else every core)
 #                               and in `compile_jobs` the argument for CMake's configure that sets
 #                               the compiles that run at once: TREVIK_JOBS as well when it is set,
@@ -45,16 +47,18 @@ stages_renamed() {
   exit 2
 }
 
+stages_count() {
+  [[ $2 =~ ^[1-9][0-9]*$ ]] || stages_refuse "$1" "$3, 1 or more (not \"$2\")"
+}
+
 stages_jobs() {
   if [ -z "${TREVIK_JOBS+set}" ]; then
     jobs=$(nproc)
     compile_jobs=-UTREVIK_COMPILE_JOBS
-  elif [[ $TREVIK_JOBS =~ ^[1-9][0-9]*$ ]]; then
+  else
+    stages_count "$1" "$TREVIK_JOBS" "TREVIK_JOBS is a number of jobs"
     jobs=$TREVIK_JOBS
     compile_jobs=-DTREVIK_COMPILE_JOBS=$TREVIK_JOBS
-  else
-    echo "$(basename "$1"): TREVIK_JOBS is a number of jobs, 1 or more (not \"$TREVIK_JOBS\")" >&2
-    exit 2
   fi
 }
 

@@ -17,11 +17,13 @@
 #                   (NAME=VALUE); sets status, out and err, and fails when the script does not
 #                   end within 120 s
 #   run_playing SCRIPT ARG...    the same with stand-ins that succeed: cmake (a build leaves a
-#                   stand-in hostsim and mkcontent in its tree), ctest (two tests, "a" labelled
+#                   stand-in hostsim and mkcontent in its tree, and with STUB_TABLES=1 the shooter's encoded
+#                   tables), ctest (two tests, "a" labelled
 #                   lib_a and "b" lib_b; each run with --output-junit writes its results, "a"
 #                   passing and "b" doing what the next word of $STUB_RUNS says: pass, fail, or
 #                   none, the run leaving no results), node (a game server: its ports line, then
-#                   a summary when its input closes), the real python3
+#                   a summary when its input closes), hostsim (a passing run that removes
+#                   its log when the log's name is $STUB_LOST_LOG), the real python3
 #   refused SCRIPT ARG...        the script refuses the command line: status 2, a line and the
 #                   usage on standard error, no stand-in called, no build folder made
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -61,6 +63,10 @@ if [ "$1" = --build ]; then
   mkdir -p "$2/tools/hostsim" "$2/tools/mkcontent"
   cp "$STUB_DIR/hostsim" "$2/tools/hostsim/hostsim"
   cp "$STUB_DIR/mkcontent" "$2/tools/mkcontent/mkcontent"
+  # With STUB_TABLES=1, the encoded tables the shooter's runs read, one stand-in table each.
+  [ "${STUB_TABLES:-}" != 1 ] || for tables in shooter-tables shooter-road-tables; do
+    mkdir -p "$2/tools/hostsim/$tables" && : >"$2/tools/hostsim/$tables/stand-in.bytes"
+  done
   echo "[1/1] Linking CXX executable stand-in"
 else
   while [ $# -gt 0 ]; do [ "$1" = -B ] && mkdir -p "$2"; shift; done
@@ -109,6 +115,9 @@ echo "hostsim $*" >>"$STUB_CALLS"
 echo "> stand-in" >>"$log"
 echo "hostsim: OK: 1 load completed" | tee -a "$log"
 echo "the module's log" >&2
+# A record that is gone once the run ends (the run of that name's log), as a run cut short
+# would leave it.
+[ "$(basename "$log")" != "${STUB_LOST_LOG:-}" ] || rm -f "$log"
 EOF
 cat >"$work/playing/mkcontent" <<'EOF'
 #!/bin/sh

@@ -11,6 +11,7 @@ source "$(dirname "$0")/harness.sh"
 misses=$(python3 "$root/scripts/tests/readme_names.py" check) || fail "the README names what the tree does not hold:
 $misses"
 
+set -f  # a README command's words as they stand: no pattern in them is expanded here
 while read -r script args; do
   [ "$script" != setup ] || continue  # the copy's set-up is a stand-in; the path is checked above
   # shellcheck disable=SC2086  # the command's words as the README gives them

@@ -56,6 +56,7 @@ demo nosuch
 setup --bogus
 setup --help x
 EOF
+refused setup '' x  # an empty first word is no way past the check
 run_refusing test --repeat x
 expect_in "$err" 'test: --repeat takes a number of runs, 1 or more (not "x")'
 run_refusing test --repat 3
@@ -91,6 +92,26 @@ for script in test demo fuzz; do
     expect_in "$err" "TREVIK_JOBS is a number of jobs, 1 or more (not \"$jobs\")"
   done
 done
+# The fuzz settings are read with the rest, before anything is set up: a bad one is refused at
+# once, not after the builds and the suite.
+while read -r script setting value what; do
+  STUB_ENV=("$setting=$value")
+  refused "$script"
+  expect_in "$err" "$setting is a number of $what, 1 or more (not \"$value\")"
+done <<'EOF'
+test TREVIK_FUZZ_SECONDS 5s seconds
+test TREVIK_FUZZ_JOBS 0 targets
+fuzz TREVIK_FUZZ_JOBS x targets
+EOF
+STUB_ENV=()
+
+# A game of two runs whose second run is cut short after the first passed (its record gone, so
+# the two records cannot be joined) fails, with a verdict that says so.
+STUB_ENV=(STUB_TABLES=1 STUB_LOST_LOG=shooter.live.log)
+run_playing demo shooter
+STUB_ENV=()
+[ "$status" = 1 ] || fail "scripts/demo shooter with its second record gone: status $status: $out"
+expect_in "$out" "demo: FAILED: shooter: the game's run was cut short (status 1)"
 
 # What it takes reaches ctest: -L and -R with their values, what follows -- as it is; with a
 # selection the other sanitizer, the fuzz targets and the optimised suite are left out.
