@@ -760,7 +760,7 @@ TEST_F(WardrobeTest, ALateUseWritesOnlyIntoTheUsersDataItBeganWith) {
     const std::string bundle = "/avatar/" + BundleFile(std::string("b_") + c.use);
     server->HoldAfter(bundle, 10);
     auto use = recorder->Use(c.use);
-    ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+    ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
     const auto replacing = Data(c.user);
     NativeBridge::UserCustomizationData() = replacing;
     server->Resume();
@@ -779,7 +779,7 @@ TEST_F(WardrobeTest, ALateUseWritesOnlyIntoTheUsersDataItBeganWith) {
   server->HoldAfter("/avatar/" + BundleFile("b_hair_x"), 10);
   NativeBridge::UserCustomizationData() = first;
   auto shown = recorder->SetAvatarCustomizationData(first, true);
-  ASSERT_TRUE(server->WaitUntilHeld(std::chrono::seconds(10)));
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
   NativeBridge::UserCustomizationData() = second;
   Apply(second);
   recorder->calls.clear();

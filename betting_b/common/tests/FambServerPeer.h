@@ -36,7 +36,7 @@ class FambServerPeer {
     Norbrix::GameCenterBridge::ClearContext();
     FakeHost_Reset();
     server = std::make_unique<trevik::test::PeerProcess>("famb_server.js", serverArgs);
-    auto listening = server->Next(20s);
+    auto listening = server->Next(engine::test::kEventDeadline);
     ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
     port = listening->at("port").get<int>();
   }

@@ -113,7 +113,8 @@ TEST_F(GameStartupTest, AMissingVersionTextEndsTheStartUp) {
   Publish("qel_casino_greedy_game", files);
   StandardAnswers();
   GameOf<C>* game = Launch<C>();
-  RunFor(60);
+  ASSERT_TRUE(Run([&] { return Exactly("err : True") > 0; }));
+  RunFor(60);  // nothing more comes of it
   EXPECT_EQ(Exactly("err : True"), 1u);
   EXPECT_EQ(Methods(), std::vector<std::string>{"clearScreen"});
   EXPECT_FALSE(HasLine("lu.casino.greedy", "res version : 9.9.9"));

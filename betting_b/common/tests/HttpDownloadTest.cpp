@@ -32,7 +32,7 @@ class HttpDownloadTest : public ::testing::Test {
   void SetUp() override {
     engine::test::ResetEngine();
     server = std::make_unique<trevik::test::PeerProcess>("net_server.js");
-    auto listening = server->Next(20s);
+    auto listening = server->Next(engine::test::kEventDeadline);
     ASSERT_TRUE(listening && listening->contains("http")) << "net_server.js did not start";
     base = "http://127.0.0.1:" + std::to_string(listening->at("http").get<int>());
   }

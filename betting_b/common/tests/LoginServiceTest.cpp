@@ -260,7 +260,7 @@ TEST_F(LoginServiceTest, ASignInRunsOverWssWithTheTestCertificateTrusted) {
   trevik::test::TestCertificate cert;
   server = std::make_unique<trevik::test::PeerProcess>("famb_server.js",
                                                        std::vector<std::string>{"--tls", cert.certFile(), cert.keyFile()});
-  auto listening = server->Next(20s);
+  auto listening = server->Next(engine::test::kEventDeadline);
   ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start over TLS";
   port = listening->at("port").get<int>();
   const engine::NetSettings before = engine::NetThread::Settings();

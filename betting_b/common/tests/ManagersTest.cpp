@@ -14,6 +14,7 @@
 #include "betting_b/common/ResourceManager.h"
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/tests/StartupFixture.h"
+#include "engine/core/TestSupport.h"
 #include "engine/net/NetThread.h"
 #include "tests/support/Peers.h"
 
@@ -136,6 +137,9 @@ TEST_F(ManagersTest, ATextsCallbackThatComesTwiceAdvancesOnceExceptInTheHorseRac
           throw std::runtime_error("main view failed");
         })
         .doing();
+    // The completion comes once the resources answered; the frames after it would show a
+    // second one.
+    EXPECT_TRUE(Run([&] { return completed > 0; }));
     RunFor(60);
     return completed;
   };
@@ -145,6 +149,7 @@ TEST_F(ManagersTest, ATextsCallbackThatComesTwiceAdvancesOnceExceptInTheHorseRac
   EXPECT_EQ(log.CountContaining("[qel.greedy] [Init]初始化队列 -- 完成!"), 1u);
 
   EXPECT_EQ(run(ContextOf<H>()), 1);
+  ASSERT_TRUE(Run([&] { return log.CountContaining("[qel.horse] [Init]初始化队列 -- 完成!") >= 2; }));  // the chain again
   EXPECT_EQ(log.CountContaining("[qel.horse] [SequenceInit]:main view failed"), 1u);
   EXPECT_EQ(Exactly("err : True"), 1u);
   EXPECT_EQ(log.CountContaining("[qel.horse] determine locale:en-US"), 2u);  // the chain ran again
@@ -224,7 +229,7 @@ class RemoteSpriteTest : public StartupFixture {
   void SetUp() override {
     StartupFixture::SetUp();
     peer = std::make_unique<trevik::test::PeerProcess>("net_server.js");
-    auto listening = peer->Next(20s);
+    auto listening = peer->Next(engine::test::kEventDeadline);
     ASSERT_TRUE(listening && listening->contains("http")) << "net_server.js did not start";
     base = "http://127.0.0.1:" + std::to_string(listening->at("http").get<int>());
   }

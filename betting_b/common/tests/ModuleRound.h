@@ -42,7 +42,7 @@ class ModuleRoundTest : public ::testing::Test {
   void Start(const std::string& game, const std::vector<std::string>& serverArgs) {
     using namespace std::chrono_literals;
     server = std::make_unique<trevik::test::PeerProcess>("famb_server.js", serverArgs);
-    auto listening = server->Next(20s);
+    auto listening = server->Next(engine::test::kEventDeadline);
     ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
     const std::string origin = "http://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
     ::setenv("TREVIK_FAMB_SERVER_ORIGIN", origin.c_str(), 1);

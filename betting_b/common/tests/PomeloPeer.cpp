@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/TestSupport.h"
 #include "engine/routine/MainThread.h"
 
 namespace betting_b::test {
@@ -10,7 +11,7 @@ namespace betting_b::test {
 using namespace std::chrono_literals;
 
 PomeloPeer::PomeloPeer() : process_(std::make_unique<trevik::test::PeerProcess>("pomelo_server.js")) {
-  auto listening = process_->Next(20s);
+  auto listening = process_->Next(engine::test::kEventDeadline);
   if (listening && listening->contains("port")) {
     url_ = "ws://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
   }

@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 #include <cmath>
 #include <optional>
+#include "engine/core/TestSupport.h"
 #include "engine/ui/Widgets.h"
 
 namespace betting_b::greedy::test {
@@ -665,7 +666,7 @@ TEST_F(BoardTest, ANewBetPhaseEndsTheRoundEndThatWasStillWaiting) {
 TEST_F(BoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
   using G = Fresh<__COUNTER__>;
   trevik::test::PeerProcess pictures("net_server.js");
-  const auto listening = pictures.Next(20s);
+  const auto listening = pictures.Next(engine::test::kEventDeadline);
   ASSERT_TRUE(listening && listening->contains("http"));
   const std::string base = "http://127.0.0.1:" + std::to_string(listening->at("http").get<int>());
   ASSERT_TRUE(LaunchWithBet<G>());

@@ -19,6 +19,7 @@
 #include "betting_b/greedy/popups/MyRewardPopup.h"
 #include "betting_b/greedy/popups/RankPopup.h"
 #include "betting_b/greedy/tests/GreedyFixture.h"
+#include "engine/core/TestSupport.h"
 #include "engine/render/Texture2D.h"
 #include "engine/routine/MainThread.h"
 #include "engine/ui/List.h"
@@ -285,7 +286,7 @@ TEST_F(CarnivalTest, TheRankPopupDrawsTabsRowsAndCountdownAndCleansUpOnEveryClos
 TEST_F(CarnivalTest, RankAndWinnerRowsShowTheAvatarPicturesAndLongListsAreCut) {
   using C = Fresh<__COUNTER__, CarnivalGame>;
   trevik::test::PeerProcess pictures("net_server.js");
-  const auto listening = pictures.Next(20s);
+  const auto listening = pictures.Next(engine::test::kEventDeadline);
   ASSERT_TRUE(listening && listening->contains("http"));
   const std::string base = "http://127.0.0.1:" + std::to_string(listening->at("http").get<int>());
   InstallWebPictures();  // as the module's start does

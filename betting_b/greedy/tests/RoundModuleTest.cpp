@@ -56,7 +56,7 @@ class RoundModuleTest : public betting_b::test::ModuleRoundTest {
     if (shared) return;
     shared = std::make_unique<trevik::test::PeerProcess>("famb_server.js",
                                                          std::vector<std::string>{"--rounds", "4", "2", "10"});
-    auto listening = shared->Next(20s);
+    auto listening = shared->Next(engine::test::kEventDeadline);
     if (!listening || !listening->contains("port")) return;
     const std::string origin = "http://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
     ::setenv("TREVIK_FAMB_SERVER_ORIGIN", origin.c_str(), 1);

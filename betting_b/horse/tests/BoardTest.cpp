@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "betting_b/common/LocaleModel.h"
+#include "engine/core/TestSupport.h"
 #include "tests/support/Peers.h"
 #include "betting_b/horse/tests/HorseFixture.h"
 #include "engine/ui/List.h"
@@ -178,7 +179,7 @@ TEST_F(HorseBoardTest, TopWinnersShowTheirNamesAndDownloadedAvatars) {
   using G = Fresh<__COUNTER__, HorseGame>;
   using namespace std::chrono_literals;
   trevik::test::PeerProcess pictures("net_server.js");
-  const auto listening = pictures.Next(20s);
+  const auto listening = pictures.Next(engine::test::kEventDeadline);
   ASSERT_TRUE(listening && listening->contains("http"));
   const std::string base = "http://127.0.0.1:" + std::to_string(listening->at("http").get<int>());
   ASSERT_TRUE(Launch<G>());

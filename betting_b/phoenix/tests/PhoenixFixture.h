@@ -28,6 +28,7 @@
 #include "betting_b/common/tests/PopupFixture.h"
 #include "betting_b/phoenix/Phoenix.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/net/NetThread.h"
 #include "host/fakehost/FakeHostCalls.h"
@@ -55,7 +56,7 @@ class PhoenixTest : public betting_b::test::FambUiTest, protected betting_b::tes
   }
   void StartServer(const std::vector<std::string>& args = {}) {
     server = std::make_unique<trevik::test::PeerProcess>("famb_server.js", args);
-    auto listening = server->Next(20s);
+    auto listening = server->Next(engine::test::kEventDeadline);
     ASSERT_TRUE(listening && listening->contains("port")) << "famb_server.js did not start";
     port = listening->at("port").get<int>();
   }

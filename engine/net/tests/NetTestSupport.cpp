@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/TestSupport.h"
 #include "engine/routine/MainThread.h"
 
 extern char** environ;
@@ -53,7 +54,7 @@ NetPeer::NetPeer(const TestCertificate* tls) {
   stdin_ = in[1];
 
   std::string line;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + engine::test::kEventDeadline;
   while (line.find('\n') == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd p{out[0], POLLIN, 0};

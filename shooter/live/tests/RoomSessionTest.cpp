@@ -55,12 +55,9 @@ class RoomSessionTest : public LiveSessionTest {
   // The next request the peer read: its event and payload.
   // Frames run while the peer waits for it.
   std::pair<std::string, json> Frame() {
-    for (int i = 0; i < 500; ++i) {
-      engine::test::RunFrames(1);
-      const auto frame = peer.Expect("frame", std::chrono::milliseconds(10));
-      if (frame) return {(*frame)["event"], json::parse((*frame)["payload"].get<std::string>())};
-    }
-    return {};
+    std::optional<json> frame;
+    if (!FramesUntil([&] { return (frame = peer.Expect("frame", std::chrono::milliseconds(0))).has_value(); })) return {};
+    return {(*frame)["event"], json::parse((*frame)["payload"].get<std::string>())};
   }
   // A notice from the server, handled by the next frames.
   void Notice(const std::string& event, const json& payload) {
