@@ -528,8 +528,12 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
     if (data->gender() != host->Gender) co_return;
     currentAvatarCustomizationData = data;
     const UserDataRef user = NativeBridge::UserCustomizationData();
-    // Another show began while this one waited: the rest is the newer one's.
-    auto replaced = [&] { return currentAvatarCustomizationData != data; };
+    // Another show began while this one waited, or the user's data was replaced (a show of
+    // it may not come here: one of the other gender ends at the check above): the rest, and
+    // the colours it would write into the user's data, are not this show's.
+    auto replaced = [&] {
+      return currentAvatarCustomizationData != data || (IsLocalUser() && NativeBridge::UserCustomizationData() != user);
+    };
 
     // The face shape; the first value that cannot be set ends this step.
     try {

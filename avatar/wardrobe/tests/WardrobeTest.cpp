@@ -789,6 +789,30 @@ TEST_F(WardrobeTest, ALateUseWritesOnlyIntoTheUsersDataItBeganWith) {
   EXPECT_EQ(Norbrix::Find(second->wearableitems(), static_cast<int32_t>(W::Hair)), nullptr);
 }
 
+// The same when no show of the replacing data comes to the avatar (one of the other gender ends
+// before it begins): the colours of the show still waiting stay out of the user's new data.
+TEST_F(WardrobeTest, AShowWhoseUserDataWasReplacedWritesNoColourIntoTheNewData) {
+  MakeAvatar(CustomizationSource::LocalUser);
+  auto third = Data({{W::Hair, "hair_x"}});
+  third->set_haircolor(0xFF112233);
+  third->set_eyecolor(0xFF778899);
+  auto fourth = Data();
+  fourth->set_haircolor(0xFF445566);
+  server->HoldAfter("/avatar/" + BundleFile("b_hair_x"), 10);
+  NativeBridge::UserCustomizationData() = third;
+  auto waiting = recorder->SetAvatarCustomizationData(third, true);
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
+  NativeBridge::UserCustomizationData() = fourth;
+  recorder->calls.clear();
+  server->Resume();
+  Await(std::move(waiting));
+  // The colour setters write the user's data (this recorder only notes them).
+  EXPECT_EQ(recorder->Count("SetHairColor" + Recorder::Text(Utils::ParseColor(0xFF112233))), 0u) << ::testing::PrintToString(recorder->calls);
+  EXPECT_EQ(recorder->Count("SetEyeColor" + Recorder::Text(Utils::ParseColor(0xFF778899))), 0u);
+  EXPECT_EQ(fourth->haircolor(), 0xFF445566u);
+  EXPECT_EQ(Norbrix::Find(fourth->wearableitems(), static_cast<int32_t>(W::Hair)), nullptr);
+}
+
 TEST_F(WardrobeTest, OtherAvatarsNeverTouchTheUsersData) {
   for (auto source : {CustomizationSource::Host, CustomizationSource::Others}) {
     MakeAvatar(source);
