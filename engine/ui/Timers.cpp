@@ -3,23 +3,32 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/StaticRegistry.h"
+
 namespace engine::ui {
 namespace {
-std::set<Timers*>& Live() {
-  static std::set<Timers*> live;
-  return live;
-}
+struct LiveSet {
+  std::set<Timers*> set;
+};
+struct Shared {
+  Timers timers;
+};
 }  // namespace
 
-Timers::Timers() { Live().insert(this); }
-Timers::~Timers() { Live().erase(this); }
+Timers::Timers() {
+  if (LiveSet* live = StaticRegistry<LiveSet>::Get()) live->set.insert(this);
+}
+Timers::~Timers() {
+  if (LiveSet* live = StaticRegistry<LiveSet>::Get()) live->set.erase(this);
+}
 
 Timers& Timers::Instance() {
-  // Never destroyed: what the world still holds at the end of a process that ends without the
-  // module's quit (a pending long press, a panel's refresh) leaves the timers from its
-  // destructor after the other statics have gone.
-  static Timers* const instance = new Timers;
-  return *instance;
+  if (Shared* shared = StaticRegistry<Shared>::Get()) return shared->timers;
+  // The end of the process has destroyed the shared timers: what the world still holds then (a
+  // pending long press, a panel's refresh, in a process that ends without the module's quit)
+  // leaves them from its destructor, and finds an empty set instead of freed memory.
+  static Timers* const after = new Timers;
+  return *after;
 }
 
 void Timers::Add(const HandlerKey& key, float interval, int repeat, Callback callback, std::any param) {
@@ -85,9 +94,11 @@ void Timers::Update(float dt) {
 }
 
 void Timers::UpdateAll(float dt) {
-  std::vector<Timers*> live(Live().begin(), Live().end());
+  LiveSet* registry = StaticRegistry<LiveSet>::Get();
+  if (!registry) return;
+  std::vector<Timers*> live(registry->set.begin(), registry->set.end());
   for (Timers* t : live) {
-    if (Live().count(t)) t->Update(dt);
+    if (registry->set.count(t)) t->Update(dt);
   }
 }
 
