@@ -115,6 +115,8 @@ function(trevik_dev_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TREVIK_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # Every development library, for the check that a default module holds nothing of them.
+  set_property(GLOBAL APPEND PROPERTY TREVIK_DEV_LIBRARIES ${name})
   if(TREVIK_DEV_SDK)
     set_property(GLOBAL APPEND PROPERTY TREVIK_MODULE_LIBRARIES ${name})
   endif()

@@ -122,6 +122,7 @@ set(TREVIK_UNITY_APART
   shooter/live/model/XUserModel.cpp
   shooter/live/proxy/ProxyServer.cpp
   "shooter/live/tests/SdkTest.cpp shooter/live/tests/UserModelTest.cpp shooter/live/tests/ItemCmdsTest.cpp shooter/live/tests/RoomSessionTest.cpp shooter/live/tests/LauncherTest.cpp shooter/live/tests/XTestRoomTest.cpp"
+  shooter/live/tests/ViewerCardsTest.cpp
   shooter/messages/tests/ContractTests.cpp
   "shooter/ui/battle/BattleOverWindows.cpp shooter/ui/progression/rewards/LevelRewardWindows.cpp shooter/ui/roster/ChickenPage.cpp shooter/ui/roster/equipment/EquipmentCompositionWindows.cpp shooter/ui/live/LivePanels.cpp"
   "shooter/ui/battle/EventWindow.cpp shooter/ui/progression/shop/UIFormShop.cpp shooter/ui/progression/pack/OpenPackWindow.cpp shooter/ui/progression/quest/TaskItem.cpp"

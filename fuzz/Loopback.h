@@ -1,8 +1,9 @@
 #pragma once
 // Loopback servers for the targets whose decoders sit behind a client connection: a listener
 // that never accepts (a client connecting to it stays connecting, so nothing ever arrives from
-// it), and an HTTP server that gives every request the answer set last. Both listen on
-// 127.0.0.1 on a port of the system's choosing and live until the process ends.
+// it) and an HTTP server that gives every request the answer set last (a folder is served by
+// the content tests' engine::test::LoopbackHttpServer). All listen on 127.0.0.1 on a port of the system's choosing and live until
+// the process ends.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -26,6 +26,7 @@
 #include "betting_b/common/Protocol.h"
 #include "engine/core/Json.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/text/Base64.h"
 #include "shooter/config/ConfigSchema.h"
 #include "fuzz/MessageCatalogue.h"
 #include "shooter/core/data/ExPrefs.h"
@@ -553,6 +554,57 @@ void AssetSeeds(const fs::path& source, const fs::path& images) {
   }
 }
 
+// Avatar data assets: every document of the sample avatar content and of the avatar tests'
+// sources that names its kind, the sample's item and backdrop templates, and the assets the
+// sample has none of: a face preset of each type, item animations with their clip inline, a
+// backdrop of the other kind name.
+void AvatarDocumentSeeds(const fs::path& source) {
+  auto isAsset = [](const std::string& text) {
+    const auto document = engine::ParseJson(text);
+    return document && document->is_object() && document->contains("kind") && document->contains("name");
+  };
+  for (const auto& file : Files(source / "tools/hostsim/demo/games/avatar", ".json")) {
+    const std::string text = ReadFile(file);
+    if (isAsset(text) || (file.filename().string().ends_with(".prefab.json") &&
+                          file.parent_path().filename() != "templates")) {
+      Seed("avatar_documents", file.stem().string(), text);
+    }
+  }
+  int n = 0;
+  for (const auto& file : Files(source / "avatar", ".cpp")) {
+    if (file.parent_path().filename() != "tests") continue;
+    for (const std::string& document : TestDocuments(file)) {
+      if (isAsset(document)) Seed("avatar_documents", "test-" + std::to_string(++n), document);
+    }
+  }
+  Norbrix::AvatarCustomizationData face;
+  face.set_gender(Norbrix::Gender::Female);
+  face.set_height(1.1f);
+  for (int i = 0; i < 63; ++i) face.add_facecustomization(static_cast<float>(i % 7) * 10.0f - 30.0f);
+  const std::string bytes = face.SerializeAsString();
+  const std::string base64 =
+      engine::text::Base64Encode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  for (const char* type : {"Face", "Eye", "Nose", "Mouth", "Eyebrow", "All", "DNA"}) {
+    Seed("avatar_documents", std::string("preset-") + type,
+         nlohmann::json{{"kind", "FacePresetConfig"}, {"name", std::string("preset_") + type}, {"Type", type},
+                        {"CustomizationData", base64}}
+             .dump());
+  }
+  const nlohmann::json clip = {
+      {"name", "wave"},
+      {"length", 2},
+      {"bindings", {{{"path", ""}, {"property", "position.y"}, {"curve", {{0, 0, 0, 0}, {1, 0.1, 0, 0}, {2, 0, 0, 0}}}}}},
+      {"events", {{{"time", 0.5}, {"method", "Fire"}}}}};
+  Seed("avatar_documents", "animation",
+       nlohmann::json{{"kind", "AvatarAnimationConfig"}, {"name", "anim_wave_001"}, {"AnimClip", clip}, {"Speed", 1.2}}
+           .dump());
+  Seed("avatar_documents", "animation-heart",
+       nlohmann::json{{"kind", "AvatarAnimationConfig"}, {"name", "anim_heart_001"}, {"AnimClip", {{"name", "heart"}, {"length", 1}}}}
+           .dump());
+  Seed("avatar_documents", "backdrop-3d",
+       nlohmann::json{{"kind", "AvatarScene3D"}, {"name", "scene_beach"}, {"SceneTemplate", "tmpl_scene_beach"}}.dump());
+}
+
 // Battle layouts: the documents of the layout and stage tests.
 void LayoutSeeds(const fs::path& source) {
   int n = 0;
@@ -589,6 +641,7 @@ int main(int argc, char** argv) {
   LudoLobbySeeds();
   PrefsSeeds();
   FaceScanSeeds();
+  AvatarDocumentSeeds(source);
   FamilyBSeeds();
   HostMessageSeeds(source);
   AssetSeeds(source, images);
@@ -596,6 +649,16 @@ int main(int argc, char** argv) {
 
   int n = 0;
   for (const auto& file : Files(content, ".json")) Seed("content_catalog", "catalog-" + std::to_string(++n), ReadFile(file));
+  // JSON text: the catalogs and the demo games' documents, and the ill-formed forms of strings
+  // (cut, overlong, lone UTF-16 halves) kept in the target's regressions.
+  n = 0;
+  for (const auto& file : Files(content, ".json")) Seed("json_text", "catalog-" + std::to_string(++n), ReadFile(file));
+  for (const auto& file : Files(source / "tools/hostsim/demo/games", ".json")) {
+    Seed("json_text", "document-" + std::to_string(++n), ReadFile(file));
+  }
+  for (const auto& file : Files(source / "fuzz/regressions/json_text", "")) {
+    Seed("json_text", file.filename().string(), ReadFile(file));
+  }
   n = 0;
   for (const auto& file : Files(content, ".bundle")) Seed("content_bundle", file.filename().string(), ReadFile(file));
   for (const auto& file : Files(source / "tools/hostsim/demo/games", ".json")) {
@@ -619,6 +682,10 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& file : Files(source / "betting_a", ".json")) Seed("ui_package", file.filename().string(), ReadFile(file));
+  // The family-B games' swf data and the fixture of their tests.
+  for (const auto& file : Files(source / "betting_b", ".json")) {
+    if (file.filename().string().ends_with("_swf.json")) Seed("swf_movies", file.filename().string(), ReadFile(file));
+  }
   for (const char* extension : {".png", ".jpg"}) {
     for (const auto& file : Files(images, extension)) Seed("image_decode", file.filename().string(), ReadFile(file));
   }

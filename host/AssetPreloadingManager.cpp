@@ -40,16 +40,9 @@ int32_t Integer(const nlohmann::json& object, const char* member) {
   auto it = object.find(member);
   if (it == object.end() || it->is_null()) return 0;
   if (!it->is_number_integer()) throw std::invalid_argument(std::string("'") + member + "' is not an integer");
-  if (it->is_number_unsigned()) {
-    auto v = it->get<uint64_t>();
-    if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) throw std::out_of_range(member);
-    return static_cast<int32_t>(v);
-  }
-  auto v = it->get<int64_t>();
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-    throw std::out_of_range(member);
-  }
-  return static_cast<int32_t>(v);
+  const std::optional<int32_t> v = engine::JsonInteger<int32_t>(*it);
+  if (!v) throw std::out_of_range(member);
+  return *v;
 }
 
 void RemoveTask(const AssetPreloadingTask* task) {

@@ -133,25 +133,22 @@ engine::Task<> GamePreloadingTaskImpl::LoadGameScene(std::shared_ptr<GamePreload
     self->logger_.Log(std::string("Load preloading scene result loadSuccess: ") + TrueFalse(result.loadSuccess) +
                       ", activated: " + TrueFalse(result.activated) +
                       ", current scene: " + engine::SceneManager::GetActiveScene().name());
-    if (result.loadSuccess) {
+    if (result.loadSuccess && !self->ShouldTaskAborted()) {
       self->logger_.Log("Load scene complete");
       Report([] { GameCenterBridgeDelegate::GameLoadCompleted(); });
       self->Done();
     } else {
       self->logger_.Log("Load scene failed");
-      Report([] { GameCenterBridgeDelegate::GameLoadFailed(); });
-      self->Fail();
+      self->FailUnlessAborted([] { GameCenterBridgeDelegate::GameLoadFailed(); });
     }
   } catch (...) {
     error = std::current_exception();
   }
   if (error) {
-    // A step broke in a way no step handles: the task still ends, and the host hears of it.
+    // A step broke in a way no step handles: the task still ends, and the host hears of it
+    // unless the task was aborted.
     self->logger_.Error(error);
-    if (!self->IsDisposed()) {
-      Report([] { GameCenterBridgeDelegate::GameLoadFailed(); });
-      self->Fail();
-    }
+    self->FailUnlessAborted([] { GameCenterBridgeDelegate::GameLoadFailed(); });
   }
 }
 

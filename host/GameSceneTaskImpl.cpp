@@ -81,13 +81,8 @@ engine::Task<> GameSceneTaskImpl::OnLoading(std::shared_ptr<GameSceneTaskImpl> s
     self->logger_.Log("-- step 1: load or update game catalog");
     engine::Task<bool> catalog = self->LoadOrUpdateCatalog();
     bool catalogLoaded = co_await catalog;
-    if (self->ShouldTaskAborted()) {
-      self->DoneAborted();
-      co_return;
-    }
-    if (!catalogLoaded) {
-      Report([] { GameCenterBridgeDelegate::GameLoadFailed(); });
-      self->Fail();
+    if (self->ShouldTaskAborted() || !catalogLoaded) {
+      self->FailUnlessAborted([] { GameCenterBridgeDelegate::GameLoadFailed(); });
       co_return;
     }
 
@@ -101,13 +96,8 @@ engine::Task<> GameSceneTaskImpl::OnLoading(std::shared_ptr<GameSceneTaskImpl> s
     self->logger_.Log("-- step 3: load game scene");
     engine::Task<bool> scene = self->LoadScene();
     bool sceneLoaded = co_await scene;
-    if (self->ShouldTaskAborted()) {
-      self->DoneAborted();
-      co_return;
-    }
-    if (!sceneLoaded) {
-      Report([] { GameCenterBridgeDelegate::GameLoadFailed(); });
-      self->Fail();
+    if (self->ShouldTaskAborted() || !sceneLoaded) {
+      self->FailUnlessAborted([] { GameCenterBridgeDelegate::GameLoadFailed(); });
       co_return;
     }
     self->logger_.Log("-- all steps complete");
@@ -117,12 +107,10 @@ engine::Task<> GameSceneTaskImpl::OnLoading(std::shared_ptr<GameSceneTaskImpl> s
     error = std::current_exception();
   }
   if (error) {
-    // A step broke in a way no step handles: the task still ends, and the host hears of it.
+    // A step broke in a way no step handles: the task still ends, and the host hears of it
+    // unless the task was aborted.
     self->logger_.Error(error);
-    if (self->State() == SceneLoadingState::Loading || self->State() == SceneLoadingState::Aborted) {
-      Report([] { GameCenterBridgeDelegate::GameLoadFailed(); });
-      self->Fail();
-    }
+    self->FailUnlessAborted([] { GameCenterBridgeDelegate::GameLoadFailed(); });
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/host/HostExport.h"
@@ -41,10 +42,10 @@ struct MainState {
   engine::Connections connections;
   engine::Ref<NativeBridge_Handle> instance;
 };
-MainState& m() {
-  static MainState st;
-  return st;
-}
+// Reached from destructors too: what the world still holds at the end of a process that ends
+// without the module's quit (a generator run putting the user's data back) finds an empty
+// state once the process's end has destroyed this one.
+MainState& m() { return engine::StaticRegistry<MainState>::Instance(); }
 
 // Host-slot holders, read and written from host threads and the main thread.
 struct Slots {
@@ -52,10 +53,7 @@ struct Slots {
   std::array<NativeBridge::CustomizationPtr, NativeBridge::kHostSlots> customization;
   std::array<NativeBridge::LiveInfoPtr, NativeBridge::kHostSlots> live;
 };
-Slots& slots() {
-  static Slots st;
-  return st;
-}
+Slots& slots() { return engine::StaticRegistry<Slots>::Instance(); }
 
 bool ValidSlot(int index) { return index >= 0 && index < NativeBridge::kHostSlots; }
 
@@ -143,7 +141,7 @@ std::optional<bool> ParseBool(const std::string& text) {
 template <class Msg>
 std::shared_ptr<Msg> Parse(const unsigned char* data, int length) {
   auto msg = std::make_shared<Msg>();
-  if (!msg->ParseFromArray(data, length)) throw std::runtime_error("the bytes are not a valid message");
+  Norbrix::ParseBytesInto(std::span(data, length > 0 ? static_cast<size_t>(length) : 0), *msg);
   return msg;
 }
 
@@ -187,25 +185,32 @@ void NativeBridge::SetHostAvatarLiveInfo(int slot, LiveInfoPtr info) {
   slots().live[static_cast<size_t>(slot)] = std::move(info);
 }
 
+namespace {
+// The notices, reached from destructors too (the world's teardown at the end of a process that
+// ends without the module's quit): once the process's end has destroyed them, an empty set.
+struct Notices {
+  engine::Event<NativeBridge::CustomizationPtr, int> HostCustomizationDataUpdateEvent;
+  engine::Event<bool> OnCameraEnable;
+  engine::Event<> OnUserGenderSwitch;
+  engine::Event<> OnCustomizationDataUpdate;
+  engine::Event<int> OnNativeSetHostLiveInfoEvent;
+};
+}  // namespace
+
 engine::Event<NativeBridge::CustomizationPtr, int>& NativeBridge::HostCustomizationDataUpdateEvent() {
-  static engine::Event<CustomizationPtr, int> e;
-  return e;
+  return engine::StaticRegistry<Notices>::Instance().HostCustomizationDataUpdateEvent;
 }
 engine::Event<bool>& NativeBridge::OnCameraEnable() {
-  static engine::Event<bool> e;
-  return e;
+  return engine::StaticRegistry<Notices>::Instance().OnCameraEnable;
 }
 engine::Event<>& NativeBridge::OnUserGenderSwitch() {
-  static engine::Event<> e;
-  return e;
+  return engine::StaticRegistry<Notices>::Instance().OnUserGenderSwitch;
 }
 engine::Event<>& NativeBridge::OnCustomizationDataUpdate() {
-  static engine::Event<> e;
-  return e;
+  return engine::StaticRegistry<Notices>::Instance().OnCustomizationDataUpdate;
 }
 engine::Event<int>& NativeBridge::OnNativeSetHostLiveInfoEvent() {
-  static engine::Event<int> e;
-  return e;
+  return engine::StaticRegistry<Notices>::Instance().OnNativeSetHostLiveInfoEvent;
 }
 
 // ---- start-up ----------------------------------------------------------------------------
@@ -452,7 +457,8 @@ void NativeBridge::NotifyCustomizationDataUpdate() {
 
 void NativeBridge::SetTargetFrameRate(const std::string& text) {
   Log::Info("SetTargetFrameRate frameRate = " + text);
-  if (auto v = ParseInt(text)) engine::Settings::application().targetFrameRate = *v;
+  auto v = ParseInt(text);
+  if (v && engine::ApplicationSettings::IsTargetFrameRate(*v)) engine::Settings::application().targetFrameRate = *v;
 }
 
 void NativeBridge::SetQualityLevel(const std::string& text) {
@@ -510,10 +516,12 @@ void NativeBridge::UnloadCurrentScene() {
   if (SceneLoaderManager::Enabled()) SceneLoaderManager::UnloadCurrentScene();
 }
 
-void NativeBridge::SetRenderingResolution(int width, int height) {
+bool NativeBridge::SetRenderingResolution(int width, int height) {
+  if (!engine::ScreenSettings::IsScreenSize(width, height)) return false;
   auto& screen = engine::Settings::screen();
   screen.width = width;
   screen.height = height;
+  return true;
 }
 
 engine::Routine NativeBridge::ScreenCapture(std::string photoPath) {
@@ -524,6 +532,12 @@ engine::Routine NativeBridge::ScreenCapture(std::string photoPath) {
     co_return;
   }
   int width = camera->pixelWidth(), height = camera->pixelHeight();
+  // The picture is width x height x 4 bytes: only of a size a display has.
+  if (!engine::ScreenSettings::IsScreenSize(width, height)) {
+    Log::Error("ScreenCapture failed. The camera's size " + std::to_string(width) + " x " + std::to_string(height) +
+               " is no screen size");
+    co_return;
+  }
   co_await engine::EndOfFrame{};
   engine::Texture2D texture(width, height);
   texture.ReadPixels(0, 0, 0, 0);
@@ -581,7 +595,11 @@ void NativeBridge::OnHostCustomizationDataUpdate(const unsigned char* data, int 
     try {
       SetHostCustomizationData(index, Parse<norbrix::AvatarCustomizationData>(data, dataLength));
     } catch (const std::exception& e) {
+      // The slot keeps what it held and nothing is shown again: the host hears that its
+      // data was not applied.
       Log::Exception(e);
+      TrevikThread::executeInUpdate([] { LuAvatarBridgeDelegate::OnAvatarCustomizationDataUpdate(false); });
+      return;
     }
   }
   CustomizationPtr value = HostCustomizationData(index);
@@ -597,9 +615,7 @@ void NativeBridge::GeneralMessageRecieve(int type, const unsigned char* data, in
   if (type != static_cast<int>(GeneralMessageType::UnionAvatarLiveInfo)) return;
   try {
     norbrix::UnionAvatarLiveInfo message;
-    if (!message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
-      throw std::runtime_error("GeneralMessageRecieve: not a UnionAvatarLiveInfo");
-    }
+    Norbrix::ParseBytesInto(bytes, message);
     for (int slot = 0;; ++slot) {
       int count = kHostSlots;
       if (IsMultihostLiving) {
@@ -690,11 +706,10 @@ void NativeBridge_Handle::Awake() {
       width = integer("width");
       height = integer("height");
     }
-    if (!width || !height) {
+    // A size no display has is refused as a malformed one is; the size stays.
+    if (!width || !height || !NativeBridge::SetRenderingResolution(*width, *height)) {
       Log::Error("SetRenderingResolution: expected {\"width\", \"height\"}: " + json);
-      return;
     }
-    NativeBridge::SetRenderingResolution(*width, *height);
   });
 }
 

@@ -84,7 +84,8 @@ class NativeBridge {
   static void LoadGameFromMessage(const std::string& gameName, const std::string& gameContentCatalog,
                                   const std::string& gameEntryScene);
   static void UnloadCurrentScene();
-  static void SetRenderingResolution(int width, int height);
+  // False, and the size kept, for a size no display has (ScreenSettings::IsScreenSize).
+  static bool SetRenderingResolution(int width, int height);
   static engine::Routine ScreenCapture(std::string photoPath);
   // Pairs of hexadecimal digits to bytes; nothing for text of odd length or with a
   // character that is not a hexadecimal digit.

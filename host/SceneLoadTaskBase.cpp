@@ -61,6 +61,7 @@ void SceneLoadTaskBase::Fail() {
 }
 
 void SceneLoadTaskBase::DoneAborted() {
+  if (isDisposed_) return;  // a task ends once
   std::shared_ptr<SceneLoadTaskBase> keep = weak_from_this().lock();
   logger_.Log("Task completed with abortion");
   Dispose();

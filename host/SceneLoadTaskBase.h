@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -78,6 +79,20 @@ class SceneLoadTaskBase : public ISceneLoaderTask, public std::enable_shared_fro
   void Done();
   void Fail();
   void DoneAborted();
+  // Ends a load that did not succeed, however its work ended (a step that failed, an
+  // exception): a task that was asked to abort ends aborted and tells the host nothing, since
+  // the request that aborted it brings its own report; any other tells the host (`report`)
+  // and fails. Nothing once the task has ended. The host so hears of each load once.
+  template <class F>
+  void FailUnlessAborted(F&& report) {
+    if (isDisposed_) return;
+    if (ShouldTaskAborted()) {
+      DoneAborted();
+      return;
+    }
+    Report(std::forward<F>(report));
+    Fail();
+  }
 
   Logger logger_{"SceneLoadTaskBase"};
 

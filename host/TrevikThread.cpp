@@ -82,14 +82,28 @@ void TrevikThread::OnDisable() {
   if (g_instance.get() == this) g_instance.reset();
 }
 
-void TrevikThread::ClearPending() {
+size_t TrevikThread::ClearPending() {
+  size_t dropped = 0;
   for (Phase* p : {&updatePhase(), &latePhase(), &fixedPhase()}) {
-    std::lock_guard lock(p->lock);
-    p->pending.clear();
-    p->nothingPending.store(true);
+    std::vector<Action> old;
+    {
+      std::lock_guard lock(p->lock);
+      old.swap(p->pending);
+      p->nothingPending.store(true);
+    }
+    dropped += old.size();
   }
+  return dropped;
 }
 
 TREVIK_REGISTER_COMPONENT(TrevikThread, "TrevikThread");
 
 TREVIK_ON_QUIT(TrevikThreadQuit, 0) { TrevikThread::ClearPending(); }
+
+// What host threads queued after the last run ended belongs to no run: it is dropped before
+// anything of the new run is queued.
+TREVIK_BEFORE_SCENE_LOAD(TrevikThreadStart, -1000) {
+  if (size_t dropped = TrevikThread::ClearPending()) {
+    engine::Log::Warning("TrevikThread: " + std::to_string(dropped) + " action(s) queued between runs dropped");
+  }
+}

@@ -27,8 +27,9 @@ class TrevikThread : public engine::Component {
   static void executeRoutine(std::function<engine::Routine()> routine);
 
   static TrevikThread* instance();
-  // Drops everything pending (module quit).
-  static void ClearPending();
+  // Drops everything pending (module quit, and at the next start what host threads queued
+  // meanwhile). Returns how many actions were dropped.
+  static size_t ClearPending();
 
   void Awake() override;
   void Update() override;

@@ -71,6 +71,10 @@ extern "C" int trevik_start(const char* persistent_data_dir, const char* tempora
 
     g_mainThread = std::this_thread::get_id();
     MainThread::SetMainThread(g_mainThread);
+    // What other threads handed over after the last run ended belongs to no run.
+    if (size_t dropped = MainThread::Clear()) {
+      Log::Warning("trevik_start: " + std::to_string(dropped) + " main-thread action(s) of no run dropped");
+    }
     SetUnhandledHandler([](std::exception_ptr error, std::string_view where) {
       Log::Write(LogType::Exception, std::string(where) + ": " + DescribeException(error));
     });

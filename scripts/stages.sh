@@ -9,14 +9,20 @@
 #   stages_usage SCRIPT         the script's usage lines, from its header's "#   scripts/NAME ..."
 #   stages_refuse SCRIPT WHY    a refused command line: WHY, the usage and where to read more on
 #                               standard error; exits 2
-#   stages_renamed SCRIPT       refuses a setting that is no longer read, naming the one that is
-#   stages_count SCRIPT VALUE WHAT   refuses a VALUE that is not a whole number, 1 or more:
-#                               "WHAT, 1 or more (not "VALUE")" (stages_refuse)
-#   stages_jobs SCRIPT          the builds' parallel jobs in `jobs` (TREVIK_JOBS, else every core)
-#                               and in `compile_jobs` the argument for CMake's configure that sets
-#                               the compiles that run at once: TREVIK_JOBS as well when it is set,
-#                               else the build's own default, sized by the machine's memory;
-#                               refuses a TREVIK_JOBS that is not a number of jobs
+#   stages_settings SCRIPT      checks every TREVIK_ setting in the environment before anything
+#                               is set up or made: one the scripts do not read is refused, naming
+#                               those they read (a setting no longer read names the ones that took
+#                               its place); a number of jobs, targets or seconds is a whole number
+#                               (stages_count), a build type one of CMake's, a tree a folder name
+#   stages_count SCRIPT VALUE WHAT   refuses a VALUE that is not a whole number from 1 to
+#                               999999: "WHAT, 1 to 999999 (not "VALUE")" (stages_refuse)
+#   stages_jobs                 the builds' parallel jobs in `jobs` (TREVIK_JOBS, else every core)
+#                               and in the array `pool_args` the arguments for CMake's configure
+#                               that set the compiles and the links that run at once:
+#                               TREVIK_COMPILE_JOBS (else TREVIK_JOBS) and TREVIK_LINK_JOBS when
+#                               set, else the build's own sizing from the memory available when
+#                               it is configured and the linker it links with (cmake/JobPools.cmake),
+#                               so that no number cached by an earlier configure stays
 #   stages_init PREFIX [LOGPREFIX]   "test" or "demo": the word in front of every line; LOGPREFIX
 #                                    starts the name of each stage's log (e.g. "demo-")
 #   stage NAME WHAT CMD...      runs CMD; returns its status
@@ -39,26 +45,81 @@ stages_refuse() {
   exit 2
 }
 
-# TREVIK_BUILD_DIR once named scripts/test's ASan+UBSan tree and scripts/demo's tree, two trees
-# under one name; each has a name of its own now.
-stages_renamed() {
-  [ -z "${TREVIK_BUILD_DIR+set}" ] && return 0
-  echo "$(basename "$1"): TREVIK_BUILD_DIR is not read: the ASan+UBSan tree is TREVIK_ASAN_BUILD_DIR, the optimised tree (scripts/demo's, default build/demo) TREVIK_OPT_BUILD_DIR" >&2
-  exit 2
+# Every TREVIK_ setting that scripts/test, scripts/demo, scripts/fuzz and scripts/setup read; the
+# module's own settings (the servers' origins) are set by the demo for each game, never by hand.
+stages_known_settings=(TREVIK_JOBS TREVIK_COMPILE_JOBS TREVIK_LINK_JOBS TREVIK_ASAN_BUILD_DIR
+  TREVIK_TSAN_BUILD_DIR TREVIK_FUZZ_CHECK_DIR TREVIK_OPT_BUILD_DIR TREVIK_FUZZ_SECONDS TREVIK_FUZZ_JOBS
+  TREVIK_FUZZ_BUILD_DIR TREVIK_FUZZ_BUILD_TYPE)
+
+stages_settings() {
+  local script=$1 name
+  # TREVIK_BUILD_DIR once named scripts/test's ASan+UBSan tree and scripts/demo's tree, two trees
+  # under one name; each has a name of its own now.
+  if [ -n "${TREVIK_BUILD_DIR+set}" ]; then
+    echo "$(basename "$script"): TREVIK_BUILD_DIR is not read: the ASan+UBSan tree is TREVIK_ASAN_BUILD_DIR, the optimised tree (scripts/demo's, default build/demo) TREVIK_OPT_BUILD_DIR" >&2
+    exit 2
+  fi
+  for name in $(compgen -e); do
+    [[ $name == TREVIK_* ]] || continue
+    [[ " ${stages_known_settings[*]} " == *" $name "* ]] ||
+      stages_refuse "$script" "$name is not a setting of the scripts (they read ${stages_known_settings[*]}; the module's server settings are the demo's and the tests' to set)"
+  done
+  for name in TREVIK_JOBS TREVIK_COMPILE_JOBS TREVIK_LINK_JOBS; do
+    [ -z "${!name+set}" ] || stages_count "$script" "${!name}" "$name is a number of jobs"
+  done
+  [ -z "${TREVIK_FUZZ_JOBS+set}" ] || stages_count "$script" "$TREVIK_FUZZ_JOBS" "TREVIK_FUZZ_JOBS is a number of targets"
+  [ -z "${TREVIK_FUZZ_SECONDS+set}" ] || stages_count "$script" "$TREVIK_FUZZ_SECONDS" "TREVIK_FUZZ_SECONDS is a number of seconds"
+  case "${TREVIK_FUZZ_BUILD_TYPE-RelWithDebInfo}" in
+    Debug | Release | RelWithDebInfo | MinSizeRel) ;;
+    *) stages_refuse "$script" "TREVIK_FUZZ_BUILD_TYPE is a CMake build type: Debug, Release, RelWithDebInfo or MinSizeRel (not \"$TREVIK_FUZZ_BUILD_TYPE\")" ;;
+  esac
+  for name in TREVIK_ASAN_BUILD_DIR TREVIK_TSAN_BUILD_DIR TREVIK_FUZZ_CHECK_DIR TREVIK_OPT_BUILD_DIR TREVIK_FUZZ_BUILD_DIR; do
+    [ -n "${!name+set}" ] || continue
+    if [ -z "${!name}" ] || [[ ${!name} == -* ]]; then
+      stages_refuse "$script" "$name is the folder of a build tree (not \"${!name}\")"
+    elif [ -e "${!name}" ] && [ ! -d "${!name}" ]; then
+      stages_refuse "$script" "$name is the folder of a build tree: ${!name} is a file"
+    fi
+  done
+  return 0
 }
 
+# A whole number of 1 or more, of at most six digits (a longer one would overflow the shell's
+# arithmetic, and no machine runs a million jobs).
 stages_count() {
-  [[ $2 =~ ^[1-9][0-9]*$ ]] || stages_refuse "$1" "$3, 1 or more (not \"$2\")"
+  [[ $2 =~ ^[1-9][0-9]{0,5}$ ]] || stages_refuse "$1" "$3, 1 to 999999 (not \"$2\")"
+}
+
+# The help lines of the jobs' settings, the same in every script that builds: [WHAT] the jobs
+# run (default "the build").
+stages_jobs_help() {
+  cat <<EOF
+  TREVIK_JOBS            parallel jobs of ${1:-the build} (default: every core, $(nproc) here);
+                         when set, the compiles that run at once as well
+  TREVIK_COMPILE_JOBS    compiles that run at once (default: TREVIK_JOBS when set, else sized
+                         when a tree is configured: 2 GB a compile of the memory available then,
+                         beside the links)
+  TREVIK_LINK_JOBS       links that run at once (default: sized when a tree is configured: a
+                         link counts 4 GB with lld, 10 GB with GNU ld, one runs per two and a half
+                         links' worth of the memory available; where one link and one compile do
+                         not fit beside each other, one compile or link at a time)
+EOF
 }
 
 stages_jobs() {
-  if [ -z "${TREVIK_JOBS+set}" ]; then
-    jobs=$(nproc)
-    compile_jobs=-UTREVIK_COMPILE_JOBS
+  jobs=${TREVIK_JOBS:-$(nproc)}
+  pool_args=()
+  if [ -n "${TREVIK_COMPILE_JOBS+set}" ]; then
+    pool_args+=(-DTREVIK_COMPILE_JOBS="$TREVIK_COMPILE_JOBS")
+  elif [ -n "${TREVIK_JOBS+set}" ]; then
+    pool_args+=(-DTREVIK_COMPILE_JOBS="$TREVIK_JOBS")
   else
-    stages_count "$1" "$TREVIK_JOBS" "TREVIK_JOBS is a number of jobs"
-    jobs=$TREVIK_JOBS
-    compile_jobs=-DTREVIK_COMPILE_JOBS=$TREVIK_JOBS
+    pool_args+=(-UTREVIK_COMPILE_JOBS)
+  fi
+  if [ -n "${TREVIK_LINK_JOBS+set}" ]; then
+    pool_args+=(-DTREVIK_LINK_JOBS="$TREVIK_LINK_JOBS")
+  else
+    pool_args+=(-UTREVIK_LINK_JOBS)
   fi
 }
 

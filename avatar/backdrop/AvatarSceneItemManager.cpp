@@ -139,6 +139,10 @@ engine::Task<bool> AvatarSceneItemManagerImplementation::SetAvatarScene(std::str
   const uint64_t change = ++changes_;
   // A newer change began meanwhile (or the manager is gone): that one decides what shows.
   auto superseded = [this, change] { return change != changes_ || !host; };
+  // The host hears of each change once: one overtaken by a newer change did not show.
+  auto overtaken = [this, &address] {
+    if (host) LuAvatarBridgeDelegate::OnAvatarItemUsed(address, false);
+  };
   // The user's data as the change began: the backdrop is recorded there, also when the user's
   // data was replaced while it loaded (the avatar generator puts the user's own back).
   const std::shared_ptr<Norbrix::AvatarCustomizationData> user = NativeBridge::UserCustomizationData();
@@ -151,6 +155,7 @@ engine::Task<bool> AvatarSceneItemManagerImplementation::SetAvatarScene(std::str
   }
   if (superseded()) {
     ReleaseQuietly(handle);
+    overtaken();
     co_return false;
   }
   std::shared_ptr<const AvatarScene> scene = handle.Result();
@@ -167,6 +172,7 @@ engine::Task<bool> AvatarSceneItemManagerImplementation::SetAvatarScene(std::str
   if (superseded()) {
     if (made.IsValid()) engine::ContentSystem::Release(made);
     ReleaseQuietly(handle);
+    overtaken();
     co_return false;
   }
   if (made.Status() != engine::AsyncOperationStatus::Succeeded || !made.Result()) {

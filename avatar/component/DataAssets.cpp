@@ -8,6 +8,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/routine/Unhandled.h"
+#include "engine/core/Json.h"
 
 namespace Lumo {
 
@@ -42,15 +43,7 @@ bool Bool(const nlohmann::json& value, std::string_view what) {
 
 int32_t Int(const nlohmann::json& value, std::string_view what) {
   if (value.is_number_integer()) {
-    if (value.is_number_unsigned()) {
-      auto u = value.get<uint64_t>();
-      if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int32_t>(u);
-    } else {
-      auto i = value.get<int64_t>();
-      if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) {
-        return static_cast<int32_t>(i);
-      }
-    }
+    if (const std::optional<int32_t> n = engine::JsonInteger<int32_t>(value)) return *n;
     throw DataAssetError(std::string(what) + ": the number does not fit 32 bits");
   }
   throw DataAssetError(std::string(what) + ": expected a whole number");

@@ -96,6 +96,7 @@ class OrderedMap {
   bool Remove(const K& key) {
     return std::erase_if(entries_, [&](const Entry& entry) { return entry.first == key; }) > 0;
   }
+  void Clear() { entries_.clear(); }
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   auto begin() const { return entries_.begin(); }

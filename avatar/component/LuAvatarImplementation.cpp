@@ -193,6 +193,9 @@ void LuAvatarImplementation::Destroy() {
     } catch (...) {
     }
   }
+  // Given back once: a strip or wear still running finds the slots empty.
+  m_currentWearings.Clear();
+  m_currentMakeup.Clear();
   if (host && host->Handle.IsValid()) engine::ContentSystem::Release(host->Handle);
 }
 

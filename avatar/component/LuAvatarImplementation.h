@@ -142,14 +142,17 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   void UseAvatarItem(const std::string& json) override;
   // Puts a default wearable into its slot when the slot is empty.
   engine::Task<> UseDefault(std::string address);
-  // Puts a loaded wearable on; fails only with engine::OperationCanceledException, when the
-  // avatar is gone.
-  engine::Task<> Wear(std::shared_ptr<const WearableItemConfig> wearableItemConfig, std::string address,
-                      DataAssetHandle<WearableItemConfig> handle, int64_t expiredTimeStamp, bool isDefaultItem,
-                      bool playAnimation, detail::UserDataRef user);
+  // Puts a loaded wearable on; false when its item could not be made (what the slot held then
+  // stays). Fails only with engine::OperationCanceledException, when the avatar is gone.
+  engine::Task<bool> Wear(std::shared_ptr<const WearableItemConfig> wearableItemConfig, std::string address,
+                          DataAssetHandle<WearableItemConfig> handle, int64_t expiredTimeStamp, bool isDefaultItem,
+                          bool playAnimation, detail::UserDataRef user);
   // Takes off what was put on under the key; runs on by itself (StripAsync is the same, awaitable).
   void Strip(const std::string& address) override;
   engine::Task<> StripAsync(std::string address);
+  // The same for the user's data `user`: on the local user's avatar what it removes goes only
+  // there (a strip that a wear begun for that data starts late).
+  engine::Task<> StripAsync(std::string address, detail::UserDataRef user);
   // Empties one slot or returns it to its default; runs on by itself.
   void StripWearable(WearableItemType type);
   engine::Task<> StripWearableAsync(WearableItemType type);
@@ -173,18 +176,20 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   static engine::Task<> DisposeCancellationTokenSource(std::shared_ptr<engine::CancellationTokenSource> source);
 
   // ---- face makeup, colours, body mask and presets ------------------------------------------
-  // Puts a loaded makeup into its layer (an expired one, outside preview, is let go). Fails
-  // only with engine::OperationCanceledException, when the avatar is gone.
-  virtual engine::Task<> MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address,
-                                    DataAssetHandle<FaceMakeup> handle, int64_t expiredTimeStamp, bool isDefaultItem,
-                                    detail::UserDataRef user);
+  // Puts a loaded makeup into its layer (an expired one, outside preview, is let go); false
+  // when it could not be put there (the layer keeps what it showed, the load is let go).
+  // Fails only with engine::OperationCanceledException, when the avatar is gone.
+  virtual engine::Task<bool> MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address,
+                                        DataAssetHandle<FaceMakeup> handle, int64_t expiredTimeStamp,
+                                        bool isDefaultItem, detail::UserDataRef user);
   // Returns the layer to the gender's default makeup, or empties it; runs on by itself.
   virtual void StripFaceMakeup(FaceMakeup::FaceMakeupType type);
   engine::Task<> StripFaceMakeupAsync(FaceMakeup::FaceMakeupType type);
-  // Applies a FacePresetConfig and releases its load, whatever happens; never throws.
+  // Applies a FacePresetConfig and releases its load, whatever happens; never throws. False
+  // when the preset changed nothing (data that is no customisation, no head to take it).
   // The preset replaces the user's data only while that is still `user`, the data its use
   // began with.
-  virtual void UseFacePreset(std::shared_ptr<const AvatarDataAsset> preset, DataAssetHandle<> handle,
+  virtual bool UseFacePreset(std::shared_ptr<const AvatarDataAsset> preset, DataAssetHandle<> handle,
                              detail::UserDataRef user);
   // Hides the body parts the worn items cover and tints the body with the skin colour.
   virtual void UpdateBodyMask();
@@ -220,6 +225,13 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
 
  private:
   void WakeSteps();
+  // Use for what a show or a strip puts on: a slot's item of the shown data, or a default.
+  // Only wearables and makeups are such items: a face preset under their key is left out,
+  // logged, as a failed use (its own show would dress the same keys again, without end).
+  engine::Task<bool> UseItem(std::string address, bool async, int64_t expiredTimeStamp, bool isDefaultItem,
+                             detail::UserDataRef user);
+  engine::Task<bool> UseAsset(std::string address, bool async, int64_t expiredTimeStamp, bool isDefaultItem,
+                              bool playAnimation, detail::UserDataRef user, bool presets);
   // The avatar's defaults (of its template's gender), or null.
   const DefaultAvatarConfig::AvatarConfig* AvatarDefaults() const;
   engine::Task<const DefaultAvatarConfig::AvatarConfig*> LoadAvatarDefaults();
@@ -238,6 +250,8 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   void RaiseForHighHeels();
 
   engine::Connection faceCompositing_;
+  // Suits whose strip is putting the default cloth on (the strip reports them).
+  std::vector<std::string> suitStrips_;
   engine::Connection customizationUpdate_;
   // The box collider's width as the template gave it.
   float boxColliderWidth_ = 0;

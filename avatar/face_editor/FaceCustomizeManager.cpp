@@ -622,6 +622,13 @@ engine::Task<> FaceCustomizeManagerImplementation::InstantiateAvatar(bool async)
 engine::Task<> FaceCustomizeManagerImplementation::Rebuild(std::shared_ptr<FaceCustomizeManagerImplementation> self,
                                                              bool async) {
   auto gone = [&self] { return self->isDestroyed || !self->host; };
+  // The host hears of each rebuild it asked for once: an error that ends the rebuild before
+  // its report is told as a failure.
+  bool reported = false;
+  auto report = [&reported](bool succeeded) {
+    reported = true;
+    ReportDataUpdate(succeeded);
+  };
   // The data this rebuild was asked for, named with its notice.
   const std::weak_ptr<const Norbrix::AvatarCustomizationData> askedFor = NativeBridge::UserCustomizationData();
   Log::Info(Format("FaceCustomizeManager.InstantiateAvatar {0}", self->GetHashCode()));
@@ -629,7 +636,7 @@ engine::Task<> FaceCustomizeManagerImplementation::Rebuild(std::shared_ptr<FaceC
     engine::Task<DefaultAvatarConfig::Ptr> configLoad = DefaultAvatarConfig::GetInstanceAsync();
     DefaultAvatarConfig::Ptr config = co_await configLoad;
     if (!config) {
-      ReportDataUpdate(false);
+      report(false);
       co_return;
     }
     std::shared_ptr<Norbrix::AvatarCustomizationData> data = NativeBridge::UserCustomizationData();
@@ -640,7 +647,13 @@ engine::Task<> FaceCustomizeManagerImplementation::Rebuild(std::shared_ptr<FaceC
     if (download.IsValid()) engine::ContentSystem::Release(download);
     if (gone()) co_return;
     if (!downloaded || !data) {
-      ReportDataUpdate(false);
+      report(false);
+      co_return;
+    }
+    if (data->gender() != Norbrix::Gender::Female && data->gender() != Norbrix::Gender::Male) {
+      // No template of that gender: what is shown stays.
+      Log::Error("FaceCustomizeManager: no avatar template of gender " + std::to_string(static_cast<int>(data->gender())));
+      report(false);
       co_return;
     }
 
@@ -710,13 +723,14 @@ engine::Task<> FaceCustomizeManagerImplementation::Rebuild(std::shared_ptr<FaceC
         Log::Info(Format("FaceCustomizeManager Avatar Loaded {0}", self->GetHashCode()));
       }
     }
-    ReportDataUpdate(succeeded);
+    report(succeeded);
     if (self->host) {
       self->host->RebuiltFor = askedFor;
       self->host->CallOnAvatarUpdate();
     }
   } catch (const std::exception& e) {
     Log::Exception(e);
+    if (!reported && !gone()) report(false);
   }
 }
 

@@ -120,15 +120,15 @@ std::optional<std::string> BeardOf(const Norbrix::STFaceMustacheInfo& moustache)
   return std::nullopt;
 }
 
-// The user's own data as it was when a run started, put back however the run ends: at its
-// last line, on an error, or when its routine is stopped or destroyed with its object or scene.
-// A run that found no data (it began before the user's data was loaded) leaves none: no result
-// stays as the user's own.
+// The user's own data, put back however the run ends: at its last line, on an error, or when
+// its routine is stopped or destroyed with its object or scene. It is the data itself, not a
+// copy of it as it was: what a routine begun for it writes into it while the run shows its
+// results (a use whose item was still loading) is there when it comes back. A run that found no
+// data (it began before the user's data was loaded) leaves none: no result stays as the user's
+// own.
 class KeptUserData {
  public:
-  KeptUserData() {
-    if (auto user = NativeBridge::UserCustomizationData()) copy_ = std::make_shared<Data>(*user);
-  }
+  KeptUserData() : own_(NativeBridge::UserCustomizationData()) {}
   ~KeptUserData() {
     try {
       Restore();
@@ -142,14 +142,14 @@ class KeptUserData {
   void Restore() {
     if (restored_) return;
     restored_ = true;
-    std::shared_ptr<Data> copy = std::move(copy_);
-    Log::Info(Format("reset UserCustomizationData to {0}", copy ? Norbrix::ToText(*copy) : std::string("none")));
-    NativeBridge::UserCustomizationData() = std::move(copy);
+    std::shared_ptr<Data> own = std::move(own_);
+    Log::Info(Format("reset UserCustomizationData to {0}", own ? Norbrix::ToText(*own) : std::string("none")));
+    NativeBridge::UserCustomizationData() = std::move(own);
     NativeBridge::NotifyCustomizationDataUpdate();
   }
 
  private:
-  std::shared_ptr<Data> copy_;
+  std::shared_ptr<Data> own_;
   bool restored_ = false;
 };
 

@@ -174,6 +174,19 @@ engine::Task<> AvatarMultiHostLiveShow::WakeUp(engine::Ref<AvatarMultiHostLiveSh
     handle = engine::ContentSystem::LoadSceneAsync(key, engine::LoadSceneMode::Additive, true, 100);
     if (auto* show = self.get()) show->LiveSceneHandle = handle;
     co_await handle;
+    if (handle.Status() != engine::AsyncOperationStatus::Succeeded || !handle.Result().IsValid()) {
+      // No live scene: the show stays as it was, with its camera, not awake; a later wake-up
+      // loads again.
+      engine::Log::Error("MultiHostLiveDebug live scene " + key + " did not load: " +
+                         engine::DescribeException(handle.OperationException()));
+      try {
+        if (handle.IsValid()) engine::ContentSystem::Release(handle);
+      } catch (...) {
+        engine::Log::Error("release scene exception");
+      }
+      if (auto* show = self.get()) show->LiveSceneHandle = {};
+      co_return;
+    }
     if (engine::GameObject* old = oldCamera.get()) engine::World::Destroy(old);
     if (AvatarMultiHostLiveShow* show = self.get(); show && !show->isDestroyed) {
       show->isAwaked = true;

@@ -162,9 +162,9 @@ void LuAvatarImplementation::ComposeFaceTexture(engine::ScriptableRenderContext&
 
 // ---- makeup ------------------------------------------------------------------------------------
 
-engine::Task<> LuAvatarImplementation::MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address,
-                                                  DataAssetHandle<FaceMakeup> handle, int64_t expiredTimeStamp,
-                                                  bool isDefaultItem, detail::UserDataRef user) {
+engine::Task<bool> LuAvatarImplementation::MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address,
+                                                      DataAssetHandle<FaceMakeup> handle, int64_t expiredTimeStamp,
+                                                      bool isDefaultItem, detail::UserDataRef user) {
   auto self = shared_from_this();
   engine::Log::Info("MakeupFace address=" + address);
   if (!host) {
@@ -173,17 +173,18 @@ engine::Task<> LuAvatarImplementation::MakeupFace(std::shared_ptr<const FaceMake
     throw engine::OperationCanceledException();
   }
   bool stored = false;
+  std::string notStored;
   try {
     if (expiredTimeStamp > 0 && !host->PreviewMode && detail::HasExpired(expiredTimeStamp)) {
       DataAssets::Release(handle);
-      co_return;
+      co_return true;
     }
     if (!makeup) throw NullReference("no makeup asset");
     const MakeupType type = makeup->Type;
     facemakeupDirtyFlag = true;
     if (type == MakeupType::Beard) {
       const WearableEntity* beard = m_currentWearings.Find(WearableItemType::Beard);
-      if (beard && beard->config) Strip(beard->config->name);
+      if (beard && beard->config) (void)StripAsync(beard->config->name, user);
     } else if (type == MakeupType::Eyelash) {
       if (!host->headRenderer) throw NullReference("no head mesh");
       host->headRenderer->MaterialAt(static_cast<size_t>(host->EyelashMaterialIndex))
@@ -201,16 +202,23 @@ engine::Task<> LuAvatarImplementation::MakeupFace(std::shared_ptr<const FaceMake
       info.set_expiredtime(detail::RecordedExpiry(*user, expiredTimeStamp, makeup->name, address));
       (*user->mutable_facemakup())[static_cast<int32_t>(type)] = std::move(info);
     }
+  } catch (const std::exception& e) {
+    // A step that fails once the makeup is in its layer ends the makeup here, quietly: the
+    // makeup is applied.
+    if (!stored) notStored = e.what();
   } catch (...) {
-    // A makeup that fails after it began ends here, quietly; one it did not keep gives its
-    // load back.
-    if (!stored) {
-      try {
-        DataAssets::Release(handle);
-      } catch (...) {
-      }
-    }
+    if (!stored) notStored = "an unknown error";
   }
+  if (!stored) {
+    // The layer keeps what it showed; the makeup gives its load back, and the use tells so.
+    try {
+      DataAssets::Release(handle);
+    } catch (...) {
+    }
+    engine::Log::Error("MakeupFace " + address + " failed: " + notStored);
+    co_return false;
+  }
+  co_return true;
 }
 
 void LuAvatarImplementation::StripFaceMakeup(FaceMakeup::FaceMakeupType type) { (void)StripFaceMakeupAsync(type); }
@@ -221,7 +229,7 @@ engine::Task<> LuAvatarImplementation::StripFaceMakeupAsync(FaceMakeup::FaceMake
   if (!m_currentMakeup.Contains(type)) co_return;
   const DefaultAvatarConfig::AvatarConfig* defaults = co_await LoadAvatarDefaults();
   if (const std::string* key = defaults ? defaults->DefaultFaceMakeups.Find(type) : nullptr) {
-    co_await Use(*key, true, detail::kNoExpiry, true, false, user);
+    co_await UseItem(*key, true, detail::kNoExpiry, true, user);
     co_return;
   }
   RemoveMakeup(type, user.get());
@@ -334,8 +342,11 @@ void LuAvatarImplementation::UpdateBodyMask() {
 
 // ---- presets -----------------------------------------------------------------------------------
 
-void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset> asset, DataAssetHandle<> handle,
+bool LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset> asset, DataAssetHandle<> handle,
                                            detail::UserDataRef user) {
+  // Set once the preset has begun to change the avatar or the user's data: what fails after
+  // that ends the preset where it is, applied.
+  bool applying = false;
   try {
     auto preset = std::dynamic_pointer_cast<const FacePresetConfig>(asset);
     if (!host || !preset) throw NullReference("no avatar or no face preset");
@@ -343,12 +354,14 @@ void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset
         Norbrix::Parse<Norbrix::AvatarCustomizationData>(preset->CustomizationData));
     switch (preset->Type) {
       case PresetType::All:
+        applying = true;
         // A preset whose use began for data that has been replaced since replaces nothing.
         if (IsLocalUser() && NativeBridge::UserCustomizationData() == user) NativeBridge::UserCustomizationData() = p;
         (void)SetAvatarCustomizationData(p, true);
         break;
       case PresetType::DNA: {
         if (!user) throw NullReference("no user data");
+        applying = true;
         *user->mutable_facecustomization() = p->facecustomization();
         *user->mutable_facemakup() = p->facemakup();
         user->set_eyecolor(p->eyecolor());
@@ -363,8 +376,10 @@ void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset
       default: {
         engine::SkinnedModel* head = host->headRenderer.get();
         if (!head) throw NullReference("no head mesh");
+        const std::vector<int>& numbers = FacePresetBSMap(preset->Type);
+        applying = true;
         Norbrix::AvatarCustomizationData* written = IsLocalUser() ? user.get() : nullptr;
-        for (int n : FacePresetBSMap(preset->Type)) {
+        for (int n : numbers) {
           const float* value = Norbrix::At(p->facecustomization(), n);
           const int shape = host->CustomizeBlendShapeStartIndex + n;
           if (shape >= 0 && static_cast<size_t>(shape) < head->blendShapeCount()) {
@@ -390,6 +405,7 @@ void LuAvatarImplementation::UseFacePreset(std::shared_ptr<const AvatarDataAsset
     DataAssets::Release(handle);
   } catch (...) {
   }
+  return applying;
 }
 
 }  // namespace Lumo

@@ -88,17 +88,23 @@ AvatarInitializer::DataPtr AvatarInitializer::TakeSourceData() const {
 void AvatarInitializer::Start() {
   startPosition = transform().position();
   DataPtr data;
+  bool taken = true;
   try {
     data = TakeSourceData();
   } catch (const std::exception& e) {
-    // Host data that does not parse: the slot keeps what it held, and that is shown.
+    // Host data that does not parse: the slot keeps what it held, nothing is dressed, and the
+    // host hears that its data was not applied.
     Log::Exception(e);
-    if (auto slot = HostSlotOf(customizationSource)) data = OwnCopy(NativeBridge::HostCustomizationData(*slot));
+    taken = false;
   }
   subscription_ = NativeBridge::HostCustomizationDataUpdateEvent().Connect(
       [this](const std::shared_ptr<const Norbrix::AvatarCustomizationData>& update, int slot) {
         OnHostCustomizationDataUpdate(update, slot);
       });
+  if (!taken) {
+    ReportOutcome(false);
+    return;
+  }
   loadingTask = InstantiateAvatar(this, std::move(data), customizationSource);
 }
 
@@ -170,6 +176,12 @@ engine::Task<> AvatarInitializer::InstantiateAvatar(engine::Ref<AvatarInitialize
       co_return;
     }
 
+    if (data->gender() != Norbrix::Gender::Female && data->gender() != Norbrix::Gender::Male) {
+      // No template of that gender: what is shown stays.
+      Log::Error("AvatarInitializer: no avatar template of gender " + std::to_string(static_cast<int>(data->gender())));
+      ReportOutcome(false);
+      co_return;
+    }
     engine::Ref<engine::GameObject> old = current ? current->gameObject() : nullptr;
     if (!current || current->Gender != data->gender()) {
       if (!self) throw engine::MissingObjectError("the avatar initializer is gone");
@@ -186,6 +198,7 @@ engine::Task<> AvatarInitializer::InstantiateAvatar(engine::Ref<AvatarInitialize
         if (made.Status() != engine::AsyncOperationStatus::Succeeded || !made.Result()) {
           Log::Info("AvatarNotSucceeded");
           if (made.IsValid()) engine::ContentSystem::Release(made);
+          if (!destroyed()) ReportOutcome(false);
           co_return;
         }
         if (destroyed()) {
@@ -200,6 +213,8 @@ engine::Task<> AvatarInitializer::InstantiateAvatar(engine::Ref<AvatarInitialize
       } catch (const std::exception& e) {
         Log::Info("CurrentAvatar instantiation failed");
         Log::Exception(e);
+        if (made.IsValid() && made.Result()) engine::World::Destroy(made.Result().get());
+        if (!destroyed()) ReportOutcome(false);
         co_return;
       }
 

@@ -197,14 +197,15 @@ engine::Task<> AvatarSceneTaskImpl::DelayedCompleted(std::shared_ptr<AvatarScene
 }
 
 void AvatarSceneTaskImpl::SetFailed() {
-  Report([] { LuAvatarBridgeDelegate::loadfailed(); });
-  Report([] { LuAvatarBridgeDelegate::SceneLoadFailed(); });
-  Fail();
+  FailUnlessAborted([] {
+    Report([] { LuAvatarBridgeDelegate::loadfailed(); });
+    Report([] { LuAvatarBridgeDelegate::SceneLoadFailed(); });
+  });
 }
 
 void AvatarSceneTaskImpl::EndOnError(const std::exception_ptr& error) {
   logger_.Error(error);
-  if (!IsDisposed()) SetFailed();
+  SetFailed();
 }
 
 engine::Task<bool> AvatarSceneTaskImpl::LoadAvatarResources(std::string sceneName) {

@@ -80,8 +80,9 @@ class AvatarContentTest : public ::testing::Test {
   // One resource version of the avatar catalog: the configuration (female defaults none, male
   // a hair), the two templates (the female one with a box collider, switched off), the male
   // hair, and every registered scene; "AvatarLiveShow" carries an initializer of the local
-  // user and "AvatarLiveAudience" one of the main host.
-  void Publish(uint32_t version, const std::string& liveScene) {
+  // user and "AvatarLiveAudience" one of the main host. `maleTemplate`, when given, is the
+  // male template's document.
+  void Publish(uint32_t version, const std::string& liveScene, const json& maleTemplate = nullptr) {
     fs::path assets = root / ("assets" + std::to_string(version));
     json config = avatar_test::DefaultConfigDocument();
     config["FemaleConfig"]["DefaultWearables"] = json::array();
@@ -116,7 +117,7 @@ class AvatarContentTest : public ::testing::Test {
                  {"Gender", "Male"}, {"BodyOcclusionMask", 0}, {"isHighHeel", false}, {"highHeelBlendShapeValue", 0}};
     WriteText(assets / "config" / "DefaultAvatarConfig.json", config.dump());
     WriteText(assets / "templates" / "female.prefab.json", female.dump());
-    WriteText(assets / "templates" / "male.prefab.json", male.dump());
+    WriteText(assets / "templates" / "male.prefab.json", (maleTemplate.is_null() ? male : maleTemplate).dump());
     WriteText(assets / "items" / "m_hair.json", hair.dump());
     WriteText(assets / "items" / "m_hair_tmpl.prefab.json", R"({ "name": "HairModel" })");
     json manifest = {

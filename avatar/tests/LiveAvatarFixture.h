@@ -205,11 +205,15 @@ class LiveAvatarTest : public engine::test::ContentFixture {
     Settle();
     return task.Result();
   }
+  // Until the work the last steps started has settled: no load of the content system pending
+  // and nothing handed over to the main thread, checked after each frame (what runs on by
+  // itself, a strip or a dressing, takes its steps in frames).
   static void Settle() {
-    for (int i = 0; i < 20; ++i) {
-      engine::test::RunFrames(1);
-      engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
-    }
+    bool framed = false;
+    EXPECT_TRUE(engine::test::FramesUntil([&] {
+      if (!framed) return !(framed = true);
+      return engine::ContentSystem::PendingOperations() == 0 && engine::MainThread::Pending() == 0;
+    })) << "the loads did not settle";
   }
   static bool RunUntil(const std::function<bool()>& done) { return engine::test::FramesUntil(done); }
   static bool BundleLoaded(const std::string& key) {

@@ -2,6 +2,7 @@
 // content key are put on and taken off, every slot the data leaves empty (or whose item has
 // expired) falls back to the defaults of the template's gender, the local user's data follows
 // what the local user's avatar wears, and each use and strip is reported to the host.
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <stdexcept>
@@ -181,6 +182,17 @@ engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, 
 
 engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, int64_t expiredTimeStamp,
                                                bool isDefaultItem, bool playAnimation, UserDataRef user) {
+  return UseAsset(std::move(address), async, expiredTimeStamp, isDefaultItem, playAnimation, std::move(user), true);
+}
+
+engine::Task<bool> LuAvatarImplementation::UseItem(std::string address, bool async, int64_t expiredTimeStamp,
+                                                   bool isDefaultItem, UserDataRef user) {
+  return UseAsset(std::move(address), async, expiredTimeStamp, isDefaultItem, false, std::move(user), false);
+}
+
+engine::Task<bool> LuAvatarImplementation::UseAsset(std::string address, bool async, int64_t expiredTimeStamp,
+                                                    bool isDefaultItem, bool playAnimation, UserDataRef user,
+                                                    bool presets) {
   auto self = shared_from_this();
   engine::Log::Info("LuAvatarImplementation.Use(" + address + "," + std::to_string(expiredTimeStamp) + ")");
   DataAssetHandle<> handle;
@@ -212,12 +224,13 @@ engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, 
   }
 
   std::shared_ptr<const AvatarDataAsset> asset = handle.Result();
+  bool handled = true;
   try {
     if (auto wearable = std::dynamic_pointer_cast<const WearableItemConfig>(asset)) {
       bool cancelled = false;
       try {
-        co_await Wear(wearable, address, handle.As<WearableItemConfig>(), expiredTimeStamp, isDefaultItem,
-                      playAnimation, user);
+        handled = co_await Wear(wearable, address, handle.As<WearableItemConfig>(), expiredTimeStamp, isDefaultItem,
+                                playAnimation, user);
       } catch (const engine::OperationCanceledException&) {
         cancelled = true;
       }
@@ -225,11 +238,11 @@ engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, 
         engine::Log::Info("[avatar]wear host == null");
         co_return false;
       }
-      UpdateBodyMask();
+      if (handled) UpdateBodyMask();
     } else if (auto makeup = std::dynamic_pointer_cast<const FaceMakeup>(asset)) {
       bool cancelled = false;
       try {
-        co_await MakeupFace(makeup, address, handle.As<FaceMakeup>(), expiredTimeStamp, isDefaultItem, user);
+        handled = co_await MakeupFace(makeup, address, handle.As<FaceMakeup>(), expiredTimeStamp, isDefaultItem, user);
       } catch (const engine::OperationCanceledException&) {
         cancelled = true;
       }
@@ -237,17 +250,22 @@ engine::Task<bool> LuAvatarImplementation::Use(std::string address, bool async, 
         engine::Log::Info("[avatar]MakeupFace host == null");
         co_return false;
       }
+    } else if (asset && asset->kind == "FacePresetConfig" && presets) {
+      handled = UseFacePreset(asset, handle, user);
     } else if (asset && asset->kind == "FacePresetConfig") {
-      UseFacePreset(asset, handle, user);
+      engine::Log::Error("The face preset '" + address + "' is no item to wear: left out");
+      DataAssets::Release(handle);
+      handled = false;
     } else {
       // Not an avatar item: nothing keeps its load.
       DataAssets::Release(handle);
     }
   } catch (const std::exception& e) {
     engine::Log::Error(e.what());
+    handled = false;
   }
-  if (!isDefaultItem) ReportUsed(address, true);
-  co_return true;
+  if (!isDefaultItem) ReportUsed(address, handled);
+  co_return handled;
 }
 
 void LuAvatarImplementation::UseAvatarItem(const std::string& json) {
@@ -294,9 +312,9 @@ engine::Task<> LuAvatarImplementation::UseDefault(std::string address) {
 
 // ---- wear ------------------------------------------------------------------------------------
 
-engine::Task<> LuAvatarImplementation::Wear(std::shared_ptr<const WearableItemConfig> config, std::string address,
-                                            DataAssetHandle<WearableItemConfig> handle, int64_t expiredTimeStamp,
-                                            bool isDefaultItem, bool playAnimation, UserDataRef user) {
+engine::Task<bool> LuAvatarImplementation::Wear(std::shared_ptr<const WearableItemConfig> config, std::string address,
+                                                DataAssetHandle<WearableItemConfig> handle, int64_t expiredTimeStamp,
+                                                bool isDefaultItem, bool playAnimation, UserDataRef user) {
   auto self = shared_from_this();
   if (!host) {
     engine::Log::Info("host ==null");
@@ -306,34 +324,52 @@ engine::Task<> LuAvatarImplementation::Wear(std::shared_ptr<const WearableItemCo
     (void)DisposeCancellationTokenSource(source);
     source->Token().ThrowIfCancellationRequested();
   }
-  bool stored = false;
+  // The item is made before the old one leaves: a template that does not instantiate leaves
+  // the slot as it was, and the wear tells so.
+  WearableItem* item = nullptr;
+  std::string notPlaced;
   try {
     engine::Log::Info(host->objectName() + " Wear " + address);
     if (!config) throw NullReference("no item configuration");
-    const WearableItemType type = config->Type;
     if (!host->PreviewMode && HasExpired(expiredTimeStamp)) {
       DataAssets::Release(handle);
-      co_return;
+      co_return true;
     }
-    if (const WearableEntity* worn = m_currentWearings.Find(type)) {
+    if (const WearableEntity* worn = m_currentWearings.Find(config->Type)) {
       if (worn->address == address) {
         DataAssets::Release(handle);
-        co_return;
+        co_return true;
       }
-      RemoveWorn(type);
     }
-    WearableItem* item = co_await PlaceItem(*config);
+    item = co_await PlaceItem(*config);
+  } catch (const std::exception& e) {
+    notPlaced = e.what();
+  }
+  if (!item) {
+    try {
+      DataAssets::Release(handle);
+    } catch (...) {
+    }
+    if (!host) {
+      engine::Log::Info("host ==null");
+      throw engine::OperationCanceledException();
+    }
+    engine::Log::Error(host->objectName() + " Wear " + address + " failed: " + notPlaced);
+    co_return false;
+  }
+
+  try {
+    const WearableItemType type = config->Type;
     if (const WearableEntity* worn = m_currentWearings.Find(type)) {
       // Another wear of this slot ended while this item was made: the later one stays.
       if (worn->address == address) {
         engine::World::Destroy(item->gameObject());
         DataAssets::Release(handle);
-        co_return;
+        co_return true;
       }
       RemoveWorn(type);
     }
     m_currentWearings.Set(type, {address, config, engine::Ref<WearableItem>(item), handle});
-    stored = true;
     engine::Log::Info("m_currentWearings  " + address);
 
     if (IsLocalUser() && user) {
@@ -358,15 +394,10 @@ engine::Task<> LuAvatarImplementation::Wear(std::shared_ptr<const WearableItemCo
       }
     }
   } catch (...) {
-    // A wear that fails after it began ends here, quietly; an item it did not keep gives its
-    // load back.
-    if (!stored) {
-      try {
-        DataAssets::Release(handle);
-      } catch (...) {
-      }
-    }
+    // A wear step that fails once the item is in its slot ends the wear here, quietly: the
+    // item is worn.
   }
+  co_return true;
 }
 
 engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& config, WearableItem* item,
@@ -392,7 +423,10 @@ engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& c
       if (const WearableEntity* suit = m_currentWearings.Find(WearableItemType::Suit)) {
         const std::string suitAddress = suit->address;
         engine::Log::Info("strip suit " + suitAddress);
-        ReportStripped(suitAddress, true);
+        // A strip of this suit that puts the cloth on reports the suit itself.
+        if (std::find(suitStrips_.begin(), suitStrips_.end(), suitAddress) == suitStrips_.end()) {
+          ReportStripped(suitAddress, true);
+        }
         RemoveWorn(WearableItemType::Suit);
         if (config.Type == WearableItemType::UpperCloth) {
           engine::Log::Info("ContainsKey LowerCloth");
@@ -435,7 +469,7 @@ engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& c
       break;
     case WearableItemType::Beard:
       if (const FaceMakeupEntity* beard = m_currentMakeup.Find(MakeupType::Beard)) {
-        if (beard->config) Strip(beard->config->name);
+        if (beard->config) (void)StripAsync(beard->config->name, user);
       }
       break;
     default:
@@ -448,16 +482,24 @@ engine::Task<> LuAvatarImplementation::ApplyTypeRule(const WearableItemConfig& c
 void LuAvatarImplementation::Strip(const std::string& address) { (void)StripAsync(address); }
 
 engine::Task<> LuAvatarImplementation::StripAsync(std::string address) {
+  return StripAsync(std::move(address), NativeBridge::UserCustomizationData());
+}
+
+engine::Task<> LuAvatarImplementation::StripAsync(std::string address, UserDataRef user) {
   auto self = shared_from_this();
-  const UserDataRef user = NativeBridge::UserCustomizationData();
   for (const auto& [type, worn] : m_currentWearings) {
     if (worn.address != address) continue;
     const WearableItemType stripped = type;
     const bool shoes = worn.config && worn.config->Type == WearableItemType::Shoes;
     const DefaultAvatarConfig::AvatarConfig* loaded = co_await LoadAvatarDefaults();
+    if (!host) {
+      // The avatar went while the defaults loaded: what it wore was given back with it.
+      ReportStripped(address, false);
+      co_return;
+    }
     const DefaultAvatarConfig::AvatarConfig& defaults = loaded ? *loaded : NoDefaults();
     if (const std::string* key = defaults.DefaultWearables.Find(stripped)) {
-      bool used = co_await Use(*key, true, kNoExpiry, true, false, user);
+      bool used = co_await UseItem(*key, true, kNoExpiry, true, user);
       ReportStripped(address, used);
     } else if (stripped != WearableItemType::Suit) {
       RemoveWorn(stripped);
@@ -465,16 +507,26 @@ engine::Task<> LuAvatarImplementation::StripAsync(std::string address) {
       UpdateBodyMask();
       ReportStripped(address, true);
     } else {
-      bool used = false;
+      bool used = true;
       if (const std::string* upper = defaults.DefaultWearables.Find(WearableItemType::UpperCloth)) {
-        used = co_await Use(*upper, true, kNoExpiry, true, false, user);
+        // The default cloth takes the suit off; this strip, not the cloth's wear, reports it.
+        suitStrips_.push_back(address);
+        used = co_await UseItem(*upper, true, kNoExpiry, true, user);
+        suitStrips_.erase(std::find(suitStrips_.begin(), suitStrips_.end(), address));
       }
-      ReportStripped(address, used);
-      if (const std::string* lower = defaults.DefaultWearables.Find(WearableItemType::LowerCloth)) {
-        co_await UseDefault(*lower);
+      if (!used || !host) {
+        // The cloth did not come: the suit stays on.
+        ReportStripped(address, false);
+        co_return;
       }
-      RemoveWorn(WearableItemType::Suit);
+      // The cloth's wear may have put the default lower cloth on already.
+      const std::string* lower = defaults.DefaultWearables.Find(WearableItemType::LowerCloth);
+      if (lower && !m_currentWearings.Contains(WearableItemType::LowerCloth)) co_await UseDefault(*lower);
+      if (const WearableEntity* suit = m_currentWearings.Find(WearableItemType::Suit); suit && suit->address == address) {
+        RemoveWorn(WearableItemType::Suit);
+      }
       if (IsLocalUser()) RemoveUserWearable(user.get(), WearableItemType::Suit);
+      ReportStripped(address, true);
     }
     if (shoes) AdjustHighHeel();
     co_return;
@@ -484,9 +536,13 @@ engine::Task<> LuAvatarImplementation::StripAsync(std::string address) {
     if (applied.address != address) continue;
     const MakeupType stripped = type;
     const DefaultAvatarConfig::AvatarConfig* loaded = co_await LoadAvatarDefaults();
+    if (!host) {
+      ReportStripped(address, false);
+      co_return;
+    }
     const DefaultAvatarConfig::AvatarConfig& defaults = loaded ? *loaded : NoDefaults();
     if (const std::string* key = defaults.DefaultFaceMakeups.Find(stripped)) {
-      bool used = co_await Use(*key, true, kNoExpiry, true, false, user);
+      bool used = co_await UseItem(*key, true, kNoExpiry, true, user);
       ReportStripped(address, used);
     } else {
       RemoveMakeup(stripped, user.get());
@@ -510,7 +566,7 @@ engine::Task<> LuAvatarImplementation::StripWearableAsync(WearableItemType type)
     co_return;
   }
   if (const std::string* key = defaults->DefaultWearables.Find(type)) {
-    co_await Use(*key, true, kNoExpiry, false, false, user);
+    co_await UseItem(*key, true, kNoExpiry, false, user);
   } else {
     RemoveWorn(type);
     if (IsLocalUser()) RemoveUserWearable(user.get(), type);
@@ -581,7 +637,7 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
         if (const Norbrix::WearableInfo* entry = Norbrix::Find(data->wearableitems(), t)) {
           engine::Log::Info("set  " + TypeName(type));
           if (taken(entry->expiredtime(), true)) {
-            tasks.push_back(Use(entry->key(), async, entry->expiredtime(), false, false, user));
+            tasks.push_back(UseItem(entry->key(), async, entry->expiredtime(), false, user));
             engine::Log::Info("handles.Add  " + entry->key());
             handled = true;
           }
@@ -593,7 +649,7 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
       if (const std::string* key = defaults->DefaultWearables.Find(type)) {
         engine::Log::Info("DefaultWearables  " + TypeName(type));
         const bool cloth = type == WearableItemType::UpperCloth || type == WearableItemType::LowerCloth;
-        if (!(cloth && suitInData)) tasks.push_back(Use(*key, async, kNoExpiry, true, false, user));
+        if (!(cloth && suitInData)) tasks.push_back(UseItem(*key, async, kNoExpiry, true, user));
       } else {
         StripWearable(type);
       }
@@ -603,15 +659,15 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
       const auto type = static_cast<MakeupType>(t);
       const Norbrix::FaceMakeupInfo* entry = Norbrix::Find(data->facemakup(), t);
       if (entry && taken(entry->expiredtime(), false)) {
-        tasks.push_back(Use(entry->key(), async, entry->expiredtime(), false, false, user));
+        tasks.push_back(UseItem(entry->key(), async, entry->expiredtime(), false, user));
       } else if (const std::string* key = defaults->DefaultFaceMakeups.Find(type)) {
-        tasks.push_back(Use(*key, async, kNoExpiry, true, false, user));
+        tasks.push_back(UseItem(*key, async, kNoExpiry, true, user));
       } else {
         StripFaceMakeup(type);
       }
     }
 
-    if (data->height() < 0.5f) data->set_height(1);
+    if (!(data->height() >= 0.5f)) data->set_height(1);
     host->height = data->height();
     if (data->skincolor() != 0) {
       SetSkinColor(data->skincolor());

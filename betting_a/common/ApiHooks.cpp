@@ -8,6 +8,7 @@
 #include "betting_a/common/GameEvent.h"
 #include "betting_a/common/Global.h"
 #include "engine/core/Time.h"
+#include "engine/core/Numbers.h"
 
 namespace qel::betting_a {
 
@@ -37,7 +38,9 @@ ServerClock& ClockOf(Game& game) {
 
 int64_t UseServerTime::serverTime(Game& game) {
   ServerClock& c = ClockOf(game);
-  return std::llround(LocalMilliseconds() - static_cast<double>(c.lastUpdate)) + c.lastServerTime;
+  // The server's time is the server's word: at the ends of the range it stays there.
+  return engine::SaturatingAdd(static_cast<int64_t>(std::llround(LocalMilliseconds() - static_cast<double>(c.lastUpdate))),
+                               c.lastServerTime);
 }
 
 void UseServerTime::beforeHandle(const APIQueueInstance&, int32_t, const std::optional<ServerData>& envelope) {

@@ -15,6 +15,8 @@
 #include "betting_a/common/Tips.h"
 #include "betting_a/common/Utils.h"
 #include "engine/ui/List.h"
+#include "engine/core/Json.h"
+#include "engine/core/Numbers.h"
 
 namespace qel::betting_a {
 
@@ -26,6 +28,10 @@ void SetText(ui::Node* n, const std::string& text) {
 }
 }  // namespace
 
+// A stake is a bet of at least one coin: one the server reports at 0 or below is no stake, so it
+// neither draws a chip nor lowers what a continued bet costs.
+bool CardBet::IsStake(const UserBet& bet) { return bet.cost > 0; }
+
 bool CardBet::SetPrices(const std::vector<int32_t>& prices) {
   bool usable = !prices.empty();
   for (size_t i = 0; usable && i < prices.size(); ++i) {
@@ -33,7 +39,7 @@ bool CardBet::SetPrices(const std::vector<int32_t>& prices) {
   }
   if (!usable) {
     betCosts.clear();
-    game().log().log("[CardBet]", "bet prices not usable, betting is off", ToJson(prices).dump());
+    game().log().log("[CardBet]", "bet prices not usable, betting is off", engine::WriteJson(ToJson(prices)));
     return false;
   }
   betCosts = prices;
@@ -286,11 +292,19 @@ engine::Task<> CardBet::RequestBets(std::vector<UserBet> list) {
   }
   g.Instance<Data>().updatePosStat(answer->posStat);
   g.events().Dispatch(GameEvent::UPDATE_HUD_DIAMOND);
-  if (!answer->bets.empty()) {
-    self.historyBets.insert(self.historyBets.end(), answer->bets.begin(), answer->bets.end());
+  std::vector<UserBet> stakes;
+  for (const auto& b : answer->bets) {
+    if (IsStake(b)) {
+      stakes.push_back(b);
+    } else {
+      g.log().log("[CardBet]", "a bet of no stake in the answer is left out", b.cost, b.pos);
+    }
+  }
+  if (!stakes.empty()) {
+    self.historyBets.insert(self.historyBets.end(), stakes.begin(), stakes.end());
     const std::string me = g.global().model.userInfo ? g.global().model.userInfo->uid : std::string();
     std::vector<BetData> mine;
-    for (const auto& b : answer->bets) mine.push_back(BetData{b.cost, b.pos, me});
+    for (const auto& b : stakes) mine.push_back(BetData{b.cost, b.pos, me});
     self.PlayBets(mine, true, 0);
   }
 }
@@ -307,13 +321,14 @@ engine::Task<> CardBet::OnContinueBet() {
   for (int32_t k = 1; k <= _betAreaCount; ++k) perArea[k] = 0;
   int64_t total = 0;
   for (const auto& b : tempBets) {
+    if (!IsStake(b)) continue;
     auto area = perArea.find(b.pos);
     if (area == perArea.end()) {
       g.log().log("[CardBet]", "no bet area", b.pos);
       continue;
     }
-    area->second += b.cost;
-    total += b.cost;
+    area->second = engine::SaturatingAdd<int64_t>(area->second, b.cost);
+    total = engine::SaturatingAdd<int64_t>(total, b.cost);
   }
   if (!g.global().isEnough(total) || _continueBetLoading) co_return;
   std::vector<UserBet> list;
@@ -510,7 +525,7 @@ void CardBet::PhaseChange(const std::any&) {
   if (panel) panel->SetVisible(true);
   if (p.roulette()) data.lastTop5UserList = data.top5UserList;
   InitBetTime();
-  if (p.roulette()) g.log().log("[CardBet]", "phaseChange", ToJson(data.lastTop5UserList).dump());
+  if (p.roulette()) g.log().log("[CardBet]", "phaseChange", engine::WriteJson(ToJson(data.lastTop5UserList)));
   InitTop5Rewards();
 }
 
@@ -521,7 +536,7 @@ void CardBet::InitBetTime() {
   Data& data = g.Instance<Data>();
   if (!onStage() || data.phase != PhaseModel::PHASE_BET) return;
   const int64_t left = std::max<int64_t>(data.leftTime(), 0);
-  const int64_t s = (left + 999) / 1000;
+  const int64_t s = engine::SaturatingAdd<int64_t>(left, 999) / 1000;
   ui::Node* panel = view()->Get("n45");
   if (g.profile().teenPatti()) {
     SetText(Field<ui::Node>(panel, "n46"), Utils::lang(g, "phase_bet", s));
@@ -574,14 +589,16 @@ void CardBet::InitContinuedBtn() {
   if (!onStage() || !button) return;
   if (auto* b = dynamic_cast<ui::Button*>(button)) b->SetTitle(Utils::lang(g, "contiune_bet"));
   int64_t sum = 0;
-  for (const auto& t : tempBets) sum += t.cost;
+  for (const auto& t : tempBets) {
+    if (IsStake(t)) sum = engine::SaturatingAdd<int64_t>(sum, t.cost);
+  }
   const int64_t balance = g.global().model.userInfo ? g.global().model.userInfo->silverCoin : 0;
-  if (auto* c1 = CtrlOf(button, "c1")) c1->SetSelectedIndex(tempBets.empty() || balance < sum ? 1 : 0);
+  if (auto* c1 = CtrlOf(button, "c1")) c1->SetSelectedIndex(sum <= 0 || balance < sum ? 1 : 0);
 }
 
 void CardBet::InitTop5Rewards() {
   Game& g = game();
-  if (g.profile().roulette()) g.log().log("[CardBet]", "InitTop5Rewards", ToJson(ShownTop5()).dump());
+  if (g.profile().roulette()) g.log().log("[CardBet]", "InitTop5Rewards", engine::WriteJson(ToJson(ShownTop5())));
   if (auto* list = top5List()) list->SetNumItems(5);
   if (auto* entry = playersEntry()) {
     if (auto* c1 = CtrlOf(entry, "c1")) c1->SetSelectedIndex(1);
@@ -592,7 +609,7 @@ void CardBet::InitTop5Rewards() {
 void CardBet::OnRenderUser(int index, ui::Node* entry) {
   Game& g = game();
   const Profile& p = g.profile();
-  if (p.roulette()) g.log().log("[CardBet]", "OnRenderUser", ToJson(ShownTop5()).dump());
+  if (p.roulette()) g.log().log("[CardBet]", "OnRenderUser", engine::WriteJson(ToJson(ShownTop5())));
   const auto& list = ShownTop5();
   const TopRewardInfo* player = index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
   if (auto* c1 = CtrlOf(entry, "c1")) c1->SetSelectedIndex(0);

@@ -50,6 +50,7 @@ class CardBet : public Singleton<CardBet> {
   // Takes the prices when they are usable (positive, ascending, at least one); otherwise betting
   // stays off, with one log line.
   bool SetPrices(const std::vector<int32_t>& prices);
+  static bool IsStake(const UserBet& bet);
   bool bettingOn() const { return !betCosts.empty(); }
   // The greedy split of an amount into chips, largest first; a rest below the smallest price is
   // dropped, and at most `maxChips` chips are made (chips to draw keep the default cap; the

@@ -19,6 +19,7 @@
 #include "betting_a/common/PhaseModel.h"
 #include "betting_a/common/Tips.h"
 #include "betting_a/common/Utils.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/Root.h"
 
 namespace qel::betting_a {
@@ -88,8 +89,8 @@ void CardReward::Update(const std::any&) {
   if (g.profile().roulette()) {
     if (g.hooks.revealHighlight) g.hooks.revealHighlight(_phaseData->prizePos.values);
     if (!_phaseData->rewards.empty()) {
-      int32_t sum = 0;
-      for (const auto& [area, r] : _phaseData->rewards) sum += r.my;
+      int64_t sum = 0;
+      for (const auto& [area, r] : _phaseData->rewards) sum = engine::SaturatingAdd<int64_t>(sum, r.my);
       if (sum >= 1) _phaseData->myReward = MyRewardInfo{0, sum};
     }
   }
@@ -209,7 +210,10 @@ CardReward::Chips CardReward::GetBetsBySiliveCoin(double amount, const std::stri
       }
     }
   }
-  if (left > 0 && !out.empty()) _carried[out.back().get()] += static_cast<int64_t>(left);
+  if (left > 0 && !out.empty()) {
+    int64_t& carried = _carried[out.back().get()];
+    carried = engine::SaturatingAdd(carried, engine::SaturatingCast<int64_t>(left));
+  }
   return out;
 }
 
@@ -217,8 +221,8 @@ int64_t CardReward::GetSilverByBets(const Chips& chips) const {
   int64_t sum = 0;
   for (const auto& c : chips) {
     if (!c) continue;
-    sum += c->cost;
-    if (auto it = _carried.find(c.get()); it != _carried.end()) sum += it->second;
+    sum = engine::SaturatingAdd<int64_t>(sum, c->cost);
+    if (auto it = _carried.find(c.get()); it != _carried.end()) sum = engine::SaturatingAdd(sum, it->second);
   }
   return sum;
 }
@@ -295,7 +299,7 @@ void CardReward::AddBet(std::function<void()> next) {
   std::set<std::string> top5;
   for (const auto& t : d.top5Rewards.list) {
     top5.insert(t.uid);
-    auto chips = GetBetsBySiliveCoin(static_cast<double>(t.silverCoin - t.cost), "", t.uid);
+    auto chips = GetBetsBySiliveCoin(static_cast<double>(engine::SaturatingSub<int64_t>(t.silverCoin, t.cost)), "", t.uid);
     brought.insert(brought.end(), chips.begin(), chips.end());
   }
   const int32_t winner = d.prizePos.first(0);
@@ -308,11 +312,11 @@ void CardReward::AddBet(std::function<void()> next) {
   }
   int64_t v = 0;
   if (!top5.count(me) && d.myReward && d.myReward->silverCoin >= 1) {
-    v = std::max<int64_t>(0, d.myReward->silverCoin - d.myReward->cost);
+    v = std::max<int64_t>(0, engine::SaturatingSub<int64_t>(d.myReward->silverCoin, d.myReward->cost));
     auto chips = GetBetsBySiliveCoin(static_cast<double>(v), "", me);
     brought.insert(brought.end(), chips.begin(), chips.end());
   }
-  const int64_t o = std::max<int64_t>(0, d.addSilverCoin - v);
+  const int64_t o = std::max<int64_t>(0, engine::SaturatingSub<int64_t>(d.addSilverCoin, v));
   auto others = GetBetsBySiliveCoin(static_cast<double>(o), "", "");
   brought.insert(brought.end(), others.begin(), others.end());
   g.log().log("[CardReward]", o, v);
@@ -419,7 +423,7 @@ void CardReward::DealBets() {
     }
   }
   const int64_t b = !top5.count(me) && d.myReward ? std::max<int64_t>(0, d.myReward->silverCoin) : 0;
-  int64_t c = std::max<int64_t>(0, d.otherReward - b);
+  int64_t c = std::max<int64_t>(0, engine::SaturatingSub<int64_t>(d.otherReward, b));
   g.log().log("[CardReward]", "otherReward", c);
   if (c == 0 && !mine.empty()) {
     mine.insert(mine.end(), others.begin(), others.end());

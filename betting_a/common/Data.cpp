@@ -9,6 +9,7 @@
 #include "betting_a/common/GameEvent.h"
 #include "betting_a/common/Service.h"
 #include "engine/core/Numbers.h"
+#include "engine/core/Json.h"
 
 namespace qel::betting_a {
 namespace {
@@ -79,7 +80,7 @@ void Data::handleSeverData(const std::optional<PingResponse>& answer) {
     }
     if (p.roulette()) {
       if (answer->phase == 3 && payload->top5Infos) {
-        game().log().log("[Data]", "handleSeverData", ToJson(*payload->top5Infos).dump());
+        game().log().log("[Data]", "handleSeverData", engine::WriteJson(ToJson(*payload->top5Infos)));
         top5UserList = *payload->top5Infos;
       }
     } else if (payload->top5Infos) {
@@ -134,7 +135,7 @@ void Data::updateData(int32_t newPhase, int64_t ts) {
   if (newPhase != phase) {
     const char* word = game().profile().teenPatti() ? "phase" : "phaseChange";
     auto stored = phaseData.find(newPhase);
-    game().log().log("[Data]", word, newPhase, stored == phaseData.end() ? std::string() : ToJson(stored->second).dump(),
+    game().log().log("[Data]", word, newPhase, stored == phaseData.end() ? std::string() : engine::WriteJson(ToJson(stored->second)),
                      "phaseNextTS", ts);
     phase = newPhase;
     phaseNextTS = ts;
@@ -150,7 +151,7 @@ PhaseData& Data::currentPhaseData() {
   return it->second;
 }
 
-int64_t Data::leftTime() const { return phaseNextTS - UseServerTime::serverTime(game()); }
+int64_t Data::leftTime() const { return engine::SaturatingSub(phaseNextTS, UseServerTime::serverTime(game())); }
 
 engine::Task<> Data::HistorySync() {
   Game& g = game();
@@ -169,7 +170,7 @@ engine::Task<> Data::Top5Sync() {
   if (!answer || !answer->top5Infos) co_return;
   Data& self = g.Instance<Data>();
   self.lastTop5UserList = *answer->top5Infos;
-  g.log().log("[Data]", "Top5Sync", ToJson(*answer->top5Infos).dump());
+  g.log().log("[Data]", "Top5Sync", engine::WriteJson(ToJson(*answer->top5Infos)));
   g.events().Dispatch(GameEvent::GAME_UPDATE_TOP5);
 }
 

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "betting_a/common/Record.h"
+#include "engine/core/Json.h"
 
 namespace qel::betting_a {
 
@@ -45,7 +46,7 @@ class Log {
   static std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
   static std::string Text(std::nullptr_t) { return {}; }
   static std::string Text(bool b) { return b ? "True" : "False"; }
-  static std::string Text(const Json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
+  static std::string Text(const Json& j) { return j.is_string() ? j.get<std::string>() : engine::WriteJson(j); }
   template <class T>
     requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
   static std::string Text(T v) {
@@ -60,7 +61,7 @@ class Log {
   template <class T>
     requires Record<T>
   static std::string Text(const T& record) {
-    return ToJson(record).dump();
+    return engine::WriteJson(ToJson(record));
   }
   static std::string Text(const std::string& s) { return s; }
 

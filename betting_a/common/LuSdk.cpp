@@ -41,7 +41,7 @@ std::string LuSdk::Send(const std::string& method, const std::string& paramJson,
   if (callbackForm) name = game_.profile().walletPrefix() + name;
   game_.log().log("[LuSdk]", "request", method, name, paramJson);
   actionList_[name] = [this, method, name, handler = std::move(handler)](const std::optional<Json>& obj) {
-    if (obj) game_.log().log("[LuSdk]", "result", method, name, obj->dump());
+    if (obj) game_.log().log("[LuSdk]", "result", method, name, engine::WriteJson(*obj));
     handler(obj);
   };
   Norbrix::GameCenterBridge::NativeProtocol(method, name, paramJson, "Bridge");

@@ -20,6 +20,7 @@
 #include "betting_a/common/Record.h"
 #include "engine/core/Event.h"
 #include "engine/routine/Task.h"
+#include "engine/core/Json.h"
 
 namespace qel::betting_a {
 
@@ -139,7 +140,7 @@ class LuSdk {
   engine::Task<std::optional<Result>> NativeRequest(const std::string& method, const Param& param) {
     auto source = std::make_shared<engine::TaskCompletionSource<std::optional<Result>>>();
     engine::Task<std::optional<Result>> answer = source->GetTask();
-    Send(method, ToJson(param).dump(), false, [this, method, source](const std::optional<Json>& obj) {
+    Send(method, engine::WriteJson(ToJson(param)), false, [this, method, source](const std::optional<Json>& obj) {
       source->TrySetResult(Convert<Result>(method, obj));
     });
     return answer;
@@ -148,7 +149,7 @@ class LuSdk {
   template <class Result, class Param>
   void NativeProtocol(const std::string& method, const Param& param,
                       std::function<void(const std::optional<Result>&)> callbackFunc) {
-    Send(method, ToJson(param).dump(), true, [this, method, callbackFunc](const std::optional<Json>& obj) {
+    Send(method, engine::WriteJson(ToJson(param)), true, [this, method, callbackFunc](const std::optional<Json>& obj) {
       if (callbackFunc) callbackFunc(Convert<Result>(method, obj));
     });
   }

@@ -39,7 +39,7 @@ const Json* FindField(const Json& object, std::string_view name) {
 }
 
 std::string Describe(const Json& j) {
-  std::string text = j.dump();
+  std::string text = engine::WriteJson(j);
   if (text.size() > 40) text = text.substr(0, 40) + "...";
   return text;
 }
@@ -51,7 +51,7 @@ void Mismatch(const Json& j, const char* wanted, const std::string& path) {
 std::string TextOf(const Json& j, const std::string& path) {
   if (j.is_string()) return j.get<std::string>();
   if (j.is_boolean()) return j.get<bool>() ? "True" : "False";
-  if (j.is_number_integer() || j.is_number_unsigned()) return j.dump();
+  if (j.is_number_integer() || j.is_number_unsigned()) return engine::WriteJson(j);
   if (j.is_number_float()) {
     double d = j.get<double>();
     char buf[64];
@@ -95,7 +95,7 @@ double NumberOf(const Json& j, const std::string& path) {
 
 bool BooleanOf(const Json& j, const std::string& path) {
   if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer() || j.is_number_unsigned()) return j.get<int64_t>() != 0;
+  if (j.is_number_integer()) return j != 0;
   if (j.is_string()) {
     std::string s = Trim(j.get<std::string>());
     if (SameIgnoringCase(s, "true")) return true;

@@ -9,7 +9,8 @@
 //   Json j = ToJson(param);                  // {"type":1,"url":"..."}: every field, in order
 //   OpenUrlParam p = FromJson<OpenUrlParam>(j);  // throws RecordError when a value does not fit
 //
-// Writing puts every field in declaration order; an empty optional is written as null.
+// A list keeps at most engine::RowLimit::kListRows entries (the rest is dropped, with one
+// warning naming the list's path). Writing puts every field in declaration order; an empty optional is written as null.
 // Reading matches keys to field names exactly first, then without regard to ASCII case; keys
 // without a field are ignored, fields without a key (or with null) keep their defaults. Values
 // are taken as a lenient JSON mapper takes them: a number or a boolean read into a text
@@ -27,6 +28,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "engine/core/Json.h"
+
+#include "engine/core/Numbers.h"
 
 namespace qel::betting_a {
 
@@ -90,7 +94,7 @@ Json ToJson(const T& value) {
   } else if constexpr (CustomJson<T>) {
     return ToJsonValue(value);
   } else if constexpr (std::is_same_v<T, nlohmann::json>) {
-    return Json::parse(value.dump());
+    return engine::ParseJsonOrThrow<Json>(engine::WriteJson(value));
   } else if constexpr (detail::IsOptional<T>::value) {
     return value ? ToJson(*value) : Json(nullptr);
   } else if constexpr (detail::IsVector<T>::value) {
@@ -159,9 +163,14 @@ void FromJson(const Json& j, T& out, const std::string& path) {
     }
   } else if constexpr (detail::IsVector<T>::value) {
     if (!j.is_array()) detail::Mismatch(j, "a list", path);
+    // A list from outside keeps at most the row limit; the rest is dropped with a warning.
+    engine::RowLimit rows(path);
+    const size_t keep = rows.of(j.size());
     T list;
+    list.reserve(keep);
     size_t i = 0;
     for (const auto& e : j) {
+      if (i == keep) break;
       typename T::value_type v{};
       if (!e.is_null()) FromJson(e, v, path + "[" + std::to_string(i) + "]");
       list.push_back(std::move(v));

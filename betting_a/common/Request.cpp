@@ -61,10 +61,10 @@ void Request::PostAsync(Game& game, const std::string& path, const std::optional
   request.headers.emplace_back("Accept", "application/json");
   if (options.headers && options.headers->is_object()) {
     for (auto it = options.headers->begin(); it != options.headers->end(); ++it) {
-      request.headers.emplace_back(it.key(), it->is_string() ? it->get<std::string>() : it->dump());
+      request.headers.emplace_back(it.key(), it->is_string() ? it->get<std::string>() : engine::WriteJson(*it));
     }
   }
-  request.body = (data ? *data : Json::object()).dump();
+  request.body = engine::WriteJson(data ? *data : Json::object());
   request.timeout = settings().timeout;
   Log& log = game.log();
   if (!poll) log.log("request:" + request.body, path);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/text/Format.h"
+#include "engine/core/Json.h"
 
 namespace betting_b {
 namespace {
@@ -62,13 +63,10 @@ void DynValue::Fail(const char* wanted, const char* why) const {
 // --- conversions from and to text and Value ---
 
 DynValue DynValue::Parse(std::string_view text) {
-  Value parsed;
-  try {
-    parsed = Value::parse(text);
-  } catch (const Value::parse_error& e) {
-    throw DynValueError(std::string("not JSON: ") + e.what());
-  }
-  return FromValue(parsed);
+  std::string why;
+  std::optional<Value> parsed = engine::ParseJson<Value>(text, &why);
+  if (!parsed) throw DynValueError("not JSON: " + why);
+  return FromValue(*parsed);
 }
 
 DynValue DynValue::FromValue(const Value& value) { return FromValue(value, 0); }
@@ -82,26 +80,17 @@ DynValue DynValue::FromValue(const Value& value, int depth) {
     case Value::value_t::boolean:
       out.v_ = value.get<bool>();
       break;
-    case Value::value_t::number_integer: {
-      auto n = value.get<std::int64_t>();
-      if (n >= INT32_MIN && n <= INT32_MAX) {
-        out.v_ = static_cast<std::int32_t>(n);
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned:
+      // The narrowest kind that holds it; past 64 bits a number is a double, as in the scripts.
+      if (const auto n = engine::JsonInteger<std::int32_t>(value)) {
+        out.v_ = *n;
+      } else if (const auto l = engine::JsonInteger<std::int64_t>(value)) {
+        out.v_ = *l;
       } else {
-        out.v_ = n;
+        out.v_ = value.template get<double>();
       }
       break;
-    }
-    case Value::value_t::number_unsigned: {
-      auto n = value.get<std::uint64_t>();
-      if (n <= static_cast<std::uint64_t>(INT32_MAX)) {
-        out.v_ = static_cast<std::int32_t>(n);
-      } else if (n <= static_cast<std::uint64_t>(INT64_MAX)) {
-        out.v_ = static_cast<std::int64_t>(n);
-      } else {
-        out.v_ = static_cast<double>(n);
-      }
-      break;
-    }
     case Value::value_t::number_float:
       out.v_ = value.get<double>();
       break;
@@ -165,7 +154,7 @@ Value DynValue::ToValue(int depth) const {
 }
 
 std::string DynValue::Write() const {
-  return ToValue().dump(-1, ' ', false, Value::error_handler_t::replace);
+  return engine::WriteJson(ToValue());
 }
 
 // --- identity and copies ---

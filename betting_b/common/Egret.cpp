@@ -1,6 +1,7 @@
 #include "betting_b/common/Egret.h"
 
 #include "engine/ui/UiTweens.h"
+#include "engine/core/Json.h"
 
 namespace betting_b {
 
@@ -68,15 +69,21 @@ void EgretTween::Move(const Value& data, std::int32_t time) {
   const float seconds = static_cast<float>(time) / 1000.0f;
   std::shared_ptr<EgretTween> chain = shared_from_this();
   // P moves "y" as well; only the "x" move goes on with the chain.
-  if (movesY_ && data.contains("y") && data["y"].is_number()) {
-    ui::UiTweens::To(go->y(), static_cast<float>(data["y"].get<std::int32_t>()), seconds, [chain](float v) {
+  // A place past int's range is no place: that move is not made.
+  const auto place = [&data](const char* axis) {
+    const auto it = data.find(axis);
+    return it == data.end() ? std::nullopt : engine::JsonInteger<std::int32_t>(*it);
+  };
+  if (const auto y = place("y"); movesY_ && y) {
+    ui::UiTweens::To(go->y(), static_cast<float>(*y), seconds, [chain](float v) {
       if (chain->InValid()) return;
       auto node = chain->go_.lock();
       node->SetPosition(node->x(), v, node->z());
     });
   }
-  if (!data.contains("x") || !data["x"].is_number()) return;
-  ui::UiTweens::To(go->x(), static_cast<float>(data["x"].get<std::int32_t>()), seconds, [chain](float v) {
+  const auto x = place("x");
+  if (!x) return;
+  ui::UiTweens::To(go->x(), static_cast<float>(*x), seconds, [chain](float v) {
     if (chain->InValid()) return;
     auto node = chain->go_.lock();
     node->SetPosition(v, node->y(), node->z());

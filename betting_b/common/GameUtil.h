@@ -39,7 +39,7 @@ struct GameUtilOf {
   static std::int64_t getTimer() { return TimerComponent::Now(); }
   // Whole seconds, truncated toward zero, in decimal (2999 gives "2", -1500 gives "-1").
   static std::string timeLeftToTimeFormat(std::int64_t leftMiliSec) {
-    return std::to_string(static_cast<std::int32_t>(leftMiliSec / 1000));
+    return std::to_string(leftMiliSec / 1000);  // whole seconds, in the range of the milliseconds
   }
 };
 

@@ -42,7 +42,7 @@ const Value* ObjectMember(const Value& object, const char* key) {
   return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-std::string NumberText(const Value& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+std::string NumberText(const Value& v) { return v.is_string() ? v.get<std::string>() : engine::WriteJson(v); }
 
 std::int32_t ClampMs(std::int64_t ms) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(ms, 0, INT32_MAX));
@@ -160,7 +160,7 @@ void PomeloClient::OnOpen(Socket* s) {
   if (!reconnect_) emit("reconnect");
   if (alive.expired()) return;
   reset();
-  send(Package::encode(Package::TYPE_HANDSHAKE, Protocol::strencode(handshakeBuffer_.dump())));
+  send(Package::encode(Package::TYPE_HANDSHAKE, Protocol::strencode(engine::WriteJson(handshakeBuffer_))));
 }
 
 void PomeloClient::OnMessage(Socket* s, const Socket::Message& message) {
@@ -401,7 +401,7 @@ void PomeloClient::processMessage(const Value& message) {
 }
 
 Bytes PomeloClient::encode(std::int64_t id, const std::string& route, const Value& message) const {
-  Bytes body = Protocol::strencode(message.dump());
+  Bytes body = Protocol::strencode(engine::WriteJson(message));
   int type = id < 1 ? Message::TYPE_NOTIFY : Message::TYPE_REQUEST;
   auto id64 = static_cast<std::uint64_t>(std::max<std::int64_t>(id, 0));
   if (dict_ && dict_->is_object()) {

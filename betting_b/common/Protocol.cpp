@@ -27,13 +27,15 @@ void AppendUnit(Bytes& out, std::uint32_t unit) {
   }
 }
 
-// Appends one UTF-16 unit to UTF-8 text, joining a low surrogate to the high one before it.
+// Appends one UTF-16 unit to UTF-8 text, joining a low surrogate to the high one before it. A
+// half that is not one of a pair (a server cut the text between the two) is U+FFFD, so the
+// text is well-formed UTF-8.
 struct UnitWriter {
   std::string& out;
   std::uint32_t pendingHigh = 0;
 
   void Flush() {
-    if (pendingHigh) AppendUtf8(out, pendingHigh);
+    if (pendingHigh) AppendUtf8(out, 0xFFFD);
     pendingHigh = 0;
   }
   void Add(std::uint32_t unit) {
@@ -45,6 +47,8 @@ struct UnitWriter {
     Flush();
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       pendingHigh = unit;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      AppendUtf8(out, 0xFFFD);
     } else if (unit < 0x80) {
       out.push_back(static_cast<char>(unit));
     } else {

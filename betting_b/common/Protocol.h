@@ -10,8 +10,10 @@
 //
 // Body text coding: text is read as UTF-16 units and every unit is written on its own (1, 2 or
 // 3 bytes), so text within the basic plane comes out as standard UTF-8 and a character beyond
-// it as two 3-byte sequences, one per surrogate. Texts are UTF-8 std::strings on our side; a
-// lone surrogate is carried in its 3-byte form both ways.
+// it as two 3-byte sequences, one per surrogate. Texts are UTF-8 std::strings on our side; the
+// decoder joins each pair into its character and reads a half that is not one of a pair (a text
+// a server cut between the two) as U+FFFD, so what it gives is well-formed UTF-8. The encoder
+// writes a lone surrogate of our text in its 3-byte form.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/TextCoding.h"
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 
 namespace betting_b {
 namespace {
@@ -213,8 +214,9 @@ void Socket::deliver(const std::string& route, const Result& result) {
 }
 
 std::int64_t Socket::getServerTime() const {
-  if (hackedServerTime_ > 0) return hackedServerTime_ + now();
-  return serverTime_ + (now() - lasetServerTimeUpdateTime_);
+  // The server's times are the server's word: at the ends of the range they stay there.
+  if (hackedServerTime_ > 0) return engine::SaturatingAdd(hackedServerTime_, now());
+  return engine::SaturatingAdd(serverTime_, engine::SaturatingSub(now(), lasetServerTimeUpdateTime_));
 }
 
 // --- listeners ---

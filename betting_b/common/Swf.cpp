@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Json.h"
 
 namespace betting_b {
 
@@ -21,6 +22,8 @@ double Num(const Value& record, std::size_t i) {
   return record[i].get<double>();
 }
 float F(const Value& record, std::size_t i) { return static_cast<float>(Num(record, i)); }
+// A whole number of a record (a frame): past int's range it stops at the range's end.
+int Whole(const Value& record, std::size_t i) { return engine::SaturatingCast<int>(Num(record, i)); }
 std::string Str(const Value& record, std::size_t i) {
   if (!record.is_array() || i >= record.size() || !record[i].is_string()) return {};
   return record[i].get<std::string>();
@@ -323,7 +326,12 @@ const Value* SwfMovieClip::getLabelData(const std::string& label) const {
 
 void SwfMovieClip::goTo(const Value& frame) {
   if (frame.is_number()) {
-    startFrame_ = currentFrame_ = frame.get<int>();
+    const std::optional<int> n = engine::JsonInteger<int>(frame);
+    if (!n) {
+      engine::Log::Warning("swf movie clip: no frame " + engine::WriteJson(frame));
+      return;
+    }
+    startFrame_ = currentFrame_ = *n;
     endFrame_ = totalFrames() - 1;
   } else if (frame.is_string()) {
     const Value* label = getLabelData(frame.get<std::string>());
@@ -332,8 +340,8 @@ void SwfMovieClip::goTo(const Value& frame) {
       return;
     }
     currentLabel_ = frame.get<std::string>();
-    startFrame_ = currentFrame_ = static_cast<int>(Num(*label, 1));
-    endFrame_ = static_cast<int>(Num(*label, 2));
+    startFrame_ = currentFrame_ = Whole(*label, 1);
+    endFrame_ = Whole(*label, 2);
   }
   setCurrentFrame(currentFrame_);
 }
@@ -344,11 +352,12 @@ void SwfMovieClip::goToFrameWithLable(const std::string& lable, const Value& fra
     engine::Log::Warning("swf movie clip: no label " + lable);
     return;
   }
-  const int s = static_cast<int>(Num(*label, 1)), e = static_cast<int>(Num(*label, 2));
+  const int s = Whole(*label, 1), e = Whole(*label, 2);
   currentLabel_ = lable;
   int f = s;
   if (frame.is_number()) {
-    const int n = frame.get<int>();
+    // A frame past int's range lies past the label's ends: it is clamped like any other.
+    const int n = engine::JsonInteger<int>(frame).value_or(frame.get<double>() < 0 ? s : e);
     f = n < s ? s : (n > e ? e : n);
   }
   startFrame_ = currentFrame_ = f;
@@ -495,6 +504,42 @@ const Value& Swf::getMovieData() const {
   return section == swfData_.end() ? kNone : *section;
 }
 
+// One sprite or movie clip being made, inside the creation asked for from outside (which it
+// may be): `ok` is false when it nests too deep or the creation is refused; `stands` tells the
+// outermost one at its end whether what it made may be handed out.
+class Swf::Nesting {
+ public:
+  Nesting(Swf& swf, const std::string& name) : swf_(swf) {
+    Creation& c = swf_.creation_;
+    if (c.depth++ == 0) c = Creation{1, 0, name, false};
+    if (c.depth > kMaxNesting && !c.refused) {
+      c.refused = true;
+      engine::Log::Error("swf: " + c.name + " nests its symbols deeper than " + std::to_string(kMaxNesting) + " at " +
+                         name + "; it is not made");
+    }
+    ok = !c.refused && swf_.Count(1, name);
+  }
+  ~Nesting() { --swf_.creation_.depth; }
+  bool stands() const { return !swf_.creation_.refused; }
+  bool ok = false;
+
+ private:
+  Swf& swf_;
+};
+
+bool Swf::Count(double n, const std::string& symbol) {
+  Creation& c = creation_;
+  if (c.refused) return false;
+  if (!(n >= 0) || n > static_cast<double>(kMaxObjectsPerCreation - c.made)) {
+    c.refused = true;
+    engine::Log::Error("swf: " + c.name + " makes more than " + std::to_string(kMaxObjectsPerCreation) +
+                       " display objects (at " + symbol + "); it is not made");
+    return false;
+  }
+  c.made += static_cast<int>(n);
+  return true;
+}
+
 ui::NodePtr Swf::Create(const std::string& type, const std::string& name, const Value* data) {
   if (type == dataKey_Sprite) return createSprite(name, data);
   if (type == dataKey_MovieClip) return createMovie(name, data);
@@ -511,8 +556,11 @@ std::shared_ptr<SwfSprite> Swf::createSprite(const std::string& name, const Valu
     engine::Log::Warning("swf: no sprite " + name);
     return nullptr;
   }
+  Nesting nesting(*this, name);
+  if (!nesting.ok) return nullptr;
   auto sprite = std::make_shared<SwfSprite>();
   for (const Value& record : *entry) {
+    if (!Count(1, name)) return nullptr;
     const std::string type = Str(record, 1);
     ui::NodePtr child = Create(type, Str(record, 0), &record);
     if (!child) continue;
@@ -523,6 +571,7 @@ std::shared_ptr<SwfSprite> Swf::createSprite(const std::string& name, const Valu
     child->SetAlpha(F(record, 8));
     sprite->AddChild(child);
   }
+  if (!nesting.stands()) return nullptr;
   if (data) SwfBlendMode::setBlendMode(*sprite, Str(*data, 11));
   return sprite;
 }
@@ -534,14 +583,18 @@ std::shared_ptr<SwfMovieClip> Swf::createMovie(const std::string& name, const Va
     engine::Log::Warning("swf: the movie clip " + name + " is not an object");
     return nullptr;
   }
+  Nesting nesting(*this, name);
+  if (!nesting.ok) return nullptr;
   SwfPools pools;
   if (auto counts = entry->find("objCount"); counts != entry->end() && counts->is_object()) {
     for (const auto& [symbol, info] : counts->items()) {
       const std::string type = Str(info, 0);
-      const double count = Num(info, 1);
+      const double count = std::max(0.0, std::floor(Num(info, 1)));  // none below 0
+      if (!Count(count, symbol)) return nullptr;
       std::vector<ui::NodePtr> pool;
       for (int i = 0; i < static_cast<int>(count); ++i) {
         pool.push_back(Create(type, symbol, nullptr));  // none for a symbol the data lacks
+        if (!nesting.stands()) return nullptr;
       }
       pools.emplace_back(symbol, std::move(pool));
     }

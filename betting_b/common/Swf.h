@@ -247,6 +247,13 @@ class Swf : public std::enable_shared_from_this<Swf> {
   void removeUpdateEventListener();
   void clearUpdateQueue();
 
+  // A sprite or movie clip asked for makes at most kMaxObjectsPerCreation display objects,
+  // through every symbol it names, nesting at most kMaxNesting deep (the shipped movies make
+  // a dozen at most): past them, or for a symbol that names itself, the error is logged and it is
+  // not made (none, as for a symbol the data lacks).
+  static constexpr int kMaxObjectsPerCreation = 2000;
+  static constexpr int kMaxNesting = 64;
+
   // The creation operations; a record type without one throws std::invalid_argument.
   engine::ui::NodePtr Create(const std::string& type, const std::string& name, const Value* data);
   std::shared_ptr<SwfSprite> createSprite(const std::string& name, const Value* data = nullptr);
@@ -266,6 +273,18 @@ class Swf : public std::enable_shared_from_this<Swf> {
  private:
   const Value* Section(const char* key, const std::string& name) const;
   void OnTick(double time);
+
+  // The creation asked for from outside that is being made, and how far it has come.
+  struct Creation {
+    int depth = 0;
+    int made = 0;
+    std::string name;
+    bool refused = false;
+  };
+  class Nesting;
+  // Counts `n` more display objects of the creation; false once it is refused.
+  bool Count(double n, const std::string& symbol);
+  Creation creation_;
 
   Value swfData_;
   Value jsonData_;

@@ -4,6 +4,7 @@
 
 #include "betting_b/common/Game.h"
 #include "engine/content/ContentSystem.h"
+#include "engine/core/Json.h"
 
 namespace betting_b {
 
@@ -74,9 +75,9 @@ engine::Task<> AddressableManager::Init() {
 SwfResource RES::getRes(const AddressableManager& assets, const std::string& name, const std::string& ext) {
   auto parsed = [](const std::string* text) -> SwfResource {
     if (!text) return {};
-    Value value = Value::parse(*text, nullptr, false);
-    if (value.is_discarded()) return {};
-    return value;
+    std::optional<Value> value = engine::ParseJson<Value>(*text);
+    if (!value) return {};
+    return std::move(*value);
   };
   if (ext == "swf") return parsed(assets.assetSwf.Load(name));
   if (ext == "json") return parsed(assets.assetJson.Load(name));

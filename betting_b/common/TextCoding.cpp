@@ -2,6 +2,7 @@
 
 #include <array>
 #include <vector>
+#include "engine/core/Json.h"
 
 namespace betting_b {
 namespace {
@@ -81,7 +82,7 @@ Value MaskCredentials(const Value& message) {
 }
 
 std::string LogText(const Value& value) {
-  return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+  return engine::WriteJson(value);
 }
 
 std::string MaskedLogText(const Value& message) {

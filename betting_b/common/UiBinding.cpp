@@ -8,11 +8,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/List.h"
+#include "engine/core/Json.h"
 
 namespace betting_b {
 namespace {
 
 namespace ui = engine::ui;
+
+// Pages of one controller: far above any layout's, low enough that a layout cannot make the
+// package builder write millions of page names.
+constexpr int kMaxControllerPages = 1000;
 
 std::string Trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t");
@@ -184,7 +189,7 @@ ui::NodePtr CreateInstance(std::string_view packageName, std::string_view itemNa
 
 ui::PackageDesign BuildPackage(const BindingTable& table, std::string_view layoutJson) {
   using json = nlohmann::json;
-  const json layout = json::parse(layoutJson);
+  const json layout = engine::ParseJsonOrThrow(layoutJson);
   for (const auto& [name, _] : layout.items()) {
     if (name != "images" && !table.ByName(name)) throw std::logic_error("layout of an unknown class " + name);
   }
@@ -212,7 +217,13 @@ ui::PackageDesign BuildPackage(const BindingTable& table, std::string_view layou
       if (c == "button") {
         pages = {"up", "down"};
       } else {
-        for (int n = of(cls.name, "pages").value(c, 2), i = 0; i < n; ++i) pages.push_back("p" + std::to_string(i));
+        const json& counts = of(cls.name, "pages");
+        const std::optional<int> n = counts.contains(c) ? engine::JsonInteger<int>(counts[c]) : 2;
+        if (!n || *n < 0 || *n > kMaxControllerPages) {
+          throw std::logic_error("layout of " + cls.name + ": controller " + c + " has 0 to " +
+                                 std::to_string(kMaxControllerPages) + " pages");
+        }
+        for (int i = 0; i < *n; ++i) pages.push_back("p" + std::to_string(i));
       }
       item.Controller(c, pages);
     }
@@ -256,7 +267,11 @@ ui::PackageDesign BuildPackage(const BindingTable& table, std::string_view layou
       // Shown only on some pages of one of the class's controllers.
       if (const json& gears = of(cls.name, "gears"); gears.contains(ch.name)) {
         const json& g = gears[ch.name];
-        child.Gear(g.at(0).get<std::string>(), g.at(1).get<std::vector<int>>());
+        try {
+          child.Gear(g.at(0).get<std::string>(), engine::JsonAs<std::vector<int>>(g.at(1)));
+        } catch (const std::out_of_range&) {
+          throw std::logic_error("layout of " + cls.name + ": the pages of " + ch.name + " are out of range");
+        }
       }
       if (const json& lists = of(cls.name, "lists"); lists.contains(ch.name)) {
         child.DefaultItem(table.UrlOf(lists[ch.name].get<std::string>()));

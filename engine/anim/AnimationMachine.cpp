@@ -439,12 +439,16 @@ void AnimationMachine::NoteEvents(const Playing& p, bool inclusive) {
   double first = std::floor(std::min(from, to) / length) - 1;
   double last = std::floor(std::max(from, to) / length);
   first = std::max({first, 0.0, last - kMaxLoopsPerStep});
+  // Counted in whole loops from the first: past 2^53 loops a double stepped by one stands still.
+  const auto loops = static_cast<int>(std::clamp(last - first, 0.0, kMaxLoopsPerStep)) + 1;
   if (forward) {
-    for (double n = first; n <= last; ++n) {
+    for (int k = 0; k < loops; ++k) {
+      const double n = first + k;
       for (size_t i = 0; i < events.size(); ++i) note(i, n * length + events[i].time);
     }
   } else {
-    for (double n = last; n >= first; --n) {
+    for (int k = loops; k-- > 0;) {
+      const double n = first + k;
       for (size_t i = events.size(); i-- > 0;) note(i, n * length + events[i].time);
     }
   }

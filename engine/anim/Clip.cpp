@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <stdexcept>
+#include <string_view>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 
 namespace engine {
 namespace {
@@ -72,10 +76,10 @@ ClipEvent ParseEvent(const json& doc, size_t index) {
   }
   if (doc.contains("int")) {
     if (!doc["int"].is_number_integer()) throw std::invalid_argument(where + ": \"int\" is not an integer");
-    auto value = doc["int"].get<int64_t>();
-    if (value < INT32_MIN || value > INT32_MAX) throw std::invalid_argument(where + ": \"int\" is out of range");
+    const std::optional<int> value = engine::JsonInteger<int>(doc["int"]);
+    if (!value) throw std::invalid_argument(where + ": \"int\" is out of range");
     e.kind = ClipEvent::Kind::Int;
-    e.integer = static_cast<int>(value);
+    e.integer = *value;
     ++arguments;
   }
   if (arguments > 1) throw std::invalid_argument(where + " has more than one argument");
@@ -111,18 +115,19 @@ std::string PropertyName(const ClipBinding& binding) {
 std::shared_ptr<const Clip> Clip::Create(Parts parts) {
   const std::string what = ClipName(parts.name);
   float last = 0;
+  // What each binding animates, and the first binding that does (looked up, not compared
+  // with every binding before it: a clip of many bindings reads in time near its length).
+  std::map<std::tuple<std::string_view, ClipProperty, int, std::string_view>, size_t> animated;
   for (size_t i = 0; i < parts.bindings.size(); ++i) {
     const ClipBinding& b = parts.bindings[i];
     int components = b.property == ClipProperty::Rotation ? 4 : b.property == ClipProperty::BlendShape ? 1 : 3;
     if (b.component < 0 || b.component >= components || (b.property == ClipProperty::BlendShape && b.blendShape.empty())) {
       throw std::invalid_argument(what + ": binding " + std::to_string(i) + " names no property");
     }
-    for (size_t j = 0; j < i; ++j) {
-      const ClipBinding& o = parts.bindings[j];
-      if (o.path == b.path && o.property == b.property && o.component == b.component && o.blendShape == b.blendShape) {
-        throw std::invalid_argument(what + ": bindings " + std::to_string(j) + " and " + std::to_string(i) +
-                                    " both animate " + PropertyName(b) + " of '" + b.path + "'");
-      }
+    auto [at, fresh] = animated.try_emplace({b.path, b.property, b.component, b.blendShape}, i);
+    if (!fresh) {
+      throw std::invalid_argument(what + ": bindings " + std::to_string(at->second) + " and " + std::to_string(i) +
+                                  " both animate " + PropertyName(b) + " of '" + b.path + "'");
     }
     last = std::max(last, b.curve.endTime());
   }

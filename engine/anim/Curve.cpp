@@ -6,6 +6,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include "engine/core/Json.h"
 
 namespace engine {
 
@@ -59,7 +60,7 @@ void from_json(const nlohmann::json& j, Curve& curve) {
                    std::all_of(key.begin(), key.end(), [](const nlohmann::json& n) { return n.is_number(); });
     if (!numbers) {
       throw std::invalid_argument("curve key " + std::to_string(i) + " is not [t, v, inTangent, outTangent]: " +
-                                  key.dump());
+                                  WriteJson(key));
     }
     keys.push_back({key[0].get<float>(), key[1].get<float>(), key[2].get<float>(), key[3].get<float>()});
   }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Json.h"
 
 namespace engine {
 namespace {
@@ -83,7 +84,11 @@ GraphParameter ParseParameter(const json& doc, const std::string& where) {
       case ParameterType::Float: p.defaultFloat = Number(doc, "default", named, 0); break;
       case ParameterType::Int:
         if (!d.is_number_integer()) throw std::invalid_argument(named + ": the default is not an integer");
-        p.defaultInt = d.get<int>();
+        if (const std::optional<int> value = engine::JsonInteger<int>(d)) {
+          p.defaultInt = *value;
+        } else {
+          throw std::invalid_argument(named + ": the default is out of range");
+        }
         break;
       case ParameterType::Bool:
       case ParameterType::Trigger:

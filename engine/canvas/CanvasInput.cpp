@@ -65,10 +65,14 @@ struct DepthLine {
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The line, taken from the parent's space into the object's.
+// The line, taken from the parent's space into the object's. A depth scale of 0 flattens the
+// object onto its own plane, which stays where it was: the points of that plane, and so where
+// the line meets it, are the same for every depth scale, so it is taken as 1. Only a width or
+// height scale of 0 scales the object to nothing.
 DepthLine IntoLocal(const Transform& t, const DepthLine& r) {
   glm::quat back = glm::conjugate(t.localRotation());
   glm::vec3 scale = t.localScale();
+  if (scale.z == 0.0f) scale.z = 1.0f;
   return {(back * (r.origin - t.localPosition())) / scale, (back * r.direction) / scale};
 }
 

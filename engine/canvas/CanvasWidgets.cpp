@@ -8,6 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Json.h"
 
 namespace engine {
 
@@ -219,7 +220,7 @@ TREVIK_REGISTER_COMPONENT(
     CanvasDropdown, "engine.CanvasDropdown",
     .Field("options", [](CanvasDropdown& d, const nlohmann::json& j) { d.SetOptions(j.get<std::vector<std::string>>()); },
            [](const CanvasDropdown& d) { return nlohmann::json(d.options()); })
-    .Field("value", [](CanvasDropdown& d, const nlohmann::json& j) { d.SetValueWithoutNotify(j.get<int>()); },
+    .Field("value", [](CanvasDropdown& d, const nlohmann::json& j) { d.SetValueWithoutNotify(JsonAs<int>(j)); },
            [](const CanvasDropdown& d) { return nlohmann::json(d.value()); }));
 
 TREVIK_REGISTER_COMPONENT(

@@ -131,7 +131,7 @@ std::shared_ptr<BundleArchive> BundleArchive::Open(const std::filesystem::path& 
   int code = 0;
   zip_t* za = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!za) {
-    throw ContentException("bundle " + name + " is not a readable zip archive: " + ZipErrorText(code));
+    throw BundleDamagedException("bundle " + name + " is not a readable zip archive: " + ZipErrorText(code));
   }
   std::shared_ptr<BundleArchive> archive(new BundleArchive());
   archive->zip_ = za;
@@ -176,7 +176,7 @@ Bytes BundleArchive::Read(std::string_view member) const {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    throw ContentException("bundle " + name_ + ": cannot read \"" + name + "\"");
+    throw BundleDamagedException("bundle " + name_ + ": cannot read \"" + name + "\"");
   }
   if (const char* why = ImplausibleSize(st)) {
     throw ContentException("bundle " + name_ + ": member \"" + name + "\" refused: it " + why);
@@ -185,22 +185,22 @@ Bytes BundleArchive::Read(std::string_view member) const {
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0),
                                                       &zip_fclose);
   if (!f) {
-    throw ContentException("bundle " + name_ + ": cannot open \"" + name + "\": " + zip_strerror(zip_));
+    throw BundleDamagedException("bundle " + name_ + ": cannot open \"" + name + "\": " + zip_strerror(zip_));
   }
   Bytes bytes(static_cast<size_t>(st.size));
   zip_uint64_t done = 0;
   while (done < st.size) {
     zip_int64_t n = zip_fread(f.get(), bytes.data() + done, st.size - done);
     if (n <= 0) {
-      throw ContentException("bundle " + name_ + ": cannot read \"" + name + "\": " +
-                             zip_file_strerror(f.get()));
+      throw BundleDamagedException("bundle " + name_ + ": cannot read \"" + name + "\": " +
+                                   zip_file_strerror(f.get()));
     }
     done += static_cast<zip_uint64_t>(n);
   }
   // The end of the stream is where the checksum is checked.
   char extra;
   if (zip_fread(f.get(), &extra, 1) != 0) {
-    throw ContentException("bundle " + name_ + ": member \"" + name + "\" is damaged");
+    throw BundleDamagedException("bundle " + name_ + ": member \"" + name + "\" is damaged");
   }
   return bytes;
 }
@@ -219,7 +219,7 @@ Bytes BundleArchive::ReadStored(zip_uint64_t index, const zip_stat_t& st) const 
     std::unique_ptr<zip_source_t, void (*)(zip_source_t*)> window(
         zip_source_zip(zip_, zip_, index, 0, at, static_cast<zip_int64_t>(length)), &zip_source_free);
     if (!window || zip_source_open(window.get()) != 0) {
-      throw ContentException("bundle " + name_ + ": cannot open \"" + name + "\": " + zip_strerror(zip_));
+      throw BundleDamagedException("bundle " + name_ + ": cannot open \"" + name + "\": " + zip_strerror(zip_));
     }
     zip_uint64_t done = 0;
     while (done < length) {
@@ -229,13 +229,13 @@ Bytes BundleArchive::ReadStored(zip_uint64_t index, const zip_stat_t& st) const 
     }
     zip_source_close(window.get());
     if (done != length) {
-      throw ContentException("bundle " + name_ + ": cannot read \"" + name + "\"");
+      throw BundleDamagedException("bundle " + name_ + ": cannot read \"" + name + "\"");
     }
     at += length;
     checker.Ready(static_cast<size_t>(at));
   }
   if (checker.Crc() != st.crc) {
-    throw ContentException("bundle " + name_ + ": member \"" + name + "\" is damaged");
+    throw BundleDamagedException("bundle " + name_ + ": member \"" + name + "\" is damaged");
   }
   return bytes;
 }

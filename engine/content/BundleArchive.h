@@ -21,8 +21,8 @@ namespace engine {
 
 class BundleArchive {
  public:
-  // Throws ContentException for a file that is not a readable zip archive or holds a refused
-  // member.
+  // Throws BundleDamagedException for a file that is not a readable zip archive, and
+  // ContentException for one that holds a refused member.
   static std::shared_ptr<BundleArchive> Open(const std::filesystem::path& file, std::string name);
   ~BundleArchive();
   BundleArchive(const BundleArchive&) = delete;
@@ -32,8 +32,8 @@ class BundleArchive {
   const std::filesystem::path& path() const { return path_; }
   const std::vector<std::string>& members() const { return members_; }
   bool Contains(std::string_view member) const;
-  // The member's bytes. Throws ContentException when it is missing or unreadable. Safe from
-  // any thread.
+  // The member's bytes. Throws BundleDamagedException when it fails its check or cannot be
+  // read, ContentException when it is missing or refused. Safe from any thread.
   Bytes Read(std::string_view member) const;
 
  private:

@@ -87,6 +87,13 @@ void ContentCache::WriteAtomically(const fs::path& target, const std::string& te
   }
 }
 
+void ContentCache::RemoveCatalog(const std::string& url) const {
+  // The hash first: a catalog is only taken from the cache when its hash file is there.
+  std::error_code ec;
+  fs::remove(CatalogPath(url, ".hash"), ec);
+  fs::remove(CatalogPath(url, ".json"), ec);
+}
+
 void ContentCache::WriteCatalog(const std::string& url, const std::string& text, const std::string& hash) const {
   // The hash goes last: a catalog is only taken from the cache when its hash file is there.
   std::error_code ec;

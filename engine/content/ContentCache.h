@@ -24,7 +24,9 @@ class ContentCache {
   std::filesystem::path tempFolder() const { return root_ / "tmp"; }
 
   std::filesystem::path BundlePath(const std::string& hash) const;
-  // A cached bundle of this hash and size (the hash was checked when it was downloaded).
+  // A cached bundle of this hash and size (the hash was checked when it was downloaded). Its
+  // members are checked as they are read: a copy found damaged then is removed and fetched
+  // again (ContentSystem), so no load pays for hashing a whole bundle.
   bool HasBundle(const std::string& hash, int64_t size) const;
   void RemoveBundle(const std::string& hash) const;
   // A fresh name in tmp/. Safe from any thread.
@@ -36,6 +38,8 @@ class ContentCache {
   };
   // Safe from any thread.
   std::optional<CachedCatalog> ReadCatalog(const std::string& url) const;
+  // Forgets the cached copy (a damaged one). Safe from any thread.
+  void RemoveCatalog(const std::string& url) const;
   // Throws std::runtime_error when it cannot be written. Safe from any thread.
   void WriteCatalog(const std::string& url, const std::string& text, const std::string& hash) const;
 

@@ -142,7 +142,7 @@ ContentCatalog ContentCatalog::Parse(std::string_view text) {
   if (!doc.is_object()) Invalid("not a JSON object");
   const auto& format = Member(doc, "format", "catalog");
   if (!format.is_number_integer() || JsonInteger<int>(format) != kFormat) {
-    Invalid("unsupported format " + format.dump() + " (expected " + std::to_string(kFormat) + ")");
+    Invalid("unsupported format " + WriteJson(format) + " (expected " + std::to_string(kFormat) + ")");
   }
   ContentCatalog catalog;
   catalog.id = StringMember(doc, "id", "catalog");
@@ -192,12 +192,12 @@ ContentCatalog ContentCatalog::Parse(std::string_view text) {
     if (!IsSafeMemberPath(entry.asset) || entry.asset.back() == '/') {
       Invalid(where + ": asset path \"" + entry.asset + "\" leaves its bundle");
     }
+    // Each dependency once, in the order listed (looked up, so that a long list reads in
+    // time near its length).
+    std::set<std::string> listed{entry.bundle};
     for (auto& dep : StringList(e, "dependencies", where)) {
       if (!bundleNames.count(dep)) Invalid(where + ": unknown dependency \"" + dep + "\"");
-      if (dep != entry.bundle && std::find(entry.dependencies.begin(), entry.dependencies.end(), dep) ==
-                                     entry.dependencies.end()) {
-        entry.dependencies.push_back(dep);
-      }
+      if (listed.insert(dep).second) entry.dependencies.push_back(dep);
     }
     catalog.entries.push_back(std::move(entry));
   }

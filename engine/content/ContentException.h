@@ -22,6 +22,15 @@ class InvalidKeyException : public ContentException {
   std::string key_;
 };
 
+// A bundle whose bytes are not what they were made as: a file that does not open as an
+// archive, a member that fails its check or cannot be read. What a refused bundle (a member
+// that leaves it, a link) or a missing member throws is not this: fetching it again gives the
+// same bundle.
+class BundleDamagedException : public ContentException {
+ public:
+  using ContentException::ContentException;
+};
+
 // A download that failed: no connection, an HTTP error, a cut transfer, a size or hash that
 // does not match, a refused URL.
 class RemoteProviderException : public ContentException {

@@ -66,6 +66,8 @@ class BundleOperation : public TypedOperation<ContentBundle> {
   fs::path path;
   std::shared_ptr<BundleArchive> archive;
   std::shared_ptr<PendingDownload> download;
+  // Found damaged and dropped from the cache (DropDamaged).
+  bool dropped = false;
 
  protected:
   void DropResult() override {
@@ -97,6 +99,7 @@ class SceneOperation : public TypedOperation<SceneInstance> {
 struct Instance {
   Ref<GameObject> object;
   std::weak_ptr<ContentOperation> op;
+  std::string key;  // the template it was made from
 };
 
 fs::path DefaultCacheFolder(const ContentSettings& settings) {
@@ -284,19 +287,41 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     request.maxBytes = maxBytes;
     return downloader->Fetch(std::move(request));
   }
+  // One of a catalog's files (its data or its hash file) at `url`, found by `key`.
+  Task<FetchResult> FetchCatalogFile(const std::string& url, const std::string& key, ResourceType type,
+                                     int64_t maxBytes) {
+    ResourceLocation location;
+    location.internalId = url;
+    location.primaryKey = key;
+    location.resourceType = type;
+    return FetchToMemory(location, maxBytes);
+  }
 
-  // The archive of a bundle that is loaded now; nullptr when it is not.
-  std::shared_ptr<BundleArchive> LoadedArchive(const std::string& hash) const {
+  // A bundle that is loaded now; nullptr when it is not.
+  std::shared_ptr<BundleOperation> LoadedBundle(const std::string& hash) const {
     auto it = bundles.find(hash);
     if (it == bundles.end()) return nullptr;
     auto op = it->second.lock();
-    return op && !op->destroyed() ? op->archive : nullptr;
+    return op && !op->destroyed() && op->archive ? op : nullptr;
   }
 
   // The bundle's download when it is not in the cache (shared with whoever needs it too).
   std::shared_ptr<PendingDownload> EnsureCached(const ResourceLocation& bundle);
 
   std::shared_ptr<BundleOperation> AcquireBundle(const ResourceLocation& bundle);
+
+  // A bundle found damaged: its cached file goes, and the next load of the bundle fetches it
+  // again. Once per loaded bundle: a later finding of the same copy leaves the new file alone.
+  void DropDamaged(BundleOperation& bundle) {
+    if (bundle.dropped) return;
+    bundle.dropped = true;
+    auto it = bundles.find(bundle.hash);
+    if (it != bundles.end()) {
+      auto current = it->second.lock();
+      if (!current || current.get() == &bundle) bundles.erase(it);
+    }
+    if (!downloads.count(bundle.hash)) cache->RemoveBundle(bundle.hash);
+  }
 
   ContentSettings settings;
   std::shared_ptr<ContentCache> cache;
@@ -312,6 +337,13 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   std::map<std::string, std::weak_ptr<ContentOperation>> assets;      // by result type and key
   std::map<int, Instance> instances;                                   // by object instance id
   Connection unusedAssetsHook;
+
+  // The operations begun and not ended yet.
+  size_t Pending() const {
+    size_t pending = 0;
+    for (const auto& op : ops) pending += !op->destroyed() && !op->isDone() ? 1 : 0;
+    return pending;
+  }
 
  private:
   std::vector<std::shared_ptr<ContentOperation>> ops;
@@ -373,13 +405,10 @@ Task<std::shared_ptr<ResourceLocator>> FetchCatalog(std::shared_ptr<Runtime> rt,
 
   std::string remoteHash;
   if (!hashUrl.empty()) {
-    ResourceLocation hashLocation;
-    hashLocation.internalId = hashUrl;
-    hashLocation.primaryKey = isMain ? ContentSystem::kMainCatalogHashKey : hashUrl;
-    hashLocation.resourceType = ResourceType::CatalogHash;
     std::exception_ptr hashError;
     try {
-      auto fetch = rt->FetchToMemory(hashLocation, kMaxHashBytes);
+      auto fetch = rt->FetchCatalogFile(hashUrl, isMain ? ContentSystem::kMainCatalogHashKey : hashUrl,
+                                        ResourceType::CatalogHash, kMaxHashBytes);
       FetchResult fetched = std::move(co_await fetch);
       remoteHash = Trim(std::move(fetched.body));
     } catch (...) {
@@ -391,36 +420,53 @@ Task<std::shared_ptr<ResourceLocator>> FetchCatalog(std::shared_ptr<Runtime> rt,
   std::string text;
   std::string hash;
   bool fromCache = false;
-  if (cached && !remoteHash.empty() && cached->hash == remoteHash) {
-    text = std::move(cached->text);
-    hash = remoteHash;
-    fromCache = true;
-  } else {
-    ResourceLocation catalogLocation;
-    catalogLocation.internalId = url;
-    catalogLocation.primaryKey = isMain ? ContentSystem::kMainCatalogId : url;
-    catalogLocation.resourceType = ResourceType::CatalogData;
-    std::exception_ptr catalogError;
-    try {
-      auto fetch = rt->FetchToMemory(catalogLocation, kMaxCatalogBytes);
-      FetchResult fetched = std::move(co_await fetch);
-      text = std::move(fetched.body);
-    } catch (...) {
-      catalogError = std::current_exception();
-    }
-    if (catalogError) {
-      if (!cached || !remoteHash.empty()) std::rethrow_exception(catalogError);
-      // The server cannot be reached: the copy from the last time serves.
-      Log::Warning("Using the cached copy of the catalog " + url + ": " + DescribeException(catalogError));
+  std::optional<ContentCatalog> catalog;
+  for (;;) {
+    if (cached && !remoteHash.empty() && cached->hash == remoteHash) {
       text = std::move(cached->text);
-      hash = cached->hash;
+      hash = remoteHash;
       fromCache = true;
     } else {
-      hash = remoteHash;
+      std::exception_ptr catalogError;
+      try {
+        auto fetch = rt->FetchCatalogFile(url, isMain ? ContentSystem::kMainCatalogId : url, ResourceType::CatalogData,
+                                          kMaxCatalogBytes);
+        FetchResult fetched = std::move(co_await fetch);
+        text = std::move(fetched.body);
+      } catch (...) {
+        catalogError = std::current_exception();
+      }
+      if (catalogError) {
+        if (!cached || !remoteHash.empty()) std::rethrow_exception(catalogError);
+        // The server cannot be reached: the copy from the last time serves.
+        Log::Warning("Using the cached copy of the catalog " + url + ": " + DescribeException(catalogError));
+        text = std::move(cached->text);
+        hash = cached->hash;
+        fromCache = true;
+      } else {
+        hash = remoteHash;
+      }
     }
+    std::exception_ptr parseError;
+    try {
+      catalog.emplace(ContentCatalog::Parse(text));
+    } catch (...) {
+      parseError = std::current_exception();
+    }
+    if (!parseError) break;
+    if (!fromCache) std::rethrow_exception(parseError);
+    // A cached copy that is damaged is dropped; while the server answers, it is fetched again.
+    Log::Warning("The cached copy of the catalog " + url + " is damaged: " + DescribeException(parseError));
+    auto drop = rt->io->Run<bool>([cache, url] {
+      cache->RemoveCatalog(url);
+      return true;
+    });
+    co_await drop;
+    if (remoteHash.empty()) std::rethrow_exception(parseError);
+    cached.reset();
+    fromCache = false;
   }
 
-  ContentCatalog catalog = ContentCatalog::Parse(text);
   if (!fromCache && !hash.empty()) {
     std::exception_ptr writeError;
     try {
@@ -434,9 +480,9 @@ Task<std::shared_ptr<ResourceLocator>> FetchCatalog(std::shared_ptr<Runtime> rt,
     }
     if (writeError) Log::Warning("The catalog " + url + " is not cached: " + DescribeException(writeError));
   }
-  std::string id = locatorId.empty() ? catalog.id : locatorId;
+  std::string id = locatorId.empty() ? catalog->id : locatorId;
   co_return std::make_shared<ResourceLocator>(std::move(id), url, std::move(providerSuffix), std::move(hash),
-                                              std::move(catalog));
+                                              std::move(*catalog));
 }
 
 Task<> RunInitialize(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOperation<std::shared_ptr<ResourceLocator>>> op) {
@@ -496,12 +542,10 @@ Task<> RunCheckForUpdates(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOper
   try {
     for (const auto& locator : locators) {
       if (locator->hashUrl().empty()) continue;
-      ResourceLocation location;
-      location.internalId = locator->hashUrl();
-      location.primaryKey =
-          locator->LocatorId() == ContentSystem::kMainCatalogId ? ContentSystem::kMainCatalogHashKey : locator->hashUrl();
-      location.resourceType = ResourceType::CatalogHash;
-      auto fetch = rt->FetchToMemory(location, kMaxHashBytes);
+      auto fetch = rt->FetchCatalogFile(
+          locator->hashUrl(),
+          locator->LocatorId() == ContentSystem::kMainCatalogId ? ContentSystem::kMainCatalogHashKey : locator->hashUrl(),
+          ResourceType::CatalogHash, kMaxHashBytes);
       FetchResult fetched = std::move(co_await fetch);
       std::string remote = Trim(std::move(fetched.body));
       if (remote != locator->catalogHash()) {
@@ -592,25 +636,40 @@ Task<> RunBundle(std::shared_ptr<Runtime> rt, std::shared_ptr<BundleOperation> o
   std::exception_ptr error;
   std::shared_ptr<BundleArchive> archive;
   try {
-    if (op->download) {
-      std::shared_ptr<AsyncOperation> done = op->download->done;
-      co_await done;
-      if (op->download->error) std::rethrow_exception(op->download->error);
-    }
-    auto cache = rt->cache;
-    fs::path path = op->path;
-    std::string name = bundle.primaryKey;
-    std::string hash = bundle.hash;
-    auto open = rt->io->Run<std::shared_ptr<BundleArchive>>([cache, path, name, hash] {
-      try {
-        return BundleArchive::Open(path, name);
-      } catch (...) {
-        // A refused or damaged file is not kept: the next load fetches it again.
-        cache->RemoveBundle(hash);
-        throw;
+    for (;;) {
+      if (op->download) {
+        std::shared_ptr<AsyncOperation> done = op->download->done;
+        co_await done;
+        if (op->download->error) std::rethrow_exception(op->download->error);
       }
-    });
-    archive = *co_await open;
+      auto cache = rt->cache;
+      fs::path path = op->path;
+      std::string name = bundle.primaryKey;
+      std::string hash = bundle.hash;
+      auto open = rt->io->Run<std::shared_ptr<BundleArchive>>([cache, path, name, hash] {
+        try {
+          return BundleArchive::Open(path, name);
+        } catch (...) {
+          // A refused or damaged file is not kept: the next load fetches it again.
+          cache->RemoveBundle(hash);
+          throw;
+        }
+      });
+      std::exception_ptr openError;
+      try {
+        archive = *co_await open;
+      } catch (...) {
+        openError = std::current_exception();
+      }
+      if (!openError) break;
+      // A file from the cache that does not open is fetched once more, for this load too.
+      if (op->download || rt->stopped) std::rethrow_exception(openError);
+      Log::Warning("The cached bundle " + bundle.primaryKey + " does not open; fetching it again: " +
+                   DescribeException(openError));
+      op->download = rt->EnsureCached(bundle);
+      if (!op->download) std::rethrow_exception(openError);
+      op->AddTransfer(op->download->progress);
+    }
   } catch (...) {
     error = std::current_exception();
   }
@@ -651,9 +710,9 @@ std::shared_ptr<BundleOperation> Runtime::AcquireBundle(const ResourceLocation& 
   return op;
 }
 
-// Loads an asset's bundles into `op`; the archive that holds the asset.
-Task<std::shared_ptr<BundleArchive>> LoadBundlesOf(std::shared_ptr<Runtime> rt, std::shared_ptr<ContentOperation> op,
-                                                   ResourceLocation location) {
+// Loads an asset's bundles into `op`; the bundle that holds the asset.
+Task<std::shared_ptr<BundleOperation>> LoadBundlesOf(std::shared_ptr<Runtime> rt, std::shared_ptr<ContentOperation> op,
+                                                     ResourceLocation location) {
   std::vector<std::shared_ptr<BundleOperation>> list;
   for (const auto& dep : location.dependencies) {
     auto bundle = rt->AcquireBundle(dep);
@@ -669,7 +728,65 @@ Task<std::shared_ptr<BundleArchive>> LoadBundlesOf(std::shared_ptr<Runtime> rt, 
       throw ContentException(bundle->name() + " did not complete");
     }
   }
-  co_return list.front()->archive;
+  co_return list.front();
+}
+
+bool IsDamage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const BundleDamagedException&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
+// A bundle that came from the cache and turned out damaged (`error`) is dropped and fetched
+// again into `op`; the new copy. Rethrows `error` when the copy was fetched by this load
+// already (`retried`), or came from the server (then the server's bundle is broken), or when
+// the error is no damage; a fetch that fails fails with its error, and the next load fetches
+// the bundle.
+Task<std::shared_ptr<BundleOperation>> FetchAgain(std::shared_ptr<Runtime> rt, std::shared_ptr<ContentOperation> op,
+                                                  std::shared_ptr<BundleOperation> bundle, ResourceLocation location,
+                                                  std::exception_ptr error, bool retried) {
+  if (!IsDamage(error)) std::rethrow_exception(error);
+  rt->DropDamaged(*bundle);
+  if (retried || bundle->download || rt->stopped || location.dependencies.empty()) std::rethrow_exception(error);
+  Log::Warning("The cached bundle " + location.dependencies.front().primaryKey + " is damaged; fetching it again: " +
+               DescribeException(error));
+  auto again = rt->AcquireBundle(location.dependencies.front());
+  if (again->download) op->AddTransfer(again->download->progress);
+  op->Hold(again);
+  std::shared_ptr<AsyncOperation> wait = again;
+  co_await wait;
+  if (again->status() != AsyncOperationStatus::Succeeded) {
+    if (again->exception()) std::rethrow_exception(again->exception());
+    throw ContentException(again->name() + " did not complete");
+  }
+  co_return again;
+}
+
+// Reads an asset of `bundle` on a thread of the content system and makes it into a T there;
+// a damaged cached bundle is fetched again (FetchAgain) and the asset read from the new copy.
+// Nothing is checked beyond what the read checks, so a load from an intact cache costs what it
+// did.
+template <class T, class Make>
+Task<T> ReadAsset(std::shared_ptr<Runtime> rt, std::shared_ptr<ContentOperation> op,
+                  std::shared_ptr<BundleOperation> bundle, ResourceLocation location, Make make) {
+  for (bool retried = false;; retried = true) {
+    std::shared_ptr<BundleArchive> archive = bundle->archive;
+    auto read = rt->io->Run<T>([archive, location, make] { return make(archive->Read(location.internalId)); });
+    std::optional<T> value;
+    std::exception_ptr error;
+    try {
+      value.emplace(std::move(*co_await read));
+    } catch (...) {
+      error = std::current_exception();
+    }
+    if (value) co_return std::move(*value);
+    auto fetch = FetchAgain(rt, op, bundle, location, error, retried);
+    bundle = co_await fetch;
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -742,12 +859,19 @@ class LoadedBundleSource : public AssetSource {
     }
     const ResourceLocation& location = locations.front();
     if (location.dependencies.empty()) throw ContentException("The asset '" + key + "' is in no bundle");
-    auto archive = rt->LoadedArchive(location.dependencies.front().hash);
-    if (!archive) {
+    auto bundle = rt->LoadedBundle(location.dependencies.front().hash);
+    if (!bundle) {
       throw ContentException("The asset '" + key + "' is in the bundle '" + location.dependencies.front().primaryKey +
                              "', which is not loaded");
     }
-    return archive->Read(location.internalId);
+    try {
+      return bundle->archive->Read(location.internalId);
+    } catch (const BundleDamagedException&) {
+      // Read while a scene or an instance is built, which cannot wait for a fetch: this load
+      // fails, and the next one fetches the bundle again.
+      rt->DropDamaged(*bundle);
+      throw;
+    }
   }
 
  private:
@@ -783,9 +907,22 @@ Task<> LoadNamedAssets(std::shared_ptr<Runtime> rt, std::shared_ptr<ContentOpera
     if (locations.empty() || locations.front().dependencies.empty()) continue;
     ResourceLocation location = locations.front();
     auto load = LoadBundlesOf(rt, op, location);
-    std::shared_ptr<BundleArchive> archive = co_await load;
+    std::shared_ptr<BundleOperation> bundle = co_await load;
     if (location.resourceType != ResourceType::Json && location.resourceType != ResourceType::Template) continue;
-    Bytes bytes = archive->Read(location.internalId);
+    // Read here, as the building reads: a document is small, and a hop to another thread
+    // would cost each named document a frame.
+    Bytes bytes;
+    for (bool retried = false;; retried = true) {
+      std::exception_ptr error;
+      try {
+        bytes = bundle->archive->Read(location.internalId);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      if (!error) break;
+      auto fetch = FetchAgain(rt, op, bundle, location, error, retried);
+      bundle = co_await fetch;
+    }
     if (std::search(bytes.begin(), bytes.end(), kMark.begin(), kMark.end()) == bytes.end()) continue;
     // A document that does not parse is left to the building too.
     if (std::optional<nlohmann::json> named = ParseJson(AsText(bytes))) CollectAssetKeys(*named, pending);
@@ -801,20 +938,20 @@ Task<> RunLoadAsset(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOperation<
   try {
     ResourceLocation location = rt->LocateOne(key, AssetKind<T>::types(), AssetKind<T>::name);
     auto load = LoadBundlesOf(rt, op, location);
-    std::shared_ptr<BundleArchive> archive = co_await load;
+    std::shared_ptr<BundleOperation> bundle = co_await load;
     if constexpr (std::is_same_v<T, SpriteSheet>) {
       // The sheet's texture is read from its bundle, loaded with it, on this thread.
-      auto read = rt->io->Run<nlohmann::json>([archive, location] {
-        return AssetKind<nlohmann::json>::Make(archive->Read(location.internalId), location);
+      auto read = ReadAsset<nlohmann::json>(rt, op, bundle, location, [location](Bytes bytes) {
+        return AssetKind<nlohmann::json>::Make(std::move(bytes), location);
       });
-      nlohmann::json document = std::move(*co_await read);
+      nlohmann::json document = std::move(co_await read);
       auto named = LoadNamedAssets(rt, op, document);
       co_await named;
       value.emplace(Sprite::SheetFromDocument(document));
     } else {
-      auto read = rt->io->Run<T>(
-          [archive, location] { return AssetKind<T>::Make(archive->Read(location.internalId), location); });
-      value.emplace(std::move(*co_await read));
+      auto read = ReadAsset<T>(rt, op, bundle, location,
+                               [location](Bytes bytes) { return AssetKind<T>::Make(std::move(bytes), location); });
+      value.emplace(std::move(co_await read));  // the task's value is not used again
     }
   } catch (...) {
     error = std::current_exception();
@@ -847,6 +984,14 @@ Task<> RunInstantiate(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOperatio
     }
     if (!op->destroyed()) {
       if (hadParent && !parent) throw ContentException("The parent of '" + key + "' was destroyed before it loaded");
+      // A template whose instance makes the same template again under itself (a component of
+      // it that shows content of its own kind) would grow without end, one level a load.
+      for (GameObject* above = parent.get(); above; above = above->parent()) {
+        auto made = rt->instances.find(above->GetInstanceID());
+        if (made != rt->instances.end() && made->second.object.get() == above && made->second.key == key) {
+          throw ContentException("The template '" + key + "' is not made inside an instance of itself");
+        }
+      }
       instance = Instantiate(asset.Result(), parent.get(), worldSpace);
     }
   } catch (...) {
@@ -857,7 +1002,7 @@ Task<> RunInstantiate(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOperatio
     co_return;
   }
   if (!instance) co_return;
-  rt->instances[instance->GetInstanceID()] = Instance{Ref<GameObject>(instance), op};
+  rt->instances[instance->GetInstanceID()] = Instance{Ref<GameObject>(instance), op, key};
   std::weak_ptr<Runtime> weakRuntime = rt;
   op->onDestroy = [weakRuntime, id = instance->GetInstanceID()] {
     auto runtime = weakRuntime.lock();
@@ -940,9 +1085,8 @@ Task<> RunLoadScene(std::shared_ptr<Runtime> rt, std::shared_ptr<SceneOperation>
   try {
     ResourceLocation location = rt->LocateOne(key, {ResourceType::Scene}, "a scene");
     auto load = LoadBundlesOf(rt, op, location);
-    std::shared_ptr<BundleArchive> archive = co_await load;
-    auto read = rt->io->Run<nlohmann::json>([archive, location] {
-      Bytes bytes = archive->Read(location.internalId);
+    std::shared_ptr<BundleOperation> bundle = co_await load;
+    auto read = ReadAsset<nlohmann::json>(rt, op, bundle, location, [location](Bytes bytes) {
       std::string why;
       auto doc = ParseJson(AsText(bytes), &why);
       if (!doc) throw ContentException("The scene '" + location.primaryKey + "' is not a scene document: " + why);
@@ -952,7 +1096,7 @@ Task<> RunLoadScene(std::shared_ptr<Runtime> rt, std::shared_ptr<SceneOperation>
       }
       return std::move(*doc);
     });
-    nlohmann::json document = std::move(*co_await read);
+    nlohmann::json document = std::move(co_await read);
     if (!op->destroyed()) {
       auto named = LoadNamedAssets(rt, op, document);
       co_await named;
@@ -1391,6 +1535,11 @@ std::vector<std::string> ContentSystem::LoadedBundleNames() {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+size_t ContentSystem::PendingOperations() {
+  auto rt = RuntimeSlot();
+  return rt ? rt->Pending() : 0;
 }
 
 TREVIK_ON_QUIT(ContentSystemShutdown, 0) { ContentSystem::Shutdown(); }

@@ -188,6 +188,10 @@ class ContentSystem {
 
   // Names of the bundles loaded now.
   static std::vector<std::string> LoadedBundleNames();
+  // Operations begun and not ended yet (catalog loads and updates, downloads, asset, scene and
+  // instance loads); 0 while the content system is not running. What waits for its content
+  // to settle waits until this is 0.
+  static size_t PendingOperations();
 };
 
 }  // namespace engine

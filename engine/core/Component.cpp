@@ -137,6 +137,13 @@ void Component::RegisterMessageRaw(std::string method, MessageHandler handler) {
   messages_.emplace_back(std::move(method), std::move(handler));
 }
 
+std::vector<std::string> Component::MessageNames() const {
+  std::vector<std::string> names;
+  names.reserve(messages_.size());
+  for (const auto& entry : messages_) names.push_back(entry.first);
+  return names;
+}
+
 bool Component::ReceiveMessage(const std::string& method,
                                const std::optional<std::string>& argument) {
   for (auto& [name, h] : messages_) {

@@ -83,6 +83,8 @@ class Component : public Object {
   void RegisterMessage(std::string method, std::function<void(const std::string&)> handler);
   void RegisterMessage(std::string method, std::function<void()> handler);
   void RegisterMessageRaw(std::string method, MessageHandler handler);
+  // The methods that have a handler, in the order they were first registered.
+  std::vector<std::string> MessageNames() const;
   // Runs the handler for `method`; false when this component has none.
   bool ReceiveMessage(const std::string& method, const std::optional<std::string>& argument);
   // Messages whose argument is a scene object (none allowed), with handlers of their own.

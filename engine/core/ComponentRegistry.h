@@ -9,6 +9,11 @@
 // A field of a reference type (References.h: nodes, components, assets, lists of them) is a
 // reference field instead: a template resolves it once the whole tree is built, and a live
 // copy re-points it into the copied subtree.
+//
+// Each registration also keeps its name, as a NUL-ended text, in the object file's section
+// "trevik_components" (kComponentNamesSection), so that a library's registered names can be
+// read from the library itself (readelf -p trevik_components lib.a): what must stay out of a
+// module is found from what the libraries that hold it register.
 
 #include <functional>
 #include <string>
@@ -127,8 +132,14 @@ class ComponentBuilder {
 
 }  // namespace engine
 
+namespace engine {
+inline constexpr const char* kComponentNamesSection = "trevik_components";
+}  // namespace engine
+
 #define TREVIK_CONCAT_(a, b) a##b
 #define TREVIK_CONCAT(a, b) TREVIK_CONCAT_(a, b)
-#define TREVIK_REGISTER_COMPONENT(T, NAME, ...)                                         \
-  [[maybe_unused]] static const bool TREVIK_CONCAT(trevik_component_registered_, __LINE__) = \
-      ((void)::engine::ComponentRegistry::Register<T>(NAME) __VA_ARGS__, true)
+#define TREVIK_REGISTER_COMPONENT(T, NAME, ...)                                                   \
+  [[gnu::used, gnu::section("trevik_components")]] static const char TREVIK_CONCAT(               \
+      trevik_component_name_, __LINE__)[] = NAME;                                                 \
+  [[maybe_unused]] static const bool TREVIK_CONCAT(trevik_component_registered_, __LINE__) =      \
+      ((void)::engine::ComponentRegistry::Register<T>(TREVIK_CONCAT(trevik_component_name_, __LINE__)) __VA_ARGS__, true)

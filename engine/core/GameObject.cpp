@@ -213,7 +213,11 @@ void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, floa
 GameObject::GameObject(Key, std::string name) { name_ = std::move(name); }
 
 GameObject::~GameObject() {
-  // Components go before children, each unregistering itself from the player loop.
+  // Components go before children, each unregistering itself from the player loop. Each
+  // leaves the list before it is destroyed, so that what its destructor asks of the object
+  // (its other components: a body looks for the next body of its object) finds only the ones
+  // still there, never one destroyed before it.
+  for (auto& c : components_) delete c.release();
   components_.clear();
   children_.clear();
 }

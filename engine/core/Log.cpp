@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/core/StaticRegistry.h"
 #include "engine/routine/MainThread.h"
 #include "engine/routine/Unhandled.h"
 
@@ -27,13 +28,20 @@ const char* LogTypeName(LogType type) {
   return "Log";
 }
 
+namespace {
+// The listeners: a destructor run at the process's end (what the world still holds when the
+// process ends without the module's quit) may log after they have gone; it reaches none.
+struct Listeners {
+  Event<const std::string&, const std::string&, LogType> main;
+  Event<const std::string&, const std::string&, LogType> threaded;
+};
+}  // namespace
+
 Event<const std::string&, const std::string&, LogType>& Log::messageReceived() {
-  static Event<const std::string&, const std::string&, LogType> e;
-  return e;
+  return StaticRegistry<Listeners>::Instance().main;
 }
 Event<const std::string&, const std::string&, LogType>& Log::messageReceivedThreaded() {
-  static Event<const std::string&, const std::string&, LogType> e;
-  return e;
+  return StaticRegistry<Listeners>::Instance().threaded;
 }
 
 void Log::SetStderrSink(bool enabled) { g_stderr = enabled; }
@@ -53,9 +61,11 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     if (!trace.empty()) std::fprintf(stderr, "%s\n", trace.c_str());
   }
   if (t_depth > 0) return;
+  Listeners* listeners = StaticRegistry<Listeners>::Get();
+  if (!listeners) return;  // the process's end has destroyed them: the sink only
   ++t_depth;
-  messageReceivedThreaded().Raise(text, trace, type);
-  if (MainThread::IsMainThread()) messageReceived().Raise(text, trace, type);
+  listeners->threaded.Raise(text, trace, type);
+  if (MainThread::IsMainThread()) listeners->main.Raise(text, trace, type);
   --t_depth;
 }
 

@@ -4,6 +4,7 @@
 //
 //   std::optional<std::int32_t> level = engine::CheckedCast<std::int32_t>(value);  // none: no fit
 //   std::int64_t growth = engine::SaturatingSub(now, before);  // clamps at the type's ends
+//   int first = engine::SaturatingCast<int>(pos / step);         // 1e30f: INT_MAX, NaN: 0
 //   engine::RowLimit rows{"PackWindow: the rewards"};
 //   const std::size_t shown = rows.of(answer.rewards_size());  // at most 100
 //   list->SetNumItems(rows.of(ranking.size(), "[game] "));    // the warning after a caller's tag
@@ -40,6 +41,15 @@ std::optional<To> CheckedCast(From value) {
   const From lowest = std::is_signed_v<To> ? -past : From(0);
   if (whole < lowest || whole >= past) return std::nullopt;
   return static_cast<To>(whole);
+}
+
+// A floating-point `value` taken toward zero into `To`, held at `To`'s ends when it lies past
+// them; NaN is 0. For sizes and positions where the nearest whole number is what is meant.
+template <std::integral To, std::floating_point From>
+To SaturatingCast(From value) {
+  if (const std::optional<To> n = CheckedCast<To>(value)) return *n;
+  if (std::isnan(value)) return 0;
+  return value > 0 ? std::numeric_limits<To>::max() : std::numeric_limits<To>::min();
 }
 
 template <std::integral T>

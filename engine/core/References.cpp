@@ -1,4 +1,5 @@
 #include "engine/core/References.h"
+#include "engine/core/Json.h"
 
 namespace engine::detail {
 namespace {
@@ -6,7 +7,7 @@ namespace {
 // The path of a reference value, or nullptr (reported) when it has none.
 const std::string* NodePath(const nlohmann::json& value, const ReferenceScope& scope) {
   if (!value.is_object() || !value.contains("node") || !value["node"].is_string()) {
-    scope.Report("expected {\"node\": path}, not " + value.dump());
+    scope.Report("expected {\"node\": path}, not " + WriteJson(value));
     return nullptr;
   }
   return value["node"].get_ptr<const std::string*>();
@@ -18,7 +19,7 @@ GameObject* ResolveNodeReference(const nlohmann::json& value, const ReferenceSco
   const std::string* path = NodePath(value, scope);
   if (!path) return nullptr;
   if (value.contains("component")) {
-    scope.Report("the field holds a node, not a component (" + value.dump() + ")");
+    scope.Report("the field holds a node, not a component (" + WriteJson(value) + ")");
     return nullptr;
   }
   GameObject* node = scope.FindNode(*path);
@@ -30,7 +31,7 @@ Component* ResolveComponentReference(const nlohmann::json& value, const Referenc
   const std::string* path = NodePath(value, scope);
   if (!path) return nullptr;
   if (!value.contains("component") || !value["component"].is_string()) {
-    scope.Report("expected {\"node\": path, \"component\": type} for a component, not " + value.dump());
+    scope.Report("expected {\"node\": path, \"component\": type} for a component, not " + WriteJson(value));
     return nullptr;
   }
   return scope.FindComponent(*path, value["component"].get<std::string>());

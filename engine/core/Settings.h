@@ -11,6 +11,11 @@ namespace engine {
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
 
 struct ApplicationSettings {
+  // -1: the platform's default. Frame steps are timed in whole milliseconds (1000 / rate), so
+  // no rate above 1000 frames a second is taken.
+  static constexpr int kMaxTargetFrameRate = 1000;
+  static bool IsTargetFrameRate(int rate) { return rate == -1 || (rate >= 1 && rate <= kMaxTargetFrameRate); }
+
   int targetFrameRate = -1;
   std::string persistentDataPath;
   std::string temporaryCachePath;
@@ -32,6 +37,12 @@ struct ApplicationSettings {
 };
 
 struct ScreenSettings {
+  // No display has a side below 1 pixel or above this many.
+  static constexpr int kMaxSide = 16384;
+  static bool IsScreenSize(int width, int height) {
+    return width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide;
+  }
+
   bool fullScreen = true;
   int width = 1080;
   int height = 1920;

@@ -54,6 +54,17 @@ inline void RunFrames(int count, double delta = 1.0 / 30.0) {
 // deadline only ends a wait for an event that never comes, so that the test fails instead of
 // hanging: far beyond what the event takes on any machine.
 inline constexpr std::chrono::seconds kEventDeadline{30};
+// Waits longer than one event's, each named for why it is longer, in multiples of the one
+// deadline so that all of them stretch together:
+// - many events in a row, any of which may take a share of the one deadline (refusals one
+//   after another, large pictures decoded in a sanitizer build, hundreds of answers);
+inline constexpr std::chrono::seconds kManyEventsDeadline = 2 * kEventDeadline;
+// - a whole course of play frame by frame (a battle to its end), or a child program's run;
+inline constexpr std::chrono::seconds kCourseDeadline = 6 * kEventDeadline;
+// - a result that must come before a time-out of the code under test would give one: the wait
+//   ends at four fifths of that time-out, so that a result the time-out gave fails it.
+constexpr std::chrono::milliseconds BeforeTimeOut(std::chrono::milliseconds timeOut) { return timeOut * 4 / 5; }
+
 // The longest rest between two steps of a wait; work handed to the main thread ends it at once.
 inline constexpr std::chrono::milliseconds kEventPause{2};
 

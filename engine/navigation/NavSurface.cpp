@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/core/Json.h"
 
 namespace engine {
 namespace {
@@ -148,7 +149,7 @@ void SettingFields(engine::ComponentRegistry::Builder<engine::NavSurface>& b) {
 }
 
 engine::NavArea AreaFrom(const nlohmann::json& j) {
-  const int value = j.get<int>();
+  const int value = engine::JsonAs<int>(j);
   if (value != 0 && value != 1) throw std::invalid_argument("NavSurface.area: 0 (walkable) or 1 (not walkable)");
   return static_cast<engine::NavArea>(value);
 }

@@ -3,7 +3,7 @@
 // a raw body, headers, a time-out per request, download to a file, cancellation; any number
 // in flight at once.
 //
-//   auto request = engine::HttpRequest::PostJson(base + "user/login", body.dump());
+//   auto request = engine::HttpRequest::PostJson(base + "user/login", engine::WriteJson(body));
 //   request.SetHeader("Authorization", token);
 //   request.timeout = std::chrono::seconds(60);
 //   engine::HttpHandle handle = engine::HttpClient::Send(std::move(request),

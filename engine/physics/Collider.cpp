@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/core/Json.h"
 
 namespace engine {
 
@@ -146,7 +147,7 @@ TREVIK_REGISTER_COMPONENT(
             "height", [](engine::CapsuleCollider& c, const nlohmann::json& j) { c.SetHeight(j.get<float>()); },
             [](const engine::CapsuleCollider& c) { return nlohmann::json(c.height()); })
         .Field(
-            "direction", [](engine::CapsuleCollider& c, const nlohmann::json& j) { c.SetDirection(j.get<int>()); },
+            "direction", [](engine::CapsuleCollider& c, const nlohmann::json& j) { c.SetDirection(engine::JsonAs<int>(j)); },
             [](const engine::CapsuleCollider& c) { return nlohmann::json(c.direction()); }));
 
 TREVIK_REGISTER_COMPONENT(
@@ -164,7 +165,7 @@ TREVIK_REGISTER_COMPONENT(
         .Field(
             "triangles",
             [](engine::MeshCollider& c, const nlohmann::json& j) {
-              c.SetGeometry(c.vertices(), j.get<std::vector<uint32_t>>());
+              c.SetGeometry(c.vertices(), engine::JsonAs<std::vector<uint32_t>>(j));
             },
             [](const engine::MeshCollider& c) { return nlohmann::json(c.triangles()); })
         .Reference<std::shared_ptr<const engine::MeshData>>(

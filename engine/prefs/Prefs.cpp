@@ -128,7 +128,7 @@ bool Prefs::Save() {
   std::error_code ec;
   std::filesystem::create_directories(s().folder, ec);
   std::string tmp = path + ".tmp";
-  if (!WriteAll(tmp, doc.dump())) {
+  if (!WriteAll(tmp, WriteJson(doc))) {
     Log::Error("preferences: could not write " + tmp);
     std::filesystem::remove(tmp, ec);
     return false;

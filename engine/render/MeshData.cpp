@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 
 namespace engine {
 namespace {
@@ -92,7 +93,8 @@ float FloatAt(const nlohmann::json& array, size_t i, const char* member) {
 int64_t IntAt(const nlohmann::json& array, size_t i, const char* member) {
   const auto& v = array[i];
   if (!v.is_number_integer()) Refuse(std::string("\"") + member + "\"[" + std::to_string(i) + "] is not an integer");
-  return v.get<int64_t>();
+  // One past int64_t's range is past every index, as the largest int64_t is.
+  return JsonInteger<int64_t>(v).value_or(INT64_MAX);
 }
 
 // A vertex index of a document; one out of range stays out of range (Validate refuses it).
@@ -146,7 +148,7 @@ MeshData::Parts ReadDocument(const nlohmann::json& doc) {
     int64_t per = 4;
     if (doc.contains("bonesPerVertex")) {
       if (!doc["bonesPerVertex"].is_number_integer()) Refuse("\"bonesPerVertex\" must be an integer");
-      per = doc["bonesPerVertex"].get<int64_t>();
+      per = JsonInteger<int64_t>(doc["bonesPerVertex"]).value_or(INT64_MAX);
       if (per < 1 || per > MeshData::kMaxInfluences) Refuse("\"bonesPerVertex\" must be 1 to 4");
     }
     const size_t k = static_cast<size_t>(per);
@@ -168,10 +170,9 @@ MeshData::Parts ReadDocument(const nlohmann::json& doc) {
   }
   if (doc.contains("materialSlots")) {
     const auto& slots = doc["materialSlots"];
-    if (!slots.is_number_integer() || slots.get<int64_t>() < 0 || slots.get<int64_t>() > 1024) {
-      Refuse("\"materialSlots\" must be an integer from 0 to 1024");
-    }
-    p.materialSlotCount = slots.get<int>();
+    const std::optional<int> count = slots.is_number_integer() ? JsonInteger<int>(slots) : std::nullopt;
+    if (!count || *count < 0 || *count > 1024) Refuse("\"materialSlots\" must be an integer from 0 to 1024");
+    p.materialSlotCount = *count;
   }
   if (const auto* shapes = Array(doc, "blendShapes")) {
     p.blendShapes.resize(shapes->size());
@@ -191,7 +192,7 @@ MeshData::Parts ReadDocument(const nlohmann::json& doc) {
             !e[3].is_number()) {
           Refuse(at + " must be [vertex, dx, dy, dz]");
         }
-        p.blendShapes[s].deltas[d] = {VertexIndex(e[0].get<int64_t>()),
+        p.blendShapes[s].deltas[d] = {VertexIndex(JsonInteger<int64_t>(e[0]).value_or(INT64_MAX)),
                                       glm::vec3(e[1].get<float>(), e[2].get<float>(), e[3].get<float>())};
       }
     }

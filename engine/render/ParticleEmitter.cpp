@@ -11,6 +11,8 @@ namespace engine {
 namespace {
 // Times that frames add up to (0.1 + 0.2 ...) are taken as reached within this margin.
 constexpr double kEpsilon = 1e-9;
+// The events an emitter counts at most (so that the count fits its integer exactly).
+constexpr double kLastEvent = 9.0e15;
 }  // namespace
 
 template <class F>
@@ -67,7 +69,10 @@ void ParticleEmitter::StopSelf(StopBehavior behavior) {
 
 int64_t ParticleEmitter::FirstEventAtOrAfter(double t, int64_t atLeast) const {
   double estimate = std::ceil((t - startDelay) * emissionRate - kEpsilon);
-  auto k = static_cast<int64_t>(std::clamp(estimate, static_cast<double>(atLeast), 9.0e15));
+  const double least = static_cast<double>(atLeast);
+  auto k = static_cast<int64_t>(std::clamp(estimate, least, std::max(least, kLastEvent)));
+  // Past the last event that is counted nothing is emitted; there the estimate stands.
+  if (k >= static_cast<int64_t>(kLastEvent)) return k;
   while (EventTime(k) + kEpsilon < t) ++k;
   while (k > atLeast && EventTime(k - 1) + kEpsilon >= t) --k;
   return k;
@@ -80,7 +85,7 @@ int64_t ParticleEmitter::EventsUntil(double t) const {
   double emittingTime = t - startDelay;
   if (!looping) emittingTime = std::min(emittingTime, duration);
   double events = std::floor(emittingTime * emissionRate + kEpsilon);
-  return events <= 0 ? 0 : static_cast<int64_t>(std::min(events, 9.0e15));
+  return events <= 0 ? 0 : static_cast<int64_t>(std::min(events, kLastEvent));
 }
 
 void ParticleEmitter::RemoveDead(double until) {
@@ -92,8 +97,12 @@ void ParticleEmitter::Advance(double seconds) {
   const double end = clock_ + seconds;
   if (emitting_) {
     const int64_t last = EventsUntil(end);
-    const size_t room = static_cast<size_t>(std::max(0, capacity));
-    while (events_ < last) {
+    const size_t room = static_cast<size_t>(std::clamp(capacity, 0, kMaxParticles));
+    for (int taken = 0; events_ < last; ++taken) {
+      if (taken == kMaxParticles) {
+        events_ = last;  // dropped
+        break;
+      }
       const double at = EventTime(events_ + 1);
       RemoveDead(at);
       if (deaths_.size() < room) {

@@ -4,7 +4,7 @@
 //
 // Once played, after `startDelay` seconds the k-th particle (k = 1, 2, ...) is emitted at
 // k / emissionRate seconds of emitting time and lives `lifetime` seconds; one emitted while
-// `capacity` particles are alive is dropped. A looping emitter emits until stopped; one that
+// `capacity` particles (at most kMaxParticles) are alive is dropped. A looping emitter emits until stopped; one that
 // does not loop stops emitting after `duration` seconds. An emitter plays until it emits no
 // more and its last particle has died; then its stopAction runs (disable or destroy its
 // object, the latter at the end of the frame). It advances with the frame (scaled time)
@@ -24,6 +24,11 @@ class ParticleEmitter : public Renderable {
  public:
   enum class StopAction { None, Disable, Destroy };
   enum class StopBehavior { StopEmitting, StopEmittingAndClear };
+
+  // Whatever its settings, an emitter holds at most this many live particles, and one
+  // advance takes at most this many of its emission events (the rest are dropped, as when it
+  // is full): a scene's effects hold a few hundred.
+  static constexpr int kMaxParticles = 100000;
 
   double duration = 5.0;
   bool looping = true;

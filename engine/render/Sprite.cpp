@@ -7,6 +7,7 @@
 
 #include "engine/core/JsonGlm.h"
 #include "engine/render/Image.h"
+#include "engine/core/Json.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool Finite(glm::vec4 v) { return Finite(glm::vec2(v.x, v.y)) && Finite(glm::vec2(v.z, v.w)); }
 
 std::string Describe(glm::vec4 r) {
-  auto n = [](float f) { return nlohmann::json(f).dump(); };
+  auto n = [](float f) { return WriteJson(nlohmann::json(f)); };
   return "(" + n(r.x) + ", " + n(r.y) + ", " + n(r.z) + ", " + n(r.w) + ")";
 }
 

@@ -138,7 +138,7 @@ bool MainThread::IsMainThread() {
   return !g_mainIdSet || g_mainId == std::this_thread::get_id();
 }
 
-void MainThread::Clear() {
+size_t MainThread::Clear() {
   std::vector<Action> dropped;
   {
     auto& q = queue();
@@ -148,6 +148,7 @@ void MainThread::Clear() {
     q.unwoken = false;
   }
   // Destroy the dropped actions outside the lock: their captures may post again.
+  return dropped.size();
 }
 
 size_t MainThread::Pending() {

@@ -38,8 +38,9 @@ class MainThread {
   static void SetMainThread(std::thread::id id);
   static bool IsMainThread();
 
-  // Drops pending work (at quit).
-  static void Clear();
+  // Drops pending work (at quit, and at the next start what was handed over meanwhile: the
+  // work of one run never runs in another). Returns how many actions were dropped.
+  static size_t Clear();
 
   static size_t Pending();
 };

@@ -87,8 +87,8 @@ bool SceneManager::HasScene(std::string_view name) {
   return s().sources.find(name) != s().sources.end();
 }
 
-Scene SceneManager::Activate(SceneLoadOperation& op) {
-  Scene previous = World::ActiveScene();
+Scene SceneManager::Activate(SceneLoadOperation& op, std::string& error) {
+  (void)World::ActiveScene();  // there is an active scene before the new one
   Scene scene = World::CreateScene(op.name_);
   if (op.mode_ == LoadSceneMode::Single) {
     World::SetActiveScene(scene);  // the one active-scene change of a single load
@@ -97,38 +97,53 @@ Scene SceneManager::Activate(SceneLoadOperation& op) {
       World::CloseScene(old);
       sceneUnloaded().Raise(old);
     }
-    (void)previous;
   }
 
   World::BeginConstruction();
   try {
-    if (op.document_) {
-      const auto& doc = *op.document_;
+    auto build = [&](const nlohmann::json& doc) {
       if (doc.contains("objects")) {
         for (const auto& object : doc["objects"]) BuildInScene(object, scene);
       }
+    };
+    if (op.document_) {
+      build(*op.document_);
     } else {
       auto it = s().sources.find(op.name_);
       if (it != s().sources.end()) {
         if (it->second.document) {
-          const auto& doc = *it->second.document;
-          if (doc.contains("objects")) {
-            for (const auto& object : doc["objects"]) BuildInScene(object, scene);
-          }
+          build(*it->second.document);
         } else if (it->second.builder) {
           it->second.builder(scene);
         }
       }
     }
   } catch (const std::exception& e) {
-    Log::Error("scene '" + op.name_ + "' failed to build: " + e.what());
+    error = e.what();
+    if (error.empty()) error = "an object failed to build";
+  } catch (...) {
+    error = "an object failed to build";
   }
   World::EndConstruction(nullptr);
+  if (!error.empty()) {
+    // A scene that failed half-way is not loaded: what it built goes before it wakes, and the
+    // load fails with the reason (its callers report it as the load's outcome).
+    error = "scene '" + op.name_ + "' failed to build: " + error;
+    Log::Error(error);
+    World::CloseScene(scene);
+    return Scene();
+  }
   for (GameObject* root : scene.GetRootGameObjects()) World::WakeTree(root);
 
   if (op.mode_ == LoadSceneMode::Single) Time::MarkLevelLoaded();
   sceneLoaded().Raise(scene, op.mode_);
   return scene;
+}
+
+void SceneManager::ActivateAndFinish(SceneLoadOperation& op) {
+  std::string error;
+  op.scene_ = Activate(op, error);
+  op.Finish(std::move(error));
 }
 
 bool SceneLoadOperation::CompleteNow() {
@@ -140,8 +155,7 @@ bool SceneLoadOperation::CompleteNow() {
     auto front = loads.front();
     if (!front->allowSceneActivation) return false;
     loads.pop_front();
-    front->scene_ = SceneManager::Activate(*front);
-    front->Finish();
+    SceneManager::ActivateAndFinish(*front);
     if (front.get() == this) return true;
   }
   return isDone();
@@ -156,7 +170,8 @@ Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
   SceneLoadOperation op;
   op.name_ = std::string(name);
   op.mode_ = mode;
-  return Activate(op);
+  std::string error;
+  return Activate(op, error);
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
@@ -251,8 +266,7 @@ void SceneManager::Advance() {
   if (!st.loads.empty() && st.loads.front()->allowSceneActivation) {
     auto front = st.loads.front();
     st.loads.pop_front();
-    front->scene_ = Activate(*front);
-    front->Finish();
+    ActivateAndFinish(*front);
   }
   auto unloads = std::move(st.unloads);
   st.unloads.clear();

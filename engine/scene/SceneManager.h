@@ -9,6 +9,11 @@
 // Asynchronous loads finish in a later frame: the frame after the request the scene is
 // ready (progress 0.9); it is then activated in that frame if allowSceneActivation is set,
 // otherwise in the first frame after it is set. Loads activate in request order.
+//
+// A scene whose objects fail to build (an object document that is refused, a builder that
+// throws) is not loaded: nothing it built is left, `sceneLoaded` is not raised, the
+// operation fails with the reason, and LoadScene gives an invalid Scene. A single load has
+// closed the scenes before it all the same.
 
 #include <functional>
 #include <memory>
@@ -52,7 +57,8 @@ class SceneManager {
   static void UnregisterScene(std::string_view name);
   static bool HasScene(std::string_view name);
 
-  // Loads at once. An unknown scene is logged and yields an invalid Scene.
+  // Loads at once. An unknown scene, or one that fails to build, is logged and yields an
+  // invalid Scene.
   static Scene LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   // Null (and an error in the log) for an unknown scene.
   static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name,
@@ -87,7 +93,10 @@ class SceneManager {
 
  private:
   friend class SceneLoadOperation;
-  static Scene Activate(SceneLoadOperation& op);
+  // Builds the scene; a scene whose objects fail to build is closed again and gives no
+  // scene, with the reason in `error`.
+  static Scene Activate(SceneLoadOperation& op, std::string& error);
+  static void ActivateAndFinish(SceneLoadOperation& op);
 };
 
 }  // namespace engine

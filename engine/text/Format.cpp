@@ -543,13 +543,16 @@ std::optional<DateTime> ParseDateExact(std::string_view text, std::string_view p
   int hour = 0, minute = 0, second = 0, ms = 0;
   int hour12 = -1, pm = -1;
   size_t pos = 0;
+  // A run of digits past what an int holds is no date field: the text does not parse.
   auto number = [&](int minDigits, int maxDigits) -> std::optional<int> {
     int value = 0, got = 0;
+    bool fits = true;
     while (got < maxDigits && pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-      value = value * 10 + (text[pos++] - '0');
+      fits = fits && !__builtin_mul_overflow(value, 10, &value) && !__builtin_add_overflow(value, text[pos] - '0', &value);
+      ++pos;
       ++got;
     }
-    if (got < minDigits) return std::nullopt;
+    if (got < minDigits || !fits) return std::nullopt;
     return value;
   };
   auto word = [&](const char* const* names, int count, bool abbreviated) -> std::optional<int> {

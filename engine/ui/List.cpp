@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/ui/Package.h"
 
@@ -113,8 +114,10 @@ void List::RefreshVirtual(bool renderAll) {
   if (pane) pane->SetContentSize(row ? length : -1, row ? -1 : length);
   const float pos = pane ? (row ? pane->posX() : pane->posY()) : 0;
   const float view = row ? viewWidth() : viewHeight();
-  const int first = std::clamp(static_cast<int>(pos / step), 0, std::max(numItems_ - 1, 0));
-  const int shown = std::clamp(static_cast<int>(std::ceil(view / step)) + 1, 0, numItems_ - first);
+  // Sizes come from documents: a quotient past int's range stops at its end before the clamp.
+  const int first = std::clamp(SaturatingCast<int>(pos / step), 0, std::max(numItems_ - 1, 0));
+  const int shown =
+      std::clamp(SaturatingAdd(SaturatingCast<int>(std::ceil(view / step)), 1), 0, numItems_ - first);
   const int oldFirst = first_;
   // Items keep their index where they can: an item whose index stays shown is not rendered
   // again, and items stay children while they move, so nothing leaves the stage.
@@ -330,7 +333,13 @@ void MovieClip::Advance(float dt) {
   if (isDisposed() || !playing_ || finished_ || interval_ <= 0 || frameCount_ <= 1) return;
   const int last = end_ < 0 ? frameCount_ - 1 : end_;
   elapsed_ += dt;
-  while (elapsed_ >= interval_ && !finished_) {
+  for (int steps = 0; elapsed_ >= interval_ && !finished_; ++steps) {
+    if (steps == kMaxFramesPerAdvance) {
+      // Time that would step further (a long stall, or an interval too short for the time
+      // kept) is dropped but for the part of a frame.
+      elapsed_ = std::fmod(elapsed_, interval_);
+      return;
+    }
     elapsed_ -= interval_;
     if (frame_ < last) {
       ++frame_;

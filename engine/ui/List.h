@@ -93,6 +93,10 @@ class List : public Component {
 // A frame animation: frameCount frames shown interval seconds each (real time, on the stage).
 class MovieClip : public Node {
  public:
+  // The most frames one advance steps (a frame of the stage steps one or two at a real
+  // interval); the time past them is dropped, but for the part of a frame.
+  static constexpr int kMaxFramesPerAdvance = 1000;
+
   MovieClip();
   ~MovieClip() override;
   Kind kind() const override { return Kind::MovieClip; }

@@ -1,6 +1,8 @@
+#include "engine/core/StaticRegistry.h"
 #include "engine/ui/Package.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -18,10 +20,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::vector<std::unique_ptr<Package>>& Registry() {
-  static std::vector<std::unique_ptr<Package>> packages;
-  return packages;
-}
+// The package list: a UI object the world still holds at the end of a process that ends
+// without the module's quit may look its package up from its destructor after the list has
+// gone; it finds an empty one.
+struct Packages {
+  std::vector<std::unique_ptr<Package>> list;
+};
+std::vector<std::unique_ptr<Package>>& Registry() { return StaticRegistry<Packages>::Instance().list; }
 
 std::map<std::string, ObjectFactory::Creator, std::less<>>& Extensions() {
   static std::map<std::string, ObjectFactory::Creator, std::less<>> ext;
@@ -330,6 +335,68 @@ ResourceDesign ReadResource(const Json& j, const std::string& where) {
   return r;
 }
 
+// The item of the same package that a component child names (an id or name, or an address
+// into the package), or none when it names an item elsewhere or nothing.
+const ItemDesign* ItemOfPackage(const PackageDesign& p, const std::map<std::string, const ItemDesign*, std::less<>>& ids,
+                                const std::map<std::string, const ItemDesign*, std::less<>>& names,
+                                std::string_view ref) {
+  if (ref.rfind("ui://", 0) == 0) {
+    std::string_view rest = ref.substr(5);
+    if (size_t slash = rest.find('/'); slash != std::string_view::npos) {
+      if (rest.substr(0, slash) != p.name) return nullptr;
+      auto it = names.find(rest.substr(slash + 1));
+      return it == names.end() ? nullptr : it->second;
+    }
+    if (rest.size() <= p.id.size() || rest.substr(0, p.id.size()) != p.id) return nullptr;
+    auto it = ids.find(rest.substr(p.id.size()));
+    return it == ids.end() ? nullptr : it->second;
+  }
+  if (auto it = ids.find(ref); it != ids.end()) return it->second;
+  auto it = names.find(ref);
+  return it == names.end() ? nullptr : it->second;
+}
+
+// How many nodes creating each item builds, through the items of the package it names, each
+// count stopping just past kMaxNodesPerObject; an item that its children name again (through
+// any number of items) is refused. The walk keeps its own stack: a long chain of items does
+// not deepen the call stack.
+void CheckNodeCounts(const PackageDesign& p, const std::vector<std::vector<const ItemDesign*>>& refs,
+                     const std::map<const ItemDesign*, size_t>& index) {
+  constexpr long long kPast = static_cast<long long>(kMaxNodesPerObject) + 1;
+  enum class Mark { New, Open, Done };
+  std::vector<Mark> mark(p.items.size(), Mark::New);
+  std::vector<long long> nodes(p.items.size(), 0);
+  for (size_t top = 0; top < p.items.size(); ++top) {
+    if (mark[top] != Mark::New) continue;
+    std::vector<std::pair<size_t, size_t>> stack{{top, 0}};  // item, next reference
+    mark[top] = Mark::Open;
+    while (!stack.empty()) {
+      auto& [at, next] = stack.back();
+      if (next < refs[at].size()) {
+        const size_t ref = index.at(refs[at][next++]);
+        if (mark[ref] == Mark::Open) {
+          Fail("package \"" + p.name + "\" item \"" + p.items[ref].name + "\"",
+               "is named again by the items it builds (\"" + p.items[at].name + "\")");
+        }
+        if (mark[ref] == Mark::New) {
+          mark[ref] = Mark::Open;
+          stack.emplace_back(ref, 0);
+        }
+        continue;
+      }
+      long long count = 1 + static_cast<long long>(p.items[at].children.size() - refs[at].size());
+      for (const ItemDesign* r : refs[at]) count = std::min(kPast, count + nodes[index.at(r)]);
+      nodes[at] = std::min(kPast, count);
+      mark[at] = Mark::Done;
+      if (nodes[at] > kMaxNodesPerObject) {
+        Fail("package \"" + p.name + "\" item \"" + p.items[at].name + "\"",
+             "builds more than " + std::to_string(kMaxNodesPerObject) + " nodes");
+      }
+      stack.pop_back();
+    }
+  }
+}
+
 void Validate(const PackageDesign& p) {
   const std::string where = "package \"" + p.name + "\"";
   if (p.id.empty()) Fail(where, "has no id");
@@ -340,17 +407,26 @@ void Validate(const PackageDesign& p) {
     if (r.kind == ResourceKind::Text) Fail(where + " resource \"" + r.name + "\"", "cannot be a text");
     if (!resources.emplace(r.name, r.kind).second) Fail(where, "repeats the resource \"" + r.name + "\"");
   }
-  std::set<std::string> ids, names;
+  std::map<std::string, const ItemDesign*, std::less<>> ids, names;
+  std::map<const ItemDesign*, size_t> index;
   for (auto& item : p.items) {
     const std::string iw = where + " item \"" + item.name + "\"";
     if (item.id.empty()) Fail(iw, "has no id");
     if (item.name.empty()) Fail(where + " item " + item.id, "has no name");
-    if (!ids.insert(item.id).second) Fail(iw, "repeats the id \"" + item.id + "\"");
-    if (!names.insert(item.name).second) Fail(iw, "repeats the name");
+    if (!ids.emplace(item.id, &item).second) Fail(iw, "repeats the id \"" + item.id + "\"");
+    if (!names.emplace(item.name, &item).second) Fail(iw, "repeats the name");
+    index.emplace(&item, index.size());
+  }
+  // The items of the package that each item's component children name.
+  std::vector<std::vector<const ItemDesign*>> refs(p.items.size());
+  for (auto& item : p.items) {
+    const std::string iw = where + " item \"" + item.name + "\"";
     if (!IsItemKind(item.kind)) Fail(iw, std::string("cannot be of kind ") + KindName(item.kind));
     if (item.width < 0 || item.height < 0) Fail(iw, "has a negative size");
+    std::set<std::string, std::less<>> controllers, groups;
     for (auto& c : item.controllers) {
       if (c.name.empty()) Fail(iw, "has a controller without a name");
+      controllers.insert(c.name);
     }
     auto checkScroll = [&](const std::string& scroll, const std::string& w) {
       if (!scroll.empty() && scroll != "horizontal" && scroll != "vertical" && scroll != "both") {
@@ -359,6 +435,9 @@ void Validate(const PackageDesign& p) {
     };
     checkScroll(item.scroll, iw);
     if (item.kind == Kind::MovieClip && item.frameCount < 1) Fail(iw, "has no frames");
+    if (item.kind == Kind::MovieClip && !(std::isfinite(item.frameInterval) && item.frameInterval >= kMinFrameInterval)) {
+      Fail(iw, "has a frame interval that is not at least " + std::to_string(kMinFrameInterval) + " seconds");
+    }
     if (!item.atlas.empty()) {
       auto r = resources.find(item.atlas);
       if (item.kind != Kind::Image) Fail(iw, "lies on an atlas but is no image");
@@ -373,30 +452,28 @@ void Validate(const PackageDesign& p) {
       }
     }
     for (auto& c : item.children) {
+      if (c.kind == Kind::Group) groups.insert(c.name);
+    }
+    auto& named = refs[index.at(&item)];
+    for (auto& c : item.children) {
       const std::string cw = iw + " child \"" + c.name + "\"";
       if (!IsChildKind(c.kind)) Fail(cw, std::string("cannot be of kind ") + KindName(c.kind));
       checkScroll(c.scroll, cw);
-      if (!c.gearController.empty()) {
-        bool found = false;
-        for (auto& ctl : item.controllers) found = found || ctl.name == c.gearController;
-        if (!found) Fail(cw, "shows by the unknown controller \"" + c.gearController + "\"");
+      if (!c.gearController.empty() && !controllers.count(c.gearController)) {
+        Fail(cw, "shows by the unknown controller \"" + c.gearController + "\"");
       }
-      if (!c.group.empty()) {
-        bool found = false;
-        for (auto& g : item.children) found = found || (g.kind == Kind::Group && g.name == c.group);
-        if (!found) Fail(cw, "belongs to the unknown group \"" + c.group + "\"");
-      }
-      if (IsComponentKind(c.kind) && !c.url.empty() && c.url.rfind("ui://", 0) != 0) {
-        const ItemDesign* ref = nullptr;
-        for (auto& other : p.items) {
-          if (other.id == c.url || other.name == c.url) ref = &other;
-        }
+      if (!c.group.empty() && !groups.count(c.group)) Fail(cw, "belongs to the unknown group \"" + c.group + "\"");
+      if (!IsComponentKind(c.kind) || c.url.empty()) continue;
+      const ItemDesign* ref = ItemOfPackage(p, ids, names, c.url);
+      if (c.url.rfind("ui://", 0) != 0) {
         if (!ref) Fail(cw, "names the unknown item \"" + c.url + "\"");
         if (!IsComponentKind(ref->kind)) Fail(cw, "names an item that is not a component");
         if (ref == &item) Fail(cw, "names its own item");
       }
+      if (ref && IsComponentKind(ref->kind)) named.push_back(ref);
     }
   }
+  CheckNodeCounts(p, refs, index);
 }
 
 std::shared_ptr<const ItemDesign> ResolveItemRef(const std::string& ref, const ItemDesign& from) {
@@ -423,8 +500,24 @@ void ApplyCommon(Node& n, const ChildDesign& d) {
 
 int g_depth = 0;
 
+// The nodes that the object being created has built so far, and what it is: every node that
+// one creation builds, through every item it names, counts against kMaxNodesPerObject.
+struct Creation {
+  int nodes = 0;
+  std::string package, item;
+};
+Creation g_creation;
+
+void CountNode() {
+  if (++g_creation.nodes > kMaxNodesPerObject) {
+    throw PackageError("ui package \"" + g_creation.package + "\" item \"" + g_creation.item + "\": builds more than " +
+                       std::to_string(kMaxNodesPerObject) + " nodes");
+  }
+}
+
 NodePtr CreateChild(const ChildDesign& d, const ItemDesign& owner) {
   NodePtr n;
+  bool counted = false;  // built from an item, which counted itself
   switch (d.kind) {
     case Kind::Component:
     case Kind::Button:
@@ -435,6 +528,7 @@ NodePtr CreateChild(const ChildDesign& d, const ItemDesign& owner) {
           Log::Warning("ui: child \"" + d.name + "\" of \"" + owner.name + "\" names the missing item \"" + d.url + "\"");
         } else {
           n = Package::CreateItem(item);
+          counted = n != nullptr;
         }
       }
       if (!n) {
@@ -481,6 +575,7 @@ NodePtr CreateChild(const ChildDesign& d, const ItemDesign& owner) {
     }
     default: return nullptr;
   }
+  if (!counted) CountNode();
   ApplyCommon(*n, d);
   if (auto* t = n->TryAs<TextField>()) {
     const TextDesign& td = d.text;
@@ -580,25 +675,20 @@ void BuildComponent(Component& comp, const std::shared_ptr<const ItemDesign>& it
     throw;
   }
   --g_depth;
+  // A child joins the last group of its group's name.
+  std::map<std::string_view, Group*> groups;
+  for (auto& [g, gd] : built) {
+    if (gd->kind == Kind::Group) groups[gd->name] = static_cast<Group*>(g.get());
+  }
   for (auto& [child, cd] : built) {
     if (!cd->group.empty()) {
-      for (auto& [g, gd] : built) {
-        if (gd->kind == Kind::Group && gd->name == cd->group) child->SetGroup(static_cast<Group*>(g.get()));
-      }
+      if (auto g = groups.find(cd->group); g != groups.end()) child->SetGroup(g->second);
     }
     if (!cd->gearController.empty()) child->SetDisplayPages(comp.GetController(cd->gearController), cd->gearPages);
   }
   for (auto& t : item->transitions) comp.AddTransition(t);
   if (auto* b = comp.TryAs<Button>()) b->SetMode(item->buttonMode);
   comp.ConstructFromDesign(*item);
-}
-
-std::shared_ptr<const ItemDesign> FindItem(const std::vector<std::shared_ptr<const ItemDesign>>& items,
-                                           std::string_view key, bool byId) {
-  for (auto& i : items) {
-    if ((byId ? i->id : i->name) == key) return i;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -610,13 +700,19 @@ Package::Package(PackageDesign design) : design_(std::move(design)) {
     auto copy = std::make_shared<ItemDesign>(i);
     copy->packageId = design_.id;
     copy->packageName = design_.name;
+    byId_.emplace(copy->id, copy);
+    byName_.emplace(copy->name, copy);
     items_.push_back(std::move(copy));
   }
 }
 
-std::shared_ptr<const ItemDesign> Package::GetItemById(std::string_view id) const { return FindItem(items_, id, true); }
+std::shared_ptr<const ItemDesign> Package::GetItemById(std::string_view id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
 std::shared_ptr<const ItemDesign> Package::GetItemByName(std::string_view name) const {
-  return FindItem(items_, name, false);
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 std::shared_ptr<const ItemDesign> Package::GetItem(std::string_view idOrName) const {
   if (auto i = GetItemById(idOrName)) return i;
@@ -822,6 +918,10 @@ void Package::CreateObjectAsync(std::string_view packageName, std::string_view i
 
 NodePtr Package::CreateItem(const std::shared_ptr<const ItemDesign>& item) {
   if (!item) return nullptr;
+  // An object asked for from outside a creation starts its own count; the items its
+  // children name count with it.
+  if (g_depth == 0) g_creation = Creation{0, item->packageName, item->name};
+  CountNode();
   if (item->kind == Kind::MovieClip) {
     auto clip = std::make_shared<MovieClip>();
     clip->SetName(item->name);

@@ -33,6 +33,15 @@ class PackageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The shortest time a movie clip item may show each frame (seconds): a description with a
+// shorter one, or one that is not a number, is refused.
+inline constexpr float kMinFrameInterval = 0.001f;
+// The most nodes that creating one object may build, counted through every item it names
+// (a real screen builds a few hundred). A description whose item would build more, or whose
+// items name each other round in a circle, is refused when it is read; creating an object
+// that would build more from items of other packages fails with PackageError.
+inline constexpr int kMaxNodesPerObject = 20000;
+
 // Gives a package resource by name, extension and kind: the description text (extension
 // ".json"), an atlas texture or a sound clip; nothing when it is missing.
 using ResourceResolver =
@@ -106,6 +115,7 @@ class Package {
  private:
   PackageDesign design_;
   std::vector<std::shared_ptr<const ItemDesign>> items_;
+  std::map<std::string, std::shared_ptr<const ItemDesign>, std::less<>> byId_, byName_;
   std::map<std::string, Resource, std::less<>> resources_;
 };
 

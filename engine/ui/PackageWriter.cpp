@@ -1,6 +1,7 @@
 #include "engine/ui/PackageWriter.h"
 
 #include <nlohmann/json.hpp>
+#include "engine/core/Json.h"
 
 namespace engine::ui {
 
@@ -75,7 +76,7 @@ std::string WritePackageJson(const PackageDesign& package) {
     items.push_back(j);
   }
   out["items"] = items;
-  return out.dump(1) + "\n";
+  return WriteJson(out, 1) + "\n";
 }
 
 }  // namespace engine::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Component.h"
 #include "engine/ui/Root.h"
@@ -68,10 +69,10 @@ void ScrollPane::SetPercX(float p, bool animated) { SetPosX(scrollableWidth() * 
 void ScrollPane::SetPercY(float p, bool animated) { SetPosY(scrollableHeight() * std::clamp(p, 0.0f, 1.0f), animated); }
 
 int ScrollPane::currentPageX() const {
-  return pageWidth() > 0 ? static_cast<int>(std::lround(pos_.x / pageWidth())) : 0;
+  return pageWidth() > 0 ? SaturatingCast<int>(std::round(pos_.x / pageWidth())) : 0;
 }
 int ScrollPane::currentPageY() const {
-  return pageHeight() > 0 ? static_cast<int>(std::lround(pos_.y / pageHeight())) : 0;
+  return pageHeight() > 0 ? SaturatingCast<int>(std::round(pos_.y / pageHeight())) : 0;
 }
 void ScrollPane::SetCurrentPageX(int page, bool animated) { SetPosX(page * pageWidth(), animated); }
 void ScrollPane::SetCurrentPageY(int page, bool animated) { SetPosY(page * pageHeight(), animated); }
@@ -187,13 +188,14 @@ void ScrollPane::DragEnd() {
   }
   auto settle = [&](float pos, float begin, float page, float scrollable) {
     if (page <= 0) return pos;
-    const int maxPage = static_cast<int>(std::ceil(scrollable / page - 1e-4f));
-    int target = static_cast<int>(std::lround(pos / page));
+    // Sizes come from documents: page numbers past int's range stop at its ends.
+    const int maxPage = std::max(SaturatingCast<int>(std::ceil(scrollable / page - 1e-4f)), 0);
+    int target = SaturatingCast<int>(std::round(pos / page));
     const float speed = static_cast<float>((pos - begin) / page / dt);
-    const int from = static_cast<int>(std::lround(begin / page));
-    if (speed > kFlickSpeed) target = std::max(target, from + 1);
-    if (speed < -kFlickSpeed) target = std::min(target, from - 1);
-    return std::clamp(target, 0, maxPage) * page;
+    const int from = SaturatingCast<int>(std::round(begin / page));
+    if (speed > kFlickSpeed) target = std::max(target, SaturatingAdd(from, 1));
+    if (speed < -kFlickSpeed) target = std::min(target, SaturatingSub(from, 1));
+    return static_cast<float>(std::clamp(target, 0, maxPage)) * page;
   };
   glm::vec2 target = pos_;
   if (type_ != ScrollType::Vertical) target.x = settle(pos_.x, beginPos_.x, pageWidth(), scrollableWidth());

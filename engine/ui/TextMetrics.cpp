@@ -132,7 +132,14 @@ std::vector<Span> ParseRich(std::string_view s, Color baseColor, float baseSize)
   std::vector<Color> colors{baseColor};
   std::vector<float> sizes{baseSize};
   int bold = 0, italic = 0, underline = 0;
-  std::vector<std::pair<std::string, size_t>> links;  // target, first span index
+  struct OpenLink {
+    std::shared_ptr<const std::string> target;
+    size_t first;  // its first span
+  };
+  std::vector<OpenLink> links;
+  // Tags past the nesting limit, read as text, by kind: their closing tags are text too.
+  enum Nested { kColor, kSize, kBold, kItalic, kUnderline, kUrl, kKinds };
+  int overflow[kKinds] = {};
   std::string pending;
 
   auto flush = [&] {
@@ -145,8 +152,23 @@ std::vector<Span> ParseRich(std::string_view s, Color baseColor, float baseSize)
     sp.bold = bold > 0;
     sp.italic = italic > 0;
     sp.underline = underline > 0;
-    if (!links.empty()) sp.link = links.back().first;
+    if (!links.empty()) sp.link = links.back().target;
     spans.push_back(std::move(sp));
+  };
+  auto depth = [&] {
+    return static_cast<int>(colors.size() + sizes.size() - 2 + links.size()) + bold + italic + underline;
+  };
+  // An opening tag of `kind`: false (text) when it would nest too deep.
+  auto open = [&](Nested kind) {
+    if (depth() < kMaxRichTextNesting) return true;
+    ++overflow[kind];
+    return false;
+  };
+  // A closing tag of `kind`: false (text) when it answers an opening tag read as text.
+  auto close = [&](Nested kind) {
+    if (overflow[kind] == 0) return true;
+    --overflow[kind];
+    return false;
   };
 
   size_t i = 0;
@@ -160,12 +182,12 @@ std::vector<Span> ParseRich(std::string_view s, Color baseColor, float baseSize)
       pending.push_back(s[i++]);
       continue;
     }
-    size_t close = s.find(']', i);
-    if (close == std::string_view::npos) {
+    size_t end = s.find(']', i);
+    if (end == std::string_view::npos) {
       pending.append(s.substr(i));
       break;
     }
-    std::string_view tag = s.substr(i + 1, close - i - 1);
+    std::string_view tag = s.substr(i + 1, end - i - 1);
     std::string_view value;
     std::string_view tagName = tag;
     if (size_t eq = tag.find('='); eq != std::string_view::npos) {
@@ -174,62 +196,67 @@ std::vector<Span> ParseRich(std::string_view s, Color baseColor, float baseSize)
     }
     bool known = true;
     if (tagName == "color" && !value.empty()) {
-      if (auto c = Color::FromHex(value)) {
+      auto c = Color::FromHex(value);
+      if (c && open(kColor)) {
         flush();
         colors.push_back(*c);
       } else {
         known = false;
       }
-    } else if (tagName == "/color" && colors.size() > 1) {
+    } else if (tagName == "/color" && colors.size() > 1 && close(kColor)) {
       flush();
       colors.pop_back();
     } else if (tagName == "size" && !value.empty()) {
-      char* end = nullptr;
+      char* after = nullptr;
       std::string v(value);
-      float size = std::strtof(v.c_str(), &end);
-      if (end && *end == '\0' && size > 0) {
+      float size = std::strtof(v.c_str(), &after);
+      if (after && *after == '\0' && size > 0 && open(kSize)) {
         flush();
         sizes.push_back(size);
       } else {
         known = false;
       }
-    } else if (tagName == "/size" && sizes.size() > 1) {
+    } else if (tagName == "/size" && sizes.size() > 1 && close(kSize)) {
       flush();
       sizes.pop_back();
-    } else if (tagName == "b" && value.empty()) {
+    } else if (tagName == "b" && value.empty() && open(kBold)) {
       flush();
       ++bold;
-    } else if (tagName == "/b" && bold > 0) {
+    } else if (tagName == "/b" && bold > 0 && close(kBold)) {
       flush();
       --bold;
-    } else if (tagName == "i" && value.empty()) {
+    } else if (tagName == "i" && value.empty() && open(kItalic)) {
       flush();
       ++italic;
-    } else if (tagName == "/i" && italic > 0) {
+    } else if (tagName == "/i" && italic > 0 && close(kItalic)) {
       flush();
       --italic;
-    } else if (tagName == "u" && value.empty()) {
+    } else if (tagName == "u" && value.empty() && open(kUnderline)) {
       flush();
       ++underline;
-    } else if (tagName == "/u" && underline > 0) {
+    } else if (tagName == "/u" && underline > 0 && close(kUnderline)) {
       flush();
       --underline;
-    } else if (tagName == "url") {
+    } else if (tagName == "url" && open(kUrl)) {
       flush();
-      links.emplace_back(std::string(value), spans.size());
-    } else if (tagName == "/url" && !links.empty()) {
+      links.push_back({std::make_shared<const std::string>(value), spans.size()});
+    } else if (tagName == "/url" && !links.empty() && close(kUrl)) {
       flush();
-      auto [target, first] = links.back();
+      OpenLink link = std::move(links.back());
       links.pop_back();
-      if (target.empty()) {
-        for (size_t k = first; k < spans.size(); ++k) target += spans[k].text;
+      // A link without a target goes to its text. Each span lies inside at most
+      // kMaxRichTextNesting links, so this touches it as many times at most.
+      if (link.target->empty()) {
+        std::string target;
+        for (size_t k = link.first; k < spans.size(); ++k) target += spans[k].text;
+        link.target = std::make_shared<const std::string>(std::move(target));
       }
-      for (size_t k = first; k < spans.size(); ++k) spans[k].link = target;
+      for (size_t k = link.first; k < spans.size(); ++k) spans[k].link = link.target;
     } else {
       known = false;
     }
-    if (!known) pending.append(s.substr(i, close - i + 1));
-    i = close + 1;
+    if (!known) pending.append(s.substr(i, end - i + 1));
+    i = end + 1;
   }
   flush();
   return spans;
@@ -237,13 +264,20 @@ std::vector<Span> ParseRich(std::string_view s, Color baseColor, float baseSize)
 
 std::vector<Link> LinksOf(const std::vector<Span>& spans) {
   std::vector<Link> out;
-  for (size_t i = 0; i < spans.size(); ++i) {
-    if (spans[i].link.empty()) continue;
-    if (i > 0 && spans[i - 1].link == spans[i].link && !out.empty() && out.back().target == spans[i].link) {
-      out.back().text += spans[i].text;
+  const std::string* last = nullptr;  // the target of the span before, when it has one
+  for (const Span& span : spans) {
+    const std::string* target = span.link && !span.link->empty() ? span.link.get() : nullptr;
+    if (!target) {
+      last = nullptr;
       continue;
     }
-    out.push_back({spans[i].link, spans[i].text});
+    // Spans of one link, or of links to the same target that touch, make one link.
+    if (last && (last == target || *last == *target)) {
+      out.back().text += span.text;
+    } else {
+      out.push_back({*target, span.text});
+    }
+    last = target;
   }
   return out;
 }
@@ -276,6 +310,18 @@ LayoutResult Layout(const LayoutInput& in) {
   bool any = false;
   size_t index = 0;
 
+  // The width of the current line as LineWidth gives it, kept as glyphs join it (a line
+  // measured anew for each glyph would take time in the square of its length): the sum of
+  // every glyph but the last with the spacing after it, and the last glyph's advance.
+  float runBefore = 0, runLast = 0;
+  auto measureRun = [&] {
+    runBefore = runLast = 0;
+    for (size_t k = 0; k < current.glyphs.size(); ++k) {
+      if (k > 0) runBefore += runLast + in.letterSpacing;
+      runLast = current.glyphs[k].advance;
+    }
+  };
+
   // The next line starts at `next`, unless glyphs carried over to it say otherwise.
   auto endLine = [&](size_t next) {
     current.width = LineWidth(current.glyphs, in.letterSpacing);
@@ -286,6 +332,7 @@ LayoutResult Layout(const LayoutInput& in) {
     lines.push_back(std::move(current));
     current = Line{};
     current.start = next;
+    runBefore = runLast = 0;
   };
 
   for (auto& span : in.spans) {
@@ -300,7 +347,7 @@ LayoutResult Layout(const LayoutInput& in) {
       if (ch == '\r') continue;
       Glyph g{ch, TextMetrics::Advance(in.font, ch, span.size), span.size, at};
       if (in.wrap && in.maxWidth > 0 && !current.glyphs.empty()) {
-        float w = LineWidth(current.glyphs, in.letterSpacing) + in.letterSpacing + g.advance;
+        float w = runBefore + runLast + in.letterSpacing + g.advance;
         if (w > in.maxWidth) {
           if (ch == ' ') {
             endLine(at + 1);  // the space is where the line breaks
@@ -324,8 +371,11 @@ LayoutResult Layout(const LayoutInput& in) {
           while (!current.glyphs.empty() && current.glyphs.back().ch == ' ') current.glyphs.pop_back();
           endLine(rest.empty() ? at : rest.front().index);
           current.glyphs = std::move(rest);
+          measureRun();
         }
       }
+      if (!current.glyphs.empty()) runBefore += runLast + in.letterSpacing;
+      runLast = g.advance;
       current.glyphs.push_back(g);
     }
   }

@@ -8,8 +8,11 @@
 // Rich text markup: [color=#RRGGBB]..[/color], [size=N]..[/size], [b]..[/b], [i]..[/i],
 // [u]..[/u], [url=target]..[/url] (or [url]target[/url]); unknown tags stay as text. A
 // backslash before "[" or another backslash shows that character as it stands
-// (EscapeMarkup writes text that way); any other backslash is an ordinary character.
+// (EscapeMarkup writes text that way); any other backslash is an ordinary character. Tags
+// open inside kMaxRichTextNesting others, and the closing tags that would answer them, are
+// text too: reading markup takes time in proportion to its length.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +44,8 @@ struct Span {
   Color color;
   float size;
   bool bold = false, italic = false, underline = false;
-  std::string link;  // the target when inside [url]
+  // The target when inside [url] (none outside), one text shared by the spans of a link.
+  std::shared_ptr<const std::string> link;
 };
 
 struct Link {
@@ -52,6 +56,9 @@ struct Link {
 // Text that rich text shows exactly as given: a backslash in front of every "[" and every
 // backslash.
 std::string EscapeMarkup(std::string_view text);
+
+// The most tags open at once in rich text (real texts open two or three).
+inline constexpr int kMaxRichTextNesting = 32;
 
 // Splits rich text into styled spans; base colour and size apply outside any tag.
 std::vector<Span> ParseRich(std::string_view markup, Color baseColor, float baseSize);

@@ -23,12 +23,10 @@ Timers::~Timers() {
 }
 
 Timers& Timers::Instance() {
-  if (Shared* shared = StaticRegistry<Shared>::Get()) return shared->timers;
-  // The end of the process has destroyed the shared timers: what the world still holds then (a
-  // pending long press, a panel's refresh, in a process that ends without the module's quit)
-  // leaves them from its destructor, and finds an empty set instead of freed memory.
-  static Timers* const after = new Timers;
-  return *after;
+  // Once the end of the process has destroyed the shared timers, what the world still holds then
+  // (a pending long press, a panel's refresh, in a process that ends without the module's quit)
+  // leaves them from its destructor and finds an empty set instead of freed memory.
+  return StaticRegistry<Shared>::Instance().timers;
 }
 
 void Timers::Add(const HandlerKey& key, float interval, int repeat, Callback callback, std::any param) {

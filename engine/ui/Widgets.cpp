@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/Package.h"
 
 namespace engine::ui {
@@ -264,8 +265,8 @@ void Loader::SetUrl(std::string url) {
     if (item && item->kind == Kind::Image) {
       itemUrl_ = item->url();
       Package* package = item->atlas.empty() ? nullptr : Package::GetByName(item->packageName);
-      texture_ = std::make_shared<Texture>(Texture{item->name, static_cast<int>(item->width),
-                                                   static_cast<int>(item->height),
+      texture_ = std::make_shared<Texture>(Texture{item->name, SaturatingCast<int>(item->width),
+                                                   SaturatingCast<int>(item->height),
                                                    package ? package->GetTexture(item->atlas) : nullptr});
       if (autoSize_) SetSize(item->width, item->height);
     } else {

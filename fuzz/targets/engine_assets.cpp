@@ -1,13 +1,16 @@
 // Asset files as a content bundle delivers them: read by key through the asset kind that a
 // template field or a load names, then put to use as the engine's components use them (a
-// clip played, a state graph run, a skeleton's animations played, a sprite sheet's sprites
-// read) for a few frames.
+// mesh on a model skinned to a bone for each of its bind matrices, every blend shape weighed
+// in, and baked; a material on a model's slot; a sprite on a sprite renderer; a clip played, a
+// state graph run, a skeleton's animations played, a sprite sheet's sprites read) for a few
+// frames.
 //
 // Input: one kind byte (mod 8: mesh, material, sprite, sprite sheet, clip, skeleton, state
 // graph, texture), then the file. Other keys that the file names are served a 4 x 4 PNG when
 // they end in ".png", and the same file otherwise (a graph that names itself as its clip).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/AnimationMachine.h"
 #include "engine/anim/ClipPlayer.h"
@@ -18,7 +21,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/MeshModel.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
 
@@ -52,13 +57,26 @@ void Use(int kind) {
   engine::GameObject* go = engine::GameObject::Create("Fuzz");
   switch (kind) {
     case 0:
-      Load<const engine::MeshData>();
+      if (auto mesh = Load<const engine::MeshData>()) {
+        go->AddComponent<engine::MeshModel>()->mesh = mesh;
+        auto* model = go->AddComponent<engine::SkinnedModel>();
+        model->SetMesh(mesh);
+        for (size_t b = 0; b < mesh->boneCount(); ++b) {
+          engine::GameObject* bone = engine::GameObject::Create("Bone");
+          bone->transform().SetParent(&go->transform(), false);
+          bone->transform().SetLocalPosition(glm::vec3(static_cast<float>(b % 3), 0.5f, 0));
+          model->bones.emplace_back(bone);
+        }
+        for (size_t k = 0; k < model->blendShapeCount(); ++k) model->SetBlendShapeWeight(k, 50);
+        std::vector<glm::vec3> baked;
+        model->Bake(baked);
+      }
       break;
     case 1:
-      Load<engine::Material>();
+      if (auto material = Load<engine::Material>()) go->AddComponent<engine::MeshModel>()->SetSharedMaterials({material});
       break;
     case 2:
-      Load<const engine::Sprite>();
+      if (auto sprite = Load<const engine::Sprite>()) go->AddComponent<engine::SpriteRenderer>()->sprite = sprite;
       break;
     case 3:
       if (auto sheet = Load<const engine::SpriteSheet>()) {

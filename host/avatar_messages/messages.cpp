@@ -10,6 +10,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "engine/core/Json.h"
 
 namespace Norbrix {
 namespace {
@@ -102,6 +105,60 @@ void ClearNegativeZero(Message& msg) {
   }
 }
 
+bool IsFloat(const FieldDescriptor* f) {
+  return f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT || f->cpp_type() == FieldDescriptor::CPPTYPE_DOUBLE;
+}
+
+bool Finite(const Message& msg, const Reflection* r, const FieldDescriptor* f, int j) {
+  if (f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT) {
+    return std::isfinite(j < 0 ? r->GetFloat(msg, f) : r->GetRepeatedFloat(msg, f, j));
+  }
+  return std::isfinite(j < 0 ? r->GetDouble(msg, f) : r->GetRepeatedDouble(msg, f, j));
+}
+
+}  // namespace
+
+bool DropNonFinite(Message& msg) {
+  const Descriptor* d = msg.GetDescriptor();
+  const Reflection* r = msg.GetReflection();
+  bool dropped = false;
+  for (int i = 0; i < d->field_count(); ++i) {
+    const FieldDescriptor* f = d->field(i);
+    if (IsFloat(f)) {
+      if (!f->is_repeated()) {
+        if (!Finite(msg, r, f, -1)) {
+          r->ClearField(&msg, f);
+          dropped = true;
+        }
+        continue;
+      }
+      // A list is read by position: a value that is not a number stands as 0 in its place.
+      for (int j = 0; j < r->FieldSize(msg, f); ++j) {
+        if (Finite(msg, r, f, j)) continue;
+        if (f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT) {
+          r->SetRepeatedFloat(&msg, f, j, 0.0f);
+        } else {
+          r->SetRepeatedDouble(&msg, f, j, 0.0);
+        }
+        dropped = true;
+      }
+    } else if (f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) {
+      continue;
+    } else if (f->is_repeated()) {
+      for (int j = 0; j < r->FieldSize(msg, f); ++j) {
+        if (DropNonFinite(*r->MutableRepeatedMessage(&msg, f, j))) dropped = true;
+      }
+    } else if (r->HasField(msg, f) && DropNonFinite(*r->MutableMessage(&msg, f))) {
+      // A vector or pose with a value that is not a number is missing as a whole.
+      r->ClearField(&msg, f);
+      dropped = true;
+    }
+  }
+  return dropped;
+}
+
+namespace {
+
 std::size_t CheckedSize(const Message& msg) {
   const std::size_t size = msg.ByteSizeLong();
   if (size > static_cast<std::size_t>(INT_MAX)) {
@@ -155,6 +212,7 @@ void ParseBytesInto(std::span<const std::uint8_t> bytes, Message& out) {
     throw ParseError("cannot read " + std::to_string(bytes.size()) + " bytes as " +
                      out.GetDescriptor()->full_name());
   }
+  DropNonFinite(out);
 }
 
 bool Equal(const Message& a, const Message& b) {
@@ -170,8 +228,12 @@ std::size_t Hash(const Message& msg) {
 
 void ParseJsonInto(std::string_view json, Message& out) {
   out.Clear();
-  const auto status = google::protobuf::util::JsonStringToMessage(
-      google::protobuf::StringPiece(json.data(), json.size()), &out);
+  // Read through the module's JSON door first, so ill-formed text in a string (a name cut inside
+  // an emoji) is U+FFFD as everywhere else; what the door refuses, the runtime refuses with its
+  // own reason.
+  const std::optional<nlohmann::ordered_json> document = engine::ParseJson<nlohmann::ordered_json>(json);
+  const std::string text = document ? engine::WriteJson(*document) : std::string(json);
+  const auto status = google::protobuf::util::JsonStringToMessage(text, &out);
   if (!status.ok()) {
     out.Clear();
     throw ParseError("cannot read JSON as " + out.GetDescriptor()->full_name() + ": " +

@@ -55,6 +55,15 @@ class ParseError : public std::runtime_error {
 // std::length_error for a message of 2 GiB or more.
 Bytes SerializeForWire(const google::protobuf::Message& msg);
 
+// Every number read from outside is finite: a float that is not (NaN, an infinity) counts as
+// missing. A singular one is cleared (its reader's default applies: a height of 0 becomes the
+// default height), one in a list becomes 0 in its place, and a nested message that held one
+// (a vector, a pose) is cleared as a whole. True when something was dropped. ParseBytesInto
+// applies it to every message it reads (the host's customisation and live data, the presets of
+// the content). The JSON texts are left to their readers: the one with numbers, a face scan,
+// is refused whole by the generator when a point is not finite, as a point cannot be defaulted.
+bool DropNonFinite(google::protobuf::Message& msg);
+
 // Reads a whole buffer into `out`, which is cleared first. Unknown fields are kept. On failure
 // throws ParseError and leaves `out` cleared.
 void ParseBytesInto(std::span<const std::uint8_t> bytes, google::protobuf::Message& out);
@@ -96,6 +105,7 @@ std::size_t Hash(const google::protobuf::Message& msg);
 // member names in JSON or schema spelling, enums by exact name or number, 64-bit integers as
 // numbers or decimal text, null leaves a field at its default; an unknown member, an unknown
 // enum name or a value of the wrong kind fails. Throws ParseError and leaves `out` cleared.
+// Ill-formed text inside a string is read as U+FFFD, as engine::ParseJson reads it.
 void ParseJsonInto(std::string_view json, google::protobuf::Message& out);
 
 // A new message from a proto3 JSON text; throws ParseError.

@@ -3,6 +3,7 @@
 // and JSON parameters, the host's answers and notices as callback events on the main thread,
 // and the game-release notice.
 
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -38,12 +39,22 @@ class GameCenterBridge {
   // throws; the first error is then rethrown to the caller (later ones are logged).
   static void OnGameRelease();
 
-  // Host to module.
+  // Host to module. Runs on any thread. An answer reaches the games only in the run that asked
+  // for it (the answers to one callback name are matched to its requests in the order they
+  // were made); one of another run, and anything that arrives between runs, is dropped and
+  // logged.
   static void OnNativeProtocolCallback(const char* method, const char* parameters);
   static void CallBackFunction(const char* text);
 
   // Forgets the saved main thread (tests of callbacks that arrive before start-up).
   static void ClearContext();
+  // The run ends (module quit): answers and notices that arrive until the next start are
+  // dropped, and the answer to a request of this run, whenever it arrives, reaches no later run.
+  static void EndRun();
+  // How long after its run ended a request of that run still waits for its answer (an answer
+  // under way at the quit comes within it). Past it the request is given up, so that one the
+  // host never answered does not take the answer of a later run's request of the same name.
+  static std::chrono::milliseconds lateAnswerWindow;
 };
 
 }  // namespace Norbrix

@@ -43,10 +43,15 @@ class GameLoadTest : public ::testing::Test {
     fs::remove_all(root);
     Write(root / "assets/content.json", R"({ "id": "arcade",
       "bundles": [ { "name": "arcade_scenes", "dependencies": ["arcade_data"],
-                     "assets": [ { "address": "ArcadeMain", "file": "ArcadeMain.json", "type": "scene" } ] },
+                     "assets": [ { "address": "ArcadeMain", "file": "ArcadeMain.json", "type": "scene" },
+                                 { "address": "ArcadeBroken", "file": "ArcadeBroken.json", "type": "scene" } ] },
                    { "name": "arcade_data", "assets": [ { "address": "filler", "file": "filler.bin" } ] } ] })");
     Write(root / "assets/arcade_scenes/ArcadeMain.json",
           R"({ "name": "ArcadeMain", "objects": [ { "name": "Cabinet" }, { "name": "Joystick" } ] })");
+    // A scene whose middle object is refused: a layer given by a name.
+    Write(root / "assets/arcade_scenes/ArcadeBroken.json",
+          R"({ "name": "ArcadeBroken", "objects": [ { "name": "Cabinet" }, { "name": "Joystick", "layer": "high" },
+                                                     { "name": "Coin" } ] })");
     Write(root / "assets/arcade_data/filler.bin", std::string(512 * 1024, 'x'));
     Build("games/arcade");
     Build("games/arcade/1.2.0");
@@ -177,6 +182,28 @@ TEST_F(GameLoadTest, ACatalogThatFailsOnEveryBaseFailsTheLoadAndEmptiesTheQueue)
   EXPECT_TRUE(AssetPreloadingManager::BlockedLoadings().empty());  // a failed load lifts its block too
 }
 
+// A downloaded scene that fails half-way is not loaded: the host hears that the load failed,
+// once, nothing of the scene is left, and the unload after it brings the player home.
+TEST_F(GameLoadTest, ASceneThatFailsHalfWayFailsTheLoad) {
+  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeBroken");
+  ASSERT_TRUE(RunUntilIdle());
+  auto calls = HostCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameLoadFailed()"), 1);
+  EXPECT_FALSE(Saw("GameLoadCompleted()"));
+  EXPECT_EQ(GameObject::Find("Cabinet"), nullptr);
+  EXPECT_EQ(GameObject::Find("Coin"), nullptr);
+  EXPECT_FALSE(SceneManager::GetSceneByName("ArcadeBroken").IsValid());
+  EXPECT_TRUE(log.Contains("scene 'ArcadeBroken' failed to build"));
+
+  SceneLoaderManager::UnloadCurrentScene();
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(Saw("GameLoadCompleted()"));
+  EXPECT_NE(GameObject::Find("Cabinet"), nullptr);
+}
+
 TEST_F(GameLoadTest, ASecondLoadAbortsTheFirstWhichTellsTheHostNothing) {
   server->HoldAfter("/games/arcade/catalog.json", 10);
   SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
@@ -185,6 +212,36 @@ TEST_F(GameLoadTest, ASecondLoadAbortsTheFirstWhichTellsTheHostNothing) {
   server->Resume();
   ASSERT_TRUE(RunUntilIdle());
   EXPECT_TRUE(log.Contains("Task completed with abortion"));
+  auto calls = HostCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameLoadCompleted()"), 1);
+  EXPECT_FALSE(Saw("GameLoadFailed()"));
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "ArcadeMain");
+}
+
+// The host hears of each load once: a task aborted while its scene loads tells the host
+// nothing however its work ends, here with the activation that throws its scene away broken
+// (its handle released as the routine announces it), and the load that aborted it runs.
+TEST_F(GameLoadTest, AnAbortedLoadWhoseActivationThenBreaksTellsTheHostNothing) {
+  std::string scenes;
+  for (const auto& entry : fs::directory_iterator(root / "site/games/arcade")) {
+    if (entry.path().filename().string().rfind("arcade_scenes", 0) == 0) scenes = entry.path().filename().string();
+  }
+  ASSERT_FALSE(scenes.empty());
+  server->HoldAfter("/games/arcade/" + scenes, 10);
+  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+  ASSERT_TRUE(Frames([&] { return server->WaitUntilHeld(std::chrono::milliseconds(0)); }));
+  Connection breaker = Log::messageReceived().Connect([](const std::string& text, const std::string&, LogType) {
+    if (text.find("GameSceneLoad Scene activation cancelled, releasing") != std::string::npos) {
+      SceneLoaderUtils::ReleaseSceneHandles();
+    }
+  });
+  SceneLoaderManager::LoadGameScene("arcade", server->Url() + "/games/arcade/catalog.json", "ArcadeMain");
+  server->Resume();
+  ASSERT_TRUE(RunUntilIdle());
+  breaker.Disconnect();
+  EXPECT_TRUE(log.Contains("seq:1 GameSceneTaskImpl  Exception:"));  // the activation broke
+  EXPECT_TRUE(log.Contains("seq:1 GameSceneTaskImpl Task completed with abortion"));
+  EXPECT_FALSE(log.Contains("Scheduler stopping"));
   auto calls = HostCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameLoadCompleted()"), 1);
   EXPECT_FALSE(Saw("GameLoadFailed()"));

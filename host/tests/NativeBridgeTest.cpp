@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
+#include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Settings.h"
@@ -368,6 +370,107 @@ TEST_F(NativeBridgeTest, StringMessagesFollowTheirArguments) {
   EXPECT_TRUE(log.Contains("Request load game: name=ludo"));
 }
 
+// Every message of the host that carries a number, each number at 0, -1, the limits of its
+// type, the edges of its range, a fraction and a text: what is taken is stored, what is not
+// leaves the earlier value. Every message the handle answers is listed here, with its numbers
+// or among those without, so a new one cannot go unchecked.
+TEST_F(NativeBridgeTest, NumbersInHostMessagesAreTakenOnlyInTheirRange) {
+  trevik_frame(1.0 / 30);
+  // The value as a whole number, when it is one (not a fraction, not a text).
+  auto whole = [](const std::string& v) -> std::optional<long long> {
+    size_t used = 0;
+    try {
+      long long n = std::stoll(v, &used);
+      if (used == v.size()) return n;
+    } catch (...) {
+    }
+    return std::nullopt;
+  };
+  auto within = [&](const std::string& v, long long low, long long high) {
+    auto n = whole(v);
+    return n && *n >= low && *n <= high;
+  };
+  struct Member {
+    std::string message, member;
+    std::vector<std::string> values;
+    std::function<std::string(const std::string&)> argument;
+    std::function<long long()> stored;
+    std::function<long long(const std::string&, long long before)> expected;
+    std::string refusedLine;  // logged for each refused value (empty: none)
+  };
+  const std::vector<std::string> ints = {"0", "-1", "-2147483648", "2147483647", "2.5", "\"720\"", "abc"};
+  auto plus = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), ints.begin(), ints.end());
+    return more;
+  };
+  const std::vector<Member> members = {
+      {"SetRenderingResolution", "width", plus({"1", "16384", "16385", "4294967297"}),
+       [](const std::string& v) { return R"({"width":)" + v + R"(,"height":720})"; },
+       [] { return static_cast<long long>(Settings::screen().width); },
+       [&](const std::string& v, long long before) { return within(v, 1, 16384) ? *whole(v) : before; },
+       R"(SetRenderingResolution: expected {"width", "height"}: )"},
+      {"SetRenderingResolution", "height", plus({"1", "16384", "16385"}),
+       [](const std::string& v) { return R"({"width":720,"height":)" + v + "}"; },
+       [] { return static_cast<long long>(Settings::screen().height); },
+       [&](const std::string& v, long long before) { return within(v, 1, 16384) ? *whole(v) : before; },
+       R"(SetRenderingResolution: expected {"width", "height"}: )"},
+      {"SetTargetFrameRate", "frame rate", plus({"1", "1000", "1001", "-2"}), [](const std::string& v) { return v; },
+       [] { return static_cast<long long>(Settings::application().targetFrameRate); },
+       [&](const std::string& v, long long before) {
+         return within(v, 1, 1000) || v == "-1" ? *whole(v) : before;
+       },
+       ""},
+      {"SetQualityLevel", "quality level", plus({"5", "6"}), [](const std::string& v) { return v; },
+       [] { return static_cast<long long>(Settings::quality().level); },
+       [&](const std::string& v, long long before) {
+         auto n = whole(v);
+         return n ? std::clamp<long long>(*n, 0, 5) : before;
+       },
+       ""},
+      // A hexadecimal version code of at most eight digits that only grows.
+      {"SetContentCatalogUrl", "resource version code", {"0", "-1", "a7.5", "zz", "100000000", "a8", "ffffffff"},
+       [](const std::string& v) { return v; },
+       [] { return static_cast<long long>(LuAvatarResources::ResourcesVersionCode()); },
+       [](const std::string& v, long long before) {
+         long long n = -1;
+         if (v.size() <= 8 && v.find_first_not_of("0123456789abcdef") == std::string::npos) n = std::stoll(v, nullptr, 16);
+         return n > before ? n : before;
+       },
+       ""},
+  };
+  const std::set<std::string> withoutNumbers = {
+      "ScreenCapture",          "SetAvatarDriveSource",          "ResetResourceVersionCode", "AddResoucesDomain",
+      "DownloadResource",       "SetLiveCameraEnable",           "SetFrameCallbackEnable",   "FetchCustomizationData",
+      "NotifyCustomizationDataUpdate", "LoadScene",              "LoadGame",                 "UnloadCurrentScene",
+      "SaveUserAvatarCustomization"};
+  ASSERT_NE(NativeBridge_Handle::Instance(), nullptr);
+  for (const std::string& name : NativeBridge_Handle::Instance()->MessageNames()) {
+    bool listed = withoutNumbers.count(name) != 0;
+    for (const auto& m : members) listed = listed || m.message == name;
+    EXPECT_TRUE(listed) << "the message " << name << " is in neither list";
+  }
+
+  int sent = 0;
+  for (const auto& m : members) {
+    for (const auto& value : m.values) {
+      SCOPED_TRACE(m.message + " " + m.member + " " + value);
+      const long long before = m.stored();
+      const long long expected = m.expected(value, before);
+      const std::string argument = m.argument(value);
+      trevik_send_message("NativeBridge", m.message.c_str(), argument.c_str());
+      // Messages arrive in order: once the marker after it is handled, so is the message.
+      const std::string marker = "numbers " + std::to_string(++sent);
+      trevik_send_message("NativeBridge", "SetAvatarDriveSource", marker.c_str());
+      ASSERT_TRUE(test::WaitUntil([&] { return log.Contains("SetAvatarDriveSource " + marker); },
+                                  [] { trevik_frame(1.0 / 30); }));
+      EXPECT_EQ(m.stored(), expected);
+      if (!m.refusedLine.empty()) {
+        EXPECT_EQ(log.Contains(m.refusedLine + argument), !within(value, 1, 16384));
+      }
+    }
+  }
+}
+
 TEST_F(NativeBridgeTest, WithTheLoaderDisabledRequestsOnlyLog) {
   SceneLoaderManager::Reset();  // Enabled back to false
   NativeBridge::LoadScene("AvatarLiveShow");
@@ -428,6 +531,18 @@ TEST_F(NativeBridgeTest, ScreenCaptureWritesAPngOfTheCameraSize) {
       "print(w,h,bd,ct,len(raw),raw[1:5].hex())\" '" + path + "'",
       "");
   EXPECT_EQ(check, "4 3 8 6 51 ff0000ff\n");
+
+  // A picture is only ever of a size a display has.
+  for (auto [width, height] : {std::pair{0, 3}, std::pair{4, 16385}}) {
+    Settings::screen().width = width;
+    Settings::screen().height = height;
+    FakeHost_Reset();
+    trevik_send_message("NativeBridge", "ScreenCapture", path.c_str());
+    trevik_frame(1.0 / 30);
+    EXPECT_TRUE(log.Contains("ScreenCapture failed. The camera's size " + std::to_string(width) + " x " +
+                             std::to_string(height) + " is no screen size"));
+    EXPECT_TRUE(HostCalls("ScreenCaptureSaved").empty());
+  }
 }
 
 TEST_F(NativeBridgeTest, HexTextIsReadOnlyWhenWhole) {

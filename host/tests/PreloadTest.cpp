@@ -17,6 +17,7 @@
 #include "host/AddressableFunction.h"
 #include "host/AssetPreloadingManager.h"
 #include "host/GamePreloadingTaskImpl.h"
+#include "host/SceneLoaderUtils.h"
 #include "host/SceneLoaderManager.h"
 #include "host/fakehost/FakeHost.h"
 #include "module/trevik.h"
@@ -71,15 +72,17 @@ class PreloadTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  // A game whose entry scene "<Game>Main" needs four bundles: its own and three more.
-  void MakeGame(const std::string& game) {
+  // A game whose entry scene "<Game>Main" needs four bundles: its own and three more. A broken
+  // scene is refused as it is built (an object's layer given by a name).
+  void MakeGame(const std::string& game, bool brokenScene = false) {
     fs::path in = root / "assets" / game;
     json bundles = json::array();
     bundles.push_back({{"name", game + "_scenes"},
                        {"dependencies", {game + "_a", game + "_b", game + "_c"}},
                        {"assets", {{{"address", Capitalized(game) + "Main"}, {"file", "Main.json"}, {"type", "scene"}}}}});
-    Write(in / (game + "_scenes") / "Main.json",
-          json({{"name", Capitalized(game) + "Main"}, {"objects", {{{"name", "Board"}}}}}).dump());
+    json objects = {{{"name", "Board"}}};
+    if (brokenScene) objects.push_back({{"name", "Stand"}, {"layer", "high"}});
+    Write(in / (game + "_scenes") / "Main.json", json({{"name", Capitalized(game) + "Main"}, {"objects", objects}}).dump());
     for (const char* part : {"a", "b", "c"}) {
       std::string name = game + "_" + part;
       bundles.push_back({{"name", name}, {"assets", {{{"address", name + "_data"}, {"file", "data.bin"}}}}});
@@ -470,6 +473,50 @@ TEST_F(PreloadTest, AnAbortWhileWaitingEndsTheLaunchAndTheManagerStillHearsThePr
   ASSERT_TRUE(RunUntil([] { return Loaded("alpha"); }));
   EXPECT_TRUE(AssetPreloadingManager::Tasks().empty());
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+}
+
+// The host hears of each launch once: a launch aborted while its scene loads tells the host
+// nothing however that load then ends, here with the activation that throws the cancelled scene
+// away breaking (the scene is refused as it is built, or its handles are released as the routine
+// announces it), and the launch queued behind it runs.
+TEST_F(PreloadTest, AnAbortedLaunchWhoseSceneLoadThenFailsTellsTheHostNothing) {
+  MakeGame("delta", true);
+  AssetPreloadingManager::SetupConfigs(Config({"alpha", "gamma", "delta"}));
+  ASSERT_TRUE(RunUntil([] { return Loaded("alpha") && Loaded("gamma") && Loaded("delta"); }));
+  struct Case {
+    const char* name;
+    std::string game;
+    const char* breakOn;  // the line on which the scene handles are released, if any
+    const char* logged;
+  } cases[] = {
+      {"its scene is refused", "delta", nullptr, "scene 'DeltaMain' failed to build"},
+      {"its cancelled activation breaks", "alpha", "GamePreloadScene Scene activation cancelled, releasing",
+       "GamePreloadingTaskImpl  Exception:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost_Reset();
+    log.lines.clear();
+    bool aborted = false;
+    Connection hook = Log::messageReceived().Connect([&](const std::string& text, const std::string&, LogType) {
+      if (!aborted && text.find("Load preloading scene started for game: " + c.game) != std::string::npos) {
+        aborted = true;
+        SceneLoaderManager::scheduler()->CurrentTask()->Abort();
+      }
+      if (c.breakOn && text.find(c.breakOn) != std::string::npos) SceneLoaderUtils::ReleaseSceneHandles();
+    });
+    SceneLoaderManager::LoadConfigedGameScene(c.game);
+    SceneLoaderManager::LoadConfigedGameScene("gamma");  // queued behind: a launch does not abort a launch
+    ASSERT_TRUE(RunUntil([&] { return QueueIdle(); }));
+    hook.Disconnect();
+    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+    EXPECT_EQ(After("GamePreloadingTaskImpl Task completed with abortion").size(), 1u);
+    EXPECT_FALSE(log.Contains("Scheduler stopping"));
+    EXPECT_EQ(HostCount("GameLoadFailed()"), 0);
+    EXPECT_EQ(HostCount("GameLoadCompleted()"), 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "GammaMain");
+  }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
+#include "engine/routine/MainThread.h"
 #include "host/Initialization.h"
+#include "host/NativeBridge.h"
+#include "host/gamecenter/GameCenterBridge.h"
 #include "host/fakehost/FakeHost.h"
 #include "module/trevik.h"
 
@@ -43,6 +47,102 @@ TEST(StartupTest, StartUpRunsItsStepsInOrderAndTellsTheHostAtTheFirstUpdate) {
   trevik_quit();
   Lumo::Initialization::SetNativeBridgeInitialize(bridge);
   Lumo::Initialization::SetSceneLoaderManagerInitialize(loader);
+  fs::remove_all(base);
+}
+
+// What a game hears under the callback name "getCode_1", in order.
+Connection HearGetCode(std::vector<std::string>& heard) {
+  return Norbrix::GameCenterBridge::NativeProtocolCallbackEvent().Connect(
+      [&heard](const std::string& method, const std::string& params) {
+        if (method == "getCode_1") heard.push_back(params);
+      });
+}
+
+// One run's host answers reach only that run. A game numbers its callback names from 1 in each
+// run; the host's answer to the first run's "getCode_1" comes after that run has quit: between
+// the runs, in the next run before that run asks under the same name, or after it asked. The
+// next run hears only its own answer; the old one is dropped with a line. What host threads
+// hand to the main thread between the runs (a scene-bridge request, a host slot's update, any
+// posted work) runs in no run either.
+TEST(RunTest, AHostAnswerReachesOnlyTheRunThatAskedForIt) {
+  enum class Arrives { BetweenRuns, BeforeTheNewRequest, AfterTheNewRequest };
+  const fs::path base = fs::temp_directory_path() / ("runs-" + std::to_string(::getpid()));
+  auto start = [&] { ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0); };
+  auto onHostThread = [](const std::function<void()>& call) {
+    std::thread host(call);
+    host.join();
+  };
+  auto answer = [&](const char* code) {
+    std::string params = std::string(R"({"code":")") + code + "\"}";
+    onHostThread([params] { FakeGameCenter_FireNativeProtocolCallback("getCode_1", params.c_str()); });
+  };
+  for (Arrives when : {Arrives::BetweenRuns, Arrives::BeforeTheNewRequest, Arrives::AfterTheNewRequest}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    FakeHost_Reset();
+    test::LogCapture log;
+    std::vector<std::string> heard;
+    Connection game = HearGetCode(heard);
+    int slotUpdates = 0;
+    bool strayRan = false;
+
+    start();
+    trevik_frame(1.0 / 30);
+    Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");
+    trevik_quit();
+    if (when == Arrives::BetweenRuns) {
+      answer("old");
+      onHostThread([] { FakeSceneBridge_FireUnloadScene(); });
+      onHostThread([] { FakeAvatar_FireHostCustomizationDataUpdate(nullptr, 0, 2); });
+      onHostThread([&] { MainThread::Post([&] { strayRan = true; }); });
+    }
+    start();
+    Connection slots = Lumo::NativeBridge::HostCustomizationDataUpdateEvent().Connect(
+        [&](Lumo::NativeBridge::CustomizationPtr, int) { ++slotUpdates; });
+    if (when == Arrives::BeforeTheNewRequest) answer("old");
+    Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");
+    if (when == Arrives::AfterTheNewRequest) answer("old");
+    answer("new");
+    // The answers reach the main thread in the order they came, so the old one, were it
+    // delivered, would come first.
+    ASSERT_TRUE(test::WaitUntil([&] { return !heard.empty(); }, [] { trevik_frame(1.0 / 30); }));
+    EXPECT_EQ(heard, std::vector<std::string>{R"({"code":"new"})"});
+    EXPECT_TRUE(log.Contains("[GameCenterBridge] Dropped call back getCode_1: it belongs to an earlier run"));
+    if (when == Arrives::BetweenRuns) {
+      EXPECT_TRUE(log.Contains("TrevikThread: 2 action(s) queued between runs dropped"));
+      EXPECT_TRUE(log.Contains("main-thread action(s) of no run dropped"));
+      EXPECT_FALSE(strayRan);
+      EXPECT_EQ(slotUpdates, 0);
+    }
+    slots.Disconnect();
+    game.Disconnect();
+    trevik_quit();
+  }
+  fs::remove_all(base);
+}
+
+// A request the host never answered is given up once its run has been over for the window, so
+// the same-named request of a later run still hears its own answer.
+TEST(RunTest, ARequestTheHostNeverAnsweredDoesNotTakeALaterRunsAnswer) {
+  const fs::path base = fs::temp_directory_path() / ("unanswered-" + std::to_string(::getpid()));
+  const auto window = Norbrix::GameCenterBridge::lateAnswerWindow;
+  Norbrix::GameCenterBridge::lateAnswerWindow = std::chrono::milliseconds(0);
+  FakeHost_Reset();
+  test::LogCapture log;
+  std::vector<std::string> heard;
+  Connection game = HearGetCode(heard);
+  ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0);
+  Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");  // never answered
+  trevik_quit();
+  ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0);
+  Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");
+  std::thread host([] { FakeGameCenter_FireNativeProtocolCallback("getCode_1", R"({"code":"new"})"); });
+  host.join();
+  ASSERT_TRUE(test::WaitUntil([&] { return !heard.empty(); }, [] { trevik_frame(1.0 / 30); }));
+  EXPECT_EQ(heard, std::vector<std::string>{R"({"code":"new"})"});
+  EXPECT_TRUE(log.Contains("[GameCenterBridge] Gave up the call back getCode_1 of an earlier run: no answer came"));
+  game.Disconnect();
+  trevik_quit();
+  Norbrix::GameCenterBridge::lateAnswerWindow = window;
   fs::remove_all(base);
 }
 

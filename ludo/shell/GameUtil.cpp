@@ -6,6 +6,7 @@
 
 #include "engine/canvas/CanvasPlacement.h"
 #include "engine/canvas/CanvasText.h"
+#include "engine/core/Numbers.h"
 #include "ludo/shell/BundleManager.h"
 #include "ludo/shell/EventHandler.h"
 #include "ludo/shell/Global.h"
@@ -398,6 +399,15 @@ std::int32_t GameUtil::surplusVipTime() {
 }
 
 bool GameUtil::isGVP(std::int32_t gvptime) { return gvptime >= 1 && Tools::getTimeSecs() < gvptime; }
+
+JsonValue GameUtil::seatPlayers(const JsonValue& players, const std::string& list) {
+  if (!players.isArray() || players.count() <= kSeats) return players;
+  engine::RowLimit rows{list, kSeats};
+  const std::size_t kept = rows.of(players.count(), "[ludo] ");
+  JsonValue out = JsonValue::array();
+  for (std::size_t i = 0; i < kept; ++i) out.add(players.at(i));
+  return out;
+}
 
 bool GameUtil::isRewardOk(const JsonValue& reward) {
   if (reward.isEmpty()) return false;

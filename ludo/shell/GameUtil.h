@@ -11,6 +11,7 @@
 // Pictures that fail to load are logged and leave the image as it was; an image destroyed
 // meanwhile is left alone. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +38,12 @@ class GameUtil {
     std::function<void()> checkLoginFinish;
   };
   static inline LoginFlow loginFlow;
+
+  // The seats of a board: a players list from the server holds at most this many entries.
+  static constexpr std::size_t kSeats = 4;
+  // `players` kept to the board's seats: the list itself when it is no longer (or no list), a
+  // copy of its first kSeats entries otherwise (the cut logged once, naming `list`).
+  static JsonValue seatPlayers(const JsonValue& players, const std::string& list);
 
   // App switching and table lookups.
   static void swithUI(const std::string& gameid, const JsonValue& uidata = {}, bool netcache = false,

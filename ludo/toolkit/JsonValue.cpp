@@ -3,11 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Json.h"
 #include "engine/text/Utf8.h"
 
 namespace Tessaro::TrevikGame {
@@ -322,9 +325,11 @@ JsonValue JsonValue::parse(std::string_view text) {
     }
   }
   if (blank) return JsonValue();
+  std::string why;
   Reader reader;
-  if (!nlohmann::json::sax_parse(text, &reader)) {
-    throw JsonParseError("malformed JSON: " + (reader.error.empty() ? std::string("parse failed") : reader.error));
+  if (!engine::ReadJsonEvents(text, reader, &why)) {
+    if (!reader.error.empty()) why = reader.error;
+    throw JsonParseError("malformed JSON: " + (why.empty() ? std::string("parse failed") : why));
   }
   return std::move(reader.root);
 }

@@ -62,7 +62,7 @@ void PageView::OnEndDrag(const engine::PointerData&) {
 
 void PageView::Update() {
   if (isDrag || stopMove || !rect) return;
-  startTime += static_cast<float>(engine::Time::deltaTime());
+  startTime += static_cast<float>(engine::Time::deltaTime());  // local clock
   const float t = startTime * smooting;
   const float from = rect->horizontalNormalizedPosition();
   rect->SetHorizontalNormalizedPosition(from + (targethorizontal - from) * std::clamp(t, 0.0f, 1.0f));

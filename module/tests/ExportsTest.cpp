@@ -3,9 +3,14 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -114,6 +119,100 @@ TEST(ExportsTest, TheModuleHoldsTheDeveloperAidsOnlyInADevelopmentBuild) {
       EXPECT_TRUE(found[i]) << texts[i];
     }
   }
+}
+
+// What a command prints on its standard output; fails the test when it cannot run or ends
+// with another status than 0.
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return out;
+  }
+  char buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  EXPECT_EQ(status, 0) << command;
+  return out;
+}
+
+std::vector<std::string> DevelopmentLibraries() {
+  std::vector<std::string> files;
+  std::stringstream list(TREVIK_DEV_LIBRARIES);
+  for (std::string file; std::getline(list, file, ':');) {
+    if (!file.empty()) files.push_back(file);
+  }
+  return files;
+}
+
+// The symbols an object file or archive defines for other files to use (not the weak ones of
+// inline functions and templates, which every library that uses a header has), by the first
+// word of `nm`'s lines.
+std::set<std::string> StrongSymbols(const std::string& file, bool externalOnly) {
+  std::set<std::string> symbols;
+  std::istringstream lines(Run(std::string(TREVIK_NM) + " --defined-only" + (externalOnly ? " --extern-only" : "") +
+                               " --format=posix '" + file + "' 2>/dev/null"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string name, type;
+    if (!(fields >> name >> type) || name.empty() || name.back() == ':') continue;  // an archive member's heading
+    if (type == "T" || type == "D" || type == "B" || type == "R") symbols.insert(name);
+    if (!externalOnly) symbols.insert(name);
+  }
+  return symbols;
+}
+
+// The component names a library registers (the registrations' section).
+std::vector<std::string> RegisteredNames(const std::string& file) {
+  std::vector<std::string> names;
+  std::istringstream lines(Run(std::string(TREVIK_READELF) + " -p trevik_components '" + file + "' 2>/dev/null"));
+  static const std::regex entry(R"(^\s*\[\s*[0-9a-fA-F]+\]\s+(\S.*)$)");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, entry)) names.push_back(m[1]);
+  }
+  return names;
+}
+
+// The rule behind the markers above, for every aid: the development libraries themselves say
+// what must be absent from a default module (every symbol they define for others, every
+// component name they register), so an aid added to one of them later is checked without
+// naming it here.
+TEST(ExportsTest, NothingTheDevelopmentLibrariesDefineOrRegisterIsInADefaultModule) {
+  const std::vector<std::string> libraries = DevelopmentLibraries();
+  ASSERT_FALSE(libraries.empty());
+  const std::set<std::string> moduleSymbols = StrongSymbols(TREVIK_SO, false);
+  ASSERT_GT(moduleSymbols.size(), 1000u) << "the module's symbol table does not read";
+  // What the module registers (a name may still stand in it as a text, such as a lookup that
+  // finds a development component missing).
+  const std::vector<std::string> moduleNames = RegisteredNames(TREVIK_SO);
+  const std::set<std::string> moduleComponents(moduleNames.begin(), moduleNames.end());
+  ASSERT_TRUE(moduleComponents.contains("XGame.MainClient")) << "the module's registrations do not read";
+  std::size_t names = 0;
+  for (const std::string& library : libraries) {
+    SCOPED_TRACE(library);
+    const std::set<std::string> defined = StrongSymbols(library, true);
+    EXPECT_FALSE(defined.empty()) << "the library's symbols do not read";
+    std::vector<std::string> inModule;
+    for (const std::string& symbol : defined) {
+      if (moduleSymbols.contains(symbol)) inModule.push_back(symbol);
+    }
+    const std::vector<std::string> registered = RegisteredNames(library);
+    names += registered.size();
+    if (TREVIK_DEVELOPMENT_BUILD == 0) {
+      for (const std::string& symbol : inModule) ADD_FAILURE() << "the default module holds " << symbol;
+      for (const std::string& name : registered) {
+        EXPECT_FALSE(moduleComponents.contains(name)) << "the default module registers the component " << name;
+      }
+    } else {
+      // A development module registers every component they register.
+      for (const std::string& name : registered) EXPECT_TRUE(moduleComponents.contains(name)) << name;
+    }
+  }
+  // The aids that register components (the test room, the video panel, the debug overlay...).
+  EXPECT_GT(names, 0u);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #                   end within 120 s
 #   run_playing SCRIPT ARG...    the same with stand-ins that succeed: cmake (a build leaves a
 #                   stand-in hostsim and mkcontent in its tree, and with STUB_TABLES=1 the shooter's encoded
-#                   tables), ctest (two tests, "a" labelled
+#                   tables, and with STUB_FUZZ=1 a passing stand-in for each fuzz target), ctest (two tests, "a" labelled
 #                   lib_a and "b" lib_b; each run with --output-junit writes its results, "a"
 #                   passing and "b" doing what the next word of $STUB_RUNS says: pass, fail, or
 #                   none, the run leaving no results), node (a game server: its ports line, then
@@ -66,6 +66,14 @@ if [ "$1" = --build ]; then
   # With STUB_TABLES=1, the encoded tables the shooter's runs read, one stand-in table each.
   [ "${STUB_TABLES:-}" != 1 ] || for tables in shooter-tables shooter-road-tables; do
     mkdir -p "$2/tools/hostsim/$tables" && : >"$2/tools/hostsim/$tables/stand-in.bytes"
+  done
+  # With STUB_FUZZ=1, a stand-in program for each fuzz target that notes its call and passes.
+  [ "${STUB_FUZZ:-}" != 1 ] || [[ " $* " != *" --target fuzz "* ]] || for target in fuzz/targets/*.cpp; do
+    mkdir -p "$2/fuzz"
+    target=$(basename "$target" .cpp)
+    printf '#!/bin/sh\necho "fuzz_%s $*" >>"$STUB_CALLS"\necho "#2 DONE cov: 1 ft: 1"\necho "stat::number_of_executed_units: 2"\n' \
+      "$target" >"$2/fuzz/fuzz_$target"
+    chmod +x "$2/fuzz/fuzz_$target"
   done
   echo "[1/1] Linking CXX executable stand-in"
 else

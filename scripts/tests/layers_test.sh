@@ -8,7 +8,7 @@
 #
 #   scripts/tests/layers_test.sh [TREE]     (TREE: the root of a source tree; this one by default)
 set -euo pipefail
-root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+source "$(dirname "$0")/tree_check.sh" "$@"
 
 games='avatar|shooter|ludo|betting_a|betting_b'
 above_engine="host|module|tools|bench|fuzz|tests|$games"
@@ -33,12 +33,6 @@ offences() {
 }
 
 # The check itself finds what it is meant to: a small tree with one include of each kind.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-plant() {  # FILE TEXT
-  mkdir -p "$(dirname "$work/$1")"
-  printf '%s\n' "$2" >>"$work/$1"
-}
 plant engine/core/Bad.h '#include "shooter/core/App.h"'
 plant engine/core/Bad.h '#include "engine/core/Fine.h"'
 plant engine/render/Bad.cpp '  #  include <host/NativeBridge.h>'
@@ -49,22 +43,9 @@ plant host/Fine.cpp '#include "host/avatar_messages/messages.h"'
 plant host/Fine.cpp '#include "engine/core/GameObject.h"'
 plant host/tests/Bad.cpp '#include "../../betting_b/common/Signal.h"'
 plant host/fakehost/Fine.c '#include "host/fakehost/FakeHost.h"'
-planted=$(offences "$work")
 expected="engine/core/Bad.h:1: a game's header: #include \"shooter/core/App.h\"
 host/Bad.cpp:1: a game's header: #include \"avatar/component/LuAvatar.h\"
 host/tests/Bad.cpp:1: an include out of its folder: #include \"../../betting_b/common/Signal.h\"
 engine/net/Bad.cpp:1: a header above the engine: #include \"tests/support/Loopback.h\"
 engine/render/Bad.cpp:1: a header above the engine:   #  include <host/NativeBridge.h>"
-if [ "$(sort <<<"$planted")" != "$(sort <<<"$expected")" ]; then
-  echo "FAILED: the check of a planted tree found:" >&2
-  echo "${planted:-(nothing)}" >&2
-  exit 1
-fi
-
-found=$(offences "$root")
-if [ -n "$found" ]; then
-  echo "FAILED: includes that break the layers (engine below the host, the host below the games):" >&2
-  echo "$found" >&2
-  exit 1
-fi
-echo "layers: ok"
+tree_verdict "layers" "includes that break the layers (engine below the host, the host below the games)" "$expected"

@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
 """What the README (README.md, fuzz/README.md, docs/build.md) names, read against the tree.
 
-  readme_names.py check      every path it names exists (a build tree's file: the build or a
+  readme_names.py check [FOLDER]
+                             every path it names exists (a build tree's file: the build or a
                              script names it), every command's program exists and reads the
                              options given to it (-D settings are the build's, -L labels the
                              tests', TREVIK_ settings read somewhere), a usage line is the
                              script's own, the layout names every top folder and what each
                              row names lies in it, the benchmark programs are told apart by
                              whether they print a table of goals as they do, and the fuzz
-                             table lists every target; prints each miss, status 1 on any
+                             table lists every target, every function named is the code's
+                             and the module API's section names each one trevik.h exports,
+                             hostsim's commands are its own with their arguments, and the
+                             counts stated (benchmark programs, tables of goals, fuzz targets,
+                             goals not met, compiles at once on the machine named) are the
+                             tree's; prints each miss, status 1 on any. With FOLDER, the
+                             documents are read from there (copies with planted faults)
   readme_names.py scripts    the commands of scripts/ it names, one a line, without the
                              "scripts/" and with placeholders filled in ("test --repeat 2")
   readme_names.py logs       the logs it names, under build/logs, placeholders filled in
@@ -25,6 +32,9 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 DOCS = ["README.md", "fuzz/README.md", "docs/build.md"]
+# Where the documents are read: the tree, or (check FOLDER) a folder holding changed copies of
+# them, read against this tree (the README's test plants faults that way).
+DOC_ROOT = Path(sys.argv[2]) if len(sys.argv) == 3 and sys.argv[1] == "check" else ROOT
 # Values for the placeholders of the commands and the logs the scripts are run with.
 VALUES = {"N": "2", "LABEL": "engine_core", "REGEX": "Frame", "GAME": "dice", "STAGE": "setup",
           "SECONDS": "10", "TARGET": "pomelo_client"}
@@ -92,7 +102,7 @@ class Doc:
         self.folder = (ROOT / name).parent
         self.blocks, self.spans, self.rows = [], [], []
         prose, joined, blank, in_block = [], "", True, False
-        for line in read(ROOT / name).split("\n"):
+        for line in read(DOC_ROOT / name).split("\n"):
             if line.startswith("    ") and (blank or in_block) and not line.lstrip().startswith(("-", "|")):
                 in_block = True
                 text = line.split(" #")[0].strip() if not line.strip().startswith("#") else ""
@@ -178,6 +188,11 @@ def check_build_path(doc, token):
             return
 
 
+def has_option(option, text):
+    """Whether TEXT names the option whole: --fas is not --fast."""
+    return re.search(rf"(?<![\w-]){re.escape(option)}(?![\w-])", text) is not None
+
+
 def check_options(doc, command, words):
     program = words[0]
     if program in ("cmake", "ctest"):
@@ -189,7 +204,7 @@ def check_options(doc, command, words):
     else:
         text = read(ROOT / program) if (ROOT / program).is_file() else ""
     for word in words[1:]:
-        if word.startswith("--") and len(word) > 2 and word.split("=")[0] not in text:
+        if word.startswith("--") and len(word) > 2 and not has_option(word.split("=")[0], text):
             miss(doc, f"{command}: {program} reads no {word}")
 
 
@@ -254,7 +269,7 @@ def check(doc):
             check_build_path(doc, words[0])
         check_options(doc, code, words)
     for option in re.findall(r"(?:^|\s)(--[a-z][a-z-_]*)", "\n".join(doc.spans)):
-        if not any(re.search(rf"{option}\b", text) for text in PROGRAMS.values()):
+        if not any(has_option(option, text) for text in PROGRAMS.values()):
             miss(doc, f"{option}: no program of ours reads it")
     for link in re.findall(r"\]\(([^)#:]+)(?:#[^)]*)?\)", doc.text):
         if not (doc.folder / link).exists():
@@ -304,6 +319,111 @@ def check_fuzz_targets(doc):
         miss(doc, f"the table of targets and fuzz/targets/ differ on {target}")
 
 
+NUMBERS = {w: n for n, w in enumerate("zero one two three four five six seven eight nine ten eleven "
+                                       "twelve thirteen fourteen fifteen sixteen seventeen eighteen "
+                                       "nineteen twenty".split())}
+
+
+def number(word):
+    word = word.lower().replace(",", "")
+    return int(word) if word.isdigit() else NUMBERS.get(word)
+
+
+def check_functions(doc):
+    """Every function the document names (`name(...)`, `Type::name`) is one the code defines or
+    calls; and the module API's section names every function module/trevik.h exports."""
+    identifiers = set(re.findall(r"[A-Za-z_]\w*", CODE))
+    for span in doc.spans:
+        for name in re.findall(r"(?<![\w.])([A-Za-z_][\w:]*)\(", span):
+            last = name.split("::")[-1]
+            if last not in identifiers:
+                miss(doc, f"{name}: no function of that name in the tree")
+    api = re.search(r"^## The module API\n(.*?)(?=^## )", doc.text, re.S | re.M)
+    if doc.name == "README.md" and api:
+        exported = re.findall(r"TREVIK_API [^(]*?\b(trevik_\w+)\(", read(ROOT / "module/trevik.h"))
+        for name in exported:
+            if not re.search(rf"`{name}\(", api.group(1)):
+                miss(doc, f"the module API's section leaves out {name}")
+
+
+HOSTSIM_FORMS = dict(re.findall(r'\{"([a-z-]+)", CommandKind::\w+, \d+, \d+,\s*"([^"]*)"\}',
+                                read(ROOT / "tools/hostsim/CommandScript.cpp")))
+
+
+def hostsim_command(doc, text, where):
+    """One command of a host simulator script: its word is one of hostsim's, and it has as
+    many arguments as that command takes; a usage form (WORD a|b) is hostsim's own."""
+    words = text.split()
+    if not words or words[0] not in HOSTSIM_FORMS:
+        miss(doc, f"{where}: hostsim has no command {words[0] if words else '(none)'}")
+        return
+    usage = HOSTSIM_FORMS[words[0]].split()
+    required = [u for u in usage[1:] if not u.startswith("[")]
+    if any("|" in w for w in words[1:]):
+        if text not in HOSTSIM_FORMS[words[0]]:
+            miss(doc, f"{where}: {text} is not hostsim's form ({HOSTSIM_FORMS[words[0]]})")
+        return
+    if not len(required) <= len(words) - 1 <= len(usage) - 1 + (9 if "..." in usage else 0):
+        miss(doc, f"{where}: {text}: hostsim takes {HOSTSIM_FORMS[words[0]]}")
+
+
+def check_hostsim_commands(doc):
+    import shlex
+    for code, words in commands(doc):
+        if Path(words[0]).name != "hostsim":
+            continue
+        args = shlex.split(code)[1:]
+        takes_value = {"--serve", "--script", "--answers", "--rounds", "--log", "--rate"}
+        i = 0
+        while i < len(args):
+            if args[i] in takes_value:
+                i += 2
+                continue
+            if not args[i].startswith("-"):
+                hostsim_command(doc, args[i], code[:40] + "...")
+            i += 1
+    for span in doc.spans:
+        if span.split()[0] in HOSTSIM_FORMS and "-" in span.split()[0] and len(span.split()) > 1:
+            hostsim_command(doc, span, f"`{span}`")
+
+
+def counted(pattern, text):
+    """The numbers TEXT states before PATTERN (digits or a word: 12, twelve)."""
+    return [number(m) for m in re.findall(rf"\b(\d[\d,]*|[A-Za-z]+)\s+{pattern}", text)
+            if number(m) is not None]
+
+
+def check_counts(doc):
+    """The counts the document states, against what they count."""
+    text = re.sub(r"\s+", " ", doc.text)
+    programs = []
+    for cmake in sorted(ROOT.glob("bench/*/CMakeLists.txt")):
+        for program, files in re.findall(r"add_executable\((\w+) ([^)]*)\)", read(cmake)):
+            programs.append(any("bench::RunAndReport(" in read(cmake.parent / f) for f in files.split()
+                                if (cmake.parent / f).is_file()))
+    targets = len(list(ROOT.glob("fuzz/targets/*.cpp")))
+    for what, pattern, count in (
+            ("benchmark programs", r"benchmark programs\b(?! once)", len(programs)),
+            ("programs with a table of goals", r"(?:of them )?with a table of goals", sum(programs)),
+            ("fuzz targets", r"(?:libFuzzer |fuzz )targets\b", targets)):
+        for stated in counted(pattern, text):
+            if stated != count:
+                miss(doc, f"it states {stated} {what}; the tree has {count}")
+    goals = re.search(r"(\w+) benchmark goals are not met(.*?)(?=\n- |\Z)", doc.text, re.S)
+    if goals and number(goals.group(1)) is not None:
+        listed = len(re.findall(r"^  - ", goals.group(2), re.M))
+        if listed != number(goals.group(1)):
+            miss(doc, f"it states {goals.group(1)} benchmark goals not met and lists {listed}")
+    for compiles, memory in re.findall(r"compiles at once as the memory allows, (\d+) there \(([\d,]+) MiB available", text):
+        import subprocess
+        out = subprocess.run(["cmake", f"-DMEMORY_MIB={memory.replace(',', '')}", "-DLINK_MIB=4096", "-P",
+                              str(ROOT / "cmake/JobPools.cmake")], capture_output=True, text=True).stderr
+        sized = re.search(r"compiles=(\d+)", out)
+        if not sized or sized.group(1) != compiles:
+            miss(doc, f"it states {compiles} compiles at once with {memory} MiB available; the build sizes "
+                      f"{sized.group(1) if sized else '(nothing: ' + out.strip() + ')'}")
+
+
 def fill(text):
     return PLACEHOLDER.sub(lambda m: VALUES.get(m.group(0).strip("<>").upper(), m.group(0)), text)
 
@@ -315,10 +435,13 @@ def main():
         for code, words in commands(doc):
             if words[0] == "cmake" and "-B" in words:
                 TREES.add(words[words.index("-B") + 1])
-    if sys.argv[1:] == ["check"]:
+    if sys.argv[1:2] == ["check"] and len(sys.argv) <= 3:
         for doc in docs:
             check(doc)
             check_layout(doc)
+            check_functions(doc)
+            check_hostsim_commands(doc)
+            check_counts(doc)
         check_benchmarks(docs[0])
         check_fuzz_targets(docs[1])
         for line in misses:

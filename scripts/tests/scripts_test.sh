@@ -39,6 +39,7 @@ test --repeat
 test --repeat x
 test --repeat 0
 test --repeat -1
+test --repeat 99999999999999999999
 test --repeat= -L engine_core
 test -L
 test -R
@@ -57,8 +58,10 @@ setup --bogus
 setup --help x
 EOF
 refused setup '' x  # an empty first word is no way past the check
+refused test -L ''  # nor is an empty selection
+refused test -R ''
 run_refusing test --repeat x
-expect_in "$err" 'test: --repeat takes a number of runs, 1 or more (not "x")'
+expect_in "$err" 'test: --repeat takes a number of runs, 1 to 999999 (not "x")'
 run_refusing test --repat 3
 expect_in "$err" 'test: unknown argument "--repat" (other arguments for ctest go after --)'
 # A setting that is no longer read is refused too, naming the two that took its place.
@@ -77,33 +80,98 @@ STUB_ENV=()
 # compiles by the machine's memory (a number of its own, not every core); a TREVIK_JOBS that is
 # no number is refused.
 STUB_JOBS=3 run_playing test -L engine_core
-grep -qx -- "cmake -S . -B build/test .* -DTREVIK_COMPILE_JOBS=3" "$calls" && grep -qx -- "cmake --build build/test --parallel 3" "$calls" ||
+grep -qx -- "cmake -S . -B build/test .* -DTREVIK_COMPILE_JOBS=3 -UTREVIK_LINK_JOBS" "$calls" && grep -qx -- "cmake --build build/test --parallel 3" "$calls" ||
   fail "TREVIK_JOBS=3 scripts/test called: $(cat "$calls")"
 for script in test demo fuzz; do
   STUB_JOBS="" run_playing "$script"
-  grep -q -- "^cmake -S . .* -UTREVIK_COMPILE_JOBS" "$calls" && grep -q -- "^cmake --build .* --parallel $(nproc)" "$calls" ||
+  grep -q -- "^cmake -S . .* -UTREVIK_COMPILE_JOBS -UTREVIK_LINK_JOBS" "$calls" && grep -q -- "^cmake --build .* --parallel $(nproc)" "$calls" ||
     fail "scripts/$script without TREVIK_JOBS called: $(cat "$calls")"
   # The fuzz check of scripts/test too.
-  [ "$script" != test ] || grep -q -- "^cmake -S . -B build/fuzz-check .* -UTREVIK_COMPILE_JOBS" "$calls" ||
+  [ "$script" != test ] || grep -q -- "^cmake -S . -B build/fuzz-check .* -UTREVIK_COMPILE_JOBS -UTREVIK_LINK_JOBS" "$calls" ||
     fail "the fuzz check's tree: $(cat "$calls")"
-  for jobs in 0 x 2x; do
+  for jobs in 0 x 2x 99999999999999999999; do
     STUB_JOBS=$jobs run_refusing "$script"
     [ "$status" = 2 ] && [ ! -e "$calls" ] && [ ! -e "$copy/build" ] || fail "TREVIK_JOBS=$jobs scripts/$script: status $status"
-    expect_in "$err" "TREVIK_JOBS is a number of jobs, 1 or more (not \"$jobs\")"
+    expect_in "$err" "TREVIK_JOBS is a number of jobs, 1 to 999999 (not \"$jobs\")"
   done
 done
-# The fuzz settings are read with the rest, before anything is set up: a bad one is refused at
-# once, not after the builds and the suite.
+# Every setting is read with the rest, before anything is set up: a bad one is refused at once,
+# not after the builds and the suite.
 while read -r script setting value what; do
   STUB_ENV=("$setting=$value")
   refused "$script"
-  expect_in "$err" "$setting is a number of $what, 1 or more (not \"$value\")"
+  expect_in "$err" "$setting is a number of $what, 1 to 999999 (not \"$value\")"
 done <<'EOF'
 test TREVIK_FUZZ_SECONDS 5s seconds
 test TREVIK_FUZZ_JOBS 0 targets
 fuzz TREVIK_FUZZ_JOBS x targets
+fuzz TREVIK_FUZZ_SECONDS 0 seconds
+test TREVIK_LINK_JOBS 0 jobs
+demo TREVIK_LINK_JOBS 99999999999999999999 jobs
+fuzz TREVIK_COMPILE_JOBS x jobs
+test TREVIK_COMPILE_JOBS 2x jobs
 EOF
+for script in test fuzz; do
+  STUB_ENV=(TREVIK_FUZZ_BUILD_TYPE=Relase)
+  refused "$script"
+  expect_in "$err" 'TREVIK_FUZZ_BUILD_TYPE is a CMake build type: Debug, Release, RelWithDebInfo or MinSizeRel (not "Relase")'
+done
+STUB_ENV=(TREVIK_ASAN_BUILD_DIR=)
+refused test
+expect_in "$err" 'TREVIK_ASAN_BUILD_DIR is the folder of a build tree (not "")'
+# A setting that no script reads (a misspelt one, or the module's own) is refused, naming those
+# the scripts read.
+for script in test demo fuzz setup; do
+  STUB_ENV=(TREVIK_FUZZ_SECOND=5)
+  refused "$script"
+  expect_in "$err" "TREVIK_FUZZ_SECOND is not a setting of the scripts (they read TREVIK_JOBS " "TREVIK_FUZZ_SECONDS"
+done
 STUB_ENV=()
+
+# The compiles and the links that run at once: set by hand, each reaches every tree's configure;
+# unset, each tree's configure sizes them afresh, whatever an earlier configure cached.
+STUB_ENV=(TREVIK_COMPILE_JOBS=5 TREVIK_LINK_JOBS=1)
+run_playing test
+[ "$(grep -c -- "^cmake -S . .* -DTREVIK_COMPILE_JOBS=5 -DTREVIK_LINK_JOBS=1$" "$calls")" = 4 ] ||
+  fail "TREVIK_COMPILE_JOBS=5 TREVIK_LINK_JOBS=1 scripts/test configured: $(grep '^cmake -S' "$calls")"
+STUB_ENV=()
+for script in test demo fuzz; do
+  run_playing "$script"
+  ! grep -- "^cmake -S . " "$calls" | grep -qv -- " -DTREVIK_COMPILE_JOBS=2 -UTREVIK_LINK_JOBS$" ||
+    fail "TREVIK_JOBS=2 scripts/$script configured: $(grep '^cmake -S' "$calls")"
+done
+# How the build sizes them, for the memory available and a link's share (4 GB with lld, 10 GB
+# with GNU ld): a small machine runs one heavy job at a time.
+while read -r memory link expected; do
+  got=$(cmake -DMEMORY_MIB="$memory" -DLINK_MIB="$link" -P "$root/cmake/JobPools.cmake" 2>&1)
+  [ "$got" = "$expected" ] || fail "job pools for $memory MiB, $link MiB a link: $got, not $expected"
+done <<'EOF'
+24000 4096 links=2 compiles=7 shared=OFF
+22000 10240 links=1 compiles=5 shared=OFF
+6144 4096 links=1 compiles=1 shared=OFF
+4096 4096 links=1 compiles=1 shared=ON
+4096 10240 links=1 compiles=1 shared=ON
+12000 10240 links=1 compiles=1 shared=ON
+64000 4096 links=6 compiles=19 shared=OFF
+EOF
+
+# scripts/fuzz takes its seconds from TREVIK_FUZZ_SECONDS when the command line gives none.
+STUB_ENV=(STUB_FUZZ=1 TREVIK_FUZZ_SECONDS=7)
+run_playing fuzz pomelo_client
+STUB_ENV=()
+[ "$status" = 0 ] && grep -q -- "^fuzz_pomelo_client -max_total_time=7 " "$calls" ||
+  fail "TREVIK_FUZZ_SECONDS=7 scripts/fuzz pomelo_client: status $status, called $(cat "$calls")"
+
+# The checks of the tree take a tree, nothing else: one that is not there, or an option, fails.
+for check in "$root"/scripts/tests/*_test.sh; do
+  grep -q '^source .*/tree_check.sh"' "$check" || continue
+  for args in /no/such/tree --bogus "$root $root"; do
+    # shellcheck disable=SC2086  # the words of the case
+    if bash "$check" $args >/dev/null 2>&1; then
+      fail "scripts/tests/$(basename "$check") $args passed"
+    fi
+  done
+done
 
 # A game of two runs whose second run is cut short after the first passed (its record gone, so
 # the two records cannot be joined) fails, with a verdict that says so.

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
+#include "engine/core/Json.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/CameraCenter.h"
 #include "shooter/battle/PVPMgr.h"
@@ -64,12 +65,12 @@ std::shared_ptr<TeJi> TeJi::FromDocument(const nlohmann::json& document, std::st
     return fail("unknown kind \"" + kind + "\"");
   }
   try {
-    if (const auto it = document.find("CfgId"); it != document.end()) teji->CfgId = it->get<std::int32_t>();
+    if (const auto it = document.find("CfgId"); it != document.end()) teji->CfgId = engine::JsonAs<std::int32_t>(*it);
     if (const auto it = document.find("Effects"); it != document.end()) {
       teji->Effects = it->get<std::vector<std::string>>();
     }
     if (const auto it = document.find("Audio"); it != document.end()) teji->Audio = it->get<std::string>();
-  } catch (const nlohmann::json::exception& e) {
+  } catch (const std::exception& e) {  // of the wrong type, or a number out of range
     return fail(e.what());
   }
   return teji;

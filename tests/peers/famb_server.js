@@ -36,7 +36,10 @@
 //           {ev: "connection", conn, game, role}           role "gate" or "connector"
 //           {ev: "request", conn, game, role, route, body} every request and notify (body parsed)
 //           {ev: "close", conn, game}
-// Commands: {cmd: "push", game, route, body}    a push to every connector connection of the game
+// Commands: {cmd: "push", game, route, body}    a push to every connector connection of the game;
+//                                               with units in place of body, the body's text as
+//                                               UTF-16 units, each encoded on its own (a half that
+//                                               is not one of a pair arrives in its 3-byte form)
 //           {cmd: "answer", route, body}        the next answer of the route (replaces the built one);
 //                                               acknowledged by {ev: "answer", route} once set
 //           {cmd: "hold", route}                the next request of the route gets no answer;
@@ -64,7 +67,9 @@
 //                                                     status), "hold" (no answer until
 //                                                     "release"), "body" (with body), or
 //                                                     "merge" (the usual answer, the members
-//                                                     of `with` merged in, null removes);
+//                                                     of `with` merged in, null removes), or
+//                                                     "units" (the text of `units`, UTF-16 units
+//                                                     each encoded on its own);
 //                                                     answered by {ev: "scripted", path}
 //           {cmd: "release", path}                    answers the held requests of the path
 // The greedy games' login and sync replies carry the whole room: "user", "roomInfo" (status,
@@ -79,6 +84,7 @@ const https = require('https');
 const readline = require('readline');
 const { WebSocketServer } = require('ws');
 const P = require('pomelo-protocol');
+const { unitBytes } = require('./peer_io');
 
 const args = process.argv.slice(2);
 const opt = { access: '318', code: 'host-code', token: 'user-token', devToken: 'dev-token' };
@@ -573,6 +579,7 @@ function phoenixReply(path, raw, headers, res, released) {
   if (next && next.reply === 'status') { res.statusCode = next.status || 500; res.end('{"error":0}'); return; }
   if (next && next.reply === 'notjson') { res.end('<html>not json</html>'); return; }
   if (next && next.reply === 'error') { res.end(JSON.stringify(envelope({ error: next.error }))); return; }
+  if (next && next.reply === 'units') { res.end(unitBytes(next.units || [])); return; }
   if (next && next.reply === 'body') { res.end(typeof next.body === 'string' ? next.body : JSON.stringify(next.body)); return; }
   const answer = phoenixAnswer(path, body, headers);
   if (!answer) { res.statusCode = 404; res.end(); return; }
@@ -605,8 +612,8 @@ server.listen(0, '127.0.0.1', () => out({ ev: 'listening', port: server.address(
 const sendPackage = (ws, type, body) => ws.send(Buffer.from(P.Package.encode(type, body)));
 const respond = (ws, id, body) => sendPackage(ws, P.Package.TYPE_DATA,
   P.Message.encode(id, P.Message.TYPE_RESPONSE, 0, null, P.strencode(JSON.stringify(body)), 0));
-const push = (ws, route, body) => sendPackage(ws, P.Package.TYPE_DATA,
-  P.Message.encode(0, P.Message.TYPE_PUSH, 0, route, P.strencode(JSON.stringify(body)), 0));
+const push = (ws, route, body, units) => sendPackage(ws, P.Package.TYPE_DATA,
+  P.Message.encode(0, P.Message.TYPE_PUSH, 0, route, units ? unitBytes(units) : P.strencode(JSON.stringify(body)), 0));
 
 function answer(c, route, body) {
   if (nextAnswer.has(route)) {
@@ -715,7 +722,7 @@ rl.on('line', (line) => {
   if (!line.trim()) return;
   const c = JSON.parse(line);
   if (c.cmd === 'push') {
-    for (const x of conns.values()) if (x.game === c.game && x.role === 'connector') push(x.ws, c.route, c.body);
+    for (const x of conns.values()) if (x.game === c.game && x.role === 'connector') push(x.ws, c.route, c.body, c.units);
   } else if (c.cmd === 'answer') {
     nextAnswer.set(c.route, c.body);
     out({ ev: 'answer', route: c.route });

@@ -53,4 +53,17 @@ function serveCommands(conns, command, atEnd) {
   });
 }
 
-module.exports = { out, everyByte, writePieces, followClose, serveCommands };
+// Text given as UTF-16 units, each unit encoded on its own as family B's servers send text (the
+// reference codec's browser branch): a half that is not one of a pair arrives in its 3-byte
+// form (0xD83D as ED A0 BD), where Node's own UTF-8 encoder would send U+FFFD in its place.
+function unitBytes(units) {
+  const bytes = [];
+  for (const u of units) {
+    if (u < 0x80) bytes.push(u);
+    else if (u < 0x800) bytes.push(0xc0 | (u >> 6), 0x80 | (u & 0x3f));
+    else bytes.push(0xe0 | (u >> 12), 0x80 | ((u >> 6) & 0x3f), 0x80 | (u & 0x3f));
+  }
+  return Buffer.from(bytes);
+}
+
+module.exports = { out, everyByte, writePieces, followClose, serveCommands, unitBytes };

@@ -9,13 +9,16 @@
 //           {ev: "close", conn, code}
 //           {ev: "stopped"}                                 the listener is closed
 // Commands: {cmd: "send", conn, packages: [{type, text?, msg?, hex?}]}  all packages in one frame;
-//                 msg: {id, type, compress, route, body} with body as text
+//                 msg: {id, type, compress, route, body} with body as text, or bodyUnits: the
+//                 text's UTF-16 units (a server that cuts a text between the two halves of a
+//                 pair sends the lone half so, each unit encoded on its own)
 //           {cmd: "close", conn, code?}
 //           {cmd: "stop"}                                   refuse every new connection
 'use strict';
 const readline = require('readline');
 const { WebSocketServer } = require('ws');
 const P = require('pomelo-protocol');
+const { unitBytes } = require('./peer_io');
 
 const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
 const conns = new Map();
@@ -49,7 +52,8 @@ wss.on('connection', (ws) => {
 function body(p) {
   if (p.msg) {
     const m = p.msg;
-    return P.Message.encode(m.id || 0, m.type, m.compress ? 1 : 0, m.route, P.strencode(m.body || ''), 0);
+    const bytes = m.bodyUnits ? unitBytes(m.bodyUnits) : P.strencode(m.body || '');
+    return P.Message.encode(m.id || 0, m.type, m.compress ? 1 : 0, m.route, bytes, 0);
   }
   if (p.text !== undefined) return P.strencode(p.text);
   if (p.hex !== undefined) return Buffer.from(p.hex, 'hex');

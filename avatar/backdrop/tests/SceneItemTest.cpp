@@ -1,6 +1,8 @@
 // The backdrop behind an avatar: the data's choice or the default, the local user's choice
 // written back, failures that keep the old backdrop, a source that ignores data notices, and
 // changes that overlap, while loading or while making their backdrop (the last request wins).
+#include <algorithm>
+
 #include "avatar/backdrop/AvatarSceneItemManager.h"
 #include "avatar/tests/LiveAvatarFixture.h"
 
@@ -25,6 +27,11 @@ class SceneItemTest : public LiveAvatarTest {
     for (const char* name : {"scene_default", "scene_beach", "scene_city"}) {
       docs[std::string("tmpl_") + name] = {{"name", std::string("Backdrop_") + name}};
     }
+    // A backdrop that holds a backdrop manager of its own, which would show it again inside itself.
+    docs["scene_nested"] = Backdrop("scene_nested");
+    docs["tmpl_scene_nested"] = {{"name", "Backdrop_scene_nested"},
+                                 {"components", json::array({{{"type", "Lumo.AvatarSceneItemManager"},
+                                                              {"fields", {{"CustomizationSource", "LocalUser"}}}}})}};
     Publish(docs);
   }
   void TearDown() override {
@@ -80,6 +87,26 @@ TEST_F(SceneItemTest, TheDataChoiceWinsOverTheDefaultAndTheLocalUsersChoiceIsRec
   }
 }
 
+// A backdrop whose template shows itself again from within is shown once: the inner change
+// fails and is reported so, the outer one stands, and nothing grows from frame to frame.
+TEST_F(SceneItemTest, ABackdropThatWouldShowItselfInsideItselfIsShownOnce) {
+  auto user = FemaleData();
+  (*user->mutable_sceneitems())[2].set_key("scene_nested");
+  NativeBridge::UserCustomizationData() = user;
+  auto* manager = Make("LocalUser");
+  ASSERT_TRUE(RunUntil([] { return Used().size() >= 2; }));
+  Settle();
+  auto used = Used();
+  std::sort(used.begin(), used.end());
+  EXPECT_EQ(used, (std::vector<std::string>{"scene_nested|0", "scene_nested|1"}));
+  ASSERT_EQ(Backdrops(manager), std::vector<std::string>{"Backdrop_scene_nested"});
+  auto* inner = manager->gameObject()->children().front()->GetComponent<AvatarSceneItemManager>();
+  ASSERT_NE(inner, nullptr);
+  EXPECT_TRUE(Backdrops(inner).empty());
+  EXPECT_TRUE(log.Contains("is not made inside an instance of itself"));
+  EXPECT_EQ(user->sceneitems().at(2).key(), "scene_nested");
+}
+
 TEST_F(SceneItemTest, WithoutAChoiceTheDefaultShowsAndOtherSourcesLeaveTheDataAlone) {
   auto others = FemaleData();
   NativeBridge::OthersCustomizationData() = others;
@@ -125,7 +152,8 @@ TEST_F(SceneItemTest, OfTwoOverlappingChangesTheLaterWins) {
   EXPECT_TRUE(second.Result());
   EXPECT_EQ(Backdrops(manager), std::vector<std::string>{"Backdrop_scene_city"});
   EXPECT_FALSE(BundleLoaded("scene_beach"));
-  EXPECT_EQ(Used(), std::vector<std::string>{"scene_city|1"});  // the overtaken one reports nothing
+  // The overtaken one did not show, and says so once.
+  EXPECT_EQ(Used(), (std::vector<std::string>{"scene_beach|0", "scene_city|1"}));
 }
 
 TEST_F(SceneItemTest, AChangeOvertakenWhileItsBackdropIsMadeLetsGoOfIt) {
@@ -149,7 +177,7 @@ TEST_F(SceneItemTest, AChangeOvertakenWhileItsBackdropIsMadeLetsGoOfIt) {
   Settle();
   EXPECT_FALSE(first.Result());
   EXPECT_EQ(Backdrops(manager), std::vector<std::string>{"Backdrop_scene_city"});
-  EXPECT_EQ(Used(), std::vector<std::string>{"scene_city|1"});
+  EXPECT_EQ(Used(), (std::vector<std::string>{"scene_city|1", "scene_beach|0"}));
   EXPECT_FALSE(BundleLoaded("scene_beach"));
   EXPECT_FALSE(BundleLoaded("scene_default"));
   EXPECT_TRUE(BundleLoaded("scene_city"));

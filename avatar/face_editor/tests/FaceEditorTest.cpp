@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "avatar/component/LuAvatarImplementation.h"
 #include "avatar/face_editor/AvatarCustomization.h"
 #include "avatar/face_editor/FaceControlPoint.h"
 #include "avatar/face_editor/FaceCustomizeManager.h"
@@ -327,6 +328,54 @@ TEST_F(FaceEditorTest, AFailedRebuildKeepsTheAvatarShownAndStillRaisesTheUpdate)
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(Avatars(), std::vector<LuAvatar*>{first});
   EXPECT_EQ(engine::GameObject::Find("NotAnAvatar"), nullptr);
+}
+
+// A rebuild that cannot show the user's data (a gender the templates lack, an error that ends
+// the rebuild before it reports: the avatar shown has lost its implementation): the host hears
+// false once, the avatar shown stays and is not dressed again, and no update is raised.
+TEST_F(FaceEditorTest, ARebuildThatCannotShowTheDataIsReportedFalseOnceAndTheAvatarShownStays) {
+  struct Case {
+    const char* what;
+    Norbrix::Gender gender;
+    bool broken;  // the avatar shown has no implementation
+  };
+  const Case cases[] = {
+      {"data of a gender the templates lack", static_cast<Norbrix::Gender>(7), false},
+      {"an error before the report", Norbrix::Gender::Female, true},
+  };
+  PublishTemplates();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost_Reset();
+    SetUserData(Norbrix::Gender::Female);
+    MakeEditor();
+    LuAvatar* first = impl->CurrentAvatarInstance.get();
+    ASSERT_NE(first, nullptr);
+    auto shownImpl = first->implementation;
+    auto dressedWith = dynamic_cast<LuAvatarImplementation*>(shownImpl.get())->currentAvatarCustomizationData;
+    int updates = 0;
+    engine::Connection connection = editor->OnAvatarUpdate.Connect([&] { ++updates; });
+    if (c.broken) {
+      first->SetEnabled(false);
+      first->implementation = nullptr;
+    }
+    FakeHost_Reset();
+    SetUserData(c.gender, 5);
+    NativeBridge::LoadUserAvatarCustomizationFromNative();
+    NativeBridge::OnUserGenderSwitch().Raise();
+    ASSERT_TRUE(RunUntil([] { return FakeHost_CallCount("OnAvatarCustomizationDataUpdate") > 0; }));
+    Settle();
+    EXPECT_EQ(Calls({"OnAvatarLoaded", "OnAvatarCustomizationDataUpdate"}),
+              std::vector<std::string>{"OnAvatarCustomizationDataUpdate(0)"});
+    EXPECT_EQ(Avatars(), std::vector<LuAvatar*>{first});
+    EXPECT_EQ(impl->CurrentAvatarInstance.get(), first);
+    EXPECT_EQ(dynamic_cast<LuAvatarImplementation*>(shownImpl.get())->currentAvatarCustomizationData, dressedWith);
+    EXPECT_EQ(updates, 0);
+    first->implementation = shownImpl;
+    connection.Disconnect();
+    engine::World::Destroy(editorObject);
+    engine::test::RunFrames(2);
+  }
 }
 
 TEST_F(FaceEditorTest, WithoutContentOrWhenDestroyedMeanwhileTheRebuildEndsEarly) {

@@ -18,6 +18,11 @@
 #include "engine/core/World.h"
 #include "host/avatar_messages/tests/Peers.h"
 
+// Asked by LeakSanitizer before its check at the process's end: off in a death test's child
+// that ends mid-way, whose routines still wait (their frames are left to the process's end).
+static bool g_endsMidway = false;
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off() { return g_endsMidway ? 1 : 0; }
+
 namespace avatar_test {
 namespace {
 
@@ -701,6 +706,47 @@ TEST_F(GenerationRunTest, ARunEndedMidwayInAnyWayPutsTheUsersDataBack) {
   }
 }
 
+// A routine of the user's avatar that began for the user's own data and ends while a run shows
+// its results writes into the data it began with, and the run puts that data back with what it
+// wrote: the item the host was told was used is in the user's data after the run, and in no
+// result.
+TEST_F(GenerationRunTest, TheRunPutsTheUsersOwnDataBackWithWhatARoutineBegunForItWroteMeanwhile) {
+  PublishAvatars();
+  GiveUser(User());
+  MakeEditor();
+  MakeGenerator(GeneratorDocument(Presets(Norbrix::Gender::Female), Three(Norbrix::Gender::Male, "m")));
+  const auto own = NativeBridge::UserCustomizationData();
+  auto shown = std::dynamic_pointer_cast<LuAvatarImplementation>(
+      FaceCustomizeManagerImplementation::Instance()->CurrentAvatarInstance->implementation);
+  ASSERT_NE(shown, nullptr);
+  // The results' hair does not download, so the editor shows no result and the run waits on
+  // each.
+  server->CutAfter("/avatar/" + BundleFile("b_female_hair_0004"), 10);
+  server->HoldAfter("/avatar/" + BundleFile("b_bottom_belly"), 10);
+  engine::Task<bool> use = shown->Use("bottom_belly", true, -1, false, false);
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
+  FakeHost_Reset();
+  Send(Scan(kBelow, "Female", {{"stGirlHairInfo", {{"hair_girl_length_t", 1}}}}));
+  ASSERT_TRUE(RunUntil([] { return NativeBridge::UserCustomizationData()->livescene() == "near"; }));
+  server->Resume();
+  ASSERT_TRUE(RunUntil([&] { return use.IsCompleted(); }));
+  EXPECT_TRUE(use.Result());
+  const auto used = fakehost::ArgumentsOf("OnAvatarItemUsed");
+  EXPECT_EQ(std::count(used.begin(), used.end(), "bottom_belly|1"), 1);
+  const auto* lower = Norbrix::Find(own->wearableitems(), static_cast<int32_t>(norbrix::LowerCloth));
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(lower->key(), "bottom_belly");
+  EXPECT_EQ(Norbrix::Find(NativeBridge::UserCustomizationData()->wearableitems(), static_cast<int32_t>(norbrix::LowerCloth)),
+            nullptr);
+
+  ASSERT_TRUE(WaitForTheEndInHalfSeconds());
+  Data expected = original;
+  (*expected.mutable_wearableitems())[norbrix::LowerCloth] = *lower;
+  ASSERT_NE(NativeBridge::UserCustomizationData(), nullptr);
+  EXPECT_TRUE(Norbrix::Equal(*NativeBridge::UserCustomizationData(), expected))
+      << Norbrix::ToText(*NativeBridge::UserCustomizationData());
+}
+
 TEST_F(GenerationRunTest, ALateNoticeOfASkippedResultDoesNotEndTheNextResultsWait) {
   // The live scenes of the first two results are content: the first one's download is held,
   // the second one's is cut, so that the second rebuild ends without a notice.
@@ -766,6 +812,40 @@ TEST_F(GenerationRunTest, WithoutAFaceEditorTheRunStops) {
   ASSERT_TRUE(WaitForTheEnd());
   EXPECT_TRUE(log.Contains("GenerateAvatarWithFaceInfo failed: there is no face editor"));
   EXPECT_EQ(FakeHost_CallCount("OnAvatarGenerated"), 0);
+}
+
+// A process that ends without the module's quit (std::exit) while the face editor or a
+// generator run waits: the world's teardown destroys what it holds, the run putting the user's
+// data back through the log and the native bridge, and the end stays clean (a sanitizer's
+// report would end the process with another status).
+TEST_F(GenerationRunTest, AProcessThatEndsWithoutQuitWhileTheEditorOrARunWaitsEndsClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process for each row
+  enum class Scene { Editor, RunMidway };
+  const std::pair<const char*, Scene> rows[] = {
+      {"the face editor", Scene::Editor},
+      {"a generator run waiting on its first result", Scene::RunMidway},
+  };
+  for (const auto& [name, scene] : rows) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(
+        {
+          GiveUser(User());
+          MakeEditor();
+          if (scene == Scene::RunMidway) {
+            MakeGenerator(GeneratorDocument(Presets(Norbrix::Gender::Female), Three(Norbrix::Gender::Male, "m")));
+            Send(Scan(kBelow, "Female"));
+            if (!RunUntil([] {
+                  return NativeBridge::UserCustomizationData() &&
+                         NativeBridge::UserCustomizationData()->livescene() == "near";
+                })) {
+              std::exit(3);  // the run did not get under way
+            }
+          }
+          ::g_endsMidway = true;
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

@@ -112,12 +112,13 @@ TEST_F(LiveDriveTest, ExpressionsDriveTheHeadShapesClampedAndTheOvalUnclamped) {
   test::RunFrames(1);
   EXPECT_FLOAT_EQ(head->GetBlendShapeWeight(2), 100 * Factor(1));
   for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(oval->GetBlendShapeWeight(j), 150 * Factor(j)) << j;
-  // Not finite: the head stage ends at that value, nothing reaches a shape.
+  // Not finite: the host's value counts as missing (0), the others drive their shapes.
   auto bad = Expressions(56, 0.5f);
   bad.set_faceexpressions(0, std::nanf(""));
   SetLive(bad);
   test::RunFrames(1);
-  EXPECT_FLOAT_EQ(head->GetBlendShapeWeight(1), 100 * Factor(0));
+  EXPECT_FLOAT_EQ(head->GetBlendShapeWeight(1), 0);
+  EXPECT_FLOAT_EQ(head->GetBlendShapeWeight(2), 50 * Factor(1));
   EXPECT_FALSE(std::isnan(oval->GetBlendShapeWeight(0)));
 
   // "IsLiving" follows the avatar's flag.
@@ -196,11 +197,12 @@ TEST_F(LiveDriveTest, TheHeadFollowsThePoseWithinItsClampAndTheEyesAndTheAvatarT
   test::RunFrames(1);
   EXPECT_EQ(LeftEye().localRotation(), impl->eyeStartRotation);
 
-  // Bad rotations change nothing and never reach a transform; only the avatar's is logged.
+  // Bad rotations change nothing and never reach a transform. A zero turn of the avatar is
+  // logged; one that is not finite reads as missing.
   const glm::quat headBefore = Head().localRotation();
-  for (auto spoil : {+[](Norbrix::Vector4f* v) { v->set_x(std::nanf("")); },
-                     +[](Norbrix::Vector4f* v) { v->Clear(); },
-                     +[](Norbrix::Vector4f* v) { v->set_w(INFINITY); }}) {
+  for (auto [spoil, logged] : {std::pair{+[](Norbrix::Vector4f* v) { v->set_x(std::nanf("")); }, 0u},
+                               {+[](Norbrix::Vector4f* v) { v->Clear(); }, 1u},
+                               {+[](Norbrix::Vector4f* v) { v->set_w(INFINITY); }, 0u}}) {
     Norbrix::AvatarLiveInfo broken = info;
     spoil(broken.mutable_headpose());
     spoil(broken.mutable_eyerotation());
@@ -210,7 +212,7 @@ TEST_F(LiveDriveTest, TheHeadFollowsThePoseWithinItsClampAndTheEyesAndTheAvatarT
     test::RunFrames(1);
     EXPECT_TRUE(SameRotation(Head().localRotation(), headBefore));
     EXPECT_TRUE(SameRotation(object->transform().rotation(), turn));
-    EXPECT_EQ(log.Count(LogType::Exception), 1u);
+    EXPECT_EQ(log.Count(LogType::Exception), logged);
     for (const glm::quat& q : {Head().localRotation(), LeftEye().localRotation(), object->transform().rotation()}) {
       EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w));
     }

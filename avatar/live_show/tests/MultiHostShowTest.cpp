@@ -118,6 +118,65 @@ TEST_F(MultiHostShowTest, TheLiveSceneLoadsBesideTheShowAndReplacesTheOldCamera)
   EXPECT_NEAR(glm::length(controller->forward - glm::vec3(0, 0, -1)), 0, 1e-5);
 }
 
+// A live scene that does not load (a key the catalog lacks, a download cut off) leaves the
+// show as it was: its camera kept, not awake, no live data handled, an error naming the scene.
+// A later wake-up, once the scene can load, loads it.
+TEST_F(MultiHostShowTest, ALiveSceneThatDoesNotLoadLeavesTheShowAsItWasAndALaterWakeUpLoadsIt) {
+  auto catalog = json::parse(test::ReadText(site / "avatar" / "catalog.json"));
+  std::string scenes;
+  for (const auto& b : catalog["bundles"]) {
+    if (b["name"] == "scenes") scenes = "/avatar/" + b["url"].get<std::string>();
+  }
+  ASSERT_FALSE(scenes.empty());
+  struct Case {
+    const char* what;
+    const char* liveScene;
+    std::function<void()> spoil, mend;
+  };
+  const Case cases[] = {
+      // First, while nothing of the scenes is cached yet.
+      {"a download cut off", "live_default", [&] { server->CutAfter(scenes, 10); },
+       [&] { server->CutAfter(scenes, SIZE_MAX); }},
+      {"a key the catalog lacks", "no_such_scene", [] {}, [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto data = FemaleData();
+    data->set_livescene(c.liveScene);
+    NativeBridge::SetHostCustomizationData(0, data);
+    c.spoil();
+    log.lines.clear();
+    Ref<GameObject> old = Instantiate(json{{"name", "OldCamera"}, {"components", json::array({{{"type", "Camera"}}})}});
+    auto* failed = Instantiate(json{{"name", "MultiHost"}, {"components", json::array({{{"type", "Lumo.AvatarMultiHostLiveShow"}}})}})
+                       ->GetComponent<AvatarMultiHostLiveShow>();
+    const std::string error = std::string("MultiHostLiveDebug live scene ") + c.liveScene + " did not load";
+    ASSERT_TRUE(RunUntil([&] { return log.Contains(error); }));
+    EXPECT_GE(log.Count(LogType::Error), 1u);
+    EXPECT_FALSE(log.Contains("loaded"));
+    EXPECT_TRUE(old);  // the room keeps its camera
+    EXPECT_FALSE(failed->isAwaked);
+    EXPECT_FALSE(failed->LiveSceneHandle.IsValid());
+    EXPECT_EQ(GameObject::Find("LiveCamera"), nullptr);
+    failed->JoinLive();
+    NativeBridge::OnNativeSetHostLiveData(1);
+    test::RunFrames(2);
+    EXPECT_EQ(Sends(), 0);
+    World::Destroy(failed->gameObject());
+    test::RunFrames(1);
+
+    c.mend();
+    data->set_livescene("live_default");
+    auto* later = Instantiate(json{{"name", "MultiHost"}, {"components", json::array({{{"type", "Lumo.AvatarMultiHostLiveShow"}}})}})
+                      ->GetComponent<AvatarMultiHostLiveShow>();
+    ASSERT_TRUE(RunUntil([&] { return later->isAwaked; }));
+    EXPECT_TRUE(log.Contains("MultiHostLiveDebug live scene live_default loaded"));
+    EXPECT_FALSE(old);
+    EXPECT_NE(GameObject::Find("LiveCamera"), nullptr);
+    World::DestroyAll();
+    Settle();
+  }
+}
+
 TEST_F(MultiHostShowTest, WithoutHostDataTheShowStaysWithoutLiveSceneAndIgnoresNotices) {
   MakeShow(false);
   ASSERT_TRUE(RunUntil([&] { return log.Contains("[avatar]  null  AvatarMultiHostLiveShow awake"); }));

@@ -46,6 +46,11 @@ class FaceTest : public LiveAvatarTest {
     bad["CustomizationData"] = "//////////8=";
     docs["preset_bad"] = bad;
     docs["lip_key"] = MakeupDocument("lip_a", "Liploss");  // a key that is not the asset's name
+    docs["lash_b"] = MakeupDocument("lash_b", "Eyelash");
+    // Second beards and a second top, for loads that are held the first time they are made.
+    docs["beard_m2"] = MakeupDocument("beard_m2", "Beard");
+    docs["beard_w2"] = WearableDocument("beard_w2", "Beard", 0);
+    docs["top_chest2"] = WearableDocument("top_chest2", "UpperCloth", 8);
     return docs;
   }
 
@@ -303,6 +308,77 @@ TEST_F(FaceTest, MakeupsExpireStripTheBeardItemSetTheEyelashAndAreRecordedForThe
   EXPECT_NE(impl->m_currentMakeup.Find(MakeupType::Cheek), nullptr);
 }
 
+// Every routine of the local user's avatar that writes into the user's data after it waited
+// writes only into the data it began with: its item loads while the user's data is replaced
+// (the generator puts the user's own back, a preset replaces it), and the data that replaced
+// it stays as it was, while the data it began with takes what it did. A beard wear strips the
+// beard makeup, and a beard makeup the beard wear, from the data they began with too.
+TEST_F(FaceTest, ARoutineThatWaitedWritesOnlyIntoTheUsersDataItBeganWith) {
+  using W = WearableItemType;
+  const auto wearable = [](const Norbrix::AvatarCustomizationData& d, W type) {
+    const auto* w = Norbrix::Find(d.wearableitems(), static_cast<int32_t>(type));
+    return w ? w->key() : std::string();
+  };
+  const auto makeup = [](const Norbrix::AvatarCustomizationData& d, MakeupType type) {
+    const auto* m = Norbrix::Find(d.facemakup(), static_cast<int32_t>(type));
+    return m ? m->key() : std::string();
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // used before the routine begins
+    std::string held;                 // the item whose load is held while the data is replaced
+    std::function<Task<>(LuAvatarImplementation&)> routine;
+    std::function<void(const Norbrix::AvatarCustomizationData&)> began;  // checks on the data it began with
+  };
+  const auto use = [](std::string key) {
+    return [key](LuAvatarImplementation& impl) -> Task<> { co_await impl.Use(key, true, -1, false, false); };
+  };
+  const Case cases[] = {
+      {"a wear", {}, "top_chest", use("top_chest"),
+       [&](const auto& d) { EXPECT_EQ(wearable(d, W::UpperCloth), "top_chest"); }},
+      {"a makeup", {}, "lip_a", use("lip_a"), [&](const auto& d) { EXPECT_EQ(makeup(d, MakeupType::Liploss), "lip_a"); }},
+      {"a beard wear's strip of the beard makeup", {"beard_m"}, "beard_w", use("beard_w"),
+       [&](const auto& d) {
+         EXPECT_EQ(wearable(d, W::Beard), "beard_w");
+         EXPECT_EQ(makeup(d, MakeupType::Beard), "");
+       }},
+      {"a beard makeup's strip of the beard wear", {"beard_w2"}, "beard_m2", use("beard_m2"),
+       [&](const auto& d) {
+         EXPECT_EQ(makeup(d, MakeupType::Beard), "beard_m2");
+         EXPECT_EQ(wearable(d, W::Beard), "");
+       }},
+      {"a show's items and colours", {}, "top_chest2",
+       [](LuAvatarImplementation& impl) -> Task<> {
+         auto shown = NativeBridge::UserCustomizationData();
+         (*shown->mutable_wearableitems())[1].set_key("top_chest2");
+         shown->set_haircolor(0xFF112233);
+         co_await impl.SetAvatarCustomizationData(shown, true);
+       },
+       [&](const auto& d) { EXPECT_EQ(wearable(d, W::UpperCloth), "top_chest2"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeAvatar(CustomizationSource::LocalUser);
+    auto first = std::make_shared<Norbrix::AvatarCustomizationData>(*FemaleData());
+    NativeBridge::UserCustomizationData() = first;
+    for (const auto& key : c.before) ASSERT_TRUE(Use(key));
+    server->HoldAfter("/avatar/" + BundleFile("b_" + c.held), 10);
+    Task<> routine = c.routine(*impl);
+    ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline)) << "the held item loaded before";
+    auto replacing = std::make_shared<Norbrix::AvatarCustomizationData>(*first);
+    replacing->set_haircolor(0xFF445566);
+    const std::string untouched = replacing->SerializeAsString();
+    NativeBridge::UserCustomizationData() = replacing;
+    server->Resume();
+    Await(std::move(routine));
+    Settle();
+    EXPECT_EQ(replacing->SerializeAsString(), untouched);
+    c.began(*first);
+    World::DestroyImmediate(object);
+    Settle();
+  }
+}
+
 TEST_F(FaceTest, AMakeupUsedWithoutAnExpiryKeepsTheOneTheUsersDataHolds) {
   struct Case {
     const char* what;
@@ -374,12 +450,80 @@ TEST_F(FaceTest, RegionalPresetsSetTheirValueNumbersAndGrowTheLocalUsersData) {
   EXPECT_EQ(user->facecustomization(20), 20.5f);
   EXPECT_FALSE(log.Contains("UseFacePreset:"));
 
-  // Bytes that are no customisation: logged, the load let go, nothing set.
+  // Bytes that are no customisation: logged, the load let go, nothing set, and the use fails.
   head->SetBlendShapeWeights(std::vector<float>(212, -7));
-  ASSERT_TRUE(Use("preset_bad"));
+  EXPECT_FALSE(Use("preset_bad"));
   EXPECT_TRUE(log.Contains("UseFacePreset:"));
   EXPECT_FALSE(BundleLoaded("preset_bad"));
   EXPECT_EQ(head->GetBlendShapeWeight(57 + 39), -7);
+}
+
+// A makeup or a preset that cannot be applied tells the host false once, and what the avatar
+// showed stays: the layers and the eyelash texture, the head's shapes, the shown data and the
+// user's data; its load is let go.
+TEST_F(FaceTest, AMakeupOrPresetThatCannotBeAppliedIsReportedFalseOnceAndWhatWasShownStays) {
+  struct Case {
+    const char* what;
+    CustomizationSource source;
+    std::function<void()> spoil;  // after the makeups in use are on
+    std::string key;
+  };
+  const auto noHead = [this] { avatar->headRenderer = Ref<engine::SkinnedModel>(); };
+  const Case cases[] = {
+      {"an eyelash whose material slot the head lacks", CustomizationSource::LocalUser,
+       [this] { avatar->EyelashMaterialIndex = 9; }, "lash_b"},
+      {"an eyelash on an avatar without a head mesh", CustomizationSource::LocalUser, noHead, "lash_b"},
+      {"a regional preset whose bytes are no customisation", CustomizationSource::LocalUser, {}, "preset_bad"},
+      {"a regional preset on an avatar without a head mesh", CustomizationSource::LocalUser, noHead, "preset_Nose"},
+      {"a DNA preset without user data to take it", CustomizationSource::Others,
+       [] { NativeBridge::UserCustomizationData() = nullptr; }, "preset_DNA"},
+  };
+  const auto layers = [this] {
+    std::map<MakeupType, std::string> out;
+    for (const auto& [type, entry] : impl->m_currentMakeup) out[type] = entry.address;
+    return out;
+  };
+  const auto reports = [] {
+    std::vector<std::string> out;
+    for (const auto& call : fakehost::Calls()) {
+      if (call.rfind("OnAvatarItem", 0) == 0) out.push_back(call);
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NativeBridge::UserCustomizationData() = FemaleData();
+    MakeAvatar(c.source);
+    ASSERT_TRUE(Use("lash_a"));
+    ASSERT_TRUE(Use("lip_a"));
+    engine::SkinnedModel* head = avatar->headRenderer.get();
+    head->SetBlendShapeWeights(std::vector<float>(212, -7));  // the face values' shapes begin at 57
+    if (c.spoil) c.spoil();
+    Settle();
+    const std::vector<float> shapesBefore = head->blendShapeWeights();
+    ASSERT_EQ(shapesBefore[57 + 39], -7);
+    const auto user = NativeBridge::UserCustomizationData();
+    const std::string userBefore = user ? user->SerializeAsString() : "";
+    const auto shown = impl->currentAvatarCustomizationData;
+    const std::string shownBefore = shown->SerializeAsString();
+    const auto layersBefore = layers();
+    FakeHost_Reset();
+
+    EXPECT_FALSE(Use(c.key));
+    Settle();
+    EXPECT_EQ(reports(), std::vector<std::string>{"OnAvatarItemUsed(" + c.key + "|0)"});
+    EXPECT_EQ(layers(), layersBefore);
+    ASSERT_TRUE(head->MaterialAt(1).GetTexture("BaseColorMap").asset);
+    EXPECT_EQ(head->MaterialAt(1).GetTexture("BaseColorMap").asset->name, "tex_lash_a");
+    EXPECT_EQ(head->blendShapeWeights(), shapesBefore);
+    EXPECT_EQ(impl->currentAvatarCustomizationData, shown);
+    EXPECT_EQ(shown->SerializeAsString(), shownBefore);
+    EXPECT_EQ(NativeBridge::UserCustomizationData(), user);
+    EXPECT_EQ(user ? user->SerializeAsString() : "", userBefore);
+    EXPECT_FALSE(BundleLoaded(c.key));
+    World::DestroyImmediate(object);
+    Settle();
+  }
 }
 
 TEST_F(FaceTest, WholeAndDnaPresetsRewriteTheUsersDataAndShowIt) {
@@ -414,6 +558,25 @@ TEST_F(FaceTest, WholeAndDnaPresetsRewriteTheUsersDataAndShowIt) {
   EXPECT_EQ(user->wearableitems().at(1).key(), "top_chest");
   EXPECT_EQ(impl->currentAvatarCustomizationData, user);
   EXPECT_FALSE(BundleLoaded("preset_DNA"));
+}
+
+// A DNA preset keeps the data's clothes, so one named in a clothes slot would have its show
+// dress the slot with it again, for ever: what a show puts on are items, and a preset is none.
+TEST_F(FaceTest, APresetNamedInTheShownDatasSlotIsLeftOutAndTheShowEnds) {
+  MakeAvatar(CustomizationSource::LocalUser);
+  auto user = FemaleData();
+  (*user->mutable_wearableitems())[1].set_key("preset_DNA");
+  (*user->mutable_facemakup())[5].set_key("lip_a");
+  NativeBridge::UserCustomizationData() = user;
+  Await(impl->SetAvatarCustomizationData(user, true));
+  EXPECT_TRUE(log.Contains("The face preset 'preset_DNA' is no item to wear"));
+  EXPECT_EQ(user->facecustomization_size(), 0);  // not applied
+  EXPECT_FALSE(BundleLoaded("preset_DNA"));
+  EXPECT_FALSE(impl->m_currentWearings.Contains(WearableItemType::UpperCloth));
+  EXPECT_TRUE(BundleLoaded("lip_a"));  // the rest is shown
+  // Used by the host, the same preset is applied.
+  ASSERT_TRUE(Use("preset_DNA"));
+  EXPECT_EQ(user->facecustomization_size(), 156);
 }
 
 TEST_F(FaceTest, ASceneMakeupComponentPutsItsMakeupOnWhenItStarts) {

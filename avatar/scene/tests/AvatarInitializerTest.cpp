@@ -3,8 +3,10 @@
 // initializer instantiates, names, dresses, replaces and places the avatars and reports to
 // the host. Then the multi-host camera's class-wide presets.
 #include <cmath>
+#include <limits>
 
 #include "avatar/component/LuAvatar.h"
+#include "avatar/component/LuAvatarImplementation.h"
 #include "avatar/live_show/MultiHostLiveCameraController.h"
 #include "avatar/scene/AvatarInitializer.h"
 #include "avatar/tests/AvatarContentFixture.h"
@@ -60,6 +62,10 @@ class AvatarInitializerTest : public AvatarContentTest {
   static GameObject* AvatarOf(AvatarInitializer* initializer) {
     if (!initializer->CurrentAvatar) return nullptr;
     return initializer->CurrentAvatar->gameObject();
+  }
+
+  static LuAvatarImplementation* Impl(AvatarInitializer* initializer) {
+    return dynamic_cast<LuAvatarImplementation*>(initializer->CurrentAvatar->implementation.get());
   }
 
   int made = 0;
@@ -245,6 +251,147 @@ TEST_F(AvatarInitializerTest, AMissingConfigurationOrDownloadIsReportedAsAFailur
     test::RunFrames(1);
     WriteText(file, bytes);
   }
+}
+
+// New host data that cannot be shown (bytes that do not parse, a gender the templates lack, a
+// download that fails): the host hears false once, and the avatar shown stays as it was, not
+// dressed again.
+TEST_F(AvatarInitializerTest, HostDataThatCannotBeShownIsReportedFalseOnceAndTheShownAvatarStays) {
+  LoadMainCatalog();
+  SetHost(0, Data(kFemale, 1.1f));
+  AvatarInitializer* host = Make(CustomizationSource::Host);
+  ASSERT_TRUE(RunUntilOutcomes(1));
+  ASSERT_EQ(Outcomes(), std::vector<std::string>{"1"});
+  ASSERT_NE(AvatarOf(host), nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+  };
+  const Case cases[] = {
+      {"bytes that do not parse",
+       [] { FakeAvatar_FireHostCustomizationDataUpdate(reinterpret_cast<const unsigned char*>("\xff\xff\xff"), 3, 0); }},
+      {"a gender the templates lack",
+       [] {
+         auto other = Data(static_cast<Norbrix::Gender>(7), 1.3f);
+         FireHostUpdate(0, &other);
+       }},
+      // The male defaults are in a bundle nothing has downloaded yet.
+      {"a download that fails",
+       [this] {
+         server->CutAfter(BundlePath(0xA7, "items"), 10);
+         auto male = Data(kMale, 1.05f);
+         FireHostUpdate(0, &male);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost_Reset();
+    GameObject* shown = AvatarOf(host);
+    auto dressedWith = Impl(host)->currentAvatarCustomizationData;
+    const int dressings = static_cast<int>(log.CountContaining("AvatarInitializer Debug InstantiateAvatar"));
+    c.send();
+    ASSERT_TRUE(RunUntilOutcomes(1));
+    test::RunFrames(3);
+    EXPECT_EQ(Outcomes(), std::vector<std::string>{"0"});
+    EXPECT_EQ(AvatarOf(host), shown);
+    EXPECT_EQ(Impl(host)->currentAvatarCustomizationData, dressedWith);
+    EXPECT_FLOAT_EQ(host->CurrentAvatar->height, 1.1f);
+    if (std::string(c.what) == "bytes that do not parse") {
+      EXPECT_EQ(static_cast<int>(log.CountContaining("AvatarInitializer Debug InstantiateAvatar")), dressings);
+    }
+  }
+}
+
+// A template of the other gender that makes no avatar (one that does not instantiate, one
+// that is no avatar): the host hears false once, the avatar shown stays as it was, and no
+// half-made object is left.
+TEST_F(AvatarInitializerTest, ATemplateThatMakesNoAvatarIsReportedFalseOnceAndTheShownAvatarStays) {
+  struct Case {
+    const char* what;
+    json male;  // the male template's document
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a template that does not instantiate", {{"name", "BrokenMale"}, {"children", json::array({1})}}, "AvatarNotSucceeded"},
+      {"a template that is no avatar", {{"name", "NotAnAvatar"}}, "CurrentAvatar instantiation failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Publish(0xA7, "live_v7", c.male);
+    LoadMainCatalog();
+    SetHost(0, Data(kFemale, 1.1f));
+    FakeHost_Reset();
+    AvatarInitializer* host = Make(CustomizationSource::Host);
+    ASSERT_TRUE(RunUntilOutcomes(1));
+    ASSERT_EQ(Outcomes(), std::vector<std::string>{"1"});
+    GameObject* shown = AvatarOf(host);
+    ASSERT_NE(shown, nullptr);
+    auto dressedWith = Impl(host)->currentAvatarCustomizationData;
+    FakeHost_Reset();
+    auto male = Data(kMale, 1.3f);
+    FireHostUpdate(0, &male);
+    ASSERT_TRUE(RunUntilOutcomes(1));
+    test::RunFrames(3);
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_EQ(Outcomes(), std::vector<std::string>{"0"});
+    EXPECT_EQ(AvatarOf(host), shown);
+    EXPECT_EQ(host->CurrentAvatar->Gender, kFemale);
+    EXPECT_EQ(Impl(host)->currentAvatarCustomizationData, dressedWith);
+    EXPECT_FLOAT_EQ(host->CurrentAvatar->height, 1.1f);
+    EXPECT_EQ(World::FindObjectsOfType<LuAvatar>(), std::vector<LuAvatar*>{host->CurrentAvatar.get()});
+    EXPECT_EQ(GameObject::Find(c.male["name"].get<std::string>()), nullptr);
+    World::Destroy(host->gameObject());
+    test::RunFrames(1);
+  }
+}
+
+// Every float member of the host's customisation data at NaN, +inf and -inf: the number counts
+// as missing and takes its default (a height of 1, a face value of 0), so the body, the face
+// and the multi-host camera's presets take finite numbers only.
+TEST_F(AvatarInitializerTest, ANumberInTheHostsDataThatIsNotFiniteTakesItsDefault) {
+  LoadMainCatalog();
+  const auto* d = Norbrix::AvatarCustomizationData::descriptor();
+  size_t members = 0;
+  for (int i = 0; i < d->field_count(); ++i) {
+    const auto* f = d->field(i);
+    if (f->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_FLOAT) continue;
+    ++members;
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+      SCOPED_TRACE(f->name() + " = " + std::to_string(bad));
+      MultiHostLiveCameraController::ResetClassState();
+      auto data = Data(kFemale, 1.1f);
+      for (int k = 0; k < 155; ++k) data.add_facecustomization(0.25f);
+      const auto* r = data.GetReflection();
+      if (f->is_repeated()) {
+        r->SetRepeatedFloat(&data, f, 3, bad);
+      } else {
+        r->SetFloat(&data, f, bad);
+      }
+      SetHost(0, data);
+      FakeHost_Reset();
+      AvatarInitializer* host = Make(CustomizationSource::Host);
+      ASSERT_TRUE(RunUntilOutcomes(1));
+      EXPECT_EQ(Outcomes(), std::vector<std::string>{"1"});
+      ASSERT_NE(AvatarOf(host), nullptr);
+      LuAvatar& avatar = *host->CurrentAvatar;
+      EXPECT_FLOAT_EQ(avatar.height, f->name() == "height" ? 1.0f : 1.1f);
+      const auto& shown = *Impl(host)->currentAvatarCustomizationData;
+      for (float value : shown.facecustomization()) EXPECT_TRUE(std::isfinite(value));
+      if (f->name() == "faceCustomization") {
+        EXPECT_EQ(shown.facecustomization(3), 0.0f);
+      }
+      if (auto* head = avatar.headRenderer.get()) {
+        for (size_t k = 0; k < head->blendShapeCount(); ++k) EXPECT_TRUE(std::isfinite(head->GetBlendShapeWeight(k))) << k;
+      }
+      for (const glm::vec3& at : {MultiHostLiveCameraController::PhotoBody, MultiHostLiveCameraController::PhotoUpper,
+                                  MultiHostLiveCameraController::CameraPosition}) {
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+      }
+      World::Destroy(host->gameObject());
+      test::RunFrames(2);
+    }
+  }
+  EXPECT_GT(members, 0u);
 }
 
 TEST_F(AvatarInitializerTest, AnInitializerDestroyedWhileTheTemplateInstantiatesLeavesNothingAndTellsNothing) {

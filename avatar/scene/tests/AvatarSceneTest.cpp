@@ -290,17 +290,18 @@ TEST_F(AvatarSceneTest, WithoutDataOrContentTheTaskFailsAndTheHostIsTold) {
   LoadDressed("AvatarLiveAudience");
   EXPECT_EQ(FakeHost_CallCount("SceneLoadCompleted"), 1);
   ASSERT_NE(GameObject::Find("AvatarRoot/Avatar_Host0"), nullptr);
-  // Then data that does not parse: what was held serves the task and the initializer alike.
+  // Then data that does not parse: what was held serves the task; the initializer's own fetch
+  // finds the data unreadable, dresses nothing and tells the host so.
   FakeHost_Reset();
   FakeAvatar_SetHostData(0, reinterpret_cast<const unsigned char*>("\xff\xff\xff"), 3);
-  LoadDressed("AvatarLiveAudience");
+  Request("AvatarLiveAudience");
+  ASSERT_TRUE(RunUntilIdle());
+  ASSERT_TRUE(RunUntil([] { return !fakehost::ArgumentsOf("OnAvatarCustomizationDataUpdate").empty(); }));
   EXPECT_TRUE(log.Contains("LoadCurrentHostAvatarCustomizationFromNative Error"));
   EXPECT_GE(log.Count(LogType::Exception), 1u);  // the initializer's own fetch of the slot
   EXPECT_EQ(FakeHost_CallCount("SceneLoadCompleted"), 1);
-  EXPECT_EQ(fakehost::ArgumentsOf("OnAvatarCustomizationDataUpdate"), std::vector<std::string>{"1"});
-  GameObject* shown = GameObject::Find("AvatarRoot/Avatar_Host0");
-  ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->GetComponent<LuAvatar>()->Gender, kMale);
+  EXPECT_EQ(fakehost::ArgumentsOf("OnAvatarCustomizationDataUpdate"), std::vector<std::string>{"0"});
+  EXPECT_EQ(GameObject::Find("AvatarRoot/Avatar_Host0"), nullptr);
 }
 
 // ---- refused names, aborts, newer tasks, broken steps ------------------------------------------
@@ -363,6 +364,32 @@ TEST_F(AvatarSceneTest, ANewerRequestAbortsTheLoadOrSupersedesItsDelayedReport) 
   EXPECT_EQ(log.CountContaining("ThisSceneLoadTask != last"), 1u);
   EXPECT_EQ(log.CountContaining("-- all step completed"), 1u);
   EXPECT_EQ(FakeHost_CallCount("SceneLoadCompleted"), 1);
+}
+
+// The host hears of each load once: a load aborted by a newer request while its scene bundle
+// downloads tells the host nothing however its work then ends, here with the activation that
+// throws its cancelled scene away breaking (its handles released as the routine announces it),
+// and the newer load runs.
+TEST_F(AvatarSceneTest, AnAbortedLoadWhoseSceneActivationThenBreaksTellsTheHostNothing) {
+  server->HoldAfter(BundlePath(0xA7, "scenes"), 10);
+  Request("AvatarLiveShow");
+  ASSERT_TRUE(RunUntil([&] { return server->WaitUntilHeld(std::chrono::milliseconds(1)); }));
+  ASSERT_TRUE(log.Contains("-- step 3: load avatar scene for scene: AvatarLiveShow"));
+  Connection breaker = Log::messageReceived().Connect([](const std::string& text, const std::string&, LogType) {
+    if (text.find("AvatarSceneHandle Scene activation cancelled, releasing") != std::string::npos) {
+      SceneLoaderUtils::ReleaseSceneHandles();
+    }
+  });
+  Request("AvatarCustomize");
+  server->Resume();
+  ASSERT_TRUE(RunUntilIdle());
+  breaker.Disconnect();
+  EXPECT_TRUE(log.Contains("AvatarLoaderTaskImpl  Exception:"));  // the activation broke
+  EXPECT_EQ(log.CountContaining("AvatarLoaderTaskImpl Task completed with abortion"), 1u);
+  EXPECT_FALSE(log.Contains("Scheduler stopping"));
+  EXPECT_EQ(FakeHost_CallCount("SceneLoadFailed"), 0);
+  EXPECT_EQ(FakeHost_CallCount("SceneLoadCompleted"), 1);  // the newer load's
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "AvatarCustomize");
 }
 
 TEST_F(AvatarSceneTest, TheCompletionIsReportedHalfASecondAfterTheTaskIsDone) {

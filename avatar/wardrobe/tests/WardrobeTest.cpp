@@ -47,12 +47,12 @@ class Recorder : public LuAvatarImplementation {
   using LuAvatarImplementation::LuAvatarImplementation;
   std::vector<std::string> calls;
 
-  Task<> MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address, DataAssetHandle<FaceMakeup> handle,
-                    int64_t expiry, bool isDefault, Lumo::detail::UserDataRef) override {
+  Task<bool> MakeupFace(std::shared_ptr<const FaceMakeup> makeup, std::string address, DataAssetHandle<FaceMakeup> handle,
+                        int64_t expiry, bool isDefault, Lumo::detail::UserDataRef) override {
     calls.push_back("MakeupFace(" + address + "," + std::to_string(expiry) + "," + (isDefault ? "default" : "item") + ")");
     auto type = std::dynamic_pointer_cast<const TestMakeup>(makeup)->Type;
     m_currentMakeup.Set(type, {address, makeup, handle});
-    return Task<>::FromResult();
+    return Task<bool>::FromResult(true);
   }
   void StripFaceMakeup(MakeupType type) override { calls.push_back("StripFaceMakeup(" + std::to_string(static_cast<int>(type)) + ")"); }
   void UpdateBodyMask() override { calls.push_back("UpdateBodyMask"); }
@@ -91,8 +91,10 @@ std::map<std::string, json> Assets() {
   std::map<std::string, json> assets = {
       {"f_hair", Wearable("f_hair", "Hair", "tmpl_hair")},
       {"hair_x", Wearable("hair_x", "Hair", "tmpl_hair")},
+      {"hair_y", Wearable("hair_y", "Hair", "tmpl_hair")},
       {"f_top", Wearable("f_top", "UpperCloth")},
       {"top_a", Wearable("top_a", "UpperCloth")},
+      {"top_broken", Wearable("top_broken", "UpperCloth", "tmpl_missing")},  // a template the catalog lacks
       {"f_bottom", Wearable("f_bottom", "LowerCloth")},
       {"bottom_a", Wearable("bottom_a", "LowerCloth")},
       {"suit_a", Wearable("suit_a", "Suit")},
@@ -105,6 +107,8 @@ std::map<std::string, json> Assets() {
       {"beard_m", Makeup("beard_m", "Beard")},
       {"cheek_x", Makeup("cheek_x", "Cheek")},
       {"not_an_item", avatar_test::DefaultConfigDocument()},
+      // A face preset whose bytes are no customisation.
+      {"preset_bad", {{"kind", "FacePresetConfig"}, {"name", "preset_bad"}, {"Type", "Nose"}, {"CustomizationData", "//////////8="}}},
   };
   json heels = Wearable("heels", "Shoes");
   heels["isHighHeel"] = true;
@@ -228,12 +232,15 @@ class WardrobeTest : public ContentFixture {
     Settle();
     task.Result();
   }
-  // Frames with time for loads between them, for work that runs on by itself.
+  // Until the work the last steps started has settled: no load of the content system pending
+  // and nothing handed over to the main thread, checked after each frame (what runs on by
+  // itself, a strip or a dressing, takes its steps in frames).
   static void Settle() {
-    for (int i = 0; i < 20; ++i) {
-      RunFrames(1);
-      MainThread::WaitForWork(std::chrono::milliseconds(5));
-    }
+    bool framed = false;
+    EXPECT_TRUE(engine::test::FramesUntil([&] {
+      if (!framed) return !(framed = true);
+      return engine::ContentSystem::PendingOperations() == 0 && engine::MainThread::Pending() == 0;
+    })) << "the loads did not settle";
   }
   // The recorded steps without the makeup ones.
   std::vector<std::string> Steps() const {
@@ -568,11 +575,10 @@ TEST_F(WardrobeTest, StripReturnsASlotToItsDefaultOrEmptiesIt) {
       {"hair_x", {{W::Hair, "f_hair"}}, {"OnAvatarItemStripped(hair_x|1)"}},
       {"hat_key", {}, {"OnAvatarItemStripped(hat_key|1)"}},
       // No default suit: the default upper cloth's wear takes the suit off (and puts on the
-      // default lower cloth, as the user's data has none); the strip's own lower cloth then
-      // finds the slot taken.
+      // default lower cloth, as the user's data has none); the strip reports the suit once,
+      // and asks for no second lower cloth.
       {"suit_a", {{W::UpperCloth, "f_top"}, {W::LowerCloth, "f_bottom"}},
-       {"OnAvatarItemStripped(suit_a|1)", "OnAvatarItemUsed(f_bottom|1)", "OnAvatarItemStripped(suit_a|1)",
-        "OnAvatarItemUsed(f_bottom|0)"}},
+       {"OnAvatarItemUsed(f_bottom|1)", "OnAvatarItemStripped(suit_a|1)"}},
       {"nothing_worn", {}, {"OnAvatarItemStripped(nothing_worn|1)"}},
   };
   for (const Case& c : cases) {
@@ -752,6 +758,27 @@ TEST_F(WardrobeTest, ALateUseWritesOnlyIntoTheUsersDataItBeganWith) {
     for (const auto& [type, info] : d.wearableitems()) out[type] = info.key();
     return out;
   };
+  // First, while nothing has loaded the default hair: a strip that puts the slot's default on
+  // records it in the data it began with.
+  {
+    SCOPED_TRACE("a strip to the default");
+    MakeAvatar(CustomizationSource::LocalUser);
+    const auto began = Data({{W::Hair, "hair_y"}});
+    NativeBridge::UserCustomizationData() = began;
+    ASSERT_TRUE(Await(recorder->Use("hair_y")));
+    server->HoldAfter("/avatar/" + BundleFile("b_f_hair"), 10);
+    auto strip = recorder->StripAsync("hair_y");
+    ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
+    const auto replacing = Data({{W::Hair, "hair_y"}});
+    NativeBridge::UserCustomizationData() = replacing;
+    server->Resume();
+    Await(std::move(strip));
+    EXPECT_EQ(Worn()[W::Hair], "f_hair");
+    EXPECT_EQ(keys(*began), (std::map<int, std::string>{}));
+    EXPECT_EQ(keys(*replacing), (std::map<int, std::string>{{0, "hair_y"}}));
+    World::DestroyImmediate(object);
+  }
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MakeAvatar(CustomizationSource::LocalUser);
@@ -781,7 +808,9 @@ TEST_F(WardrobeTest, ALateUseWritesOnlyIntoTheUsersDataItBeganWith) {
   auto shown = recorder->SetAvatarCustomizationData(first, true);
   ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
   NativeBridge::UserCustomizationData() = second;
-  Apply(second);
+  // Shown to its end while the first still waits for its held item.
+  auto secondShown = recorder->SetAvatarCustomizationData(second, true);
+  ASSERT_TRUE(RunUntil([&] { return secondShown.IsCompleted(); }));
   recorder->calls.clear();
   server->Resume();
   Await(std::move(shown));
@@ -852,6 +881,96 @@ TEST_F(WardrobeTest, AnAvatarDestroyedWhileAUseLoadsEndsItQuietly) {
   EXPECT_FALSE(watched.expired());
   RunFrames(2, 1.0 / 30);
   EXPECT_TRUE(watched.expired());
+}
+
+// Each load under a use or a strip fails in turn (the asset's, its download, its item's
+// template, the default that a strip puts on): the host hears false once for the request and
+// nothing else of it, and what the avatar wore stays, on screen and in the user's data.
+TEST_F(WardrobeTest, ALoadThatFailsUnderAUseOrAStripIsReportedFalseOnceAndWhatWasWornStays) {
+  const auto bundle = [this](const std::string& key) { return "/avatar/" + BundleFile("b_" + key); };
+  struct Case {
+    const char* what;
+    std::vector<Item> worn;  // shown (and the user's data) before
+    std::vector<std::pair<MakeupType, std::string>> makeups;
+    std::string cut;  // the bundle whose download is cut off, if any
+    std::function<void(WardrobeTest&)> act;
+    std::string report;
+  };
+  const auto use = [](const char* key) { return [key](WardrobeTest& t) { t.Await(t.recorder->Use(key)); }; };
+  const auto strip = [](const char* key) {
+    return [key](WardrobeTest& t) {
+      t.recorder->Strip(key);
+      ASSERT_TRUE(t.RunUntil([] { return !Reports().empty(); }));
+      t.Settle();
+    };
+  };
+  const Case cases[] = {
+      {"a use of a key the catalog lacks", {{W::UpperCloth, "top_a"}}, {}, "", use("no_such_item"),
+       "OnAvatarItemUsed(no_such_item|0)"},
+      {"a use whose download is cut off", {{W::LowerCloth, "bottom_a"}}, {}, "f_bottom", use("f_bottom"),
+       "OnAvatarItemUsed(f_bottom|0)"},
+      {"a use whose item template does not instantiate", {{W::UpperCloth, "top_a"}}, {}, "", use("top_broken"),
+       "OnAvatarItemUsed(top_broken|0)"},
+      {"a use of a face preset whose data does not parse", {{W::UpperCloth, "top_a"}}, {{MakeupType::Eyebrow, "brow_x"}}, "",
+       use("preset_bad"), "OnAvatarItemUsed(preset_bad|0)"},
+      {"a strip whose default does not load", {{W::Hair, "hair_x"}}, {}, "f_hair", strip("hair_x"),
+       "OnAvatarItemStripped(hair_x|0)"},
+      {"a suit strip whose default cloth does not load", {{W::Suit, "suit_a"}}, {}, "f_top", strip("suit_a"),
+       "OnAvatarItemStripped(suit_a|0)"},
+      {"a makeup strip whose default does not load", {}, {{MakeupType::Eyebrow, "brow_x"}}, "f_brow", strip("brow_x"),
+       "OnAvatarItemStripped(brow_x|0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeAvatar(CustomizationSource::LocalUser);
+    auto user = Data(c.worn, c.makeups);
+    NativeBridge::UserCustomizationData() = user;
+    for (const Item& item : c.worn) ASSERT_TRUE(Await(recorder->Use(item.key)));
+    for (const auto& [type, key] : c.makeups) ASSERT_TRUE(Await(recorder->Use(key)));
+    if (!c.cut.empty()) server->CutAfter(bundle(c.cut), 10);
+    const auto wornBefore = Worn();
+    const size_t objectsBefore = ItemObjects();
+    const std::string userBefore = user->SerializeAsString();
+    std::map<MakeupType, std::string> makeupBefore;
+    for (const auto& [type, entry] : recorder->m_currentMakeup) makeupBefore[type] = entry.address;
+    FakeHost_Reset();
+
+    c.act(*this);
+    EXPECT_EQ(Reports(), std::vector<std::string>{c.report});
+    EXPECT_EQ(Worn(), wornBefore);
+    EXPECT_EQ(ItemObjects(), objectsBefore);
+    std::map<MakeupType, std::string> makeupAfter;
+    for (const auto& [type, entry] : recorder->m_currentMakeup) makeupAfter[type] = entry.address;
+    EXPECT_EQ(makeupAfter, makeupBefore);
+    EXPECT_EQ(user->SerializeAsString(), userBefore);
+    if (!c.cut.empty()) server->CutAfter(bundle(c.cut), SIZE_MAX);
+    World::DestroyImmediate(object);
+  }
+}
+
+// A strip still running when the avatar goes (its default cloth still loading) tells the host
+// false once and gives back nothing the avatar's end already gave back: a load of the same
+// item that another holder keeps stays loaded.
+TEST_F(WardrobeTest, AStripThatOutlivesItsAvatarReportsFalseOnceAndReleasesNothingTwice) {
+  MakeAvatar(CustomizationSource::Others);
+  ASSERT_TRUE(Await(recorder->Use("suit_a")));
+  auto kept = DataAssets::Load<WearableItemConfig>("suit_a");
+  ASSERT_TRUE(RunUntil([&] { return kept.IsDone(); }));
+  ASSERT_EQ(kept.Status(), AsyncOperationStatus::Succeeded);
+  FakeHost_Reset();
+  server->HoldAfter("/avatar/" + BundleFile("b_f_top"), 10);
+  recorder->Strip("suit_a");
+  ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
+  World::Destroy(object);
+  RunFrames(1);
+  server->Resume();
+  ASSERT_TRUE(RunUntil([] { return !Reports().empty(); }));
+  Settle();
+  EXPECT_EQ(Reports(), std::vector<std::string>{"OnAvatarItemStripped(suit_a|0)"});
+  EXPECT_TRUE(kept.IsValid());
+  ASSERT_NE(kept.Result(), nullptr);
+  EXPECT_EQ(kept.Result()->name, "suit_a");
+  DataAssets::Release(kept);
 }
 
 TEST_F(WardrobeTest, BadInputChangesNothingAndNothingIsThrownIntoTheHostsMessages) {

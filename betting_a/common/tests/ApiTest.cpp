@@ -320,6 +320,18 @@ TEST_F(ApiTest, TheServerClockFollowsGoodAnswersOnly) {
   EXPECT_EQ(fa::UseServerTime::serverTime(*game), 1250);
 }
 
+// A server time at either end of its range stays there as the local clock runs on.
+TEST_F(ApiTest, TheServerClockAtTheEndsOfItsRangeStaysThere) {
+  fa::UseServerTime hook(*game);
+  for (const int64_t end : {INT64_MAX, INT64_MIN + 1}) {
+    fa::ServerData answer;
+    answer.serverTime = end;
+    hook.beforeHandle(fa::APIQueueInstance{}, 0, answer);
+    engine::test::RunFrames(1, 0.25);
+    EXPECT_EQ(fa::UseServerTime::serverTime(*game), end > 0 ? INT64_MAX : INT64_MIN + 251);
+  }
+}
+
 TEST_F(ApiTest, UserRecordsOfAnswersUpdateTheBalanceEvenWithAnError) {
   fa::UseUserInfoUpdate hook(*game);
   int rewards = 0;

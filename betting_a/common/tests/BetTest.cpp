@@ -1,4 +1,6 @@
 // The bet areas and chips of the table.
+#include <limits>
+
 #include "betting_a/common/Anims.h"
 #include "betting_a/common/Main.h"
 #include "betting_a/common/Notification.h"
@@ -96,6 +98,21 @@ TEST_F(BetTest, AcceptedChipsFlyAtOnceFromTheirChipButtonAndLandInTheArea) {
   EXPECT_EQ(game->global().model.userInfo->silverCoin, 5);
 }
 
+// An answer that reports a bet of no stake (0 or below) keeps its other bets: they are drawn and
+// offered again, the other is neither.
+TEST_F(BetTest, AnAnswersBetOfNoStakeIsLeftOutAndTheRestTaken) {
+  Phase(1, 10000);
+  betReply = [](const GameServer::Request&) {
+    return Envelope(R"({"bets":[{"cost":100,"pos":2},{"cost":-100,"pos":2},{"cost":0,"pos":1}],"userInfo":{"silverCoin":5},"posStat":{"2":{"total":100,"my":100,"other":0}}})");
+  };
+  auto request = bet().RequestBets({fa::UserBet{100, 2}});
+  ASSERT_TRUE(Finish(request));
+  ASSERT_EQ(bet().historyBets.size(), 1u);
+  EXPECT_EQ(bet().historyBets[0].cost, 100);
+  EXPECT_EQ(bet().bets[2].size(), 1u);
+  EXPECT_TRUE(bet().bets[1].empty());
+}
+
 TEST_F(BetTest, AFlightLasts06SecondsEasedOutToARandomAngle) {
   Phase(1, 10000);
   // The draw gives its largest value, or the bound itself when there is no range.
@@ -177,6 +194,7 @@ TEST_F(BetTest, TheContinueBetResendsLastRoundsStakesInChips) {
 }
 
 TEST_F(BetTest, TheContinueBetNeedsAnOfferTheBetPhaseAndTheWholeSum) {
+  constexpr int32_t kTop32 = std::numeric_limits<int32_t>::max(), kBottom32 = std::numeric_limits<int32_t>::min();
   const std::vector<fa::UserBet> offer = {{100, 1}, {100, 1}, {100, 1}, {50, 3}};
   const std::string all = R"({"bets":[{"cost":100,"pos":1},{"cost":100,"pos":1},{"cost":100,"pos":1},{"cost":50,"pos":3}]})";
   // More chips than are ever drawn for one amount: the whole stake is sent again.
@@ -203,6 +221,12 @@ TEST_F(BetTest, TheContinueBetNeedsAnOfferTheBetPhaseAndTheWholeSum) {
       {"an area the table lacks", 1, 10000, 1000000, {{100, 9}, {50, 3}}, R"({"bets":[{"cost":50,"pos":3}]})", 0, false},
       {"only areas the table lacks", 1, 10000, 1000000, {{100, 9}}, "", 0, false},
       {"sixty chips", 1, 10000, 1000000, big, bigBody, 0, false},
+      // Costs at the ends of their range: the sum is taken whole, and a cost below 0 draws no chip.
+      {"one short of two top costs", 1, 10000, 4294967293, {{kTop32, 1}, {kTop32, 2}}, "", 0, true},
+      {"a cost below 0", 1, 10000, 1000000, {{-100, 1}, {kBottom32, 2}, {50, 3}}, R"({"bets":[{"cost":50,"pos":3}]})", 0, false},
+      // A cost below 0 takes nothing off the sum: 50 with 49 held is still one short.
+      {"a cost below 0 with one short of the rest", 1, 10000, 49, {{-100, 1}, {50, 3}}, "", 0, true},
+      {"only costs of 0 and below", 1, 10000, 1000000, {{0, 1}, {-5, 2}}, "", 0, false},
   };
   auto wallets = [] {
     int n = 0;
@@ -321,7 +345,15 @@ TEST_F(BetTest, TheContinueButtonShowsPage0OnlyForAnAffordableOffer) {
     int64_t balance;
     int page;
   };
-  for (const Case& c : std::vector<Case>{{{}, 1000000, 1}, {{{50, 1}, {10, 2}}, 59, 1}, {{{50, 1}, {10, 2}}, 60, 0}}) {
+  constexpr int32_t kTop32 = std::numeric_limits<int32_t>::max();
+  for (const Case& c : std::vector<Case>{{{}, 1000000, 1},
+                                         {{{50, 1}, {10, 2}}, 59, 1},
+                                         {{{50, 1}, {10, 2}}, 60, 0},
+                                         {{{kTop32, 1}, {kTop32, 2}}, 4294967293, 1},  // two top costs: summed whole
+                                         {{{kTop32, 1}, {kTop32, 2}}, 4294967294, 0},
+                                         {{{-100, 1}, {50, 2}}, 49, 1},  // a cost below 0 lowers no sum
+                                         {{{-100, 1}, {50, 2}}, 50, 0},
+                                         {{{0, 1}, {-100, 2}}, 1000000, 1}}) {  // no stake at all
     Phase(1, 10000);
     bet().historyBets = c.lastRound;
     game->global().model.userInfo->silverCoin = c.balance;
@@ -424,6 +456,16 @@ class RouletteBetTest : public BetTest {
  protected:
   RouletteBetTest() : BetTest(fa::GameKind::Roulette) {}
 };
+
+// A deadline at the end of its range counts down from the whole seconds it leaves.
+TEST_F(RouletteBetTest, ADeadlineAtTheEndOfItsRangeCountsDownInWholeSeconds) {
+  Phase(1, 10000);
+  data().phaseNextTS = INT64_MAX;
+  engine::test::RunFrames(2);
+  const std::string shown = Text(fa::Path<ui::Node>(view.get(), {"n45", "n53", "n55"}));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GE(std::stoll(shown), INT64_MAX / 1000 - 100);
+}
 
 TEST_F(RouletteBetTest, RoulettePlaysItsCountdownAnimationOnceAtThreeSeconds) {
   Phase(1, 10000);

@@ -2,8 +2,10 @@
 #include "betting_a/common/Log.h"
 #include "betting_a/common/PlatformUserInfo.h"
 #include "betting_a/common/Record.h"
+#include "betting_a/common/Records.h"
 #include "betting_a/common/Secrets.h"
 #include "betting_a/common/tests/FrameFixture.h"
+#include "engine/core/TestSupport.h"
 
 namespace fama_test {
 namespace {
@@ -141,6 +143,105 @@ TEST(RecordTest, HostInformationFillsOnlyWhatTheAnswerCarries) {
   EXPECT_EQ(fa::ToJson(only).dump(),
             R"({"roomId":null,"LiveModelType":null,"code":null,"openId":"o","userName":null,"countryCode":null,)"
             R"("language":null,"env":null})");
+}
+
+// ----- every list of every answer keeps the row limit
+
+// Fills a record with one entry in each of its lists, a value in each optional and a member in
+// each map, at every depth, so that what it writes holds every list its type can carry.
+struct Filler {
+  template <class T>
+  void operator()(const char*, T& field) {
+    Fill(field);
+  }
+  template <class T>
+  static void Fill(T& value) {
+    if constexpr (fa::detail::IsOptional<T>::value) {
+      value.emplace();
+      Fill(*value);
+    } else if constexpr (fa::detail::IsVector<T>::value) {
+      value.resize(1);
+      Fill(value.front());
+    } else if constexpr (fa::detail::IsMap<T>::value) {
+      Fill(value["1"]);
+    } else if constexpr (std::is_same_v<T, fa::Positions>) {
+      value.single = false;
+      value.values = {1};
+    } else if constexpr (std::is_same_v<T, fa::TopRewards>) {
+      Fill(value.list);
+    } else if constexpr (fa::Record<T>) {
+      Filler f;
+      value.Fields(f);
+    }
+  }
+};
+
+// Every list in the document grown to `rows` entries by copies of its first entry as it was
+// (lists inside are grown in the first entry only); the number of lists grown.
+size_t Grow(Json& j, size_t rows) {
+  size_t grown = 0;
+  if (j.is_array() && !j.empty()) {
+    const Json first = j.front();
+    grown += Grow(j.front(), rows);
+    while (j.size() < rows) j.push_back(first);
+    return grown + 1;
+  }
+  if (j.is_object()) {
+    for (auto& [key, member] : j.items()) grown += Grow(member, rows);
+  }
+  return grown;
+}
+
+// The longest list in the document, and how many lists it holds.
+void Measure(const Json& j, size_t& longest, size_t& lists) {
+  if (j.is_array()) {
+    longest = std::max(longest, j.size());
+    ++lists;
+  }
+  if (j.is_array() || j.is_object()) {
+    for (const auto& e : j) Measure(e, longest, lists);
+  }
+}
+
+template <class T>
+void ExpectListsKeepTheRowLimit(const char* name) {
+  SCOPED_TRACE(name);
+  T sample;
+  Filler::Fill(sample);
+  Json document = fa::ToJson(sample);
+  const size_t grown = Grow(document, 5000);
+  ASSERT_GT(grown, 0u) << "a record with no list";
+  engine::test::LogCapture log;
+  T read{};
+  ASSERT_NO_THROW(fa::FromJson(document, read));
+  size_t longest = 0, lists = 0;
+  Measure(fa::ToJson(read), longest, lists);
+  EXPECT_EQ(longest, engine::RowLimit::kListRows);
+  EXPECT_GE(log.Count(engine::LogType::Warning), 1u);
+  EXPECT_TRUE(log.Contains("5000 entries, the first 100 shown"));
+}
+
+TEST(RecordTest, EveryListOfEveryAnswerKeepsTheRowLimit) {
+  ExpectListsKeepTheRowLimit<fa::LoginData>("LoginData");
+  ExpectListsKeepTheRowLimit<fa::PingResponse>("PingResponse");
+  ExpectListsKeepTheRowLimit<fa::PhaseData>("PhaseData");
+  ExpectListsKeepTheRowLimit<fa::UserBetResponse>("UserBetResponse");
+  ExpectListsKeepTheRowLimit<fa::HistoryResponse>("HistoryResponse");
+  ExpectListsKeepTheRowLimit<fa::DiceHistoryResponse>("DiceHistoryResponse");
+  ExpectListsKeepTheRowLimit<fa::Top5Response>("Top5Response");
+  // Roulette's rewards by bet area: a map of lists.
+  Json byArea = Json::object();
+  byArea["1"] = Json::array();
+  for (int i = 0; i < 5000; ++i) byArea["1"].push_back(Json{{"uid", std::to_string(i)}});
+  fa::TopRewards rewards;
+  fa::FromJsonValue(byArea, rewards, "$.top5Rewards");
+  EXPECT_EQ(rewards.byPos["1"].size(), engine::RowLimit::kListRows);
+  // A list at the limit is read whole, with no warning.
+  engine::test::LogCapture log;
+  Json history = {{"history", Json::array()}};
+  for (int i = 0; i < 100; ++i) history["history"].push_back(i % 37);
+  EXPECT_EQ(fa::FromJson<fa::HistoryResponse>(history).history.size(), 100u);
+  EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The round history pop-up of teen patti and dice: opened from the table's history button, it
 // fetches the history again and lists it, newest first.
+#include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "betting_a/common/HistoryPop.h"
 #include "betting_a/common/tests/BetFixture.h"
@@ -80,6 +83,34 @@ TEST_F(HistoryTest, TheHistoryButtonOpensAWindowThatListsOnlyOnceTheFetchHasAnsw
   EXPECT_EQ(IconEvents(), 2);  // the fetch's and the pop-up's own
   EXPECT_TRUE(engine::test::Tap(fa::Field<ui::Node>(pop->view(), "n12")));
   EXPECT_EQ(pop->parent(), nullptr);
+}
+
+// The table's windows, reached by a tap on its history button and left by taps alone: the
+// window's close button, or the backdrop beside it; the table's button takes a finger again. (Its
+// notices are left every way in PopupTest.)
+TEST_F(HistoryTest, TheHistoryWindowIsReachedAndLeftByTapsAlone) {
+  Answer(R"({"history":[3,1,2]})");
+  ui::Node* button = view->Get("n16");
+  const auto shown = [] {
+    std::shared_ptr<fa::HistoryPop> pop;
+    for (auto& c : ui::Root::Instance()->children()) pop = pop ? pop : std::dynamic_pointer_cast<fa::HistoryPop>(c);
+    return pop;
+  };
+  const std::vector<std::pair<const char*, std::function<bool(fa::HistoryPop&)>>> ways{
+      {"its close button", [](fa::HistoryPop& pop) { return engine::test::Tap(fa::Field<ui::Node>(pop.view(), "n12")); }},
+      {"beside it", [](fa::HistoryPop& pop) { return engine::test::TapAt(pop.backdrop(), {5, 5}); }},
+  };
+  for (const auto& [way, leave] : ways) {
+    SCOPED_TRACE(way);
+    ASSERT_TRUE(engine::test::Tap(button));
+    std::shared_ptr<fa::HistoryPop> pop = shown();
+    ASSERT_NE(pop, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return fa::Field<ui::List>(pop->view(), "n9")->numItems() == 3; }));
+    ASSERT_TRUE(leave(*pop));
+    EXPECT_EQ(pop->parent(), nullptr);
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(engine::test::LandsOn(button, engine::test::Centre(*button)));
+  }
 }
 
 TEST_F(HistoryTest, TeenPattiListsThePositionIconsAndShowsTheLabelOnlyForRows) {

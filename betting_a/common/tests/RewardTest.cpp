@@ -1,5 +1,7 @@
 // The payout of a round: losing chips leave, winnings arrive, winners are paid, the viewer's
 // pop-up, the countdown.
+#include <limits>
+
 #include "betting_a/common/tests/RewardFixture.h"
 
 namespace fama_test {
@@ -176,6 +178,45 @@ TEST_F(TeenPattiRewardTest, AnAmountPastTheChipCapIsCarriedByItsLastChip) {
   EXPECT_EQ(reward().GetSilverByBets({chips.front()}), 100);
   auto few = reward().GetBetsBySiliveCoin(120, "", "v");
   EXPECT_EQ(reward().GetSilverByBets(few), 120);  // below the cap nothing is carried
+}
+
+// Payout amounts at the ends of their ranges: the differences taken of them (a win less its
+// stake, the others' share less the viewer's) stay in range, the chips drawn stay within the cap,
+// and the payout runs to its countdown.
+TEST_F(TeenPattiRewardTest, PayoutAmountsAtTheEndsOfTheirRangesStillEndInTheCountdown) {
+  constexpr int64_t kTop = std::numeric_limits<int64_t>::max(), kBottom = std::numeric_limits<int64_t>::min();
+  constexpr int32_t kTop32 = std::numeric_limits<int32_t>::max(), kBottom32 = std::numeric_limits<int32_t>::min();
+  struct Case {
+    const char* what;
+    fa::TopRewardInfo top5;
+    fa::MyRewardInfo mine;
+    int32_t addSilverCoin, otherReward;
+    const char* players;  // the "players" entry's amount
+  };
+  const std::vector<Case> cases = {
+      {"the top win with a stake below 0", {"p1", kBottom32, kTop, "", "Pia"}, {kBottom32, kTop}, kBottom32, kBottom32, "+0"},
+      {"the bottom win with the top stake", {"p1", kTop32, kBottom, "", "Pia"}, {kTop32, kBottom}, kTop32, kTop32,
+       "+2.15B"},
+      {"a win below 0 and the top share", {"p1", 10, -20, "", "Pia"}, {10, -20}, kBottom32, kTop32, "+2.15B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Phase(1, 10000);
+    Top5({{"p1", 0, 0, "", "Pia"}});
+    Lay(100, 2, "me");
+    Lay(10, 2, "p1");
+    Lay(50, 2, "");
+    fa::PhaseData pay = Payout(2);
+    pay.top5Rewards.list = {c.top5};
+    pay.myReward = c.mine;
+    pay.addSilverCoin = c.addSilverCoin;
+    pay.otherReward = c.otherReward;
+    Phase(3, 12000, pay);
+    const Timeline t = Run(10);
+    EXPECT_GE(t.countdown, 0);
+    EXPECT_LE(bet().bets[2].size(), 3 + 3 * fa::CardBet::kMaxChipsPerAmount);
+    EXPECT_EQ(Amount(Players()), c.players);
+  }
 }
 
 TEST_F(TeenPattiRewardTest, ChipsFlyInGroupsOfThreeAStepApart) {

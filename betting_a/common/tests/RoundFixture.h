@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -108,6 +109,22 @@ class RoundModuleTest : public ModuleTest {
     ASSERT_TRUE(Play([&] { return Saw("dismissLoading") && view() && data().phase == 1; }));
     EXPECT_TRUE(Saw("GameLoadCompleted()"));
     EXPECT_EQ(server.Targets().at(0), setup_.api + "user/login");
+  }
+
+  // A process that ends without the module's quit (std::exit) with the table up: the world's
+  // teardown destroys what the game holds, and the end stays clean (a sanitizer's report would
+  // end the process with another status). The fresh process sets `endsMidway` just before it
+  // ends, for the test's leak-check hook to stand down for that ending.
+  void ExpectAnEndWithoutQuitAtTheTableEndsClean(bool& endsMidway) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+    EXPECT_EXIT(
+        {
+          LoadAndShowTable();
+          if (HasFailure()) std::exit(3);  // the table did not come up
+          endsMidway = true;
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 
   fa::MainView* view() {

@@ -270,6 +270,28 @@ TEST_F(RoundStateTest, ARecordedRoundReplayedThroughThePoll) {
   EXPECT_EQ(sent, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6}));
 }
 
+// A poll answer whose top five carry names the server cut inside an emoji (the lone half escaped,
+// as a server in JavaScript writes it, and as its three bytes) is applied whole: the names read
+// with U+FFFD in place of the half, the other members and the round state as sent.
+TEST_F(RoundStateTest, AnAnswerWithANameCutInsideAnEmojiIsApplied) {
+  server.SetResponder([&](const GameServer::Request&) {
+    GameServer::Reply r;
+    r.body = Envelope(R"({"phase":1,"nextTime":5000,"reqTime":9,"phaseData":{"top5Infos":[)"
+                      R"({"uid":"p1","cost":3,"silverCoin":40,"avatar":"","username":"Pia\ud83d"},)"
+                      R"({"uid":"p2","cost":4,"silverCoin":50,"avatar":"","username":"Bo)" "\xED\xA0\xBD" R"("}]}})");
+    return r;
+  });
+  phases().RequestPing();
+  ASSERT_TRUE(RunUntil([&] { return data().reqTime == 9; }));
+  EXPECT_EQ(data().phase, 1);
+  EXPECT_EQ(data().phaseNextTS, 5000);
+  ASSERT_EQ(data().top5UserList.size(), 2u);
+  EXPECT_EQ(data().top5UserList[0].username, "Pia\uFFFD");
+  EXPECT_EQ(data().top5UserList[0].silverCoin, 40);
+  EXPECT_EQ(data().top5UserList[1].username, "Bo\uFFFD\uFFFD\uFFFD");  // one for each byte of the half
+  EXPECT_EQ(data().top5UserList[1].uid, "p2");
+}
+
 // An "other" that leaps from the bottom to the top of its range: the growth saturates instead
 // of overflowing, and at most the chip cap is queued for it.
 TEST_F(RoundStateTest, OthersTotalLeapingAcrossTheWholeRangeSaturates) {
@@ -290,6 +312,14 @@ TEST_F(RoundStateTest, OthersTotalLeapingAcrossTheWholeRangeSaturates) {
   }
   EXPECT_EQ(data().posStat["2"].other, INT64_MAX);
   EXPECT_EQ(data().currentPhaseData().betList.size(), fa::CardBet::kMaxChipsPerAmount);
+}
+
+// Deadlines at the ends of their range: the time left stays at the end instead of wrapping.
+TEST_F(RoundStateTest, DeadlinesAtTheEndsOfTheirRangeLeaveTheTimeLeftThere) {
+  data().handleSeverData(Answer(1, INT64_MIN));
+  EXPECT_EQ(data().leftTime(), INT64_MIN);
+  data().handleSeverData(Answer(2, INT64_MAX));
+  EXPECT_EQ(data().leftTime(), INT64_MAX - fa::UseServerTime::serverTime(*game));
 }
 
 TEST_F(RoundStateTest, OthersChipsComeFromTheGrowthOfTheirTotal) {

@@ -4,6 +4,11 @@
 #include "betting_a/common/tests/RoundFixture.h"
 #include "betting_a/dice/DiceGame.h"
 
+// Asked by LeakSanitizer before its check at the process's end: off in a death test's child
+// that ends mid-way, whose routines still wait (their frames are left to the process's end).
+static bool g_endsMidway = false;
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off() { return g_endsMidway ? 1 : 0; }
+
 namespace fama_test {
 namespace {
 
@@ -33,6 +38,11 @@ TEST_F(DiceRoundTest, TheViewerBetsSeesTheDiceIsPaidAndTheNextRoundBegins) {
   EXPECT_EQ(Face("n72"), 3);
 
   PayoutAndNextRound(3, result + R"(,"top5Rewards":[],"otherReward":200,"addSilverCoin":100)", 200);
+}
+
+// A process that ends without the module's quit with the dice table up ends clean.
+TEST_F(DiceRoundTest, AProcessThatEndsWithoutQuitAtTheTableEndsClean) {
+  ExpectAnEndWithoutQuitAtTheTableEndsClean(::g_endsMidway);
 }
 
 }  // namespace

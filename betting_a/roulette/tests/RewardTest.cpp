@@ -1,4 +1,6 @@
 // The roulette payout: gross winnings per area from the bank, the viewer's win summed over areas.
+#include <limits>
+
 #include "betting_a/common/tests/RewardFixture.h"
 #include "betting_a/roulette/CardGame.h"
 #include "betting_a/roulette/RouletteGame.h"
@@ -75,6 +77,34 @@ TEST_F(RouletteRewardTest, EachWinningAreaGetsItsOwnChipsFromTheBankAndTheViewer
   EXPECT_EQ(brought[2]->xy(), CentredOn(*brought[2], bet().GetVector2ByUid("")));
   ASSERT_TRUE(RunFor([&] { return Popup() != nullptr; }, 3, 0.02));
   EXPECT_EQ(fa::Path<ui::TextField>(Popup()->contentPane(), {"n0", "n3"})->text(), "300");
+}
+
+// Wins at the top of their range on two areas: the viewer's win is their whole sum, and a top-5
+// player's chips, each drawn one carrying what lies past the chip cap, show the top of the range.
+TEST_F(RouletteRewardTest, WinsAtTheTopOfTheirRangeOnTwoAreasAddUpWithinTheRange) {
+  constexpr int64_t kTop = std::numeric_limits<int64_t>::max();
+  constexpr int32_t kTop32 = std::numeric_limits<int32_t>::max();
+  Phase(1, 10000);
+  Top5({{"p1", 0, 0, "", "Pia"}});
+  Lay(100, 2, "p1");
+  fa::PhaseData pay;
+  pay.prizePos.values = {2, 5};
+  pay.prizePos.present = true;
+  pay.prizePos.single = false;
+  pay.totalReward = 500;
+  pay.rewardNumber = 7;
+  pay.top5Rewards.isMap = true;
+  pay.top5Rewards.byPos["2"] = {{"p1", 10, kTop, "", "Pia"}};
+  pay.top5Rewards.byPos["5"] = {{"p1", 10, kTop, "", "Pia"}};
+  pay.rewards["2"] = {kTop32, 0};
+  pay.rewards["5"] = {kTop32, 0};
+  Phase(3, 14000, pay);
+  ASSERT_TRUE(reward()._phaseData->myReward);
+  EXPECT_EQ(reward()._phaseData->myReward->silverCoin, 2 * int64_t{kTop32});
+  ASSERT_TRUE(RunFor([&] { return AmountShown(Entry("p1")); }, 8, 0.02));
+  EXPECT_EQ(reward().bets.size(), 4 * fa::CardBet::kMaxChipsPerAmount);
+  EXPECT_EQ(Amount(Entry("p1")), "+" + fa::Utils::FormatNumber(static_cast<double>(kTop)));
+  EXPECT_TRUE(RunFor([&] { return view->Get("n45")->visible(); }, 8, 0.02));
 }
 
 TEST_F(RouletteRewardTest, TheCountdownPlaysThePanelAnimationOnceAtThreeSeconds) {

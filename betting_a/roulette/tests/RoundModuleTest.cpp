@@ -4,6 +4,11 @@
 #include "betting_a/common/tests/RoundFixture.h"
 #include "betting_a/roulette/RouletteGame.h"
 
+// Asked by LeakSanitizer before its check at the process's end: off in a death test's child
+// that ends mid-way, whose routines still wait (their frames are left to the process's end).
+static bool g_endsMidway = false;
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off() { return g_endsMidway ? 1 : 0; }
+
 namespace fama_test {
 namespace {
 
@@ -34,6 +39,11 @@ TEST_F(RouletteRoundTest, TheViewerBetsSeesTheBallLandIsPaidAndTheNextRoundBegin
   EXPECT_FALSE(Lit(2));
 
   PayoutAndNextRound(3, result + R"(,"top5Rewards":{},"rewards":{"3":{"my":300,"other":0}})", 300);
+}
+
+// A process that ends without the module's quit with the roulette table up ends clean.
+TEST_F(RouletteRoundTest, AProcessThatEndsWithoutQuitAtTheTableEndsClean) {
+  ExpectAnEndWithoutQuitAtTheTableEndsClean(::g_endsMidway);
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 #include "betting_a/teenpatti/CardGame.h"
 #include "betting_a/teenpatti/TeenpattiGame.h"
 
+// Asked by LeakSanitizer before its check at the process's end: off in a death test's child
+// that ends mid-way, whose routines still wait (their frames are left to the process's end).
+static bool g_endsMidway = false;
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off() { return g_endsMidway ? 1 : 0; }
+
 namespace fama_test {
 namespace {
 
@@ -38,6 +43,11 @@ TEST_F(TeenpattiRoundTest, TheViewerBetsSeesTheHandsTurnedIsPaidAndTheNextRoundB
   EXPECT_EQ(Text(fa::Path<engine::ui::Node>(fa::Field<engine::ui::Node>(table, "cardTag_2"), {"n32", "n33"})), "Pair");
 
   PayoutAndNextRound(2, result + R"(,"top5Rewards":[],"otherReward":300,"addSilverCoin":200)", 300);
+}
+
+// A process that ends without the module's quit with the teen patti table up ends clean.
+TEST_F(TeenpattiRoundTest, AProcessThatEndsWithoutQuitAtTheTableEndsClean) {
+  ExpectAnEndWithoutQuitAtTheTableEndsClean(::g_endsMidway);
 }
 
 }  // namespace

@@ -102,6 +102,15 @@ class FacadeFixture : public ::testing::Test {
   bool PumpUntilEvents(std::size_t count) {
     return peer.Pump([&] { return events.size() >= count; });
   }
+  // Sends a push after what the server was told to send before and runs frames until it is
+  // heard: whatever those earlier messages bring has come by then. Its own event is taken off.
+  bool PumpPastMarker(int conn) {
+    socket->on("marker", RouteListener("marker"), life.token());  // kept once
+    peer.Send(conn, {PomeloPeer::Push("marker", R"({"code":200})")});
+    bool heard = peer.Pump([&] { return !events.empty() && events.back().rfind("marker ", 0) == 0; });
+    if (heard) events.pop_back();
+    return heard;
+  }
 
   // Kept callbacks that write "<name> <route> <error> <data>" (or "<name>") into `events`;
   // one identity per name.

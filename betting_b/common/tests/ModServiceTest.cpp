@@ -91,7 +91,7 @@ TEST_F(ModServiceTest, PostSendsTheEntrysRequestAndKeepsOneCallback) {
   peer.Send(conn, {PomeloPeer::Response(first["id"].get<int>(), R"({"code":200,"n":1})"),
                    PomeloPeer::Response(secondId, R"({"code":200,"n":2})")});
   ASSERT_TRUE(PumpUntilEvents(5));  // the data step of both answers, twice each
-  peer.Pump([] { return false; }, 100ms);
+  ASSERT_TRUE(PumpPastMarker(conn));
   const std::string route = "connector.entryHandler.syncData";
   EXPECT_EQ(events, (Strings{"handle " + route + R"( - {"code":200,"n":1})",
                              "second " + route + R"( - {"code":200,"n":1})",
@@ -275,7 +275,7 @@ TEST_F(ModServiceTest, ServicesOfAnEarlierLaunchAreNeverCalledAgain) {
 
   peer.Send(conn, {PomeloPeer::Push("onPhaseChange", "{\"code\":200}")});
   ASSERT_TRUE(PumpUntilEvents(2));
-  peer.Pump([] { return false; }, 100ms);
+  ASSERT_TRUE(PumpPastMarker(conn));
   const std::string push = R"( onPhaseChange - {"code":200})";
   EXPECT_EQ(events, (Strings{"handle" + push, "new" + push}));
 
@@ -287,7 +287,7 @@ TEST_F(ModServiceTest, ServicesOfAnEarlierLaunchAreNeverCalledAgain) {
   }
   peer.Send(conn, {PomeloPeer::Push("onPhaseChange", "{\"code\":200}")});
   ASSERT_TRUE(PumpUntilEvents(2));
-  peer.Pump([] { return false; }, 100ms);
+  ASSERT_TRUE(PumpPastMarker(conn));
   EXPECT_EQ(events, (Strings{"handle" + push, "new" + push}));
   EXPECT_EQ(fresh->receiptCount(), 1u);
 }

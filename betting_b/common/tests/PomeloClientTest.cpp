@@ -186,10 +186,10 @@ TEST_F(PomeloClientTest, RequestsNotificationsAndResponses) {
   EXPECT_EQ(say["msg"], json({{"id", 0}, {"type", 1}, {"compressRoute", false}, {"route", "chat.handler.say"}, {"body", R"({"t":"hi"})"}}));
 
   // Answers in any order reach their own callbacks; a repeated answer finds none.
+  // A push after them marks that the repeated answer was read.
   Send(conn, {Response(2, R"({"code":200,"n":2})"), Response(1, R"({"code":200,"n":1})"),
-              Response(1, R"({"code":200,"n":9})")});
-  ASSERT_TRUE(Pump([&] { return answers.size() >= 2; }));
-  Pump([] { return false; }, 100ms);
+              Response(1, R"({"code":200,"n":9})"), Push("A", R"({"marker":1})")});
+  ASSERT_TRUE(Pump([&] { return recorder->Count("A") == 1; }));
   EXPECT_EQ(answers, (std::vector<std::string>{R"({"code":200,"n":2})", R"({"code":200,"n":1})"}));
   EXPECT_EQ(client->pendingRequests(), 0u);
 
@@ -462,6 +462,7 @@ TEST_F(PomeloClientTest, ANewConnectionReplacesTheOldOneForGood) {
   params.reconnect = true;
   int first = Connect(R"({"code":200})", params);
   recorder->events.clear();
+  const engine::WebSocketClient* old = client->socket();
   client->disconnect();
   params.url = url;
   client->init(params, nullptr);
@@ -471,7 +472,8 @@ TEST_F(PomeloClientTest, ANewConnectionReplacesTheOldOneForGood) {
   EXPECT_EQ(NextPacket()["type"], 2);
   EXPECT_EQ(NextOf("close")["conn"], first);
 
-  Pump([] { return false; }, 200ms);  // let the old socket's close notice arrive
+  // The old socket, kept retired until a later connection, has had its close notice.
+  ASSERT_TRUE(Pump([&] { return old->GetState() == engine::WebSocketClient::State::Closed; }));
   auto* socket = client->socket();
   Advance(3.0);
   EXPECT_EQ(client->socket(), socket);

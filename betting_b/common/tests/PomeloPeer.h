@@ -10,9 +10,11 @@
 //   ASSERT_TRUE(peer.Pump([&] { return pushes == 1; }));
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,24 @@ class PomeloPeer {
   static json Heartbeat() { return {{"type", 3}}; }
   static json Push(const std::string& route, const std::string& body) {
     return {{"type", 4}, {"msg", {{"type", 3}, {"route", route}, {"body", body}}}};
+  }
+  // A push whose body text is given as UTF-16 units, so it may hold a half that is not one of
+  // a pair (a server that cut a name inside an emoji); each unit is encoded on its own.
+  static json PushUnits(const std::string& route, std::vector<std::uint16_t> units) {
+    return {{"type", 4}, {"msg", {{"type", 3}, {"route", route}, {"bodyUnits", std::move(units)}}}};
+  }
+  // The UTF-16 units of ASCII `text` in which each "%s" stands for `half`.
+  static std::vector<std::uint16_t> UnitsWith(std::string_view text, std::uint16_t half) {
+    std::vector<std::uint16_t> units;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text.substr(i, 2) == "%s") {
+        units.push_back(half);
+        ++i;
+      } else {
+        units.push_back(static_cast<unsigned char>(text[i]));
+      }
+    }
+    return units;
   }
   static json Response(int id, const std::string& body) {
     return {{"type", 4}, {"msg", {{"type", 2}, {"id", id}, {"body", body}}}};

@@ -51,6 +51,20 @@ std::string FromUnits(const std::vector<std::uint32_t>& units) {
   return out;
 }
 
+// `units` with every UTF-16 half that is not one of a pair replaced by U+FFFD.
+std::vector<std::uint32_t> PairsOnly(std::vector<std::uint32_t> units) {
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+    const bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (high || low) {
+      units[i] = 0xFFFD;
+    }
+  }
+  return units;
+}
+
 std::vector<std::uint32_t> ToUnits(std::string_view text) {
   std::vector<std::uint32_t> units;
   std::size_t i = 0;
@@ -293,12 +307,27 @@ TEST(ProtocolTest, TextCodingMatchesTheBrowserBranchAndTheNodeBranchInTheBasicPl
     if (basicPlane) {
       EXPECT_EQ(Hex(ours), peer[2 * i + 1]["hex"]);
     }
-    EXPECT_EQ(ToUnits(Protocol::strdecode(ours)), u);  // the exact inverse
+    // The exact inverse for well-formed text; a half that is not one of a pair (a text cut
+    // between the two) is read as U+FFFD, so what is decoded is always well-formed UTF-8.
+    const std::string decoded = Protocol::strdecode(ours);
+    EXPECT_EQ(ToUnits(decoded), PairsOnly(u));
+    EXPECT_NO_THROW(static_cast<void>(json(decoded).dump()));
   }
   for (std::size_t k = 0; k < inputs.size(); ++k) {
-    EXPECT_EQ(json(ToUnits(Protocol::strdecode(inputs[k]))), peer[2 * texts.size() + k]["units"])
+    EXPECT_EQ(json(ToUnits(Protocol::strdecode(inputs[k]))),
+              json(PairsOnly(peer[2 * texts.size() + k]["units"].get<std::vector<std::uint32_t>>())))
         << Hex(inputs[k]);
   }
+}
+
+// A name cut inside an emoji by a server that counts UTF-16 units: the high half arrives alone as
+// its three bytes, and is read as U+FFFD with the rest of the text kept.
+TEST(ProtocolTest, ALoneHalfDecodesAsTheReplacementCharacter) {
+  EXPECT_EQ(Protocol::strdecode(FromHex("61eda0bd")), "a\uFFFD");           // high half at the end
+  EXPECT_EQ(Protocol::strdecode(FromHex("61eda0bd62")), "a\uFFFDb");        // before a character
+  EXPECT_EQ(Protocol::strdecode(FromHex("edb880eda0bd")), "\uFFFD\uFFFD");  // reversed pair
+  EXPECT_EQ(Protocol::strdecode(FromHex("eda0bdeda0bdedb880")), "\uFFFD\U0001F600");
+  EXPECT_EQ(Protocol::strdecode(FromHex("eda0bdedb880")), "\U0001F600");  // a whole pair stays
 }
 
 TEST(ProtocolTest, StandardFourByteSequencesDecodeAsOneCharacter) {

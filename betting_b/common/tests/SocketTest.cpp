@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,16 @@ TEST_F(SocketTest, TheServerClockFollowsServerTimeAndTheHackOffset) {
   EXPECT_EQ(socket->getServerTime(), local + 5000);
   push(R"({"code":200,"hackServerTime":-1})");  // no longer in force
   EXPECT_EQ(socket->getServerTime(), 1'001'250);
+
+  // Server times at the ends of their range stay there as the local clock runs on.
+  push(R"({"code":200,"serverTime":9223372036854775807})");
+  local += 250;
+  EXPECT_EQ(socket->getServerTime(), INT64_MAX);
+  push(R"({"code":200,"serverTime":-9223372036854775808})");
+  local -= 500;  // a local clock set back
+  EXPECT_EQ(socket->getServerTime(), INT64_MIN);
+  push(R"({"code":200,"hackServerTime":9223372036854775807})");
+  EXPECT_EQ(socket->getServerTime(), INT64_MAX);
   engine::Time::SetUtcClock({});
 }
 
@@ -203,14 +214,16 @@ TEST_F(SocketTest, FiveReconnectsWithoutAHandshakeGiveUpWithErrorOne) {
   EXPECT_EQ(errors.codes, std::vector<int>{1});
   EXPECT_EQ(socket->retryInterval(), -1);
 
-  // The retry mark only marks: when it lapses no attempt follows.
+  // The retry mark only marks: when it lapses no attempt follows (an attempt would put a new
+  // socket in the client's hands), and the server's count settles at the one connection.
   socket->reconnect();
   EXPECT_NE(socket->retryInterval(), -1);
   peer.NextOf("connection");
+  const engine::WebSocketClient* attempt = socket->pomelo().socket();
   Advance(3.0);
   EXPECT_EQ(socket->retryInterval(), -1);
-  peer.Pump([] { return false; }, 200ms);
-  EXPECT_EQ(peer.Live(), 1);
+  EXPECT_EQ(socket->pomelo().socket(), attempt);
+  ASSERT_TRUE(peer.Pump([&] { return peer.Live() == 1; }));
   EXPECT_TRUE(log.Contains("[Socket]重连4"));
 }
 
@@ -241,9 +254,31 @@ TEST_F(SocketTest, ABodyThatDoesNotParseEndsTheConnection) {
   EXPECT_TRUE(log.Contains("[Socket]JSON Parse 失败"));
   EXPECT_EQ(errors.codes.front(), 2);
   EXPECT_FALSE(socket->isConnected());
-  Advance(5.0);  // nothing reconnects by itself
-  peer.Pump([] { return false; }, 200ms);
-  EXPECT_EQ(peer.Live(), 0);
+  const engine::WebSocketClient* closed = socket->pomelo().socket();
+  Advance(5.0);  // nothing reconnects by itself: no new socket, and the server holds none
+  EXPECT_EQ(socket->pomelo().socket(), closed);
+  ASSERT_TRUE(peer.Pump([&] { return peer.Live() == 0; }));
+}
+
+// A phase push whose top winner's name a server cut inside an emoji (the lone half arrives in its
+// three bytes) keeps its other members, shows no error and leaves the connection up.
+TEST_F(SocketTest, ANameCutInsideAnEmojiKeepsThePushAndTheConnection) {
+  Start<Fresh<__COUNTER__>>();
+  int conn = Connect();
+  socket->on("onPhaseChange", RouteListener("push"), life.token());
+  for (std::uint16_t half : {std::uint16_t{0xD83D}, std::uint16_t{0xDE00}}) {
+    events.clear();
+    peer.Send(conn, {PomeloPeer::PushUnits("onPhaseChange",
+                                           PomeloPeer::UnitsWith(R"({"code":200,"top":[{"name":"ab%s","gold":5}],"n":1})", half)),
+                     PomeloPeer::Push("onPhaseChange", R"({"code":200,"n":2})")});
+    ASSERT_TRUE(PumpUntilEvents(2));
+    EXPECT_EQ(events[0], "push - {\"code\":200,\"top\":[{\"name\":\"ab\uFFFD\",\"gold\":5}],\"n\":1}");
+    EXPECT_EQ(events[1], R"(push - {"code":200,"n":2})");
+  }
+  EXPECT_TRUE(errors.codes.empty());
+  EXPECT_TRUE(socket->isConnected());
+  EXPECT_FALSE(log.Contains("JSON Parse"));
+  EXPECT_EQ(peer.Live(), 1);
 }
 
 TEST_F(SocketTest, GreedyReconnectsOnAHeartbeatTimeoutToOneLiveConnection) {
@@ -251,6 +286,8 @@ TEST_F(SocketTest, GreedyReconnectsOnAHeartbeatTimeoutToOneLiveConnection) {
   int conn = Connect({}, R"({"code":200,"sys":{"heartbeat":1}})");
   peer.Send(conn, {PomeloPeer::Heartbeat()});
   ASSERT_TRUE(peer.Pump([&] { return socket->pomelo().heartbeatId() > 0; }));
+  // The client keeps the replaced socket until a later connection, so it can be watched.
+  const engine::WebSocketClient* replaced = socket->pomelo().socket();
   while (!log.Contains("[Socket]心跳断开重连中") && engine::Time::time() < 10) Advance(kFrame);
   ASSERT_TRUE(log.Contains("[Socket]心跳断开重连中"));
   EXPECT_EQ(socket->retry(), 1);
@@ -259,11 +296,11 @@ TEST_F(SocketTest, GreedyReconnectsOnAHeartbeatTimeoutToOneLiveConnection) {
   EXPECT_TRUE(socket->connected());
 
   // The replaced socket's late close starts nothing: one connection stays.
-  Advance(3.0);
-  peer.Pump([] { return false; }, 300ms);
-  Advance(3.0);
-  peer.Pump([] { return false; }, 300ms);
-  EXPECT_EQ(peer.Live(), 1);
+  ASSERT_TRUE(peer.Pump([&] { return replaced->GetState() == engine::WebSocketClient::State::Closed; }));
+  const engine::WebSocketClient* current = socket->pomelo().socket();
+  Advance(6.0);
+  EXPECT_EQ(socket->pomelo().socket(), current);
+  ASSERT_TRUE(peer.Pump([&] { return peer.Live() == 1; }));
   EXPECT_TRUE(socket->connected());
   EXPECT_EQ(socket->retry(), 0);
 }
@@ -305,8 +342,7 @@ TEST_F(SocketTest, RouteListenersAreKeptOnceAndEachRouteIsForwardedOnce) {
   EXPECT_EQ(socket->pomelo().listeners("onPhaseChange").size(), 1u);
 
   peer.Send(conn, {PomeloPeer::Push("onPhaseChange", R"({"code":200})")});
-  ASSERT_TRUE(PumpUntilEvents(2));
-  peer.Pump([] { return false; }, 100ms);
+  ASSERT_TRUE(PumpPastMarker(conn));
   EXPECT_EQ(events, (std::vector<std::string>{R"(a - {"code":200})", R"(b - {"code":200})"}));
 
   socket->off("onNeverHeard", RouteListener("a"));

@@ -462,6 +462,36 @@ TEST_F(SwfTest, RaggedDataIsSkippedNeverReadPast) {
   EXPECT_TRUE(empty->getMovieData().is_null());
 }
 
+// Movie clips and sprites that name each other: one creation makes a bounded number of
+// display objects through every symbol it names and nests a bounded depth; past them it is
+// logged and not made, and the swf goes on making the others.
+TEST_F(SwfTest, ACreationMakesABoundedNumberOfObjects) {
+  Value data = Value::parse(R"({ "mc": {
+      "huge": { "objCount": { "leaf": ["mc", 1e12] } },
+      "pastInt": { "objCount": { "leaf": ["mc", 1e300] } },
+      "self": { "objCount": { "self": ["mc", 1] } },
+      "pair": { "objCount": { "leaf": ["mc", 2] } },
+      "leaf": { } },
+    "spr": { "loop": [ ["loop", "spr"] ] } })");
+  // Forty clips, each pooling two of the next: 2^40 objects.
+  for (int i = 0; i < 40; ++i) {
+    data["mc"]["d" + std::to_string(i)] = Value::parse(R"({ "objCount": { "d)" + std::to_string(i + 1) + R"(": ["mc", 2] } })");
+  }
+  auto named = Swf::Create(std::move(data), Value(), assets, ticks);
+  for (const char* movie : {"huge", "pastInt", "self", "d0"}) {
+    SCOPED_TRACE(movie);
+    EXPECT_EQ(named->createMovie(movie), nullptr);
+    EXPECT_TRUE(log.Contains(std::string("swf: ") + movie + " ")) << movie;
+  }
+  EXPECT_EQ(named->createSprite("loop"), nullptr);
+  EXPECT_TRUE(log.Contains("swf: loop nests its symbols deeper than " + std::to_string(Swf::kMaxNesting)));
+  auto pair = named->createMovie("pair");
+  ASSERT_TRUE(pair);
+  ASSERT_EQ(pair->displayObjects().size(), 1u);
+  EXPECT_EQ(pair->displayObjects()[0].second.size(), 2u);
+  EXPECT_TRUE(named->createMovie("d38"));  // two of one that is empty
+}
+
 TEST_F(SwfTest, TheSwfRegistersItsClockWithTheTicks) {
   auto clip = swf->createMovie("run");
   EXPECT_EQ(ticks.func_list.size(), 1u);

@@ -352,7 +352,9 @@ TEST_F(FambUiTest, AMissingItemOpensNothing) {
   EXPECT_EQ(log.CountContaining("Greedy/Popup_absent"), 2u);
 }
 
-TEST_F(FambUiTest, APanelIsFullScreenAndComesBackAsItWas) {
+// The background itself is tapped: the panel's full-screen view lies over it, and a panel's
+// own content carries its way out.
+TEST_F(FambUiTest, APanelIsFullScreenItsBackgroundItselfHidesItAndItComesBackAsItWas) {
   using Game = Fresh<__COUNTER__>;
   GameContext& ctx = Started<Game>();
   auto panel = std::make_shared<TestPanel>(ctx);
@@ -366,7 +368,7 @@ TEST_F(FambUiTest, APanelIsFullScreenAndComesBackAsItWas) {
   EXPECT_NEAR(panel->backgroundGraph()->fillColor().alpha(), 0.7f, 1.0 / 255);
 
   ctx.uiLayer().popup(panel, PopupArgs{"again"});
-  ASSERT_TRUE(stage().Tap(panel->backgroundHolder()));  // under the panel's full-screen view
+  ASSERT_TRUE(stage().Tap(panel->backgroundHolder()));  // under the full-screen view
   EXPECT_FALSE(panel->onStage());
   EXPECT_FALSE(panel->isDisposed());
   panel->show();

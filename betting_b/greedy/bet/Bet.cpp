@@ -3,6 +3,7 @@
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/greedy/model/LocalConfigModel.h"
+#include "engine/core/Numbers.h"
 
 namespace betting_b::greedy {
 namespace {
@@ -138,7 +139,7 @@ void BetModel::onOtherBet(const DynValue& push) {
         }
         context_.log("other bet : " + std::to_string(amount));
         context_.log("my bet : " + std::to_string(my));
-        amount -= my;
+        amount = engine::SaturatingSub(amount, my);
       }
       if (amount <= 0) continue;
       record(unit, amount, uid);

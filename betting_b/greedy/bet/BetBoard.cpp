@@ -13,6 +13,7 @@
 #include "betting_b/common/BoardParts.h"
 #include "betting_b/common/BoardValues.h"
 #include "betting_b/greedy/model/LocalConfigModel.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/UiTweens.h"
 
 namespace betting_b::greedy {
@@ -169,7 +170,9 @@ void BetView::reset() {
   _headerTimer = -1;
 }
 
-std::int64_t BetView::leftTime() const { return data_.phaseNextTS - context_.socket().getServerTime(); }
+std::int64_t BetView::leftTime() const {
+  return engine::SaturatingSub(data_.phaseNextTS, context_.socket().getServerTime());
+}
 
 void BetView::selectBtn(std::size_t index) { SelectChip(context_, _btns, _lastSelectedBtn, index, data_.bet); }
 

@@ -9,6 +9,7 @@
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Toaster.h"
 #include "betting_b/common/Timer.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
@@ -187,7 +188,7 @@ void FerrisGridView::wheel() {
     wheelIndex = start;
     return;
   }
-  const std::int64_t secs = (data.phaseNextTS - TimerComponent::Now()) / 1000;
+  const std::int64_t secs = engine::SaturatingSub(data.phaseNextTS, TimerComponent::Now()) / 1000;
   if (secs == 0) ctx.log("check time 0");
   if (secs >= 3) {
     const float end = static_cast<float>(wheelIndex + (secs - 2) * kCells);

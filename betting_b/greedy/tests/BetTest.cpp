@@ -13,6 +13,7 @@
 #include <cmath>
 #include <optional>
 #include "engine/core/TestSupport.h"
+#include "engine/ui/TestSupport.h"
 #include "engine/ui/Widgets.h"
 
 namespace betting_b::greedy::test {
@@ -123,6 +124,14 @@ TEST_F(BetTest, BetPushesFillTheTableQueueRecordsAndRedrawTheWheel) {
   ASSERT_TRUE(Push("G", "onOtherBetChange", {{"bets", json::array()}}));
   EXPECT_TRUE(log.Contains("onOtherBetChange push without \"totalBet\" or \"bets\" skipped"));
   EXPECT_EQ(seen.Size(), 6u);
+
+  // Amounts at the ends of their range (as a server that is not JavaScript may send them): the
+  // others' share saturates, so it does not wrap into a bet.
+  Model<G>().update(DynValue::Parse(
+                     R"({"totalBet": [], "bets": [{"uid": "0", "unit": 2, "bet": -9223372036854775807}],
+                         "myBets": [{"unit": 1, "bet": 0}, {"unit": 2, "bet": 9223372036854775807}]})"),
+                 "onOtherBetChange", DynValue());
+  EXPECT_EQ(seen.Size(), 6u);
 }
 
 TEST_F(BetTest, PhasePushesClearTheRecordsAndApplyTheEditionsMembers) {
@@ -174,20 +183,23 @@ TEST_F(BetTest, TheRepeatBetPlacesTheLastRoundsStakesAgain) {
   auto* rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "com_player_info", "btn_rebet"});
   ASSERT_NE(rebet, nullptr);
 
+  // Under the least repeat the button is grayed and takes no finger.
   data.lastGameBet = DynValue::Parse(R"({"3":{"my":40},"7":{"my":9}})");
   EXPECT_EQ(bet.calcRebetSilver(), 49);
-  rebet->onClick().Invoke(*std::make_shared<ui::EventContext>());
+  bet.updateBtnRebet();
+  EXPECT_FALSE(engine::test::Tap(rebet));
   Run(0.1);
   EXPECT_TRUE(Requests(route).empty());
 
+  // Over the balance likewise; at the balance a tap places the stakes again.
   data.lastGameBet = DynValue::Parse(R"({"3":{"my":200,"total":900},"5":{"total":50},"7":{"my":50}})");
   data.userProfile->diamond = 249;
-  rebet->onClick().Invoke(*std::make_shared<ui::EventContext>());
-  EXPECT_TRUE(log.Contains("error code : -2002"));
-  EXPECT_EQ(ctx.uiLayer().popupLayer()->popups().size(), 1u);
-
+  bet.updateBtnRebet();
+  EXPECT_FALSE(engine::test::Tap(rebet));
+  EXPECT_TRUE(ctx.uiLayer().popupLayer()->popups().empty());
   data.userProfile->diamond = 250;
-  rebet->onClick().Invoke(*std::make_shared<ui::EventContext>());
+  bet.updateBtnRebet();
+  ASSERT_TRUE(engine::test::Tap(rebet));
   ASSERT_TRUE(Pump([&] { return Requests(route).size() == 1; }));
   json body = Requests(route)[0];
   body.erase("id");
@@ -197,8 +209,27 @@ TEST_F(BetTest, TheRepeatBetPlacesTheLastRoundsStakesAgain) {
   // The chip row sets the chip of the next tap.
   auto* chip = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "com_bottom", "n23"});
   ASSERT_NE(chip, nullptr);
-  chip->onClick().Invoke(*std::make_shared<ui::EventContext>());
+  ASSERT_TRUE(engine::test::Tap(chip));
   EXPECT_EQ(data.bet, 10000);
+}
+
+// The repeat handler itself (its button is grayed in both cases): under the least repeat it
+// places nothing, over the balance it tells the player so.
+TEST_F(BetTest, TheRepeatHandlerItselfRefusesTooLittleAndMoreThanTheBalance) {
+  using G = Fresh<__COUNTER__>;
+  ASSERT_TRUE(LaunchWithBet<G>());
+  GameContext& ctx = ContextOf<G>();
+  Data& data = DataOf<G>::Ins();
+  BetView& bet = View<G>();
+  data.lastGameBet = DynValue::Parse(R"({"3":{"my":40},"7":{"my":9}})");
+  bet.onBtnRebetClick();
+  Run(0.1);
+  EXPECT_TRUE(Requests("data.dataHandler.betOn").empty());
+  data.lastGameBet = DynValue::Parse(R"({"3":{"my":200,"total":900},"5":{"total":50},"7":{"my":50}})");
+  data.userProfile->diamond = 249;
+  bet.onBtnRebetClick();
+  EXPECT_TRUE(log.Contains("error code : -2002"));
+  EXPECT_EQ(ctx.uiLayer().popupLayer()->popups().size(), 1u);
 }
 
 TEST_F(BetTest, TheCarnivalRepeatButtonOfEachLayoutPlacesTheRoundDatasRequest) {
@@ -212,7 +243,7 @@ TEST_F(BetTest, TheCarnivalRepeatButtonOfEachLayoutPlacesTheRoundDatasRequest) {
   DataOf<C>::Ins().lastGameBet = DynValue::Parse(R"({"2":{"my":10}})");
   auto* rebet = FieldPath<ui::Button>(view.get(), {"com_game", "com_content", "n50", "com_player_info", "btn_rebet"});
   ASSERT_NE(rebet, nullptr);
-  rebet->onClick().Invoke(*std::make_shared<ui::EventContext>());
+  ASSERT_TRUE(engine::test::Tap(rebet));
   ASSERT_TRUE(Pump([&] { return Requests("data.dataHandler.betOn").size() == 1; }));
   json body = Requests("data.dataHandler.betOn")[0];
   body.erase("id");
@@ -440,6 +471,13 @@ TEST_F(BoardTest, TheHeaderChipsAndRepeatButtonFollowThePhase) {
   Run(0.11);
   EXPECT_EQ(time->text(), "0");
   data.phaseNextTS = ServerTime<G>() - 5;
+  Run(0.11);
+  EXPECT_EQ(time->text(), "");
+  // Deadlines at the ends of their range: whole seconds in range, or none shown, never wrapped.
+  data.phaseNextTS = INT64_MAX;
+  Run(0.11);
+  EXPECT_GE(std::stoll(time->text()), INT64_MAX / 1000 - 10'000'000'000) << time->text();
+  data.phaseNextTS = INT64_MIN;
   Run(0.11);
   EXPECT_EQ(time->text(), "");
   // Chip 0 is selected at binding; a tap on chip 3 in the bet phase selects it.

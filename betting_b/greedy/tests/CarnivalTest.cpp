@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "betting_b/common/ErrorTable.h"
 #include "betting_b/common/GameEvent.h"
@@ -11,6 +12,7 @@
 #include "betting_b/common/LoginService.h"
 #include "betting_b/common/NotificationPopup.h"
 #include "betting_b/common/UILayer.h"
+#include "betting_b/common/tests/WindowTaps.h"
 #include "betting_b/greedy/bet/Bet.h"
 #include "betting_b/greedy/mods/Hud.h"
 #include "betting_b/greedy/mods/Notices.h"
@@ -23,6 +25,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/routine/MainThread.h"
 #include "engine/ui/List.h"
+#include "engine/ui/TestSupport.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/Peers.h"
 
@@ -45,9 +48,10 @@ constexpr const char* kMyRanking = "data.dataHandler.getMyRanking";
 
 class CarnivalTest : public GreedyFixture {
  public:
-  // A carnival launch of the layout `type` with the real Rank, Bet and LastReward modules.
+  // A carnival launch of the layout `type` with the real Rank, Bet and LastReward modules (and
+  // the HUD's with `hud`).
   template <class C>
-  bool LaunchCarnival(ScreenType type = ScreenType::HalfScreen) {
+  bool LaunchCarnival(ScreenType type = ScreenType::HalfScreen, bool hud = false) {
     GameContext& ctx = Start<C>();
     ctx.qeGame().screenType = type;
     ctx.locale().init(DynValue::Parse(kTexts));
@@ -55,6 +59,7 @@ class CarnivalTest : public GreedyFixture {
     SetModule<C>("Rank", [&ctx, &data] { return std::make_unique<Rank>(ctx, data); });
     SetModule<C>("Bet", [&ctx, &data] { return std::make_unique<Bet>(ctx, data); });
     SetModule<C>("LastReward", [&ctx, &data] { return std::make_unique<LastReward>(ctx, data); });
+    if (hud) SetModule<C>("Hud", [&ctx, &data] { return std::make_unique<Hud>(ctx, data, nullptr); });
     return Launch<C>(nullptr, PackageMainView<C>(type));
   }
   template <class C>
@@ -78,7 +83,7 @@ class CarnivalTest : public GreedyFixture {
     body["code"] = 200;
     return AnswerNext(route, body);
   }
-  static void Tap(ui::Node* node) { node->onClick().Invoke(*std::make_shared<ui::EventContext>()); }
+  static void Tap(ui::Node* node) { ASSERT_TRUE(engine::test::Tap(node)); }
   static std::string TextAt(const ui::Node* at, std::initializer_list<std::string_view> path) {
     auto* t = FieldPath<ui::TextField>(at, path);
     return t ? t->text() : "<none>";
@@ -573,6 +578,44 @@ TEST_F(CarnivalTest, TheRewardStepsShowThePopupsThreeSecondsApart) {
   Run(2.6);
   EXPECT_EQ(v._status, 13);
   EXPECT_EQ((Open<TotalRewardPopup, C>()), nullptr);
+}
+
+// Every window the carnival opens, reached by taps on its screen (or by the round and the
+// server, for the winners and a refusal's notice) and left by taps alone: its close button, or
+// the backdrop beside it.
+TEST_F(CarnivalTest, EveryWindowTheCarnivalOpensIsReachedAndLeftByTapsAlone) {
+  using C = Fresh<__COUNTER__, CarnivalGame>;
+  ASSERT_TRUE(LaunchCarnival<C>(ScreenType::HalfScreen, true));
+  GameContext& ctx = ContextOf<C>();
+  Data& data = DataOf<C>::Ins();
+  ui::Component* content = FieldPath<ui::Component>(view.get(), {"com_game", "com_content"});
+  ASSERT_NE(content, nullptr);
+  const auto top = [&ctx] { return betting_b::test::TopPopup(ctx.uiLayer()); };
+  const auto inside = [&top](const char* control) -> ui::Node* {
+    return top() ? FieldPath(top()->view(), {"content", control}) : nullptr;
+  };
+  const auto backdrop = [&ctx] { return betting_b::test::TapBeside(ctx.uiLayer()); };
+  const std::vector<betting_b::test::WindowCase> cases{
+      {"the ranking", [&] { Tap(FieldOf<ui::Node>(content, "n40")); }, [&] { return engine::test::Tap(inside("n55")); }},
+      {"the ranking, left beside it", [&] { Tap(FieldOf<ui::Node>(content, "n40")); }, backdrop},
+      {"the rules", [&] { Tap(FieldOf<ui::Node>(content, "n37")); }, [&] { return engine::test::Tap(inside("btn_close")); }},
+      {"the rules, left beside them", [&] { Tap(FieldOf<ui::Node>(content, "n37")); }, backdrop},
+      {"the round's winners",
+       [&] {
+         data.maxRewardUsers = DynValue::Parse(R"([{"username":"w","reward":10}])");
+         ctx.uiLayer().popup(std::make_shared<TotalRewardPopup>(ctx, data), std::nullopt);
+       },
+       [&] { return engine::test::Tap(inside("n58")); }},
+      {"a refusal's notice", [&] { ctx.errors().notify(2002); },
+       [&] { return betting_b::test::ConfirmNotice(ctx.uiLayer()); }},
+  };
+  betting_b::test::ReachAndLeaveByTaps(
+      ctx.uiLayer(), FieldOf<ui::Node>(content, "n40"), cases,
+      [this](const std::function<bool()>& done) { return Pump(done); }, [this](double seconds) { Run(seconds); },
+      [&] {
+        ctx.uiLayer().clearAllPopUp();
+        Run(0.1);
+      });
 }
 
 class CarnivalRoundsTest : public CarnivalTest {

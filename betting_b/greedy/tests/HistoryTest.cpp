@@ -1,11 +1,16 @@
 // The History module of both editions against the family-B test server.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "betting_b/common/ErrorTable.h"
+#include "betting_b/common/NotificationPopup.h"
 #include "betting_b/common/UILayer.h"
+#include "betting_b/common/tests/WindowTaps.h"
 #include "betting_b/greedy/mods/History.h"
 #include "betting_b/greedy/tests/GreedyFixture.h"
 #include "engine/ui/List.h"
+#include "engine/ui/TestSupport.h"
 #include "engine/ui/Widgets.h"
 
 namespace betting_b::greedy::test {
@@ -46,7 +51,7 @@ TEST_F(HistoryTest, TheButtonShowsTheLastResultOnceTheWheelStoppedAndThePopupLis
   EXPECT_EQ(icon->url(), "ui://Greedy/com_item_3");
 
   data.history.push_back(0);  // an entry that names no cell
-  button->onClick().Invoke(*std::make_shared<ui::EventContext>());
+  ASSERT_TRUE(engine::test::Tap(button));
   ASSERT_EQ(ctx.uiLayer().popupLayer()->popups().size(), 1u);
   auto* popup = dynamic_cast<HistoryPopup*>(ctx.uiLayer().popupLayer()->popups()[0].get());
   ASSERT_NE(popup, nullptr);
@@ -64,14 +69,14 @@ TEST_F(HistoryTest, TheButtonShowsTheLastResultOnceTheWheelStoppedAndThePopupLis
   EXPECT_EQ(row(last)->GetChild<ui::Loader>("img_icon")->url(), "");
   EXPECT_EQ(row(last)->GetChild<ui::TextField>("tf_rate")->text(), "");
   std::weak_ptr<IPopup> opened = ctx.uiLayer().popupLayer()->popups()[0];
-  FieldOf<ui::Button>(popup->view(), "btn_close")->onClick().Invoke(*std::make_shared<ui::EventContext>());
+  ASSERT_TRUE(engine::test::Tap(FieldOf<ui::Button>(popup->view(), "btn_close")));
   Run(0.05);
   EXPECT_TRUE(ctx.uiLayer().popupLayer()->popups().empty());
   EXPECT_TRUE(opened.expired());
 
   // A history as long as a login reply may make it: the list shows its first 100.
   data.history.assign(5000, 2);
-  button->onClick().Invoke(*std::make_shared<ui::EventContext>());
+  ASSERT_TRUE(engine::test::Tap(button));
   auto* longer = dynamic_cast<HistoryPopup*>(ctx.uiLayer().popupLayer()->popups().at(0).get());
   ASSERT_NE(longer, nullptr);
   EXPECT_EQ(FieldOf<ui::List>(longer->view(), "list_history")->numItems(), 100);
@@ -105,6 +110,29 @@ TEST_F(HistoryTest, TheCarnivalStripShowsAtMostSixResultsNewestFirst) {
       EXPECT_EQ(ControllerOf(item.get(), "c1")->selectedIndex(), i == 0 ? 0 : 1) << i;
     }
   }
+}
+
+// Every window the standard edition opens, reached by taps on its screen (or by the server, for
+// a refusal's notice) and left by taps alone: its close button, or the backdrop beside it.
+TEST_F(HistoryTest, EveryWindowTheStandardEditionOpensIsReachedAndLeftByTapsAlone) {
+  using G = Fresh<__COUNTER__>;
+  ASSERT_TRUE(LaunchWithHistory<G>());
+  GameContext& ctx = ContextOf<G>();
+  auto* button = FieldPath<ui::Button>(view.get(), {"com_game", "btn_history"});
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(Pump([&] { return Count("Hud", "sync") >= 1 && button->enabled(); }));
+  const auto top = [&ctx] { return betting_b::test::TopPopup(ctx.uiLayer()); };
+  const std::vector<betting_b::test::WindowCase> cases{
+      {"the results", [&] { ASSERT_TRUE(engine::test::Tap(button)); },
+       [&] { return top() && engine::test::Tap(FieldOf<ui::Button>(top()->view(), "btn_close")); }},
+      {"the results, left beside them", [&] { ASSERT_TRUE(engine::test::Tap(button)); },
+       [&] { return betting_b::test::TapBeside(ctx.uiLayer()); }},
+      {"a refusal's notice", [&] { ctx.errors().notify(2002); },
+       [&] { return betting_b::test::ConfirmNotice(ctx.uiLayer()); }},
+  };
+  betting_b::test::ReachAndLeaveByTaps(
+      ctx.uiLayer(), button, cases, [this](const std::function<bool()>& done) { return Pump(done); },
+      [this](double seconds) { Run(seconds); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/greedy/popups/CarnivalPopups.h"
 #include "betting_b/greedy/tests/GreedyFixture.h"
+#include "engine/ui/TestSupport.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
 
@@ -36,11 +37,8 @@ class HudTest : public GreedyFixture {
     return t ? t->text() : "";
   }
   ui::Node* Bar(const char* button) const { return FieldPath(view.get(), {"hud", button}); }
-  static void Click(ui::Node* n) {
-    ASSERT_NE(n, nullptr);
-    ui::EventContext ev;
-    n->onClick().Invoke(ev);
-  }
+  // A finger on the node where it lies on the screen.
+  static void Click(ui::Node* n) { ASSERT_TRUE(engine::test::Tap(n)); }
   // The parameters of the latest request of `method`; answers it with `answer`.
   json Answer(const std::string& method, const std::string& answer) {
     const auto requests = HostRequests(method);

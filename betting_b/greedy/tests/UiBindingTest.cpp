@@ -182,6 +182,24 @@ ui::PackageDesign Altered(const std::string& child, std::optional<ui::Kind> kind
   return p;
 }
 
+// A layout's whole numbers are taken only when they fit: a page count or a gear's page past
+// int's range, or more pages than a controller holds, fail the build instead of wrapping.
+TEST_F(GreedyUiTest, LayoutNumbersPastTheirRangeFailTheBuild) {
+  const BindingTable table = BindingTable::Parse("t0", "T", "Panel p1 | c | tag:text |\n");
+  const ui::PackageDesign built =
+      BuildPackage(table, R"({"Panel": {"pages": {"c": 3}, "gears": {"tag": ["c", [0, 2]]}}})");
+  ASSERT_EQ(built.items.size(), 1u);
+  ASSERT_EQ(built.items[0].controllers.size(), 1u);
+  EXPECT_EQ(built.items[0].controllers[0].pages.size(), 3u);
+  ASSERT_EQ(built.items[0].children.size(), 1u);
+  EXPECT_EQ(built.items[0].children[0].gearPages, (std::vector<int>{0, 2}));
+  for (const char* layout : {R"({"Panel": {"pages": {"c": 4294967298}}})", R"({"Panel": {"pages": {"c": 2000000000}}})",
+                             R"({"Panel": {"pages": {"c": -1}}})",
+                             R"({"Panel": {"gears": {"tag": ["c", [0, 4294967298]]}}})"}) {
+    EXPECT_THROW(BuildPackage(table, layout), std::logic_error) << layout;
+  }
+}
+
 TEST_F(GreedyUiTest, AMissingElementLeavesItsFieldEmptyAndAnotherKindFailsTheBuild) {
   BindAll(BindingsOf(GreedyPackage::Carnival));
   ui::Package::Add(Altered("n53", std::nullopt));

@@ -14,6 +14,7 @@
 #include "betting_b/greedy/mods/FerrisGridView.h"
 #include "betting_b/greedy/tests/GreedyFixture.h"
 #include "engine/core/Time.h"
+#include "engine/ui/TestSupport.h"
 #include "engine/ui/Transition.h"
 
 namespace betting_b::greedy::test {
@@ -93,10 +94,8 @@ class WheelTest : public GreedyFixture {
     for (auto& cell : board->gridItemViewList) n += cell->statusChanges();
     return n;
   }
-  static void Tap(FerrisGridItemView& cell) {
-    ui::EventContext ev;
-    cell.onClick().Invoke(ev);
-  }
+  // A finger on the cell where it lies on the screen.
+  static void Tap(FerrisGridItemView& cell) { ASSERT_TRUE(engine::test::Tap(&cell)); }
   static std::string Text(ui::Node* owner, const char* name) { return FieldOf<ui::TextField>(owner, name)->text(); }
 
   std::shared_ptr<FerrisGridView> board;

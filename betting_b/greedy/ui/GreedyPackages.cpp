@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "engine/core/Json.h"
 
 namespace betting_b::greedy {
 namespace {
@@ -198,7 +199,7 @@ const char* kCarnivalSharedLayout = R"({
   "Com_rank_value": {"size": [60, 60], "pages": {"c1": 4}},
   "Component30": {"size": [600, 80], "pages": {"c1": 2}},
   "Component31": {"size": [650, 900], "pages": {"c1": 4}, "at": {"n46": [20, 200, 610, 560], "n47": [20, 780], "n48": [20, 120], "n49": [180, 120], "n50": [340, 120], "n51": [500, 120]}, "lists": {"n46": "Component30"}},
-  "Component35": {"size": [650, 900], "pages": {"c1": 2}},
+  "Component35": {"size": [650, 900], "pages": {"c1": 2}, "at": {"btn_close": [560, 20], "n54": [40, 200, 570, 260], "n55": [40, 500, 570, 360]}},
   "Component38": {"size": [650, 900], "at": {"n61": [20, 200, 610, 560]}, "lists": {"n61": "Component37"}},
   "Component37": {"size": [600, 90]},
   "Popup_rank": {"size": [650, 900]},
@@ -254,8 +255,8 @@ engine::ui::PackageDesign PackageOf(GreedyPackage package) {
     parts.push_back(package == GreedyPackage::Carnival ? kCarnivalLayout : kCarnival2Layout);
   }
   nlohmann::ordered_json layout = nlohmann::ordered_json::object();
-  for (const char* part : parts) layout.update(nlohmann::ordered_json::parse(part));
-  return BuildPackage(BindingsOf(package), layout.dump());
+  for (const char* part : parts) layout.update(engine::ParseJsonOrThrow<nlohmann::ordered_json>(part));
+  return BuildPackage(BindingsOf(package), engine::WriteJson(layout));
 }
 
 std::string PackageFileOf(GreedyPackage package) {

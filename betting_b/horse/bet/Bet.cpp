@@ -8,6 +8,7 @@
 #include "betting_b/common/Toaster.h"
 #include "betting_b/common/UILayer.h"
 #include "betting_b/horse/model/Phase.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/Root.h"
 
 namespace betting_b::horse {
@@ -136,7 +137,7 @@ void BetModel::onOtherBet(const DynValue& push) {
         }
         context_.log("other bet : " + std::to_string(amount));
         context_.log("my bet : " + std::to_string(my));
-        amount -= my;
+        amount = engine::SaturatingSub(amount, my);
       }
       if (amount <= 0) continue;
       BET_RECORDS.push_back(Record(element.Get("unit").AsText(), amount, uid));

@@ -16,6 +16,7 @@
 #include "betting_b/common/BoardValues.h"
 #include "betting_b/horse/bet/BoardReads.h"
 #include "betting_b/horse/ui/WheelPackage.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
 
@@ -98,12 +99,14 @@ void BetView::setView(const ui::NodePtr& view) {
 
 void BetView::selectBtn(std::size_t index) { board::SelectChip(context_, _btns, _lastSelectedBtn, index, data_.bet); }
 
-std::int64_t BetView::leftTime() const { return data_.phaseNextTS - context_.socket().getServerTime(); }
+std::int64_t BetView::leftTime() const {
+  return engine::SaturatingSub(data_.phaseNextTS, context_.socket().getServerTime());
+}
 
 std::int32_t BetView::getStatus() const {
   if (data_.phase != 1) return data_.phase == 3 ? S_REWARD : S_END;
   const std::int64_t left = leftTime();
-  if (left - BetModel::TIME_AFTER_ANIM > 0) return S_BET;
+  if (engine::SaturatingSub<std::int64_t>(left, BetModel::TIME_AFTER_ANIM) > 0) return S_BET;
   if (left < 1) return S_REWARD;
   return left < BetModel::TIME_AFTER_ANIM - 500 ? S_AFTER_ANIM_DISABLED : S_AFTER_ANIM;
 }
@@ -196,7 +199,7 @@ void BetView::onHeaderUpdated() {
   } else {
     return;
   }
-  const std::int64_t t = leftTime() - BetModel::TIME_AFTER_ANIM;
+  const std::int64_t t = engine::SaturatingSub<std::int64_t>(leftTime(), BetModel::TIME_AFTER_ANIM);
   time->SetText(_status != counting || t < 1 ? std::string() : GameUtilOf<void>::timeLeftToTimeFormat(t));
 }
 

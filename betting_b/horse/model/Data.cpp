@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "betting_b/common/LoginReply.h"
+#include "engine/core/Numbers.h"
 
 namespace betting_b::horse {
 
@@ -117,7 +118,9 @@ void Data::handleRoom(const DynValue& data) {
       setPhaseEntry(phase, DynValue::Object());
     }
     history.clear();
-    for (std::size_t i = 0; i < r.historyUnit.Size(); ++i) history.push_back(r.historyUnit.At(i));
+    engine::RowLimit rows("the history");
+    const std::size_t kept = rows.of(r.historyUnit.Size(), context_.tag());
+    for (std::size_t i = 0; i < kept; ++i) history.push_back(r.historyUnit.At(i));
     bets = r.bet.IsNull() ? DynValue::Object() : r.bet;
   }
   lastReward = r.lastReward;

@@ -10,6 +10,7 @@
 #include "betting_b/common/UILayer.h"
 #include "betting_b/common/UiBinding.h"
 #include "betting_b/horse/race/PopupWin.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/UiTweens.h"
 
 namespace betting_b::horse {
@@ -209,9 +210,10 @@ std::optional<std::int64_t> HorseField::elapsedSinceStart() const {
     parts_.context.log(std::string("race not shown: \"startTime\" ") + e.what(), engine::LogType::Error);
     return std::nullopt;
   }
-  const std::int64_t elapsed = parts_.context.socket().getServerTime() - startTime;
+  const std::int64_t elapsed = engine::SaturatingSub(parts_.context.socket().getServerTime(), startTime);
   if (elapsed < 0) {
-    parts_.context.log("race not shown: its \"startTime\" is " + std::to_string(-elapsed) + " ms ahead of the server clock",
+    parts_.context.log("race not shown: its \"startTime\" is " + std::to_string(engine::SaturatingSub<std::int64_t>(0, elapsed)) +
+                           " ms ahead of the server clock",
                        engine::LogType::Error);
     return std::nullopt;
   }
@@ -239,7 +241,8 @@ void HorseField::HorseStart() {
     popSucess();
     return;
   }
-  const std::int32_t startFrame = static_cast<std::int32_t>(_startGameTime / 1000) * 24;
+  const std::int32_t startFrame =
+      engine::SaturatingMul<std::int32_t>(engine::CheckedCast<std::int32_t>(_startGameTime / 1000).value_or(INT32_MAX), 24);
   parts_.context.log("---->startFrame:" + std::to_string(startFrame));
   parts_.events.HORSE_START_FRAME.dispatch(startFrame, _startGameTime);
   if (_startGameTime < model.HORSE_STARTTIME) {

@@ -7,6 +7,7 @@
 
 #include "betting_b/common/LocaleModel.h"
 #include "engine/core/TestSupport.h"
+#include "engine/ui/TestSupport.h"
 #include "tests/support/Peers.h"
 #include "betting_b/horse/tests/HorseFixture.h"
 #include "engine/ui/List.h"
@@ -34,16 +35,9 @@ class HorseBoardTest : public HorseFixture {
   }
   ui::Node* Cell(int i) const { return Field<ui::List>({"n80", "n73"})->GetChildAt(i).get(); }
   std::string CellText(int i, const char* name) const { return FieldPath<ui::TextField>(Cell(i), {"n62", name})->text(); }
-  static void Click(ui::Node* n) {
-    ASSERT_NE(n, nullptr);
-    ui::EventContext ev;
-    n->onClick().Invoke(ev);
-  }
-  void TapCell(int i) {
-    ui::EventContext ev;
-    ev.item = Cell(i);
-    Field<ui::List>({"n80", "n73"})->onClickItem().Invoke(ev);
-  }
+  // A finger on the node where it lies on the screen.
+  static void Click(ui::Node* n) { ASSERT_TRUE(engine::test::Tap(n)); }
+  void TapCell(int i) { ASSERT_TRUE(engine::test::Tap(Cell(i))); }
   static constexpr const char* kBet = "data.dataHandler.betOn";
 };
 
@@ -70,16 +64,16 @@ TEST_F(HorseBoardTest, TheStatusFollowsTheClockAndDecidesWhatTapsDo) {
   // Open: a tap sends the bet of the selected chip.
   BetPhase<G>(1600);
   EXPECT_EQ(board._status, 1);
-  EXPECT_TRUE(Cell(2)->enabled());
-  TapCell(2);
+  EXPECT_TRUE(Cell(1)->enabled());
+  TapCell(1);
   ASSERT_TRUE(Pump([&] { return Requests(kBet).size() == 1; }));
-  EXPECT_EQ(Requests(kBet)[0]["unit"], "3");
+  EXPECT_EQ(Requests(kBet)[0]["unit"], "2");
   EXPECT_EQ(Requests(kBet)[0]["bet"], 50);
 
   // Closing: taps are ignored, the chips still work.
   BetPhase<G>(1500);
   EXPECT_EQ(board._status, 2);
-  TapCell(2);
+  TapCell(1);
   EXPECT_TRUE(log.Contains("this._status : 2"));
   Click(Field({"n80", "n80", "n92"}));
   EXPECT_EQ(data.bet, 10000);

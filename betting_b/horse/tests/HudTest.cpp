@@ -8,8 +8,10 @@
 
 #include "betting_b/common/GameEvent.h"
 #include "betting_b/common/NotificationPopup.h"
+#include "betting_b/common/tests/WindowTaps.h"
 #include "betting_b/horse/tests/HorseFixture.h"
 #include "engine/ui/List.h"
+#include "engine/ui/TestSupport.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
 
@@ -20,12 +22,8 @@ namespace ui = engine::ui;
 
 class HorseHudTest : public HorseFixture {
  protected:
-  static void Fire(ui::Node* n, ui::EventListener& (ui::Node::*which)()) {
-    ASSERT_NE(n, nullptr);
-    ui::EventContext ev;
-    (n->*which)().Invoke(ev);
-  }
-  static void Click(ui::Node* n) { Fire(n, &ui::Node::onClick); }
+  // A finger on the node where it lies on the screen.
+  static void Click(ui::Node* n) { ASSERT_TRUE(engine::test::Tap(n)); }
   ui::Node* Bar(const char* button) const { return Field({"hud", button}); }
   // The texts of the notices on screen, in order.
   std::vector<std::string> Notices() const {
@@ -129,18 +127,20 @@ TEST_F(HorseHudTest, HoldingTheBalanceTwoSecondsShowsTheVersionsOnce) {
   ASSERT_TRUE(Launch<G>());
   ctx().counters().resVersion = "res-42";
   ui::Node* panel = Field({"n80", "n80", "n102"});
-  Fire(panel, &ui::Node::onTouchBegin);
+  ASSERT_TRUE(engine::test::TouchBeginOn(panel));
   Frames(1.5);
-  Fire(panel, &ui::Node::onTouchEnd);
+  ui::Stage::Instance().TouchEnd();
   Frames(1.0);
   EXPECT_TRUE(Notices().empty());
-  Fire(panel, &ui::Node::onTouchBegin);
+  // A finger that slides off the panel lets it go.
+  ASSERT_TRUE(engine::test::TouchBeginOn(panel));
   Frames(1.5);
-  Fire(panel, &ui::Node::onRollOut);
+  ui::Stage::Instance().TouchMove(engine::test::Centre(*panel) + glm::vec2(0, panel->height() * 4));
   Frames(1.0);
+  ui::Stage::Instance().TouchEnd();
   EXPECT_TRUE(Notices().empty());
 
-  Fire(panel, &ui::Node::onTouchBegin);
+  ASSERT_TRUE(engine::test::TouchBeginOn(panel));
   Frames(2.5);
   EXPECT_EQ(Notices(), std::vector<std::string>{"资源版本号：res-42\n游戏版本号：1.1.10"});
   Frames(2.5);  // still held: once
@@ -191,7 +191,8 @@ TEST_F(HorseHudTest, TheHistoryOpensInTheBetPhaseWithEachWinnersOddsAndNoticesSh
   EXPECT_FALSE(button->enabled());
   ASSERT_TRUE(PushPhase<G>(2));
   EXPECT_TRUE(button->enabled());
-  Click(button);
+  // The race lies over the board: the button takes no finger and nothing opens.
+  EXPECT_FALSE(engine::test::Tap(button));
   EXPECT_EQ(PopupsOf<HistoryPopup>(), 0u);
   ctx().uiLayer().clearAllPopUp();
 
@@ -215,6 +216,24 @@ TEST_F(HorseHudTest, TheRulesPopupFillsItsTextsAndClosesOnItsButton) {
   EXPECT_EQ(FieldPath<ui::TextField>(rules->view(), {"n8", "n8"})->text(), "Pick a horse");
   Click(rules->view()->GetChild("n6").get());
   EXPECT_FALSE(rules->window().isShowing());
+}
+
+// Every window the horse race opens, reached by taps on its screen (or by the server, for a
+// notice) and left by taps alone: the backdrop beside it, or its button.
+TEST_F(HorseHudTest, EveryWindowTheRaceOpensIsReachedAndLeftByTapsAlone) {
+  using G = Fresh<__COUNTER__, HorseGame>;
+  ASSERT_TRUE(Launch<G>());
+  ui::Node* history = Field({"n80", "n128"});
+  ASSERT_NE(history, nullptr);
+  const std::vector<betting_b::test::WindowCase> cases{
+      {"the results", [&] { Click(history); }, [&] { return betting_b::test::TapBeside(ctx().uiLayer()); }},
+      {"a notice",
+       [&] { Command({{"cmd", "push"}, {"game", "H"}, {"route", "onNotice"}, {"body", {{"code", 200}, {"content", "ignored"}}}}); },
+       [&] { return betting_b::test::ConfirmNotice(ctx().uiLayer()); }},
+  };
+  betting_b::test::ReachAndLeaveByTaps(
+      ctx().uiLayer(), history, cases, [this](const std::function<bool()>& done) { return Pump(done); },
+      [this](double seconds) { Frames(seconds); });
 }
 
 }  // namespace

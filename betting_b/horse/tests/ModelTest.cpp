@@ -95,6 +95,17 @@ TEST(HorseDataTest, LoginAnswerFillsTheRoundAndTheGamePhaseKeepsTheTopWinners) {
   EXPECT_EQ(data.phaseEntry(1).Write(), "{}");
 }
 
+// The history of a login answer keeps the row limit, with one warning.
+TEST(HorseDataTest, TheHistoryOfAnAnswerKeepsTheRowLimit) {
+  using G = H<__COUNTER__>;
+  std::string units = "[";
+  for (int i = 0; i < 5000; ++i) units += std::string(i ? "," : "") + R"({"index": 2, "score": 150})";
+  engine::test::LogCapture log;
+  Data& data = SignedIn<G>(LoginAnswer(R"({"historyUnit": )" + units + "]}"));
+  EXPECT_EQ(data.history.size(), engine::RowLimit::kListRows);
+  EXPECT_TRUE(log.Contains("the history: 5000 entries, the first 100 shown"));
+}
+
 TEST(HorseDataTest, AnAnswerLackingWhatTheGameReliesOnIsRefusedWhole) {
   using G = H<__COUNTER__>;
   Data& data = SignedIn<G>();

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "betting_b/common/BoardValues.h"
+#include "betting_b/common/NotificationPopup.h"
+#include "betting_b/common/tests/PomeloPeer.h"
 #include "betting_b/horse/tests/HorseFixture.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
@@ -250,6 +253,33 @@ TEST_F(HorsePayoutTest, OutlandishRewardRecordsNeitherFreezeNorCrashThePayout) {
   board.update("onPhaseChange");
   EXPECT_EQ(board.pool().tagged("pos_5").size(), 3u);      // 150 / 3: a stake of 50, a profit of 100 (50, 50)
   EXPECT_EQ(board.pool().tagged("pos_other").size(), 6u);  // the sixth's and the seventh's
+}
+
+// A reward push of the race's server whose top winner's name the server cut inside an emoji (the
+// lone high half in its three bytes, each UTF-16 unit encoded on its own) is taken with its
+// other members: the name reads with U+FFFD for the half, the winner's amount is shown, no
+// dialog opens and the link stays up.
+TEST_F(HorsePayoutTest, ARewardPushWithANameCutInsideAnEmojiIsTakenWhole) {
+  using G = Fresh<__COUNTER__, HorseGame>;
+  ASSERT_TRUE(Launch<G>());
+  Data& data = DataOf<G>::Ins();
+  const std::string body = R"({"code":200,"status":3,"nextts":)" + std::to_string(clock + 6000) +
+                           R"(,"phaseData":{"bet":{"2":{"total":1200}},"firstHorseId":2,"otherReward":300,)"
+                           R"("topRewardPlayers":[{"uid":"u-9","username":"ab%s","rewardCoin":900}]}})";
+  Command({{"cmd", "push"}, {"game", "H"}, {"route", "onPhaseChange"},
+           {"units", betting_b::test::PomeloPeer::UnitsWith(body, 0xD83D)}});
+  ASSERT_TRUE(Pump([&] { return data.phase == 3; }));
+  ASSERT_EQ(data.topRewardPlayers.Size(), 1u);
+  EXPECT_EQ(board::TextOf(data.topRewardPlayers.At(0).Get("username")), "ab\uFFFD");
+  EXPECT_EQ(data.otherReward, 300);
+  EXPECT_EQ(data.bets.Write(), R"({"2":{"total":1200}})");
+  Frames(4.0);  // the payout's labels, as for any reward phase of 6 s
+  EXPECT_EQ(FieldPath<ui::TextField>(Board<G>()._listComRewardNumber[0], {"n121"})->text(), "900");
+  EXPECT_EQ(FieldPath<ui::TextField>(Board<G>()._listComRewardNumber[5], {"n121"})->text(), "300");
+  for (const auto& p : ctx().uiLayer().popupLayer()->popups()) EXPECT_EQ(dynamic_cast<NotificationPopup*>(p.get()), nullptr);
+  EXPECT_FALSE(log.Contains("JSON Parse"));
+  EXPECT_FALSE(log.Contains("phase push skipped"));
+  EXPECT_TRUE(ctx().socket().isConnected());
 }
 
 }  // namespace

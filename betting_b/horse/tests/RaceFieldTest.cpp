@@ -3,6 +3,8 @@
 // winner pop-up.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -225,14 +227,22 @@ TEST_F(RaceFieldTest, ARaceThatCannotBeShownIsSkippedWithALineAndTheNextOneRuns)
   twice[5]["index"] = 1;
   struct Bad {
     json phaseData;
-    const char* line;
+    std::string line;
   };
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max(), kBottom = std::numeric_limits<std::int64_t>::min();
   const Bad bad[] = {
       {{{"startTime", clock}, {"raceResult", {{"ranking", json::array({good[0], good[1]})}}}}, "the ranking is not 6 horses"},
       {{{"startTime", clock + 5000}, {"raceResult", {{"ranking", good}}}}, "is 5000 ms ahead of the server clock"},
       {{{"startTime", clock - 60000}, {"raceResult", {{"ranking", good}}}}, "it started 60000 ms ago"},
       {{{"raceResult", {{"ranking", good}}}}, "race not shown: \"startTime\""},
       {{{"startTime", clock}, {"raceResult", {{"ranking", twice}}}}, "horse 1 runs twice"},
+      // Start times at the ends of the range (as near as the test server's numbers come): the
+      // time since the start stays in range.
+      {{{"startTime", kTop - 807}, {"raceResult", {{"ranking", good}}}},
+       "is " + std::to_string(kTop - 807 - static_cast<std::int64_t>(clock)) + " ms ahead of the server clock"},
+      {{{"startTime", kBottom + 808}, {"raceResult", {{"ranking", good}}}}, "it started " + std::to_string(kTop) + " ms ago"},
+      {{{"startTime", std::numeric_limits<std::uint64_t>::max()}, {"raceResult", {{"ranking", good}}}},
+       "race not shown: \"startTime\" int64 wanted, real found"},
   };
   for (const Bad& b : bad) {
     Command({{"cmd", "push"}, {"game", "H"}, {"route", "onPhaseChange"},

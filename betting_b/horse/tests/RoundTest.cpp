@@ -9,6 +9,7 @@
 #include "betting_b/horse/tests/HorseFixture.h"
 #include "engine/routine/MainThread.h"
 #include "engine/ui/List.h"
+#include "engine/ui/TestSupport.h"
 #include "engine/ui/Widgets.h"
 
 namespace betting_b::horse::test {
@@ -33,9 +34,7 @@ TEST_F(HorseRoundTest, AViewerBetsOnTheWinnerWatchesTheRaceAndIsPaid) {
   ASSERT_EQ(data.phase, 1);
   ASSERT_TRUE(Live([&] { return board._status == BetView::S_BET; }));
   ui::List* cells = Field<ui::List>({"n80", "n73"});
-  ui::EventContext tap;
-  tap.item = cells->GetChildAt(1).get();  // horse 2, the server's winner
-  cells->onClickItem().Invoke(tap);
+  ASSERT_TRUE(engine::test::Tap(cells->GetChildAt(1).get()));  // horse 2, the server's winner
   ASSERT_TRUE(Live([&] { return FieldPath<ui::TextField>(cells->GetChildAt(1).get(), {"n62", "n83"})->text() == "50"; }));
   // The server's report of the bet comes over its own pipe, maybe after its answer.
   const auto bets = Requests("data.dataHandler.betOn", 1);

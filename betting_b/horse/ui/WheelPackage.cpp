@@ -79,7 +79,7 @@ const char* kLayout = R"({
   "Button3": {"size": [60, 60]},
   "Button19": {"size": [60, 60]},
   "Button4": {"size": [64, 64], "pages": {"c1": 3}, "trans": {"t0": {"target": "n4", "property": "scale", "duration": 0.6, "from": [1.2, 1.2], "to": [1, 1]}}},
-  "Component60": {"size": [750, 1334], "at": {"bg_jpg": [0, 0, 750, 1334], "n15": [175, 120], "n73": [15, 260, 720, 640], "n114": [0, 920], "n80": [0, 1180], "n128": [20, 120], "com_silver_container": [0, 0, 750, 1334]}, "untouchable": ["com_silver_container"], "lists": {"n73": "Component22"}, "trans": {"t1": {"target": "n73", "property": "alpha", "duration": 0.4, "from": [0], "to": [1]}}},
+  "Component60": {"size": [750, 1334], "at": {"bg_jpg": [0, 0, 750, 1334], "n15": [175, 120], "n73": [15, 260, 720, 640], "n114": [0, 920], "n80": [0, 1180], "n128": [640, 120], "com_silver_container": [0, 0, 750, 1334]}, "untouchable": ["com_silver_container"], "lists": {"n73": "Component22"}, "trans": {"t1": {"target": "n73", "property": "alpha", "duration": 0.4, "from": [0], "to": [1]}}},
   "Component1": {"size": [400, 100], "pages": {"c1": 5}, "at": {"n31": [150, 40, 100, 40]}},
   "Component22": {"size": [240, 320], "at": {"n62": [0, 0], "n70": [0, 260]}},
   "Component63": {"size": [240, 260], "pages": {"c1": 6}, "at": {"n81": [10, 150, 110, 24], "n82": [10, 180, 110, 24], "n83": [120, 150, 110, 24], "n84": [120, 180, 110, 24], "n86": [60, 210, 120, 30]}},

@@ -7,6 +7,7 @@
 #include "betting_b/common/Swf.h"
 #include "betting_b/common/Timer.h"
 #include "betting_b/phoenix/ui/PhoenixBinder.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/Widgets.h"
 
 namespace betting_b::phoenix {
@@ -339,7 +340,7 @@ void Enemy::beingAtk() {
 }
 
 void Enemy::updataHP() {
-  const std::int64_t hp = static_cast<std::int64_t>(_HP) - _message.data.myAtk - _message.data.otherAtk;
+  const std::int64_t hp = engine::SaturatingSub<std::int64_t>(_HP, engine::SaturatingAdd(_message.data.myAtk, _message.data.otherAtk));
   _HP = static_cast<std::int32_t>(std::clamp<std::int64_t>(hp, 0, std::numeric_limits<std::int32_t>::max()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "betting_b/common/GameEvent.h"
 #include "betting_b/common/Timer.h"
+#include "engine/core/Numbers.h"
 
 namespace betting_b::phoenix {
 
@@ -106,7 +107,7 @@ void SlotGameControl::messageWorkOut(const GetSlotElementInfo& answer) {
   const MonsterInfo& m = answer.monsterInfo;
   std::int64_t otherAtk = static_cast<std::int64_t>(_enemy ? _enemy->getHP() : 0) - m.currentHP;
   if (_enemy && m.index != _enemy->getIndex()) otherAtk += m.totalHP;
-  otherAtk -= myAtk;
+  otherAtk = engine::SaturatingSub(otherAtk, myAtk);
   p_.user.myAtk = myAtk;
   p_.user.otherAtk = otherAtk;
   p_.context.log("=========model.UserModel.Ins.myAtk:" + std::to_string(myAtk));
@@ -160,25 +161,26 @@ void SlotGameControl::workOut() {
     stepped();
     const std::int64_t my = p_.user.myAtk, other = p_.user.otherAtk;
     _messArray.push_back(HeroAttackInfo{my, other, 1, big, super});
-    isMonsterDead = hp - my - other < 1;
+    isMonsterDead = engine::SaturatingSub(hp, engine::SaturatingAdd(my, other)) < 1;
     p_.user.myAtk = 0;
     p_.user.otherAtk = 0;
   } else if (type == 2) {
-    const std::int64_t pending = p_.user.myAtk + p_.user.otherAtk;
+    const std::int64_t pending = engine::SaturatingAdd(p_.user.myAtk, p_.user.otherAtk);
     if (!changed) {
-      const std::int64_t d = hp - m.currentHP - pending;
+      const std::int64_t d = engine::SaturatingSub<std::int64_t>(hp - m.currentHP, pending);
       if (d == 0) return;
       _messArray.push_back(HeroAttackInfo{0, d, 2, big, super});
     } else {
       _messArray.push_back(HeroAttackInfo{0, hp, 2, big, super});
-      _messArray.push_back(HeroAttackInfo{0, std::max<std::int64_t>(0, m.totalHP - pending - m.currentHP), 2, big, super});
+      _messArray.push_back(HeroAttackInfo{
+          0, std::max<std::int64_t>(0, engine::SaturatingSub<std::int64_t>(engine::SaturatingSub<std::int64_t>(m.totalHP, pending), m.currentHP)), 2, big, super});
     }
   }
   _status = S_ONE_MESS;
 }
 
 void SlotGameControl::oneMess(const HeroAttackInfo& step) {
-  if (step.myAtk + step.otherAtk < 1) {
+  if (engine::SaturatingAdd(step.myAtk, step.otherAtk) < 1) {
     if (step.type == 1) {
       p_.context.log("SHOW_MONSTER_END no attack");
       showMonsterEnd();

@@ -2,6 +2,9 @@
 
 #include <limits>
 
+#include "engine/core/Json.h"
+#include "engine/core/Numbers.h"
+
 namespace betting_b::phoenix {
 
 std::string AnswerFault(const std::string& parserReason) {
@@ -19,6 +22,11 @@ void RecordReader::Wrong(const char* name) const {
   if (log_) log_->log(std::string(record_) + "." + name + " is of another kind; the default is kept", engine::LogType::Warning);
 }
 
+std::size_t RecordReader::Rows(const char* name, std::size_t count) const {
+  engine::RowLimit rows(std::string(record_) + "." + name);
+  return rows.of(count);
+}
+
 void RecordReader::OutOfRange(const char* name) const {
   if (log_) log_->log(std::string(record_) + "." + name + " does not fit its field; the default is kept", engine::LogType::Warning);
 }
@@ -29,16 +37,10 @@ template <class I>
 void ReadInteger(const Value* v, I& field, const auto& wrong, const auto& outOfRange) {
   if (!v || v->is_null()) return;
   if (!v->is_number()) return wrong();
-  if (v->is_number_unsigned()) {
-    const auto u = v->get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) return outOfRange();
-    field = static_cast<I>(u);
-    return;
-  }
   if (v->is_number_integer()) {
-    const auto s = v->get<std::int64_t>();
-    if (s < std::numeric_limits<I>::min() || s > std::numeric_limits<I>::max()) return outOfRange();
-    field = static_cast<I>(s);
+    const std::optional<I> n = engine::JsonInteger<I>(*v);
+    if (!n) return outOfRange();
+    field = *n;
     return;
   }
   const double d = v->get<double>();
@@ -78,7 +80,9 @@ void RecordReader::Int32List(const char* name, std::vector<std::int32_t>& field)
   if (!v || v->is_null()) return;
   if (!v->is_array()) return Wrong(name);
   std::vector<std::int32_t> out;
+  const std::size_t keep = Rows(name, v->size());
   for (const Value& item : *v) {
+    if (out.size() == keep) break;
     std::int32_t n = 0;
     ReadInteger(&item, n, [&] { Wrong(name); }, [&] { OutOfRange(name); });
     out.push_back(n);
@@ -91,10 +95,14 @@ void RecordReader::TextLists(const char* name, std::vector<std::vector<std::stri
   if (!v || v->is_null()) return;
   if (!v->is_array()) return Wrong(name);
   std::vector<std::vector<std::string>> out;
+  const std::size_t keep = Rows(name, v->size());
   for (const Value& row : *v) {
+    if (out.size() == keep) break;
     std::vector<std::string> texts;
     if (row.is_array()) {
+      const std::size_t textsKept = Rows(name, row.size());
       for (const Value& t : row) {
+        if (texts.size() == textsKept) break;
         if (t.is_string()) texts.push_back(t.get<std::string>());
         else {
           Wrong(name);

@@ -48,7 +48,9 @@ class RecordReader {
     if (!v || v->is_null()) return;
     if (!v->is_array()) return Wrong(name);
     field.clear();
+    const std::size_t keep = Rows(name, v->size());
     for (const Value& item : *v) {
+      if (field.size() == keep) break;
       R r{};
       RecordReader inner(item, R::kName, log_);
       r.read(inner);
@@ -58,6 +60,8 @@ class RecordReader {
 
  private:
   const Value* Member(const char* name) const;
+  // The entries kept of a list of `count`: at most the row limit (the cut is logged).
+  std::size_t Rows(const char* name, std::size_t count) const;
   void Wrong(const char* name) const;
   void OutOfRange(const char* name) const;
 

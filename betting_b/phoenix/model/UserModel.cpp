@@ -8,6 +8,7 @@
 #include "betting_b/common/HostBridge.h"
 #include "betting_b/common/QEGame.h"
 #include "betting_b/common/Timer.h"
+#include "engine/core/Json.h"
 
 namespace betting_b::phoenix {
 
@@ -20,7 +21,7 @@ void UserModel::post(const char* path, const Value& body, HttpCallback callback,
     context_.log(std::string("no HttpManager for ") + path, engine::LogType::Error);
     return;
   }
-  http->postHttp(path, body.dump(), std::move(callback), hide);
+  http->postHttp(path, engine::WriteJson(body), std::move(callback), hide);
 }
 
 HttpCallback UserModel::Forward(AnswerCallback success) {

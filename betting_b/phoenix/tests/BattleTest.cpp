@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "betting_b/phoenix/tests/BattleFixture.h"
+#include "engine/core/Numbers.h"
 
 namespace betting_b::phoenix::test {
 namespace {
@@ -18,6 +21,7 @@ struct UnitsHero : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
 struct UnitsMissing : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
 struct Controller : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
 struct ControllerSpins : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
+struct ControllerExtremes : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
 struct ControllerPolls : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
 struct ControllerRooms : BattleFixture<Fresh<__COUNTER__, PhoenixGame>> {};
 
@@ -294,6 +298,29 @@ TEST_F(ControllerSpins, OwnSpinsHitNothingOrKill) {
   EXPECT_NEAR(now - t2, 1.3 + 4.0, 0.05);
   EXPECT_EQ(control().status(), SlotGameControl::S_DO_MESS);  // on again 500 ms after the entry
   EXPECT_EQ(stopAutos, 1);
+}
+
+// Own rewards at the ends of their range (and below 0): the split and the monster's HP left
+// stay in range, and each spin ends.
+TEST_F(ControllerExtremes, RewardsAtTheEndsOfTheirRangeStillEndTheSpin) {
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max(), kBottom = std::numeric_limits<std::int64_t>::min();
+  control().init(main);
+  Frames(0.05);
+  for (const std::int64_t reward : {kTop, kBottom, std::int64_t{-1}, kTop - 50}) {
+    SCOPED_TRACE(reward);
+    const std::int64_t hp = control().enemy()->getHP();
+    const MonsterInfo m{3, static_cast<std::int32_t>(hp - 100), 1000};
+    control().messageWorkOut(Answer(m, reward));
+    EXPECT_EQ(user().myAtk, reward);
+    EXPECT_EQ(user().otherAtk, engine::SaturatingSub<std::int64_t>(100, reward));
+    const int ends = monsterEnds;
+    user().slotResponse = Answer(m, reward);
+    events().SLOT_MESSAGE.dispatch();
+    ASSERT_TRUE(Until([&] { return monsterEnds == ends + 1; }, 3));
+    ASSERT_TRUE(Until([&] { return control().status() == SlotGameControl::S_DO_MESS; }, 1));
+    EXPECT_GE(control().enemy()->getHP(), 0);
+    EXPECT_LE(control().enemy()->getHP(), 1000);
+  }
 }
 
 TEST_F(ControllerPolls, PollsShowTheOthersDamage) {

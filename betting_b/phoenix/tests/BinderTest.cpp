@@ -10,9 +10,13 @@
 #include <set>
 #include <sstream>
 
+#include "betting_b/common/NotificationPopup.h"
+#include "betting_b/common/UILayer.h"
+#include "betting_b/common/tests/FreshGame.h"
 #include "betting_b/common/tests/PopupFixture.h"
 #include "betting_b/phoenix/Phoenix.h"
 #include "engine/ui/PackageWriter.h"
+#include "engine/ui/TestSupport.h"
 
 namespace betting_b::phoenix {
 namespace {
@@ -113,6 +117,28 @@ TEST_F(BinderTest, TheDemoCarriesTheShippedPackageAndSheets) {
     ++sheets;
   }
   EXPECT_GT(sheets, 0);
+}
+
+// The shipped package's message dialog asking with both buttons: a finger on either lands on it
+// and runs that button's callback alone.
+TEST_F(BinderTest, AMessageWithBothButtonsLetsEachBeTapped) {
+  ui::Package::AddFromFile((std::filesystem::path(TREVIK_PHOENIX_ASSETS) / ".." / kPhoenixPackageFile).string());
+  using G = test::Fresh<__COUNTER__, PhoenixGame>;
+  GameContext& ctx = Started<G>();
+  for (const bool confirming : {true, false}) {
+    SCOPED_TRACE(confirming ? "confirm" : "cancel");
+    int confirms = 0, cancels = 0;
+    auto dialog = std::make_shared<NotificationPopup>(ctx);
+    ctx.uiLayer().popup(dialog, PopupArgs{std::string("Leave?"), PopupOptions{{"showCancel", true},
+                                                                              {"confirmCallback", [&] { ++confirms; }},
+                                                                              {"cancelCallback", [&] { ++cancels; }}}});
+    ASSERT_TRUE(dialog->confirmButton()->visible());
+    ASSERT_TRUE(dialog->cancelButton()->visible());
+    ASSERT_TRUE(engine::test::Tap(confirming ? dialog->confirmButton() : dialog->cancelButton()));
+    EXPECT_EQ(confirms, confirming ? 1 : 0);
+    EXPECT_EQ(cancels, confirming ? 0 : 1);
+    EXPECT_TRUE(dialog->isDisposed());
+  }
 }
 
 TEST_F(BinderTest, AMissingChildLeavesItsFieldEmptyAndAMistypedOneFails) {

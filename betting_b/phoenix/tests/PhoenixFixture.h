@@ -31,6 +31,7 @@
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
 #include "engine/net/NetThread.h"
+#include "engine/ui/TestSupport.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
 #include "tests/support/Peers.h"
@@ -154,7 +155,7 @@ class PhoenixTest : public betting_b::test::FambUiTest, protected betting_b::tes
     const auto& open = ContextOf<Game>().uiLayer().popupLayer()->popups();
     if (open.empty()) return false;
     auto* dialog = dynamic_cast<NotificationPopup*>(open.front().get());
-    return dialog && stage().Tap(dialog->confirmButton());
+    return dialog && engine::test::Tap(dialog->confirmButton());
   }
   // Frames of `step` seconds for `seconds` of game time.
   void Run(double seconds, double step = 0.01) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "betting_b/common/tests/FreshGame.h"
@@ -46,6 +47,48 @@ TEST(PhoenixRecords, MissingMembersKeepDefaultsAndMissingRecordsReadAsDefaultRec
   EXPECT_EQ(strip->unitConfig[0].units.front(), "unit003");
   EXPECT_EQ(strip->unitConfig[0].units[1], "");
   EXPECT_EQ(strip->unitConfig[0].units.back(), "unit008");
+}
+
+// Every list of every answer keeps the row limit: grown to 5000 entries, each reads its
+// first 100 with one warning naming the list.
+TEST(PhoenixRecords, EveryListOfEveryAnswerKeepsTheRowLimit) {
+  auto grown = [](const char* entry) {
+    std::string list = "[";
+    for (int i = 0; i < 5000; ++i) list += std::string(i ? "," : "") + entry;
+    return list + "]";
+  };
+  struct Case {
+    std::string answer;
+    std::function<std::vector<std::size_t>(const std::string&)> read;
+  };
+  const std::string rows = grown("1"), records = grown("{}"), texts = "[" + grown("\"unit001\"") + "," + grown("[]").substr(1);
+  const Case cases[] = {
+      {R"({"lineConfig":)" + records + R"(,"unitConfig":)" + records + R"(,"roomConfig":)" + records + "}",
+       [](const std::string& a) {
+         auto r = ParseRecord<LoginInfo>(a, nullptr);
+         return std::vector<std::size_t>{r->lineConfig.size(), r->unitConfig.size(), r->roomConfig.size()};
+       }},
+      {R"({"slotResult":{"rewardDetails":)" + records + R"(,"rowIndex":)" + rows + R"(,"multis":)" + rows +
+           R"(,"line":)" + texts + "}}",
+       [](const std::string& a) {
+         auto r = ParseRecord<GetSlotElementInfo>(a, nullptr);
+         const SlotResponseInfo& s = r->slotResult;
+         return std::vector<std::size_t>{s.rewardDetails.size(), s.rowIndex.size(), s.multis.size(), s.line.size(),
+                                         s.line.at(0).size()};
+       }},
+      // The first history entry holds a grown settlement list, the others are empty.
+      {R"({"history":[{"history":{"settlement":)" + records + "}}," + records.substr(1) + "}",
+       [](const std::string& a) {
+         auto r = ParseRecord<QueryHistoryInfo>(a, nullptr);
+         return std::vector<std::size_t>{r->history.size(), r->history.at(0).history.settlement.size()};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.substr(0, 40));
+    engine::test::LogCapture log;
+    for (std::size_t size : c.read(c.answer)) EXPECT_EQ(size, engine::RowLimit::kListRows);
+    EXPECT_TRUE(log.Contains("5000 entries, the first 100 shown"));
+  }
 }
 
 TEST(PhoenixRecords, BadMembersKeepTheirDefaultsWithOneLogLine) {

@@ -7,6 +7,7 @@
 #include "betting_b/phoenix/tests/PhoenixFixture.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Settings.h"
+#include "engine/ui/TestSupport.h"
 
 namespace betting_b::phoenix::test {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(ButtonPresses, ATapSpinsOnceAndAOneSecondPressSpinsAutomatically) {
   ASSERT_TRUE(start);
   EXPECT_EQ(Part({"n9", "jiantou"})->numChildren(), 1);  // the arrow plays
   // Released after 0.9 s: the click spins once.
-  ASSERT_TRUE(stage().TouchBegin(start.get()));
+  ASSERT_TRUE(engine::test::TouchBeginOn(start.get()));
   Frames(0.9);
   stage().TouchEnd();
   EXPECT_EQ(spins, 1);
@@ -92,7 +93,7 @@ TEST_F(ButtonPresses, ATapSpinsOnceAndAOneSecondPressSpinsAutomatically) {
   EXPECT_TRUE(button().running());
   EXPECT_FALSE(Part({"n9", "jiantou"})->visible());
   EXPECT_TRUE(log.Contains("UIEvent.SLOT dispatch"));
-  stage().Tap(start.get());  // a second start while running
+  engine::test::Tap(start.get());  // a second start while running
   EXPECT_EQ(spins, 1);
   Complete();
   EXPECT_FALSE(button().running());
@@ -101,7 +102,7 @@ TEST_F(ButtonPresses, ATapSpinsOnceAndAOneSecondPressSpinsAutomatically) {
   EXPECT_EQ(spins, 1);
 
   // Held 1.2 s: automatic at 1.0 s, no second spin on the release.
-  ASSERT_TRUE(stage().TouchBegin(start.get()));
+  ASSERT_TRUE(engine::test::TouchBeginOn(start.get()));
   Frames(0.99);
   EXPECT_EQ(spins, 1);
   Frames(0.02);
@@ -120,7 +121,7 @@ TEST_F(ButtonPresses, ATapSpinsOnceAndAOneSecondPressSpinsAutomatically) {
   EXPECT_EQ(spins, 3);
   Complete();
   Frames(0.05);
-  ASSERT_TRUE(stage().Tap(Part({"n9", "n13"}).get()));
+  ASSERT_TRUE(engine::test::Tap(Part({"n9", "n13"}).get()));
   EXPECT_FALSE(button().isAuto());
   EXPECT_EQ(CtrlOf(Part({"n9"}).get(), "c1")->selectedIndex(), 0);
   Frames(0.1);

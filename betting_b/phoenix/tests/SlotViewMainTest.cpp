@@ -4,9 +4,17 @@
 
 #include "betting_b/common/LocaleModel.h"
 #include "betting_b/common/QEGame.h"
+#include "betting_b/common/tests/PomeloPeer.h"
+#include "betting_b/common/tests/WindowTaps.h"
 #include "betting_b/phoenix/tests/BattleFixture.h"
 #include "betting_b/phoenix/view/SlotViewMain.h"
 #include "engine/ui/List.h"
+#include "engine/ui/TestSupport.h"
+
+// Asked by LeakSanitizer before its check at the process's end: off in a death test's child
+// that ends mid-way, whose routines still wait (their frames are left to the process's end).
+static bool g_endsMidway = false;
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off() { return g_endsMidway ? 1 : 0; }
 
 namespace betting_b::phoenix::test {
 namespace {
@@ -43,6 +51,23 @@ class HudTest : public BattleFixture<G> {
 using HudGame = Fresh<__COUNTER__, PhoenixGame>;
 using HudBalance = HudTest<HudGame>;
 
+// A process that ends without the module's quit (std::exit) with the slot's main view up and a
+// spin under way: the world's teardown destroys what the game holds, and the end stays clean
+// (a sanitizer's report would end the process with another status).
+TEST_F(HudBalance, AProcessThatEndsWithoutQuitMidSpinEndsClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  EXPECT_EXIT(
+      {
+        user().userProfile.diamond = 5000;
+        hud().init(main);
+        events().SLOT.dispatch();
+        Frames(0.1);
+        ::g_endsMidway = true;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(HudBalance, SpinCostAtOnceTheAnswersBalanceAfterAndTheWallet) {
   UserModel& u = user();
   u.loginInfo = Pages("https://pages.test/task", "", "", "");
@@ -69,7 +94,7 @@ TEST_F(HudBalance, SpinCostAtOnceTheAnswersBalanceAfterAndTheWallet) {
   logic().bet = 100;
 
   // The top-up button and the recharge signal open the wallet at its top-up page.
-  ASSERT_TRUE(stage().Tap(FieldPath(main.get(), {"n266", "n5"})));
+  ASSERT_TRUE(engine::test::Tap(FieldPath(main.get(), {"n266", "n5"})));
   Ctx().events().signal(GameEventId::SHOW_RECHARGE).dispatch();
   ASSERT_EQ(HostRequests("openWallet").size(), 3u);
   EXPECT_EQ(json::parse(HostRequests("openWallet")[1].second), json({{"type", 4}}));
@@ -112,7 +137,7 @@ TEST_F(HudPages, ButtonRowsPageAddressesAndTheVersionsPopup) {
   EXPECT_TRUE(Hud("btn_rank")->visible() && Hud("btn_shop")->visible());
 
   const char* buttons[] = {"btn_help", "btn_quest", "btn_shop", "btn_rank"};
-  for (const char* b : buttons) ASSERT_TRUE(stage().Tap(Hud(b))) << b;
+  for (const char* b : buttons) ASSERT_TRUE(engine::test::Tap(Hud(b))) << b;
   const auto opened = HostRequests("openUrl");
   ASSERT_EQ(opened.size(), 4u);
   EXPECT_EQ(json::parse(opened[0].second), json({{"url", "https://pages.test/rule/phoenix"}, {"type", 1}}));
@@ -121,19 +146,19 @@ TEST_F(HudPages, ButtonRowsPageAddressesAndTheVersionsPopup) {
   EXPECT_EQ(json::parse(opened[3].second), json({{"url", "https://pages.test/rank?lang=en-US"}, {"type", 1}}));
   EXPECT_EQ(LogCount("rank url : https://pages.test/rank?lang={code}"), 1u);
 
-  ASSERT_TRUE(stage().Tap(Hud("btn_clean")));
+  ASSERT_TRUE(engine::test::Tap(Hud("btn_clean")));
   EXPECT_EQ(HostRequests("clearScreen").size(), 1u);
 
   // The music switch turns both switches, twice back.
-  ASSERT_TRUE(stage().Tap(Hud("btn_sound")));
+  ASSERT_TRUE(engine::test::Tap(Hud("btn_sound")));
   EXPECT_FALSE(qe.bgMusicSwitch);
   EXPECT_FALSE(qe.dynamicMusicSwitch);
-  ASSERT_TRUE(stage().Tap(Hud("btn_sound")));
+  ASSERT_TRUE(engine::test::Tap(Hud("btn_sound")));
   EXPECT_TRUE(qe.bgMusicSwitch && qe.dynamicMusicSwitch);
 
   // A long press on the top-up button shows the environment and the versions.
   Ctx().counters().resVersion = "1.2.3";
-  ASSERT_TRUE(stage().TouchBegin(FieldPath(main.get(), {"n266", "n5"})));
+  ASSERT_TRUE(engine::test::TouchBeginOn(FieldPath(main.get(), {"n266", "n5"})));
   Frames(1.4);
   EXPECT_TRUE(Open().empty());
   Frames(0.11);
@@ -155,7 +180,7 @@ TEST_F(HudVideo, AVideoRoomHasNoCleanOrRankAndBadAddressesAreNotOpened) {
   EXPECT_FLOAT_EQ(Hud("btn_sound")->x(), 600);
   EXPECT_FLOAT_EQ(Hud("btn_help")->x(), 600 - 63) << "its own width";
   EXPECT_FLOAT_EQ(Hud("btn_shop")->x(), 20);
-  ASSERT_TRUE(stage().Tap(Hud("btn_help")));
+  ASSERT_TRUE(engine::test::Tap(Hud("btn_help")));
   EXPECT_TRUE(HostRequests("openUrl").empty()) << "only http and https pages open";
   // The quest mark shows the task status.
   EXPECT_EQ(CtrlOf(Hud("btn_quest"), "c1")->selectedIndex(), 1);
@@ -195,7 +220,7 @@ TEST_F(History, PrefetchShowRequeryTabsAndRecycledItems) {
   controls().button.init(main);
   controls().button.onRun();
   ASSERT_TRUE(controls().button.running());
-  ASSERT_TRUE(stage().Tap(Part("n41").get()));
+  ASSERT_TRUE(engine::test::Tap(Part("n41").get()));
   EXPECT_TRUE(ctxPopups().empty());
   events().SLOT_COMPLETE.dispatch();
 
@@ -205,7 +230,7 @@ TEST_F(History, PrefetchShowRequeryTabsAndRecycledItems) {
   for (int k = 1; k < 150; ++k) settlement.push_back({{"uid", "p-" + std::to_string(k + 2)}, {"damage", 1}, {"reward", 1}});
   json again = json::array({Entry(50, 70, settlement)});
   Script("queryHistory", {{"reply", "body"}, {"body", {{"status", "ok"}, {"error", 0}, {"history", again}}}});
-  ASSERT_TRUE(stage().Tap(Part("n41").get()));
+  ASSERT_TRUE(engine::test::Tap(Part("n41").get()));
   ASSERT_EQ(ctxPopups().size(), 1u);
   ASSERT_EQ(btn().popup()->data().size(), 6u);
   ui::Node* item = Item(0);
@@ -233,7 +258,7 @@ TEST_F(History, PrefetchShowRequeryTabsAndRecycledItems) {
   ASSERT_TRUE(Pump([&] { return btn().popup()->data().size() == 1; }));
   ASSERT_EQ(List()->numItems(), 1);
   EXPECT_EQ(FieldOf<ui::List>(Item(0), "n97")->numChildren(), 100);
-  EXPECT_TRUE(log.Contains("settlement rows: 150 entries, the first 100 shown"));
+  EXPECT_TRUE(log.Contains("HistoryItemInfo.settlement: 150 entries, the first 100 shown"));  // cut as read
   ui::Node* row = FieldOf<ui::List>(Item(0), "n97")->GetChildAt(0).get();
   EXPECT_EQ(TextOf(row, {"n91"}), "other");
   EXPECT_EQ(TextOf(row, {"n93"}), "900");
@@ -263,11 +288,86 @@ TEST_F(History, PrefetchShowRequeryTabsAndRecycledItems) {
   Frames(0.1);
   EXPECT_EQ(btn().popup()->data().size(), 2u);
   EXPECT_TRUE(Open().empty()) << "history errors stay hidden";
-  ASSERT_TRUE(stage().Tap(FieldOf(View(), "frame")));
+  ASSERT_TRUE(engine::test::Tap(FieldOf(View(), "frame")));
   EXPECT_TRUE(ctxPopups().empty());
-  ASSERT_TRUE(stage().Tap(Part("n41").get()));
+  ASSERT_TRUE(engine::test::Tap(Part("n41").get()));
   EXPECT_EQ(ctxPopups().size(), 1u);
   EXPECT_EQ(CtrlOf(View(), "c1")->selectedIndex(), 0);
+}
+
+// Every window the slot opens, reached by taps (or by the version check, for its notice) and
+// left by taps alone: its close frame, the backdrop beside it, or its button.
+TEST_F(History, EveryWindowTheSlotOpensIsReachedAndLeftByTapsAlone) {
+  user().queryHistoryInfo.reset();
+  Script("queryHistory", {{"reply", "body"}, {"body", {{"status", "ok"}, {"serverTime", 1}, {"error", 0}, {"history", json::array({Entry(1, 10)})}}}});
+  btn().init(main);
+  ASSERT_TRUE(Pump([&] { return user().queryHistoryInfo.has_value(); }));
+  ui::Node* history = Part("n41").get();
+  const auto top = [&] { return betting_b::test::TopPopup(Ctx().uiLayer()); };
+  const std::vector<betting_b::test::WindowCase> cases{
+      {"the history", [&] { ASSERT_TRUE(engine::test::Tap(history)); }, [&] { return top() && engine::test::Tap(FieldOf(top()->view(), "frame")); }},
+      {"the history, left beside it", [&] { ASSERT_TRUE(engine::test::Tap(history)); },
+       [&] { return betting_b::test::TapBeside(Ctx().uiLayer()); }},
+      {"a notice", [&] { Ctx().uiLayer().popup(std::make_shared<NotificationPopup>(Ctx()), PopupArgs{std::string("notice")}); },
+       [&] { return betting_b::test::ConfirmNotice(Ctx().uiLayer()); }},
+  };
+  betting_b::test::ReachAndLeaveByTaps(
+      Ctx().uiLayer(), history, cases, [this](const std::function<bool()>& done) { return Pump(done); },
+      [this](double seconds) { Frames(seconds); });
+}
+
+// A history answer of the slot's server whose player's name the server cut inside an emoji is
+// taken with its other members, in the forms such a half comes in: its three bytes (each UTF-16
+// unit encoded on its own) or escaped (as a JavaScript server writes JSON). The name reads with
+// U+FFFD for the half (an escaped half is one; its three bytes, of which no UTF-8 sequence can
+// begin with the first two, are three, as any other ill-formed bytes of an answer), the player's
+// reward and damage are shown, no dialog opens.
+TEST_F(History, AnAnswerWithANameCutInsideAnEmojiIsTakenWhole) {
+  struct Case {
+    const char* name;
+    const char* half;  // the name's end in the answer's text; "%s" stands for `unit`
+    std::uint16_t unit;
+    std::string shown;
+  } cases[] = {
+      {"the high half in its three bytes", "%s", 0xD83D, "ab\uFFFD\uFFFD\uFFFD"},
+      {"the low half in its three bytes", "%s", 0xDE00, "ab\uFFFD\uFFFD\uFFFD"},
+      {"the high half escaped", "\\ud83d", 0, "ab\uFFFD"},
+  };
+  user().queryHistoryInfo.reset();
+  btn().init(main);
+  ASSERT_TRUE(Pump([&] { return user().queryHistoryInfo.has_value(); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        R"({"status":"ok","serverTime":1,"error":0,"history":[{"history":{"settlement":[{"uid":"p-2","username":"ab)" +
+        std::string(c.half) +
+        R"(","damage":300,"reward":900}],"deathTime":86400000,"createTime":86399999,"totalHP":1000},)"
+        R"("my":{"damage":100,"reward":300}}]})";
+    const json reply = {{"reply", "units"}, {"units", betting_b::test::PomeloPeer::UnitsWith(text, c.unit)}};
+    Script("queryHistory", reply);  // the button's query
+    Script("queryHistory", reply);  // the window's own, as it opens
+    const std::size_t asked = Http("queryHistory").size();
+    user().queryHistoryInfo.reset();
+    ASSERT_TRUE(engine::test::Tap(Part("n41").get()));
+    ASSERT_TRUE(Pump([&] { return Http("queryHistory").size() == asked + 2; }));
+    const auto row = [&]() -> ui::Node* {
+      if (ctxPopups().empty() || List()->numItems() != 1) return nullptr;
+      auto* rows = FieldOf<ui::List>(Item(0), "n97");
+      return rows && rows->numChildren() == 1 ? rows->GetChildAt(0).get() : nullptr;
+    };
+    ASSERT_TRUE(Pump([&] { return row() && user().queryHistoryInfo.has_value(); }));
+    ASSERT_EQ(user().queryHistoryInfo->history.size(), 1u);
+    ASSERT_EQ(user().queryHistoryInfo->history[0].history.settlement.size(), 1u);
+    EXPECT_EQ(user().queryHistoryInfo->history[0].history.settlement[0].username, c.shown);
+    EXPECT_EQ(TextOf(row(), {"n91"}), c.shown);
+    EXPECT_EQ(TextOf(row(), {"n93"}), "900");
+    EXPECT_EQ(TextOf(row(), {"n95"}), "300");
+    EXPECT_EQ(TextOf(Item(0), {"n98", "n95"}), "100");
+    EXPECT_TRUE(Open().empty());
+    EXPECT_EQ(LogCount("cannot read the answer"), 0u);
+    ASSERT_TRUE(engine::test::Tap(FieldOf(View(), "frame")));
+    ASSERT_TRUE(ctxPopups().empty());
+  }
 }
 
 // ----- the raised rate
@@ -426,7 +526,7 @@ TEST_F(Whole, SignInSpinsAutomaticModeAndTheirEnds) {
   EXPECT_EQ(TextOf(main.get(), {"n266", "n17"}), "1000000");
 
   // A tap spins once in the 100 room; the answer wins 10800 on line 1.
-  ASSERT_TRUE(stage().Tap(Spin("n12")));
+  ASSERT_TRUE(engine::test::Tap(Spin("n12")));
   ASSERT_EQ(Http("getSlotElement", 1).size(), 1u);
   EXPECT_EQ(json::parse(Http("getSlotElement")[0].at("body").get<std::string>()), json({{"bet", 100}}));
   EXPECT_EQ(TextOf(main.get(), {"n266", "n17"}), "997300");
@@ -447,12 +547,12 @@ TEST_F(Whole, SignInSpinsAutomaticModeAndTheirEnds) {
   EXPECT_EQ(completes, 1) << "once";
 
   // A long press starts automatic mode; the stop button ends it after the running spin.
-  ASSERT_TRUE(stage().TouchBegin(FieldOf(main.get(), "n9")));
+  ASSERT_TRUE(engine::test::TouchBeginOn(Spin("n12")));
   Frames(1.1);
   stage().TouchEnd();
   EXPECT_TRUE(controls().button.isAuto());
   ASSERT_EQ(Http("getSlotElement", 2).size(), 2u);
-  ASSERT_TRUE(stage().Tap(Spin("n13")));
+  ASSERT_TRUE(engine::test::Tap(Spin("n13")));
   EXPECT_FALSE(controls().button.isAuto());
   ASSERT_TRUE(Net([&] { return results == 2; }));
   ASSERT_TRUE(Until([&] { return completes == 2; }, 30));

@@ -1,6 +1,7 @@
 #include "betting_b/phoenix/ui/PhoenixBinder.h"
 
 #include <nlohmann/json.hpp>
+#include "engine/core/Json.h"
 
 namespace betting_b::phoenix {
 namespace {
@@ -62,17 +63,21 @@ Component65 rvu6k16 | | n0:image |
 // game reads more than two.
 nlohmann::json Layout() {
   nlohmann::json layout = {
-      {"Main", {{"size", {750, 1334}}, {"pages", {{"c1", 4}}}, {"at", {{"slot_reward_line", {62.5, 400}}, {"n9", {300, 600}}}}}},
-      {"Component33", {{"size", {150, 150}}, {"at", {{"n12", {0, 0, 150, 75}}, {"n13", {0, 75, 150, 75}}}}}},
+      {"Main", {{"size", {750, 1334}}, {"pages", {{"c1", 4}}}, {"at", {{"slot_reward_line", {62.5, 400}}, {"n9", {300, 600}}, {"n266", {0, 120}}, {"n41", {20, 1200}}}}}},
+      {"Component33",
+       {{"size", {150, 150}}, {"at", {{"n12", {0, 0, 150, 75}}, {"n13", {0, 75, 150, 75}}}}, {"untouchable", {"jiantou", "dianji"}}}},
       {"SlotScroller", {{"size", {125, 375}}}},
       {"Com_unit", {{"size", {125, 125}}}},
       {"Com_unit_content", {{"size", {125, 125}}, {"at", {{"bp", {7.5, 7.5, 110, 110}}, {"bpblur", {7.5, 7.5, 110, 110}}}}}},
       {"SlotRewardLine", {{"size", {625, 375}}}},
       {"Popup_history",
-       {{"size", {700, 900}}, {"pages", {{"c1", 4}}}, {"at", {{"n101", {20, 150, 660, 600}}}}, {"lists", {{"n101", "Component70"}}}}},
+       {{"size", {700, 900}}, {"pages", {{"c1", 4}}}, {"at", {{"n101", {20, 150, 660, 600}}, {"frame", {600, 10, 80, 60}}, {"n102", {20, 80, 150, 60}}, {"n103", {190, 80, 150, 60}}, {"n109", {360, 80, 150, 60}}, {"n110", {530, 80, 150, 60}}}}, {"lists", {{"n101", "Component70"}}}}},
       {"Component71", {{"pages", {{"c1", 4}}}}},
       {"Component70", {{"size", {660, 300}}, {"pages", {{"c1", 3}}}, {"lists", {{"n97", "Component62"}}}}},
       {"Component62", {{"size", {600, 40}}}},
+      // The message dialog as the family's other games have it: confirm on the left, cancel on
+      // the right, each where a finger reaches it.
+      {"Popup_tongyong", {{"size", {600, 400}}, {"at", {{"n3", {50, 40, 500, 120}}, {"n7", {360, 300}}, {"n8", {80, 300}}}}}},
       {"hud2",
        {{"size", {750, 100}},
         {"at",
@@ -115,6 +120,6 @@ void PhoenixBinder::BindAll() {
   });
 }
 
-ui::PackageDesign BuildPhoenixPackage() { return BuildPackage(PhoenixTable::bindings(), Layout().dump()); }
+ui::PackageDesign BuildPhoenixPackage() { return BuildPackage(PhoenixTable::bindings(), engine::WriteJson(Layout())); }
 
 }  // namespace betting_b::phoenix

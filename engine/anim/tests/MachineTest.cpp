@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -609,6 +610,37 @@ TEST_F(MachineTest, EventsCallTheNamedHandlersOncePerPassOfTheirTime) {
   EXPECT_EQ(receiver->got, (std::vector<std::pair<std::string, std::optional<std::string>>>{{"Fire", "7"}}));
   EXPECT_FALSE(m->FireEvent("Skill1"));
   EXPECT_TRUE(log.Contains("the event Skill1 has no receiver"));
+}
+
+// A content document's speeds may put a looping state's unwrapped time past where counting its
+// loops one by one in doubles moves on (2^53 loops): a frame still ends, its events noted for
+// a bounded number of loops.
+TEST_F(MachineTest, AFrameOfAStateFarPastItsLoopsEndsWithItsEventsBounded) {
+  struct Case {
+    const char* what;
+    float stateSpeed;
+    float parameter;
+    double delta;
+  };
+  const Case cases[] = {
+      {"a state speed of 1e30", 1e30f, 1, 1.0 / 30},
+      {"a speed parameter at the float maximum", 1, std::numeric_limits<float>::max(), 1.0 / 30},
+      {"both at 1e20 over a long frame", 1e20f, 1e20f, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* receiver = rig->AddComponent<Receiver>();
+    receiver->Listen("Fire");
+    auto* m = Machine(GraphDoc({Param("mult", "float")},
+                               {Layer("Base", {State("Spin", ClipDoc("spin", 1, true, {}, json::parse(R"([{ "time": 0.5, "method": "Fire" }])")),
+                                                     {{"speed", c.stateSpeed}, {"speedParameter", "mult"}})})}));
+    m->SetFloat("mult", c.parameter);
+    test::RunFrames(3, c.delta);
+    EXPECT_GE(receiver->got.size(), 1u);
+    EXPECT_LE(receiver->got.size(), 3u * 1001u);
+    World::DestroyImmediate(m);
+    World::DestroyImmediate(receiver);
+  }
 }
 
 TEST_F(MachineTest, DuringACrossFadeTheEventsOfBothClipsFire) {

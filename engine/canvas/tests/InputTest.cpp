@@ -104,8 +104,16 @@ TEST_F(InputTest, HitTestFollowsTurnedScaledAndScaledCanvases) {
   EXPECT_NEAR(hit.localPoint.x, 90, 1e-3);
   EXPECT_NEAR(hit.localPoint.y, 0, 1e-3);
   EXPECT_EQ(hit.canvas, canvas);
-  panel->transform().SetLocalScale({0, 0, 0});  // scaled to nothing
-  EXPECT_FALSE(CanvasInput::HitTest({540 + 200, 960 + 180}));
+  // Flattened in depth and mirrored (an arrow turned about): still where it lies, with what
+  // lies on it; scaled to nothing in width or height: gone.
+  panel->transform().SetLocalScale({-1, 1, 0});
+  EXPECT_EQ(CanvasInput::HitTest({540 + 200, 960 + 180}).object(), panel->gameObject());
+  GameObject* dot = Graphic(panel->gameObject(), "Dot", {50, 0}, {10, 10})->gameObject();
+  EXPECT_EQ(CanvasInput::HitTest({540 + 200, 960 - 100}).object(), dot);  // mirrored: below the middle
+  for (glm::vec3 nothing : {glm::vec3(0, 0, 0), glm::vec3(0, 1, 1), glm::vec3(1, 0, 0)}) {
+    panel->transform().SetLocalScale(nothing);
+    EXPECT_FALSE(CanvasInput::HitTest({540 + 200, 960 + 180})) << nothing.x << " " << nothing.y << " " << nothing.z;
+  }
 }
 
 TEST_F(InputTest, TapGoesEnterPressReleaseClickExitAndSelects) {

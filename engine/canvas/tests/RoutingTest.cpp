@@ -7,6 +7,7 @@
 
 #include "engine/canvas/CanvasPointerTrigger.h"
 #include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/canvas/tests/CanvasFixture.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/Input.h"
@@ -141,6 +142,38 @@ TEST_F(RoutingTest, ATouchStaysWithTheInputThatTookIt) {
   Up(620, 960);
   EXPECT_EQ(canvasEvents, (std::vector<int>{0, 2, 5, 6, 7, 1}));
   EXPECT_EQ(picks, 0);
+}
+
+// The tests' finger: it taps an object where it lies on the screen when nothing lies over it,
+// and otherwise touches nothing and names what lies there.
+TEST_F(RoutingTest, TheTestsFingerTapsAnObjectOnlyWhereNothingLiesOverIt) {
+  auto* button = Graphic(canvas->gameObject(), "Button", {300, 0}, {100, 60})->gameObject();
+  auto* label = Graphic(button, "Label", {0, 0}, {40, 20})->gameObject();
+  int clicks = 0;
+  auto clicked = button->AddComponent<CanvasButton>()->onClick.Connect([&] { ++clicks; });
+  EXPECT_TRUE(test::TapCanvas(button));  // its centre is its label's: inside it
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(CanvasInput::current()->selectedObject(), button);
+  EXPECT_TRUE(test::LandsOnCanvas(button, Screen({340, 0})));
+  EXPECT_FALSE(test::LandsOnCanvas(label, Screen({340, 0})));
+  // Without a current input nothing is touched.
+  CanvasInput* input = CanvasInput::current();
+  input->SetEnabled(false);
+  EXPECT_FALSE(test::TapCanvas(button));
+  EXPECT_EQ(Input::activeTouchCount(), 0);
+  input->SetEnabled(true);
+
+  // A later sibling over the button takes the touch: the finger fails naming it.
+  Graphic(canvas->gameObject(), "Mask", {0, 0}, {1080, 1920});
+  canvasEvents.clear();
+  const ::testing::AssertionResult covered = test::TapCanvas(button);
+  EXPECT_FALSE(covered);
+  EXPECT_NE(std::string(covered.message()).find("'Canvas/Mask'"), std::string::npos) << covered.message();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Input::activeTouchCount(), 0);
+  // An object that is not on a canvas, and none.
+  EXPECT_FALSE(test::TapCanvas(GameObject::Create("Loose")));
+  EXPECT_FALSE(test::TapCanvas(nullptr));
 }
 
 }  // namespace

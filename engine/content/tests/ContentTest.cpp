@@ -22,6 +22,7 @@ TEST_F(ContentTest, ASceneLoadsByAddressWithRisingProgressThenComesFromTheCache)
   Build();
   Serve();
   LoadCatalog();
+  EXPECT_EQ(ContentSystem::PendingOperations(), 0u);
   ASSERT_EQ(ContentSystem::ResourceLocators().size(), 1u);
   EXPECT_EQ(ContentSystem::ResourceLocators()[0]->LocatorId(), "demo");
   EXPECT_EQ(ContentSystem::ResourceLocators()[0]->providerSuffix(), "demo");
@@ -38,6 +39,7 @@ TEST_F(ContentTest, ASceneLoadsByAddressWithRisingProgressThenComesFromTheCache)
   EXPECT_FALSE(scene.IsDone());
   EXPECT_LT(scene.PercentComplete(), 1.0f);
   EXPECT_EQ(scene.Status(), AsyncOperationStatus::None);
+  EXPECT_GE(ContentSystem::PendingOperations(), 1u);  // the scene, and the bundles it waits for
 
   server->Resume();
   ASSERT_TRUE(RunUntil([&] {
@@ -49,6 +51,7 @@ TEST_F(ContentTest, ASceneLoadsByAddressWithRisingProgressThenComesFromTheCache)
   EXPECT_EQ(seen.back(), 1.0f);
   EXPECT_EQ(scene.PercentComplete(), 1.0f);
   ASSERT_EQ(scene.Status(), AsyncOperationStatus::Succeeded) << Why(scene);
+  EXPECT_EQ(ContentSystem::PendingOperations(), 0u);
   EXPECT_EQ(scene.GetDownloadStatus().totalBytes, BundleSize("scenes") + BundleSize("shared") + BundleSize("big"));
 
   const SceneInstance& instance = scene.Result();
@@ -392,51 +395,102 @@ TEST_F(ContentTest, BundleMembersThatLeaveTheBundleAreRefused) {
   EXPECT_THAT(error->what(), HasSubstr("leaves its bundle"));
 }
 
-// A cached bundle whose member was damaged after the download (same size, one byte changed)
-// fails the load of that member: large stored members, read in windows, as small ones, in the
-// middle of the member as at its last byte.
-TEST_F(ContentTest, AMemberDamagedInTheCacheFailsItsLoad) {
+// A cached bundle found damaged after its download (same size, bytes changed: a member that
+// fails its check, large ones read in windows as small ones, in the middle of the member as at
+// its last byte; a file that no longer opens) is dropped, and the load that found it fetches it
+// again and goes on: the server sees the bundle fetched once more, and the load after it reads
+// the new copy from the cache.
+TEST_F(ContentTest, ADamagedCachedBundleIsFetchedAgainByTheLoadThatFindsIt) {
   Build();
   Serve();
   LoadCatalog();
+  enum class Damage { MemberMiddle, MemberLastByte, ArchiveEnd };
   struct Case {
     std::string address;
     fs::path source;
-    bool lastByte;  // else the middle one
+    std::string bundle;
+    Damage damage;
   };
-  const Case cases[] = {{"noise", assets / "big" / "noise.bin", false},
-                        {"noise", assets / "big" / "noise.bin", true},
-                        {"greeting", assets / "shared" / "greeting.txt", false}};
+  const Case cases[] = {{"noise", assets / "big" / "noise.bin", "big", Damage::MemberMiddle},
+                        {"noise", assets / "big" / "noise.bin", "big", Damage::MemberLastByte},
+                        {"greeting", assets / "shared" / "greeting.txt", "shared", Damage::MemberMiddle},
+                        {"greeting", assets / "shared" / "greeting.txt", "shared", Damage::ArchiveEnd}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.address + (c.lastByte ? ", last byte" : ", middle byte"));
+    SCOPED_TRACE(c.address + " " + std::to_string(static_cast<int>(c.damage)));
     ASSERT_TRUE(ContentSystem::ClearCache());  // the bundle comes intact from the server again
     const std::string expected = ReadText(c.source);
     auto intact = ContentSystem::LoadAssetAsync<Bytes>(c.address);
     ASSERT_TRUE(Finish(intact));
     ASSERT_EQ(intact.Status(), AsyncOperationStatus::Succeeded) << Why(intact);
-    EXPECT_EQ(intact.Result(), Bytes(expected.begin(), expected.end()));
     ContentSystem::Release(intact);
 
-    // The member is stored as it is: find its bytes in the cached bundle and change one.
-    bool damaged = false;
-    for (const auto& entry : fs::directory_iterator(cache / "bundles")) {
-      std::string bytes = ReadText(entry.path());
+    const fs::path cached = cache / "bundles" / (BundleInfo(c.bundle)["hash"].get<std::string>() + ".bundle");
+    std::string bytes = ReadText(cached);
+    if (c.damage == Damage::ArchiveEnd) {
+      // The end of the central directory: the file no longer opens as an archive.
+      ASSERT_GE(bytes.size(), 22u);
+      for (size_t i = bytes.size() - 22; i < bytes.size() - 18; ++i) bytes[i] = 0;
+    } else {
+      // The member is stored as it is: find its bytes and change one.
       size_t at = bytes.find(expected);
-      if (at == std::string::npos) continue;
-      bytes[at + (c.lastByte ? expected.size() - 1 : expected.size() / 2)] ^= 0x20;
-      WriteText(entry.path(), bytes);
-      damaged = true;
+      ASSERT_NE(at, std::string::npos);
+      bytes[at + (c.damage == Damage::MemberLastByte ? expected.size() - 1 : expected.size() / 2)] ^= 0x20;
     }
-    ASSERT_TRUE(damaged);
+    WriteText(cached, bytes);
 
-    auto broken = ContentSystem::LoadAssetAsync<Bytes>(c.address);
-    ASSERT_TRUE(Finish(broken));
-    EXPECT_EQ(broken.Status(), AsyncOperationStatus::Failed);
-    auto error = ErrorAs<ContentException>(broken);
-    ASSERT_NE(error, nullptr) << Why(broken);
-    EXPECT_THAT(error->what(), HasSubstr("is damaged"));
-    ContentSystem::Release(broken);
+    server->ClearLog();
+    auto healed = ContentSystem::LoadAssetAsync<Bytes>(c.address);
+    ASSERT_TRUE(Finish(healed));
+    ASSERT_EQ(healed.Status(), AsyncOperationStatus::Succeeded) << Why(healed);
+    EXPECT_EQ(healed.Result(), Bytes(expected.begin(), expected.end()));
+    ContentSystem::Release(healed);
+    auto requests = server->AccessLog();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), BundlePath(c.bundle)), 1) << "fetched once more";
+    EXPECT_TRUE(log.Contains("The cached bundle " + c.bundle));
+
+    server->ClearLog();
+    auto again = ContentSystem::LoadAssetAsync<Bytes>(c.address);
+    ASSERT_TRUE(Finish(again));
+    ASSERT_EQ(again.Status(), AsyncOperationStatus::Succeeded) << Why(again);
+    EXPECT_EQ(server->RequestCount(), 0u);  // the new copy, from the cache
+    ContentSystem::Release(again);
   }
+}
+
+// Where the server cannot be reached, the load that finds the damage fails with the download's
+// error, the damaged copy is gone, and the next load fetches the bundle.
+TEST_F(ContentTest, ADamagedCachedBundleWithTheServerDownFailsItsLoadAndTheNextOneFetches) {
+  Build();
+  Serve();
+  LoadCatalog();
+  auto intact = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  ASSERT_TRUE(Finish(intact));
+  ASSERT_EQ(intact.Status(), AsyncOperationStatus::Succeeded) << Why(intact);
+  ContentSystem::Release(intact);
+  const fs::path cached = cache / "bundles" / (BundleInfo("shared")["hash"].get<std::string>() + ".bundle");
+  std::string bytes = ReadText(cached);
+  size_t at = bytes.find("hello");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 2] ^= 0x20;
+  WriteText(cached, bytes);
+
+  server->Stop();
+  auto broken = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  ASSERT_TRUE(Finish(broken));
+  EXPECT_EQ(broken.Status(), AsyncOperationStatus::Failed);
+  EXPECT_NE(ErrorAs<RemoteProviderException>(broken), nullptr) << Why(broken);
+  ContentSystem::Release(broken);
+  EXPECT_FALSE(fs::exists(cached));
+
+  Serve();  // the server is back (on a port of its own): the catalog from there
+  LoadCatalog();
+  auto next = ContentSystem::LoadAssetAsync<std::string>("greeting");
+  ASSERT_TRUE(Finish(next));
+  ASSERT_EQ(next.Status(), AsyncOperationStatus::Succeeded) << Why(next);
+  EXPECT_EQ(next.Result(), "hello");
+  auto requests = server->AccessLog();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), BundlePath("shared")), 1);
+  ContentSystem::Release(next);
 }
 
 TEST_F(ContentTest, ReleaseCountsHandlesAndUnloadsTheLastOne) {
@@ -532,6 +586,36 @@ TEST_F(ContentTest, InstancesKeepTheirTemplateUntilReleasedOrUnused) {
   ASSERT_TRUE(Finish(notATemplate));
   EXPECT_EQ(notATemplate.Status(), AsyncOperationStatus::Failed);
   EXPECT_NE(ErrorAs<InvalidKeyException>(notATemplate), nullptr);
+}
+
+// A template made again inside an instance of itself (at any depth) fails, naming it, and
+// leaves the instance as it was; made anywhere else it is made as ever.
+TEST_F(ContentTest, ATemplateIsNotMadeInsideAnInstanceOfItself) {
+  Build();
+  Serve();
+  LoadCatalog();
+  auto outer = ContentSystem::InstantiateAsync("Box");
+  ASSERT_TRUE(Finish(outer));
+  ASSERT_EQ(outer.Status(), AsyncOperationStatus::Succeeded) << Why(outer);
+  GameObject* box = outer.Result().get();
+  Transform* lid = box->transform().Find("Lid");
+  ASSERT_NE(lid, nullptr);
+  GameObject* deep = GameObject::Create("Deep");
+  deep->transform().SetParent(lid, false);
+  for (GameObject* inside : {box, lid->gameObject(), deep}) {
+    SCOPED_TRACE(inside->name());
+    auto again = ContentSystem::InstantiateAsync("Box", inside);
+    ASSERT_TRUE(Finish(again));
+    EXPECT_EQ(again.Status(), AsyncOperationStatus::Failed);
+    EXPECT_THAT(Why(again), HasSubstr("The template 'Box' is not made inside an instance of itself"));
+    EXPECT_EQ(inside->transform().Find("Box(Clone)"), nullptr);
+    ContentSystem::Release(again);
+  }
+  EXPECT_NE(box->transform().Find("Lid"), nullptr);
+  GameObject* beside = GameObject::Create("Beside");
+  auto elsewhere = ContentSystem::InstantiateAsync("Box", beside);
+  ASSERT_TRUE(Finish(elsewhere));
+  EXPECT_EQ(elsewhere.Status(), AsyncOperationStatus::Succeeded) << Why(elsewhere);
 }
 
 TEST_F(ContentTest, AScenePreparedWithoutActivationActivatesOnDemandAndUnloads) {
@@ -689,6 +773,37 @@ TEST_F(ContentTest, HandlesAreAwaitableNotifyOnceAndWaitWithoutFrames) {
   AsyncOperationHandle<> untyped = logo;
   EXPECT_THROW(untyped.Convert<std::string>(), std::logic_error);
   EXPECT_EQ(&untyped.Convert<Texture>().Result(), &logo.Result());
+}
+
+// A cached catalog that no longer reads is dropped: while the server answers, the load fetches
+// the catalog again and goes on; without it, the load fails and no damaged copy is left.
+TEST_F(ContentTest, ADamagedCachedCatalogIsFetchedAgain) {
+  Build();
+  Serve();
+  LoadCatalog();
+  auto damage = [&] {
+    for (const auto& entry : fs::directory_iterator(cache / "catalogs")) {
+      if (entry.path().extension() != ".json") continue;
+      std::string text = ReadText(entry.path());
+      text[text.size() / 2] = '\x01';
+      WriteText(entry.path(), text);
+    }
+  };
+  damage();
+  server->ClearLog();
+  LoadCatalog();
+  auto requests = server->AccessLog();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "/games/demo/catalog.json"), 1);
+  EXPECT_TRUE(log.Contains("The cached copy of the catalog"));
+
+  damage();
+  const std::string url = CatalogUrl();
+  server->Stop();
+  auto catalog = ContentSystem::LoadContentCatalogAsync(url);
+  ASSERT_TRUE(Finish(catalog));
+  EXPECT_EQ(catalog.Status(), AsyncOperationStatus::Failed);
+  ContentSystem::Release(catalog);
+  EXPECT_EQ(Count(cache / "catalogs"), 0u);
 }
 
 TEST_F(ContentTest, ACachedCatalogServesWhileTheServerIsDown) {

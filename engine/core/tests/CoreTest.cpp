@@ -381,6 +381,8 @@ class Receiver : public Component {
 
 TEST_F(CoreTest, StringMessagesArriveNextFrameAndUnknownTargetsOnlyWarn) {
   auto* r = GameObject::Create("Bridge")->AddComponent<Receiver>();
+  r->RegisterMessage("Say", [r](const std::string& arg) { r->got.push_back("say:" + arg); });  // replaces
+  EXPECT_EQ(r->MessageNames(), (std::vector<std::string>{"Say", "Ping"}));
   std::thread sender([] {
     Messages::Post("Bridge", "Say", std::string("hi"));
     Messages::Post("Bridge", "Ping");

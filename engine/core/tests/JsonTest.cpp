@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,7 +50,9 @@ TEST(Json, RefusesTooDeepAndBrokenDocumentsWithTheReason) {
       {"{\"a\":", "parse error"},
       {"[1] 2", "parse error"},
       {"", "parse error"},
-      {"\"\xff\"", "parse error"},
+      {"\"a\x01b\"", "parse error"},    // a control character in a string
+      {"[\"a\"\xff]", "parse error"},    // a bad byte outside a string is not JSON
+      {"\"\\ud83\"", "parse error"},    // an escape cut short
   };
   for (const auto& c : cases) {
     std::string why;
@@ -57,6 +61,75 @@ TEST(Json, RefusesTooDeepAndBrokenDocumentsWithTheReason) {
     EXPECT_FALSE(ParseJson<nlohmann::ordered_json>(c.text));
     EXPECT_THROW(ParseJsonOrThrow(c.text), JsonError);
   }
+}
+
+// Ill-formed text inside a string: the forms a server sends when it cuts a name inside an
+// emoji (or passes on bytes that are not UTF-8), each read as U+FFFD per maximal ill-formed
+// part, the same in a name, in a member name and in a nested list; the rest of the document is
+// kept.
+TEST(Json, IllFormedTextInAStringBecomesTheReplacementCharacter) {
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600
+  struct Case {
+    const char* form;
+    std::string in;    // as it stands between the quotes of the document
+    std::string want;  // the string read
+  } cases[] = {
+      {"lone high half, escaped", "a\\ud83d", "a" + r},
+      {"lone low half, escaped", "a\\ude00b", "a" + r + "b"},
+      {"reversed pair, escaped", "\\ude00\\ud83d", r + r},
+      {"high half before another high half", "\\ud83d\\ud83d\\ude00", r + grin},
+      {"high half before a character", "\\ud83dx", r + "x"},
+      {"a half as bytes", "a\xED\xA0\xBD", "a" + r + r + r},
+      {"a pair as two three-byte halves", "\xED\xA0\xBD\xED\xB8\x80", r + r + r + r + r + r},
+      {"0xFF", "a\xFF" "b", "a" + r + "b"},
+      {"a lone continuation byte", "\x80\x80", r + r},
+      {"a sequence cut at the end", "a\xF0\x9F\x98", "a" + r},
+      {"a sequence cut in the middle", "a\xF0\x9F\x98" "b", "a" + r + "b"},
+      {"a cut sequence before an escape", "\xE2\x82\\n", r + "\n"},
+      {"an overlong form", "\xC0\xAF", r + r},
+      {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+      // Kept as they are.
+      {"a whole pair, escaped", "a\\ud83d\\ude00", "a" + grin},
+      {"a whole pair as its bytes", "a" + grin, "a" + grin},
+      {"an escaped backslash before u", "\\\\ud83d", "\\ud83d"},
+      {"the replacement character itself", "\\ufffd" + r, r + r},
+  };
+  for (const auto& c : cases) {
+    const std::string in = "\"" + c.in + "\"";
+    for (const std::string& text : {"{\"name\":" + in + ",\"gold\":5}", "{" + in + ":5,\"gold\":5}",
+                                    "{\"top\":[[" + in + "],{\"list\":[1," + in + "]}],\"gold\":5}"}) {
+      std::string why;
+      const std::optional<nlohmann::json> doc = ParseJson(text, &why);
+      ASSERT_TRUE(doc) << c.form << ": " << why;
+      EXPECT_EQ((*doc)["gold"], 5) << c.form;
+      if (doc->contains("name")) {
+        EXPECT_EQ((*doc)["name"], c.want) << c.form;
+      } else if (doc->contains("top")) {
+        EXPECT_EQ((*doc)["top"][0][0], c.want) << c.form;
+        EXPECT_EQ((*doc)["top"][1]["list"][1], c.want) << c.form;
+      } else {
+        EXPECT_TRUE(doc->contains(c.want)) << c.form;
+      }
+      // The ordered form reads the same, and what is read writes out as it was read.
+      const auto ordered = ParseJson<nlohmann::ordered_json>(text);
+      ASSERT_TRUE(ordered) << c.form;
+      EXPECT_EQ(ParseJson(ordered->dump()), doc) << c.form;
+    }
+  }
+}
+
+TEST(Json, WritingNeverThrowsOnIllFormedText) {
+  nlohmann::ordered_json doc = {{"name", "a\xF0\x9F"}, {"half", "\xED\xA0\xBD"}, {"gold", 5}};
+  EXPECT_THROW(static_cast<void>(doc.dump()), nlohmann::json::type_error);
+  const std::string text = WriteJson(doc);
+  const auto back = ParseJson<nlohmann::ordered_json>(text);
+  ASSERT_TRUE(back) << text;
+  EXPECT_EQ((*back)["gold"], 5);
+  EXPECT_EQ((*back)["name"].get<std::string>().substr(0, 1), "a");
+  EXPECT_EQ(WriteJson(nlohmann::json{{"a", 1}}), R"({"a":1})");
+  EXPECT_EQ(WriteJson(nlohmann::json{{"a", 1}}, 1), "{\n \"a\": 1\n}");
 }
 
 // Arrays nested `depth` deep around 0, built in code without copying.
@@ -157,6 +230,14 @@ TEST(Numbers, SaturateAtTheEndsOfTheType) {
   EXPECT_EQ(SaturatingSub(0u, 1u), 0u);
   EXPECT_EQ(CheckedCast<std::int32_t>(std::int64_t{1} << 31), std::nullopt);
   EXPECT_EQ(CheckedCast<std::int32_t>(-(std::int64_t{1} << 31)), std::numeric_limits<std::int32_t>::min());
+  // Floating-point values held at the ends: the first float past INT_MAX, infinities and NaN.
+  EXPECT_EQ(SaturatingCast<int>(2147483648.0f), std::numeric_limits<int>::max());
+  EXPECT_EQ(SaturatingCast<int>(-1e30f), std::numeric_limits<int>::min());
+  EXPECT_EQ(SaturatingCast<int>(std::numeric_limits<double>::infinity()), std::numeric_limits<int>::max());
+  EXPECT_EQ(SaturatingCast<int>(std::nanf("")), 0);
+  EXPECT_EQ(SaturatingCast<int>(-2.9), -2);
+  EXPECT_EQ(SaturatingCast<unsigned>(-0.5f), 0u);
+  EXPECT_EQ(SaturatingCast<unsigned>(-7.0f), 0u);
 }
 
 TEST(Numbers, AListFromOutsideShowsAtMostItsLimitAndTheFirstCutIsLogged) {

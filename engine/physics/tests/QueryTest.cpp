@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Layers.h"
+#include "engine/core/TestSupport.h"
 #include "engine/core/Prefab.h"
 #include "engine/physics/tests/PhysicsFixture.h"
 
@@ -314,6 +315,37 @@ TEST_F(PhysicsTest, CollidersAndBodiesComeFromDocumentsAndCopies) {
   EXPECT_EQ(Physics::Raycast({0, 10, 10}, {0, -1, 0})->gameObject()->name(), "Hat");
   Step();
   EXPECT_NEAR(copy->transform().position().x, 0.02f, 1e-6f);
+}
+
+// A whole number of a document that does not fit its field is refused, with the field named,
+// and the field keeps what it held: a triangle index of 2^32 + 2 is not read as index 2.
+TEST_F(PhysicsTest, DocumentNumbersPastTheirFieldsAreRefused) {
+  struct Case {
+    const char* component;
+    const char* fields;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"MeshCollider", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 4294967298]})",
+       "MeshCollider.triangles"},
+      {"MeshCollider", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, -1]})",
+       "MeshCollider.triangles"},
+      {"CapsuleCollider", R"({"direction": 4294967298})", "CapsuleCollider.direction"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    engine::test::LogCapture log;
+    GameObject* unit = Instantiate(nlohmann::json::parse(std::string(R"({"name": "Unit", "components": [{"type": ")") +
+                                                         c.component + R"(", "fields": )" + c.fields + "}]}"));
+    EXPECT_TRUE(log.Contains(std::string("field ") + c.field)) << "no error names the field";
+    if (auto* mesh = unit->GetComponent<MeshCollider>()) {
+      EXPECT_TRUE(mesh->triangles().empty());
+      EXPECT_EQ(mesh->vertices().size(), 3u);
+    }
+    if (auto* capsule = unit->GetComponent<CapsuleCollider>()) {
+      EXPECT_EQ(capsule->direction(), 1);
+    }
+  }
 }
 
 }  // namespace

@@ -298,9 +298,9 @@ TEST(ImageTest, DecodedPixelsAreReadableAndWritable) {
 }
 
 // Runs frames until `done` holds, waiting for the picture thread's hand-over between them
-// (several large pictures decoded in a sanitizer build: a longer wait than one event's).
+// (several large pictures decoded in a sanitizer build).
 bool RunFramesUntil(const std::function<bool()>& done) {
-  return test::WaitUntil(done, [] { test::RunFrames(1); }, std::chrono::seconds(60));
+  return test::WaitUntil(done, [] { test::RunFrames(1); }, test::kManyEventsDeadline);
 }
 
 TEST(ImageDecodeThread, PicturesDecodeOffTheMainThreadAndArriveInAFrameInCallOrder) {

@@ -54,6 +54,35 @@ TEST_F(ParticleEmitterTest, ParticlesAreEmittedAtKOverRateAndDroppedWhileFull) {
   EXPECT_TRUE(e->isPlaying());
 }
 
+// Settings far past any effect's, as a scene document may give them: the emitter holds at
+// most kMaxParticles particles and one frame takes at most as many of its events, so a frame
+// ends and memory stays bounded; the events past them are dropped.
+TEST_F(ParticleEmitterTest, ASettingPastAnyEffectsIsBoundedPerFrame) {
+  struct Case {
+    const char* name;
+    double rate, lifetime;
+    int capacity;
+    int count;  // after one frame
+  } cases[] = {
+      {"room for every int and particles that live for ever", 1e12, 1e9, 2147483647, ParticleEmitter::kMaxParticles},
+      {"particles that die before the next is emitted", 1e12, 1e-13, 2147483647, 0},
+      {"a count of events past what an integer holds", 1e300, 1e9, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParticleEmitter* e = Make();
+    e->emissionRate = c.rate;
+    e->lifetime = c.lifetime;
+    e->capacity = c.capacity;
+    e->Play();
+    test::RunFrames(1, kStep);
+    EXPECT_EQ(e->particleCount(), c.count);
+    test::RunFrames(1, 3600.0);  // and an hour's stall
+    EXPECT_LE(e->particleCount(), ParticleEmitter::kMaxParticles);
+    World::DestroyImmediate(e->gameObject());
+  }
+}
+
 TEST_F(ParticleEmitterTest, ANonLoopingEmitterStopsEmittingAtItsDurationAndPlayingWhenItsLastParticleDies) {
   ParticleEmitter* e = Make();
   e->looping = false;

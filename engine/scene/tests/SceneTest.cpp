@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/TestSupport.h"
 #include "engine/routine/Task.h"
@@ -130,6 +133,70 @@ TEST_F(SceneTest, UnknownScenesAreLoggedNotThrown) {
   EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
   EXPECT_EQ(log.Count(LogType::Error), 2u);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+}
+
+// A scene whose middle object is refused (a layer given by a name) loads nothing:
+// the first object is gone before it woke, the last never built, the load fails with the
+// reason and `sceneLoaded` is not raised; the scenes before an additive load stay as they
+// were, and the next load goes on.
+TEST_F(SceneTest, ASceneThatFailsHalfWayLeavesNothingAndFailsItsLoad) {
+  const json broken = json::parse(R"({ "name": "Broken", "objects": [
+      { "name": "First", "components": [ { "type": "Test.Marker" } ] },
+      { "name": "Middle", "layer": "high" },
+      { "name": "Last", "components": [ { "type": "Test.Marker" } ] } ] })");
+  SceneManager::RegisterSceneDocument("Broken", broken);
+  SceneManager::RegisterScene("Throws", [](Scene s) {
+    GameObject::CreateIn(s, "First")->AddComponent<Marker>();
+    throw std::runtime_error("the builder broke");
+  });
+  int loaded = 0;
+  Connection c = SceneManager::sceneLoaded().Connect([&](Scene, LoadSceneMode) { ++loaded; });
+  // Each load gives what it reports: the operation's error, or for a load at once the
+  // invalid scene it gives, as "refused".
+  struct Case {
+    const char* name;
+    std::function<std::string()> load;
+    const char* reason;
+  } cases[] = {
+      {"a document, additive and asynchronous",
+       [&] {
+         auto op = SceneManager::LoadSceneAsync("Downloaded", broken, LoadSceneMode::Additive);
+         test::RunFrames(1);
+         EXPECT_TRUE(op->isDone());
+         EXPECT_FALSE(op->scene().IsValid());
+         return op->failed() ? op->error() : std::string();
+       },
+       "\"layer\" is not an integer"},
+      {"a registered document, additive and at once",
+       [] { return SceneManager::LoadScene("Broken", LoadSceneMode::Additive).IsValid() ? "" : "refused"; },
+       "\"layer\" is not an integer"},
+      {"a builder that throws, asynchronous",
+       [] {
+         auto op = SceneManager::LoadSceneAsync("Throws", LoadSceneMode::Additive);
+         test::RunFrames(1);
+         return op->failed() ? op->error() : std::string();
+       },
+       "the builder broke"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const size_t errors = log.Count(LogType::Error);
+    const std::string outcome = k.load();
+    EXPECT_FALSE(outcome.empty());
+    EXPECT_TRUE(outcome == "refused" || outcome.find(k.reason) != std::string::npos) << outcome;
+    EXPECT_EQ(log.Count(LogType::Error), errors + 1);
+    EXPECT_TRUE(log.Contains(k.reason));
+    EXPECT_EQ(GameObject::Find("First"), nullptr);
+    EXPECT_EQ(GameObject::Find("Last"), nullptr);
+    EXPECT_EQ(Marker::awakened, 0);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Bootstrap");
+  }
+  EXPECT_TRUE(SceneManager::LoadScene("Level", LoadSceneMode::Additive).IsValid());
+  EXPECT_EQ(loaded, 1);
+  SceneManager::UnregisterScene("Broken");
+  SceneManager::UnregisterScene("Throws");
 }
 
 TEST_F(SceneTest, UnloadingUnusedAssetsNotifiesAndCompletes) {

@@ -155,6 +155,41 @@ TEST_F(AnimationTest, MovieClipPlaysARangeAndReportsItsEnd) {
   EXPECT_EQ(fx->frame(), 0);
 }
 
+// A clip's interval from a package is at least a millisecond, and whatever interval and time
+// a clip is given, one advance steps a bounded number of frames (the old loop never ended
+// when the interval was too small to take from the time).
+TEST_F(AnimationTest, AClipStepsABoundedNumberOfFramesPerAdvance) {
+  for (const char* interval : {"1e-10", "0", "-1", "0.0009"}) {
+    const std::string json = std::string(R"({"id":"c","name":"C","items":[{"id":"m","name":"M","kind":"movieclip",)") +
+                             R"("frames":2,"interval":)" + interval + "}]}";
+    try {
+      ui::Package::AddFromJson(json);
+      ADD_FAILURE() << "accepted the interval " << interval;
+    } catch (const ui::PackageError& e) {
+      EXPECT_NE(std::string(e.what()).find("frame interval"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"M\""), std::string::npos) << e.what();
+    }
+  }
+  ui::Package::AddFromJson(R"({"id":"c","name":"C","items":[{"id":"m","name":"M","kind":"movieclip","frames":7,"interval":0.001}]})");
+
+  constexpr int kMax = ui::MovieClip::kMaxFramesPerAdvance;
+  struct Case {
+    float interval, dt;
+    int frame;  // after one advance from frame 0
+  } cases[] = {
+      {1e-10f, 0.125f, kMax % 7},   // an interval that the time left would never lose
+      {0.001f, 3600.0f, kMax % 7},  // an hour's stall
+      {0.125f, 0.25f, 2},           // real ones step as they did
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interval);
+    auto clip = ui::Package::CreateObject("C", "M")->SharedAs<ui::MovieClip>();
+    clip->SetInterval(c.interval);
+    clip->Advance(c.dt);
+    EXPECT_EQ(clip->frame(), c.frame);
+  }
+}
+
 TEST_F(AnimationTest, TimersRunOnRealTimeAndReplaceByKey) {
   ui::Timers& timers = ui::Timers::Instance();
   int owner = 0;

@@ -1,6 +1,7 @@
 // Lists with their pool and renderer, and scroll panes: drag, page snapping, notices and
 // clipping.
 
+#include <limits>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -188,6 +189,38 @@ TEST_F(ListTest, DraggingScrollsTheViewAndItsContent) {
   stage().TouchMove({150, 100});
   stage().TouchEnd();
   EXPECT_FLOAT_EQ(pane->posY(), 290);
+}
+
+// Sizes come from documents: items of a ten-millionth of a pixel make a view of more items
+// than an int counts, and pages of such a width page numbers past it; both stop at the ends.
+TEST_F(ListTest, SizesFarBelowAPixelKeepTheCountsInRange) {
+  ui::Package::Add(ui::PackageBuilder("ls02", "Tiny")
+                       .Item(ItemBuilder("dot", "Dot").Size(300, 1e-7f))
+                       .Item(ItemBuilder("main", "Main")
+                                 .Size(750, 1334)
+                                 .Child(ChildBuilder(Kind::List, "list")
+                                            .Rect(0, 0, 300, 250)
+                                            .DefaultItem("ui://Tiny/Dot")
+                                            .ListLayoutType(0)
+                                            .Scroll("vertical"))
+                                 .Child(ChildBuilder(Kind::List, "pages")
+                                            .Rect(0, 500, 1e-7f, 400)
+                                            .DefaultItem("ui://Lists/Page")
+                                            .ListLayoutType(1)
+                                            .Scroll("horizontal", true)))
+                       .Build());
+  auto tiny = ui::Package::CreateObject("Tiny", "Main")->SharedAs<ui::Component>();
+  root->AddChild(tiny);
+  auto dots = tiny->GetChild<ui::List>("list");
+  dots->SetVirtual();
+  dots->SetNumItems(3);
+  EXPECT_EQ(dots->numChildren(), 3);
+
+  auto narrow = tiny->GetChild<ui::List>("pages");
+  narrow->SetNumItems(2);
+  ui::ScrollPane* pane = narrow->scrollPane();
+  pane->SetPosX(750);
+  EXPECT_EQ(pane->currentPageX(), std::numeric_limits<int>::max());
 }
 
 TEST_F(ListTest, PageSnappingLandsOnAPage) {

@@ -2,6 +2,7 @@
 // and the dump.
 
 #include <cmath>
+#include <limits>
 
 #include "engine/render/Texture2D.h"
 #include "engine/ui/tests/UiFixture.h"
@@ -171,6 +172,19 @@ TEST_F(NodeTest, AnImageTakesTheSizeOfItsTexture) {
   EXPECT_EQ(image->scale9Grid(), glm::vec4(4, 4, 10, 2));
   image->SetTexture(nullptr);
   EXPECT_EQ(image->size(), glm::vec2(64, 32));
+}
+
+// An image item's size comes from its package: one past int's range gives a texture of the
+// largest size, not a wrapped one.
+TEST_F(NodeTest, ALoaderOfAnImageSizedPastIntsRangeKeepsItsSizeInRange) {
+  ui::Package::Add(ui::PackageBuilder("big1", "Big")
+                       .Item(ui::ItemBuilder("huge", "Huge", ui::Kind::Image).Size(1e30f, 3e9f))
+                       .Build());
+  auto loader = std::make_shared<ui::Loader>();
+  loader->SetUrl("ui://Big/Huge");
+  ASSERT_NE(loader->texture(), nullptr);
+  EXPECT_EQ(loader->texture()->width, std::numeric_limits<int>::max());
+  EXPECT_EQ(loader->texture()->height, std::numeric_limits<int>::max());
 }
 
 TEST_F(NodeTest, ALoaderShowsATextureMadeFromPixels) {

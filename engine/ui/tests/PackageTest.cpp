@@ -151,6 +151,67 @@ TEST_F(PackageTest, UnsoundDescriptionsAreRejectedWithTheReason) {
   EXPECT_TRUE(ui::Package::All().empty());
 }
 
+// A description of n items, "I0" .. "I<n-1>", each of two children naming the next: item 0
+// builds 2^n - 1 nodes. `next` names the item after the last one (empty: none).
+std::string Doubling(const std::string& id, int n, const std::string& next = "") {
+  std::string items;
+  for (int i = 0; i < n; ++i) {
+    const std::string to = i + 1 < n ? "I" + std::to_string(i + 1) : next;
+    std::string children;
+    if (!to.empty()) {
+      children = R"(,"children":[{"kind":"component","name":"a","url":")" + to + R"("},)" +
+                 R"({"kind":"component","name":"b","url":")" + to + R"("}])";
+    }
+    items += std::string(i ? "," : "") + R"({"id":"i)" + std::to_string(i) + R"(","name":"I)" + std::to_string(i) +
+             "\"" + children + "}";
+  }
+  return R"({"id":")" + id + R"(","name":")" + id + R"(","items":[)" + items + "]}";
+}
+
+// Items that name each other build each named item anew: one object builds at most
+// kMaxNodesPerObject nodes through them. A description that would build more, or whose items
+// name each other round in a circle, is refused when read; one that builds more through
+// another package fails its creation with the package and the item named, and the toolkit
+// goes on.
+TEST_F(PackageTest, OneObjectBuildsABoundedNumberOfNodes) {
+  struct Case {
+    std::string json;
+    const char* reason;
+  } cases[] = {
+      {Doubling("forty", 40), "builds more than 20000 nodes"},
+      {R"({"id":"p","name":"P","items":[
+          {"id":"a","name":"A","children":[{"kind":"component","name":"x","url":"B"}]},
+          {"id":"b","name":"B","children":[{"kind":"component","name":"y","url":"ui://P/A"}]}]})",
+       "is named again by the items it builds"},
+      {R"({"id":"p","name":"P","items":[
+          {"id":"a","name":"A","children":[{"kind":"component","name":"x","url":"ui://pa"}]}]})",
+       "is named again by the items it builds"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ui::Package::AddFromJson(c.json);
+      ADD_FAILURE() << "accepted: " << c.json.substr(0, 200);
+    } catch (const ui::PackageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(ui::Package::All().empty());
+
+  // 2^14 - 1 nodes from "deep" (within the bound), twice over from "wide", which names it.
+  ui::Package::AddFromJson(Doubling("deep", 14));
+  ui::Package::AddFromJson(Doubling("wide", 1, "ui://deep/I0"));
+  try {
+    ui::Package::CreateObject("wide", "I0");
+    ADD_FAILURE() << "built more than the bound";
+  } catch (const ui::PackageError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"wide\" item \"I0\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("more than " + std::to_string(ui::kMaxNodesPerObject)), std::string::npos);
+  }
+  auto deep = ui::Package::CreateObject("deep", "I0");  // a count of its own
+  ASSERT_TRUE(deep);
+  EXPECT_NE(deep->As<ui::Component>()->GetChildByPath("a.b.a.b.a.b.a.b.a.b.a.b.a"), nullptr);
+}
+
 TEST_F(PackageTest, AddressesResolveByIdAndByName) {
   ui::Package::AddFromJson(kDemoJson);
   EXPECT_EQ(ui::Package::GetItemUrl("Demo", "卡片"), "ui://pk01cd");

@@ -75,6 +75,50 @@ TEST_F(TextTest, RichMarkupRightToLeftAndLinks) {
   EXPECT_TRUE(plain->isRightToLeft());
 }
 
+// Links, nested ones among them, and markup past the nesting limit: the tags opened inside
+// kMaxRichTextNesting others, and the closing tags answering them, are text, and a link's
+// spans share one target however many there are.
+TEST_F(TextTest, RichTextNestsABoundedNumberOfTags) {
+  using ui::text::kMaxRichTextNesting;
+  auto links = [](const std::string& markup) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& l : ui::text::LinksOf(ui::text::ParseRich(markup, ui::Color::Black(), 10))) {
+      out.emplace_back(l.target, l.text);
+    }
+    return out;
+  };
+  using Links = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(links("[url=a]x[/url][url=b]y[/url] [url]c.example[/url]"),
+            (Links{{"a", "x"}, {"b", "y"}, {"c.example", "c.example"}}));
+  EXPECT_EQ(links("[url=out]x[url=in]y[/url]z[/url]"), (Links{{"out", "xyz"}}));  // the outer one holds it all
+  EXPECT_EQ(links("[url]x[b]y[/b][/url]"), (Links{{"xy", "xy"}}));
+
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  // 8000 nested links: the first kMaxRichTextNesting are links, the rest is their text.
+  const int n = 8000, past = n - kMaxRichTextNesting;
+  const std::string inner = repeat("[url=a]", past) + "x" + repeat("[/url]", past);
+  EXPECT_EQ(links(repeat("[url=a]", n) + "x" + repeat("[/url]", n)), (Links{{"a", inner}}));
+  const std::string bare = repeat("[url]", past) + "x" + repeat("[/url]", past);
+  EXPECT_EQ(links(repeat("[url]", n) + "x" + repeat("[/url]", n)), (Links{{bare, bare}}));
+
+  // A tag past the limit, of any kind, is text, and so is its closing tag; the tags around it
+  // close as they opened.
+  auto spans = ui::text::ParseRich(repeat("[b]", kMaxRichTextNesting) + "[i]y[/i]" + repeat("[/b]", kMaxRichTextNesting) +
+                                       "[u]z[/u]",
+                                   ui::Color::Black(), 10);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0].text, "[i]y[/i]");
+  EXPECT_TRUE(spans[0].bold);
+  EXPECT_FALSE(spans[0].italic);
+  EXPECT_EQ(spans[1].text, "z");
+  EXPECT_TRUE(spans[1].underline);
+  EXPECT_FALSE(spans[1].bold);
+}
+
 // Escaped text shows every character as typed, tags and backslashes included, while markup
 // around it still applies.
 TEST_F(TextTest, EscapedTextShowsAsTyped) {

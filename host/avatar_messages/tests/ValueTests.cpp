@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,18 @@ TEST(AvatarValues, HostJsonRecords) {
   EXPECT_TRUE(Equal(ParseJson<HumanFaceInfo>(ToText(face)), face));
 }
 
+// A key the host cut inside an emoji (the lone half escaped, or as its three bytes) is read with
+// U+FFFD in its place; the other members are read as sent.
+TEST(AvatarValues, AKeyCutInsideAnEmojiIsReadWithTheOtherMembers) {
+  for (const char* json : {R"({"key":"hat_\ud83d","expiredTime":"5"})", "{\"key\":\"hat_\xED\xA0\xBD\",\"expiredTime\":5}"}) {
+    const auto item = ParseJson<ItemInfo>(json);
+    EXPECT_EQ(item.key().substr(0, 4), "hat_") << json;
+    EXPECT_NE(item.key().find("\uFFFD"), std::string::npos) << json;
+    EXPECT_EQ(item.expiredtime(), 5) << json;
+  }
+  EXPECT_EQ(ParseJson<ItemInfo>(R"({"key":"hat_\ud83d\ude00"})").key(), "hat_\U0001F600");
+}
+
 TEST(AvatarValues, BadJsonFailsAndLeavesNothing) {
   struct Case {
     const char* json;
@@ -280,6 +295,173 @@ TEST(AvatarValues, CheckedReadsReportWhatIsMissing) {
   EXPECT_EQ(data.wearableitems().size(), 2u);
   EXPECT_EQ(data.facemakup().size(), 0u);
   EXPECT_EQ(live.hostavatarliveinfos_size(), 2);
+}
+
+}  // namespace
+}  // namespace Norbrix
+
+namespace Norbrix {
+namespace {
+
+using google::protobuf::Descriptor;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+
+// The way from a message to each float field of the schema, at any depth (each message type
+// once on a way, so the walk ends).
+void FloatPaths(const Descriptor* d, std::vector<const FieldDescriptor*>& way,
+                std::vector<std::vector<const FieldDescriptor*>>& out) {
+  for (int i = 0; i < d->field_count(); ++i) {
+    const FieldDescriptor* f = d->field(i);
+    way.push_back(f);
+    if (f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT || f->cpp_type() == FieldDescriptor::CPPTYPE_DOUBLE) {
+      out.push_back(way);
+    } else if (f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && !f->is_map()) {
+      bool cycle = false;
+      for (const FieldDescriptor* on : way) cycle = cycle || (on != f && on->message_type() == f->message_type());
+      if (!cycle) FloatPaths(f->message_type(), way, out);
+    }
+    way.pop_back();
+  }
+}
+
+bool AllFinite(const Message& msg) {
+  const auto* r = msg.GetReflection();
+  std::vector<const FieldDescriptor*> set;
+  r->ListFields(msg, &set);
+  for (const FieldDescriptor* f : set) {
+    const int n = f->is_repeated() ? r->FieldSize(msg, f) : 1;
+    for (int j = 0; j < n; ++j) {
+      switch (f->cpp_type()) {
+        case FieldDescriptor::CPPTYPE_FLOAT:
+          if (!std::isfinite(f->is_repeated() ? r->GetRepeatedFloat(msg, f, j) : r->GetFloat(msg, f))) return false;
+          break;
+        case FieldDescriptor::CPPTYPE_DOUBLE:
+          if (!std::isfinite(f->is_repeated() ? r->GetRepeatedDouble(msg, f, j) : r->GetDouble(msg, f))) return false;
+          break;
+        case FieldDescriptor::CPPTYPE_MESSAGE:
+          if (!AllFinite(f->is_repeated() ? r->GetRepeatedMessage(msg, f, j) : r->GetMessage(msg, f))) return false;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return true;
+}
+
+void SetFloat(Message& msg, const FieldDescriptor* f, double v, bool add) {
+  const auto* r = msg.GetReflection();
+  if (f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT) {
+    add ? r->AddFloat(&msg, f, static_cast<float>(v)) : r->SetFloat(&msg, f, static_cast<float>(v));
+  } else {
+    add ? r->AddDouble(&msg, f, v) : r->SetDouble(&msg, f, v);
+  }
+}
+
+// Every float of every avatar message, at NaN, +inf and -inf, in the bytes: what is read holds
+// finite numbers only, and the value counts as missing: a singular
+// one is 0, one in a list is 0 in its place (its neighbours keep theirs), and the vector or
+// pose that held it is absent.
+TEST(AvatarValues, ANumberThatIsNotFiniteIsReadAsMissing) {
+  const auto* file = AvatarCustomizationData::descriptor()->file();
+  size_t paths = 0;
+  for (int m = 0; m < file->message_type_count(); ++m) {
+    const Descriptor* type = file->message_type(m);
+    std::vector<const FieldDescriptor*> way;
+    std::vector<std::vector<const FieldDescriptor*>> floats;
+    FloatPaths(type, way, floats);
+    for (const auto& path : floats) {
+      ++paths;
+      for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        std::string where = type->name();
+        for (const auto* f : path) where += "." + f->name();
+        SCOPED_TRACE(where + " = " + std::to_string(bad));
+        std::unique_ptr<Message> sent(google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)->New());
+        Message* at = sent.get();
+        for (size_t k = 0; k + 1 < path.size(); ++k) {
+          at = path[k]->is_repeated() ? at->GetReflection()->AddMessage(at, path[k]) : at->GetReflection()->MutableMessage(at, path[k]);
+        }
+        const FieldDescriptor* leaf = path.back();
+        if (leaf->is_repeated()) {
+          SetFloat(*at, leaf, 0.5, true);
+          SetFloat(*at, leaf, bad, true);
+          SetFloat(*at, leaf, 0.25, true);
+        } else {
+          SetFloat(*at, leaf, bad, false);
+        }
+        const std::string bytes = sent->SerializeAsString();
+        {
+          std::unique_ptr<Message> read(sent->New());
+          ParseBytesInto(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), *read);
+          EXPECT_TRUE(AllFinite(*read));
+          const Message* got = read.get();
+          bool absent = false;
+          for (size_t k = 0; k + 1 < path.size() && !absent; ++k) {
+            const auto* r = got->GetReflection();
+            if (path[k]->is_repeated()) {
+              ASSERT_EQ(r->FieldSize(*got, path[k]), 1);  // a list of records keeps its places
+              got = &r->GetRepeatedMessage(*got, path[k], 0);
+            } else {
+              absent = !r->HasField(*got, path[k]);
+              if (!absent) got = &r->GetMessage(*got, path[k]);
+            }
+          }
+          bool held = false;  // a singular vector or record held the value
+          for (size_t k = 0; k + 1 < path.size(); ++k) held = held || !path[k]->is_repeated();
+          EXPECT_EQ(absent, held);
+          if (absent) continue;
+          const auto* r = got->GetReflection();
+          if (leaf->is_repeated()) {
+            ASSERT_EQ(r->FieldSize(*got, leaf), 3);
+            const bool single = leaf->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT;
+            EXPECT_EQ(single ? r->GetRepeatedFloat(*got, leaf, 0) : r->GetRepeatedDouble(*got, leaf, 0), 0.5);
+            EXPECT_EQ(single ? r->GetRepeatedFloat(*got, leaf, 1) : r->GetRepeatedDouble(*got, leaf, 1), 0);
+            EXPECT_EQ(single ? r->GetRepeatedFloat(*got, leaf, 2) : r->GetRepeatedDouble(*got, leaf, 2), 0.25);
+          } else {
+            EXPECT_EQ(leaf->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT ? r->GetFloat(*got, leaf) : r->GetDouble(*got, leaf), 0);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(paths, 0u);
+}
+
+}  // namespace
+}  // namespace Norbrix
+
+namespace Norbrix {
+namespace {
+
+// Every message the module reads from bytes goes through ParseBytesInto, and so through the
+// check of its numbers: no other protobuf parse in the product's code of the avatar and the
+// host. Names each file and line that parses on its own.
+TEST(AvatarValues, EveryReadOfMessageBytesGoesThroughTheOneParser) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(AVATAR_SCHEMA_DIR).parent_path().parent_path();
+  const fs::path parser = fs::path("host") / "avatar_messages" / "messages.cpp";
+  const std::regex own(R"(\b(ParseFrom|ParsePartialFrom|MergeFrom|MergePartialFrom)(Array|String|Istream|CodedStream|ZeroCopyStream|BoundedZeroCopyStream)\s*\()");
+  std::vector<std::string> offences;
+  size_t read = 0;
+  for (const char* top : {"avatar", "host"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+      const fs::path relative = fs::relative(entry.path(), root);
+      const std::string ext = relative.extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".cc")) continue;
+      bool test = false;
+      for (const auto& part : relative) test = test || part == "tests" || part == "fakehost";
+      if (test || relative == parser) continue;
+      ++read;
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n) {
+        if (std::regex_search(line, own)) offences.push_back(relative.string() + ":" + std::to_string(n) + ": " + line);
+      }
+    }
+  }
+  EXPECT_GT(read, 50u);  // the tree was found
+  EXPECT_TRUE(offences.empty()) << ::testing::PrintToString(offences);
 }
 
 }  // namespace

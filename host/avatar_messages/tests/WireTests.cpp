@@ -172,11 +172,17 @@ TEST(AvatarWire, SerialisesAsTheHostAndBothPeers) {
     EXPECT_EQ(js[i + 1].value("value", nlohmann::json()), c.jsObject);
     // protoc reads our bytes back to what it would write from its own text.
     EXPECT_EQ(ToHex(testing::ProtocEncode(type, testing::ProtocDecode(type, ours))), c.hex);
-    // We read them back to an equal message whose bytes are the same again.
+    // We read them back to an equal message whose bytes are the same again; a number that
+    // is not finite is written as held and read as missing.
     std::unique_ptr<google::protobuf::Message> back(c.message->New());
     ParseBytesInto(ours, *back);
-    EXPECT_TRUE(Equal(*back, *c.message)) << ToText(*back);
-    EXPECT_EQ(ToHex(SerializeForWire(*back)), c.hex);
+    std::unique_ptr<google::protobuf::Message> read(c.message->New());
+    read->CopyFrom(*c.message);
+    const bool dropped = DropNonFinite(*read);
+    EXPECT_TRUE(Equal(*back, *read)) << ToText(*back);
+    if (!dropped) {
+      EXPECT_EQ(ToHex(SerializeForWire(*back)), c.hex);
+    }
     i += 2;
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ludo/room/lobby/AudioMainDef.h"
+#include "engine/core/Numbers.h"
 #include "ludo/room/lobby/AudioMainUI.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/SdkManager.h"
@@ -67,7 +68,7 @@ bool AudioMainUI::isQuitPlayer(const JsonValue& players, std::int32_t id) {
 bool AudioMainUI::userSeated() const { return isSeatPlayer(m_data.get("players"), myId()); }
 
 void AudioMainUI::showTime(std::int64_t starttime) {
-  const std::int64_t left = starttime - ServerNow();
+  const std::int64_t left = engine::SaturatingSub(starttime, ServerNow());
   m_timeLeft = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxCount, std::max<std::int64_t>(0, left)));
   if (m_timeLeft < 1) return;
   SetText(labTime, std::to_string(m_timeLeft));

@@ -58,13 +58,15 @@ void DialogToLogin(const char* key) {
 void AudioMainUI::LobbyRefresh(const std::string& name, bool changeroom, const JsonValue& desk) {
   SdkManager::getInstance()->hideLoading(name);
   tipSkinTrail();
-  JsonValue players = Get(desk, "players");
+  JsonValue players = GameUtil::seatPlayers(Get(desk, "players"), "AudioMainUI: the desk's players");
   JsonValue states = Get(desk, "states");
   if (!CheckDesk(players.isArray() ? players : JsonValue(), states)) return;
   JsonValue made = desk.isObject() ? desk : JsonValue::object();
   if (!players.isArray()) {
     if (players) Info("AudioMainUI desk players is not an array: " + Text(players));
     made.set("players", JsonValue::array());
+  } else {
+    made.set("players", players);
   }
   m_data = made;
   initPlayer();
@@ -116,7 +118,7 @@ void AudioMainUI::onMessage(std::string event, JsonValue args, std::int32_t even
     }
   } else if (event == "audiopk.watchjoin") {
     if (!args.isObject()) return;
-    JsonValue players = args.get("players");
+    JsonValue players = GameUtil::seatPlayers(args.get("players"), "AudioMainUI watchjoin: the players");
     JsonValue states = args.get("states");
     if (!CheckDesk(players.isArray() ? players : JsonValue(), states)) return;
     if (states) m_data.set("states", states);
@@ -140,7 +142,13 @@ void AudioMainUI::onMessage(std::string event, JsonValue args, std::int32_t even
       players = JsonValue::array();
       m_data.set("players", players);
     }
-    if (!isSeatPlayer(players, IdOf(player))) players.add(player);
+    if (!isSeatPlayer(players, IdOf(player))) {
+      if (players.count() < GameUtil::kSeats) {
+        players.add(player);
+      } else {
+        Info("AudioMainUI join: every seat is taken, player " + std::to_string(IdOf(player)) + " is not added");
+      }
+    }
     joinPlayer();
     const std::int64_t start = StartOf(args);
     if (start > 0 && m_timeLeft == 0) {
@@ -150,7 +158,7 @@ void AudioMainUI::onMessage(std::string event, JsonValue args, std::int32_t even
     }
   } else if (event == "audiopk.sitdown") {
     if (eventid < 1) return;
-    JsonValue players = Get(args, "players");
+    JsonValue players = GameUtil::seatPlayers(Get(args, "players"), "AudioMainUI sitdown: the players");
     JsonValue states = Get(args, "states");
     if (!CheckDesk(players, states)) return;
     if (states) m_data.set("states", states);

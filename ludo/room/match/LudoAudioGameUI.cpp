@@ -17,6 +17,7 @@
 #include "engine/anim/Skeleton.h"
 #include "ludo/toolkit/cc/Tween.h"
 #include "ludo/shell/GameCenterWrapper.h"
+#include "ludo/shell/GameUtil.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/toolkit/AudioManager.h"
@@ -259,7 +260,7 @@ void LudoAudioGameUI::initData(const JsonValue& data) {
     auto copy = [this](const char* key, const JsonValue& value) {
       if (value) m_data.set(key, value);
     };
-    copy("players", args.get("players"));
+    copy("players", GameUtil::seatPlayers(args.get("players"), "LudoAudioGameUI initData: the players"));
     copy("states", args.get("states"));
     copy("gameInfos", args.get("gameInfos"));
     JsonValue desk = args.get("desk");

@@ -106,7 +106,7 @@ void LudoAudioGameUI::gameAgain(JsonValue args) {
   m_MyPlayerIdx = 1;
   if (Player* player = Player::current()) m_userInfo = player->getAllInfo();
   JsonValue players = JsonValue::array();
-  JsonValue given = args.get("players");
+  JsonValue given = GameUtil::seatPlayers(args.get("players"), "LudoAudioGameUI gameAgain: the players");
   if (given.isArray()) {
     for (const JsonValue& p : given.elements()) players.add(p);
   }

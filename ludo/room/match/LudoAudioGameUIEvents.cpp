@@ -10,6 +10,7 @@
 #include "ludo/room/match/BadgeManager.h"
 #include "ludo/room/match/LudoAudioPlayer.h"
 #include "ludo/room/match/LudoDef.h"
+#include "ludo/shell/GameUtil.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
@@ -570,7 +571,7 @@ void LudoAudioGameUI::gamePlay(const JsonValue& args) {
   m_MyPlayerIdx = 1;
   if (Player* player = Player::current()) m_userInfo = player->getAllInfo();
   JsonValue players = JsonValue::array();
-  JsonValue given = deskinfo.get("players");
+  JsonValue given = GameUtil::seatPlayers(deskinfo.get("players"), "LudoAudioGameUI gamePlay: the players");
   if (given.isArray()) {
     for (const JsonValue& p : given.elements()) players.add(p);
   }
@@ -625,7 +626,7 @@ void LudoAudioGameUI::setMarryData(const JsonValue& args) {
   m_marryData = args;
   if (!m_data) m_data = JsonValue::object();
   m_data.set("states", args.get("states"));
-  m_data.set("players", args.get("players"));
+  m_data.set("players", GameUtil::seatPlayers(args.get("players"), "LudoAudioGameUI setMarryData: the players"));
   m_eventcount = 0;
   Later(this, "clearPlayer", {Boxed(false)});
   initPlayer();

@@ -4,11 +4,14 @@
 // step choices.
 
 #include "ludo/room/match/AudioChess.h"
+
 #include "engine/canvas/CanvasText.h"
 #include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/TestSupport.h"
 #include "ludo/room/match/SceneInput.h"
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/tests/MatchFixture.h"
+#include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/ZIndex.h"
 #include "ludo/toolkit/cc/Methods.h"
 
@@ -291,7 +294,7 @@ TEST_F(AudioChessTest, WalkingTurnsLightAndSelectionOff) {
   EXPECT_FALSE(chess->isMoving());
 }
 
-TEST_F(AudioChessTest, TouchesSelectOnlyAnActingLocalTokenAndChoicesWalk) {
+TEST_F(AudioChessTest, TheTokensTouchHandlerItselfSelectsOnlyAnActingLocalTokenAndChoicesWalk) {
   AudioChess* chess = Token(2, 10);
   chess->addStep(4);
   chess->addStep(0);  // not a step
@@ -398,34 +401,30 @@ TEST_F(AudioChessTest, SeveralStepValuesAskForTheBubbleOnTheShiftCells) {
   EXPECT_TRUE(seat->m_isHandMoving);
 }
 
-
-// The scene design's bindings: the token template's click reaches the token's touch, and the
-// step-choice bubble shows a button per step value at the bubble position and hands the
-// pressed button's choice to the token.
-TEST_F(AudioChessTest, TheTemplatesTouchAndTheStepChoiceBubbleReachTheToken) {
-  engine::GameObject* node = engine::GameObject::Create("node_waishaizi");
-  engine::GameObject* bubble = engine::GameObject::Create("bubble", node);
-  bubble->SetActive(false);  // as the scene has it
-  auto* choice = node->AddComponent<StepChoiceBubble>();
-  choice->bubble = bubble;
-  for (int i = 1; i <= 4; ++i) {
-    engine::GameObject* button = engine::GameObject::Create("btn_step" + std::to_string(i), bubble);
-    engine::GameObject::Create("lab", button)->AddComponent<engine::CanvasText>();
-    auto* click = button->AddComponent<engine::CanvasButton>();
-    click->clickMessages.push_back({"selectClick", std::to_string(i), "node_waishaizi"});
-    choice->buttons.emplace_back(button);
-  }
+// The scene design's bindings, tapped where a finger would on the shipped match scene: a token
+// on its player layer takes the touch and an acting local seat selects it, and the scene's
+// step-choice bubble shows a button per step value at the token's bubble point and hands the
+// tapped button's choice to the token.
+TEST_F(AudioChessTest, ATapOnTheTokenAndOnTheScenesStepChoiceBubbleReachTheToken) {
+  engine::GameObject* match = ShowMatchScene();
+  engine::GameObject* players = SceneNodeExtension::getChildByName(match, "Root/layer_game/layer_player");
+  engine::GameObject* node = SceneNodeExtension::getChildByName(match, "Root/layer_game/node_waishaizi");
+  ASSERT_TRUE(players && node);
+  players->SetActive(true);  // as the match shows it once it is made
+  screen->gameObject()->SetParent(players, false);
+  auto* choice = node->GetComponent<StepChoiceBubble>();
+  ASSERT_TRUE(choice && choice->bubble && choice->buttons.size() == 4u);
+  engine::GameObject* bubble = choice->bubble.get();
+  EXPECT_FALSE(bubble->activeSelf());  // as the scene has it
   RunFrames(1);
   auto label = [&](int i) { return bubble->transform().GetChild(i)->Find("lab")->gameObject()->GetComponent<engine::CanvasText>()->text; };
 
-  // A touch on the token template sends "touchClick" to the token: an acting local seat selects it.
+  // A tap on the token: an acting local seat selects it.
   AudioChess* chess = Token(2, 10);
   RunFrames(1);
-  auto* touch = chess->gameObject()->GetComponent<engine::CanvasButton>();
-  ASSERT_TRUE(touch);
   chess->setMoveEnable(true);
   seat->m_isAction = true;
-  engine::SendAll(touch->clickMessages, *chess->gameObject());
+  ASSERT_TRUE(engine::test::TapCanvas(chess->gameObject()));
   EXPECT_EQ(seat->calls, (std::vector<std::string>{"chessBeSelect 2"}));
 
   // Two step values: the bubble shows two buttons with the values, at the token's bubble point.
@@ -443,16 +442,18 @@ TEST_F(AudioChessTest, TheTemplatesTouchAndTheStepChoiceBubbleReachTheToken) {
   EXPECT_FALSE(choice->buttons[2]->activeSelf());
   EXPECT_FALSE(choice->buttons[3]->activeSelf());
 
-  // The second button walks the second value and hides the bubble.
+  // A tap on the second button walks the second value and hides the bubble.
   seat->calls.clear();
-  engine::SendAll(choice->buttons[1]->GetComponent<engine::CanvasButton>()->clickMessages, *choice->buttons[1]);
+  engine::GameObject* second = choice->buttons[1].get();
+  ASSERT_TRUE(engine::test::TapCanvas(second));
   EXPECT_EQ(seat->calls, (std::vector<std::string>{"setShaiziNum 2", "clearOtherChessMoveState 2", "goRun none"}));
   EXPECT_FALSE(bubble->activeSelf());
   EXPECT_EQ(choice->token(), nullptr);
+  EXPECT_FALSE(engine::test::LandsOnCanvas(second, *engine::test::CanvasCentre(*second))) << "the bubble is gone";
 
-  // A choice with no bubble up reaches no token.
+  // With no bubble up no finger reaches a button; the choice handler itself reaches no token.
   seat->calls.clear();
-  engine::SendAll(choice->buttons[0]->GetComponent<engine::CanvasButton>()->clickMessages, *choice->buttons[0]);
+  choice->selectClick("1");
   EXPECT_TRUE(seat->calls.empty());
   EXPECT_EQ(Lines("StepChoiceBubble selectClick 1: no token waits for a choice").size(), 1u);
 

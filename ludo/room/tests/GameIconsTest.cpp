@@ -5,6 +5,7 @@
 
 #include "engine/anim/Skeleton.h"
 #include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/TestSupport.h"
 #include "ludo/room/tests/LobbyFixture.h"
 #include "ludo/room/windows/GameIconFlod.h"
 #include "ludo/room/windows/GlobalGameIcon.h"
@@ -47,8 +48,7 @@ class GameIconsTest : public LobbyFixture {
   static bool Shown(const engine::Ref<engine::GameObject>& node) { return node && node->activeSelf(); }
   void Click(engine::GameObject* control) {
     if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
-    input->SetSelectedObject(control);
-    control->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    ASSERT_TRUE(engine::test::TapCanvas(control));
   }
   static glm::vec2 At(const engine::Ref<engine::GameObject>& node) { return SceneNodeExtension::getPosition(node); }
 

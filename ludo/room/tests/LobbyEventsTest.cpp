@@ -121,6 +121,43 @@ TEST_F(LobbyEventsTest, ADeskRefreshShowsTheSeatsAndReportsTheRoom) {
   EXPECT_FALSE(ui->btnJoin->activeSelf());
 }
 
+// A desk list longer than the board's four seats keeps its first four: the user, listed past
+// them, is not seated; a seat freed later can be taken, and a join notice while all four are
+// taken adds nobody.
+TEST_F(LobbyEventsTest, AnOverlongPlayersListKeepsTheFourSeatsAndTheRoomStaysJoinable) {
+  auto Desk = [](const char* event) {
+    std::string players;
+    for (int i = 0; i < 5000; ++i) {
+      const int id = i == 4999 ? 5 : 100 + i;
+      players += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(id) + R"(,"idx":)" + std::to_string(i % 4 + 1) + "}";
+    }
+    return std::string(event) == "audiopk.syncinfo"
+               ? R"({"state":2,"deskinfo":{"states":{"creator":100},"players":[)" + players + "]}}"
+               : R"({"states":{"creator":100},"players":[)" + players + "]}";
+  };
+  for (const char* event : {"audiopk.watchjoin", "audiopk.syncinfo", "audiopk.sitdown"}) {
+    SCOPED_TRACE(event);
+    ui->m_data = Parse(R"({"players":[]})");
+    ui->initPlayer();
+    ui->onMessage(event, Parse(Desk(event).c_str()), 2);
+    ASSERT_EQ(ui->m_data.get("players").count(), 4u);
+    for (int seat = 1; seat <= 4; ++seat) EXPECT_EQ(AudioMainUI::seatRecord(Seat(seat)).get("id").asInt(), 99 + seat);
+    EXPECT_FALSE(ui->btnExit->activeSelf());
+    EXPECT_FALSE(ui->btnJoin->activeSelf());
+    // A fifth player's join notice while every seat is taken.
+    ui->onMessage("audiopk.join", Parse(R"({"player":{"id":77,"idx":2}})"), 0);
+    EXPECT_EQ(ui->m_data.get("players").count(), 4u);
+    EXPECT_EQ(AudioMainUI::seatRecord(Seat(2)).get("id").asInt(), 101);
+    // Seat 2 is left: the user may take it.
+    ui->onMessage("audiopk.quit", Parse(R"({"playerid":101})"), 0);
+    EXPECT_FALSE(AudioMainUI::seatRecord(Seat(2)));
+    ASSERT_TRUE(ui->btnJoin->activeSelf());
+    Frames();
+    Press("btn_join");
+    EXPECT_EQ(Frames(), std::vector<std::string>{"audiopk.sitdown {}"});
+  }
+}
+
 TEST_F(LobbyEventsTest, APlayerLeavingOrTheUserKickedOutTellsTheHost) {
   ui->m_data = Parse(R"({"states":{"creator":5},"players":[{"id":5,"idx":1},{"id":8,"idx":2}]})");
   ui->initPlayer();
@@ -181,6 +218,38 @@ TEST_F(LobbyEventsTest, TheCountdownRunsOnTheServersClockAndStartsWithTheOwnSitD
   engine::World::DestroyImmediate(canvas);
   EXPECT_FALSE(Global::getInstance()->getShopIconInfo());
   EXPECT_EQ(live(), timers - 1);
+}
+
+// Start times at the ends of their range, in the sit-down answer and the desk refresh: the
+// countdown starts at most at fifteen, a time in the past or below 0 starts none, and one past
+// the whole numbers' range refuses the desk.
+TEST_F(LobbyEventsTest, StartTimesAtTheEndsOfTheirRangeKeepTheCountdownInItsSeconds) {
+  struct Case {
+    const char* starttime;
+    std::int32_t left;  // -1: the desk is refused (the players stay as they were)
+  };
+  const std::vector<Case> cases = {
+      {"9223372036854775807", 15}, {"1", 0}, {"0", 0}, {"-1", 0}, {"-9223372036854775808", 0},
+      {"9223372036854775808", -1}, {"-9223372036854775809", -1},
+  };
+  for (const char* event : {"audiopk.sitdown", "audiopk.syncinfo"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(event) + " " + c.starttime);
+      ui->releaseTimer();
+      ui->m_data = Parse(R"({"players":[{"id":9,"idx":1}]})");
+      const std::string desk =
+          std::string(R"({"players":[{"id":9,"idx":1},{"id":5,"idx":2}],"states":{"creator":9,"starttime":)") + c.starttime + "}}";
+      const std::string payload = std::string(event) == "audiopk.syncinfo" ? R"({"state":2,"deskinfo":)" + desk + "}" : desk;
+      ui->onMessage(event, Parse(payload.c_str()), 3);
+      EXPECT_EQ(ui->m_data.get("players").count(), c.left < 0 ? 1u : 2u);
+      EXPECT_EQ(ui->m_timeLeft, std::max(c.left, 0));
+      EXPECT_EQ(ui->m_Timer != 0, c.left > 0);
+      if (c.left > 0) {
+        EXPECT_EQ(ui->labTime->text, std::to_string(c.left));
+      }
+    }
+  }
+  ui->releaseTimer();
 }
 
 TEST_F(LobbyEventsTest, TheRulesChangeTellsTheCreatorAndTheSeated) {

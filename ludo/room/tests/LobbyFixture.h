@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/canvas/CanvasInput.h"
+#include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/render/Texture2D.h"
 #include "ludo/room/lobby/AudioMainUI.h"
 #include "ludo/room/lobby/LuAudioMain.h"
@@ -137,11 +139,20 @@ class LobbyFixture : public ShellFixture {
     }
     ADD_FAILURE() << "no host request " << method;
   }
-  void Press(const std::string& name, const std::string& arg = "0") {
+  // A finger on the lobby's button of that name (a seat's "close" by the seat's number), where
+  // it lies on the screen, through the canvases' hit test.
+  void Press(const std::string& name, int seat = 0) {
     if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
-    engine::GameObject* pressed = engine::GameObject::Create(name);
-    input->SetSelectedObject(pressed);
-    ui->MainBtnClick(Boxed(arg));
+    engine::GameObject* control = nullptr;
+    if (seat > 0) {
+      control = Kick(seat);
+    } else {
+      for (auto* b : canvas->GetComponentsInChildren<engine::CanvasButton>(true)) {
+        if (b->gameObject()->name() == name && b->gameObject()->activeInHierarchy()) control = b->gameObject();
+      }
+    }
+    ASSERT_TRUE(control) << name;
+    ASSERT_TRUE(engine::test::TapCanvas(control));
   }
   engine::GameObject* Seat(int n) const { return ui->nodsPlayer[static_cast<size_t>(n - 1)].get(); }
   engine::GameObject* Kick(int n) const { return Seat(n)->transform().Find("close")->gameObject(); }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/canvas/CanvasGraphic.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture2D.h"
@@ -36,8 +37,7 @@ class LobbyLayersTest : public LobbyFixture {
   void Click(engine::GameObject* control) {
     ASSERT_TRUE(control);
     if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
-    input->SetSelectedObject(control);
-    control->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    ASSERT_TRUE(engine::test::TapCanvas(control));
   }
   // The lobby's layer of a window, loaded as the lobby loads it.
   engine::GameObject* Layer(const char* address) {

@@ -2,6 +2,8 @@
 // the host's balance and web-view notices, the one-time skin-trial tip, and a seat's head
 // picture that arrives after its player left.
 
+#include <functional>
+
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/prefs/Prefs.h"
 #include "ludo/room/UIWindow.h"
@@ -85,6 +87,9 @@ TEST_F(LobbyWindowsTest, LayersLoadOnceAndTheBadgeAndRuleLayersStayOpen) {
   EXPECT_TRUE(ui->nodLayAudioRule->activeSelf());
   ui->m_platformRewardData = JsonValue::parse("[1]");
   ui->showUIWindow(AudioMainDef::WINS::get().BADGESPLIT, ui->m_platformRewardData);
+  // The rule layer lies over the lobby until its own close button takes it off.
+  ASSERT_TRUE(engine::test::TapCanvas(SceneNodeExtension::getChildByName(ui->nodLayAudioRule.get(), "guanbi")));
+  EXPECT_FALSE(ui->nodLayAudioRule->activeSelf());
   Press("btn_shopnew");
   ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(ui->nodLayShopList); }));
   EXPECT_TRUE(ui->isUIWindowShow(AudioMainDef::WINS::get().SHOPLIST));
@@ -104,8 +109,12 @@ TEST_F(LobbyWindowsTest, LayersLoadOnceAndTheBadgeAndRuleLayersStayOpen) {
   EXPECT_FALSE(ui->isUIWindowShow(AudioMainDef::WINS::get().SHOPLIST));
   EXPECT_EQ(Notified("notify_event_audio_rule").back(), R"({"n":2})");
 
+  ASSERT_TRUE(engine::test::TapCanvas(SceneNodeExtension::getChildByName(ui->nodLayAudioRule.get(), "guanbi")));
+
   // The rules button only while it shows.
-  Press("btn_modify");
+  engine::GameObject* modify = SceneNodeExtension::getChildByName(canvas, "Root/buttons/btn_modify");
+  ASSERT_TRUE(modify);
+  EXPECT_FALSE(modify->activeInHierarchy());
   engine::test::RunFrames(20);
   EXPECT_FALSE(ui->nodLayGameSet);
   ui->m_data = JsonValue::parse(R"({"states":{"creator":5,"cost":1}})");
@@ -120,14 +129,31 @@ TEST_F(LobbyWindowsTest, LayersLoadOnceAndTheBadgeAndRuleLayersStayOpen) {
 }
 
 TEST_F(LobbyWindowsTest, SeatButtonsSendTheirRequests) {
+  // Not seated: the join button; the room's creator kicks out a seated player; an empty
+  // seat shows no kick button.
+  ui->m_data = JsonValue::parse(R"({"states":{"creator":5},"players":[{"id":8,"idx":2}]})");
+  ui->initPlayer();
+  ui->refInfoView();
+  Press("btn_join");
+  Press("close", 2);
+  EXPECT_FALSE(engine::test::LandsOnCanvas(Kick(3), *engine::test::CanvasCentre(*Kick(3))));
+  // Seated: the stand-up button.
+  ui->m_data = JsonValue::parse(R"({"states":{"creator":5},"players":[{"id":8,"idx":2},{"id":5,"idx":1}]})");
+  ui->initPlayer();
+  ui->refInfoView();
+  Press("btn_exit");
+  EXPECT_EQ(Frames(), (std::vector<std::string>{"audiopk.sitdown {}", R"(audiopk.kickout {"playerid":8})", "audiopk.standup {}"}));
+}
+
+// The lobby's button handler itself (no button of the scene carries such an argument): a seat
+// that is no number kicks nobody out.
+TEST_F(LobbyWindowsTest, TheButtonHandlerItselfKicksNobodyForASeatThatIsNoNumber) {
   ui->m_data = JsonValue::parse(R"({"players":[{"id":8,"idx":2}]})");
   ui->initPlayer();
-  Press("btn_join");
-  Press("btn_exit");
-  Press("close", "2");
-  Press("close", "3");  // an empty seat
-  Press("close", "x");
-  EXPECT_EQ(Frames(), (std::vector<std::string>{"audiopk.sitdown {}", "audiopk.standup {}", R"(audiopk.kickout {"playerid":8})"}));
+  if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
+  input->SetSelectedObject(engine::GameObject::Create("close"));
+  ui->MainBtnClick(Boxed(std::string("x")));
+  EXPECT_TRUE(Frames().empty());
 }
 
 TEST_F(LobbyWindowsTest, TheWalletAndTheHostsNoticesChangeTheBalances) {
@@ -197,6 +223,60 @@ TEST_F(LobbyWindowsTest, AHeadThatArrivesAfterItsPlayerLeftGivesWayToTheDefaultH
   ui->setPlayerNodeData(seat, {});
   ASSERT_TRUE(RunUntil([&] { return !Lines("img_head DownloadFinish posid:1,data==null").empty(); }));
   ASSERT_TRUE(RunUntil([&] { return head->sprite && head->sprite->rect().z == 4; }));
+}
+
+// Every window the lobby opens, reached by taps on the lobby (or by the room's reward, for the
+// badge window) and left by taps on it alone, after which the lobby's buttons take a finger
+// again.
+TEST_F(LobbyWindowsTest, EveryWindowTheLobbyOpensIsReachedAndLeftByTapsAlone) {
+  using engine::test::TapCanvas;
+  struct Case {
+    const char* window;
+    std::function<void()> open;              // the taps (or the event) that bring it up
+    std::function<engine::GameObject*()> shown;  // the window, once up
+    std::vector<std::string> leave;          // the controls tapped to leave, by path in the canvas
+  };
+  const auto creator = [this] {
+    ui->m_data = JsonValue::parse(R"({"states":{"creator":5,"cost":1,"gametype":1}})");
+    ui->refInfoView();
+  };
+  const auto up = [](const engine::Ref<engine::GameObject>& layer) { return layer && layer->activeInHierarchy() ? layer.get() : nullptr; };
+  const std::vector<Case> cases{
+      {"the rules", [&] { Press("btn_help"); }, [&] { return up(ui->nodLayAudioRule); }, {"root/layer_audiorule(Clone)/guanbi"}},
+      {"the skin shop", [&] { Press("btn_shopnew"); }, [&] { return up(ui->nodLayShopList); }, {"root/layer_shoplist(Clone)/btn_close"}},
+      {"the room settings", [&] { creator(); Press("btn_modify"); }, [&] { return up(ui->nodLayGameSet); },
+       {"root/layer_audiogameset(Clone)/btn_close"}},
+      {"the props' introduction, over the room settings",
+       [&] {
+         creator();
+         Press("btn_modify");
+         ASSERT_TRUE(RunUntil([&] { return up(ui->nodLayGameSet) != nullptr; }));
+         ASSERT_TRUE(TapCanvas(SceneNodeExtension::getChildByName(ui->nodLayGameSet.get(), "btn_item")));
+       },
+       [&] { return up(ui->nodLayGameProp); },
+       {"root/layer_audiopropintro(Clone)/guanbi", "root/layer_audiogameset(Clone)/btn_close"}},
+      {"the badges won, on entering a room with a reward",
+       [&] {
+         ui->m_platformRewardData = JsonValue::parse(R"([{"id":1,"num":1}])");
+         ui->openUIWindow(AudioMainDef::WINS::get().BADGESPLIT, ui->m_platformRewardData);
+       },
+       [&] { return up(ui->BadgeResult); }, {"root/layer_GetBadgeResult(Clone)/btn_close"}},
+  };
+  engine::GameObject* help = SceneNodeExtension::getChildByName(canvas, "Root/buttons/btn_help");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    c.open();
+    ASSERT_TRUE(RunUntil([&] { return c.shown() != nullptr; }));
+    engine::GameObject* window = c.shown();
+    for (const std::string& path : c.leave) {
+      engine::GameObject* control = SceneNodeExtension::getChildByName(canvas, path);
+      ASSERT_TRUE(control) << path;
+      ASSERT_TRUE(RunUntil([&] { return engine::test::LandsOnCanvas(control, *engine::test::CanvasCentre(*control)); })) << path;
+      ASSERT_TRUE(TapCanvas(control)) << path;
+    }
+    ASSERT_TRUE(RunUntil([&] { return !window->activeInHierarchy(); }));
+    EXPECT_TRUE(engine::test::LandsOnCanvas(help, *engine::test::CanvasCentre(*help)));
+  }
 }
 
 }  // namespace

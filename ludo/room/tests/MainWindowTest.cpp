@@ -9,6 +9,7 @@
 #include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasTextInput.h"
 #include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Prefab.h"
 #include "ludo/room/windows/WinMainDefault.h"
@@ -88,8 +89,7 @@ class MainWindowTest : public ShellFixture {
     }
     ASSERT_TRUE(control) << name;
     if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
-    input->SetSelectedObject(control);
-    control->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    ASSERT_TRUE(engine::test::TapCanvas(control));
   }
   // The tip shown last: its text, and its kind.
   std::pair<std::string, std::int32_t> LastTip() const {
@@ -199,6 +199,16 @@ TEST_F(MainWindowTest, TheAppsPopUpsLanguagesAndTheTestScene) {
   std::vector<std::int32_t> opened;
   for (const auto& pop : layer->GetComponent<GlobalUI>()->pops()) opened.push_back(pop.type);
   EXPECT_EQ(opened, (std::vector<std::int32_t>{GlobalUI::TYPE_CREATE_SET, GlobalUI::TYPE_CREATE_RULE}));
+  // The rule panel's backdrop lies over the whole screen: a finger on the voice-room button
+  // beneath it lands on the backdrop, which closes the panel.
+  engine::GameObject* rule = layer->FindInChildren("layer_rule");
+  engine::GameObject* voiceRoom = canvas->FindInChildren("audiopk");
+  ASSERT_TRUE(rule && voiceRoom);
+  const auto under = engine::test::CanvasCentre(*voiceRoom);
+  ASSERT_TRUE(under);
+  ASSERT_TRUE(engine::test::TapCanvasAt(rule->FindInChildren("heidi"), *under));
+  ASSERT_TRUE(RunUntil([&] { return !rule->activeSelf(); }));
+  EXPECT_NE(LocalDB::getInt("game_trelk_mode"), 8) << "the finger went through the open panel";
   // The voice-room app when it is not the stored mode.
   Press("audiopk");
   EXPECT_EQ(LocalDB::getInt("game_trelk_mode"), 8);

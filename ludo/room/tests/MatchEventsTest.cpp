@@ -280,6 +280,20 @@ TEST_F(MatchEventsTest, NoticesAndAnswers) {
   EXPECT_EQ(screen->getEventCount(), 0);
   EXPECT_EQ(screen->getGameStates().toJson(), R"({"gametype":3})");
   EXPECT_EQ(Lines("LudoAudioGameUI.playAnimation aniname:matchok").size(), 1u);
+
+  // A players list longer than the board's four seats keeps its first four: a later entry for
+  // a seat taken does not push the one before it off the board.
+  const char* six = R"([{"id":5,"idx":1},{"id":9,"idx":2},{"id":10,"idx":3},{"id":11,"idx":4},{"id":12,"idx":1},{"id":13,"idx":2}])";
+  Cache("start", std::string(R"({"states":{"curgames":3},"players":)") + six + "}");
+  ASSERT_EQ(Called("gameAgain"), 2u);
+  EXPECT_EQ(screen->m_data.get("players").toJson(),
+            R"([{"id":5,"idx":1},{"id":9,"idx":2},{"id":10,"idx":3},{"id":11,"idx":4}])");
+  for (int id : {5, 9}) EXPECT_NE(screen->getPlayer(id), nullptr) << id;  // the seats of desks 1 and 2
+  for (int id : {12, 13}) EXPECT_EQ(screen->getPlayer(id), nullptr) << id;
+  screen->m_marryData = JsonValue();  // a new pairing
+  Cache("marry", std::string(R"({"result":1,"states":{"gametype":1},"players":)") + six + "}");
+  ASSERT_EQ(Lines("LudoAudioGameUI setMarryData start").size(), 2u);
+  EXPECT_EQ(screen->m_data.get("players").count(), 4u);
   cfg::isPlatTrelk = false;
 }
 
@@ -344,7 +358,7 @@ TEST_F(MatchEventsTest, ErrorFramesAndReconnect) {
   EXPECT_EQ(Called("quitGame"), 1u);
 }
 
-TEST_F(MatchEventsTest, ButtonsSendTheUsersRequests) {
+TEST_F(MatchEventsTest, TheButtonHandlersThemselvesSendTheUsersRequests) {
   auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
   LudoAudioPlayer* seat = Seated(1, 5, 1);

@@ -6,13 +6,17 @@
 // so its app is the match app.
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "engine/canvas/CanvasInput.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Texture2D.h"
 #include "ludo/room/match/Ludo.h"
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/AudioManager.h"
+#include "ludo/toolkit/SceneNodeExtension.h"
 
 namespace Tessaro::TrevikGame::test {
 
@@ -30,6 +34,7 @@ class MatchFixture : public ShellFixture {
     BundleManager::getInstance()->loadBundle("Ludo", nullptr);
   }
   void TearDown() override {
+    if (scene) engine::World::Destroy(scene.get());
     // The registry drops the app it holds; one made after its release goes here.
     if (auto* bundles = BundleManager::current()) bundles->releaseBundle("Ludo", false);
     if (Ludo* app = Ludo::current()) app->clearData();
@@ -94,6 +99,23 @@ class MatchFixture : public ShellFixture {
     }
   }
 
+  // The launch's loading view gone, as it goes once the match scene is shown.
+  static void HideLoadingView() {
+    if (engine::GameObject* loading = SceneNodeExtension::getChildByName(engine::GameObject::Find("GameLaunch"), "root/loadingHalf")) {
+      loading->SetActive(false);
+    }
+  }
+
+  // The shipped match scene's "Canvas" shown as the match opens it: the launch's loading view
+  // gone, a canvas input taking touches. It goes at the end of the test.
+  engine::GameObject* ShowMatchScene() {
+    std::ifstream in(LUDO_ASSETS "/ludo_match/LudoAudioGameUI.json");
+    scene = engine::Instantiate(nlohmann::json::parse(in)["objects"][0], nullptr);
+    HideLoadingView();
+    engine::GameObject::Create("input", scene.get())->AddComponent<engine::CanvasInput>();
+    return scene.get();
+  }
+
   // The asset at the match bundle's address through the app's cache, once it arrived.
   template <class T>
   std::shared_ptr<const T> Load(const std::string& url) {
@@ -102,6 +124,8 @@ class MatchFixture : public ShellFixture {
     RunUntil([&] { return got != nullptr; });
     return got;
   }
+
+  engine::Ref<engine::GameObject> scene;
 };
 
 }  // namespace Tessaro::TrevikGame::test

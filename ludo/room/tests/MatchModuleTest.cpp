@@ -40,6 +40,9 @@
 #include "module/trevik.h"
 #include "tests/support/Peers.h"
 
+// The leak check's switch for a death test's child that ends mid-way (LobbyModuleTest.cpp).
+extern bool g_endsMidway;
+
 namespace Tessaro::TrevikGame::test {
 namespace {
 
@@ -87,6 +90,32 @@ class MatchModuleTest : public VoiceRoomModuleFixture {
   }
 };
 
+using MatchExitTest = EndsWithoutQuit<MatchModuleTest>;
+
+// A process that ends without the module's quit (std::exit) mid-match: the world's teardown
+// destroys what the match holds, and the end stays clean (a sanitizer's report would end the
+// process with another status; the program's leak check is off for such a child).
+TEST_F(MatchExitTest, AProcessThatEndsWithoutQuitMidMatchEndsClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  EXPECT_EXIT(
+      {
+        const bool set =
+            peer.Do({{"cmd", "desk"}, {"roomid", kRoom}, {"user", {{"id", kUser}, {"nick", "me"}}},
+                     {"creator", kUser}, {"need", 2}, {"countdown", 3}, {"gametype", 3}, {"gamemode", 1},
+                     {"bots", {{{"id", kBot}, {"nick", "b1"}}}}}) &&
+            peer.Do({{"cmd", "match"}, {"delay", 5}, {"dice", {6, 6, 6, 3}}}) &&
+            ScriptSignIn(kUser, "T0K3N-match-1204", 900);
+        if (!set) std::exit(3);
+        FakeSceneBridge_FireLoadGameScene("ludo", (site->Url() + "/ludo/catalog.json").c_str(), "GameLaunch");
+        if (!Live([&] { return !Sent("audiopk.sitdown").empty(); })) std::exit(4);
+        if (!peer.Do({{"cmd", "clock"}, {"advance", 3}})) std::exit(5);
+        if (!Live([] { return Match() != nullptr && Match()->getPlayer(kUser) != nullptr; })) std::exit(6);
+        ::g_endsMidway = true;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(MatchModuleTest, TheUserPlaysAQuickMatchWithTouchesOnTheDieAndTheTokenToItsResult) {
   // The bot sits first (seat 1, start grid 39), the user second (seat 2, start grid 0).
   ASSERT_TRUE(peer.Do({{"cmd", "desk"}, {"roomid", kRoom}, {"user", {{"id", kUser}, {"nick", "me"}}},
@@ -96,12 +125,7 @@ TEST_F(MatchModuleTest, TheUserPlaysAQuickMatchWithTouchesOnTheDieAndTheTokenToI
   ASSERT_TRUE(peer.Do({{"cmd", "match"},
                        {"delay", 5},
                        {"dice", {6, 6, 6, 3, 6, 2, 1, 6, 6, 6, 4, 6, 6, 6, 6, 6, 6, 4}}}));
-  ASSERT_TRUE(peer.Do({{"cmd", "http"}, {"path", "/user/sign/verifyopenid.json"},
-                       {"body", {{"token", "T0K3N-match-1204"}, {"expires_in", 3600}}}}));
-  ASSERT_TRUE(peer.Do({{"cmd", "answer"}, {"event", "lobby.signin"},
-                       {"payload", {{"user", {{"id", kUser}, {"nick", "me"}, {"gold", 900}, {"roomcard", 7}}},
-                                    {"gamevers", {{"ludo", "1"}}}}}}));
-  ASSERT_TRUE(peer.Do({{"cmd", "answer"}, {"event", "signin"}, {"payload", {{"gamename", "audiopk"}}}}));
+  ASSERT_TRUE(ScriptSignIn(kUser, "T0K3N-match-1204", 900));
   FakeSceneBridge_FireLoadGameScene("ludo", (site->Url() + "/ludo/catalog.json").c_str(), "GameLaunch");
 
   ASSERT_TRUE(Live([&] { return !Sent("audiopk.sitdown").empty(); }));

@@ -4,10 +4,12 @@
 // reroll switch sent to the loopback game server, and the banner window the result opens.
 
 #include <fstream>
+#include <functional>
 
 #include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasText.h"
 #include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/core/Prefab.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoAudioPlayer.h"
@@ -64,11 +66,12 @@ class MatchSettingsTest : public MatchFixture {
   void Click(const std::string& path) {
     engine::GameObject* control = SceneNodeExtension::getChildByName(settings->gameObject(), path);
     ASSERT_TRUE(control) << path;
-    Select(control);
-    control->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    Select(nullptr);
+    ASSERT_TRUE(engine::test::TapCanvas(control));
   }
-  // The settings opened by the screen's settings button for the states.
-  void Open(const std::string& states) {
+  // The settings opened for the states by the screen's button handler itself, as its settings
+  // button calls it: the sample match scene has no settings button for a finger.
+  void OpenByTheHandlerItself(const std::string& states) {
     screen->m_data = JsonValue::parse(R"({"states":)" + states + "}");
     Select(engine::GameObject::Create("btn_setting", canvas));
     screen->MainBtnClicked();
@@ -95,8 +98,8 @@ class MatchSettingsTest : public MatchFixture {
   std::unique_ptr<trevik::test::EventPeer> peer;
 };
 
-TEST_F(MatchSettingsTest, ThePrizesOfEachKindOfMatch) {
-  Open(R"({"gametype":1,"cost":500,"playern":4})");
+TEST_F(MatchSettingsTest, TheSettingsHandlerItselfOpensThePrizesOfEachKindOfMatch) {
+  OpenByTheHandlerItself(R"({"gametype":1,"cost":500,"playern":4})");
   EXPECT_EQ(screen->m_data.get("ptype").asInt(), 5);
   EXPECT_EQ(settings->lab_gamecost->text, "1300");
   EXPECT_TRUE(Shown(settings->node_player2));
@@ -144,14 +147,18 @@ TEST_F(MatchSettingsTest, ThePrizesOfEachKindOfMatch) {
     settings->refWinData(Boxed(JsonValue::parse(std::string(R"({"ptype":5,"states":{"cost":500,"playern":)") + players + "}}")));
     EXPECT_EQ(settings->lab_gamecost->text, "kept") << players;
   }
-  Click("bg_close");
+  // The backdrop, beside the panel.
+  engine::GameObject* backdrop = SceneNodeExtension::getChildByName(settings->gameObject(), "bg_close");
+  ASSERT_TRUE(backdrop);
+  const engine::CanvasRect around = backdrop->GetComponent<engine::CanvasPlacement>()->screenRect();
+  ASSERT_TRUE(engine::test::TapCanvasAt(backdrop, around.position + glm::vec2(20, 20)));
   EXPECT_FALSE(screen->node_sound->activeSelf());
 }
 
-TEST_F(MatchSettingsTest, OutsideTheHostTheSwitchesTurnAtOnceAndMusicOnStartsTheMatchMusic) {
+TEST_F(MatchSettingsTest, OpenedByTheHandlerItselfOutsideTheHostTheSwitchesTurnAtOnceAndMusicOnStartsTheMatchMusic) {
   AudioManager* audio = AudioManager::getInstance();
   ASSERT_TRUE(audio);
-  Open(R"({"gametype":1})");
+  OpenByTheHandlerItself(R"({"gametype":1})");
   Click("panel/music/btn_bgm_on");
   EXPECT_FALSE(Shown(settings->mNodMusicOn));
   EXPECT_TRUE(Shown(settings->mNodMusicOff));
@@ -173,9 +180,9 @@ TEST_F(MatchSettingsTest, OutsideTheHostTheSwitchesTurnAtOnceAndMusicOnStartsThe
   EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_TWO_BTN);
 }
 
-TEST_F(MatchSettingsTest, InsideTheHostASwitchWaitsForTheHostsTrueResult) {
+TEST_F(MatchSettingsTest, OpenedByTheHandlerItselfInsideTheHostASwitchWaitsForTheHostsTrueResult) {
   cfg::isPlatTrelk = true;
-  Open(R"({"gametype":1})");
+  OpenByTheHandlerItself(R"({"gametype":1})");
   EXPECT_FALSE(Shown(settings->btnExit));
   FakeHost_Reset();
   Click("panel/music/btn_bgm_on");
@@ -224,8 +231,8 @@ TEST_F(MatchSettingsTest, TheRerollTipShowsTheItemsAndSendsTheAutomaticRerollSwi
   EXPECT_FALSE(NetSocket::getInstance()->waitEvent());
   tip->togOpen->SetIsOn(false);
   EXPECT_EQ(ServerGot(), R"(audiopk.skipreroll {"state":1})");
-  Select(SceneNodeExtension::getChildByName(screen->nodRerollTip, "btn_close"));
-  SceneNodeExtension::getChildByName(screen->nodRerollTip, "btn_close")->GetComponent<engine::CanvasButton>()->onClick.Raise();
+  Select(nullptr);
+  ASSERT_TRUE(engine::test::TapCanvas(SceneNodeExtension::getChildByName(screen->nodRerollTip, "btn_close")));
   EXPECT_FALSE(screen->nodRerollTip->activeSelf());
   EXPECT_TRUE(log.Contains("WinRerollTip MainClicked"));
 
@@ -239,6 +246,71 @@ TEST_F(MatchSettingsTest, TheRerollTipShowsTheItemsAndSendsTheAutomaticRerollSwi
   tip->togOpen->OnPointerClick({});
   EXPECT_TRUE(tip->togOpen->isOn());
   LangManager::getInstance()->clear();
+}
+
+// Every window the match screen opens, left by taps on it alone. No finger opens one from the
+// board in the sample match scene (it has no settings, face, head or reroll buttons), so each is
+// opened as the match opens it: by the button handler itself, the seat's reroll offer or the
+// screen's own call; the exit question is opened by a tap on the settings' exit button.
+TEST_F(MatchSettingsTest, EveryWindowTheMatchOpensIsLeftByTapsAlone) {
+  peer = ConnectGameServer();
+  ASSERT_TRUE(peer);
+  using Find = std::function<engine::GameObject*()>;
+  struct Leave {
+    Find control;
+    bool corner;  // tapped near its lower left corner (a backdrop under its panel)
+  };
+  struct Case {
+    const char* window;
+    std::function<void()> open;
+    Find shown;
+    std::vector<Leave> leave;
+  };
+  const auto show = [this](LudoDef::WINS win, const char* data) {
+    screen->showUIWindow(static_cast<std::int32_t>(win), Boxed(JsonValue::parse(data)));
+  };
+  const auto in = [this](const char* path) -> Find {
+    return [this, path] { return SceneNodeExtension::getChildByName(canvas, path); };
+  };
+  const auto question = []() -> engine::GameObject* {
+    return Dialog::dialogs.empty() ? nullptr : Dialog::dialogs.rbegin()->second->m_pop.get();
+  };
+  const auto node = [](const engine::Ref<engine::GameObject>& n) -> Find { return [&n] { return n.get(); }; };
+  const std::vector<Case> cases{
+      {"the settings, by the backdrop", [&] { OpenByTheHandlerItself(R"({"gametype":1})"); }, node(screen->node_sound),
+       {{in("Root/layer_setscore/bg_close"), true}}},
+      {"the exit question over the settings, by its cancel and then the backdrop",
+       [&] {
+         OpenByTheHandlerItself(R"({"gametype":1})");
+         Click("panel/btn_exit");
+       },
+       question,
+       {{[&] { return SceneNodeExtension::getChildByName(question(), "button_2"); }, false},
+        {in("Root/layer_setscore/bg_close"), true}}},
+      {"the reroll tip", [&] { screen->node_reroll->SetActive(true); }, node(screen->nodRerollTip),
+       {{in("Root/layer_game/layer_ui/node_reroll/tip/btn_close"), false}}},
+      {"the faces", [&] { show(LudoDef::WINS::GAME_FACE, "{}"); }, node(screen->nodLayFace), {{in("Root/layer_face/btn_close"), false}}},
+      {"the props, opened for a player", [&] { show(LudoDef::WINS::GAME_PROP, R"({"id":12})"); }, node(screen->nodLayProp),
+       {{in("Root/layer_prop/btn_close"), false}}},
+  };
+  Select(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    c.open();
+    ASSERT_TRUE(RunUntil([&] { return c.shown() && c.shown()->activeInHierarchy(); }));
+    engine::Ref<engine::GameObject> window(c.shown());
+    for (const Leave& l : c.leave) {
+      engine::GameObject* control = l.control();
+      ASSERT_TRUE(control);
+      const engine::CanvasRect rect = control->GetComponent<engine::CanvasPlacement>()->screenRect();
+      const glm::vec2 at = l.corner ? rect.position + glm::vec2(20, 20) : rect.center();
+      ASSERT_TRUE(RunUntil([&] { return engine::test::LandsOnCanvas(control, at); })) << control->name();
+      ASSERT_TRUE(engine::test::TapCanvasAt(control, at)) << control->name();
+    }
+    ASSERT_TRUE(RunUntil([&] { return !window || !window->activeInHierarchy(); }));
+    EXPECT_FALSE(screen->node_sound->activeSelf()) << "every window is left, the settings too";
+    EXPECT_TRUE(Dialog::dialogs.empty()) << "the question too";
+  }
 }
 
 TEST_F(MatchSettingsTest, TheResultWindowOpensAndClosesItsGameIconsBanner) {

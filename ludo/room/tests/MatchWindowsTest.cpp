@@ -7,6 +7,7 @@
 #include "engine/canvas/CanvasGraphic.h"
 #include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasText.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/core/Prefab.h"
 #include "ludo/room/match/Ludo.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
@@ -61,8 +62,14 @@ class MatchWindowsTest : public MatchFixture {
   }
   void Click(engine::GameObject* control) {
     if (!input) input = engine::GameObject::Create("input", canvas)->AddComponent<engine::CanvasInput>();
-    input->SetSelectedObject(control);
-    control->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    ASSERT_TRUE(engine::test::TapCanvas(control));
+  }
+  // The lists' entries lie on one another (their layout group arranges nothing here), so an
+  // entry itself is pressed: selected in the input, then its click.
+  void PressEntryItself(engine::GameObject* entry) {
+    if (!input) input = engine::GameObject::Create("input", canvas)->AddComponent<engine::CanvasInput>();
+    input->SetSelectedObject(entry);
+    entry->GetComponent<engine::CanvasButton>()->onClick.Raise();
   }
   std::string Frame() { return ServerFrame(*peer); }
 
@@ -104,7 +111,7 @@ TEST_F(MatchWindowsTest, TenFacesByTheCostRecordAndAPressSendsTheFace) {
 
   // A press sends the face without the wait view; the server's "face" closes the window, and
   // its entries go at once.
-  Click(face->m_itemObjList[2].get());
+  PressEntryItself(face->m_itemObjList[2].get());
   EXPECT_EQ(Frame(), R"(audiopk.face {"faceid":3})");
   EXPECT_FALSE(NetSocket::getInstance()->waitEvent());
   EXPECT_EQ(Lines("propItemModel itemClick id:3").size(), 1u);
@@ -163,7 +170,7 @@ TEST_F(MatchWindowsTest, ThePropsOfThePoolAndAPressThrowsAtTheTargetGivenAtOpeni
   EXPECT_FALSE(Shown(Child(held, "item_icon")));
 
   // A press throws at the player the window was opened for, not at the user.
-  Click(held);
+  PressEntryItself(held);
   EXPECT_EQ(Frame(), R"(audiopk.pushprop {"playerid":9,"propid":2})");
   EXPECT_FALSE(NetSocket::getInstance()->waitEvent());
   EXPECT_EQ(Lines("propItemModel itemClick id:2").size(), 1u);
@@ -174,7 +181,7 @@ TEST_F(MatchWindowsTest, ThePropsOfThePoolAndAPressThrowsAtTheTargetGivenAtOpeni
 
   // Opened for another player; the close button, logged.
   screen->showUIWindow(static_cast<std::int32_t>(LudoDef::WINS::GAME_PROP), Boxed(JsonValue::parse(R"({"id":12})")));
-  Click(prop->m_itemObjList[0].get());
+  PressEntryItself(prop->m_itemObjList[0].get());
   EXPECT_EQ(Frame(), R"(audiopk.pushprop {"playerid":12,"propid":3})");
   Click(Child(screen->nodLayProp.get(), "btn_close"));
   EXPECT_FALSE(screen->nodLayProp->activeSelf());

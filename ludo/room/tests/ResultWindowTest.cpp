@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/canvas/CanvasInput.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -56,6 +57,7 @@ class ResultWindowTest : public MatchFixture {
     Player::getInstance()->setInfo(JsonValue::parse(R"({"user":{"id":5,"openId":"o5"}})"));
     std::ifstream in(LUDO_ASSETS "/ludo_match/LudoAudioGameUI.json");
     canvas = engine::Instantiate(nlohmann::json::parse(in)["objects"][0], nullptr);
+    HideLoadingView();
     screen = canvas->GetComponent<LudoAudioGameUI>();
     ASSERT_TRUE(screen && screen->node_result);
     window = screen->node_result->GetComponent<WinAudioGameResult>();
@@ -94,11 +96,25 @@ class ResultWindowTest : public MatchFixture {
   static bool Shown(const engine::Ref<C>& comp) {
     return comp && comp->gameObject()->activeSelf();
   }
-  void Press(const std::string& name) {
+  engine::CanvasInput* Input() {
     if (!input) input = engine::GameObject::Create("input", canvas)->AddComponent<engine::CanvasInput>();
-    if (!button) button = engine::GameObject::Create(name, canvas);
-    button->SetName(name);
-    engine::CanvasInput::current()->SetSelectedObject(button);
+    return input;
+  }
+  // A finger on the window's button of that name, where it lies on the screen, through the
+  // canvases' hit test.
+  void Tap(const std::string& name) {
+    Input();
+    engine::GameObject* control = window->gameObject()->FindInChildren(name);
+    ASSERT_TRUE(control) << name;
+    ASSERT_TRUE(engine::test::TapCanvas(control));
+  }
+  // A row's friend buttons are never shown to a player (the row hides both and nothing shows
+  // them again), so the row's button handler itself is called, with the row's own button
+  // selected as a press selects it.
+  void PressRowHandlerItself(ResultListItem* row, const engine::Ref<engine::GameObject>& button) {
+    ASSERT_TRUE(button);
+    Input()->SetSelectedObject(button.get());
+    row->onMainClicked();
   }
 
   static std::string Frame(trevik::test::EventPeer& peer) {
@@ -118,7 +134,6 @@ class ResultWindowTest : public MatchFixture {
   LudoAudioGameUI* screen = nullptr;
   WinAudioGameResult* window = nullptr;
   engine::CanvasInput* input = nullptr;
-  engine::GameObject* button = nullptr;
 };
 
 TEST_F(ResultWindowTest, CountdownFromTheEventTime) {
@@ -274,16 +289,14 @@ TEST_F(ResultWindowTest, RowsAndBannerPopInWithTheSound) {
   }
 }
 
-TEST_F(ResultWindowTest, PlayAgainAndTheFriendButtons) {
+TEST_F(ResultWindowTest, PlayAgainIsTappedAndTheOwnReadyHidesIt) {
   auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
   Open(R"({"players":[{"id":5,"rank":1},{"id":9,"rank":2,"openid":"p9"}]})");
   for (const char* icon : {"gameicon", "shopicon", "profileicon"}) EXPECT_EQ(Frame(*peer), std::string(icon) + R"( {"version":"1.4.4"})");
   ASSERT_TRUE(Shown(window->btnAgain));
-  Press("btn_back");
-  window->MainClicked();
-  Press("btn_more");
-  window->MainClicked();
+  Tap("btn_back");  // sends nothing
+  Tap("btn_more");
   EXPECT_EQ(Frame(*peer), R"(audiopk.ready {})");
   EXPECT_EQ(NetSocket::getInstance()->waitEvent(), std::optional<std::string>("audiopk.ready"));
   // The server's "ready": another player's changes nothing, the own hides the button.
@@ -302,24 +315,36 @@ TEST_F(ResultWindowTest, PlayAgainAndTheFriendButtons) {
   EXPECT_FALSE(Shown(window->btnAgain));
   screen->m_isAudioPKRoom = true;
 
-  // Friend buttons: host requests in host mode only.
-  window->refWinData(Boxed(JsonValue::parse(R"({"players":[{"id":5,"rank":1},{"id":9,"rank":2,"openid":"p9"}]})")));
+  // Playing again leaves with the again flag.
+  window->reportGameAgain(false);
+  EXPECT_FALSE(screen->m_changeuiOk);
+  window->reportGameAgain(true);
+  EXPECT_TRUE(screen->m_changeuiOk);
+  EXPECT_TRUE(screen->m_playAgain);
+  Disconnect();
+}
+
+TEST_F(ResultWindowTest, TheFriendButtonsHandlerItselfAsksTheHostInHostModeOnly) {
+  auto peer = ConnectGameServer();
+  ASSERT_TRUE(peer);
+  Open(R"({"players":[{"id":5,"rank":1},{"id":9,"rank":2,"openid":"p9"}]})");
   ResultListItem* row = Rows().at(1);
+  EXPECT_FALSE(Shown(row->nodBtnAdd));
+  EXPECT_FALSE(Shown(row->nodBtnGift));
   UseDialogTemplate();
   FakeHost_Reset();
-  Press("btn_add");
-  row->onMainClicked();
+  PressRowHandlerItself(row, row->nodBtnAdd);
   EXPECT_TRUE(HostRequests("addMyFriend").empty());
   cfg::isPlatTrelk = true;
   row->nodBtnAdd->SetActive(true);
   for (const char* answer : {R"({"result":true})", R"({"result":false})"}) {
-    row->onMainClicked();
+    PressRowHandlerItself(row, row->nodBtnAdd);
     Answer(LastCallback("addMyFriend"), answer);
     RunFrames(3);
   }
   EXPECT_EQ(HostRequests("addMyFriend"), (std::vector<std::string>(2, R"({"openId":"p9"})")));
   EXPECT_FALSE(Shown(row->nodBtnAdd));
-  for (int i = 0; i < 6; ++i) {  // the icon lists of the fillings above, then the refusal's notice
+  for (int i = 0; i < 6; ++i) {  // the icon lists of the filling above, then the refusal's notice
     std::string f = Frame(*peer);
     if (f.rfind("kaca", 0) == 0) {
       EXPECT_EQ(f, R"(kaca {"action":"resultaddfriend"})");
@@ -329,16 +354,8 @@ TEST_F(ResultWindowTest, PlayAgainAndTheFriendButtons) {
   }
   ASSERT_EQ(Dialog::dialogs.size(), 1u);
   EXPECT_EQ(Dialog::dialogs.begin()->second->m_info, "113");
-  Press("btn_gift");
-  row->onMainClicked();
+  PressRowHandlerItself(row, row->nodBtnGift);
   EXPECT_EQ(HostRequests("showSendFriendGift"), std::vector<std::string>{R"({"openId":"p9"})"});
-
-  // Playing again leaves with the again flag.
-  window->reportGameAgain(false);
-  EXPECT_FALSE(screen->m_changeuiOk);
-  window->reportGameAgain(true);
-  EXPECT_TRUE(screen->m_changeuiOk);
-  EXPECT_TRUE(screen->m_playAgain);
   Disconnect();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/canvas/CanvasText.h"
 #include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/TestSupport.h"
 #include "ludo/room/lobby/AudioMainDef.h"
 #include "ludo/room/tests/LobbyFixture.h"
 #include "ludo/room/windows/WinAudioGameSet.h"
@@ -33,8 +34,7 @@ class RoomRulesTest : public LobbyFixture {
     engine::GameObject* control = SceneNodeExtension::getChildByName(win->gameObject(), path);
     ASSERT_TRUE(control) << path;
     if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
-    input->SetSelectedObject(control);
-    control->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    ASSERT_TRUE(engine::test::TapCanvas(control));
   }
   static bool Enabled(const engine::Ref<engine::GameObject>& button) {
     return button->GetComponent<engine::CanvasButton>()->interactable;
@@ -109,13 +109,18 @@ TEST_F(RoomRulesTest, ThePropIntroductionLoadsOnceIntoTheLobbyAndClosesItself) {
   ASSERT_TRUE(RunUntil([&] { return ui->nodLayGameProp && ui->nodLayGameProp->activeSelf(); }));
   EXPECT_EQ(ui->nodLayGameProp->transform().parent()->gameObject()->name(), "root");
   engine::GameObject* intro = ui->nodLayGameProp.get();
+  // The introduction lies over the window until its close button takes it off; opened again,
+  // it is the same one.
+  EXPECT_FALSE(engine::test::LandsOnCanvas(SceneNodeExtension::getChildByName(win->gameObject(), "btn_item"),
+                                           *engine::test::CanvasCentre(*SceneNodeExtension::getChildByName(win->gameObject(), "btn_item"))));
+  engine::GameObject* close = SceneNodeExtension::getChildByName(intro, "guanbi");
+  ASSERT_TRUE(engine::test::TapCanvas(close));
+  EXPECT_FALSE(intro->activeSelf());
   Click(win, "btn_item");
   EXPECT_EQ(ui->nodLayGameProp.get(), intro);
+  EXPECT_TRUE(intro->activeSelf());
   EXPECT_EQ(Lines("AudioMainUI load Prefab/layer_audiopropintro.prefab").size(), 1u);
-
-  engine::GameObject* close = SceneNodeExtension::getChildByName(intro, "guanbi");
-  input->SetSelectedObject(close);
-  close->GetComponent<engine::CanvasButton>()->onClick.Raise();
+  ASSERT_TRUE(engine::test::TapCanvas(close));
   EXPECT_FALSE(intro->activeSelf());
   // The game rules show only once the lobby has them; the close button hides the window.
   Click(win, "btn_wanfa");

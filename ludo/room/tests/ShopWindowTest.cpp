@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/canvas/CanvasPlacement.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "ludo/room/tests/LobbyFixture.h"
@@ -82,22 +83,14 @@ class ShopWindowTest : public LobbyFixture {
     cc::director::emit(AudioMainDef::EVENTS::REF_SHOPLIST, Boxed(std::string("showNotify")));
     return Listed(before);
   }
-  // A control pressed: selected in the UI input, then its click.
+  // A finger on the middle of the control, through the canvases' hit test.
   void Click(engine::GameObject* control) {
     ASSERT_TRUE(control);
     if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
-    input->SetSelectedObject(control);
-    control->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    ASSERT_TRUE(engine::test::TapCanvas(control));
   }
   void Click(const engine::Ref<engine::GameObject>& control) { Click(control.get()); }
-  // A finger on the middle of the control, through the canvas's hit test.
-  void Tap(const engine::Ref<engine::GameObject>& control) {
-    ASSERT_TRUE(control);
-    if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
-    const glm::vec2 at = control->GetComponent<engine::CanvasPlacement>()->screenRect().center();
-    ASSERT_TRUE(input->PointerDown(1, at));
-    input->PointerUp(1, at);
-  }
+  void Tap(const engine::Ref<engine::GameObject>& control) { Click(control.get()); }
   void Click(const engine::Ref<engine::GameObject>& root, const char* path) {
     Click(SceneNodeExtension::getChildByName(root, path));
   }
@@ -120,8 +113,15 @@ class ShopWindowTest : public LobbyFixture {
   // The preview page at index i (made now when it was not yet shown).
   oneAudioPreItem* Page(size_t i) const { return Detail()->page(static_cast<std::int32_t>(i)); }
   // The detail panel opened on the entry at index i of the list.
+  // The list's entries lie on one another (its layout group arranges nothing here), so an
+  // entry itself is pressed: selected in the input, then its click.
+  void PressEntryItself(engine::GameObject* entry) {
+    if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
+    input->SetSelectedObject(entry);
+    entry->GetComponent<engine::CanvasButton>()->onClick.Raise();
+  }
   oneAudioPreItem* OpenDetail(size_t i) {
-    Click(Entries().at(i)->gameObject());
+    PressEntryItself(Entries().at(i)->gameObject());
     return Detail()->page(Detail()->curPage);
   }
   std::string StoreFrame(const char* eventname, int itemid) {
@@ -273,10 +273,12 @@ TEST_F(ShopWindowTest, TheDetailPanelTurnsItsPagesAndFollowsASwipe) {
   Click(panel, "img_right/btn_right");
   EXPECT_EQ(detail->curPage, 3);
   EXPECT_FALSE(Shown(detail->img_right));
-  Click(panel, "img_right/btn_right");
-  EXPECT_EQ(detail->curPage, 3) << "not past the last page";
+  // Not past the last page: its arrow is gone and takes no finger.
+  engine::GameObject* right = SceneNodeExtension::getChildByName(panel, "img_right/btn_right");
+  EXPECT_FALSE(engine::test::LandsOnCanvas(right, *engine::test::CanvasCentre(*right)));
+  EXPECT_EQ(detail->curPage, 3);
   EXPECT_EQ(detail->pageview->getCurrentPageIndex(), 3);
-  for (int i = 0; i < 4; ++i) Click(panel, "img_left/btn_left");
+  for (int i = 0; i < 3; ++i) Click(panel, "img_left/btn_left");
   EXPECT_EQ(detail->curPage, 0);
   EXPECT_FALSE(Shown(detail->img_left));
   EXPECT_TRUE(Shown(detail->img_right));

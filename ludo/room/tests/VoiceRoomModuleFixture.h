@@ -68,6 +68,10 @@ class VoiceRoomModuleFixture : public ::testing::Test {
     const int unloaded = FakeHost_CallCount("SceneUnloaded");
     FakeSceneBridge_FireUnloadScene();
     EXPECT_TRUE(Live([&] { return FakeHost_CallCount("SceneUnloaded") > unloaded; }));
+    QuitAndClear();
+  }
+  // The module quits, the server origins are unset, the site stops and the folders go.
+  void QuitAndClear() {
     trevik_quit();
     ::unsetenv(NetModel::ACCOUNT_ORIGIN_VARIABLE);
     ::unsetenv(NetModel::GAME_ORIGIN_VARIABLE);
@@ -76,6 +80,16 @@ class VoiceRoomModuleFixture : public ::testing::Test {
     std::filesystem::remove_all(root, ec);
   }
 
+  // The servers' answers to signing in: the account's token, the lobby's user `user` holding
+  // `gold`, and the game's sign-in to the voice room.
+  bool ScriptSignIn(int user, const std::string& token, int gold) {
+    return peer.Do({{"cmd", "http"}, {"path", "/user/sign/verifyopenid.json"},
+                    {"body", {{"token", token}, {"expires_in", 3600}}}}) &&
+           peer.Do({{"cmd", "answer"}, {"event", "lobby.signin"},
+                    {"payload", {{"user", {{"id", user}, {"nick", "me"}, {"gold", gold}, {"roomcard", 7}}},
+                                 {"gamevers", {{"ludo", "1"}}}}}}) &&
+           peer.Do({{"cmd", "answer"}, {"event", "signin"}, {"payload", {{"gamename", "audiopk"}}}});
+  }
   void AnswerHost() { fakehost::AnswerNativeProtocol(answers, answered); }
   // One frame of `dt` seconds: host calls answered, the client's frames (but pings) collected.
   void Frame(double dt) {
@@ -127,6 +141,14 @@ class VoiceRoomModuleFixture : public ::testing::Test {
   std::size_t answered = 0;
   std::vector<json> frames;
   engine::test::LogCapture log;
+};
+
+// A fixture whose game ran in a death test's own process only: nothing to unload here, the
+// module quits and the folders go.
+template <class Fixture>
+class EndsWithoutQuit : public Fixture {
+ protected:
+  void TearDown() override { this->QuitAndClear(); }
 };
 
 }  // namespace Tessaro::TrevikGame::test

@@ -3,7 +3,9 @@
 // track, failed loads, the switches and their stored volumes, silent mode, and the default
 // click sound given after a scene launch.
 
+#include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/TestSupport.h"
 #include "ludo/shell/tests/ShellFixture.h"
 #include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/LocalDB.h"
@@ -43,7 +45,8 @@ class AudioTest : public ShellFixture {
   }
 
   // The sound files, each holding its own address after an MP3 tag, and a scene whose
-  // "Canvas" holds buttons: "b1" plain, "b2" inactive, "b3" with an audio source of its own.
+  // "Canvas" holds buttons side by side: "b1" plain, "b2" inactive, "b3" with an audio source
+  // of its own.
   void ServeContent() {
     nlohmann::json sounds = nlohmann::json::array();
     for (const char* address : kSounds) {
@@ -52,12 +55,19 @@ class AudioTest : public ShellFixture {
       sounds.push_back({{"address", address}, {"file", file}});
       engine::test::WriteText(assets / "sound" / file, std::string("ID3") + address);
     }
-    nlohmann::json canvas = {{"name", "Canvas"},
-                             {"children",
-                              {{{"name", "b1"}, {"components", {{{"type", "engine.CanvasButton"}}}}},
-                               {{"name", "b2"}, {"active", false}, {"components", {{{"type", "engine.CanvasButton"}}}}},
-                               {{"name", "b3"},
-                                {"components", {{{"type", "engine.CanvasButton"}}, {{"type", "AudioSource"}}}}}}}};
+    auto button = [](const char* name, float x, bool active, bool ownSound) {
+      nlohmann::json components = {
+          {{"type", "engine.CanvasPlacement"}, {"fields", {{"anchoredPosition", {x, 0}}}}},
+          {{"type", "engine.CanvasImage"}},
+          {{"type", "engine.CanvasButton"}}};
+      if (ownSound) components.push_back({{"type", "AudioSource"}});
+      return nlohmann::json{{"name", name}, {"active", active}, {"components", components}};
+    };
+    nlohmann::json canvas = {
+        {"name", "Canvas"},
+        {"components",
+         {{{"type", "engine.CanvasRoot"}}, {{"type", "engine.CanvasPlacement"}, {"fields", {{"sizeDelta", {1080, 1920}}}}}}},
+        {"children", {button("b1", -200, true, false), button("b2", 0, false, false), button("b3", 200, true, true)}}};
     engine::test::WriteText(assets / "scenes" / "ClickUI.json",
                             nlohmann::json{{"name", "ClickUI"}, {"objects", {canvas}}}.dump());
     nlohmann::json content = {
@@ -244,9 +254,17 @@ TEST_F(AudioTest, AfterASceneLaunchButtonsWithoutTheirOwnSoundClickWithTheDefaul
       if (r->name() == "Canvas") canvas = r;
     }
     ASSERT_NE(canvas, nullptr);
+    // The scene is loaded here without the manager, which hides the launch's loading view
+    // once it shows a scene; hidden the same way, as it would lie over the middle button.
+    if (engine::GameObject* launch = engine::GameObject::Find("GameLaunch")) {
+      if (engine::GameObject* loading = launch->FindInChildren("loadingHalf")) loading->SetActive(false);
+    }
+    if (!engine::CanvasInput::current()) engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
     int before = a->effectSource()->oneShotCount();
+    // A finger on each, the inactive one once it is shown.
+    canvas->FindInChildren("b2")->SetActive(true);
     for (const char* name : {"b1", "b2", "b3"}) {
-      canvas->FindInChildren(name)->GetComponent<engine::CanvasButton>()->onClick.Raise();
+      ASSERT_TRUE(engine::test::TapCanvas(canvas->FindInChildren(name))) << name;
     }
     EXPECT_EQ(a->effectSource()->oneShotCount() - before, withClip ? 2 : 0);
     if (withClip) {

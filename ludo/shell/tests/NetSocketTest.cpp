@@ -426,6 +426,19 @@ TEST_F(NetSocketTest, FramesWithoutIdOnlySetTheServerClockAndBadFramesAreLoggedA
   for (const auto& l : log.lines) EXPECT_LT(l.text.size(), 2000u);
 }
 
+// A frame whose name the server cut inside an emoji (the lone half escaped, as a server in
+// JavaScript writes it; a text frame itself is always UTF-8) reaches the scene whole, the name
+// with U+FFFD in place of the half.
+TEST_F(NetSocketTest, AFrameWithANameCutInsideAnEmojiIsTaken) {
+  Connect();
+  PushText(R"({"event":"e","id":0,"payload":{"players":[{"nick":"ab\ud83d","id":7},{"nick":"\ude00c","id":8}]}})");
+  Notice("good");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{
+                         "onMessage e {\"players\":[{\"nick\":\"ab\uFFFD\",\"id\":7},{\"nick\":\"\uFFFDc\",\"id\":8}]} 0",
+                         "onMessage good {} 0"}));
+  EXPECT_TRUE(Lines("MySocket onMessage not JSON").empty());
+}
+
 TEST_F(NetSocketTest, ReceivedEventsAreCachedWhenListedAndTheReleaseEmptiesTheCache) {
   MsgCache* cache = MsgCache::getInstance();
   cache->openCache({"audiopk.move"});
@@ -480,7 +493,7 @@ TEST_F(NetSocketTest, ConnectionsAreNumberedAndEventsOfAnEarlierOneAreIgnored) {
   EXPECT_EQ(socket->connectionNumber(), before + 1);
   // A notice on its way to the main thread when the connection is replaced.
   ASSERT_TRUE(peer.Do({{"cmd", "push"}, {"frame", {{"event", "late"}, {"id", 0}}}}));
-  engine::MainThread::WaitForWork(std::chrono::milliseconds(500));
+  ASSERT_TRUE(engine::test::WaitUntil([] { return engine::MainThread::Pending() > 0; }));
   socket->releaseSocket();
   socket->buildConnect(net, url, NetConfig::connectTimeOut);
   EXPECT_EQ(socket->connectionNumber(), before + 2);

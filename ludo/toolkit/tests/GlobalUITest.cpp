@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas/CanvasGraphic.h"
+#include "engine/canvas/CanvasInput.h"
+#include "engine/canvas/CanvasPlacement.h"
+#include "engine/canvas/CanvasRoot.h"
 #include "engine/canvas/CanvasWidgets.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TestSupport.h"
@@ -33,23 +38,53 @@ const bool kRegistered = [] {
 
 class GlobalUITest : public ::testing::Test {
  protected:
+  // The layer on a canvas, each panel laid out as the shipped ones mean it: a backdrop over the
+  // whole screen ("heidi") and a frame in the middle with the close control ("guanbi").
   void SetUp() override {
     engine::test::ResetEngine();
-    layer = engine::GameObject::Create("GlobalUI");
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::CanvasRoot>();
+    canvas->AddComponent<engine::CanvasPlacement>();
+    canvas->AddComponent<engine::CanvasInput>();
+    layer = engine::GameObject::Create("GlobalUI", canvas);
+    Stretch(layer);
     for (const char* name : {"layer_set", "layer_rule", "layer_audiorule"}) {
       auto* pop = engine::GameObject::Create(name, layer);
-      for (const char* control : {"guanbi", "heidi"}) {
-        engine::GameObject::Create(control, engine::GameObject::Create("frame", pop))->AddComponent<engine::CanvasButton>();
-      }
+      Stretch(pop);
+      Control(engine::GameObject::Create("heidi", pop));
+      Stretch(pop->FindInChildren("heidi"));
+      auto* frame = engine::GameObject::Create("frame", pop);
+      frame->AddComponent<engine::CanvasPlacement>()->SetSizeDelta({300, 300});
+      auto* close = Control(engine::GameObject::Create("guanbi", frame));
+      close->GetComponent<engine::CanvasPlacement>()->SetSizeDelta({60, 60});
+      close->GetComponent<engine::CanvasPlacement>()->SetAnchoredPosition({120, 120});
       pop->SetActive(false);
     }
     ui = layer->AddComponent<GlobalUI>();
     layer->SetActive(false);
   }
   void TearDown() override { engine::World::DestroyAll(); }
+  static void Stretch(engine::GameObject* object) {
+    auto* placement = object->GetComponent<engine::CanvasPlacement>();
+    if (!placement) placement = object->AddComponent<engine::CanvasPlacement>();
+    placement->SetAnchors({0, 0}, {1, 1});
+    placement->SetSizeDelta({0, 0});
+  }
+  static engine::GameObject* Control(engine::GameObject* object) {
+    object->AddComponent<engine::CanvasPlacement>();
+    object->AddComponent<engine::CanvasImage>();
+    object->AddComponent<engine::CanvasButton>();
+    return object;
+  }
   engine::GameObject* Pop(const char* name) { return layer->FindInChildren(name); }
+  // A finger on the panel's control where it lies on the screen, through the canvases' hit
+  // test: the close control at its middle, the backdrop near its corner, beside the frame.
   static void Press(engine::GameObject* pop, const char* control) {
-    pop->FindInChildren(control)->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    engine::GameObject* object = pop->FindInChildren(control);
+    ASSERT_TRUE(object) << control;
+    const engine::CanvasRect rect = object->GetComponent<engine::CanvasPlacement>()->screenRect();
+    const glm::vec2 at = std::string(control) == "heidi" ? rect.min() + glm::vec2(10, 10) : rect.center();
+    ASSERT_TRUE(engine::test::TapCanvasAt(object, at));
   }
   engine::GameObject* layer = nullptr;
   GlobalUI* ui = nullptr;

@@ -148,7 +148,7 @@ TEST(JsonValueTest, AValueThatHoldsItselfIsRefusedWhenWritten) {
 }
 
 TEST(JsonValueTest, MalformedTextRaisesTheReadersError) {
-  for (const char* bad : {"{", "[1,]", "{\"a\" 1}", "tru", "1 2", "'a'", "{\"a\":1}}", "\"\xFF\"", "01", "nan"}) {
+  for (const char* bad : {"{", "[1,]", "{\"a\" 1}", "tru", "1 2", "'a'", "{\"a\":1}}", "\"a\x01\"", "01", "nan"}) {
     EXPECT_THROW(JsonValue::parse(bad), JsonParseError) << bad;
   }
   EXPECT_THROW(JSON::parse("[1"), JsonParseError);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/text/Format.h"
 #include "engine/ui/Package.h"
@@ -23,6 +24,20 @@
 #include "shooter/core/services/SoundHelper.h"
 
 namespace XGame {
+
+namespace {
+struct HeldFlyIns {
+  engine::ui::Ptr<engine::ui::Component> overlay;
+  std::map<std::int32_t, engine::TweenPtr> animations;
+};
+}  // namespace
+
+engine::ui::Ptr<engine::ui::Component>& AnimationHelper::TopCom() {
+  return engine::StaticRegistry<HeldFlyIns>::Instance().overlay;
+}
+std::map<std::int32_t, engine::TweenPtr>& AnimationHelper::TopAnimations() {
+  return engine::StaticRegistry<HeldFlyIns>::Instance().animations;
+}
 namespace {
 
 namespace ui = engine::ui;
@@ -104,8 +119,8 @@ glm::vec2 RootPoint(const ui::NodePtr& node) {
 
 // Records a tween under a key and forgets it when it completes.
 void Keep(std::int32_t key, const engine::TweenPtr& tween) {
-  AnimationHelper::mTopAnimations[key] = tween;
-  tween->OnComplete([key] { AnimationHelper::mTopAnimations.erase(key); });
+  AnimationHelper::TopAnimations()[key] = tween;
+  tween->OnComplete([key] { AnimationHelper::TopAnimations().erase(key); });
 }
 
 std::shared_ptr<engine::ValueTween<double>> CountTween(double from, double to, float duration,
@@ -180,7 +195,7 @@ ui::NodePtr AnimationHelper::CreateObject(std::int32_t type) {
 }
 
 ui::Ptr<ui::Component> AnimationHelper::GetTopItem(std::int32_t type) {
-  if (!mTopCom) return nullptr;
+  if (!TopCom()) return nullptr;
   const char* name = "ExpItem";
   switch (type) {
     case kGold: name = "GoldItem"; break;
@@ -188,7 +203,7 @@ ui::Ptr<ui::Component> AnimationHelper::GetTopItem(std::int32_t type) {
     case kPower: name = "EnergyItem"; break;
     default: break;
   }
-  return mTopCom->GetChild<ui::Component>(name);
+  return TopCom()->GetChild<ui::Component>(name);
 }
 
 void AnimationHelper::FlyIcons(ui::Node* fromO, std::int32_t num, std::int32_t type, glm::vec2 target,
@@ -216,21 +231,21 @@ void AnimationHelper::FlyIcons(ui::Node* fromO, std::int32_t num, std::int32_t t
       in->SetDelay(kRate * 0.8f)->SetUnscaled(unscaled);
       in->OnComplete([key, type] {
         SoundHelper::PlaySound(type == kGold ? "GoldGet" : "DiamondsGet");
-        mTopAnimations.erase(key);
+        TopAnimations().erase(key);
         const auto it = mTopAnimObjs.find(key);
         if (it == mTopAnimObjs.end()) return;
         const ui::NodePtr done = it->second;
         mTopAnimObjs.erase(it);
         done->Dispose();
       });
-      mTopAnimations[key] = in;
+      TopAnimations()[key] = in;
     });
-    mTopAnimations[key] = out;
+    TopAnimations()[key] = out;
   }
 }
 
 void AnimationHelper::GetTopItemAnim(ui::Node* fromO, std::int32_t num, std::int32_t type) {
-  if (!mTopCom) {
+  if (!TopCom()) {
     ui::NodePtr made = ui::Package::CreateObject("Main", "MainTopUI");
     auto overlay = made ? std::dynamic_pointer_cast<ui::Component>(made) : nullptr;
     if (!overlay) {
@@ -242,7 +257,7 @@ void AnimationHelper::GetTopItemAnim(ui::Node* fromO, std::int32_t num, std::int
     overlay->SetXY(0, topDistance ? topDistance() : 0.0f);
     overlay->SetSortingOrder(50);
     root->AddChild(overlay);
-    mTopCom = overlay;
+    TopCom() = overlay;
     PublishShown(false, true);
     InitTopValues();
     WaitHideTopAsync();
@@ -354,7 +369,7 @@ void AnimationHelper::ChangeExp(std::int64_t exp) {
 void AnimationHelper::BattleGetItemAnim(ui::Node* fromO, ui::Component* battleUI, std::int32_t addNum,
                                         std::int32_t type) {
   BattleDataModel* battle = Battle();
-  if (!mTopCom) {
+  if (!TopCom()) {
     ui::NodePtr made = ui::Package::CreateObject("Battle", "TopGoldItem");
     auto overlay = made ? std::dynamic_pointer_cast<ui::Component>(made) : nullptr;
     if (!overlay) {
@@ -367,7 +382,7 @@ void AnimationHelper::BattleGetItemAnim(ui::Node* fromO, ui::Component* battleUI
     }
     overlay->SetVisible(false);
     overlay->SetSortingOrder(50);
-    mTopCom = overlay;
+    TopCom() = overlay;
     SetText(overlay, "GoldNum", std::to_string(battle ? battle->gold() : 0));
     ui::Root::Instance()->AddChild(overlay);
     PublishShown(true, true);
@@ -403,7 +418,7 @@ void AnimationHelper::BattleGetItemAnim(ui::Node* fromO, ui::Component* battleUI
 }
 
 void AnimationHelper::GetBattleItemAnim(ui::Node* fromO, ui::Component*, std::int32_t num, std::int32_t type) {
-  const auto icon = mTopCom ? mTopCom->GetChild("Icon") : nullptr;
+  const auto icon = TopCom() ? TopCom()->GetChild("Icon") : nullptr;
   if (!icon) {
     engine::Log::Error("AnimationHelper: the battle overlay has no icon");
     return;
@@ -412,7 +427,7 @@ void AnimationHelper::GetBattleItemAnim(ui::Node* fromO, ui::Component*, std::in
 }
 
 void AnimationHelper::BattleGoldTextAnim(std::int64_t targetNum, std::int32_t num) {
-  const ui::Ptr<ui::Component> overlay = mTopCom;
+  const ui::Ptr<ui::Component> overlay = TopCom();
   std::int64_t from = 0;
   if (auto field = overlay ? overlay->GetChild<ui::TextField>("GoldNum") : nullptr) {
     try {
@@ -430,13 +445,13 @@ void AnimationHelper::BattleGoldTextAnim(std::int64_t targetNum, std::int32_t nu
 
 engine::Routine AnimationHelper::HideTop() {
   // The overlay this wait is for; one made after ClearAll has its own.
-  const ui::Component* mine = mTopCom.get();
+  const ui::Component* mine = TopCom().get();
   co_await engine::EndOfFrame{};
-  while (!mTopAnimations.empty()) co_await engine::EndOfFrame{};
+  while (!TopAnimations().empty()) co_await engine::EndOfFrame{};
   co_await engine::WaitForSeconds{0.5};
-  if (!mTopCom || mTopCom.get() != mine) co_return;
-  const auto overlay = std::move(mTopCom);
-  mTopCom = nullptr;
+  if (!TopCom() || TopCom().get() != mine) co_return;
+  const auto overlay = std::move(TopCom());
+  TopCom() = nullptr;
   PublishBothHidden();
   overlay->Dispose();
 }
@@ -449,15 +464,15 @@ void AnimationHelper::WaitHideTopAsync() {
 void AnimationHelper::ClearAll() {
   mHideRoutine.Stop();
   mHideRoutine = {};
-  auto tweens = std::move(mTopAnimations);
-  mTopAnimations.clear();
+  auto tweens = std::move(TopAnimations());
+  TopAnimations().clear();
   for (auto& [key, tween] : tweens) tween->Kill(false);
   auto icons = std::move(mTopAnimObjs);
   mTopAnimObjs.clear();
   for (auto& [key, icon] : icons) icon->Dispose();
-  if (mTopCom) {
-    const auto overlay = std::move(mTopCom);
-    mTopCom = nullptr;
+  if (TopCom()) {
+    const auto overlay = std::move(TopCom());
+    TopCom() = nullptr;
     overlay->Dispose();
     PublishBothHidden();
   }

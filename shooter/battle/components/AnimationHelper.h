@@ -34,10 +34,13 @@ class AnimationHelper {
   static inline std::function<std::string(std::int64_t)> formValue;
   static inline std::function<float()> topDistance;
 
-  static inline engine::ui::Ptr<engine::ui::Component> mTopCom;
+  // The overlay of the running fly-ins and their tweens: held until the process's end
+  // destroys them with the other statics, before the world (a process that ends without the
+  // module's quit); a fly-in that ends after that finds none.
+  static engine::ui::Ptr<engine::ui::Component>& TopCom();
   static inline std::int32_t mCurMaxExp = 0;
   static inline std::int32_t mPreLvNeedExp = 0;
-  static inline std::map<std::int32_t, engine::TweenPtr> mTopAnimations;
+  static std::map<std::int32_t, engine::TweenPtr>& TopAnimations();
   static inline std::map<std::int32_t, engine::ui::NodePtr> mTopAnimObjs;
   // The running hide routine (ClearAll stops it).
   static inline engine::RoutineHandle mHideRoutine;

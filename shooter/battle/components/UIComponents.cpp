@@ -59,7 +59,7 @@ void PageView::Update() {
   if (ItemNum < 2) return;
   const float elapsed = static_cast<float>(engine::Time::deltaTime());
   if (!isDrag && !stopMove) {
-    startTime += elapsed;
+    startTime += elapsed;  // local clock
     const float share = std::min(1.0f, startTime * smooting);
     if (rect) {
       const float from = Position();
@@ -70,7 +70,7 @@ void PageView::Update() {
       stopMove = true;
     }
   } else if (AutoChange && stopMove && !isDrag) {
-    startTime += elapsed;
+    startTime += elapsed;  // local clock
     if (startTime >= kAutoTurnSeconds) {
       const int next = currentPageIndex + 1 < ItemNum ? currentPageIndex + 1 : 0;
       SetPageIndex(next);
@@ -208,49 +208,6 @@ void GemUI::Show() {
   if (txt) txt->text = std::to_string(gem);
 }
 
-// ----- VideoPanel
-
-void VideoPanel::OnEnable() {
-  VideoSettings::NextRoles = {};
-  if (ViewDD) ViewDD->SetValue(VideoSettings::ViewIdx);
-  if (LeaderDD) {
-    LeaderDD->SetValue(0);
-    const auto& options = LeaderDD->options();
-    const auto it = std::find(options.begin(), options.end(), std::to_string(VideoSettings::NextLeader));
-    if (it != options.end()) LeaderDD->SetValue(static_cast<int>(it - options.begin()));
-  }
-}
-
-void VideoPanel::Start() {
-  if (ViewDD) changes_.push_back(ViewDD->onValueChanged.Connect([](int index) { VideoSettings::ViewIdx = index; }));
-  if (SceneDD) {
-    if (!SceneDD->options().empty()) nextScene = SceneDD->options().front();
-    changes_.push_back(SceneDD->onValueChanged.Connect([this](int) { nextScene = SceneDD ? SceneDD->captionText() : nextScene; }));
-  }
-  if (LeaderDD) {
-    changes_.push_back(LeaderDD->onValueChanged.Connect([this](int) {
-      if (!LeaderDD) return;
-      const std::string text = LeaderDD->captionText();
-      int leader = 0;
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), leader);
-      if (error != std::errc() || end != text.data() + text.size()) {
-        engine::Log::Error("VideoPanel: the leader option \"" + text + "\" is not a number");
-        return;
-      }
-      VideoSettings::NextLeader = leader;
-    }));
-  }
-  for (std::size_t i = 0; i < RoleDDs.size() && i < VideoSettings::NextRoles.size(); ++i) {
-    if (!RoleDDs[i]) continue;
-    changes_.push_back(RoleDDs[i]->onValueChanged.Connect([i](int index) {
-      VideoSettings::NextRoles[i] = index;
-      engine::Log::Info("添加" + std::to_string(i) + " " + std::to_string(index));
-    }));
-  }
-}
-
-void VideoPanel::Go() { engine::SceneManager::LoadScene(nextScene, engine::LoadSceneMode::Single); }
-
 // ----- scene keepers and starters
 
 void DonotDestroy::Awake() {
@@ -288,13 +245,6 @@ std::shared_ptr<const ThemeSettings> ThemeSettings::Load() {
   }
 }
 
-// ----- TypesTest
-
-void TypesTest::OnEnable() {
-  ExPrefs::SetInt("last_chapter", 3);
-  engine::Log::Warning(std::to_string(ExPrefs::GetInt("last_chapter")));
-}
-
 // ----- registration
 
 TREVIK_REGISTER_COMPONENT(PageView, "XGame.PageView",
@@ -303,14 +253,8 @@ TREVIK_REGISTER_COMPONENT(PageView, "XGame.PageView",
                           .Field("AutoChange", &PageView::AutoChange));
 TREVIK_REGISTER_COMPONENT(ButtonTouch, "XGame.ButtonTouch", .Field("ToScale", &ButtonTouch::ToScale));
 TREVIK_REGISTER_COMPONENT(GemUI, "XGame.GemUI");
-TREVIK_REGISTER_COMPONENT(VideoPanel, "XGame.VideoPanel",
-                          .Field("ViewDD", &VideoPanel::ViewDD)
-                          .Field("SceneDD", &VideoPanel::SceneDD)
-                          .Field("LeaderDD", &VideoPanel::LeaderDD)
-                          .Field("RoleDDs", &VideoPanel::RoleDDs));
 TREVIK_REGISTER_COMPONENT(DonotDestroy, "XGame.DonotDestroy", .Field("UntilScene", &DonotDestroy::UntilScene));
 TREVIK_REGISTER_COMPONENT(LoadingMgr, "XGame.LoadingMgr");
-TREVIK_REGISTER_COMPONENT(TypesTest, "XGame.TypesTest");
 TREVIK_REGISTER_COMPONENT(LanguageRtl, "XGame.LanguageRtl");
 TREVIK_REGISTER_COMPONENT(Node, "XGame.Node");
 

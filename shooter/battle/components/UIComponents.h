@@ -1,9 +1,9 @@
 #pragma once
 // Small pieces that the shooter's scenes and screens attach: the swipe pager over a canvas
 // scroll view, the press feedback of canvas buttons, the battle-pass level widget of the UI
-// toolkit, the video-capture set-up panel with its settings, the gem counter, the scene
-// keepers and starters, the theme colours, the protected-store check, two refresh events and
-// two components without behaviour. Components register under "XGame.<name>" with the fields
+// toolkit, the video-capture settings, the gem counter, the scene keepers and starters, the
+// theme colours, two refresh events and two components without behaviour (the video panel and
+// the protected-store check are developer aids: debug/DevComponents.h). Components register under "XGame.<name>" with the fields
 // that scenes set. Main thread only.
 
 #include <array>
@@ -24,13 +24,9 @@
 #include "engine/core/Event.h"
 #include "engine/ui/Component.h"
 #include "engine/ui/Widgets.h"
+#include "shooter/core/data/Events.h"  // RefreshAdVipState, RefreshSubscriptionState
 
 namespace XGame {
-
-// Published on the container's bus after an ad-free purchase, and after a subscription or
-// battle-pass purchase (or a re-check of the subscription).
-struct RefreshAdVipState {};
-struct RefreshSubscriptionState {};
 
 // The video panel's choices and the battle's gem count, for the process.
 struct VideoSettings {
@@ -122,22 +118,6 @@ class GemUI : public engine::Component {
   void Show();
 };
 
-// The video-capture set-up panel.
-class VideoPanel : public engine::Component {
- public:
-  engine::Ref<engine::CanvasDropdown> ViewDD, SceneDD, LeaderDD;
-  std::vector<engine::Ref<engine::CanvasDropdown>> RoleDDs;
-  std::string nextScene;
-
-  void OnEnable() override;
-  void Start() override;
-  // Loads `nextScene`.
-  void Go();
-
- private:
-  std::vector<engine::Connection> changes_;
-};
-
 // Keeps its object across scene loads until the scene named UntilScene has loaded.
 class DonotDestroy : public engine::Component {
  public:
@@ -162,13 +142,6 @@ struct ThemeSettings {
   std::vector<glm::vec4> BackgroundColors;
   // The loaded asset; none (logged) when it cannot be loaded.
   static std::shared_ptr<const ThemeSettings> Load();
-};
-
-// Writes the protected preference "last_chapter" = 3 when enabled, reads it back and logs it
-// as a warning.
-class TypesTest : public engine::Component {
- public:
-  void OnEnable() override;
 };
 
 class LanguageRtl : public engine::Component {};

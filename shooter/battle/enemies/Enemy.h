@@ -21,6 +21,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderable.h"
+#include "engine/core/Json.h"
 #include "shooter/battle/enemies/LayerMask.h"
 #include "shooter/config/ConfigTypes.h"
 #include "shooter/core/base/GameBehaviour.h"
@@ -254,7 +255,8 @@ class Monster : public Enemy {
         .Field(
             "ActStop",
             [](Monster& m, const nlohmann::json& j) {
-              m.ActStop = j.is_object() ? j.value("m_Mask", 0) : j.get<std::int32_t>();
+              m.ActStop = j.is_object() ? (j.contains("m_Mask") ? engine::JsonAs<std::int32_t>(j["m_Mask"]) : 0)
+                                        : engine::JsonAs<std::int32_t>(j);
             },
             [](const Monster& m) { return nlohmann::json(m.ActStop.m_Mask); });
   }

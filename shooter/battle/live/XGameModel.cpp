@@ -1,6 +1,7 @@
 #include "shooter/battle/live/XGameModel.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/text/Format.h"
 #include "shooter/battle/Random.h"
 #include "shooter/battle/live/XWorldMgr.h"
@@ -24,6 +25,15 @@ void XGameModel::Init() {
   LiveHooks::SetSession(this);
 }
 
+namespace {
+// A list of the stream keeps at most the row limit.
+template <class T>
+std::vector<T> Kept(const std::vector<T>& list, const char* what) {
+  engine::RowLimit rows(std::string("<live> ") + what);
+  return {list.begin(), list.begin() + static_cast<std::ptrdiff_t>(rows.of(list.size()))};
+}
+}  // namespace
+
 void XGameModel::OnResp(const XServerData::State& states) {
   InRoom = true;
   CreatorId_ = states.creator;
@@ -37,7 +47,7 @@ void XGameModel::OnState(const XServerData::State& states) {
   Random::Seed(states.randomseed);
   GameData::Chapter() = states.chapter;
   GameData::ChapterLv() = states.chapterLv;
-  ScenePaths = states.paths;
+  ScenePaths = Kept(states.paths, "the room's scene paths");
 }
 
 void XGameModel::OnChangeLeader(std::int32_t id) {
@@ -59,9 +69,9 @@ std::vector<std::string> XGameModel::InitScenePaths(std::int32_t chapter) {
 }
 
 void XGameModel::OnResult(const XServerData::Result& result) {
-  Damage = result.ranks.damage;
-  Gift = result.ranks.gift;
-  Barrage = result.ranks.barrage;
+  Damage = Kept(result.ranks.damage, "the damage ranking");
+  Gift = Kept(result.ranks.gift, "the gift ranking");
+  Barrage = Kept(result.ranks.barrage, "the bullet comment ranking");
   LuckPlayer = result.luckyWinner;
   TotalWave = result.wave;
 }

@@ -109,7 +109,7 @@ class AnimationHelperTest : public ::testing::Test {
   static UserDataModel& user() { return *MainContainer::Instance().Resolve<UserDataModel>(); }
   static void Seconds(double s) { engine::test::RunFrames(static_cast<int>(s / 0.02 + 0.5), 0.02); }
   static std::string ItemText(const char* item) {
-    return AnimationHelper::mTopCom->GetChild<ui::Component>(item)->GetChild<ui::TextField>("Text")->text();
+    return AnimationHelper::TopCom()->GetChild<ui::Component>(item)->GetChild<ui::TextField>("Text")->text();
   }
 
   ui::NodePtr source;
@@ -132,7 +132,7 @@ TEST_F(AnimationHelperTest, IconsPerGain) {
     if (c.type == 2) AnimationHelper::GetGemAnim(source.get(), user().gem + c.gain, false);
     if (c.type == 5) AnimationHelper::GetEnergyAnim(source.get(), user().energy + static_cast<int>(c.gain), false);
     EXPECT_EQ(AnimationHelper::mTopAnimObjs.size(), c.icons);
-    EXPECT_EQ(AnimationHelper::mTopCom != nullptr, c.icons > 0);
+    EXPECT_EQ(AnimationHelper::TopCom() != nullptr, c.icons > 0);
     AnimationHelper::ClearAll();
   }
   EXPECT_EQ(AnimationHelper::IconCount(1234), 34);
@@ -141,16 +141,16 @@ TEST_F(AnimationHelperTest, IconsPerGain) {
 
 TEST_F(AnimationHelperTest, GoldFliesScattersCountsUpAndTheOverlayGoes) {
   AnimationHelper::GetGoldAnim(source.get(), 2234, true);
-  ASSERT_NE(AnimationHelper::mTopCom, nullptr);
-  EXPECT_EQ(AnimationHelper::mTopCom->name(), "MainTopUI");
-  EXPECT_EQ(AnimationHelper::mTopCom->sortingOrder(), 50);
+  ASSERT_NE(AnimationHelper::TopCom(), nullptr);
+  EXPECT_EQ(AnimationHelper::TopCom()->name(), "MainTopUI");
+  EXPECT_EQ(AnimationHelper::TopCom()->sortingOrder(), 50);
   EXPECT_EQ(shown, std::vector<std::string>{"main+"});
   EXPECT_EQ(user().gold, 2234);  // booked at once; the text counts up later
   EXPECT_EQ(ItemText("GoldItem"), "1000");
   ASSERT_EQ(AnimationHelper::mTopAnimObjs.size(), 34u);
   std::vector<float> delays;
   for (const auto& [key, icon] : AnimationHelper::mTopAnimObjs) EXPECT_EQ(icon->sortingOrder(), 100);
-  for (const auto& [key, tween] : AnimationHelper::mTopAnimations) {
+  for (const auto& [key, tween] : AnimationHelper::TopAnimations()) {
     if (std::abs(tween->duration() - 0.64f) < 1e-4f) delays.push_back(tween->delay());
   }
   ASSERT_EQ(delays.size(), 34u);
@@ -174,10 +174,10 @@ TEST_F(AnimationHelperTest, GoldFliesScattersCountsUpAndTheOverlayGoes) {
   EXPECT_TRUE(AnimationHelper::mTopAnimObjs.empty());
   EXPECT_EQ(sounds, std::vector<std::string>(34, "GoldGet"));
   Seconds(0.3);  // the overlay stays 0.5 s after the last tween
-  EXPECT_NE(AnimationHelper::mTopCom, nullptr);
+  EXPECT_NE(AnimationHelper::TopCom(), nullptr);
   EXPECT_EQ(shown, std::vector<std::string>{"main+"});
   Seconds(0.3);
-  EXPECT_EQ(AnimationHelper::mTopCom, nullptr);
+  EXPECT_EQ(AnimationHelper::TopCom(), nullptr);
   EXPECT_EQ(shown, (std::vector<std::string>{"main+", "battle-", "main-"}));
 }
 
@@ -197,18 +197,35 @@ TEST_F(AnimationHelperTest, ClearAllEndsEverythingAtOnce) {
   AnimationHelper::GetGoldAnim(source.get(), 1100, false);
   std::vector<ui::NodePtr> icons;
   for (const auto& [key, icon] : AnimationHelper::mTopAnimObjs) icons.push_back(icon);
-  const auto overlay = AnimationHelper::mTopCom;
+  const auto overlay = AnimationHelper::TopCom();
   Seconds(0.3);
   AnimationHelper::ClearAll();
-  EXPECT_TRUE(AnimationHelper::mTopAnimations.empty());
+  EXPECT_TRUE(AnimationHelper::TopAnimations().empty());
   EXPECT_TRUE(AnimationHelper::mTopAnimObjs.empty());
-  EXPECT_EQ(AnimationHelper::mTopCom, nullptr);
+  EXPECT_EQ(AnimationHelper::TopCom(), nullptr);
   EXPECT_TRUE(overlay->isDisposed());
   for (const auto& icon : icons) EXPECT_TRUE(icon->isDisposed());
   EXPECT_EQ(shown, (std::vector<std::string>{"main+", "battle-", "main-"}));
   Seconds(4);
   EXPECT_TRUE(sounds.empty());  // killed tweens never complete
   EXPECT_EQ(shown.size(), 3u);
+}
+
+// A process that ends without the module's quit (std::exit) while icons fly and the overlay's
+// hide waits: what the helper holds goes with the other statics, and the end stays clean (a
+// sanitizer's report would end the process with another status).
+TEST_F(AnimationHelperTest, AProcessThatEndsWithoutQuitMidFlightEndsClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        AnimationHelper::GetGoldAnim(source.get(), 2234, false);
+        Seconds(0.9);  // some icons on their way in, some still scattering
+        if (AnimationHelper::mTopAnimObjs.empty() || AnimationHelper::TopAnimations().empty()) std::exit(3);
+        AnimationHelper::WaitHideTopAsync();
+        Seconds(0.1);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AnimationHelperTest, BattleGainWithoutSourceCountsUpOnUnscaledTime) {
@@ -218,15 +235,15 @@ TEST_F(AnimationHelperTest, BattleGainWithoutSourceCountsUpOnUnscaledTime) {
   ui::Root::Instance()->AddChild(hud);
   engine::Time::SetTimeScale(0);  // a paused battle does not hold the count
   AnimationHelper::BattleGetItemAnim(nullptr, hud.get(), 50, AnimationHelper::kGold);
-  ASSERT_NE(AnimationHelper::mTopCom, nullptr);
-  EXPECT_EQ(AnimationHelper::mTopCom->name(), "TopGoldItem");
-  EXPECT_FALSE(AnimationHelper::mTopCom->visible());
-  EXPECT_EQ(AnimationHelper::mTopCom->sortingOrder(), 50);
-  EXPECT_FLOAT_EQ(AnimationHelper::mTopCom->x(), 640);
+  ASSERT_NE(AnimationHelper::TopCom(), nullptr);
+  EXPECT_EQ(AnimationHelper::TopCom()->name(), "TopGoldItem");
+  EXPECT_FALSE(AnimationHelper::TopCom()->visible());
+  EXPECT_EQ(AnimationHelper::TopCom()->sortingOrder(), 50);
+  EXPECT_FLOAT_EQ(AnimationHelper::TopCom()->x(), 640);
   EXPECT_TRUE(AnimationHelper::mTopAnimObjs.empty());
   EXPECT_EQ(shown, std::vector<std::string>{"battle+"});
   EXPECT_EQ(battle.gold(), 350);
-  const auto gold = AnimationHelper::mTopCom->GetChild<ui::TextField>("GoldNum");
+  const auto gold = AnimationHelper::TopCom()->GetChild<ui::TextField>("GoldNum");
   EXPECT_EQ(gold->text(), "300");
   Seconds(1.66);
   EXPECT_EQ(gold->text(), "300");
@@ -272,7 +289,7 @@ TEST_F(AnimationHelperTest, ExperienceStepReadsTheStoredNeedsAndANeedOfZeroShows
   AnimationHelper::InitLv(50, 3);
   AnimationHelper::mCurMaxExp = 0;  // a level without a need
   AnimationHelper::ChangeExp(40);
-  const auto exp = AnimationHelper::mTopCom->GetChild<ui::Component>("ExpItem");
+  const auto exp = AnimationHelper::TopCom()->GetChild<ui::Component>("ExpItem");
   EXPECT_EQ(exp->GetChild<ui::TextField>("ExpText")->text(), "0%");
   AnimationHelper::mCurMaxExp = 200;
   AnimationHelper::mPreLvNeedExp = 100;

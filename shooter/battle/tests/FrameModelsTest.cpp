@@ -660,5 +660,31 @@ TEST_F(LiveWorldTest, AViewerReplaysARecordedNoticeStream) {
   EXPECT_EQ(e->shown, (std::vector<std::string>{"crit 12"}));
 }
 
+// The room's lists from the stream keep the row limit: a result with 5000 entries in each
+// ranking and a state with 5000 scene paths keep 100 of each.
+TEST(LiveRoomLists, TheRankingsAndScenePathsKeepTheRowLimit) {
+  nlohmann::json rank = {{"id", 7}, {"rank", 1}, {"val", 3}};
+  nlohmann::json result = {{"ranks", {{"damage", nlohmann::json::array()}, {"gift", nlohmann::json::array()},
+                                       {"barrage", nlohmann::json::array()}}}};
+  nlohmann::json state = {{"paths", nlohmann::json::array()}};
+  for (int i = 0; i < 5000; ++i) {
+    for (const char* list : {"damage", "gift", "barrage"}) result["ranks"][list].push_back(rank);
+    state["paths"].push_back("scene" + std::to_string(i));
+  }
+  XServerData::Result read;
+  records::ReadRecord(read, result);
+  ASSERT_EQ(read.ranks.damage.size(), 5000u);  // what the stream carried
+  XServerData::State states;
+  records::ReadRecord(states, state);
+  engine::test::LogCapture log;
+  XGameModel room;
+  room.OnResult(read);
+  room.OnState(states);
+  for (const auto* list : {&room.Damage, &room.Gift, &room.Barrage}) EXPECT_EQ(list->size(), engine::RowLimit::kListRows);
+  EXPECT_EQ(room.ScenePaths.size(), engine::RowLimit::kListRows);
+  EXPECT_EQ(room.ScenePaths.back(), "scene99");
+  EXPECT_TRUE(log.Contains("<live> the gift ranking: 5000 entries, the first 100 shown"));
+}
+
 }  // namespace
 }  // namespace XGame

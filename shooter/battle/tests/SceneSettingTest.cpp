@@ -166,11 +166,18 @@ TEST(SceneSettingTest, TrapArgumentsAreReadByPositionForTheirType) {
   EXPECT_EQ(log.Count(LogType::Error), 4u);
 }
 
-// Text that is not a JSON object, or not UTF-8, is no document (one error line); a member
-// of the wrong kind keeps its default with one error line and the rest is read.
+// Text that is not a JSON object is no document (one error line); a member of the wrong kind
+// keeps its default with one error line and the rest is read; text that is not UTF-8 in a
+// string is read with U+FFFD in its place.
 TEST(SceneSettingTest, BadInputIsRefusedOrKeepsTheDefault) {
-  for (const std::string& text : {std::string("{\"ScenePath\": "), std::string("[1, 2]"), std::string("\"x\""),
-                                 std::string("{\"ScenePath\": \"a\xff\"}")}) {
+  {
+    engine::test::LogCapture log;
+    const auto setting = SceneSetting::Parse("{\"ScenePath\": \"a\xff\"}", "doc");
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->ScenePath, "a\xEF\xBF\xBD");
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+  }
+  for (const std::string& text : {std::string("{\"ScenePath\": "), std::string("[1, 2]"), std::string("\"x\"")}) {
     SCOPED_TRACE(text);
     engine::test::LogCapture log;
     EXPECT_EQ(SceneSetting::Parse(text, "doc"), nullptr);

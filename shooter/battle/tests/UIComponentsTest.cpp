@@ -18,6 +18,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Root.h"
 #include "shooter/battle/components/UIComponents.h"
+#include "shooter/battle/debug/DevComponents.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/tests/DataTestSupport.h"
 

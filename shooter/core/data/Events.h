@@ -146,6 +146,10 @@ struct UpdateActiveQuestInfoEvent {};
 struct DailyQuestScoreChangedEvent {};
 struct ActiveQuestScoreChangedEvent {};
 struct RefreshQuestEvent {};
+// Published on the container's bus after an ad-free purchase, and after a subscription or
+// battle-pass purchase (or a re-check of the subscription).
+struct RefreshAdVipState {};
+struct RefreshSubscriptionState {};
 struct RefreshBpStateEvent {};
 struct RefreshGoldPackStateEvent {};
 struct RefreshQualityUpRewardStateEvent {};

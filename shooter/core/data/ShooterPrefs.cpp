@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SecureStore.h"
+#include "engine/core/Json.h"
 
 namespace XGame {
 namespace {
@@ -40,11 +41,11 @@ KeySet& Keys(Cache& c) {
   if (c.read && text == c.text) return c.keys;
   c.keys.clear();
   if (!text.empty()) {
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_array()) {
+    const std::optional<nlohmann::json> doc = engine::ParseJson(text);
+    if (!doc || !doc->is_array()) {
       engine::Log::Warning(std::string("ShooterPrefs: the key register ") + c.storeKey + " is damaged; it starts again");
     } else {
-      for (const auto& key : doc) {
+      for (const auto& key : *doc) {
         if (key.is_string()) c.keys.insert(key.get<std::string>());
       }
     }
@@ -55,7 +56,7 @@ KeySet& Keys(Cache& c) {
 }
 
 void Store(Cache& c, const KeySet& keys) {
-  c.text = nlohmann::json(keys).dump();
+  c.text = engine::WriteJson(nlohmann::json(keys));
   engine::Prefs::SetString(c.storeKey, c.text);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/hero/LevelTables.h"
 #include "shooter/config/hero/TalentTables.h"
@@ -113,6 +114,21 @@ std::vector<std::int64_t> ParseEquipment(const std::string& text) {
   return ids;
 }
 
+// The quality rewards taken per chick, in chick order: at most the row limit of them. A count
+// below 0 is not the player's: that chick keeps the count held before (0 when none was).
+std::vector<int> QualityRewardStates(const Msg::Player& record, const std::vector<int>& held) {
+  engine::RowLimit rows("UserDataModel: the record's qualityUpRewardState");
+  const std::size_t n = rows.of(record.qualityuprewardstate_size());
+  std::vector<int> states;
+  states.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t taken = record.qualityuprewardstate(static_cast<int>(i));
+    const std::string what = "UserDataModel: the record's qualityUpRewardState of chick " + std::to_string(i + 1);
+    states.push_back(Holdings::AcceptWithin(taken, Holdings::kCountTop, what) ? taken : i < held.size() ? held[i] : 0);
+  }
+  return states;
+}
+
 }  // namespace
 
 void UserDataModel::Parse(const Msg::Player& record) {
@@ -191,10 +207,12 @@ void UserDataModel::Parse(const Msg::Player& record) {
     hasUnlockSys = kReviewSystems;
   } else {
     hasUnlockSys = ParseList<int>(record.unlockedfight(), [](std::string_view part) { SkipPart("UnlockedFight", part); });
+    engine::RowLimit rows("UserDataModel: the record's UnlockedFight");
+    hasUnlockSys.resize(rows.of(hasUnlockSys.size()));
   }
 
   // 11.
-  qualityUpRewardStates.assign(record.qualityuprewardstate().begin(), record.qualityuprewardstate().end());
+  qualityUpRewardStates = QualityRewardStates(record, qualityUpRewardStates);
   accountId = record.fbmail();
   subscriptionEndTime = after(record.subscriptionendtime());
   adVipEndTime = after(record.advipendtime());

@@ -37,6 +37,7 @@ struct MainClient::Waiter {
   bool answered = false;    // the answer was merged
   bool failed = false;      // its body did not decode
   bool superseded = false;  // a later request of the same answer type took over
+  bool abandoned = false;   // given up (AbandonRequest)
   bool ended = false;       // the request routine has ended
 };
 
@@ -79,6 +80,7 @@ engine::Routine MainClient::Connect(bool retry) {
   }
   pending_ = arrived;
   client_ = std::make_unique<TCPClient>();
+  abandoned_.clear();  // a new link answers only what is asked on it
   RequestCnt = 0;
   client_->OnResult = [this, arrived, retry](bool connected) { OnConnectResult(connected, arrived, retry); };
   client_->OnDisconnected = [this] { OnDisconnectDo(); };
@@ -131,6 +133,11 @@ void MainClient::OnDisable() {
 
 void MainClient::OnDestroy() { *alive_ = false; }
 
+// Also when the world's teardown at the end of a process that ends without the module's quit
+// destroys the client without OnDestroy: the request routines it still owns end after this
+// and must not reach its members.
+MainClient::~MainClient() { *alive_ = false; }
+
 void MainClient::OnApplicationPause(bool paused) {
   if (!paused) lrt = Now();
 }
@@ -155,6 +162,11 @@ void MainClient::OnMsgReceiveDo(const Bytes& plain) {
     return;
   }
   const std::uint16_t t = Msg::Packer::GetMsgType(plain);
+  if (const auto late = abandoned_.find(static_cast<Msg::MsgType>(t)); late != abandoned_.end() && late->second > 0) {
+    if (--late->second == 0) abandoned_.erase(late);
+    engine::Log::Warning("已放弃的请求的回复到达，丢弃：" + TypeName(t));
+    return;
+  }
   const auto it = Msg::MsgType_IsValid(t) ? MainFuncs.find(static_cast<Msg::MsgType>(t)) : MainFuncs.end();
   if (it == MainFuncs.end()) {
     engine::Log::Info("无法处理操作码  " + TypeName(t));
@@ -170,6 +182,7 @@ void MainClient::OnMsgReceiveDo(const Bytes& plain) {
 
 void MainClient::OnDisconnectDo(bool retry) {
   if (client_) retired_.push_back(std::move(client_));
+  abandoned_.clear();
   if (pending_ && !*pending_) *pending_ = true;  // an attempt closed before its result: it failed
   engine::Log::Error("与主服务器断开连接");
   OnDisconnected.Raise();
@@ -234,7 +247,7 @@ engine::ValueRoutine<bool> MainClient::IDoRequest(const google::protobuf::Messag
   }
   waiting_[type] = waiter;
   MainFuncs[type] = [waiter, &a, type](const Bytes& plain) {
-    if (waiter->ended || waiter->answered || waiter->failed) return;
+    if (waiter->ended || waiter->answered || waiter->failed || waiter->abandoned) return;
     try {
       Msg::Packer::UnpackMsg(plain, a);
       waiter->answered = true;
@@ -273,7 +286,7 @@ engine::ValueRoutine<bool> MainClient::IDoRequest(const google::protobuf::Messag
       RequestCnt += 1;
       co_return true;
     }
-    if (waiter->failed || waiter->superseded) co_return false;
+    if (waiter->failed || waiter->superseded || waiter->abandoned) co_return false;
     if (!Connected()) {
       LostRequestCnt += 1;
       break;
@@ -283,6 +296,17 @@ engine::ValueRoutine<bool> MainClient::IDoRequest(const google::protobuf::Messag
   }
   if (InBattleScene()) ShowDisconnectTipWindow();
   co_return false;
+}
+
+bool MainClient::AbandonRequest(Msg::MsgType type) {
+  const auto it = waiting_.find(type);
+  if (it == waiting_.end() || it->second->ended || it->second->answered || it->second->failed || it->second->abandoned) {
+    return false;
+  }
+  it->second->abandoned = true;
+  if (Connected()) abandoned_[type] += 1;
+  engine::Log::Warning("放弃等待回复：" + TypeName(type));
+  return true;
 }
 
 }  // namespace XGame

@@ -49,6 +49,7 @@ class MainClient : public GameBehaviour {
 
   // The live client, or null.
   static MainClient* Ins();
+  ~MainClient() override;
 
   // Raised once for each handled disconnect, before the scene's reaction.
   engine::Event<> OnDisconnected;
@@ -98,6 +99,11 @@ class MainClient : public GameBehaviour {
   // or a later request of the same answer type (this one then ends at its next step, with a
   // warning). `r` and `a` must outlive the routine. No time-out of its own.
   engine::ValueRoutine<bool> IDoRequest(const google::protobuf::Message& r, google::protobuf::Message& a);
+  // Gives up the waiting request of the answer type `type` (its routine ends unanswered at its
+  // next step) on a link that stays up: the answer, should it still come on this link, is
+  // dropped, so that it is never taken for the answer of a later request of that type. False
+  // when no request of that type waits.
+  bool AbandonRequest(Msg::MsgType type);
 
   // --- Reconnect, table sync and sign-in (net/Reconnect.cpp).
   static constexpr const char* kFullReconnect = "IEReConnect";
@@ -335,6 +341,8 @@ class MainClient : public GameBehaviour {
   std::vector<std::unique_ptr<TCPClient>> retired_;
   // The requests waiting, by answer type.
   std::map<Msg::MsgType, std::shared_ptr<Waiter>> waiting_;
+  // Answers of given-up requests still to come on this link, by answer type: dropped.
+  std::map<Msg::MsgType, int> abandoned_;
   engine::RoutineHandle beat_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::map<std::string, engine::RoutineHandle> named_;

@@ -137,17 +137,7 @@ RequestRoutine<NoValue> MainClient::IAllMembers() {
   return Requests::Ask<Msg::AllMembersA>(*this, Requests::Make<Msg::AllMembersR>(),
                                          Requests::NoneAfter([](const Msg::AllMembersA& answer) {
                                            Stores::Fill(answer);
-                                           const std::vector<int> defaults = Stores::DefaultMembers();
-                                           std::vector<int>& mine = Requests::User().chickenIds;
-                                           const auto& stored = GameData::AllMember();
-                                           for (const Msg::Member& member : answer.members()) {
-                                             const int id = member.cfgid();
-                                             if (std::find(defaults.begin(), defaults.end(), id) == defaults.end() ||
-                                                 !stored.count(id))
-                                               continue;
-                                             if (std::find(mine.begin(), mine.end(), id) == mine.end())
-                                               mine.push_back(id);  // not saved
-                                           }
+                                           Stores::JoinDefaultMembers(answer, Requests::User().chickenIds);
                                          }));
 }
 

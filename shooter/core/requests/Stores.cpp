@@ -1,5 +1,6 @@
 #include "shooter/core/requests/Stores.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -88,6 +89,16 @@ std::vector<int> DefaultMembers() {
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("默认小鸡列表不可用：") + e.what());
     return {};
+  }
+}
+
+void JoinDefaultMembers(const Msg::AllMembersA& answer, std::vector<int>& mine) {
+  const std::vector<int> defaults = DefaultMembers();
+  const auto& stored = GameData::AllMember();
+  for (const Msg::Member& member : answer.members()) {
+    const int id = member.cfgid();
+    if (std::find(defaults.begin(), defaults.end(), id) == defaults.end() || !stored.count(id)) continue;
+    if (std::find(mine.begin(), mine.end(), id) == mine.end()) mine.push_back(id);
   }
 }
 

@@ -32,4 +32,8 @@ void Fill(const Msg::AllActiveInfosA& answer);
 // line when the table is missing) without one.
 std::vector<int> DefaultMembers();
 
+// The default chick kinds (DefaultMembers) that the chick store holds after Fill of `answer`
+// join `mine`, the player's chick list, in the answer's order and each once (not saved).
+void JoinDefaultMembers(const Msg::AllMembersA& answer, std::vector<int>& mine);
+
 }  // namespace XGame::Stores

@@ -105,7 +105,6 @@ void MockMgr::LoadData() {
   // Leaders: two owned ones of the live room, not the canned list.
   Msg::AllLeadersA leaders;
   IDoRequest(Msg::AllLeadersR(), leaders);
-  GameData::AllLeader().clear();
   leaders.clear_leaders();
   for (int id : {1, 2}) {
     Msg::Leader* leader = leaders.add_leaders();
@@ -113,27 +112,16 @@ void MockMgr::LoadData() {
     leader->set_cfgid(id);
     leader->set_lv(1);
     leader->set_owned(true);
+    engine::Log::Warning("leader " + Msg::MsgToJson(*leader));
   }
-  for (const Msg::Leader& leader : leaders.leaders()) {
-    engine::Log::Warning("leader " + Msg::MsgToJson(leader));
-    GameData::AllLeader()[leader.cfgid()] = ExLeader(leader);
-  }
+  Stores::Fill(leaders);
 
-  // Members: stored as canned; the default members join the player's member list.
+  // Members: stored as canned, through the same refill as the server's; the default members
+  // join the player's member list.
   Msg::AllMembersA members;
   IDoRequest(Msg::AllMembersR(), members);
-  GameData::AllMember().clear();
-  const std::vector<int> defaults = Stores::DefaultMembers();
-  for (Msg::Member& member : *members.mutable_members()) {
-    GameData::AllMember()[member.cfgid()] = ExMember(member);
-    const bool isDefault = std::find(defaults.begin(), defaults.end(), member.cfgid()) != defaults.end();
-    member.set_owned(isDefault);
-    member.set_lv(isDefault ? 1 : 0);
-    if (member.owned() && member.lv() > 0 && user &&
-        std::find(user->chickenIds.begin(), user->chickenIds.end(), member.cfgid()) == user->chickenIds.end()) {
-      user->chickenIds.push_back(member.cfgid());  // not saved
-    }
-  }
+  Stores::Fill(members);
+  if (user) Stores::JoinDefaultMembers(members, user->chickenIds);
 
   Msg::AllWorkingInfosA jobs;
   IDoRequest(Msg::AllWorkingInfosR(), jobs);

@@ -5,6 +5,7 @@
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/core/services/XResources.h"
+#include "engine/core/Json.h"
 
 namespace XGame {
 
@@ -21,7 +22,7 @@ void MockMgr::SendGameBarrageNotify() {
   notice["text"] = "mock barrage";
   notice["state"] = 0;
   notice["type"] = 1;
-  if (CoreHooks::sdkMock) CoreHooks::sdkMock(kBarrageNotice, notice.dump());
+  if (CoreHooks::sdkMock) CoreHooks::sdkMock(kBarrageNotice, engine::WriteJson(notice));
 }
 
 }  // namespace XGame

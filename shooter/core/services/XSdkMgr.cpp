@@ -14,12 +14,14 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/routine/Task.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
+#include "shooter/core/data/Events.h"
 #include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/Masking.h"
@@ -28,6 +30,7 @@
 #include "shooter/core/data/UserDataModel.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/MockMgr.h"
+#include "shooter/messages/TypeParser.h"
 
 namespace XGame {
 
@@ -147,7 +150,7 @@ void WriteKept(const std::vector<Kept>& kept) {
     }
     doc.push_back(std::move(entry));
   }
-  ShooterPrefs::SetSecret(XSdkMgr::kKeptReceiptsKey, kept.empty() ? std::string() : doc.dump());
+  ShooterPrefs::SetSecret(XSdkMgr::kKeptReceiptsKey, kept.empty() ? std::string() : engine::WriteJson(doc));
 }
 
 // Keeps `k` in place of the entry of its order.
@@ -163,10 +166,12 @@ void Forget(std::int64_t orderNo) {
   if (std::erase_if(kept, [&](const Kept& e) { return e.orderNo == orderNo; }) > 0) WriteKept(kept);
 }
 
-// The orders whose purchase runs in DoPay, and whether a confirmation waits for its answer:
-// one at a time, since a second request of an answer type ends the one before it.
+// The one place that knows which purchases are being confirmed: an order is claimed by DoPay
+// from its order on and by a sign-in's pass for the time it confirms it, and one that is
+// claimed is left alone by every other path; confirmations go one at a time, since a second
+// request of an answer type ends the one before it.
 struct Confirmations {
-  std::set<std::int64_t> paying;
+  std::set<std::int64_t> claimed;
   bool waiting = false;
   bool running = false;  // ConfirmKeptAsync
   bool again = false;    // a sign-in came while it ran
@@ -174,6 +179,40 @@ struct Confirmations {
 Confirmations& State() {
   static Confirmations state;
   return state;
+}
+
+// Claims an order for as long as the guard lives; `held` is false when another path holds it.
+struct Claim {
+  std::int64_t orderNo;
+  bool held;
+  explicit Claim(std::int64_t order) : orderNo(order), held(State().claimed.insert(order).second) {}
+  ~Claim() {
+    if (held) State().claimed.erase(orderNo);
+  }
+  Claim(const Claim&) = delete;
+  Claim& operator=(const Claim&) = delete;
+};
+
+// The kept entry of an order as it stands now, if it is still kept.
+std::optional<Kept> KeptOrder(std::int64_t orderNo) {
+  for (Kept& k : ReadKept()) {
+    if (k.orderNo == orderNo) return std::move(k);
+  }
+  return std::nullopt;
+}
+
+// Gives up a confirmation that waits for its answer past the deadline, on a link that stays
+// up: the routine ends unanswered and its late answer is dropped by the client.
+engine::Task<> GiveUpAtDeadline(Msg::MsgType answerType, std::shared_ptr<bool> ended, std::string what) {
+  const double deadline = engine::Time::realtimeSinceStartup() + XSdkMgr::ConfirmDeadline;  // local clock
+  while (!*ended && engine::Time::realtimeSinceStartup() < deadline) co_await engine::NextFrame{};
+  if (*ended) co_return;
+  MainClient* client = MainClient::Ins();
+  if (client && client->AbandonRequest(answerType)) {
+    engine::Log::Warning("XSdkMgr the confirmation of " + what + " got no answer in " +
+                         std::to_string(static_cast<int>(XSdkMgr::ConfirmDeadline)) +
+                         " s: it is kept for the next sign-in");
+  }
 }
 
 // The confirmation request of a receipt, by the answer it waits for.
@@ -205,6 +244,8 @@ template <class Answer>
 engine::Task<std::optional<Answer>> ConfirmOne(Kept k) {
   Confirmations& state = State();
   while (state.waiting) co_await engine::NextFrame{};
+  // The order may have been forgotten while this waited: its copy is not sent again.
+  if (!KeptOrder(k.orderNo)) co_return std::nullopt;
   MainClient* client = MainClient::Ins();
   if (!client) {
     XSdkMgr::Log("no main client to confirm the purchase of " + k.productId + ": it is kept for the next sign-in");
@@ -216,7 +257,16 @@ engine::Task<std::optional<Answer>> ConfirmOne(Kept k) {
   } wait{state};
   state.waiting = true;
   auto confirm = Confirm(*client, *k.receipt, k.orderNo, static_cast<const Answer*>(nullptr));
+  const auto ended = std::make_shared<bool>(false);
+  struct End {
+    std::shared_ptr<bool> ended;
+    ~End() { *ended = true; }
+  } end{ended};
+  const auto answerType = static_cast<Msg::MsgType>(
+      Msg::TypeParser::GetMsgTypeShort("The" + Answer::descriptor()->name()));
+  (void)GiveUpAtDeadline(answerType, ended, k.productId + " under order " + std::to_string(k.orderNo));
   const auto confirmed = co_await confirm;
+  *ended = true;
   if (!confirmed.answered) {
     XSdkMgr::Log("the confirmation of " + k.productId + " got no answer: it is kept for the next sign-in");
     co_return std::nullopt;
@@ -258,12 +308,12 @@ std::optional<std::string> KindOfProduct(const std::string& productId) {
 
 // Keeps every purchase the store holds that was not kept here (the app ended before it could
 // be, or its entry did not read) as what its product is, so that it is confirmed as a kept one;
-// the server answers an order it booked before as repeated. DoPay's own are left to it.
+// the server answers an order it booked before as repeated. A claimed one is left to its path.
 void KeepWhatTheStoreHolds(const std::vector<IIapStore::PendingPurchase>& pending) {
   std::vector<Kept> kept = ReadKept();
   bool added = false;
   for (const IIapStore::PendingPurchase& p : pending) {
-    if (State().paying.contains(p.orderNo) ||
+    if (State().claimed.contains(p.orderNo) ||
         std::any_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.orderNo == p.orderNo; })) {
       continue;
     }
@@ -282,15 +332,6 @@ void KeepWhatTheStoreHolds(const std::vector<IIapStore::PendingPurchase>& pendin
   }
   if (added) WriteKept(kept);
 }
-
-// Marks an order as DoPay's for as long as the guard lives.
-struct Paying {
-  std::int64_t orderNo;
-  explicit Paying(std::int64_t order) : orderNo(order) { State().paying.insert(orderNo); }
-  ~Paying() { State().paying.erase(orderNo); }
-  Paying(const Paying&) = delete;
-  Paying& operator=(const Paying&) = delete;
-};
 
 }  // namespace
 
@@ -339,7 +380,13 @@ engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback<Answer> pay
     // Kept from the order on: a receipt the store hands over after the app ended still finds
     // what it was bought as.
     Kept kept{KindOf(static_cast<const Answer*>(nullptr)), product_id, pre.value, std::nullopt};
-    const Paying paying(kept.orderNo);
+    const Claim claim(kept.orderNo);
+    if (!claim.held) {
+      engine::Log::Warning("XSdkMgr DoPay: the order " + std::to_string(kept.orderNo) +
+                           " is being confirmed already: nothing is bought: " + product_id);
+      end(nullptr);
+      co_return;
+    }
     Keep(kept);
     engine::TaskCompletionSource<IIapStore::Outcome> purchase;
     store->Purchase(product_id, pre.value, [purchase, product_id](IIapStore::Outcome outcome) mutable {
@@ -389,6 +436,10 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
     ~Running() { state.running = state.again = false; }
   } running{state};
   state.running = true;
+  // A promotion the server booked here (ad-free time, a subscription, the pass, an offer's
+  // rewards): what it gave is read again from the server once the confirmations are answered,
+  // so that it shows at once and nothing is credited a second time.
+  bool bookedPromotion = false;
   try {
     do {
       state.again = false;
@@ -396,13 +447,22 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
       const std::vector<IIapStore::PendingPurchase> pending =
           store ? store->PendingPurchases() : std::vector<IIapStore::PendingPurchase>();
       KeepWhatTheStoreHolds(pending);
-      for (Kept k : ReadKept()) {
-        if (state.paying.contains(k.orderNo)) continue;  // DoPay confirms it
+      std::vector<std::int64_t> orders;
+      for (const Kept& k : ReadKept()) orders.push_back(k.orderNo);
+      for (const std::int64_t orderNo : orders) {
+        const Claim claim(orderNo);
+        if (!claim.held) continue;  // DoPay confirms it
+        // As it stands now: DoPay or an earlier step may have ended or changed it meanwhile.
+        std::optional<Kept> current = KeptOrder(orderNo);
+        if (!current) continue;
+        Kept& k = *current;
         const std::string what = k.productId + " under order " + std::to_string(k.orderNo);
         if (!k.receipt) {
-          const auto it = std::find_if(pending.begin(), pending.end(),
+          const std::vector<IIapStore::PendingPurchase> held =
+              store ? store->PendingPurchases() : std::vector<IIapStore::PendingPurchase>();
+          const auto it = std::find_if(held.begin(), held.end(),
                                        [&](const IIapStore::PendingPurchase& p) { return p.orderNo == k.orderNo; });
-          if (it == pending.end()) {
+          if (it == held.end()) {
             if (store && store->Cancelled(k.orderNo)) {
               Log("the purchase of " + what + " ended without a payment: it is forgotten");
               Forget(k.orderNo);
@@ -416,7 +476,6 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
         }
         MainClient* client = MainClient::Ins();
         if (!client || !client->Connected()) break;  // the next sign-in sends the rest
-        const Paying paying(k.orderNo);
         if (k.kind == kGemKind) {
           const std::optional<Msg::BuyGemA> answer = co_await ConfirmOne<Msg::BuyGemA>(k);
           if (answer && answer->rlt() == Msg::BuyGemA::Success) {
@@ -430,13 +489,41 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
             }
           }
         } else {
-          (void)co_await ConfirmOne<Msg::BuyIapPromotionA>(k);
+          const std::optional<Msg::BuyIapPromotionA> answer = co_await ConfirmOne<Msg::BuyIapPromotionA>(k);
+          if (answer && answer->rlt() == Msg::BuyIapPromotionA::Success) bookedPromotion = true;
         }
       }
     } while (state.again);
+    // On its own: a read that waits leaves the next sign-in's pass free to start.
+    if (bookedPromotion) (void)ReadBackPromotions();
   } catch (const std::exception& e) {
     Log(std::string("the confirmation of the kept purchases failed: ") + e.what());
   }
+}
+
+engine::Task<> XSdkMgr::ReadBackPromotions() {
+  MainClient* client = MainClient::Ins();
+  if (!client || !client->Connected() || !MainContainer::Instance().Resolve<UserDataModel>()) co_return;
+  Log("a promotion was booked at the sign-in: the player's state is read again");
+  auto info = client->IGetPlayerInfo();
+  const auto player = co_await info;
+  if (!player.answered) co_return;
+  if ((client = MainClient::Ins()) == nullptr) co_return;
+  auto pass = client->IGetBattlePassInfo();
+  (void)co_await pass;
+  if ((client = MainClient::Ins()) == nullptr) co_return;
+  auto offer = client->IGetAdPromotion();
+  (void)co_await offer;
+  UserDataModel* user = MainContainer::Instance().Resolve<UserDataModel>();
+  if (!user) co_return;
+  auto& bus = MainContainer::Instance().Bus();
+  GemChangeCommand gems;
+  gems.newValue = user->gem;
+  bus.Publish<CommandBase>(gems);
+  bus.Publish<RefreshAdVipState>();
+  bus.Publish<RefreshSubscriptionState>();
+  bus.Publish<RefreshBpStateEvent>();
+  bus.Publish<RefreshAdPromotionEvent>();
 }
 
 std::string XSdkMgr::GetIapPrice(const std::string& product_id) const {

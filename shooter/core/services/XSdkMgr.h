@@ -111,6 +111,10 @@ class XSdkMgr : public GameBehaviour {
   static constexpr const char* kNoStore = "no store";
   // The protected entry that keeps the purchases not yet confirmed (a JSON list, sealed).
   static constexpr const char* kKeptReceiptsKey = "iap_kept_receipts";
+  // Seconds of unscaled time a confirmation waits for its answer on a link that stays up;
+  // then it is given up (the purchase stays kept, the confirmations behind it go on) and its
+  // late answer books nothing.
+  static inline double ConfirmDeadline = 30.0;
 
   using LoginInfo = SdkLoginInfo;
   enum class EAdCallbackType : int { Reward = 0, Skipped = 1, Failed = 2, Null = 3 };
@@ -158,7 +162,11 @@ class XSdkMgr : public GameBehaviour {
   // answer sets the player's gems. An order is forgotten when the server books it (the store
   // is then told) or refuses it, or when the store says it ended without a payment; any other
   // answer, and an order the store has not completed, stay kept for the next sign-in. A
-  // purchase that DoPay is still running is left to it. Nothing while the mock manager stands
+  // purchase that DoPay is still running is left to it, and each order is read as it stands
+  // when its turn comes (one DoPay or an earlier confirmation ended is not sent again): every
+  // purchase is confirmed and acknowledged once. When a promotion was booked, the player's
+  // state, the pass and the ad offer are read again from the server once the confirmations
+  // are answered, and their refresh events published. Nothing while the mock manager stands
   // in for the server.
   static void ConfirmKeptReceipts();
   // The store's price text of the product; empty while it has none or without a store.
@@ -183,6 +191,7 @@ class XSdkMgr : public GameBehaviour {
   template <class Answer>
   static engine::Task<> PayAsync(std::string product_id, PayCallback<Answer> pay_call_back);
   static engine::Task<> ConfirmKeptAsync();
+  static engine::Task<> ReadBackPromotions();
 };
 
 extern template void XSdkMgr::DoPay<Msg::BuyGemA>(const std::string&, PayCallback<Msg::BuyGemA>);

@@ -289,9 +289,9 @@ TEST_F(FrameTest, WithoutALinkTheFlowReconnectsFirstAndOffersTheReloadWhenThatGi
   engine::GameObject::Create("GateClient")->AddComponent<GateClient>()->port = ClosedPort();
   LoginMgr* login = MakeLoginScene();
   // Frames of 0.1 s until the prompt shows (the gate's refusals take real time, several of
-  // them: a longer wait than one event's).
+  // them in a row).
   ASSERT_TRUE(engine::test::WaitUntil([&] { return login->PromptPanel->activeSelf(); },
-                                      [] { engine::test::RunFrames(1, 0.1); }, std::chrono::seconds(60)));
+                                      [] { engine::test::RunFrames(1, 0.1); }, engine::test::kManyEventsDeadline));
   EXPECT_EQ(TextOf(login->PromptPanel.get(), "Content1"), "check_net_tips");
   EXPECT_TRUE(Active(login->PromptPanel.get(), "Btn"));
   EXPECT_TRUE(login->NeedWait);

@@ -75,10 +75,10 @@ TEST_F(ReconnectTest, FullReconnectGivesUpAfterNineTriesOneSecondApart) {
   client->ReConnect(false);
   // Frames of no time while a query waits for its refusal, else frames of 0.1 s, until the
   // window shows.
-  // Nine refusals: a longer wait than one event's.
+  // Nine refusals in a row.
   ASSERT_TRUE(engine::test::WaitUntil([&] { return windows > 0; },
                                       [&] { engine::test::RunFrames(1, tries.size() > refusals.size() ? 0.0 : 0.1); },
-                                      std::chrono::seconds(60)));
+                                      engine::test::kManyEventsDeadline));
   ASSERT_EQ(windows, 1);
   ASSERT_EQ(tries.size(), 9u);
   ASSERT_EQ(refusals.size(), 9u);
@@ -317,12 +317,12 @@ TEST_F(ReconnectTest, TheAutomaticReloginWaitsLongerAfterEachRefusal) {
   });
   GameConfig::MainPort = ClosedPort();
   ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
-  // Frames of no time while a try waits for its refusal, else of 0.25 s (several refusals:
-  // a longer wait than one event's).
+  // Frames of no time while a try waits for its refusal, else of 0.25 s (several refusals in
+  // a row).
   const auto pumpUntil = [&](std::size_t n) {
     return engine::test::WaitUntil([&] { return refusals.size() >= n; },
                                    [&] { engine::test::RunFrames(1, client->Connecting() ? 0.0 : 0.25); },
-                                   std::chrono::seconds(60));
+                                   engine::test::kManyEventsDeadline);
   };
   ASSERT_TRUE(pumpUntil(8));
   const std::vector<double> waits = {1, 2, 4, 8, 16, 30, 30};
@@ -337,13 +337,13 @@ TEST_F(ReconnectTest, TheAutomaticReloginWaitsLongerAfterEachRefusal) {
   GameConfig::MainPort = mainPort;
   Script("LoginR", "LoginA");
   const auto signedIn = [&] {
-    // Up to the longest wait between tries, 30 s: a longer wait than one event's.
+    // Up to the longest wait between tries, 30 s, then the sign-in.
     return engine::test::WaitUntil([&] {
       engine::test::RunFrames(1, 0.0);
       const auto frame = server->Expect("frame", std::chrono::milliseconds(5));
       if (!frame || (*frame)["type"] != "TheLoginR") engine::test::RunFrames(1, 0.25);
       return frame && (*frame)["type"] == "TheLoginR";
-    }, {}, std::chrono::seconds(60));
+    }, {}, engine::test::kManyEventsDeadline);
   };
   ASSERT_TRUE(signedIn());
   EXPECT_TRUE(client->Connected());

@@ -372,7 +372,7 @@ TEST_F(TCPClientTest, AConnectionAttemptIsAbandonedByDisconnect) {
   r.client->Disconnect();  // long before its 10 s
   EXPECT_EQ(r.disconnects, 1);
   // Its result comes well before the attempt's own time-out would give one.
-  ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); }, 8s));
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.results.empty(); }, engine::test::BeforeTimeOut(TCPClient::Settings().connectTimeout)));
   EXPECT_EQ(r.results, std::vector<bool>{false});
 }
 

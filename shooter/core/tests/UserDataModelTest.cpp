@@ -5,7 +5,9 @@
 #include <google/protobuf/text_format.h>
 
 #include <limits>
+#include <string>
 
+#include "engine/core/Numbers.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/UserDataModel.h"
@@ -216,6 +218,37 @@ TEST_F(UserDataModelTest, ListsThatDoNotParseAreTakenPartByPart) {
     EXPECT_EQ(model.equipmentToken[1], 6);
   }
   EXPECT_TRUE(log.Contains("UserDataModel: UnlockedFight holds \"x\", which is not a number; it is skipped"));
+}
+
+// The record's lists of numbers take the row limit, and a quality-reward count below 0 (which
+// would read as a reward not taken) keeps the count that chick held.
+TEST_F(UserDataModelTest, TheRecordsListsTakeTheRowLimitAndNoCountBelowZero) {
+  model.Parse(Record("qualityUpRewardState: [1, 0, 2]"));
+  log.lines.clear();
+  model.Parse(Record("qualityUpRewardState: [-7, 3, -2147483648, -1]"));
+  EXPECT_EQ(model.qualityUpRewardStates, (std::vector<int>{1, 3, 2, 0}));
+  EXPECT_EQ(log.CountContaining("UserDataModel: the record's qualityUpRewardState of chick 1 came as -7, outside 0 to "
+                                "2147483647; it is not applied"),
+            1u);
+  EXPECT_EQ(log.CountContaining("; it is not applied"), 3u);
+
+  const std::size_t many = 5000;
+  Msg::Player record = Record("Gold: 8");
+  std::string systems;
+  for (std::size_t i = 1; i <= many; ++i) {
+    record.add_qualityuprewardstate(1);
+    systems += (i > 1 ? "," : "") + std::to_string(i);
+  }
+  record.set_unlockedfight(systems);
+  log.lines.clear();
+  model.Parse(record);
+  EXPECT_EQ(model.qualityUpRewardStates.size(), engine::RowLimit::kListRows);
+  ASSERT_EQ(model.hasUnlockSys.size(), engine::RowLimit::kListRows);
+  EXPECT_EQ(model.hasUnlockSys.front(), 1);
+  EXPECT_EQ(model.hasUnlockSys.back(), static_cast<int>(engine::RowLimit::kListRows));
+  EXPECT_TRUE(log.Contains("UserDataModel: the record's qualityUpRewardState: 5000 entries, the first 100 shown"));
+  EXPECT_TRUE(log.Contains("UserDataModel: the record's UnlockedFight: 5000 entries, the first 100 shown"));
+  EXPECT_EQ(model.gold, 8);
 }
 
 TEST_F(UserDataModelTest, WornEquipmentQualityAndLevel) {

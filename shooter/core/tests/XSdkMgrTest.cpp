@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,13 @@ TEST_F(XSdkMgrTest, WithoutAStoreAPurchaseSendsOnePreIapRequestThenCallsBackWith
   outcomes.clear();
   bridge->DoPay<Msg::BuyGemA>("gem_2", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
   EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+}
+
+// The frame types, in order.
+std::vector<std::string> TypesOf(const std::vector<json>& frames) {
+  std::vector<std::string> names;
+  for (const json& f : frames) names.push_back(f["type"]);
+  return names;
 }
 
 // A store that records its purchases and ends each with the outcome set (at first: cancelled),
@@ -510,6 +518,12 @@ TEST_F(StoreSeamTest, AKeptOrderStaysUntilTheStoreEndsItAndEveryPurchaseTheStore
 
   Script("BuyIapPromotionR", "BuyIapPromotionA", {{"rlt", "Success"}});
   Script("BuyGemR", "BuyGemA", {{"rlt", "Success"}, {"gem", 160}});
+  Script("PlayerInfoR", "PlayerInfoA", {{"info", {{"ID", 5}, {"Gem", 160}}}});
+  Script("BattlePassInfoR", "BattlePassInfoA");
+  Script("GetAdPromotionR", "GetAdPromotionA");
+  int readBacks = 0;
+  const auto readBack = MainContainer::Instance().Bus().Subscribe<RefreshAdPromotionEvent>(
+      [&](const RefreshAdPromotionEvent&) { ++readBacks; });
   const auto signIn = [&] {
     auto login = client->ILogin();
     const auto routine = engine::StartRoutine(Await(login));
@@ -531,6 +545,10 @@ TEST_F(StoreSeamTest, AKeptOrderStaysUntilTheStoreEndsItAndEveryPurchaseTheStore
   EXPECT_EQ(ProtocDecode("BuyIapPromotionR", frames[1]["plain"].get<std::string>()),
             "receiptData: \"other\"\nsignature: \"sig\"\nchannelType: 2\norderNo: 78\ntransId: \"trans-7\"\n");
   EXPECT_EQ(store->acknowledged, (std::vector<std::string>{"receipt-data", "gem-code", "other"}));
+  // The promotions booked: what they gave is read again from the server.
+  ASSERT_TRUE(Pump([&] { return readBacks == 1; }));
+  EXPECT_EQ(TypesOf(FramesUntil("GetAdPromotionR")),
+            (std::vector<std::string>{"ThePlayerInfoR", "TheBattlePassInfoR", "TheGetAdPromotionR"}));
   ASSERT_TRUE(Pump([&] { return user.gem == 160; }));
   EXPECT_TRUE(store->pending.empty());
   EXPECT_TRUE(log.Contains("XSdkMgr the purchase of vip_3 under order 9003 ended without a payment: it is forgotten"));
@@ -552,12 +570,150 @@ TEST_F(StoreSeamTest, AKeptOrderStaysUntilTheStoreEndsItAndEveryPurchaseTheStore
             "receiptData: \"late-receipt\"\nsignature: \"sig\"\nchannelType: 2\norderNo: 9002\ntransId: \"trans-2\"\n");
   ASSERT_TRUE(Pump([&] { return engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey).empty(); }));
   EXPECT_EQ(store->acknowledged.back(), "late-receipt");
+  ASSERT_TRUE(Pump([&] { return readBacks == 2; }));
+  EXPECT_EQ(TypesOf(FramesUntil("GetAdPromotionR")),
+            (std::vector<std::string>{"ThePlayerInfoR", "TheBattlePassInfoR", "TheGetAdPromotionR"}));
   signIn();
   auto info = client->IGetPlayerInfo();
   const auto probe = engine::StartRoutine(Await(info));
   frames = FramesUntil("PlayerInfoR");
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0]["type"], "TheLoginR");
+}
+
+// A sign-in's pass that starts while the pay call's confirmation of an order waits, with
+// another kept purchase ahead of it: the order is confirmed and acknowledged once (the pass
+// reads each order as it stands when its turn comes, and leaves a claimed one alone), and the
+// promotion the pass booked shows at once: the player's state is read again from the server
+// and its refresh events go out, with nothing credited twice.
+TEST_F(StoreSeamTest, APassThatStartsWhileThePayCallConfirmsAnOrderConfirmsItOnceAndShowsWhatItBooked) {
+  Script("LoginR", "LoginA");
+  UserDataModel& user = Requests::User();
+  user.gem = 100;
+  int adVipRefreshes = 0, subscriptionRefreshes = 0;
+  auto& bus = MainContainer::Instance().Bus();
+  const auto adVip = bus.Subscribe<RefreshAdVipState>([&](const RefreshAdVipState&) { ++adVipRefreshes; });
+  const auto subscription =
+      bus.Subscribe<RefreshSubscriptionState>([&](const RefreshSubscriptionState&) { ++subscriptionRefreshes; });
+
+  // An offer bought earlier whose payment the store had not completed: kept, ahead of the next.
+  store->hold = true;
+  std::vector<const Msg::BuyIapPromotionA*> offers;
+  bridge->DoPay<Msg::BuyIapPromotionA>("vip_1", [&](const Msg::BuyIapPromotionA* a) { offers.push_back(a); });
+  ASSERT_TRUE(Pump([&] { return static_cast<bool>(store->held); }));
+  std::exchange(store->held, nullptr)(IIapStore::Outcome::Open());
+  ASSERT_TRUE(Pump([&] { return !offers.empty(); }));
+  FramesUntil("PreIapR");
+
+  // A gem purchase: its confirmation is sent and waits for the server.
+  Script("PreIapR", "PreIapA", {{"orderNo", 9002}});
+  Script("BuyGemR", "");
+  int gemAnswers = 0;
+  std::vector<std::int32_t> gems;
+  bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) {
+    ++gemAnswers;
+    if (a) gems.push_back(a->gem());
+  });
+  ASSERT_TRUE(Pump([&] { return static_cast<bool>(store->held); }));
+  std::exchange(store->held, nullptr)(IIapStore::Outcome::Paid({7, "x-code", "x-sig", "", 0}));
+  EXPECT_EQ(TypesOf(FramesUntil("BuyGemR")), (std::vector<std::string>{"ThePreIapR", "TheBuyGemR"}));
+
+  // The store completes the offer meanwhile, and the player signs in again.
+  store->pending.push_back({"vip_1", 9001, IIapStore::Receipt{2, "y-code", "y-sig", "y-trans", 0}});
+  Script("BuyIapPromotionR", "BuyIapPromotionA", {{"rlt", "Success"}, {"adVipEndTime", 3600}});
+  Script("PlayerInfoR", "PlayerInfoA", {{"info", {{"ID", 5}, {"Gem", 300}, {"AdVipEndTime", 3600}}}});
+  Script("BattlePassInfoR", "BattlePassInfoA");
+  Script("GetAdPromotionR", "GetAdPromotionA");
+  auto login = client->ILogin();
+  const auto signIn = engine::StartRoutine(Await(login));
+  ASSERT_TRUE(Pump([&] { return login.IsFinished(); }));
+  EXPECT_EQ(TypesOf(FramesUntil("LoginR")), std::vector<std::string>{"TheLoginR"});
+
+  // The gem purchase's answer comes: then the offer's confirmation goes, and nothing else.
+  ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", "BuyGemA"}, {"fields", {{"rlt", "Success"}, {"gem", 300}}}}));
+  ASSERT_TRUE(Pump([&] { return gemAnswers > 0; }));
+  EXPECT_EQ(gems, std::vector<std::int32_t>{300});
+  ASSERT_TRUE(Pump([&] { return adVipRefreshes > 0; }));
+  const auto frames = FramesUntil("GetAdPromotionR");
+  EXPECT_EQ(TypesOf(frames), (std::vector<std::string>{"TheBuyIapPromotionR", "ThePlayerInfoR", "TheBattlePassInfoR",
+                                                       "TheGetAdPromotionR"}));
+  EXPECT_EQ(ProtocDecode("BuyIapPromotionR", frames[0]["plain"].get<std::string>()),
+            "receiptData: \"y-code\"\nsignature: \"y-sig\"\nchannelType: 2\norderNo: 9001\ntransId: \"y-trans\"\n");
+  EXPECT_EQ(store->acknowledged, (std::vector<std::string>{"x-code", "y-code"}));
+  EXPECT_EQ(engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey), "");  // nothing written back
+  EXPECT_EQ(adVipRefreshes, 1);
+  EXPECT_EQ(subscriptionRefreshes, 1);
+  ASSERT_TRUE(user.adVipEndTime.has_value());  // the ad-free time the server now holds
+  EXPECT_EQ(user.gem, 300);                    // the server's total, not 300 added again
+  EXPECT_EQ(gemAnswers, 1);
+  EXPECT_EQ(offers, std::vector<const Msg::BuyIapPromotionA*>{nullptr});
+
+  // Nothing is confirmed again at the next sign-in.
+  auto again = client->ILogin();
+  const auto second = engine::StartRoutine(Await(again));
+  ASSERT_TRUE(Pump([&] { return again.IsFinished(); }));
+  auto info = client->IGetStatisticalInfo();
+  const auto probe = engine::StartRoutine(Await(info));
+  EXPECT_EQ(TypesOf(FramesUntil("StatisticalInfoR")), (std::vector<std::string>{"TheLoginR", "TheStatisticalInfoR"}));
+  EXPECT_EQ(store->acknowledged.size(), 2u);
+}
+
+// A confirmation whose answer does not come on a link that stays up is given up at the
+// deadline: its purchase stays kept, the confirmations behind it go on, and its late answer
+// (which comes before theirs on the one link) is dropped rather than taken for the next
+// one's: it books nothing. The next sign-in confirms the kept one, once.
+TEST_F(StoreSeamTest, AConfirmationThatGetsNoAnswerEndsAtTheDeadlineAndItsLateAnswerBooksNothing) {
+  struct Deadline {
+    double saved = XSdkMgr::ConfirmDeadline;
+    ~Deadline() { XSdkMgr::ConfirmDeadline = saved; }
+  } deadline;
+  XSdkMgr::ConfirmDeadline = 5.0;
+  Script("LoginR", "LoginA");
+  Script("BuyGemR", "");  // the test answers by hand
+  UserDataModel& user = Requests::User();
+  user.gem = 100;
+  const std::string gemPack = "com.sample.shooter.iap1";  // the first pack of the shipped shop_gem table
+  store->pending = {{gemPack, 77, IIapStore::Receipt{3, "first", "sig", "", 0}},
+                    {gemPack, 79, IIapStore::Receipt{3, "second", "sig", "", 0}}};
+  auto login = client->ILogin();
+  const auto signIn = engine::StartRoutine(Await(login));
+  ASSERT_TRUE(Pump([&] { return login.IsFinished(); }));
+  auto frames = FramesUntil("BuyGemR");
+  ASSERT_EQ(TypesOf(frames), (std::vector<std::string>{"TheLoginR", "TheBuyGemR"}));
+  EXPECT_NE(ProtocDecode("BuyGemR", frames[1]["plain"].get<std::string>()).find("orderNo: 77"), std::string::npos);
+
+  // Before the deadline the first one still waits; past it the second one goes.
+  engine::test::RunFrames(1, 4.0);
+  engine::test::RunFrames(1, 0.0);
+  EXPECT_FALSE(log.Contains("XSdkMgr the confirmation of " + gemPack + " under order 77 got no answer in 5 s"));
+  engine::test::RunFrames(1, 2.0);
+  ASSERT_TRUE(Pump([&] {
+    return log.Contains("XSdkMgr the confirmation of " + gemPack + " got no answer: it is kept for the next sign-in");
+  }));
+  frames = FramesUntil("BuyGemR");
+  ASSERT_EQ(TypesOf(frames), std::vector<std::string>{"TheBuyGemR"});
+  EXPECT_NE(ProtocDecode("BuyGemR", frames[0]["plain"].get<std::string>()).find("orderNo: 79"), std::string::npos);
+  EXPECT_TRUE(log.Contains("XSdkMgr the confirmation of " + gemPack + " under order 77 got no answer in 5 s"));
+
+  // The first one's late answer, then the second one's.
+  ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", "BuyGemA"}, {"fields", {{"rlt", "Success"}, {"gem", 999}}}}));
+  ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", "BuyGemA"}, {"fields", {{"rlt", "Success"}, {"gem", 500}}}}));
+  ASSERT_TRUE(Pump([&] { return store->acknowledged.size() == 1; }));
+  EXPECT_EQ(store->acknowledged, std::vector<std::string>{"second"});
+  ASSERT_TRUE(Pump([&] { return user.gem == 500; }));
+  std::string kept = engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey);
+  EXPECT_NE(kept.find("\"order\":77"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("\"order\":79"), std::string::npos) << kept;
+
+  // The next sign-in confirms the kept one; the server holds it already.
+  Script("BuyGemR", "BuyGemA", {{"rlt", "Err_RepeatOrderErr"}});
+  auto again = client->ILogin();
+  const auto second = engine::StartRoutine(Await(again));
+  ASSERT_TRUE(Pump([&] { return again.IsFinished(); }));
+  ASSERT_TRUE(Pump([&] { return store->acknowledged.size() == 2; }));
+  EXPECT_EQ(store->acknowledged, (std::vector<std::string>{"second", "first"}));
+  ASSERT_TRUE(Pump([&] { return engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey).empty(); }));
+  EXPECT_EQ(user.gem, 500);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/LogMask.h"
 #include "shooter/live/XConfig.h"
+#include "engine/core/Json.h"
 
 namespace XGame {
 
@@ -12,7 +13,7 @@ engine::HttpFields XHttpCmdBase::FormOf(const XServerData::Data& req) {
   engine::HttpFields fields;
   const auto hash = req.ToHash();
   for (const auto& [name, value] : hash.items()) {
-    fields.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
+    fields.emplace_back(name, value.is_string() ? value.get<std::string>() : engine::WriteJson(value));
   }
   return fields;
 }

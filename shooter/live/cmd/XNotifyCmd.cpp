@@ -6,6 +6,7 @@
 #include "engine/text/Format.h"
 #include "shooter/live/LogMask.h"
 #include "shooter/live/net/SocketMsg.h"
+#include "engine/core/Json.h"
 
 namespace XGame {
 
@@ -17,7 +18,7 @@ bool ReadNotice(const std::string& path, const std::string& text, XServerData::D
   // A payload that is there but no object is no notice of this kind (the record layer has
   // logged its type); only an empty payload reads as the default one.
   if (payload.IsDefault()) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json json = engine::ParseJson(text).value_or(nlohmann::json());
     const auto it = json.is_object() ? json.find("payload") : json.end();
     if (it != json.end() && !it->is_object() && !it->is_null()) {
       engine::Log::Error(engine::text::Format("<notify> {0} payload is not an object: notice dropped", path));

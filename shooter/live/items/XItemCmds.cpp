@@ -41,16 +41,7 @@ std::string XUseItemsCmd::Path() const { return XConfig::Socket::UseItems; }
 void XUseItemsCmd::RefreshPorpData(const RespUseItems& resp) {
   engine::Log::Info(engine::text::Format("使用卡牌成功，刷新卡牌数据：{0}", resp.ToJson()));
   if (resp.prop_update.empty()) return;
-  if (auto* user = XUserModel::Ins()) {
-    for (const auto& update : resp.prop_update) {
-      for (auto& prop : user->Props) {
-        if (prop.itemid == update.itemid) {
-          prop = update;
-          break;
-        }
-      }
-    }
-  }
+  if (auto* user = XUserModel::Ins()) user->UpdateProps(resp.prop_update, false, "the use-items answer");
   LiveHooks::Hud().SendBackCardOk();
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/SecureStore.h"
 #include "engine/render/Image.h"
@@ -12,6 +13,7 @@
 #include "engine/text/Format.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/ExPrefs.h"
+#include "shooter/core/data/Holdings.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/XConfig.h"
@@ -139,7 +141,7 @@ void XUserModel::OnResp(const RespLobbySignin& resp) {
   ExPrefs::SetInt(XConfig::Prefs::UserId, UserId);
   ExPrefs::Save();
   AddPlayerInfo(resp.user);
-  Props = resp.props;
+  SetProps(resp.props, "the lobby sign-in");
   Info = resp.infos;
   GameData = resp.gameData;
   LiveHooks::Room().SetLimitMonster(resp.gameData.gameCfg.limitMonster);
@@ -161,6 +163,50 @@ void XUserModel::OnResp(const RespSignVerifyOpenId& resp) {
   ExPrefs::SetString(XConfig::Prefs::OpenID, OpenID);
   ExPrefs::Save();
   LiveHooks::Room().SetReady(true);
+}
+
+namespace {
+
+bool CountTaken(const XServerData::Prop& card, const std::string& what) {
+  return Holdings::AcceptCount(card.itemn, "<live> " + what + ": card " + std::to_string(card.itemid) + " came with",
+                               "cards");
+}
+
+}  // namespace
+
+void XUserModel::SetProps(const std::vector<XServerData::Prop>& props, const std::string& what) {
+  engine::RowLimit rows("<live> " + what + ": the cards");
+  const std::size_t n = rows.of(props.size());
+  std::vector<XServerData::Prop> taken;
+  taken.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const XServerData::Prop& card = props[i];
+    if (CountTaken(card, what)) {
+      taken.push_back(card);
+      continue;
+    }
+    const auto held = std::find_if(Props.begin(), Props.end(),
+                                   [&](const XServerData::Prop& prop) { return prop.itemid == card.itemid; });
+    if (held != Props.end()) taken.push_back(*held);
+  }
+  Props = std::move(taken);
+}
+
+void XUserModel::UpdateProps(const std::vector<XServerData::Prop>& updates, bool append, const std::string& what) {
+  engine::RowLimit rows("<live> " + what + ": the cards");
+  const std::size_t n = rows.of(updates.size());
+  engine::RowLimit held("<live> " + what + ": the cards held");
+  for (std::size_t i = 0; i < n; ++i) {
+    const XServerData::Prop& update = updates[i];
+    if (!CountTaken(update, what)) continue;
+    const auto it = std::find_if(Props.begin(), Props.end(),
+                                 [&](const XServerData::Prop& prop) { return prop.itemid == update.itemid; });
+    if (it != Props.end()) {
+      *it = update;
+    } else if (append && held.of(Props.size() + 1) > Props.size()) {  // one more while under the limit
+      Props.push_back(update);
+    }
+  }
 }
 
 void XUserModel::AddPlayerInfo(const XServerData::PlayerInfo& info) {

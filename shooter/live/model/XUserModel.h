@@ -82,6 +82,16 @@ class XUserModel {
   void OnResp(const RespSignGuest& resp);
   void OnResp(const RespSignVerifyOpenId& resp);
 
+  // The viewer's cards from the live-room server, by the rules the main server's numbers
+  // pass (shooter/core/data/Holdings.h): at most the row limit of cards (engine::RowLimit),
+  // and a count below 0 is not taken (a warning; the card keeps the count it had, and a card
+  // not held before is not added). `what` names the answer or notice in the warnings.
+  // The sign-in's cards replace the held ones.
+  void SetProps(const std::vector<XServerData::Prop>& props, const std::string& what);
+  // Each update replaces the first held card of its id; one of an id not held is appended
+  // when `append` (while fewer than the row limit are held), else dropped.
+  void UpdateProps(const std::vector<XServerData::Prop>& updates, bool append, const std::string& what);
+
   void AddPlayerInfo(const XServerData::PlayerInfo& info);
   void AddPlayersInfo(const std::vector<XServerData::PlayerInfo>& infos);
   const XServerData::PlayerInfo* GetPlayerInfo(std::int32_t id) const;

@@ -1,5 +1,6 @@
 #include "shooter/live/net/SocketMsg.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/text/Utf8.h"
 #include "shooter/live/net/XNetHelper.h"
@@ -47,8 +48,14 @@ std::optional<std::string> SocketMsg::Unpack(std::span<const std::uint8_t> body)
     text = std::move(raw);
   } else {
     engine::Log::Error("<socket> a message of " + std::to_string(raw.size()) +
-                       " bytes is not valid UTF-8; its bad bytes are read as U+FFFD");
-    engine::text::AppendUtf8Lenient(text, raw);
+                       " bytes is not valid UTF-8; its ill-formed text is read as U+FFFD");
+    // Read as every document is (each maximal ill-formed part of a string one U+FFFD), so what
+    // is passed on and logged is well-formed; text that is not JSON is refused below.
+    if (auto document = engine::ParseJson<nlohmann::ordered_json>(raw)) {
+      text = engine::WriteJson(*document);
+    } else {
+      engine::text::AppendUtf8Lenient(text, raw);
+    }
   }
   if (!Data::Unpack(text)) return std::nullopt;
   return text;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "shooter/live/LogMask.h"
+#include "engine/core/Json.h"
 
 namespace XGame::XServerData {
 namespace {
@@ -23,8 +24,8 @@ void Data::ToJson(std::string& out) const {
 }
 
 bool Data::Unpack(std::string_view text) {
-  const records::Value value = records::Value::parse(text, nullptr, false);
-  if (!value.is_object()) {  // a parse error is a discarded value, which is no object either
+  const records::Value value = engine::ParseJson<records::Value>(text).value_or(records::Value());
+  if (!value.is_object()) {  // text that is not JSON is none, which is no object either
     engine::Log::Error("json parse err " + MaskCredentials(text));
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Json.h"
 
 namespace XGame::records {
 namespace detail {
@@ -74,6 +75,6 @@ bool ReadFloat(float& out, const Value& value) {
 
 }  // namespace detail
 
-std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Json& value) { return engine::WriteJson(value); }
 
 }  // namespace XGame::records

@@ -33,6 +33,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Json.h"
+
 namespace XGame::records {
 
 // Written texts keep the declaration order; read texts are looked up by name.
@@ -151,22 +153,11 @@ struct Kind<T> {
   static Json Write(T v) { return v; }
   static void Append(std::string& out, T v) { detail::AppendInteger(out, v); }
   static bool Read(T& out, const Value& v) {
-    if (v.is_number_unsigned()) {
-      const auto n = v.get<std::uint64_t>();
-      if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
-      out = static_cast<T>(n);
-      return true;
-    }
-    if (v.is_number_integer()) {
-      const auto n = v.get<std::int64_t>();
-      if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-          (n > 0 && static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
-        return false;
-      }
-      out = static_cast<T>(n);
-      return true;
-    }
-    return false;
+    if (!v.is_number_integer()) return false;
+    const std::optional<T> n = engine::JsonInteger<T>(v);
+    if (!n) return false;
+    out = *n;
+    return true;
   }
 };
 

@@ -94,17 +94,7 @@ void XUserUpdateNotifyCmd::OnNotify(NotifyUserUpdate& notify) {
   engine::Log::Info("update user data notify:" + notify.ToJson());
   if (!notify.info_update.IsDefault()) SendRefreshWallet(notify.info_update.gold, notify.info_update.roomcard);
   if (notify.prop_update.empty()) return;
-  if (XUserModel* user = XUserModel::Ins()) {
-    for (const auto& update : notify.prop_update) {
-      auto it = std::find_if(user->Props.begin(), user->Props.end(),
-                             [&](const XServerData::Prop& prop) { return prop.itemid == update.itemid; });
-      if (it != user->Props.end()) {
-        *it = update;
-      } else {
-        user->Props.push_back(update);
-      }
-    }
-  }
+  if (XUserModel* user = XUserModel::Ins()) user->UpdateProps(notify.prop_update, true, "the user update");
   LiveHooks::Hud().SendBackCardOk();
 }
 

@@ -53,10 +53,6 @@ void GameCenterWrapper::Register(const std::string& method, SdkCallback callback
   s().callbacks[method] = std::move(callback);
 }
 
-void GameCenterWrapper::Mock(const std::string& method, const std::string& json) {
-  GameCenterBridge_NativeProtocolCallbackEvent(method, json);
-}
-
 void GameCenterWrapper::GameCenterBridge_NativeProtocolCallbackEvent(const std::string& method,
                                                                      const std::string& parameters) {
   engine::Log::Info(engine::text::Format("<sdk> GameCenterBridge_NativeProtocolCallbackEvent call {0}", method));

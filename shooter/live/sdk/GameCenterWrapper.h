@@ -31,7 +31,8 @@ class GameCenterWrapper {
   static void Init();
   static void NativeProtocol(const std::string& method, const std::string& parameters, SdkCallback callback);
   static void Register(const std::string& method, SdkCallback callback);
-  // Hands (method, json) to the dispatcher as if the host had called back.
+  // Hands (method, json) to the dispatcher as if the host had called back. A developer aid:
+  // defined in the development SDK library only (sdk/dev/DevSdks.cpp).
   static void Mock(const std::string& method, const std::string& json);
   // The release: unhooks the bridge, empties the callbacks and releases the launcher and the
   // world; an exception from that is logged.

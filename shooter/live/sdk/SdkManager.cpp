@@ -16,15 +16,15 @@ SdkManager::DevelopmentChoice& developmentChoice() {
   static SdkManager::DevelopmentChoice choice;
   return choice;
 }
+SdkManager::DevelopmentNotice& developmentNotice() {
+  static SdkManager::DevelopmentNotice notice;
+  return notice;
+}
 
-// The core's developer operations reach the host layer through its hooks (unless something
-// else has taken them).
+// The core's operations reach the host layer through its hooks (unless something else has
+// taken them): the release of the live room, and in a development build the simulated notices.
 void BindCoreHooks() {
-  if (!CoreHooks::sdkMock) {
-    CoreHooks::sdkMock = [](const std::string& name, const std::string& json) {
-      SdkManager::getInstance().Mock(name, json);
-    };
-  }
+  if (!CoreHooks::sdkMock && developmentNotice()) CoreHooks::sdkMock = developmentNotice();
   if (!CoreHooks::releaseLiveRoom) CoreHooks::releaseLiveRoom = [] { GameCenterWrapper::UnInit(); };
 }
 
@@ -43,6 +43,7 @@ SdkManager& SdkManager::getInstance() {
 }
 
 void SdkManager::SetDevelopmentChoice(DevelopmentChoice choice) { developmentChoice() = std::move(choice); }
+void SdkManager::SetDevelopmentNotice(DevelopmentNotice notice) { developmentNotice() = std::move(notice); }
 
 void SdkManager::Reset() { getInstance().sdk_instance.reset(); }
 
@@ -80,11 +81,6 @@ void SdkManager::Register(std::shared_ptr<INotifyCmd> cmd) {
   getSdkInstance().Register(path, [cmd = std::move(cmd)](const std::string& json) { cmd->OnHandler(json); });
 }
 
-void SdkManager::Mock(const std::string& name, const std::string& json) {
-  engine::Log::Warning(engine::text::Format("mock json {0}", MaskCredentials(json)));
-  getSdkInstance().mock(name, json);
-}
-
 std::string SdkManager::getAppVer() { return getSdkInstance().getAppVer(); }
 std::string SdkManager::getPlatForm() { return getSdkInstance().getPlatForm(); }
 std::optional<std::string> SdkManager::getDunUserIp() { return getSdkInstance().getDunUserIp(); }
@@ -97,7 +93,5 @@ void Sdk_Korvant::request(const std::string& method, const std::string& params, 
 void Sdk_Korvant::Register(const std::string& name, SdkCallback callback) {
   GameCenterWrapper::Register(name, std::move(callback));
 }
-
-void Sdk_Korvant::mock(const std::string& name, const std::string& json) { GameCenterWrapper::Mock(name, json); }
 
 }  // namespace XGame

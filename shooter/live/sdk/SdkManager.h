@@ -30,6 +30,10 @@ class SdkManager {
   static SdkManager& getInstance();
   // The development builds' choice (nullptr: none, as in a release build).
   static void SetDevelopmentChoice(DevelopmentChoice choice);
+  // The development builds' simulated host notice (Mock), which the core's sdkMock hook is
+  // bound to; none in a release build, whose core then has no such hook.
+  using DevelopmentNotice = std::function<void(const std::string& name, const std::string& json)>;
+  static void SetDevelopmentNotice(DevelopmentNotice notice);
   // Forgets the chosen SDK, so that the next operation chooses again (tests).
   static void Reset();
 
@@ -40,7 +44,9 @@ class SdkManager {
   void request(const std::string& name, const std::string& req, SdkCallback callback);
   // Every host notice of the command's name goes to its OnHandler.
   void Register(std::shared_ptr<INotifyCmd> cmd);
-  // Delivers (name, json) as if the host had sent it.
+  // Delivers (name, json) as if the host had sent it (to the bridge SDK's dispatcher, or the
+  // development SDK's handlers). A developer aid: defined in the development SDK library only
+  // (sdk/dev/DevSdks.cpp), which also binds the core's sdkMock hook to it.
   void Mock(const std::string& name, const std::string& json);
 
   std::string getAppVer();

@@ -27,7 +27,8 @@ class Sdk_Base {
   virtual void request(const std::string& /*method*/, const std::string& /*params*/, SdkCallback /*callback*/) {}
   // Every host notice of that name goes to `callback`, which replaces an earlier one.
   virtual void Register(const std::string& /*name*/, SdkCallback /*callback*/) {}
-  // Delivers `json` under `name` as if the host had sent it.
+  // Delivers `json` under `name` as if the host had sent it: the development SDKs' simulated
+  // notices (SdkManager::Mock, development builds only); nothing for the others.
   virtual void mock(const std::string& /*name*/, const std::string& /*json*/) {}
 
   // init_sdk once.
@@ -43,7 +44,6 @@ class Sdk_Korvant : public Sdk_Base {
   void init_sdk(const nlohmann::json& params) override { m_trelkParams = params; }
   void request(const std::string& method, const std::string& params, SdkCallback callback) override;
   void Register(const std::string& name, SdkCallback callback) override;
-  void mock(const std::string& name, const std::string& json) override;
 
   nlohmann::json m_trelkParams;
 };

@@ -45,19 +45,11 @@ class ItemCmdsTest : public LiveSessionTest {
     LiveSessionTest::SetUp();
     XConfig::SocketID = 0;
     hooks.random.rangeValues = {50100};
-    const int socketPort = peer.Expect("listening").value().value("port", 0);
-    ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(socketPort)).c_str(), 1);
-    mgr = engine::GameObject::Create("World")->AddComponent<XNetSocketMgr>();
-    auto connect = mgr->StartCoroutine(mgr->IConnect());
-    ASSERT_TRUE(FramesUntil([&] { return connect.IsFinished(); }));
-    ASSERT_TRUE(mgr->Connected());
+    mgr = ConnectToRoomSocket();
+    ASSERT_NE(mgr, nullptr);
     user.Init();
     buffs.Init();
     pack.Init();
-  }
-  void TearDown() override {
-    LiveSessionTest::TearDown();
-    ::unsetenv("TREVIK_LIVEROOM_SOCKET");
   }
   void Script(const std::string& event, const json& answer) {
     ASSERT_TRUE(peer.Do({{"cmd", "script"}, {"clear", true}, {"answers", {{event, answer}}}}));
@@ -285,7 +277,7 @@ TEST_F(ItemCmdsTest, StateFramesCarryTheQueuedCommandsAndTheForcingOnesGoAtOnce)
   XChapterLvFrameCmd::Ins().Send(2);
   XEnemyShowFrameCmd::Ins().Send(XEnemyShowFrameCmd::EEnemyShow::Crit, 42, 900);
   XPlayerFrame2Cmd::Ins().Send(4, XPlayerFrame2Cmd::EAction::Damage, 30);
-  EXPECT_FALSE(peer.Expect("frame", 200ms));  // nothing forces a frame yet
+  // Nothing forces a frame yet: the first frame below, forced by the death, holds all five.
   XPlayerFrame3Cmd::Ins().Send(XPlayerFrame3Cmd::EAction::Death, 4, 9);
   XPlayerFrame4Cmd::Ins().Send(4, XPlayerFrame4Cmd::EAction::Kill, 0, XPlayerFrame4Cmd::EType::MiniBoss);
   XPlayerFrame5Cmd::Ins().Send(XPlayerFrame5Cmd::EType::JiaSu);
@@ -309,7 +301,11 @@ TEST_F(ItemCmdsTest, StateFramesCarryTheQueuedCommandsAndTheForcingOnesGoAtOnce)
     EXPECT_EQ((*frame)["event"], "f");
     EXPECT_EQ((*frame)["cmds"], cmds);
   }
-  EXPECT_FALSE(peer.Expect("frame", 200ms));
+  // Nothing follows them: the next frame is the next kill's own.
+  XPlayerFrame2Cmd::Ins().Send(5, XPlayerFrame2Cmd::EAction::Kill, 1);
+  const auto marker = peer.Expect("frame");
+  ASSERT_TRUE(marker);
+  EXPECT_EQ((*marker)["cmds"], json::parse(R"([{"c":"p3","values":{"uid":5,"action":1,"hp":1}}])"));
   EXPECT_FALSE(log.Contains("<socket> [f-"));  // the frames' traffic is never logged
 }
 

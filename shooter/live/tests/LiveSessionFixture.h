@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
 #include "engine/net/NetThread.h"
@@ -23,6 +24,7 @@
 #include "host/gamecenter/GameCenterBridge.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/tests/CoreTestSupport.h"
+#include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/live/sdk/SdkManager.h"
 #include "shooter/live/sdk/dev/DevSdks.h"
@@ -66,6 +68,7 @@ class LiveSessionTest : public ::testing::Test {
     engine::World::DestroyAll();
     engine::test::RunFrames(1);
     ::unsetenv("TREVIK_LIVEROOM_HTTP");
+    ::unsetenv("TREVIK_LIVEROOM_SOCKET");
     GameData::ResetForTesting();
     std::filesystem::remove_all(dir_);
   }
@@ -101,6 +104,18 @@ class LiveSessionTest : public ::testing::Test {
       engine::test::RunFrames(1);
       return done();
     });
+  }
+  // A socket manager on a world of its own, pointed at the peer's room socket and connected
+  // (null, with the failure recorded, when it does not connect).
+  XNetSocketMgr* ConnectToRoomSocket() {
+    const int socketPort = peer.Expect("listening").value().value("port", 0);
+    ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(socketPort)).c_str(), 1);
+    auto* mgr = engine::GameObject::Create("World")->AddComponent<XNetSocketMgr>();
+    auto connect = mgr->StartCoroutine(mgr->IConnect());
+    const bool finished = FramesUntil([&] { return connect.IsFinished(); });
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(mgr->Connected());
+    return finished && mgr->Connected() ? mgr : nullptr;
   }
   // No line of the log holds `secret`.
   bool Hidden(const std::string& secret) const { return !log.Contains(secret); }

@@ -33,21 +33,13 @@ class RoomSessionTest : public LiveSessionTest {
     XGameStartCmd::isLock = false;
     hooks.session.room = &hooks.room;
     hooks.random.rangeValues = {50100};
-    const int socketPort = peer.Expect("listening").value().value("port", 0);
-    ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(socketPort)).c_str(), 1);
-    mgr = engine::GameObject::Create("World")->AddComponent<XNetSocketMgr>();
-    auto connect = mgr->StartCoroutine(mgr->IConnect());
-    ASSERT_TRUE(FramesUntil([&] { return connect.IsFinished(); }));
-    ASSERT_TRUE(mgr->Connected());
+    mgr = ConnectToRoomSocket();
+    ASSERT_NE(mgr, nullptr);
     ASSERT_TRUE(mgr->Register(RoomNotifyCmds()));
     user.Init();
     hooks.room.roomId = "r-7";
     hooks.room.osName = "android";
     Sent();
-  }
-  void TearDown() override {
-    LiveSessionTest::TearDown();
-    ::unsetenv("TREVIK_LIVEROOM_SOCKET");
   }
   void Script(const json& answers) {
     ASSERT_TRUE(peer.Do({{"cmd", "script"}, {"clear", true}, {"answers", answers}}));
@@ -309,6 +301,51 @@ TEST_F(RoomSessionTest, NoticesDriveTheRoom) {
   EXPECT_TRUE(log.Contains("<notify> board payload is not an object"));
   EXPECT_EQ(hooks.session.calls, shown);
   EXPECT_TRUE(log.Contains("错误码为17"));
+}
+
+// Notices whose names the server cut inside an emoji are taken, their other members applied: the
+// lone half escaped (as a server in JavaScript writes it) and as its three bytes.
+TEST_F(RoomSessionTest, ANoticeWithANameCutInsideAnEmojiIsTaken) {
+  hooks.room.creator = 9;
+  user.UserId = 42;
+  hooks.ui.texts["announcement"] = "{0} sent {1}";
+  auto hexOf = [](const std::string& text) {
+    std::string hex;
+    for (unsigned char c : text) {
+      hex += "0123456789abcdef"[c >> 4];
+      hex += "0123456789abcdef"[c & 15];
+    }
+    return hex;
+  };
+  ASSERT_TRUE(peer.Do({{"cmd", "send"},
+                       {"messages", {{{"text", R"({"id":0,"event":"tips","payload":{"nick":"ab\ud83d","itemid":0}})"}},
+                                     {{"hex", hexOf("{\"id\":0,\"event\":\"barrage\",\"payload\":{\"type\":1,"
+                                                      "\"msg\":\"hi\xED\xA0\xBD\"}}")}}}}}));
+  EXPECT_TRUE(SessionGot("barrage 1 hi\uFFFD\uFFFD\uFFFD"));
+  EXPECT_EQ(hooks.session.calls, (std::vector<std::string>{"toast ab\uFFFD sent ", "barrage 1 hi\uFFFD\uFFFD\uFFFD"}));
+}
+
+// The server's answer to the watch-join, with players' names it cut inside an emoji (the lone
+// halves escaped): the room is joined and the players are seated, each name with U+FFFD in place
+// of its half.
+TEST_F(RoomSessionTest, AWatchJoinAnswerWithNamesCutInsideAnEmojiSeatsThePlayers) {
+  Script({{"lobby.signin", {{"payload", {{"user", {{"id", 42}, {"nick", "me"}}}}}}},
+          {"signin", {{"payload", json::object()}}}});
+  XLobbySigninCmd::New()->Send();
+  EXPECT_EQ(Frame().first, "lobby.signin");
+  EXPECT_EQ(Frame().first, "signin");
+  std::optional<json> join;
+  ASSERT_TRUE(FramesUntil([&] { return (join = peer.Expect("frame", std::chrono::milliseconds(0))).has_value(); }));
+  ASSERT_EQ((*join)["event"], "pkgame.watchjoin");
+  const std::string answer = R"({"id":)" + std::to_string((*join)["id"].get<int>()) +
+                             R"(,"event":"pkgame.watchjoin","payload":{"state":0,"players":[{"id":9,"nick":"host\ud83d"},)"
+                             R"({"id":10,"nick":"\ude00x"}],"states":{"creator":9}}})";
+  ASSERT_TRUE(peer.Do({{"cmd", "send"}, {"messages", {{{"text", answer}}}}}));
+  EXPECT_TRUE(SessionGot("join 9"));
+  ASSERT_NE(user.GetPlayerInfo(9), nullptr);
+  EXPECT_EQ(user.GetPlayerInfo(9)->nick, "host\uFFFD");
+  ASSERT_NE(user.GetPlayerInfo(10), nullptr);
+  EXPECT_EQ(user.GetPlayerInfo(10)->nick, "\uFFFDx");
 }
 
 TEST_F(RoomSessionTest, BoardCodeElevenSignsOutAndGoesBackToTheLauncher) {

@@ -203,12 +203,8 @@ TEST_F(UserModelTest, PlayersWantedSinceTheLastUpdateGoOutInOnePooledRequest) {
   model.Init();
   XConfig::SocketID = 0;
   hooks.random.rangeValues = {50100};
-  const int socketPort = peer.Expect("listening").value().value("port", 0);
-  ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(socketPort)).c_str(), 1);
-  auto* mgr = engine::GameObject::Create("World")->AddComponent<XNetSocketMgr>();
-  auto connect = mgr->StartCoroutine(mgr->IConnect());
-  ASSERT_TRUE(FramesUntil([&] { return connect.IsFinished(); }));
-  ASSERT_TRUE(mgr->Connected());
+  auto* mgr = ConnectToRoomSocket();
+  ASSERT_NE(mgr, nullptr);
   ASSERT_TRUE(peer.Do({{"cmd", "script"}, {"answers", {{"pkgame.playersInfo",
       {{"payload", {{"infos", {{{"id", 3}, {"nick", "three"}}, {{"id", 4}, {"nick", ""}}}}}}}}}}}));
 
@@ -227,9 +223,12 @@ TEST_F(UserModelTest, PlayersWantedSinceTheLastUpdateGoOutInOnePooledRequest) {
   EXPECT_EQ(model.GetPlayerInfo(3)->Nick(), "three");
   EXPECT_EQ(model.GetPlayerInfo(4)->Nick(), "4");
   EXPECT_TRUE(model.m_wantPlays.empty());  // the answer un-wants it
+  model.Update();  // nothing wanted: no frame, so the next one is the next player's
+  model.WantPlayerInfo(5);
   model.Update();
-  EXPECT_FALSE(peer.Expect("frame", 300ms));
-  ::unsetenv("TREVIK_LIVEROOM_SOCKET");
+  const auto next = peer.Expect("frame");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(json::parse((*next)["payload"].get<std::string>()), (json{{"players", {5}}}));
 }
 
 TEST_F(UserModelTest, AvatarsDownloadOneAtATimeAndBadOnesAreGivenUpAfterFourTries) {
@@ -277,9 +276,14 @@ TEST_F(UserModelTest, AvatarsDownloadOneAtATimeAndBadOnesAreGivenUpAfterFourTrie
   }
   EXPECT_EQ(log.CountContaining("download player 1 icon"), 1u);  // once, though wanted twice
   EXPECT_EQ(log.CountContaining("download player 10 icon"), 0u);
-  // Seven files asked for: the two good ones once, the five bad web ones four times each.
+  // Six files asked for: the two good ones once, the four bad web ones four times each (the
+  // log's counts above tell that no more were made).
   std::map<std::string, int> requests;
-  while (auto r = peer.Expect("http", 1s)) ++requests[(*r)["path"].get<std::string>()];
+  for (int i = 0; i < 18; ++i) {
+    const auto r = peer.Expect("http");
+    ASSERT_TRUE(r) << "request " << i + 1 << " of 18";
+    ++requests[(*r)["path"].get<std::string>()];
+  }
   EXPECT_EQ(requests, (std::map<std::string, int>{
                           {"/a.png", 1}, {"/a.jpg", 1}, {"/missing", 4}, {"/text", 4}, {"/broken.png", 4}, {"/huge", 4}}));
 

@@ -415,7 +415,7 @@ TEST_F(XNetSocketMgrTest, QuietPathsLogOnlyTheirErrorsAndTheHandlerStaysFlat) {
     most = std::max(most, mgr_->PendingCount());
   }
   auto ping = Sent<PlainCmd>("ping");
-  ASSERT_TRUE(FramesUntil([&] { return mgr_->PendingCount() == 0; }, 60s));
+  ASSERT_TRUE(FramesUntil([&] { return mgr_->PendingCount() == 0; }, engine::test::kManyEventsDeadline));  // every answer
   EXPECT_LT(most, static_cast<std::size_t>(kRequests));
   for (const auto& cmd : cmds) ASSERT_TRUE(cmd->HasResp());
   EXPECT_EQ(cmds[1]->values, std::vector<std::int32_t>{1});

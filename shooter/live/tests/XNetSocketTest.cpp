@@ -388,8 +388,9 @@ TEST_F(XNetSocketTest, AConnectAbandonedByDisconnectEndsInConnectFailed) {
   socket_->BeginConnect("127.0.0.1", stalled.port());
   socket_->Disconnect(false);
   EXPECT_EQ(owner_.disconnects, 1);
-  // Its result comes well before the attempt's own time-out (10 s) would give one.
-  ASSERT_TRUE(PumpUntil([&] { return !owner_.connects.empty(); }, 8s));
+  // Its result comes well before the attempt's own time-out would give one.
+  ASSERT_TRUE(PumpUntil([&] { return !owner_.connects.empty(); },
+                        engine::test::BeforeTimeOut(XNetSocket::GetSettings().connectTimeout)));
   socket_->Update();
   EXPECT_EQ(owner_.connects, std::vector<bool>{false});
 }

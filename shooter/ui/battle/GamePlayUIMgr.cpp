@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Package.h"
@@ -42,6 +43,7 @@
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/live/LivePanels.h"
+#include "engine/core/Json.h"
 
 namespace XGame {
 
@@ -53,7 +55,7 @@ namespace {
 UserDataModel* User() { return MainContainer::Instance().Resolve<UserDataModel>(); }
 
 void Host(const std::string& method, const json& payload = nullptr) {
-  UiNeighbours::callHost(method, payload.is_null() ? std::string() : payload.dump(), nullptr);
+  UiNeighbours::callHost(method, payload.is_null() ? std::string() : engine::WriteJson(payload), nullptr);
 }
 
 template <class E>
@@ -63,9 +65,14 @@ engine::Connection OnBus(GamePlayUIMgr* self, void (GamePlayUIMgr::*handler)(E&)
 
 }  // namespace
 
+struct GamePlayUIMgrHolder {
+  GamePlayUIMgr manager;
+};
+
 GamePlayUIMgr* GamePlayUIMgr::Instance() {
-  static GamePlayUIMgr manager;
-  return &manager;
+  // Reached by the battle's objects as they go: at the process's end, after the manager has
+  // gone, they find an empty one.
+  return &engine::StaticRegistry<GamePlayUIMgrHolder>::Instance().manager;
 }
 
 // The UI timers are made before the HUD is, so that they are destroyed after it at the end of

@@ -251,6 +251,7 @@ class GamePlayUIMgr : public IBattleHud, public IHudHook {
   ~GamePlayUIMgr() override;
 
  private:
+  friend struct GamePlayUIMgrHolder;
   GamePlayUIMgr();
   engine::Routine LevelUpRoutine(std::vector<std::int32_t> buffIds);
   engine::Routine SpecialEventRoutine();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/UiTweens.h"
 #include "shooter/battle/flow/GameMgr.h"
@@ -505,12 +506,14 @@ bool XBackPackage::ValidSlot(std::int32_t index) const {
 
 void XBackPackage::RefreshList2() {
   m_itemsData.clear();
+  engine::RowLimit rows("XBackPackage: the bag");
   if (const auto* user = XUserModel::Ins()) {
     for (const auto& prop : user->Props) {
       if (prop.itemn < 0) engine::Log::Warning("XBackPackage: card " + std::to_string(prop.itemid) + " has a negative count");
       if (prop.itemn > 0) m_itemsData.push_back(prop.itemid);
     }
   }
+  m_itemsData.resize(rows.of(m_itemsData.size()));
   if (m_list2) m_list2->SetNumItems(static_cast<int>(m_itemsData.size()));
   if (m_emptyCtr) m_emptyCtr->SetSelectedIndex(m_itemsData.empty() ? 1 : 0);
 }

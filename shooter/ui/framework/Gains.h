@@ -1,9 +1,12 @@
 #pragma once
 // The one door through which what an answer of the main server gives the player reaches the
 // player data, so that every answer keeps the same rules (Holdings.h):
-// - only an answer that arrived and that the server reports as a success changes anything:
-//   a refusal, or a request that got no answer, leaves every total, count and record as it
-//   was (the caller shows its tip);
+// - only an answer that arrived and that the server reports as a success changes what the
+//   player holds: a refusal, or a request that got no answer, leaves every total, count and
+//   record as it was (the caller shows its tip). The progress and times that an answer
+//   carries whatever its result (the home gift's gifts taken and next time, the talent
+//   star's ads left, the event quest's pass score) the caller applies from every answer that
+//   arrived, before it reads the result;
 // - a total (gold, gems, stamina, power, keys, tokens) outside 0 .. its kind's top is refused:
 //   a warning and the data-error tip, the total kept;
 // - an amount below 0 credits nothing, and a sum ends at its kind's top (a warning);

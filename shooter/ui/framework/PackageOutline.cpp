@@ -10,12 +10,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Package.h"
+#include "engine/core/Json.h"
 
 namespace XGame {
 namespace {
 
 using json = nlohmann::json;
 namespace ui = engine::ui;
+
+// Pages of one controller: far above any screen's (the shipped ones have at most 20), low
+// enough that an outline cannot make the reader build millions of page names.
+constexpr int kMaxControllerPages = 1000;
 
 struct Where {
   std::string package, component, child;
@@ -90,7 +95,11 @@ ui::ChildDesign ReadChild(const json& entry, const std::set<std::string>& compon
         where.Fail("\"pages\" is {controller: [page, ...]}");
       }
       child.gearController = shown->begin().key();
-      child.gearPages = shown->begin()->get<std::vector<int>>();
+      try {
+        child.gearPages = engine::JsonAs<std::vector<int>>(*shown->begin());
+      } catch (const std::out_of_range&) {
+        where.Fail("\"pages\" holds a page number out of range");
+      }
     }
     if (const auto margin = entry.find("margin"); margin != entry.end()) child.margin = MarginOf(*margin, where);
     child.scroll = Text(entry, "scroll", where);
@@ -132,8 +141,9 @@ ui::ItemDesign ReadComponent(const json& entry, const std::set<std::string>& com
   }
   if (item.kind == ui::Kind::MovieClip) {
     if (const auto frames = entry.find("frames"); frames != entry.end()) {
-      if (!frames->is_number_integer() || frames->get<int>() < 1) where.Fail("\"frames\" is a count of 1 or more");
-      item.frameCount = frames->get<int>();
+      const std::optional<int> count = frames->is_number_integer() ? engine::JsonInteger<int>(*frames) : std::nullopt;
+      if (!count || *count < 1) where.Fail("\"frames\" is a count of 1 or more");
+      item.frameCount = *count;
     }
     if (const auto interval = entry.find("interval"); interval != entry.end()) {
       if (!interval->is_number() || interval->get<float>() <= 0) where.Fail("\"interval\" is a time above 0");
@@ -156,7 +166,11 @@ ui::ItemDesign ReadComponent(const json& entry, const std::set<std::string>& com
     for (const auto& [name, count] : controllers->items()) {
       ui::ControllerDesign controller;
       controller.name = name;
-      for (int i = 0; i < count.get<int>(); ++i) controller.pages.push_back(std::to_string(i));
+      const std::optional<int> pages = count.is_number_integer() ? engine::JsonInteger<int>(count) : std::nullopt;
+      if (!pages || *pages < 0 || *pages > kMaxControllerPages) {
+        where.Fail("controller \"" + name + "\" has 0 to " + std::to_string(kMaxControllerPages) + " pages");
+      }
+      for (int i = 0; i < *pages; ++i) controller.pages.push_back(std::to_string(i));
       item.controllers.push_back(std::move(controller));
     }
   }
@@ -192,12 +206,10 @@ ui::ItemDesign ReadComponent(const json& entry, const std::set<std::string>& com
 }  // namespace
 
 ui::PackageDesign PackageOutline::Read(std::string_view text) {
-  json outline;
-  try {
-    outline = json::parse(text);
-  } catch (const json::exception& e) {
-    throw OutlineError(std::string("UI outline: not JSON: ") + e.what());
-  }
+  std::string why;
+  std::optional<json> parsed = engine::ParseJson(text, &why);
+  if (!parsed) throw OutlineError("UI outline: not JSON: " + why);
+  json outline = std::move(*parsed);
   Where where;
   if (!outline.is_object()) where.Fail("not an object");
   where.package = Text(outline, "package", where);

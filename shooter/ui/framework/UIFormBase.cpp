@@ -1,6 +1,7 @@
 #include "shooter/ui/framework/UIFormBase.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
 #include "shooter/ui/framework/UIHelper.h"
@@ -105,10 +106,12 @@ void UIFormBase::ClearRegisters() {
 }
 
 namespace {
-std::unique_ptr<UIFormMgr>& Holder() {
-  static std::unique_ptr<UIFormMgr> mgr;
-  return mgr;
-}
+// What a form the world still holds at the process's end reaches from its destructor, once the
+// holder has gone, is an empty one.
+struct UIFormMgrHolder {
+  std::unique_ptr<UIFormMgr> mgr;
+};
+std::unique_ptr<UIFormMgr>& Holder() { return engine::StaticRegistry<UIFormMgrHolder>::Instance().mgr; }
 }  // namespace
 
 UIFormMgr& UIFormMgr::Instance() {

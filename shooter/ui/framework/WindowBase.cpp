@@ -1,6 +1,7 @@
 #include "shooter/ui/framework/WindowBase.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
@@ -72,10 +73,12 @@ void WindowBase::DoHideAnimation() {
 }
 
 namespace {
-std::unique_ptr<WindowMgr>& Holder() {
-  static std::unique_ptr<WindowMgr> mgr;
-  return mgr;
-}
+// What a window the world still holds at the process's end reaches from its destructor, once
+// the holder has gone, is an empty one.
+struct WindowMgrHolder {
+  std::unique_ptr<WindowMgr> mgr;
+};
+std::unique_ptr<WindowMgr>& Holder() { return engine::StaticRegistry<WindowMgrHolder>::Instance().mgr; }
 }  // namespace
 
 WindowMgr& WindowMgr::Instance() {

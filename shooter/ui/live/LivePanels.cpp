@@ -16,6 +16,7 @@
 #include "shooter/ui/framework/LanguagesTool.h"
 #include "shooter/ui/framework/UIHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
+#include "engine/core/Json.h"
 
 namespace XGame {
 
@@ -83,7 +84,7 @@ void XSettingPanel::Switch(bool music, bool on) {
   const bool bg = music ? on : GameData::MusicVolume() == 1;
   const bool dynamic = music ? GameData::UIVolume() == 1 : on;
   const json request{{"bgMusicSwitch", bg}, {"dynamicMusicSwitch", dynamic}};
-  UiNeighbours::callHost("switchSound", request.dump(), [music, on](const std::string&) {
+  UiNeighbours::callHost("switchSound", engine::WriteJson(request), [music, on](const std::string&) {
     engine::Log::Info("关闭声音回调");
     if (music) {
       GameData::MusicVolume(on ? 1.0f : 0.0f);

@@ -32,6 +32,7 @@
 #include "shooter/ui/framework/UIUrlHelper.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/live/LivePanels.h"
+#include "engine/core/Json.h"
 
 namespace XGame {
 
@@ -108,7 +109,7 @@ void XGameMenuMgr::Start() {
   UiNeighbours::clearFramePropIds();
   XGameStartCmd::isLock = false;
   UIFormMgr::Instance().AddUIForm<XGameMenu>("Menu", "MenuUI2", ui::Root::Instance(), false)->DoShow();
-  const std::string idle = json{{"state", 0}}.dump();
+  const std::string idle = engine::WriteJson(json{{"state", 0}});
   UiNeighbours::callHost("gameRoomState", idle, nullptr);
   UiNeighbours::callHost("myGameRoomState", idle, nullptr);
 }

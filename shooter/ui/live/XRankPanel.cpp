@@ -21,6 +21,7 @@
 #include "shooter/live/room/XRoomCmds.h"
 #include "shooter/ui/framework/UiNeighbours.h"
 #include "shooter/ui/framework/LanguagesTool.h"
+#include "engine/core/Json.h"
 
 namespace XGame {
 
@@ -40,7 +41,7 @@ std::string Described(const XServerData::Rank& r) {
 
 // The host answer's `result` flag; false for an empty or malformed answer.
 bool ResultOf(const std::string& answer) {
-  const auto reply = nlohmann::json::parse(answer, nullptr, false);
+  const nlohmann::json reply = engine::ParseJson(answer).value_or(nlohmann::json());
   if (!reply.is_object()) return false;
   const auto it = reply.find("result");
   return it != reply.end() && it->is_boolean() && it->get<bool>();
@@ -207,12 +208,12 @@ void XRankPanel::RenderItemUI(int kind, std::int32_t id, std::int32_t rank, cons
   follow->SetVisible(false);
   const XUserModel* user = XUserModel::Ins();
   if (!user || !user->IsSelf(id)) {
-    UiNeighbours::callHost("isMyFriend", nlohmann::json{{"openId", openid}}.dump(), [weakFollow](const std::string& answer) {
+    UiNeighbours::callHost("isMyFriend", engine::WriteJson(nlohmann::json{{"openId", openid}}), [weakFollow](const std::string& answer) {
       if (auto button = weakFollow.lock()) button->SetVisible(!ResultOf(answer));
     });
   }
   follow->onClick().Set([this, alive, openid, weakFollow] {
-    UiNeighbours::callHost("addMyFriend", nlohmann::json{{"openId", openid}}.dump(),
+    UiNeighbours::callHost("addMyFriend", engine::WriteJson(nlohmann::json{{"openId", openid}}),
                            [this, alive, weakFollow](const std::string& answer) {
                              if (alive.expired() || !ResultOf(answer)) return;
                              ShowFollowed();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Root.h"
@@ -49,10 +50,12 @@ bool In(const std::array<int, N>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-guide::Runner& Guide() {
-  static guide::Runner runner("forced guide");
-  return runner;
-}
+// Its held nodes go with the other statics; a guide step the world still holds then finds an
+// empty runner.
+struct ForcedGuide {
+  guide::Runner runner{"forced guide"};
+};
+guide::Runner& Guide() { return engine::StaticRegistry<ForcedGuide>::Instance().runner; }
 guide::Chain& Chain() { return Guide().chain; }
 guide::Press& Pressed() { return Guide().press; }
 const ui::HandlerKey& TapKey() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
@@ -22,10 +23,12 @@ using Step = NewLeaderGuideMgr::TGuideStep;
 
 namespace {
 
-guide::Runner& Guide() {
-  static guide::Runner runner("captain guide");
-  return runner;
-}
+// Its held nodes go with the other statics; a guide step the world still holds then finds an
+// empty runner.
+struct CaptainGuide {
+  guide::Runner runner{"captain guide"};
+};
+guide::Runner& Guide() { return engine::StaticRegistry<CaptainGuide>::Instance().runner; }
 
 }  // namespace
 

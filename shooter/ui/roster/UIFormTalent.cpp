@@ -358,9 +358,9 @@ engine::Routine UIFormTalent::BuyAsync(bool ad) {
   const auto result = co_await ask;
   UserDataModel* user = User();
   Gains gains(result, "UIFormTalent: the star");
-  // Only a success counts: a refusal's count of ads left (0 when it leaves it out) is not the
-  // player's, nor is one below 0.
-  if (gains && user &&
+  // The ads left are the server's with every answer, a refusal too, before the result is
+  // read; a count below 0 is not the player's.
+  if (result.answered && user &&
       Holdings::AcceptWithin(result.value.adtimes(), Holdings::kCountTop, "UIFormTalent: the ads left")) {
     user->talentAdTimes = result.value.adtimes();
   }

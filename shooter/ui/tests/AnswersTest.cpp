@@ -1,12 +1,15 @@
 // Every answer of the main server that carries a total, a count, an id or a list that reaches
 // the player data, sent by the kit's main server to the screen or routine that takes it, in
 // each form a server could send it: a success (which must change what the player holds, so
-// the row is known to reach it), its refusal without the fields, every number at -7, at the
-// int32 and at the int64 limits, and with 100,000 entries in every list. After each, what the
-// player holds is read whole (the profile's totals and counts, every roster, progress and
-// quest record, the battle's counts) and checked:
+// the row is known to reach it, and set the totals and counts the answer itself names), its
+// refusal without the fields, every number at -7, at the int32 and at the int64 limits, a
+// success read from some of its numbers with every other number at -7, and with 100,000
+// entries in every list (of records and of plain numbers). After each, what the player holds
+// is read whole (the profile's totals and counts, every roster, progress and quest record,
+// the battle's counts) and checked:
 // - nothing is below 0, and no record is filed under an id below 1;
-// - a refusal changes nothing;
+// - a refusal changes nothing but the progress and times its answer carries by design (the
+//   gifts taken, the ads left, the pass score);
 // - a number below 0 lowers nothing (but what a success of the row costs);
 // - 100,000 entries file at most the row limit (the equipment bag its own), and no list on
 //   screen holds more than the row limit.
@@ -16,6 +19,7 @@
 #include <google/protobuf/text_format.h>
 #include <google/protobuf/util/json_util.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -40,6 +44,7 @@
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/ui/battle/BattleOverWindows.h"
 #include "shooter/ui/battle/GamePlayUIMgr.h"
+#include "shooter/ui/battle/LucyDrawWindow.h"
 #include "shooter/ui/battle/ReviveWindows.h"
 #include "shooter/ui/framework/PromptWindow.h"
 #include "shooter/ui/lobby/LobbyWindows.h"
@@ -62,6 +67,7 @@
 #include "shooter/ui/roster/UIFormTalent.h"
 #include "shooter/ui/roster/ChooseCaptainWindow.h"
 #include "shooter/ui/roster/equipment/Equipment10Item.h"
+#include "shooter/ui/roster/equipment/EquipmentCompositionWindows.h"
 #include "shooter/ui/roster/equipment/EquipmentLvupWindow.h"
 #include "shooter/ui/roster/equipment/EquipmentTokenWindows.h"
 #include "shooter/ui/roster/equipment/EquipmentWindow.h"
@@ -74,13 +80,14 @@ namespace answers {
 namespace pb = google::protobuf;
 
 // The forms of an answer.
-enum class Form { Success, Refusal, Negative, Int32Max, Int32Min, Int64Max, Int64Min, Rows };
+enum class Form { Success, Refusal, Negative, KeptSuccess, Int32Max, Int32Min, Int64Max, Int64Min, Rows };
 
 const char* FormName(Form form) {
   switch (form) {
     case Form::Success: return "Success";
     case Form::Refusal: return "Refusal";
     case Form::Negative: return "Negative";
+    case Form::KeptSuccess: return "KeptSuccess";
     case Form::Int32Max: return "Int32Max";
     case Form::Int32Min: return "Int32Min";
     case Form::Int64Max: return "Int64Max";
@@ -94,10 +101,15 @@ constexpr int kManyRows = 100000;
 
 class AnswersTest;
 
+// What the player holds, by name: the profile's totals and counts, every record's counts
+// (a record's key is in its name), the battle's counts.
+using Snapshot = std::map<std::string, std::int64_t>;
+
 // One answer type: a success of it in text format (each list with one entry, the model of
 // the 100,000), its refusal ("-": it has none), the set-up of what takes it, the player's taps
-// (or the routine) that ask for it until its answer is handled, and the holdings (by name or
-// name prefix) that a success may lower: what it costs or takes away.
+// (or the routine) that ask for it until its answer is handled, the holdings (by name or
+// name prefix) that a success may lower: what it costs or takes away, and what the success
+// then holds: the totals and counts of the answer itself, or what it grants.
 struct Row {
   const char* answer;
   const char* success;
@@ -105,9 +117,15 @@ struct Row {
   void (AnswersTest::*setUp)();
   bool (AnswersTest::*ask)();
   std::vector<std::string> spends;
+  Snapshot applies;
   // The answer is only shown (what the player holds does not change): its success shows a
   // list on screen instead.
   bool shown = false;
+  // The fields from which the screen reads the success (the answer has no result code): the
+  // kept-success form keeps them and sets every other number to -7.
+  std::set<std::string> says = {};
+  // What its refusal holds: the progress and times the answer carries whatever its result.
+  Snapshot carries = {};
 };
 
 const std::vector<Row>& AnswerRows();
@@ -116,10 +134,6 @@ struct Case {
   std::size_t row;
   Form form;
 };
-
-// What the player holds, by name: the profile's totals and counts, every record's counts
-// (a record's key is in its name), the battle's counts.
-using Snapshot = std::map<std::string, std::int64_t>;
 
 class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case> {
  public:
@@ -163,12 +177,14 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
     EXPECT_TRUE(pb::TextFormat::ParseFromString(text, m.get())) << row.answer << ": " << text;
     return m;
   }
-  // Every integer field (of nested records too) at `v32` or `v64`, by its width.
-  static void SetNumbers(pb::Message& m, std::int64_t v32, std::int64_t v64) {
+  // Every integer field (of nested records too) at `v32` or `v64`, by its width; the fields of
+  // the answer itself named in `keep` keep their values.
+  static void SetNumbers(pb::Message& m, std::int64_t v32, std::int64_t v64, const std::set<std::string>& keep = {}) {
     const pb::Reflection* r = m.GetReflection();
     const pb::Descriptor* d = m.GetDescriptor();
     for (int i = 0; i < d->field_count(); ++i) {
       const pb::FieldDescriptor* f = d->field(i);
+      if (keep.count(f->name())) continue;
       switch (f->cpp_type()) {
         case pb::FieldDescriptor::CPPTYPE_INT32:
           if (f->is_repeated()) {
@@ -195,13 +211,24 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
       }
     }
   }
-  // Every list of records with `n` entries made from its first: the ids counted up from 1.
+  // Every list of records with `n` entries made from its first: the ids counted up from 1;
+  // every list of plain numbers with `n` copies of its first.
   static void Grow(pb::Message& m, int n) {
     const pb::Reflection* r = m.GetReflection();
     const pb::Descriptor* d = m.GetDescriptor();
     static const std::set<std::string> ids{"id", "cfgId", "jobCfgId", "activeId"};
     for (int i = 0; i < d->field_count(); ++i) {
       const pb::FieldDescriptor* f = d->field(i);
+      if (f->is_repeated() && f->cpp_type() == pb::FieldDescriptor::CPPTYPE_INT32 && r->FieldSize(m, f) > 0) {
+        const std::int32_t first = r->GetRepeatedInt32(m, f, 0);
+        for (int k = r->FieldSize(m, f); k < n; ++k) r->AddInt32(&m, f, first);
+        continue;
+      }
+      if (f->is_repeated() && f->cpp_type() == pb::FieldDescriptor::CPPTYPE_INT64 && r->FieldSize(m, f) > 0) {
+        const std::int64_t first = r->GetRepeatedInt64(m, f, 0);
+        for (int k = r->FieldSize(m, f); k < n; ++k) r->AddInt64(&m, f, first);
+        continue;
+      }
       if (f->cpp_type() != pb::FieldDescriptor::CPPTYPE_MESSAGE) continue;
       if (!f->is_repeated()) {
         if (r->HasField(m, f)) Grow(*r->MutableMessage(&m, f), n);
@@ -238,6 +265,10 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
   static bool HasLists(const pb::Descriptor* d) {
     for (int i = 0; i < d->field_count(); ++i) {
       const pb::FieldDescriptor* f = d->field(i);
+      if (f->is_repeated() && (f->cpp_type() == pb::FieldDescriptor::CPPTYPE_INT32 ||
+                               f->cpp_type() == pb::FieldDescriptor::CPPTYPE_INT64)) {
+        return true;
+      }
       if (f->cpp_type() != pb::FieldDescriptor::CPPTYPE_MESSAGE) continue;
       if (f->is_repeated() || HasLists(f->message_type())) return true;
     }
@@ -250,6 +281,7 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
     constexpr std::int64_t k64 = std::numeric_limits<std::int64_t>::max(), l64 = std::numeric_limits<std::int64_t>::min();
     switch (form) {
       case Form::Negative: SetNumbers(*m, -7, -7); break;
+      case Form::KeptSuccess: SetNumbers(*m, -7, -7, row.says); break;
       case Form::Int32Max: SetNumbers(*m, k32, k32); break;
       case Form::Int32Min: SetNumbers(*m, l32, l32); break;
       case Form::Int64Max: SetNumbers(*m, k32, k64); break;
@@ -371,9 +403,21 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
         } else {
           EXPECT_NE(after, before) << "the success changed nothing the player holds";
         }
+        for (const auto& [name, value] : row.applies) {
+          const auto it = after.find(name);
+          EXPECT_TRUE(it != after.end() && it->second == value)
+              << name << " should be " << value << " after the success, is "
+              << (it == after.end() ? "gone" : std::to_string(it->second));
+        }
         break;
-      case Form::Refusal: EXPECT_EQ(after, before); break;
+      case Form::Refusal: {
+        Snapshot expected = before;
+        for (const auto& [name, value] : row.carries) expected[name] = value;
+        EXPECT_EQ(after, expected);
+        break;
+      }
       case Form::Negative:
+      case Form::KeptSuccess:
       case Form::Int32Min:
       case Form::Int64Min:
         for (const auto& [name, value] : before) {
@@ -391,6 +435,9 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
           EXPECT_LE(a, b + static_cast<std::int64_t>(engine::RowLimit::kListRows)) << store;
         }
         EXPECT_LE(after.at("pieces"), before.at("pieces") + static_cast<std::int64_t>(Stores::kBagRows));
+        EXPECT_LE(std::count_if(after.begin(), after.end(),
+                                [](const auto& held) { return held.first.rfind("quality reward ", 0) == 0; }),
+                  static_cast<std::ptrdiff_t>(engine::RowLimit::kListRows));
         EXPECT_LE(LongestList(root()), static_cast<int>(engine::RowLimit::kListRows));
         for (const OpenPackWindowData& pack : packWindows) EXPECT_LE(pack.Rewards.size(), engine::RowLimit::kListRows);
         break;
@@ -400,26 +447,22 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
 
   // --- Asking
 
-  // Runs the routine until it has ended (its answer handled), within a minute.
+  // Runs the routine until it has ended (its answer handled).
   template <class V>
   bool Await(RequestRoutine<V> routine) {
     auto held = std::make_shared<RequestRoutine<V>>(std::move(routine));
     handles_.push_back(engine::StartRoutine(testing::Await(*held)));
-    return Pump([held] { return held->IsFinished(); }, std::chrono::seconds(60));
+    return Pump([held] { return held->IsFinished(); }, engine::test::kManyEventsDeadline);
   }
   // The request of type R went out, and the input lock it took is gone again: frames of 1/30
-  // s (a claim may hold the lock for a moment of game time after its answer), within a
-  // minute of real time.
+  // s (a claim may hold the lock for a moment of game time after its answer), the first
+  // before the lock is looked at.
   template <class R>
   bool Handled() {
     SentHex<R>();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      Frame();
-      if (!root()->modalWaiting() && root()->touchable()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    Frame();
+    return engine::test::WaitUntil([this] { return !root()->modalWaiting() && root()->touchable(); },
+                                   [this] { Frame(); }, engine::test::kManyEventsDeadline);
   }
 
   // --- The rows' set-ups and askings (AnswerRows() below)
@@ -527,6 +570,21 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
     if (!UntilPlayed([&] { return Child(tokens->contentPane(), "n4")->visible(); })) return false;
     return Tap(tokens->contentPane()) && UntilPlayed([&] { return !tokens->isShowing(); });
   }
+  void MergeSetUp() {
+    BagSetUp();
+    ExpectError("equipment quality");  // the result window shows a new piece of a quality past the table
+  }
+  // The merge's result window, when it opened: dismissed by taps anywhere once it takes them
+  // (it then opens the token window with the answer's gold and tokens).
+  bool DismissComposition() {
+    auto* result = WindowMgr::Instance().GetWindow<EquipmentCompositionWindow>();
+    if (!result || !result->isShowing()) return true;
+    ui::Component* com = result->contentPane();
+    auto* reveal = dynamic_cast<ui::Component*>(Child(com, "n12"));
+    ui::Transition* t0 = reveal ? reveal->GetTransition("t0") : nullptr;
+    if (!UntilPlayed([&] { return reveal && reveal->visible() && !(t0 && t0->playing()); })) return false;
+    return Tap(com) && UntilPlayed([&] { return !result->isShowing(); });
+  }
   bool Salvage() {
     auto* w = Open<EquipmentWindow>();
     if (w->mShowState->selectedIndex() == 0 && !Tap(w->contentPane(), "ChangeTagBtn2")) return false;
@@ -540,7 +598,8 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
     for (const int id : {5, 9, 12}) {
       if (!TapPiece(w, id)) return false;
     }
-    return Tap(w->contentPane(), "QBtn") && Handled<Msg::CompositionEquipmentR>() && DismissTokens();
+    return Tap(w->contentPane(), "QBtn") && Handled<Msg::CompositionEquipmentR>() && DismissComposition() &&
+           DismissTokens();
   }
 
   // --- Progression screens
@@ -552,7 +611,7 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
   }
   bool IdleList() {
     auto* w = Open<OnHookWindow>();
-    return Pump([w] { return !w->refreshing(); }, std::chrono::seconds(60));
+    return Pump([w] { return !w->refreshing(); }, engine::test::kManyEventsDeadline);
   }
   void IdleClaimSetUp() {
     IdleSetUp();
@@ -903,6 +962,24 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
     return Handled<Msg::SkipAdInBattleR>();
   }
 
+  // The merchant's wheel with one gem prize, spun without an ad: the answer names the amount.
+  void LuckyDrawSetUp() {
+    BattleSetUp();
+    engine::Time::SetTimeScale(1.0);  // the wheel turns in battle time
+    GamePlayUIMgr::Instance()->AddListeners();
+  }
+  bool LuckyDraw() {
+    LucyDrawWindowData data;
+    data.chouJiangEventData.Datas = {{2, 5}};
+    data.chouJiangEventData.DrawIndex = 0;
+    data.isAd = false;
+    auto* w = Open<LucyDrawWindow>(std::move(data));
+    Frame(10);
+    if (!Tap(w->contentPane(), "Btn")) return false;
+    RealSeconds(LucyDrawWindow::kSpinSeconds + 0.1);  // the wheel stops, then the prize is asked for
+    return Handled<Msg::LuckyDrawInBattleR>();
+  }
+
   void BattleEndSetUp() {
     GamePlayUIMgr::ResetForTesting();
     Package("Battle");
@@ -920,7 +997,7 @@ class AnswersTest : public ScreenTest, public ::testing::WithParamInterface<Case
   bool BattleEnd() {
     GamePlayUIMgr::Instance()->ShowOverUIAsync(GameMgr::EGameOverState::Win);
     SentHex<Msg::FinishFightR>();
-    return Pump([this] { return Showing<BattleOverAnimWindow>(); }, std::chrono::seconds(60));
+    return Pump([this] { return Showing<BattleOverAnimWindow>(); }, engine::test::kManyEventsDeadline);
   }
 
   std::vector<engine::RoutineHandle> handles_;
@@ -946,117 +1023,167 @@ const std::vector<Row>& AnswerRows() {
        "info { ID: 5 Gold: 300 Gem: 40 Power: 20 Energy: 7 Exp: 10 Lv: 2 OrdinaryChickBoxKey: 1 SeniorChickBoxKey: 1 "
        "OrdinaryResBoxKey: 1 SeniorResBoxKey: 1 SkinBoxKey: 1 LvUpNum: 1 WatchPowerAdTimes: 2 OnHookGoldPerMin: 3 "
        "TalentAdTimes: 1 EquipmentToken1: 3 EquipmentToken2: 3 EquipmentToken3: 3 EquipmentToken4: 3 ChapterIndex: 1 "
-       "ChapterLevel: 1 }",
-       "", &T::PlayerInfoSetUp, &T::PlayerInfo, {}},
-      {"AllLeadersA", "leaders { cfgId: 1 lv: 4 owned: true adTimes: 0 }", "-", &T::Nothing, &T::AllLeaders, {"captain"}},
+       "ChapterLevel: 1 qualityUpRewardState: [1] }",
+       "", &T::PlayerInfoSetUp, &T::PlayerInfo, {},
+       {{"gold", 300}, {"gems", 40}, {"energy", 20}, {"power", 7}, {"exp", 10}, {"level", 2}, {"chick keys", 1},
+        {"senior chick keys", 1}, {"equipment keys", 1}, {"senior equipment keys", 1}, {"skin keys", 1},
+        {"level-ups", 1}, {"energy ads", 2}, {"idle gold", 3}, {"talent ads", 1}, {"token 1", 3}, {"token 2", 3},
+        {"token 3", 3}, {"token 4", 3}, {"quality reward 1", 1}}},
+      {"AllLeadersA", "leaders { cfgId: 1 lv: 4 owned: true adTimes: 0 }", "-", &T::Nothing, &T::AllLeaders, {"captain"},
+       {{"captains", 1}, {"captain 1 lv", 4}}},
       {"AllMembersA", "members { cfgId: 1 lv: 2 owned: true quality: 1 piceCnt: 6 }", "-", &T::Nothing, &T::AllMembers,
-       {"chick"}},
-      {"AllTalentA", "talens { cfgId: 1 lv: 2 }", "-", &T::Nothing, &T::AllTalents, {"talent "}},
-      {"AllSkinA", "skins { cfgId: 31 token: 4 own: true }", "-", &T::Nothing, &T::AllSkins, {"skin"}},
-      {"AllEquipmentA", "equipments { id: 7 cfgId: 1 lv: 3 quality: 2 }", "-", &T::Nothing, &T::AllEquipment, {"piece"}},
+       {"chick"}, {{"chicks", 1}, {"chick 1 lv", 2}, {"chick 1 pieces", 6}}},
+      {"AllTalentA", "talens { cfgId: 1 lv: 2 }", "-", &T::Nothing, &T::AllTalents, {"talent "},
+       {{"talents", 1}, {"talent 1 lv", 2}}},
+      {"AllSkinA", "skins { cfgId: 31 token: 4 own: true }", "-", &T::Nothing, &T::AllSkins, {"skin"},
+       {{"skins", 1}, {"skin 31 tokens", 4}}},
+      {"AllEquipmentA", "equipments { id: 7 cfgId: 1 lv: 3 quality: 2 }", "-", &T::Nothing, &T::AllEquipment, {"piece"},
+       {{"pieces", 1}, {"piece 7 lv", 3}}},
       {"AllWorkingInfosA", "workingInfos { jobCfgId: 1 offWorkTime: 60 leftTimes: 3 isUnlocked: true }", "-", &T::Nothing,
-       &T::AllJobs, {"job"}},
+       &T::AllJobs, {"job"}, {{"jobs", 1}, {"job 1 left", 3}}},
       {"AllActiveInfosA", "activeInfos { activeId: 1 refreshTime: 600 powerLeftTimes: 2 gemLeftTimes: 1 curLv: 1 }", "-",
-       &T::Nothing, &T::AllActivities, {"activit"}},
+       &T::Nothing, &T::AllActivities, {"activit"},
+       {{"activities", 1}, {"activity 1 left", 2}, {"activity 1 buy", 1}, {"activity 1 lv", 1}}},
       {"QuestInfosA",
        "isNew: true score: 20 rewardType: 1 rewardNum: 100 rewardId: 0 questInfos { cfgId: 1 progress: 1 lv: 0 } "
        "refreshTime: 600",
-       "-", &T::Nothing, &T::DailyQuests, {"daily"}},
+       "-", &T::Nothing, &T::DailyQuests, {"daily"},
+       {{"daily score", 20}, {"daily quests", 1}, {"daily quest 1 progress", 1}}},
       {"ActiveQuestInfosA", "cfgId: 1 endTime: 600 score: 30 questInfos { cfgId: 1 progress: 1 lv: 0 }", "-", &T::Nothing,
-       &T::EventQuests, {"event"}},
-      {"GetAdPromotionA", "cfgId: 1 remainingTime: 600 adTimes: 2 ShowTimes: 1", "-", &T::Nothing, &T::AdOffer, {"offer"}},
+       &T::EventQuests, {"event"}, {{"event score", 30}, {"event quests", 1}}},
+      {"GetAdPromotionA", "cfgId: 1 remainingTime: 600 adTimes: 2 ShowTimes: 1", "-", &T::Nothing, &T::AdOffer, {"offer"},
+       {{"offer ads", 2}, {"offer shows", 1}}},
       {"BattlePassInfoA", "curScore: 30 season: 1 seasonEndTime: 600 finalRewardReceiveTimes: 1", "-", &T::Nothing,
-       &T::PassInfo, {"pass"}},
+       &T::PassInfo, {"pass"}, {{"pass score", 30}, {"pass finals", 1}}},
       {"StartFightA", "rlt: Success luckyDrawAdTimes: 2 leftRebornTimes: 1", "rlt: Err_NotEnoughPower", &T::FightSetUp,
-       &T::Fight, {"battle"}},
+       &T::Fight, {"battle"}, {{"battle revives", 1}, {"battle ads", 2}}},
 
       // --- Captains
-      {"BuyCaptianA", "ok: true curGem: 700", "", &T::CaptainsSetUp, &T::BuyCaptain, {}},
-      {"WatchLeaderAdA", "ok: true", "", &T::CaptainAdSetUp, &T::WatchCaptainAd, {"captain 2 ads"}},
+      {"BuyCaptianA", "ok: true curGem: 700", "", &T::CaptainsSetUp, &T::BuyCaptain, {}, {{"gems", 700}}},
+      {"WatchLeaderAdA", "ok: true", "", &T::CaptainAdSetUp, &T::WatchCaptainAd, {"captain 2 ads"}, {}},
       {"UpgradeLeaderA", "rlt: Success curGold: 700 curEnergy: 70", "rlt: Err_NotEnoughGold", &T::CaptainLvUpSetUp,
-       &T::CaptainLvUp, {}},
+       &T::CaptainLvUp, {}, {{"gold", 700}, {"power", 70}}},
 
       // --- Equipment
       {"OpenEquipment10A", "rlt: Success curGem: 20 equipments { id: 101 cfgId: 1 lv: 1 quality: 2 }",
-       "rlt: Err_NotEnoughGem", &T::EquipmentSetUp, &T::TenDraw, {}},
-      {"EquipmentLvUpA", "curToken: 3 curGold: 800 curLv: 3", "", &T::EquipmentSetUp, &T::EquipmentLvUp, {}},
-      {"ReceiveEquipmentAdPromotionA", "id: 55", "", &T::AdPieceSetUp, &T::ClaimAdPiece, {"piece 5 "}},
+       "rlt: Err_NotEnoughGem", &T::EquipmentSetUp, &T::TenDraw, {}, {{"gems", 20}, {"piece 101 cfg", 1}}},
+      {"EquipmentLvUpA", "curToken: 3 curGold: 800 curLv: 3", "", &T::EquipmentSetUp, &T::EquipmentLvUp, {},
+       {{"gold", 800}, {"piece 7 lv", 3}}, false, {"curLv"}},
+      {"ReceiveEquipmentAdPromotionA", "id: 55", "", &T::AdPieceSetUp, &T::ClaimAdPiece, {"piece 5 "},
+       {{"piece 55 cfg", 2}}, false, {"id"}},
       {"DecompositionEquipmentA", "getGold: 40 getToken1: 2 getToken2: 2 getToken3: 2 getToken4: 2", "", &T::BagSetUp,
-       &T::Salvage, {"piece", "pieces"}},
+       &T::Salvage, {"piece", "pieces"},
+       {{"gold", 1040}, {"token 1", 12}, {"token 2", 12}, {"token 3", 12}, {"token 4", 12}}, false, {"getGold"}},
       {"CompositionEquipmentA", "newEquipment { id: 30 cfgId: 2 lv: 1 quality: 4 } getGold: 7 getToken1: 1", "",
-       &T::BagSetUp, &T::Merge, {"piece", "pieces"}},
+       &T::MergeSetUp, &T::Merge, {"piece", "pieces"}, {{"gold", 1007}, {"token 1", 11}, {"piece 30 quality", 4}}},
 
       // --- Idle rewards, energy, sign-in, level rewards
-      {"OnHookRewardInfoA", "rewards { type: GR_Gold num: 15 }", "-", &T::IdleSetUp, &T::IdleList, {}, true},
+      {"OnHookRewardInfoA", "rewards { type: GR_Gold num: 15 }", "-", &T::IdleSetUp, &T::IdleList, {}, {}, true},
       {"ReceiveOnHookRewardA", "rlt: Success rewards { type: GR_Gold num: 15 } onHookStartTime: 0", "rlt: Err_NotTime",
-       &T::IdleClaimSetUp, &T::IdleClaim, {}},
-      {"BuyPowerA", "rlt: Success curGem: 30 curPower: 80", "rlt: Err_NotEnoughGem", &T::EnergySetUp, &T::BuyEnergy, {}},
+       &T::IdleClaimSetUp, &T::IdleClaim, {}, {{"gold", 1015}}},
+      {"BuyPowerA", "rlt: Success curGem: 30 curPower: 80", "rlt: Err_NotEnoughGem", &T::EnergySetUp, &T::BuyEnergy, {},
+       {{"gems", 30}, {"energy", 80}}},
       {"WatchPowerAdA", "rlt: Success curPower: 60 watchPowerAdTimes: 4 nextWatchPowerAdTime: 3600", "rlt: Err_NotEnoughTimes",
-       &T::EnergySetUp, &T::AdEnergy, {"energy ads"}},
-      {"ReceiveNewSignRewardA", "rlt: Success newSignRefreshTime: 3600", "rlt: Err_HasReceived", &T::SignSetUp, &T::SignIn, {}},
-      {"ReceiveAchievementRewardA", "rlt: Success", "rlt: Err_HasReceived", &T::AchievementSetUp, &T::Achievement, {}},
-      {"ReceiveChapterRewardA", "rlt: Success", "rlt: Err_HasReceived", &T::AchievementSetUp, &T::ChapterReward, {}},
-      {"PlayLvUpAnimationA", "ok: true", "", &T::LevelUpSetUp, &T::LevelUp, {"level-ups"}},
+       &T::EnergySetUp, &T::AdEnergy, {"energy ads"}, {{"energy", 60}, {"energy ads", 4}}},
+      // The sign-in row's rewards: 100 gold and 5 gems.
+      {"ReceiveNewSignRewardA", "rlt: Success newSignRefreshTime: 3600", "rlt: Err_HasReceived", &T::SignSetUp, &T::SignIn,
+       {}, {{"sign-ins", 1}, {"gold", 1100}, {"gems", 1005}}},
+      {"ReceiveAchievementRewardA", "rlt: Success", "rlt: Err_HasReceived", &T::AchievementSetUp, &T::Achievement, {},
+       {{"achievements", 1}, {"gold", 1100}, {"gems", 1005}}},
+      // Chapter 4's unlock reward: 6 pieces of chick 3.
+      {"ReceiveChapterRewardA", "rlt: Success", "rlt: Err_HasReceived", &T::AchievementSetUp, &T::ChapterReward, {},
+       {{"chick 3 pieces", 15}}},
+      // Level 5's rewards: 5 stamina, 10 gems, 200 gold.
+      {"PlayLvUpAnimationA", "ok: true", "", &T::LevelUpSetUp, &T::LevelUp, {"level-ups"},
+       {{"level-ups", 0}, {"gold", 1200}, {"gems", 1010}, {"energy", 55}}},
 
       // --- The shop
       {"ExchangeGoldA", "rlt: Success CurGold: 1500 CurGem: 980", "rlt: Err_NotEnoughGem", &T::ShopSetUp,
-       &T::ExchangeGold, {}},
-      {"ReceiveHomeGiftA", "rlt: Success curGem: 1010 homeGiftProcess: 1 nextHomeGiftTime: 60", "rlt: Err_HasReceived",
-       &T::ShopSetUp, &T::HomeGift, {}},
-      {"BuyGemA", "rlt: Success gem: 1060", "rlt: Err_RepeatOrderErr", &T::ShopSetUp, &T::BuyGems, {}},
+       &T::ExchangeGold, {}, {{"gold", 1500}, {"gems", 980}}},
+      // A refused gift still brings the gifts taken and the next time in line with the server's.
+      {"ReceiveHomeGiftA", "rlt: Success curGem: 1010 homeGiftProcess: 1 nextHomeGiftTime: 60",
+       "rlt: Err_HasReceived curGem: 2000 homeGiftProcess: 2 nextHomeGiftTime: 600", &T::ShopSetUp, &T::HomeGift, {},
+       {{"gems", 1010}, {"gifts", 1}}, false, {}, {{"gifts", 2}}},
+      {"BuyGemA", "rlt: Success gem: 1060", "rlt: Err_RepeatOrderErr", &T::ShopSetUp, &T::BuyGems, {}, {{"gems", 1060}}},
+      // The packs are opened with keys: their gem totals are not what the success sets.
       {"OpenChickBoxA", "rlt: Success chicks { cfgId: 1 piceCnt: 2 } curOrdinaryKey: 1 nextFreeChickBoxTime: 600",
-       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::ChickPack, {}},
+       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::ChickPack, {}, {{"chick keys", 1}, {"chick 1 pieces", 7}}},
       {"OpenSeniorChickBoxA",
        "rlt: Success chicks { cfgId: 1 piceCnt: 2 } curSeniorKey: 1 nextFreeSeniorChickBoxTime: 600 curGem: 970",
-       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::SeniorChickPack, {}},
+       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::SeniorChickPack, {}, {{"senior chick keys", 1}, {"chick 1 pieces", 7}}},
       {"OpenEquipmentBoxA",
        "rlt: Success equipments { id: 41 cfgId: 1 lv: 1 quality: 2 } curOrdinaryKey: 1 nextFreeEquipmentBoxTime: 600",
-       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::EquipmentPack, {}},
+       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::EquipmentPack, {}, {{"equipment keys", 1}, {"piece 41 cfg", 1}}},
       {"OpenSeniorEquipmentBoxA",
        "rlt: Success equipments { id: 41 cfgId: 1 lv: 1 quality: 2 } curSeniorKey: 1 nextFreeSeniorEquipmentBoxTime: 600 "
        "curGem: 960",
-       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::SeniorEquipmentPack, {}},
+       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::SeniorEquipmentPack, {},
+       {{"senior equipment keys", 1}, {"piece 41 cfg", 1}}},
       {"OpenSkinBoxA", "rlt: Success skins { cfgId: 31 token: 3 } curKey: 1 nextFreeSkinBoxTime: 600 curGem: 950",
-       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::SkinPack, {}},
+       "rlt: Err_NotEnoughKey", &T::ShopSetUp, &T::SkinPack, {}, {{"skin keys", 1}, {"skin 31 tokens", 5}}},
 
       // --- Activities
-      {"BuyActiveTimesA", "rlt: Success curGem: 990", "rlt: Err_GemNotEnough", &T::ActivitySetUp, &T::BuyEntry, {}},
+      {"BuyActiveTimesA", "rlt: Success curGem: 990", "rlt: Err_GemNotEnough", &T::ActivitySetUp, &T::BuyEntry, {},
+       {{"gems", 990}, {"activity 1 left", 1}}},
 
       // --- Quests
-      {"ReceiveQuestRewardA", "rlt: Success curBpScore: 250", "rlt: Err_UnReach", &T::DailyClaimSetUp, &T::DailyClaim, {}},
-      {"ReceiveActiveQuestRewardA", "rlt: Success bpScore: 90", "rlt: Err_UnReach", &T::EventClaimSetUp, &T::EventClaim, {}},
-      {"ReceiveFinalQuestRewardA", "rlt: Success", "rlt: Err_UnReach", &T::DailyFinalSetUp, &T::DailyFinal, {}},
-      {"ReceiveActiveFinalQuestRewardA", "rlt: Success", "rlt: Err_UnReach", &T::EventFinalSetUp, &T::EventFinal, {}},
+      {"ReceiveQuestRewardA", "rlt: Success curBpScore: 250", "rlt: Err_UnReach", &T::DailyClaimSetUp, &T::DailyClaim, {},
+       {{"pass score", 250}, {"daily score", 70}}},
+      // A refused claim still writes the pass score the server reports.
+      {"ReceiveActiveQuestRewardA", "rlt: Success bpScore: 90", "rlt: Err_UnReach bpScore: 80", &T::EventClaimSetUp,
+       &T::EventClaim, {}, {{"pass score", 90}, {"event score", 30}}, false, {}, {{"pass score", 80}}},
+      // The set's final reward: 7 gold.
+      {"ReceiveFinalQuestRewardA", "rlt: Success", "rlt: Err_UnReach", &T::DailyFinalSetUp, &T::DailyFinal, {},
+       {{"gold", 1007}}},
+      {"ReceiveActiveFinalQuestRewardA", "rlt: Success", "rlt: Err_UnReach", &T::EventFinalSetUp, &T::EventFinal, {},
+       {{"gold", 1007}}},
 
       // --- Jobs
-      {"GetWorkingRewardA", "rewards { rewardType: 1 rewardParam2: 500 }", "-", &T::JobsSetUp, &T::CollectJob, {}, true},
+      {"GetWorkingRewardA", "rewards { rewardType: 1 rewardParam2: 500 }", "-", &T::JobsSetUp, &T::CollectJob, {}, {},
+       true},
       {"ReceiveWorkingRewardsA", "rlt: Success rewards { rewardType: 1 rewardParam2: 700 }", "rlt: Err_AtWork",
-       &T::JobsSetUp, &T::JobRewards, {}},
+       &T::JobsSetUp, &T::JobRewards, {}, {{"gold", 1700}}},
 
       // --- Talents, chicks and their quality rewards
-      {"TalentLvUpA", "rlt: Success curGold: 900 adTimes: 3", "rlt: Err_NotEnoughGold", &T::TalentsSetUp, &T::BuyStar, {}},
+      // A refusal still brings the ads left in line with the server's.
+      {"TalentLvUpA", "rlt: Success curGold: 900 adTimes: 3", "rlt: Err_NotEnoughGold curGold: 2000 adTimes: 4",
+       &T::TalentsSetUp, &T::BuyStar, {}, {{"gold", 900}, {"talent ads", 3}, {"talent level", 1}}, false, {},
+       {{"talent ads", 4}}},
       {"UpgradeMemberA", "rlt: Success member { cfgId: 1 lv: 2 owned: true quality: 1 piceCnt: 7 } curGold: 900",
-       "rlt: Err_NotEnoughGold", &T::ChicksSetUp, &T::ChickLvUp, {"chick 1 pieces"}},
-      {"ReceiveQualityUpRewardA", "rlt: Success curGem: 1200", "rlt: Other", &T::QualityRewardSetUp, &T::QualityReward, {}},
+       "rlt: Err_NotEnoughGold", &T::ChicksSetUp, &T::ChickLvUp, {"chick 1 pieces"},
+       {{"gold", 900}, {"chick 1 lv", 2}, {"chick 1 pieces", 7}}},
+      {"ReceiveQualityUpRewardA", "rlt: Success curGem: 1200", "rlt: Other", &T::QualityRewardSetUp, &T::QualityReward, {},
+       {{"gems", 1200}}},
 
       // --- The battle pass
       {"ReceiveBPRewardA", "ok: true newEquipment { id: 60 cfgId: 1 lv: 1 quality: 2 }", "", &T::PassSetUp,
-       &T::PassReward, {}},
-      {"BuyBPScoreA", "curScore: 300 curGem: 900", "", &T::PassSetUp, &T::PassScore, {}},
+       &T::PassReward, {}, {{"gold", 1100}}},
+      {"BuyBPScoreA", "curScore: 300 curGem: 900", "", &T::PassSetUp, &T::PassScore, {},
+       {{"pass score", 300}, {"gems", 900}}, false, {"curScore"}},
 
       // --- The ad offer and the binding reward
-      {"WatchAdPromotionA", "adTimes: 3", "-", &T::OfferAdSetUp, &T::OfferAd, {}},
-      {"ReceiveAdPromotionA", "ok: true", "", &T::OfferReceiveSetUp, &T::OfferReceive, {"offer"}},
-      {"ReceiveBindAccountRewardA", "ok: true", "", &T::BindSetUp, &T::BindReward, {}},
+      {"WatchAdPromotionA", "adTimes: 3", "-", &T::OfferAdSetUp, &T::OfferAd, {}, {{"offer ads", 3}}, false, {"adTimes"}},
+      // The offer's rewards: 500 gold and 30 gems.
+      {"ReceiveAdPromotionA", "ok: true", "", &T::OfferReceiveSetUp, &T::OfferReceive, {"offer"},
+       {{"gold", 1500}, {"gems", 1030}}},
+      // The binding reward: 100 gold, 20 gems, 5 stamina.
+      {"ReceiveBindAccountRewardA", "ok: true", "", &T::BindSetUp, &T::BindReward, {},
+       {{"gold", 1100}, {"gems", 1020}, {"energy", 55}}},
 
       // --- The battle
-      {"RebornA", "rlt: Success curGem: 940", "rlt: Err_NotEnoughGem", &T::BattleSetUp, &T::Revive, {"battle revives"}},
+      {"RebornA", "rlt: Success curGem: 940", "rlt: Err_NotEnoughGem", &T::BattleSetUp, &T::Revive, {"battle revives"},
+       {{"gems", 940}, {"battle revives", 1}}},
+      // The end of the battle books its gold; the rest comes with the result window.
       {"FinishFightA",
        "rewardGold: 120 rewardEnergy: 2 curPlayerExp: 10 curPlayerLv: 5 fightChicks { cfgId: 1 lv: 1 } "
        "rewardChicks { cfgId: 3 piceCnt: 1 } rewardEquipments { id: 0 cfgId: 1 quality: 2 } rewardSkins { cfgId: 31 token: 1 }",
-       "-", &T::BattleEndSetUp, &T::BattleEnd, {}},
+       "-", &T::BattleEndSetUp, &T::BattleEnd, {}, {{"gold", 1120}}},
       // Its refusal is a negative curGem: the answer has no result field.
-      {"SkipAdInBattleA", "curGem: 970 curAdToken: 1", "curGem: -1", &T::BattleSetUp, &T::SkipAd, {}},
+      {"SkipAdInBattleA", "curGem: 970 curAdToken: 1", "curGem: -1", &T::BattleSetUp, &T::SkipAd, {}, {{"gems", 970}},
+       false, {"curAdToken"}},
+      // The wheel's gem prize: the answer's amount is added.
+      {"LuckyDrawInBattleA", "rlt: Success rewardNum: 7", "rlt: Err_NoAdTimes", &T::LuckyDrawSetUp, &T::LuckyDraw, {},
+       {{"gems", 1007}}},
   };
   return rows;
 }
@@ -1075,6 +1202,16 @@ std::vector<Case> Cases() {
     if (AnswersTest::HasNumbers(d)) {
       for (const Form f : {Form::Negative, Form::Int32Max, Form::Int32Min, Form::Int64Max, Form::Int64Min}) cases.push_back({i, f});
     }
+    // A success read from its numbers, with every other number below 0: where there is another.
+    int others = 0;
+    for (int f = 0; f < d->field_count(); ++f) {
+      const auto type = d->field(f)->cpp_type();
+      if (!row.says.count(d->field(f)->name()) &&
+          (type == pb::FieldDescriptor::CPPTYPE_INT32 || type == pb::FieldDescriptor::CPPTYPE_INT64)) {
+        ++others;
+      }
+    }
+    if (!row.says.empty() && others > 0) cases.push_back({i, Form::KeptSuccess});
     if (AnswersTest::HasLists(d)) cases.push_back({i, Form::Rows});
   }
   return cases;

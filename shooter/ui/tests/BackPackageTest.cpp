@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/List.h"
@@ -471,6 +472,15 @@ TEST_F(BackPackageTest, ABagSendRebuildsTheBagFromTheAnswer) {
   user.Props.clear();
   bp->RefreshList2();
   EXPECT_EQ(Page(bar, "", "c2"), 1);
+}
+
+TEST_F(BackPackageTest, TheBagListsAtMostTheRowLimitOfCards) {
+  for (std::int32_t id = 1; id <= 500; ++id) user.Props.push_back(Owned(id, 1));
+  Start();
+  EXPECT_EQ(bp->m_itemsData.size(), engine::RowLimit::kListRows);
+  EXPECT_EQ(bp->m_itemsData.front(), 1);
+  EXPECT_EQ(bp->m_list2->numItems(), static_cast<int>(engine::RowLimit::kListRows));
+  EXPECT_TRUE(log.Contains("XBackPackage: the bag: 500 entries, the first 100 shown"));
 }
 
 TEST_F(BackPackageTest, BagEntriesShowCountsPicturesAndTheirOwnSelection) {

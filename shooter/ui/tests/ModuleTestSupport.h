@@ -73,8 +73,8 @@ class ModuleFixture : public ::testing::Test {
     engine::ContentSystem::settings().cacheFolder = root / "cache/content";
   }
 
-  // The wait for a battle's whole course, frame by frame: longer than one event's.
-  static constexpr std::chrono::seconds kBattleDeadline{180};
+  // The wait for a battle's whole course, frame by frame.
+  static constexpr std::chrono::seconds kBattleDeadline = engine::test::kCourseDeadline;
 
   // Frames until `done` (the content server, the peers and the game take real time); false
   // when it did not hold within `limit` of real time.

@@ -116,6 +116,18 @@ TEST_F(PackageOutlineTest, BadOutlinesAreRefusedNamingPackageComponentAndChild) 
        "component M: \"frames\" is a count of 1 or more"},
       {R"({"package": "P", "components": [{"name": "M", "kind": "movieclip", "interval": 0}]})",
        "component M: \"interval\" is a time above 0"},
+      // Whole numbers past their type are refused, not wrapped into another valid one.
+      {R"({"package": "P", "components": [{"name": "M", "kind": "movieclip", "frames": 4294967298}]})",
+       "component M: \"frames\" is a count of 1 or more"},
+      {R"({"package": "P", "components": [{"name": "C", "controllers": {"c": 2},
+           "children": [{"name": "t", "kind": "text", "pages": {"c": [0, 4294967297]}}]}]})",
+       "component C, child t: \"pages\" holds a page number out of range"},
+      {R"({"package": "P", "components": [{"name": "C", "controllers": {"c": 4294967298}}]})",
+       "component C: controller \"c\" has 0 to 1000 pages"},
+      {R"({"package": "P", "components": [{"name": "C", "controllers": {"c": 2000000000}}]})",
+       "component C: controller \"c\" has 0 to 1000 pages"},
+      {R"({"package": "P", "components": [{"name": "C", "controllers": {"c": -1}}]})",
+       "component C: controller \"c\" has 0 to 1000 pages"},
       {R"({"components": []})", "no package name"},
       {R"([1)", "not JSON"},
   };

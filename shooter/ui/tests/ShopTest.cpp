@@ -314,7 +314,7 @@ TEST_F(ShopTest, WithoutTypeTwoGiftsOrAnyGiftTheCountsAreZeroOrTheGiftWaits) {
   EXPECT_TRUE(log.Contains("UIFormShop: the homegift table has no rows"));
 }
 
-TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfASuccessOnly) {
+TEST_F(ShopTest, AGiftClaimTakesTheServersProgressFromEveryAnswerAndGemsFromASuccess) {
   RecordNetStates();
   Player().Set(&UserDataModel::curGiftIndex, 0).In(&UserDataModel::nextGiftTime, -1);
   UIFormShop* page = Shop();
@@ -335,22 +335,30 @@ TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfASuccessOnly) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "fly " + std::to_string(Msg::GR_Gem) + " 15"), calls.end());
   EXPECT_EQ(page->mFreeGemItem->State(), 2);  // redrawn by the gift's update event
 
-  // Refused: a refusal changes nothing, its progress and time included; the guide hears 2,
-  // the tip shows.
+  // Refused, the gift already taken: no gems, but the gifts taken and the next time are the
+  // server's; the guide hears 2, the tip shows, and the gift waits for its time instead of
+  // being asked for again.
   Clock(60);
   Frame();
   ASSERT_EQ(page->mFreeGemItem->State(), 1);
-  Answer<Msg::ReceiveHomeGiftA>("rlt: Err_HasReceived curGem: 99 homeGiftProcess: 3 nextHomeGiftTime: 500");
+  Answer<Msg::ReceiveHomeGiftA>("rlt: Err_HasReceived curGem: 99 homeGiftProcess: 2 nextHomeGiftTime: 600");
   netStates.clear();
   ASSERT_TRUE(Tap(page->mFreeGemItem.get(), "n15"));
   EXPECT_EQ(Sent<Msg::ReceiveHomeGiftR>().idx(), 2);
   ASSERT_TRUE(UntilUnlocked());
-  EXPECT_EQ(user().curGiftIndex, 1);
-  EXPECT_EQ(user().nextGiftTime, ServerTime::FromNow(0));
+  EXPECT_EQ(user().curGiftIndex, 2);
+  EXPECT_EQ(user().nextGiftTime, ServerTime::FromNow(600));
   EXPECT_EQ(user().gem, 15);
   EXPECT_EQ(netStates, std::vector<int>{2});
   EXPECT_EQ(toasts, std::vector<std::string>{"Try again"});
-  EXPECT_EQ(page->mFreeGemItem->State(), 1);
+  EXPECT_EQ(page->mFreeGemItem->State(), 2);
+  sounds.clear();
+  ASSERT_TRUE(Tap(page->mFreeGemItem.get(), "n15"));  // not due: only the error sound, nothing asked
+  EXPECT_EQ(sounds, std::vector<std::string>{"Error"});
+  EXPECT_TRUE(root()->touchable());
+  Clock(600);
+  Frame();
+  ASSERT_EQ(page->mFreeGemItem->State(), 1);
 
   // No answer: nothing applied.
   ModelHelper::HasLookFreeGem = true;
@@ -358,7 +366,7 @@ TEST_F(ShopTest, AGiftClaimAppliesTheProgressOfASuccessOnly) {
   ASSERT_TRUE(Tap(page->mFreeGemItem.get(), "n15"));
   ASSERT_TRUE(UntilUnlocked());
   EXPECT_TRUE(ModelHelper::HasLookFreeGem);
-  EXPECT_EQ(user().curGiftIndex, 1);
+  EXPECT_EQ(user().curGiftIndex, 2);
 }
 
 TEST_F(ShopTest, GemClaimsCountInSixtyFourBitsAndANegativeBalanceIsRefusedWithTheTip) {

@@ -375,7 +375,7 @@ TEST_F(TalentPageTest, WithoutTheTransitionsTurnsAndAnimationsEndAtOnce) {
   EXPECT_EQ(page->mReachPage, 2);
 }
 
-TEST_F(TalentPageTest, ARefusedPurchaseChangesNothingItsAdsLeftIncluded) {
+TEST_F(TalentPageTest, ARefusedPurchaseCreditsNothingButTakesTheServersAdsLeft) {
   struct Case {
     int rlt;
     std::string toast;
@@ -395,7 +395,7 @@ TEST_F(TalentPageTest, ARefusedPurchaseChangesNothingItsAdsLeftIncluded) {
     EXPECT_EQ(toasts, std::vector<std::string>{c.toast});
     EXPECT_EQ(sounds, (std::vector<std::string>{"Button_on", "Error"}));
     EXPECT_EQ(netStates, std::vector<int>{2});
-    EXPECT_EQ(user().talentAdTimes, 1);  // a refusal's count of ads left is not the player's
+    EXPECT_EQ(user().talentAdTimes, 4);  // the server's count of ads left, whatever the result
     EXPECT_EQ(user().talentLv, 0);
     EXPECT_EQ(user().gold, 1000);
   }

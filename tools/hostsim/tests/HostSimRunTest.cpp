@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TestSupport.h"
 #include "tests/support/Loopback.h"
 
 extern char** environ;
@@ -62,7 +63,7 @@ Outcome RunHostSim(const std::vector<std::string>& args, const std::function<voi
   if (spawned != 0) throw std::runtime_error("cannot start " HOSTSIM);
 
   Outcome run;
-  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  auto limit = std::chrono::steady_clock::now() + engine::test::kCourseDeadline;  // the program's whole run
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* texts[2] = {&run.out, &run.err};
   int open = 2;

@@ -5,6 +5,7 @@
 #include "shooter/live/LogMask.h"
 #include "shooter/live/records/HostPayloads.h"
 #include "shooter/live/proxy/ProxyClient.h"
+#include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/live/sdk/SdkManager.h"
 
 namespace XGame {
@@ -35,6 +36,10 @@ std::string CannedAnswer(const std::string& method) {
 const bool kRegistered = [] {
   SdkManager::SetDevelopmentChoice(&DevelopmentSdk);
   Sdk_Proxy::SetRelay(&ProxyClient::Relay());
+  // The core's developer operations (the live-room stand-in's simulated notices) reach the host
+  // layer through its hook.
+  SdkManager::SetDevelopmentNotice(
+      [](const std::string& name, const std::string& json) { SdkManager::getInstance().Mock(name, json); });
   return true;
 }();
 
@@ -45,6 +50,21 @@ std::unique_ptr<Sdk_Base> DevelopmentSdk(const std::string& identifier) {
   if (identifier.find("korvant3dproxy") != std::string::npos) return std::make_unique<Sdk_Proxy>();
   if (identifier.find("korvant3d") != std::string::npos) return std::make_unique<Sdk_Mock>();
   return nullptr;
+}
+
+void SdkManager::Mock(const std::string& name, const std::string& json) {
+  (void)kRegistered;
+  engine::Log::Warning(engine::text::Format("mock json {0}", MaskCredentials(json)));
+  Sdk_Base& sdk = getSdkInstance();
+  if (dynamic_cast<Sdk_Korvant*>(&sdk)) {
+    GameCenterWrapper::Mock(name, json);
+  } else {
+    sdk.mock(name, json);
+  }
+}
+
+void GameCenterWrapper::Mock(const std::string& method, const std::string& json) {
+  GameCenterBridge_NativeProtocolCallbackEvent(method, json);
 }
 
 void Sdk_Mock::init_sdk(const nlohmann::json&) { engine::Log::Info("SDK  mock init "); }

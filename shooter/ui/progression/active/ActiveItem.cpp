@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/ServerTime.h"
@@ -177,7 +178,7 @@ engine::Routine ActiveItem::BuyActiveTimesAsync(std::weak_ptr<ActiveItem> item, 
     }
     const int price = row && record ? LevelEntry(row->need_gem(), record->Lv, "active " + std::to_string(id) + " need_gem") : 0;
     StatisticalHelper::CostToken(Msg::GR_Gem, "购买活动副本次数", price, StatisticalHelper::Amount(answer.curgem()), 0);
-    if (record && record->LeftTimes < std::numeric_limits<int>::max()) record->LeftTimes = record->LeftTimes + 1;
+    if (record) record->LeftTimes = engine::SaturatingAdd<int>(record->LeftTimes, 1);
     if (auto it = item.lock(); it && !it->isDisposed()) it->CheckState();
   } else if (answer.rlt() == Msg::BuyActiveTimesA::Err_GemNotEnough) {
     UiNeighbours::showToast(LanguagesTool::GetString("gem_not_enough"));

@@ -446,18 +446,22 @@ engine::Routine UIFormShop::ReceiveGemAsync(bool /*ad*/) {
   const auto result = co_await ask;
   const Msg::ReceiveHomeGiftA& a = result.value;
   auto& bus = MainContainer::Instance().Bus();
-  if (result.answered) ModelHelper::HasLookFreeGem = false;
-  const UserDataModel* user = User();
-  // Only a success counts, its progress too: a refusal's count and time (0 when it leaves
-  // them out) are not the player's.
-  Gains gains(result, std::string(kPage) + ": the home gift");
-  const bool success = gains && user;
-  if (success && gains.Accepts(Msg::GR_Gem, a.curgem())) {
+  if (result.answered) {
+    ModelHelper::HasLookFreeGem = false;
+    // The gifts taken and the next gift's time are the server's with every answer, a refusal
+    // too (a gift already taken, or not yet due): the gift state follows them before the
+    // result is read, so a refused gift is not offered again. Only the gems wait for a
+    // success.
     CheckSeconds("the home gift's next time", a.nexthomegifttime());
     GiftRemainingChangeCommand command;  // refuses a count below 0 itself
     command.curGiftIndex = a.homegiftprocess();
     command.nextGiftTime = a.nexthomegifttime();
     bus.Publish<CommandBase>(command);
+  }
+  const UserDataModel* user = User();
+  Gains gains(result, std::string(kPage) + ": the home gift");
+  const bool success = gains && user;
+  if (success && gains.Accepts(Msg::GR_Gem, a.curgem())) {
     bus.Publish(NetMsgEvent{1, nullptr});
     UiNeighbours::updateTask(8, 1);
     ui::Node* from = nullptr;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Transition.h"
 #include "shooter/battle/Random.h"
@@ -244,7 +246,7 @@ engine::Routine WorkingItem::StartAsync(std::weak_ptr<WorkingItem> item, std::in
   ExWorkingInfo* record = Record(id);
   if (success && record) {
     SoundHelper::PlaySound("begin_working");
-    record->LeftTimes = record->LeftTimes - 1;
+    record->LeftTimes = engine::SaturatingSub<int>(record->LeftTimes, 1);
     record->State = 1;
     const UserDataModel* user = ModelHelper::GetUserData();
     double seconds = kGuideWorkingSeconds;
@@ -258,8 +260,10 @@ engine::Routine WorkingItem::StartAsync(std::weak_ptr<WorkingItem> item, std::in
       const double v = ModelHelper::GetTalentValue(ETalent::ReduceWorkingTime);
       seconds = (row ? row->time() : 0) * (1.0 - v / 100.0);
     }
-    const auto length = std::chrono::round<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
-    record->EndTime = ServerTime::Now() + length;
+    // The length comes from the tables: past what the clock counts it ends at the clock's end.
+    const std::int64_t length = engine::SaturatingCast<std::int64_t>(std::round(seconds * 1000));
+    record->EndTime =
+        Moment(std::chrono::milliseconds(engine::SaturatingAdd<std::int64_t>(ServerTime::Now().time_since_epoch().count(), length)));
     if (auto it = item.lock(); it && !it->isDisposed()) it->CheckState();
     bus.Publish(WorkingInfoChangeEvent{0});
     bus.Publish(NetMsgEvent{1, nullptr});
