@@ -5,7 +5,7 @@
 # A compile of a unity batch takes 0.5 GB on the median, but the test programs' heaviest batches
 # take 2 to 3 GB, in GCC's optimised tree as in clang's sanitizer tree (the eight heaviest 2.1 and
 # 2.2 GB each, measured), and they are ready to compile together. So:
-#   - a link is counted at 4 GB with lld, 10 GB with GNU ld (kTrevikLinkMib below);
+#   - a link is counted at 4 GB with lld, 10 GB with GNU ld (the link share CMakeLists.txt hands over);
 #   - one link runs per two and a half links' worth of memory, at least one;
 #   - the compiles get what the links leave, 2 GB each, at least one;
 #   - where one link and one compile do not fit beside each other, compiles and links share one

@@ -51,12 +51,15 @@ float Enemy::TouchDelta() {
   static bool logged = false;
   float dt = 0.0f;
   if (const auto settings = CfgMgr::GetRecordById(CfgMgr::GetTable<Config::settings>(), 1)) dt = settings->touch_delta();
-  if (dt > 0.0f && std::isfinite(dt)) return dt;
+  if (std::isfinite(dt) && dt >= kMinRearmInterval) return dt;
+  const bool tooShort = std::isfinite(dt) && dt > 0.0f;
   if (!logged) {
     logged = true;
-    engine::Log::Error("settings touch_delta = " + std::to_string(dt) + " is not positive; using 0.1");
+    engine::Log::Error("settings touch_delta = " + std::to_string(dt) +
+                       (tooShort ? " is below the smallest interval; using " + std::to_string(kMinRearmInterval)
+                                 : std::string(" is not positive; using 0.1")));
   }
-  return kFallbackTouchDelta;
+  return tooShort ? kMinRearmInterval : kFallbackTouchDelta;
 }
 
 void Enemy::CurHP(std::int64_t value) {

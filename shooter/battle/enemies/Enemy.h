@@ -36,6 +36,11 @@ enum class ESyncType : std::int32_t { None = 0, Monster = 1, MiniBoss = 2, Boss 
 // The lasting reward an enemy carries, dropped where it dies.
 enum class DropType : std::int32_t { None = 0, Equip = 1, EquipAdd = 2, SkinFragment = 3 };
 
+// The smallest re-arm interval of a contact or a blast zone. A setting below it would re-arm
+// many times in one frame, and one below the step of the running time would never leave the
+// frame, so it is raised to this one (with an error line).
+inline constexpr float kMinRearmInterval = 0.02f;
+
 class Enemy;
 class Prop;
 
@@ -147,7 +152,8 @@ class Enemy : public GameBehaviour, public engine::PhysicsReceiver {
   void Sync(XEnemySync* sync) { m_sync = sync; }
 
   // The contact window in seconds (`touch_delta` of the settings; 0.1 when that is not
-  // positive, logged once).
+  // positive or not finite, and the smallest re-arm interval when it is below that one; logged
+  // once).
   static float TouchDelta();
 
   void Awake() override;

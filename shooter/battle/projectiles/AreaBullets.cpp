@@ -48,10 +48,10 @@ void Rearm(engine::Collider* c) {
   c->SetEnabled(true);
 }
 
-// The settings' re-arm interval, raised to the smallest one when it is not above 0.
+// The settings' re-arm interval, raised to the smallest one when it is below it or not finite.
 float Interval(float value, const char* who) {
-  if (value > 0) return value;
-  engine::Log::Error(std::string(who) + ": re-arm interval " + std::to_string(value) + " is not above 0; " +
+  if (std::isfinite(value) && value >= kMinRearmInterval) return value;
+  engine::Log::Error(std::string(who) + ": re-arm interval " + std::to_string(value) + " is below the smallest one; " +
                      std::to_string(kMinRearmInterval) + " s used");
   return kMinRearmInterval;
 }

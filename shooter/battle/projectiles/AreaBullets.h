@@ -31,9 +31,6 @@
 
 namespace XGame {
 
-// The smallest re-arm interval: a setting of 0 or below is raised to it (with an error line).
-inline constexpr float kMinRearmInterval = 0.02f;
-
 class BulletArcBomb : public Bullet {
  public:
   engine::Ref<engine::GameObject> target;

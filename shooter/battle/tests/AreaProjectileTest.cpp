@@ -196,13 +196,18 @@ TEST_F(AreaProjectileTest, ALastingZoneReArmsOnAccumulatedTimeUntilItIsReturned)
   StepFor(0.3);
   EXPECT_TRUE(Gone(zone->gameObject()));
 
-  // An interval of 0 is raised, with one error line.
-  engine::test::LogCapture log;
-  auto* quick = Make<BulletBomb>(Zone({{"Duration", 1}}));
-  quick->DamageDelta = 0;
-  quick->Init(nullptr, {30, 1, 0}, {30, 1, 5}, 10, 0, 1);
-  StepFor(0.2);
-  EXPECT_EQ(log.lines.size(), 1u);
+  // An interval of 0, one below the step of the running time, or one that is not a number is
+  // raised, with one error line each, and the frame goes on.
+  float x = 30;
+  for (const float interval : {0.0f, 1e-30f, std::nanf("")}) {
+    engine::test::LogCapture log;
+    auto* quick = Make<BulletBomb>(Zone({{"Duration", 1}}));
+    quick->DamageDelta = interval;
+    quick->Init(nullptr, {x, 1, 0}, {x, 1, 5}, 10, 0, 1);
+    x += 10;
+    StepFor(0.2);
+    EXPECT_EQ(log.CountContaining("is below the smallest one"), 1u) << interval;
+  }
 }
 
 TEST_F(AreaProjectileTest, AFollowingZoneSitsOnItsEnemyAndGoesWithIt) {

@@ -375,6 +375,21 @@ TEST_F(EnemyTest, ATouchDeltaOfZeroIsLoggedAndUsesATenthOfASecond) {
   (void)leader;
 }
 
+TEST_F(EnemyTest, ATouchDeltaBelowTheSmallestIntervalIsRaisedAndTheFrameGoesOn) {
+  // Below the step of the running time, an interval taken as it is never left the frame.
+  Settings("touch_delta: 1e-20");
+  Leader* leader = MakeLeader();
+  auto* m = MakeMonster(100, 5, glm::vec3(0.3f, 0, 0));
+  m->touchDamage = 100;
+  frame.sent.clear();
+  Frames(15);
+  const auto hurts = std::count(frame.sent.begin(), frame.sent.end(), "p3:5,0,10");
+  EXPECT_GE(hurts, 1);
+  EXPECT_LE(hurts, 16) << "at most one hurt a frame";
+  EXPECT_FLOAT_EQ(Enemy::TouchDelta(), kMinRearmInterval);
+  (void)leader;
+}
+
 TEST_F(EnemyTest, HitsFlashSlowAndPushes) {
   auto* m = MakeMonster(100);
   Frames(1);

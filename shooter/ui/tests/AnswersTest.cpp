@@ -1129,9 +1129,9 @@ const std::vector<Row>& AnswerRows() {
       // --- Quests
       {"ReceiveQuestRewardA", "rlt: Success curBpScore: 250", "rlt: Err_UnReach", &T::DailyClaimSetUp, &T::DailyClaim, {},
        {{"pass score", 250}, {"daily score", 70}}},
-      // A refused claim still writes the pass score the server reports.
+      // The pass score comes with a success only: a refusal's is not taken.
       {"ReceiveActiveQuestRewardA", "rlt: Success bpScore: 90", "rlt: Err_UnReach bpScore: 80", &T::EventClaimSetUp,
-       &T::EventClaim, {}, {{"pass score", 90}, {"event score", 30}}, false, {}, {{"pass score", 80}}},
+       &T::EventClaim, {}, {{"pass score", 90}, {"event score", 30}}},
       // The set's final reward: 7 gold.
       {"ReceiveFinalQuestRewardA", "rlt: Success", "rlt: Err_UnReach", &T::DailyFinalSetUp, &T::DailyFinal, {},
        {{"gold", 1007}}},

@@ -268,12 +268,9 @@ engine::Routine TaskItem::ReceiveAsync(std::weak_ptr<TaskItem> item, std::int32_
 engine::Routine TaskItem::ReceiveActiveAsync(std::weak_ptr<TaskItem> item, std::int32_t cfgId, std::size_t index) {
   UIHelper::Lock(true);
   Msg::ReceiveActiveQuestRewardA answer;
-  bool answered = false;
   if (MainClient* client = MainClient::Ins()) {
     auto ask = client->IReceiveActiveQuestReward(cfgId);
-    const auto result = co_await ask;
-    answer = result.value;
-    answered = result.answered;
+    answer = (co_await ask).value;
   } else {
     engine::Log::Warning(std::string(kItem) + ": no main client; the event quest is not claimed");
   }
@@ -290,12 +287,12 @@ engine::Routine TaskItem::ReceiveActiveAsync(std::weak_ptr<TaskItem> item, std::
     FlyReward(gains, v, item);
     AddScore(true, v.points);
     bus.Publish(ActiveQuestScoreChangedEvent{});
+    // The answer's pass score is the pass's total, as the daily claim's; a refusal's is not
+    // taken (one that leaves it out would read as 0).
+    PassScore(answer.bpscore());
   } else {
     UIHelper::DataErrTips();
   }
-  // The pass score is the server's with every answer, a refusal too; it is the pass's total,
-  // as the daily claim's.
-  if (answered) PassScore(answer.bpscore());
   bus.Publish(RefreshBpStateEvent{});
   bus.Publish(UpdateActiveQuestInfoEvent{});
   Redraw(item);
