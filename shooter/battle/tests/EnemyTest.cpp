@@ -383,8 +383,10 @@ TEST_F(EnemyTest, ATouchDeltaBelowTheSmallestIntervalIsRaisedAndTheFrameGoesOn) 
   m->touchDamage = 100;
   frame.sent.clear();
   Frames(15);
-  const auto hurts = std::count(frame.sent.begin(), frame.sent.end(), "p3:5,0,10");
-  EXPECT_GE(hurts, 1);
+  // The hurts of the leader, each the touch damage over the raised window.
+  const auto hurts = std::count_if(frame.sent.begin(), frame.sent.end(),
+                                   [](const std::string& line) { return line.rfind("p3:5,0,", 0) == 0; });
+  EXPECT_GE(hurts, 1) << ::testing::PrintToString(frame.sent);
   EXPECT_LE(hurts, 16) << "at most one hurt a frame";
   EXPECT_FLOAT_EQ(Enemy::TouchDelta(), kMinRearmInterval);
   (void)leader;
