@@ -3,6 +3,8 @@
 // changes that overlap, while loading or while making their backdrop (the last request wins).
 #include <algorithm>
 
+#include <gmock/gmock.h>
+
 #include "avatar/backdrop/AvatarSceneItemManager.h"
 #include "avatar/tests/LiveAvatarFixture.h"
 
@@ -152,8 +154,9 @@ TEST_F(SceneItemTest, OfTwoOverlappingChangesTheLaterWins) {
   EXPECT_TRUE(second.Result());
   EXPECT_EQ(Backdrops(manager), std::vector<std::string>{"Backdrop_scene_city"});
   EXPECT_FALSE(BundleLoaded("scene_beach"));
-  // The overtaken one did not show, and says so once.
-  EXPECT_EQ(Used(), (std::vector<std::string>{"scene_beach|0", "scene_city|1"}));
+  // The overtaken one did not show, and says so once: before or after the later one's report,
+  // as their loads end.
+  EXPECT_THAT(Used(), ::testing::UnorderedElementsAre("scene_beach|0", "scene_city|1"));
 }
 
 TEST_F(SceneItemTest, AChangeOvertakenWhileItsBackdropIsMadeLetsGoOfIt) {
