@@ -158,7 +158,12 @@ TEST_F(HttpDownloadTest, TheLeastRecentlyUsedPicturesGoPastSixtyFourMegabytes) {
   const auto path = [](int seed) { return "/png?w=2048&h=2048&seed=" + std::to_string(seed); };
   int shown = 0;
   const auto show = [&](const TexturePtr& t) { shown += t != nullptr; };
-  for (int seed = 1; seed <= 4; ++seed) d.DownloadNTexture(base + path(seed), show);
+  // One after the other: a picture's use begins when it is delivered, and downloads side by
+  // side end in any order.
+  for (int seed = 1; seed <= 4; ++seed) {
+    d.DownloadNTexture(base + path(seed), show);
+    ASSERT_TRUE(Pump([&] { return shown == seed; }));
+  }
   Settle(d);
   ASSERT_EQ(shown, 4);
   EXPECT_EQ(d.cachedBytes(), HttpDownload::kMaxCachedBytes);

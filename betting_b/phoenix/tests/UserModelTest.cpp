@@ -112,21 +112,29 @@ TEST_F(UserModelTest, TheOtherRequestsAndTheBalanceCheck) {
   user.changeRoomId = 1000;
   std::vector<std::string> answers;
   const auto keep = [&](const Value* a) { answers.push_back(a ? a->dump() : "<none>"); };
-  user.queryMonster(keep);
-  user.getSlotElement(100000, keep);
-  user.queryHistory(10000, keep);
+  // The requests go out side by side and are answered in any order: each keeps its own.
+  std::vector<std::string> monsterAnswers, elementAnswers, historyAnswers;
+  const auto keepIn = [](std::vector<std::string>& into) {
+    return [&into](const Value* a) { into.push_back(a ? a->dump() : "<none>"); };
+  };
+  user.queryMonster(keepIn(monsterAnswers));
+  user.getSlotElement(100000, keepIn(elementAnswers));
+  user.queryHistory(10000, keepIn(historyAnswers));
   user.sync();
   // The sync's answer has no callback: its balance shows it has been read.
-  ASSERT_TRUE(Pump([&] { return answers.size() == 3 && user.userProfile.diamond == 4321; }));
+  ASSERT_TRUE(Pump([&] {
+    return monsterAnswers.size() == 1 && elementAnswers.size() == 1 && historyAnswers.size() == 1 &&
+           user.userProfile.diamond == 4321;
+  }));
   EXPECT_EQ(Http("queryMonster", 1).at(0).at("body"), R"({"roomId":1000})");
   EXPECT_EQ(Http("getSlotElement", 1).at(0).at("body"), R"({"bet":100000})");
   EXPECT_EQ(Http("queryHistory", 1).at(0).at("body"), R"({"roomId":10000})");
   EXPECT_EQ(Http("sync", 1).at(0).at("body"), "{}");
   EXPECT_EQ(user.userProfile.diamond, 4321);
-  auto monster = ParseRecord<QueryMonsterInfo>(answers.at(0), &ctx);
+  auto monster = ParseRecord<QueryMonsterInfo>(monsterAnswers.at(0), &ctx);
   ASSERT_TRUE(monster);
   EXPECT_EQ(monster->roomInfo.roomId, 1000);
-  auto history = ParseRecord<QueryHistoryInfo>(answers.at(2), &ctx);
+  auto history = ParseRecord<QueryHistoryInfo>(historyAnswers.at(0), &ctx);
   ASSERT_TRUE(history);
   EXPECT_EQ(history->history.at(0).history.settlement.at(0).reward, 900);
 
