@@ -649,15 +649,12 @@ int main(int argc, char** argv) {
 
   int n = 0;
   for (const auto& file : Files(content, ".json")) Seed("content_catalog", "catalog-" + std::to_string(++n), ReadFile(file));
-  // JSON text: the catalogs and the demo games' documents, and the ill-formed forms of strings
-  // (cut, overlong, lone UTF-16 halves) kept in the target's regressions.
+  // JSON text: the catalogs and the demo games' documents (the ill-formed forms of strings are
+  // the target's regressions, which every run reads beside its seeds).
   n = 0;
   for (const auto& file : Files(content, ".json")) Seed("json_text", "catalog-" + std::to_string(++n), ReadFile(file));
   for (const auto& file : Files(source / "tools/hostsim/demo/games", ".json")) {
     Seed("json_text", "document-" + std::to_string(++n), ReadFile(file));
-  }
-  for (const auto& file : Files(source / "fuzz/regressions/json_text", "")) {
-    Seed("json_text", file.filename().string(), ReadFile(file));
   }
   n = 0;
   for (const auto& file : Files(content, ".bundle")) Seed("content_bundle", file.filename().string(), ReadFile(file));

@@ -37,28 +37,33 @@ bool IsNegativeZero(const Message& msg, const FieldDescriptor* f) {
   return v == 0.0 && std::signbit(v);
 }
 
-// Whether a message of type `d`, or one nested in it, can hold a plain float. Map fields are
-// only walked when their values can: reading a map through reflection rebuilds its list form.
-bool CanHoldPlainFloat(const Descriptor* d, std::vector<const Descriptor*>& seen) {
+bool IsFloat(const FieldDescriptor* f) {
+  return f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT || f->cpp_type() == FieldDescriptor::CPPTYPE_DOUBLE;
+}
+
+// Whether a message of type `d`, or one nested in it, has a field `holds` names. Map fields are
+// only walked when their values can hold one: reading a map through reflection rebuilds its list
+// form.
+bool CanHold(const Descriptor* d, bool (*holds)(const FieldDescriptor*), std::vector<const Descriptor*>& seen) {
   for (const Descriptor* s : seen) {
     if (s == d) return false;
   }
   seen.push_back(d);
   for (int i = 0; i < d->field_count(); ++i) {
     const FieldDescriptor* f = d->field(i);
-    if (IsPlainFloat(f)) return true;
-    if (f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE &&
-        CanHoldPlainFloat(f->message_type(), seen)) {
+    if (holds(f)) return true;
+    if (f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && CanHold(f->message_type(), holds, seen)) {
       return true;
     }
   }
   return false;
 }
 
-bool WorthWalking(const FieldDescriptor* f) {
+// Whether the message field `f` is worth walking for the fields `holds` names.
+bool WorthWalking(const FieldDescriptor* f, bool (*holds)(const FieldDescriptor*) = IsPlainFloat) {
   if (f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) return false;
   std::vector<const Descriptor*> seen;
-  return CanHoldPlainFloat(f->message_type(), seen);
+  return CanHold(f->message_type(), holds, seen);
 }
 
 bool HasNegativeZero(const Message& msg) {
@@ -105,10 +110,6 @@ void ClearNegativeZero(Message& msg) {
   }
 }
 
-bool IsFloat(const FieldDescriptor* f) {
-  return f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT || f->cpp_type() == FieldDescriptor::CPPTYPE_DOUBLE;
-}
-
 bool Finite(const Message& msg, const Reflection* r, const FieldDescriptor* f, int j) {
   if (f->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT) {
     return std::isfinite(j < 0 ? r->GetFloat(msg, f) : r->GetRepeatedFloat(msg, f, j));
@@ -142,7 +143,7 @@ bool DropNonFinite(Message& msg) {
         }
         dropped = true;
       }
-    } else if (f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) {
+    } else if (!WorthWalking(f, IsFloat)) {
       continue;
     } else if (f->is_repeated()) {
       for (int j = 0; j < r->FieldSize(msg, f); ++j) {
@@ -228,12 +229,11 @@ std::size_t Hash(const Message& msg) {
 
 void ParseJsonInto(std::string_view json, Message& out) {
   out.Clear();
-  // Read through the module's JSON door first, so ill-formed text in a string (a name cut inside
-  // an emoji) is U+FFFD as everywhere else; what the door refuses, the runtime refuses with its
-  // own reason.
-  const std::optional<nlohmann::ordered_json> document = engine::ParseJson<nlohmann::ordered_json>(json);
-  const std::string text = document ? engine::WriteJson(*document) : std::string(json);
-  const auto status = google::protobuf::util::JsonStringToMessage(text, &out);
+  // Ill-formed text in a string (a name cut inside an emoji) is mended by the module's JSON door
+  // first, U+FFFD as everywhere else; the rest of the text is read as it stands, and what is not
+  // JSON the runtime refuses with its own reason.
+  const std::optional<std::string> mended = engine::WellFormedJsonText(json);
+  const auto status = google::protobuf::util::JsonStringToMessage(mended ? *mended : json, &out);
   if (!status.ok()) {
     out.Clear();
     throw ParseError("cannot read JSON as " + out.GetDescriptor()->full_name() + ": " +

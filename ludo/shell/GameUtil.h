@@ -40,7 +40,7 @@ class GameUtil {
   static inline LoginFlow loginFlow;
 
   // The seats of a board: a players list from the server holds at most this many entries.
-  static constexpr std::size_t kSeats = 4;
+  static constexpr std::size_t kSeats = GameDef::PLAYER_MODE::PLAYER4;
   // `players` kept to the board's seats: the list itself when it is no longer (or no list), a
   // copy of its first kSeats entries otherwise (the cut logged once, naming `list`).
   static JsonValue seatPlayers(const JsonValue& players, const std::string& list);

@@ -101,7 +101,7 @@ def offences(tree):
     protobuf_read = re.compile(r"\b(?:JsonStringToMessage|JsonToBinaryString|JsonToBinaryStream)\s*\(")
     found = []
     for relative, code in files:
-        if "engine::ParseJson" not in code:
+        if "engine::ParseJson" not in code and "engine::WellFormedJsonText" not in code:
             checks_here = checks + [("a parse outside the door", protobuf_read)]
         else:
             checks_here = checks

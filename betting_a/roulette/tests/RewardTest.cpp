@@ -21,6 +21,17 @@ class RouletteRewardTest : public RewardTest {
     ui::Node* bank = fa::Path<ui::Node>(view.get(), {"n4", "n96"});
     return bet().GetBetPoint(bank) + glm::vec2(bank->width() / 2, bank->height() / 2);
   }
+  // A payout of 500 in all on areas 2 and 5 (number 7), the top five's wins given by area.
+  static fa::PhaseData PayOnTwoAreas() {
+    fa::PhaseData pay;
+    pay.prizePos.values = {2, 5};
+    pay.prizePos.present = true;
+    pay.prizePos.single = false;
+    pay.totalReward = 500;
+    pay.rewardNumber = 7;
+    pay.top5Rewards.isMap = true;
+    return pay;
+  }
   std::vector<bool> Lit() {
     std::vector<bool> out;
     for (int k = 1; k <= 8; ++k) out.push_back(Area(k)->Ctrl("c1")->selectedIndex() == 1);
@@ -33,13 +44,7 @@ TEST_F(RouletteRewardTest, EachWinningAreaGetsItsOwnChipsFromTheBankAndTheViewer
   Top5({{"p1", 0, 0, "", "Pia"}});
   auto lost = Lay(10, 1, "");
   auto stake = Lay(100, 2, "me");
-  fa::PhaseData pay;
-  pay.prizePos.values = {2, 5};
-  pay.prizePos.present = true;
-  pay.prizePos.single = false;
-  pay.totalReward = 500;
-  pay.rewardNumber = 7;
-  pay.top5Rewards.isMap = true;
+  fa::PhaseData pay = PayOnTwoAreas();
   pay.top5Rewards.byPos["2"] = {{"p1", 10, 100, "", "Pia"}};
   pay.rewards["2"] = {100, 50};
   pay.rewards["5"] = {200, 0};
@@ -87,13 +92,7 @@ TEST_F(RouletteRewardTest, WinsAtTheTopOfTheirRangeOnTwoAreasAddUpWithinTheRange
   Phase(1, 10000);
   Top5({{"p1", 0, 0, "", "Pia"}});
   Lay(100, 2, "p1");
-  fa::PhaseData pay;
-  pay.prizePos.values = {2, 5};
-  pay.prizePos.present = true;
-  pay.prizePos.single = false;
-  pay.totalReward = 500;
-  pay.rewardNumber = 7;
-  pay.top5Rewards.isMap = true;
+  fa::PhaseData pay = PayOnTwoAreas();
   pay.top5Rewards.byPos["2"] = {{"p1", 10, kTop, "", "Pia"}};
   pay.top5Rewards.byPos["5"] = {{"p1", 10, kTop, "", "Pia"}};
   pay.rewards["2"] = {kTop32, 0};

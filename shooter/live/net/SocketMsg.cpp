@@ -49,10 +49,10 @@ std::optional<std::string> SocketMsg::Unpack(std::span<const std::uint8_t> body)
   } else {
     engine::Log::Error("<socket> a message of " + std::to_string(raw.size()) +
                        " bytes is not valid UTF-8; its ill-formed text is read as U+FFFD");
-    // Read as every document is (each maximal ill-formed part of a string one U+FFFD), so what
+    // Mended as every document is (each maximal ill-formed part of a string one U+FFFD), so what
     // is passed on and logged is well-formed; text that is not JSON is refused below.
-    if (auto document = engine::ParseJson<nlohmann::ordered_json>(raw)) {
-      text = engine::WriteJson(*document);
+    if (auto mended = engine::WellFormedJsonText(raw)) {
+      text = std::move(*mended);
     } else {
       engine::text::AppendUtf8Lenient(text, raw);
     }
