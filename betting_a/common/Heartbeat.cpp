@@ -82,7 +82,7 @@ void Heartbeat::Update(float dt) {
     if (e->deleted) continue;
     e->elapsed += dt;
     if (e->elapsed < e->interval) continue;
-    e->elapsed -= e->interval;
+    e->elapsed -= e->interval;  // no catch-up: the rest is kept only within 0.03 s
     if (e->elapsed < 0 || e->elapsed > 0.03f) e->elapsed = 0;
     if (e->repeat > 0) {
       --e->repeat;

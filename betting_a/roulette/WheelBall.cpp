@@ -50,7 +50,7 @@ void WheelBall::reset() {
   _preTime = 0;
   const float w = getWinDegree();
   float a = 360 - w;
-  if (a >= 360) a -= 360;
+  if (a >= 360) a -= 360;  // no catch-up: an angle
   _moveDegree = _moveMaxRoundDegree + a;
 }
 

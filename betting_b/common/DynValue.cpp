@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
-#include "engine/text/Format.h"
 #include "engine/core/Json.h"
+#include "engine/core/Numbers.h"
+#include "engine/text/Format.h"
 
 namespace betting_b {
 namespace {
@@ -200,8 +202,11 @@ DynValue DynValue::ShallowCopy() const {
 std::int32_t DynValue::AsInt32() const {
   switch (Kind()) {
     case DynKind::Int32: return std::get<std::int32_t>(v_);
-    case DynKind::Int64:
-      return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::get<std::int64_t>(v_)));
+    case DynKind::Int64: {
+      const std::int64_t n = std::get<std::int64_t>(v_);
+      if (!std::in_range<std::int32_t>(n)) Fail("int32", "past 32 bits");
+      return static_cast<std::int32_t>(n);
+    }
     case DynKind::Real: {
       double t = std::trunc(std::get<double>(v_));
       if (!(t >= static_cast<double>(INT32_MIN) && t <= static_cast<double>(INT32_MAX))) {
@@ -224,6 +229,30 @@ std::int64_t DynValue::AsInt64() const {
     case DynKind::Int64: return std::get<std::int64_t>(v_);
     default: Fail("int64");
   }
+}
+
+std::int64_t DynValue::AsAmount() const {
+  if (Kind() != DynKind::Int32 && Kind() != DynKind::Int64) Fail("amount");
+  const std::int64_t n = AsInt64();
+  if (n < 0) Fail("amount", "below 0");
+  return n;
+}
+
+std::optional<std::int64_t> AmountValue(const DynValue& value) {
+  if (value.Kind() != DynKind::Int32 && value.Kind() != DynKind::Int64) return std::nullopt;
+  const std::int64_t n = value.AsInt64();
+  if (n < 0) return std::nullopt;
+  return n;
+}
+
+DynValue FirstRows(const DynValue& list, std::string_view name, std::size_t limit) {
+  if (!list.IsArray()) return DynValue::Array();
+  engine::RowLimit rows{std::string(name), limit};
+  const std::size_t keep = rows.of(list.Size());
+  if (keep == list.Size()) return list;
+  DynValue first = list.ShallowCopy();
+  first.Truncate(keep);
+  return first;
 }
 
 std::string DynValue::AsText() const {

@@ -20,9 +20,11 @@
 // or a position that is absent gives null and changes nothing; writing a member that exists
 // replaces its value in place.
 //
-// The conversions follow the games' JSON rules: `AsInt32` takes a 32-bit int, the low 32 bits
-// of a 64-bit int, a real truncated toward zero (one that does not fit fails) or text holding
-// a decimal integer (an optional sign and digits); `AsInt64` takes integers only; `AsText`
+// The conversions follow the games' JSON rules: `AsInt32` takes a 32-bit int, a 64-bit int
+// that fits 32 bits (one past them fails: its low bits would be another number, another id or
+// cell), a real truncated toward zero (one that does not fit fails) or text holding a decimal
+// integer (an optional sign and digits); `AsInt64` takes integers only; `AsAmount` takes an
+// integer from 0 up (an amount of money, a stake, a count: a negative one fails); `AsText`
 // takes text or an integer (its decimal form); `AsReal` takes any number; `AsBool` takes only
 // a bool. Anything else,
 // null included, throws DynValueError naming the kind wanted and the kind found (never the
@@ -37,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -123,6 +126,7 @@ class DynValue {
 
   std::int32_t AsInt32() const;
   std::int64_t AsInt64() const;
+  std::int64_t AsAmount() const;
   std::string AsText() const;
   double AsReal() const;
   bool AsBool() const;
@@ -184,6 +188,15 @@ class DynValue {
 // it is absent, or (with `kind`) of another kind.
 DynValue RequiredMember(const DynValue& record, std::string_view key);
 DynValue RequiredMember(const DynValue& record, std::string_view key, DynKind kind);
+
+// An amount as AsAmount reads it, or none when the value is not one: what a reader that keeps
+// the amount it holds takes.
+std::optional<std::int64_t> AmountValue(const DynValue& value);
+
+// A list of a message as far as a game keeps or draws it: the list itself, or a copy of its
+// first `limit` entries (engine::RowLimit, the cut logged once per name); an empty list for
+// anything that is not a list.
+DynValue FirstRows(const DynValue& list, std::string_view name, std::size_t limit = 100);
 
 // The text of a value as the scripts write one into a line or a label: nothing for null, text
 // as it is, "True" or "False", numbers in the invariant form ("2.5"), arrays and objects as

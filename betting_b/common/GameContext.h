@@ -168,14 +168,24 @@ class GameContext {
   engine::Random random_;
 };
 
+// The Pomelo client of the game `Game`: the WebSocket one, unless the tag brings its own
+// (`static std::unique_ptr<PomeloClient> MakeClient()`: a test's in-process link).
+template <class Game>
+std::unique_ptr<PomeloClient> MakeClientOf() {
+  if constexpr (requires { Game::MakeClient(); }) {
+    return Game::MakeClient();
+  } else {
+    return std::make_unique<PomeloClientWebSocket<Game>>();
+  }
+}
+
 // The context of the game `Game` (a tag of GameProfile.h, or a test's own).
 template <class Game>
 GameContext& ContextOf() {
   // Made once and never destroyed: process-wide state may be in use until the process ends,
   // and the network layer that its sockets live on goes before static objects made earlier.
-  static GameContext& context = *std::make_unique<GameContext>(Game::profile, Timer<Game>::state(), [] {
-                                   return std::make_unique<PomeloClientWebSocket<Game>>();
-                                 }).release();
+  static GameContext& context =
+      *std::make_unique<GameContext>(Game::profile, Timer<Game>::state(), [] { return MakeClientOf<Game>(); }).release();
   return context;
 }
 

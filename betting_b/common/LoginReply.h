@@ -15,7 +15,7 @@
 namespace betting_b {
 
 struct LoginReply {
-  std::optional<std::int64_t> diamond;  // "user"."diamond", when asked for and present
+  std::optional<std::int64_t> diamond;  // "user"."diamond", when asked for and an amount (AmountValue)
   bool hasRoom = false;                 // whether there is a "roomInfo"
   std::int32_t status = 0;              // of "roomInfo", required there
   std::int64_t nextts = 0;              // of "roomInfo", required there

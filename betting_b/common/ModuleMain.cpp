@@ -104,7 +104,7 @@ void ModuleMain::loginSuccess(const DynValue&, const DynValue&, const std::strin
   context_.log("[SocketLogin] success!");
   loginService->off(DataHandler(this, &ModuleMain::loginSuccess));
   status = 2;
-  context_.log("socket login use time : " + std::to_string(TimerComponent::Now() - loginTime));
+  context_.log("socket login use time : " + std::to_string(TimerComponent::Now() - loginTime));  // local clock
   const std::optional<std::string> minimum = minForceUpdateVersion ? minForceUpdateVersion() : std::nullopt;
   if (logsMinVersion) context_.log("Data.Ins.minForceUpdateVersion: " + minimum.value_or(""));
   const bool passes = VersionPasses(minimum, codeVersion, [this](const std::string& part) {
@@ -213,6 +213,14 @@ void UserProfile::set(std::string_view key, const DynValue& value) {
   auto text = [&](std::optional<std::string>& field) { field = value.AsText(); };
   auto int32 = [&](std::int32_t& field) { field = value.AsInt32(); };
   auto int64 = [&](std::int64_t& field) { field = value.AsInt64(); };
+  // What the player holds is never below 0: a 64-bit amount (AsAmount), or a 32-bit field by
+  // the 32-bit rules from 0 up.
+  auto amount = [&](std::int64_t& field) { field = value.AsAmount(); };
+  auto amount32 = [&](std::int32_t& field) {
+    const std::int32_t n = value.AsInt32();
+    if (n < 0) throw DynValueError("amount wanted, a number below 0 found");
+    field = n;
+  };
   if (key == "access_token") text(access_token);
   else if (key == "refresh_token") text(refresh_token);
   else if (key == "expires_in") int32(expires_in);
@@ -223,13 +231,13 @@ void UserProfile::set(std::string_view key, const DynValue& value) {
   else if (key == "avatar") text(avatar);
   else if (key == "gender") int32(gender);
   else if (key == "grade") int32(grade);
-  else if (key == "diamond") int64(diamond);
-  else if (key == "coin") int32(coin);
+  else if (key == "diamond") amount(diamond);
+  else if (key == "coin") amount32(coin);
   else if (key == "gameLevel") int32(gameLevel);
   else if (key == "loginTime") int64(loginTime);
   else if (key == "taskCount") int32(taskCount);
-  else if (key == "tokenAmount") int32(tokenAmount);
-  else if (key == "totalTaskDiamond") int32(totalTaskDiamond);
+  else if (key == "tokenAmount") amount32(tokenAmount);
+  else if (key == "totalTaskDiamond") amount32(totalTaskDiamond);
   else if (key == "lumoRoomId") text(lumoRoomId);
   else if (key == "updateTime") int64(updateTime);
   else if (key == "usingFrame") text(usingFrame);
@@ -280,7 +288,7 @@ void ApplyUserRecord(GameContext& context, std::optional<UserProfile>& profile, 
     }
     if (!profile) return;
     if (data.Has("uid") && data.Get("uid").AsText() != profile->uid.value_or("")) return;
-    if (data.Has("diamond")) profile->diamond = data.Get("diamond").AsInt64();
+    if (data.Has("diamond")) profile->diamond = data.Get("diamond").AsAmount();
   } catch (const DynValueError& e) {
     context.log(std::string("refused the user record: ") + e.what(), engine::LogType::Error);
   }

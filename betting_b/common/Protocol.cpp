@@ -75,7 +75,7 @@ Bytes Protocol::strencode(std::string_view text) {
     char32_t cp = 0;
     if (!NextUtf8(text, i, cp, true)) throw ProtocolError("text is not valid UTF-8");
     if (cp >= 0x10000) {
-      cp -= 0x10000;
+      cp -= 0x10000;  // no catch-up: a code point
       AppendUnit(out, 0xD800 + (cp >> 10));
       AppendUnit(out, 0xDC00 + (cp & 0x3FF));
     } else {

@@ -219,6 +219,10 @@ std::int64_t Socket::getServerTime() const {
   return engine::SaturatingAdd(serverTime_, engine::SaturatingSub(now(), lasetServerTimeUpdateTime_));
 }
 
+std::int64_t Socket::timeUntil(std::int64_t serverMoment) const {
+  return engine::SaturatingSub(serverMoment, getServerTime());
+}
+
 // --- listeners ---
 
 void Socket::on(const std::string& route, SocketListener listener, LifeToken owner) {

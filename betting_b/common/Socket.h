@@ -78,6 +78,10 @@ class Socket {
   // The server clock in Unix milliseconds: the local clock plus "hackServerTime" while that
   // is above 0, else the last "serverTime" moved on by the local clock since it came.
   std::int64_t getServerTime() const;
+  // The milliseconds from the server clock's now to a moment of it (a phase's end; negative
+  // once it has passed), saturated: every time left is measured so, never against the
+  // device's clock, which may be set anywhere.
+  std::int64_t timeUntil(std::int64_t serverMoment) const;
 
   // State, for the login service and for tests.
   PomeloClient& pomelo() const { return *pomelo_; }

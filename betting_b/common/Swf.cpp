@@ -506,18 +506,20 @@ const Value& Swf::getMovieData() const {
 
 // One sprite or movie clip being made, inside the creation asked for from outside (which it
 // may be): `ok` is false when it nests too deep or the creation is refused; `stands` tells the
-// outermost one at its end whether what it made may be handed out.
+// outermost one at its end whether what it made may be handed out. Each display object counts
+// once: the outermost one here, every other where the record or pool that makes it names it.
 class Swf::Nesting {
  public:
   Nesting(Swf& swf, const std::string& name) : swf_(swf) {
     Creation& c = swf_.creation_;
-    if (c.depth++ == 0) c = Creation{1, 0, name, false};
+    const bool outermost = c.depth++ == 0;
+    if (outermost) c = Creation{1, 0, name, false};
     if (c.depth > kMaxNesting && !c.refused) {
       c.refused = true;
       engine::Log::Error("swf: " + c.name + " nests its symbols deeper than " + std::to_string(kMaxNesting) + " at " +
                          name + "; it is not made");
     }
-    ok = !c.refused && swf_.Count(1, name);
+    ok = !c.refused && (!outermost || swf_.Count(1, name));
   }
   ~Nesting() { --swf_.creation_.depth; }
   bool stands() const { return !swf_.creation_.refused; }

@@ -247,10 +247,11 @@ class Swf : public std::enable_shared_from_this<Swf> {
   void removeUpdateEventListener();
   void clearUpdateQueue();
 
-  // A sprite or movie clip asked for makes at most kMaxObjectsPerCreation display objects,
-  // through every symbol it names, nesting at most kMaxNesting deep (the shipped movies make
-  // a dozen at most): past them, or for a symbol that names itself, the error is logged and it is
-  // not made (none, as for a symbol the data lacks).
+  // A sprite or movie clip asked for makes at most kMaxObjectsPerCreation display objects
+  // (itself and each object made under it through every symbol it names, each counted once),
+  // nesting at most kMaxNesting deep (the shipped movies make a dozen at most): past them, or
+  // for a symbol that names itself, the error is logged and it is not made (none, as for a
+  // symbol the data lacks).
   static constexpr int kMaxObjectsPerCreation = 2000;
   static constexpr int kMaxNesting = 64;
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 
 #include "engine/canvas/CanvasGraphic.h"
+#include "engine/canvas/CanvasLayoutGroup.h"
 #include "engine/canvas/CanvasPlacement.h"
 #include "engine/canvas/CanvasRoot.h"
 #include "engine/core/ComponentRegistry.h"
@@ -40,6 +42,11 @@ class CanvasTouchReceiver final : public input::TouchReceiver {
     takers_.erase(touch.fingerId);
     if (in) in->PointerUp(touch.fingerId, touch.position);
   }
+  void TouchCancelled(const input::Touch& touch) override {
+    CanvasInput* in = Taker(touch.fingerId);
+    takers_.erase(touch.fingerId);
+    if (in) in->PointerCancel(touch.fingerId);
+  }
 
  private:
   CanvasInput* Taker(int id) const {
@@ -56,46 +63,39 @@ CanvasTouchReceiver& Receiver() {
 
 // ----- hit test
 
-// A line through the touch point along the canvas's depth, in some object's space (its
-// direction is not kept at unit length: only where it meets a plane matters).
-struct DepthLine {
-  glm::vec3 origin;
-  glm::vec3 direction;
-};
-
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// The line, taken from the parent's space into the object's. A depth scale of 0 flattens the
-// object onto its own plane, which stays where it was: the points of that plane, and so where
-// the line meets it, are the same for every depth scale, so it is taken as 1. Only a width or
-// height scale of 0 scales the object to nothing.
-DepthLine IntoLocal(const Transform& t, const DepthLine& r) {
-  glm::quat back = glm::conjugate(t.localRotation());
-  glm::vec3 scale = t.localScale();
-  if (scale.z == 0.0f) scale.z = 1.0f;
-  return {(back * (r.origin - t.localPosition())) / scale, (back * r.direction) / scale};
+bool Finite(const glm::mat4& m) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      if (!std::isfinite(m[c][r])) return false;
+    }
+  }
+  return true;
 }
 
+// The walk carries each object's matrix into canvas space, and takes the point of a graphic's
+// plane that is drawn at the touch, seen along the canvas's depth (PlanePointOnRay): the
+// same rule as the placements' point conversions, for an object flattened in depth, turned,
+// mirrored or under such a parent alike.
 struct HitWalk {
   CanvasRoot* canvas;
   CanvasHit* out;
+  glm::vec3 origin;  // the touch in canvas space
 
   // The object's subtree, topmost first: later children before earlier ones, children before
-  // the object itself. `line` is in the object's own space.
-  bool Visit(GameObject& go, const DepthLine& line, const CanvasRect& rect, bool hasRect, CanvasGraphic* graphic) {
+  // the object itself. `toCanvas` is the object's matrix into canvas space.
+  bool Visit(GameObject& go, const glm::mat4& toCanvas, const CanvasRect& rect, bool hasRect, CanvasGraphic* graphic) {
     const auto& children = go.children();
     for (size_t i = children.size(); i-- > 0;) {
-      if (Child(*children[i], line, rect)) return true;
+      if (Child(*children[i], toCanvas, rect)) return true;
     }
     if (!graphic || !hasRect || !graphic->enabled() || !graphic->raycastTarget) return false;
-    if (std::abs(line.direction.z) < 1e-6f) return false;  // edge-on
-    glm::vec3 p = line.origin - line.direction * (line.origin.z / line.direction.z);
-    if (!rect.Contains(glm::vec2(p))) return false;
-    *out = CanvasHit{graphic, canvas, glm::vec2(p)};
+    std::optional<glm::vec2> p = PlanePointOnRay(toCanvas, origin, glm::vec3(0.0f, 0.0f, 1.0f));
+    if (!p || !rect.Contains(*p)) return false;  // drawn edge-on or elsewhere
+    *out = CanvasHit{graphic, canvas, *p};
     return true;
   }
 
-  bool Child(GameObject& go, const DepthLine& parentLine, const CanvasRect& parentRect) {
+  bool Child(GameObject& go, const glm::mat4& parentToCanvas, const CanvasRect& parentRect) {
     if (!go.activeSelf()) return false;
     CanvasPlacement* placement = nullptr;
     for (const auto& c : go.components()) {
@@ -112,9 +112,9 @@ struct HitWalk {
       rect = placement->RectWithin(parentRect);
       graphic = placement->graphic();
     }
-    DepthLine line = IntoLocal(go.transform(), parentLine);
-    if (!Finite(line.origin) || !Finite(line.direction)) return false;  // scaled to nothing
-    return Visit(go, line, rect, placement != nullptr, graphic);
+    const glm::mat4 toCanvas = parentToCanvas * go.transform().localMatrix();
+    if (!Finite(toCanvas)) return false;
+    return Visit(go, toCanvas, rect, placement != nullptr, graphic);
   }
 };
 
@@ -226,13 +226,13 @@ void CanvasInput::OnDisable() {
 }
 
 CanvasHit CanvasInput::HitTest(glm::vec2 screen) {
+  CanvasLayoutGroup::ArrangePending();
   CanvasHit hit;
   for (CanvasRoot* canvas : HitCanvases()) {
-    HitWalk walk{canvas, &hit};
+    HitWalk walk{canvas, &hit, glm::vec3(canvas->ScreenToCanvas(screen), 0.0f)};
     GameObject& root = *canvas->gameObject();
     CanvasGraphic* graphic = root.GetComponent<CanvasGraphic>();
-    DepthLine line{glm::vec3(canvas->ScreenToCanvas(screen), 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)};
-    if (walk.Visit(root, line, canvas->rect(), true, graphic)) return hit;
+    if (walk.Visit(root, glm::mat4(1.0f), canvas->rect(), true, graphic)) return hit;
   }
   return hit;
 }
@@ -341,13 +341,12 @@ void CanvasInput::Finish(int id, bool released) {
   if (it == pointers_.end()) return;
   Pointer p = std::move(it->second);
   pointers_.erase(it);
+  p.data.cancelled = !released;
   auto data = [&](PointerEventKind kind) { return DataOf(p.data, kind, p.hovered.get(), p.pressed.get(), p.canvas.get()); };
-  if (released) {
-    DeliverPointerEvent(p.releaseTarget.get(), data(PointerEventKind::Release));
-    GameObject* click = p.clickTarget.get();
-    if (click && !p.beyondTap && FindPointerHandler(p.hovered.get(), PointerEventKind::Click) == click) {
-      DeliverPointerEvent(click, data(PointerEventKind::Click));
-    }
+  DeliverPointerEvent(p.releaseTarget.get(), data(PointerEventKind::Release));
+  GameObject* click = p.clickTarget.get();
+  if (released && click && !p.beyondTap && FindPointerHandler(p.hovered.get(), PointerEventKind::Click) == click) {
+    DeliverPointerEvent(click, data(PointerEventKind::Click));
   }
   if (p.data.dragging) DeliverPointerEvent(p.dragTarget.get(), data(PointerEventKind::DragEnd));
   if (p.hovered) {

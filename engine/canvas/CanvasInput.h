@@ -5,7 +5,10 @@
 // screen-space canvases: a canvas of higher sorting order lies above a lower one (of two with
 // the same order, the later in the scenes' hierarchy lies above), and inside a canvas a later
 // sibling lies above an earlier one and a child above its parent. A graphic is found when it
-// is enabled, a raycast target, on an active object, and the point lies in its rectangle.
+// is enabled, a raycast target, on an active object, and the point of its plane drawn at the
+// touch lies in its rectangle (the points agree with the drawing, as the placements' point
+// conversions do, for an object turned, mirrored or flattened in depth and for what lies under
+// it; one drawn edge-on or scaled to nothing is not found).
 //
 // The current input (one per scene: the one enabled last that is still enabled) turns touches
 // into pointer events, each delivered to the nearest handler up the parent chain from the
@@ -22,6 +25,10 @@
 //                 at the press, wherever the finger goes; each drag carries the movement since
 //                 the last one in pixels and in canvas units
 // A touch that hits no graphic is not taken: it goes on to what lies under the canvases.
+// A cancelled touch (PointerCancel: the system took it, a pause, the input disabled) gets its
+// release and its drag end marked cancelled, then exit, and no click: a pressed look or a held
+// control lets go, but a handler that acts on a release (as on a click) or on a drag end (a
+// drop) does nothing for a cancelled one.
 //
 // In the engine's touch routing (engine/input/TouchRouting.h) the canvas comes after the UI
 // toolkit and before the scene: an enabled input installs the canvas there, and each touch
@@ -66,6 +73,7 @@ struct PointerData {
   GameObject* pressed = nullptr;  // the object that took the press, or none
   CanvasRoot* canvas = nullptr;   // the canvas the touch began on
   bool dragging = false;
+  bool cancelled = false;         // a release or drag end of a cancelled touch
 };
 
 // A component that takes pointer events. It says which kinds it takes; the input delivers
@@ -114,7 +122,7 @@ class CanvasInput : public Component {
   bool PointerDown(int id, glm::vec2 screen);
   void PointerMove(int id, glm::vec2 screen);
   void PointerUp(int id, glm::vec2 screen);
-  // Ends a touch without release or click (a drag still ends, and exit follows).
+  // Ends a touch without its action: release and drag end marked cancelled, exit, no click.
   void PointerCancel(int id);
   bool HasPointer(int id) const { return pointers_.count(id) != 0; }
 

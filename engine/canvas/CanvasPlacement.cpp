@@ -1,9 +1,12 @@
 #include "engine/canvas/CanvasPlacement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/canvas/CanvasGraphic.h"
+#include "engine/canvas/CanvasLayoutGroup.h"
 #include "engine/canvas/CanvasRoot.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -16,7 +19,10 @@ namespace {
 
 // The rectangle an object gives the placements under it.
 CanvasRect RectOf(const GameObject& go) {
-  if (auto* placement = go.GetComponent<CanvasPlacement>()) return placement->rect();
+  if (auto* placement = go.GetComponent<CanvasPlacement>()) {
+    if (CanvasRoot* canvas = placement->drivingCanvas()) return canvas->rect();
+    return placement->RectWithin(placement->parentRect());
+  }
   if (auto* canvas = go.GetComponent<CanvasRoot>(); canvas && canvas->isScreenSpace() && canvas->isOutermost()) {
     return canvas->rect();
   }
@@ -68,9 +74,14 @@ CanvasRect CanvasPlacement::RectWithin(const CanvasRect& parent) const {
   return {-pivot_ * size, size};
 }
 
-CanvasRect CanvasPlacement::rect() const {
+CanvasRect CanvasPlacement::RectNow() const {
   if (CanvasRoot* canvas = drivingCanvas()) return canvas->rect();
   return RectWithin(parentRect());
+}
+
+CanvasRect CanvasPlacement::rect() const {
+  CanvasLayoutGroup::ArrangePending();
+  return RectNow();
 }
 
 glm::vec2 CanvasPlacement::AnchorReference(const CanvasRect& parent) const {
@@ -108,6 +119,7 @@ void CanvasPlacement::SyncChildrenOf(const GameObject& parent, const CanvasRect&
 }
 
 glm::vec2 CanvasPlacement::anchoredPosition() const {
+  CanvasLayoutGroup::ArrangePending();
   if (!drivingCanvas()) SyncWith(parentRect());
   return anchored_;
 }
@@ -116,9 +128,16 @@ template <class F>
 void CanvasPlacement::ChangeLayout(F&& change) {
   CanvasRect parent = parentRect();
   SyncWith(parent);
+  const glm::vec2 before[] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
   change();
   if (!drivingCanvas()) Place(parent);
-  SyncChildrenOf(*gameObject(), rect());
+  SyncChildrenOf(*gameObject(), RectNow());
+  const glm::vec2 after[] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
+  if (!std::equal(std::begin(before), std::end(before), std::begin(after))) {
+    CanvasLayoutGroup::Changed(gameObject());           // its own children
+    CanvasLayoutGroup::Changed(gameObject()->parent());  // its place among its siblings
+    CanvasLayoutGroup::SizesChanged();                  // groups under it, stretched with it
+  }
 }
 
 void CanvasPlacement::SetAnchorMin(glm::vec2 anchor) {
@@ -156,13 +175,35 @@ void CanvasPlacement::SetAnchoredPosition(glm::vec2 position) {
   SyncChildrenOf(*gameObject(), RectWithin(parent));
 }
 
+void CanvasPlacement::SetSize(glm::vec2 size) {
+  if (!Accept("size", size)) return;
+  SetSizeDelta(sizeDelta_ + (size - RectWithin(parentRect()).size));
+}
+
+void CanvasPlacement::MoveRectTo(glm::vec2 lowerLeft) {
+  if (!Accept("place", lowerLeft) || drivingCanvas()) return;
+  const CanvasRect parent = parentRect();
+  SyncWith(parent);
+  const glm::vec2 want = lowerLeft + pivot_ * RectWithin(parent).size - AnchorReference(parent);
+  if (anchoredSet_ && want == anchored_) return;
+  SetAnchoredPosition(want);
+}
+
 void CanvasPlacement::Awake() {
   if (!graphic_) graphic_ = gameObject()->GetComponent<CanvasGraphic>();
 }
 
+void CanvasPlacement::OnEnable() { CanvasLayoutGroup::Changed(gameObject()->parent()); }
+void CanvasPlacement::OnDisable() { CanvasLayoutGroup::Changed(gameObject()->parent()); }
+
 CanvasRoot* CanvasPlacement::canvas() const { return CanvasRoot::Of(gameObject()); }
 
 glm::mat4 CanvasPlacement::localToCanvasMatrix() const {
+  CanvasLayoutGroup::ArrangePending();
+  return MatrixNow();
+}
+
+glm::mat4 CanvasPlacement::MatrixNow() const {
   CanvasRoot* root = canvas();
   const GameObject* top = root ? root->gameObject() : nullptr;
   glm::mat4 m(1.0f);
@@ -177,27 +218,30 @@ glm::vec2 CanvasPlacement::LocalToCanvas(glm::vec2 local) const {
   return glm::vec2(localToCanvasMatrix() * glm::vec4(local, 0.0f, 1.0f));
 }
 
-namespace {
-// Where the line (origin, direction), given in some space, meets the plane z = 0 of the space
-// that `toLocal` leads into; none when it runs along the plane.
-std::optional<glm::vec2> MeetPlane(const glm::mat4& toLocal, const glm::vec3& origin, const glm::vec3& direction) {
-  glm::vec3 o = glm::vec3(toLocal * glm::vec4(origin, 1.0f));
-  glm::vec3 d = glm::vec3(toLocal * glm::vec4(direction, 0.0f));
-  if (std::abs(d.z) < 1e-6f) return std::nullopt;
-  glm::vec3 p = o - d * (o.z / d.z);
+std::optional<glm::vec2> PlanePointOnRay(const glm::mat4& planeToSpace, const glm::vec3& origin, const glm::vec3& direction) {
+  // The point (x, y, 0) is carried to at + along x + up y; the ray holds origin + direction t.
+  // The three unknowns x, y, t solve [along up -direction] (x, y, t) = origin - at.
+  const glm::vec3 along = glm::vec3(planeToSpace[0]), up = glm::vec3(planeToSpace[1]), at = glm::vec3(planeToSpace[3]);
+  const glm::mat3 system(along, up, -direction);
+  const float det = glm::determinant(system);
+  const float size = glm::length(along) * glm::length(up) * glm::length(direction);
+  if (!(std::abs(det) > 1e-6f * size)) return std::nullopt;  // edge-on, scaled to nothing, or not a number
+  const glm::vec3 p = glm::inverse(system) * (origin - at);
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
   return glm::vec2(p);
 }
 
+namespace {
 bool InWorld(const CanvasRoot* root) { return root && !root->isScreenSpace(); }
 }  // namespace
 
 std::optional<glm::vec2> CanvasPlacement::CanvasToLocal(glm::vec2 canvasPoint) const {
-  // The line through the canvas point along the canvas's depth axis.
-  return MeetPlane(glm::inverse(localToCanvasMatrix()), glm::vec3(canvasPoint, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+  // Seen along the canvas's depth axis.
+  return PlanePointOnRay(localToCanvasMatrix(), glm::vec3(canvasPoint, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
 glm::vec2 CanvasPlacement::LocalToScreen(glm::vec2 local) const {
+  CanvasLayoutGroup::ArrangePending();
   CanvasRoot* root = canvas();
   if (InWorld(root)) {
     glm::vec3 world = transform().TransformPoint(glm::vec3(local, 0.0f));
@@ -213,8 +257,9 @@ std::optional<glm::vec2> CanvasPlacement::ScreenToLocal(glm::vec2 screen) const 
   if (InWorld(root)) {
     Camera* camera = Camera::main();
     if (!camera) return std::nullopt;
+    CanvasLayoutGroup::ArrangePending();
     Ray ray = camera->ScreenPointToRay(screen);
-    return MeetPlane(transform().worldToLocalMatrix(), ray.origin, ray.direction);
+    return PlanePointOnRay(transform().localToWorldMatrix(), ray.origin, ray.direction);
   }
   return CanvasToLocal(root ? root->ScreenToCanvas(screen) : screen);
 }
@@ -243,6 +288,15 @@ CanvasRect CanvasPlacement::screenRect() const {
   return CanvasRect::Around(corners, 4);
 }
 
+// A document's copy takes the anchored position as it stands: the copy is placed by its own
+// parent, and reading a template (in a loop that makes a list's entries) arranges nothing.
+struct CanvasPlacementFields {
+  static glm::vec2 AnchoredPosition(const CanvasPlacement& p) {
+    if (!p.drivingCanvas()) p.SyncWith(p.parentRect());
+    return p.anchored_;
+  }
+};
+
 TREVIK_REGISTER_COMPONENT(
     CanvasPlacement, "engine.CanvasPlacement",
     .Field("anchorMin", [](CanvasPlacement& p, const nlohmann::json& j) { p.SetAnchorMin(j.get<glm::vec2>()); },
@@ -254,6 +308,6 @@ TREVIK_REGISTER_COMPONENT(
     .Field("sizeDelta", [](CanvasPlacement& p, const nlohmann::json& j) { p.SetSizeDelta(j.get<glm::vec2>()); },
            [](const CanvasPlacement& p) { return nlohmann::json(p.sizeDelta()); })
     .Field("anchoredPosition", [](CanvasPlacement& p, const nlohmann::json& j) { p.SetAnchoredPosition(j.get<glm::vec2>()); },
-           [](const CanvasPlacement& p) { return nlohmann::json(p.anchoredPosition()); }));
+           [](const CanvasPlacement& p) { return nlohmann::json(CanvasPlacementFields::AnchoredPosition(p)); }));
 
 }  // namespace engine

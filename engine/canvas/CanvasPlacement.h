@@ -13,6 +13,9 @@
 // and a transform moved by other code gives the anchored position it now stands at. A resize
 // moves and stretches the elements under it at once.
 //
+// A layout group on the parent (CanvasLayoutGroup.h) may set the anchored position and size;
+// the rectangles, points and the anchored position read here are those after it arranged.
+//
 // Canvas space is the space of the canvas root's object (CanvasRoot.h): origin at the
 // canvas centre, y up, in canvas units. Screen points are pixels from the bottom-left corner
 // of the screen; those of a world-space canvas's elements are seen through the main camera
@@ -53,6 +56,19 @@ struct CanvasRect {
   static CanvasRect Around(const glm::vec2* points, int count);
 };
 
+// Where something smaller lies inside a rectangle (a text's lines, a layout group's children).
+enum class CanvasAlignment {
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8,
+};
+
 class CanvasPlacement final : public Component {
  public:
   glm::vec2 anchorMin() const { return anchorMin_; }
@@ -84,11 +100,17 @@ class CanvasPlacement final : public Component {
   glm::mat4 localToCanvasMatrix() const;
 
   glm::vec2 LocalToCanvas(glm::vec2 local) const;
-  // The point of the element's plane that lies at the canvas point; none when the element is
-  // turned edge-on to the canvas.
+  // The point of the element's plane that is drawn at the canvas or screen point (see
+  // PlanePointOnRay below); none when the element is drawn edge-on or scaled to nothing.
   std::optional<glm::vec2> CanvasToLocal(glm::vec2 canvasPoint) const;
   glm::vec2 LocalToScreen(glm::vec2 local) const;
   std::optional<glm::vec2> ScreenToLocal(glm::vec2 screen) const;
+
+  // Sets the size delta that gives the rectangle this size inside its parent.
+  void SetSize(glm::vec2 size);
+  // Sets the anchored position that puts the rectangle's lower-left corner at the point of
+  // the parent's space (the transform's scale and rotation aside).
+  void MoveRectTo(glm::vec2 lowerLeft);
 
   // ----- layout steps (used by the canvas itself and its input)
   // The rectangle of the parent (a placement's, the canvas's, or an empty one).
@@ -110,8 +132,13 @@ class CanvasPlacement final : public Component {
   CanvasGraphic* graphic() const { return graphic_.get(); }
 
   void Awake() override;
+  // Shown or hidden, it takes or leaves its place in a layout group of its parent.
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  CanvasRect RectNow() const;
+  glm::mat4 MatrixNow() const;
   bool Accept(const char* what, glm::vec2 value) const;
   glm::vec2 AnchorReference(const CanvasRect& parent) const;
   // Writes the local position that the anchored position gives.
@@ -130,6 +157,14 @@ class CanvasPlacement final : public Component {
   mutable std::optional<glm::vec2> written_;  // the local x, y last written to the transform
   Ref<CanvasGraphic> graphic_;
   friend class CanvasGraphic;
+  friend struct CanvasPlacementFields;
 };
+
+// The point (x, y) of a plane (the z = 0 plane of the space `planeToSpace` leads out of) that
+// the matrix carries onto the ray (origin, direction) of that space: the point drawn there, seen
+// along the ray. It needs no inverse of the matrix, so it holds for a plane flattened in depth
+// (a depth scale of 0) as for any other; none when the plane is drawn edge-on to the ray or
+// scaled to nothing across it.
+std::optional<glm::vec2> PlanePointOnRay(const glm::mat4& planeToSpace, const glm::vec3& origin, const glm::vec3& direction);
 
 }  // namespace engine

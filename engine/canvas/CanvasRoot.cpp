@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/canvas/CanvasFields.h"
+#include "engine/canvas/CanvasLayoutGroup.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -106,6 +107,7 @@ void CanvasRoot::LateUpdate() {
   if (now == laidOutSize_) return;
   laidOutSize_ = now;
   CanvasPlacement::SyncChildrenOf(*gameObject(), rect());
+  CanvasLayoutGroup::SizesChanged();
 }
 
 TREVIK_REGISTER_COMPONENT(

@@ -45,7 +45,14 @@ bool CanvasScrollView::TakesPointer(PointerEventKind kind) const {
   }
 }
 
-void CanvasScrollView::OnDragBegin(const PointerData& data) { onDragBegin.Raise(data); }
+void CanvasScrollView::OnDragBegin(const PointerData& data) {
+  Place();
+  onDragBegin.Raise(data);
+}
+
+void CanvasScrollView::LateUpdate() {
+  if (content && content->anchoredPosition().x != -scrollableWidth() * position_) Place();
+}
 
 void CanvasScrollView::OnDrag(const PointerData& data) {
   const float width = scrollableWidth();

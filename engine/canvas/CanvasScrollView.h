@@ -2,7 +2,9 @@
 // A scroll view: a content rectangle moved inside the view's own rectangle, horizontally.
 // The normalised horizontal position runs from 0 (the content's left edge at the view's left
 // edge) to 1 (its right edge at the view's right edge); it is kept in 0..1, and a content
-// no wider than the view stays at 0. A drag moves the content with the finger; the view
+// no wider than the view stays at 0. A content whose width or the view's changes is placed
+// again for the position late in the frame and when a drag begins (so that a list refilled
+// shorter never lies out of reach). A drag moves the content with the finger; the view
 // raises its drag-begin and drag-end notices with the pointer's data, and the other
 // components of its object that take drags hear them too (CanvasInput.h).
 
@@ -34,6 +36,7 @@ class CanvasScrollView : public Component, public CanvasPointerHandler {
   void OnDragBegin(const PointerData& data) override;
   void OnDrag(const PointerData& data) override;
   void OnDragEnd(const PointerData& data) override;
+  void LateUpdate() override;
 
  private:
   void Place();

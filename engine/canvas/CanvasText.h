@@ -20,17 +20,8 @@
 
 namespace engine {
 
-enum class CanvasTextAlignment {
-  UpperLeft = 0,
-  UpperCenter = 1,
-  UpperRight = 2,
-  MiddleLeft = 3,
-  MiddleCenter = 4,
-  MiddleRight = 5,
-  LowerLeft = 6,
-  LowerCenter = 7,
-  LowerRight = 8,
-};
+// Where the lines lie in the element's rectangle.
+using CanvasTextAlignment = CanvasAlignment;
 
 struct CanvasTextLine {
   std::string text;

@@ -7,16 +7,24 @@
 // current canvas input).
 //
 //   ASSERT_TRUE(engine::test::TapCanvas(button));  // fails naming what lies over the button
+//
+// For lists: whether their entries lie apart on the screen, each reached by a finger at its
+// centre (EntriesApart), and a swipe of a scroll view until an entry lies inside it as a
+// player would bring it into sight before tapping it (ScrollIntoView).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasPlacement.h"
+#include "engine/canvas/CanvasScrollView.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 
@@ -80,6 +88,75 @@ inline ::testing::AssertionResult TapCanvas(GameObject* object) {
   const std::optional<glm::vec2> centre = CanvasCentre(*object);
   if (!centre) return ::testing::AssertionFailure() << CanvasWhere(object) << " is not placed on a canvas";
   return TapCanvasAt(object, *centre);
+}
+
+// Whether no two of the objects' rectangles on the screen share a point (edges included) and a
+// finger at the centre of each lands on it; the failure names the first pair that overlaps or
+// what a finger on an object lands on instead.
+inline ::testing::AssertionResult EntriesApart(const std::vector<GameObject*>& entries) {
+  std::vector<CanvasRect> rects;
+  for (GameObject* entry : entries) {
+    if (!entry) return ::testing::AssertionFailure() << "no object to touch";
+    const std::optional<glm::vec2> centre = CanvasCentre(*entry);
+    if (!centre) return ::testing::AssertionFailure() << CanvasWhere(entry) << " is not placed on a canvas";
+    if (::testing::AssertionResult lands = LandsOnCanvas(entry, *centre); !lands) return lands;
+    rects.push_back(entry->GetComponent<CanvasPlacement>()->screenRect());
+  }
+  for (size_t i = 0; i < rects.size(); ++i) {
+    for (size_t j = i + 1; j < rects.size(); ++j) {
+      const glm::vec2 lo = glm::max(rects[i].min(), rects[j].min()), hi = glm::min(rects[i].max(), rects[j].max());
+      if (lo.x <= hi.x && lo.y <= hi.y) {
+        return ::testing::AssertionFailure() << CanvasWhere(entries[i]) << " (entry " << i << ") and "
+                                             << CanvasWhere(entries[j]) << " (entry " << j << ") lie on one another";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A finger drawn across the screen through the engine's touch input: down at `from`, moved in
+// `steps` even steps, up at `to`.
+inline ::testing::AssertionResult SwipeCanvas(glm::vec2 from, glm::vec2 to, int steps = 4) {
+  using input::Input;
+  bool ok = Input::InjectTouch(kCanvasFinger, Input::kBegin, Input::ScreenToHost(from), "SwipeCanvas");
+  for (int i = 1; ok && i <= steps; ++i) {
+    const glm::vec2 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+    ok = Input::InjectTouch(kCanvasFinger, Input::kMove, Input::ScreenToHost(at), "SwipeCanvas");
+  }
+  ok = Input::InjectTouch(kCanvasFinger, Input::kEnd, Input::ScreenToHost(to), "SwipeCanvas") && ok;
+  if (!ok) return ::testing::AssertionFailure() << "the engine's touch input refused the swipe";
+  return ::testing::AssertionSuccess();
+}
+
+// Swipes the scroll view sideways, each swipe at most 80 % of its width, begun where a finger
+// lands inside the view, until the object's rectangle lies inside the view's on the screen (at
+// most `swipes` swipes).
+inline ::testing::AssertionResult ScrollIntoView(const CanvasScrollView& view, const GameObject& object, int swipes = 100) {
+  const auto* viewPlace = view.gameObject()->GetComponent<CanvasPlacement>();
+  const auto* place = object.GetComponent<CanvasPlacement>();
+  if (!viewPlace || !place) return ::testing::AssertionFailure() << "the view or the object is not placed on a canvas";
+  for (int i = 0;; ++i) {
+    const CanvasRect shown = viewPlace->screenRect(), at = place->screenRect();
+    if (at.min().x >= shown.min().x - 0.5f && at.max().x <= shown.max().x + 0.5f) return ::testing::AssertionSuccess();
+    if (i == swipes) break;
+    // The object's middle drawn towards the view's; never so short that it taps.
+    const float reach = shown.width() * 0.8f, shortest = 3 * input::kTapDistance;
+    float move = std::clamp(shown.center().x - at.center().x, -reach, reach);
+    if (std::abs(move) < shortest) move = move < 0 ? -shortest : shortest;
+    // Begun so that the finger stays over the view: half the swipe before its middle, or else
+    // the first point of its rows and columns that lands in it.
+    std::optional<glm::vec2> from;
+    for (int k = -1; k < 25 && !from; ++k) {
+      const glm::vec2 p = k < 0 ? shown.center() - glm::vec2(move * 0.5f, 0.0f)
+                                : shown.position + shown.size * glm::vec2(0.1f + 0.2f * static_cast<float>(k % 5),
+                                                                          0.1f + 0.2f * static_cast<float>(k / 5));
+      if (InsideObject(view.gameObject(), CanvasInput::HitTest(p).object())) from = p;
+    }
+    if (!from) return ::testing::AssertionFailure() << "a finger lands nowhere inside " << CanvasWhere(view.gameObject());
+    if (::testing::AssertionResult swiped = SwipeCanvas(*from, *from + glm::vec2(move, 0.0f)); !swiped) return swiped;
+  }
+  return ::testing::AssertionFailure() << CanvasWhere(&object) << " is not brought inside " << CanvasWhere(view.gameObject())
+                                       << " by " << swipes << " swipes";
 }
 
 }  // namespace engine::test

@@ -8,7 +8,7 @@
 
 namespace engine {
 namespace {
-double g_fixedAccumulator = 0;
+IntervalClock g_fixedSteps;
 bool g_paused = false;
 }  // namespace
 
@@ -24,15 +24,7 @@ void PlayerLoop::RunFrame(double deltaSeconds) {
   MainThread::Drain();
   stage(Stage::Early).Raise();
 
-  g_fixedAccumulator += Time::deltaTime();
-  const double step = Time::fixedDeltaTime();
-  int steps = 0;
-  while (g_fixedAccumulator + 1e-9 >= step) {
-    g_fixedAccumulator -= step;
-    if (++steps > kMaxFixedStepsPerFrame) {
-      g_fixedAccumulator = 0;
-      break;
-    }
+  for (int n = g_fixedSteps.Advance(Time::deltaTime(), Time::fixedDeltaTime(), kMaxFixedStepsPerFrame); n > 0; --n) {
     World::RunFixedUpdates();
     stage(Stage::AfterFixedUpdate).Raise();
   }
@@ -50,8 +42,14 @@ void PlayerLoop::RunFrame(double deltaSeconds) {
   World::RunDestroys();
 }
 
+Event<bool>& PlayerLoop::pauseChanged() {
+  static Event<bool> changed;
+  return changed;
+}
+
 void PlayerLoop::SetPaused(bool paused) {
   g_paused = paused;
+  pauseChanged().Raise(paused);
   if (paused) World::RunFocus(false);
   World::RunPause(paused);
   if (!paused) World::RunFocus(true);
@@ -60,7 +58,7 @@ void PlayerLoop::SetPaused(bool paused) {
 bool PlayerLoop::paused() { return g_paused; }
 
 void PlayerLoop::Reset() {
-  g_fixedAccumulator = 0;
+  g_fixedSteps.Reset();
   g_paused = false;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // One frame of the engine, in this order:
-//   1. time advances by the frame's delta (scaled by the time scale);
+//   1. time advances by the frame's delta through its one door (Time::BeginFrame: game time by
+//      at most Time::kMaxFrameTime of it, scaled by the time scale; real time by all of it);
 //   2. main-thread work handed in by other threads runs (MainThread::Post), then the Early
 //      stage;
-//   3. fixed steps: FixedUpdate for every fixed delta (0.02 s) of accumulated scaled time,
-//      each followed by the AfterFixedUpdate stage (the physics step);
+//   3. fixed steps: FixedUpdate for every fixed delta (0.02 s) of accumulated scaled time (an
+//      IntervalClock), each followed by the AfterFixedUpdate stage (the physics step);
 //   4. Start of components enabled since the last frame;
 //   5. Update, then the components' delayed calls by name (Component::Invoke), then the
 //      AfterUpdate stage (animation machines step and pose their objects
@@ -33,6 +34,9 @@ class PlayerLoop {
   // preceded by the loss of focus (OnApplicationFocus(false)), a resume followed by its gain.
   static void SetPaused(bool paused);
   static bool paused();
+  // Raised first at a pause (true) or a resume (false), before the components hear of it: the
+  // engine's parts end there what the player had under way (a pause cancels the touches down).
+  static Event<bool>& pauseChanged();
 
   // At most this many fixed steps run in one frame; the rest of a long frame is dropped.
   static constexpr int kMaxFixedStepsPerFrame = 50;

@@ -48,6 +48,19 @@ inline void RunFrames(int count, double delta = 1.0 / 30.0) {
   for (int i = 0; i < count; ++i) PlayerLoop::RunFrame(delta);
 }
 
+// One frame in which game time and real time both move by `seconds`, however long: a test's
+// skip over a stretch of time at once. A host's frame brings at most Time::kMaxFrameTime of
+// game time, so the time scale makes up the rest for that frame (and is put back after it).
+inline void RunLongFrame(double seconds) {
+  const double scale = Time::timeScale();
+  if (seconds > Time::kMaxFrameTime) Time::SetTimeScale(scale * seconds / Time::kMaxFrameTime);
+  PlayerLoop::RunFrame(seconds);
+  Time::SetTimeScale(scale);
+}
+inline void RunLongFrames(int count, double seconds) {
+  for (int i = 0; i < count; ++i) RunLongFrame(seconds);
+}
+
 // --- Waiting for an event that takes real time: a peer's line or answer, a connection, a
 // download, a decode on another thread. A test waits for the event itself, never for a count
 // of frames or a stretch of time, which a busy machine or a sanitizer build outlasts. The

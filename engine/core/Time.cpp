@@ -1,6 +1,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -25,7 +26,9 @@ double Time::realtimeSinceStartup() { return s().unscaledTime; }
 double Time::timeSinceLevelLoad() { return s().time - s().levelLoadTime; }
 int64_t Time::frameCount() { return s().frame; }
 double Time::timeScale() { return s().scale; }
-void Time::SetTimeScale(double scale) { s().scale = std::max(0.0, scale); }
+void Time::SetTimeScale(double scale) {
+  if (std::isfinite(scale)) s().scale = std::max(0.0, scale);
+}
 double Time::fixedDeltaTime() { return s().fixedStep; }
 void Time::SetFixedDeltaTime(double step) {
   if (step > 0) s().fixedStep = step;
@@ -38,13 +41,42 @@ void Time::SetUtcClock(Clock clock) { s().clock = std::move(clock); }
 
 void Time::BeginFrame(double delta) {
   auto& st = s();
-  if (!(delta >= 0)) delta = 0;  // negative or NaN deltas count as no time
+  if (!std::isfinite(delta) || delta < 0) delta = 0;  // no time
+  delta = std::min(delta, kMaxRealFrameTime);
   st.unscaledDelta = delta;
-  st.delta = delta * st.scale;
+  st.delta = std::min(delta, kMaxFrameTime) * st.scale;
   st.smoothDelta = st.frame == 0 ? st.delta : st.smoothDelta + (st.delta - st.smoothDelta) * 0.2;
   st.unscaledTime += delta;
   st.time += st.delta;
   ++st.frame;
+}
+
+IntervalClock::IntervalClock(double elapsed) : elapsed_(std::isfinite(elapsed) && elapsed > 0 ? elapsed : 0) {}
+
+int IntervalClock::Advance(double delta, double interval, int most) {
+  if (!std::isfinite(delta) || delta <= 0) return 0;
+  if (std::isnan(interval) || std::isinf(interval) || most <= 0) {
+    elapsed_ = 0;
+    return 0;
+  }
+  if (interval <= 0) {
+    elapsed_ = 0;
+    return most;
+  }
+  constexpr double kRounding = 1e-9;
+  elapsed_ += delta;
+  int ended = 0;
+  while (elapsed_ + kRounding >= interval) {
+    if (ended == most) {
+      elapsed_ = std::fmod(elapsed_, interval);
+      if (!(elapsed_ >= 0 && elapsed_ + kRounding < interval)) elapsed_ = 0;  // a sum past the range
+      break;
+    }
+    elapsed_ -= interval;
+    ++ended;
+  }
+  if (elapsed_ < 0) elapsed_ = 0;
+  return ended;
 }
 
 void Time::MarkLevelLoaded() { s().levelLoadTime = s().time; }

@@ -411,6 +411,17 @@ void World::RunQuit() {
   NotifyRunning("OnApplicationQuit", [](Component* c) { c->OnApplicationQuit(); });
 }
 
+void World::RunQuit(GameObject* root) {
+  if (!root) return;
+  // A notice may destroy what comes after it.
+  std::vector<Ref<Component>> components;
+  for (Component* c : root->GetComponentsInChildren<Component>()) components.emplace_back(c);
+  for (const Ref<Component>& c : components) {
+    if (!c || !c->isActiveAndEnabled() || !c->awoken()) continue;
+    Guard("OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+  }
+}
+
 size_t World::ComponentCount() {
   size_t n = 0;
   for (auto* c : s().loop) n += c ? 1 : 0;

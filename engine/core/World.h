@@ -69,6 +69,9 @@ class World {
   static void RunFocus(bool focused);
   // The quit notice to every active, enabled component (before DestroyAll).
   static void RunQuit();
+  // The same notice to the active, enabled components of one object and its children only
+  // (a part of the world that ends as at quit while the rest goes on).
+  static void RunQuit(GameObject* root);
   static void RunDestroys();
   static size_t ComponentCount();
 

@@ -198,15 +198,23 @@ class GestureStepper {
 
   static void Step(const std::vector<Touch>& frame) {
     Touches touches;
-    std::vector<int> ids;
+    std::vector<int> ids, cancelled;
     for (const Touch& t : frame) {
-      if (t.phase == TouchPhase::Ended) continue;
       if (t.owner != TouchOwner::None && t.owner != TouchOwner::Scene) continue;
+      if (t.phase == TouchPhase::Canceled) cancelled.push_back(t.fingerId);
+      if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
       touches.push_back(&t);
       ids.push_back(t.fingerId);
     }
     std::vector<uint64_t> serials;
     for (auto& [serial, r] : registry().live) serials.push_back(serial);
+    // A gesture that holds a cancelled touch is cancelled, not ended: it gives no result.
+    for (uint64_t serial : serials) {
+      auto it = registry().live.find(serial);
+      if (it == registry().live.end()) continue;
+      GestureRecognizer& r = *it->second;
+      if (Working(r.state_) && Intersects(r.ids_, cancelled)) Finish(serial, r, GestureState::Cancelled);
+    }
     // Ends first, so that touches an ending gesture held are free for the others this step.
     for (uint64_t serial : serials) {
       auto it = registry().live.find(serial);

@@ -11,7 +11,8 @@
 //   Executing  every step until it ends, with this step's values (a notice each step, also
 //              when nothing moved)
 //   Ended      the number of touches left the range (a finger lifted); back to Possible
-//   Cancelled  Cancel() while it worked; back to Possible
+//   Cancelled  Cancel() while it worked, or one of its touches was cancelled (Input.h);
+//              back to Possible
 //   Failed     another recogniser holds its touches; back to Possible, quietly, once every
 //              touch that was down when it failed has ended
 // Every state change but the quiet return to Possible is a notice. A recogniser that begins

@@ -30,7 +30,7 @@ struct Live {
 
 // What arrived for the frame's touches since the last frame.
 struct Arrival {
-  enum Kind { Begin, Move, End } kind;
+  enum Kind { Begin, Move, End, Cancel } kind;
   Touch touch;
 };
 
@@ -42,6 +42,7 @@ struct State {
   std::optional<int> uiTouch;  // the touch the UI toolkit's stage is told of
   bool multiTouch = true;
   std::vector<int> ignored;  // touches down that multi-touch off left out
+  std::vector<int> cancelled;  // touches cancelled whose end the host has not told yet
   TouchReceiver* canvas = nullptr;
   unsigned canvasGeneration = 1;
   ScenePickFunction pick;
@@ -163,6 +164,15 @@ void RouteEnd(const Live& l, int count) {
   if (hit && hit->object == l.pressed.get()) Deliver<ITapHandler>(l, count, hit->distance, &ITapHandler::OnTap);
 }
 
+// The scene's object gets no tap: pressing it was all.
+void RouteCancel(const Live& l) {
+  if (UiFollows(l)) {
+    s().uiTouch.reset();
+    ui::Stage::Instance().TouchCancel();
+  }
+  if (TouchReceiver* canvas = CanvasOf(l)) canvas->TouchCancelled(l.touch);
+}
+
 // ---- host steps ----------------------------------------------------------------------------
 
 void Arrive(Arrival::Kind kind, const Touch& touch) { s().arrivals.push_back({kind, touch}); }
@@ -184,6 +194,27 @@ void EndLive(Live& live, glm::vec2 host) {
   const Live ending = live;
   std::erase_if(s().live, [&](const Live& x) { return x.touch.fingerId == ending.touch.fingerId; });
   Guarded([&] { RouteEnd(ending, count); });
+}
+
+bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// Remembers a cancelled touch until the host ends it; as many as can be down at once.
+void RememberCancelled(int id) {
+  auto& ids = s().cancelled;
+  std::erase(ids, id);
+  if (ids.size() >= static_cast<size_t>(Input::kMaxTouches)) ids.erase(ids.begin());
+  ids.push_back(id);
+}
+
+// Cancels the touch where it is and forgets it; then its receiver hears of it.
+void CancelLive(Live& live) {
+  live.touch.phase = TouchPhase::Canceled;
+  live.touch.deltaPosition = glm::vec2(0.0f);
+  Arrive(Arrival::Cancel, live.touch);
+  const Live cancelling = live;
+  std::erase_if(s().live, [&](const Live& x) { return x.touch.fingerId == cancelling.touch.fingerId; });
+  RememberCancelled(cancelling.touch.fingerId);
+  Guarded([&] { RouteCancel(cancelling); });
 }
 
 void Begin(int id, glm::vec2 host) {
@@ -217,7 +248,7 @@ Touch* FindFrame(int id) {
 
 void BuildFrame() {
   auto& frame = s().frame;
-  std::erase_if(frame, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+  std::erase_if(frame, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   std::vector<glm::vec2> before;
   for (Touch& t : frame) {
     t.phase = TouchPhase::Stationary;
@@ -230,7 +261,8 @@ void BuildFrame() {
     const int id = a.touch.fingerId;
     Touch* t = FindFrame(id);
     bool wait = std::find(blocked.begin(), blocked.end(), id) != blocked.end();
-    wait = wait || (a.kind == Arrival::Begin && t) || (a.kind == Arrival::End && t && t->phase == TouchPhase::Began);
+    const bool ending = a.kind == Arrival::End || a.kind == Arrival::Cancel;
+    wait = wait || (a.kind == Arrival::Begin && t) || (ending && t && t->phase == TouchPhase::Began);
     if (wait) {
       blocked.push_back(id);
       later.push_back(a);
@@ -248,6 +280,10 @@ void BuildFrame() {
       case Arrival::End:
         t->position = a.touch.position;
         t->phase = TouchPhase::Ended;
+        break;
+      case Arrival::Cancel:
+        t->position = a.touch.position;
+        t->phase = TouchPhase::Canceled;
         break;
     }
   }
@@ -267,6 +303,11 @@ void EnsureInputDriven() {
   if (s().driven) return;
   s().driven = true;
   PlayerLoop::stage(PlayerLoop::Stage::Early).Connect([] { Input::Update(); }).Release();
+  PlayerLoop::pauseChanged()
+      .Connect([](bool paused) {
+        if (paused) Input::CancelAll();
+      })
+      .Release();
 }
 }  // namespace detail
 
@@ -290,11 +331,11 @@ bool Input::InjectTouch(int id, int phase, glm::vec2 host, std::string_view call
   detail::EnsureInputDriven();
   const std::string who = std::string(caller) + ": ";
   const std::string touch = "touch " + std::to_string(id);
-  if (phase != kBegin && phase != kMove && phase != kEnd) {
+  if (phase != kBegin && phase != kMove && phase != kEnd && phase != kCancel) {
     Log::Error(who + "unknown phase " + std::to_string(phase));
     return false;
   }
-  if (!std::isfinite(host.x) || !std::isfinite(host.y)) {
+  if (phase != kCancel && (!std::isfinite(host.x) || !std::isfinite(host.y))) {
     Log::Error(who + touch + " at a point that is not finite; dropped");
     return false;
   }
@@ -302,6 +343,19 @@ bool Input::InjectTouch(int id, int phase, glm::vec2 host, std::string_view call
   if (const auto left = std::find(s().ignored.begin(), s().ignored.end(), id); left != s().ignored.end()) {
     s().ignored.erase(left);
     if (phase != kBegin) return phase == kMove ? (s().ignored.push_back(id), false) : false;
+  }
+  if (!l && Has(s().cancelled, id)) {
+    // What the host still tells of a cancelled touch does nothing; its end forgets it.
+    if (phase != kMove) std::erase(s().cancelled, id);
+    if (phase != kBegin) return false;
+  }
+  if (phase == kCancel) {
+    if (!l) {
+      Log::Warning(who + touch + " is cancelled but is not down; dropped");
+      return false;
+    }
+    CancelLive(*l);
+    return true;
   }
   if (phase == kBegin && !l && !s().multiTouch && activeTouchCount() > 0) {
     s().ignored.push_back(id);
@@ -332,6 +386,22 @@ bool Input::InjectTouch(int id, int phase, glm::vec2 host, std::string_view call
   return true;
 }
 
+int Input::CancelAll() {
+  int n = 0;
+  std::vector<int> down;
+  for (const Live& l : s().live) down.push_back(l.touch.fingerId);
+  for (int id : down) {
+    if (Live* l = FindLive(id)) {  // a receiver may have ended others meanwhile
+      CancelLive(*l);
+      ++n;
+    }
+  }
+  // Touches multi-touch off left out are cancelled too: what the host tells of them stays quiet.
+  for (int id : std::vector<int>(s().ignored)) RememberCancelled(id);
+  s().ignored.clear();
+  return n;
+}
+
 void Input::Update() {
   BuildFrame();
   GestureService::Step(s().frame);
@@ -344,6 +414,7 @@ void Input::SetMultiTouchEnabled(bool enabled) { s().multiTouch = enabled; }
 void Input::Reset() {
   s().multiTouch = true;
   s().ignored.clear();
+  s().cancelled.clear();
   s().uiTouch.reset();
   s().live.clear();
   s().arrivals.clear();

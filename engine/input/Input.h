@@ -1,6 +1,6 @@
 #pragma once
 // Touches. The host tells the module of each touch as it happens (between frames): begin,
-// move and end, by touch id, at a host screen point (pixels from the top-left corner). The
+// move, end and cancel, by touch id, at a host screen point (pixels from the top-left corner). The
 // engine keeps two views of them:
 //   - the touches down now, which the touch routing (TouchRouting.h) hands to one receiver
 //     each at the moment they begin, move and end;
@@ -15,9 +15,17 @@
 // Stationary with their movement since the last frame. A touch that begins and ends between
 // two frames is Began in the next frame and Ended in the one after, so every touch is seen.
 //
-// Bad input is logged and dropped: a phase other than 0, 1, 2; a move or end for an id that is
-// not down; a point that is not finite; a begin while kMaxTouches touches are down. A begin for
-// an id that is down ends that touch where it is first.
+// Bad input is logged and dropped: a phase other than 0 to 3; a move, end or cancel for an id
+// that is not down; a point that is not finite (a cancel reads none); a begin while kMaxTouches
+// touches are down. A begin for an id that is down ends that touch where it is first.
+//
+// A cancel (the system took the touch: a call, a system gesture) ends a touch without its
+// action: its receiver hears of it as cancelled (the UI toolkit's touch end and drag end marked
+// cancelled, no click; the canvas's release and drag end marked cancelled, no click; no tap on
+// the scene), and the frame shows it as Canceled, which stops the gestures holding it
+// (Cancelled). A pause (PlayerLoop::SetPaused) cancels every touch that is down, before the
+// components hear of the pause. The host's later moves and end of a cancelled touch are dropped
+// without a log line; its end, or a begin with its id, forgets it.
 //
 //   engine::input::Input::InjectTouch(0, 0, {100, 200});   // tests inject as the host does
 
@@ -28,7 +36,7 @@
 
 namespace engine::input {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended };
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // Who took a touch when it began (TouchRouting.h).
 enum class TouchOwner { None, UiToolkit, Canvas, Scene };
@@ -47,7 +55,7 @@ class Input {
  public:
   static constexpr int kMaxTouches = 10;
   // Host phases.
-  static constexpr int kBegin = 0, kMove = 1, kEnd = 2;
+  static constexpr int kBegin = 0, kMove = 1, kEnd = 2, kCancel = 3;
 
   // This frame's touches, in the order they began.
   static const std::vector<Touch>& touches();
@@ -60,6 +68,8 @@ class Input {
 
   // One host touch step. False when it was dropped; the log line begins with `caller`.
   static bool InjectTouch(int id, int phase, glm::vec2 hostPoint, std::string_view caller = "touch");
+  // Cancels every touch that is down (a pause does); the number cancelled.
+  static int CancelAll();
 
   // With multi-touch off, a touch that begins while another is down is ignored for its whole
   // life (its moves and its end too), without a log line. On by default and after Reset.

@@ -10,7 +10,8 @@
 //      culling mask, asks the scene pick for the nearest object. The components on that
 //      object and on its parents that implement IPressHandler are pressed; when the touch
 //      ends on the same object within kTapDistance of where it began, those implementing
-//      ITapHandler get a tap carrying the number of touches down at that moment.
+//      ITapHandler get a tap carrying the number of touches down at that moment; a cancelled
+//      touch taps nothing.
 // Touches taken by the UI toolkit or the canvas are not seen by the gesture recognisers;
 // touches on the scene and touches nobody took are.
 //
@@ -68,10 +69,12 @@ class ITapHandler {
 class TouchReceiver {
  public:
   virtual ~TouchReceiver() = default;
-  // True when the receiver takes the touch; it then gets the touch's moves and its end.
+  // True when the receiver takes the touch; it then gets the touch's moves and its end or its
+  // cancel (Input.h: an end without the touch's action).
   virtual bool TouchBegan(const Touch& touch) = 0;
   virtual void TouchMoved(const Touch& touch) = 0;
   virtual void TouchEnded(const Touch& touch) = 0;
+  virtual void TouchCancelled(const Touch& touch) = 0;
 };
 
 class TouchRouting {

@@ -168,6 +168,9 @@ struct EventContext {
   int touchId = 0;
   std::string data;           // the link target of a link click
   Node* item = nullptr;       // the clicked item of a list
+  // A touch end or drag end of a touch the system took (Stage::TouchCancel): what the touch
+  // pressed is released, but no click follows and a drag end is no drop.
+  bool cancelled = false;
 
   void StopPropagation() { stopped_ = true; }
   bool isPropagationStopped() const { return stopped_; }

@@ -306,7 +306,7 @@ void MovieClip::SetFrameCount(int n) {
 void MovieClip::SetFrame(int frame) {
   if (isDisposed()) return;
   frame_ = std::clamp(frame, 0, frameCount_ - 1);
-  elapsed_ = 0;
+  clock_.Reset();
 }
 
 void MovieClip::SetPlaySettings(int start, int end, int times, int endAt) {
@@ -318,7 +318,7 @@ void MovieClip::SetPlaySettings(int start, int end, int times, int endAt) {
   loopsLeft_ = times_;
   finished_ = false;
   frame_ = start_;
-  elapsed_ = 0;
+  clock_.Reset();
   playing_ = true;
 }
 
@@ -326,21 +326,13 @@ void MovieClip::Stop() {
   if (isDisposed()) return;
   playing_ = false;
   frame_ = 0;
-  elapsed_ = 0;
+  clock_.Reset();
 }
 
 void MovieClip::Advance(float dt) {
   if (isDisposed() || !playing_ || finished_ || interval_ <= 0 || frameCount_ <= 1) return;
   const int last = end_ < 0 ? frameCount_ - 1 : end_;
-  elapsed_ += dt;
-  for (int steps = 0; elapsed_ >= interval_ && !finished_; ++steps) {
-    if (steps == kMaxFramesPerAdvance) {
-      // Time that would step further (a long stall, or an interval too short for the time
-      // kept) is dropped but for the part of a frame.
-      elapsed_ = std::fmod(elapsed_, interval_);
-      return;
-    }
-    elapsed_ -= interval_;
+  for (int n = clock_.Advance(dt, interval_, kMaxFramesPerAdvance); n > 0 && !finished_; --n) {
     if (frame_ < last) {
       ++frame_;
       continue;

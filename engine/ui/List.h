@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Time.h"
 #include "engine/ui/Component.h"
 
 namespace engine::ui {
@@ -129,7 +130,7 @@ class MovieClip : public Node {
   int start_ = 0, end_ = -1, times_ = 0, endAt_ = -1;
   int loopsLeft_ = 0;
   bool finished_ = false;
-  float elapsed_ = 0;
+  IntervalClock clock_;
 };
 
 }  // namespace engine::ui

@@ -511,7 +511,11 @@ void Stage::TouchMove(glm::vec2 global) {
   }
 }
 
-void Stage::TouchEnd() {
+void Stage::TouchEnd() { EndTouch(false); }
+
+void Stage::TouchCancel() { EndTouch(true); }
+
+void Stage::EndTouch(bool cancelled) {
   if (!touch_.active) return;
   Touch t = touch_;
   touch_.active = false;
@@ -519,6 +523,7 @@ void Stage::TouchEnd() {
   auto target = t.target.lock();
   EventContext c;
   c.position = t.position;
+  c.cancelled = cancelled;
   if (target && !target->isDisposed()) {
     Bubble(target.get(), EventType::TouchEnd, c);
   } else {
@@ -537,6 +542,7 @@ void Stage::TouchEnd() {
     EventContext e;
     e.type = EventType::TouchEnd;
     e.position = t.position;
+    e.cancelled = cancelled;
     e.sender = n.get();
     e.initiator = target.get();
     n->Emit(e);
@@ -546,11 +552,12 @@ void Stage::TouchEnd() {
       EventContext e;
       e.type = EventType::DragEnd;
       e.position = t.position;
+      e.cancelled = cancelled;
       d->Emit(e);
     }
     return;
   }
-  if (t.rolledOut || t.scrolled) return;
+  if (cancelled || t.rolledOut || t.scrolled) return;
   EventContext k;
   k.position = t.position;
   if (!t.hadTarget) {

@@ -14,6 +14,8 @@
 //   stage.TapAt({x, y});              // the same at a screen point, on whatever is hit there
 //                                     // (the way a touch of the host's comes)
 //   stage.TouchBegin(slot.get()); stage.TouchMove({x, y}); stage.TouchEnd();
+//   stage.TouchCancel();              // the system took the touch: its end and a drag's end
+//                                     // come marked cancelled, and nothing is clicked
 // A tap reaches an object only when it is on the stage, visible and touchable with its
 // parents, the root is touchable and neither the modal waiting indicator nor a modal layer
 // lies above it. Click, touch begin and touch end bubble to the parents and last to the stage
@@ -150,6 +152,7 @@ class Stage {
   Node* TouchBeginAt(glm::vec2 global);
   void TouchMove(glm::vec2 global);
   void TouchEnd();
+  void TouchCancel();
   bool touching() const { return touch_.active; }
   glm::vec2 touchPosition() const { return touch_.position; }
   // Clicks a link of a rich text field (its onClickLink gets the target). False when the
@@ -178,6 +181,7 @@ class Stage {
   Stage();
   void Bubble(Node* initiator, EventType type, EventContext& context);
   void BeginOn(Node* target, glm::vec2 position);
+  void EndTouch(bool cancelled);
 
   struct Touch {
     bool active = false;

@@ -393,12 +393,11 @@ std::int32_t GameUtil::surplusVipTime() {
     return 0;
   }
   if (viptime <= 0) return 0;
-  const std::int64_t left =
-      static_cast<std::int64_t>(Tools::zero(viptime)) - Tools::zero(Tools::getTimeSecs());
+  const std::int64_t left = engine::SaturatingSub<std::int64_t>(Tools::zero(viptime), Tools::zero(NetSocket::serverNow()));
   return left > 0 ? static_cast<std::int32_t>(left / 86400) : 0;
 }
 
-bool GameUtil::isGVP(std::int32_t gvptime) { return gvptime >= 1 && Tools::getTimeSecs() < gvptime; }
+bool GameUtil::isGVP(std::int32_t gvptime) { return gvptime >= 1 && NetSocket::serverNow() < gvptime; }
 
 JsonValue GameUtil::seatPlayers(const JsonValue& players, const std::string& list) {
   if (!players.isArray() || players.count() <= kSeats) return players;

@@ -13,6 +13,7 @@
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/cc/Date.h"
 #include "ludo/toolkit/cc/Methods.h"
+#include "ludo/toolkit/Tools.h"
 #include "ludo/toolkit/timer.h"
 
 namespace Tessaro::TrevikGame {
@@ -86,6 +87,12 @@ NetSocket* NetSocket::getInstance() {
 void NetSocket::delInstance() { Held().reset(); }
 
 NetSocket* NetSocket::current() { return Held().get(); }
+
+std::int32_t NetSocket::serverNow() {
+  const NetSocket* net = current();
+  if (net && net->mServerTime >= 1) return net->mServerTime;
+  return Tools::getTimeSecs();  // local clock: no server time has come yet
+}
 
 void NetSocket::buildConnect(const std::string& host, std::function<void()> connectCallback) {
   if (Socket()) return;

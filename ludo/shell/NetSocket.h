@@ -54,6 +54,11 @@ class NetSocket : public MySocketOwner {
   }
   const std::string& getHost() const { return mHost; }
   std::int32_t getServerTime() const { return mServerTime; }
+  // The server's clock in whole seconds since 1970: the latest "servertimestamp" the current
+  // socket saw, when it is at least 1, else the device's clock (Tools::getTimeSecs). Every
+  // time left and every expiry the game reads from a server's time is measured against it,
+  // never against the device's clock alone.
+  static std::int32_t serverNow();
   std::int32_t getDelay() const { return mDelay; }
 
   void startPing();

@@ -292,7 +292,8 @@ void TipPop::closeAnimation(std::function<void()> done) {
       ->start();
 }
 
-void TipPop::BTNClicked(const engine::PointerData&, std::int32_t result) {
+void TipPop::BTNClicked(const engine::PointerData& data, std::int32_t result) {
+  if (data.cancelled) return;  // the system took the touch: the player chose nothing
   m_result = result;
   std::weak_ptr<TipPop> weak = weak_from_this();
   closeAnimation([weak] {

@@ -34,7 +34,7 @@ void console::timeEnd(const std::string& key) {
     warn("console.timeEnd: no stopwatch named " + key);
     return;
   }
-  log(key + ": " + std::to_string(cc::Date::now() - it->second) + " ms");
+  log(key + ": " + std::to_string(cc::Date::now() - it->second) + " ms");  // local clock
 }
 
 }  // namespace Tessaro::TrevikGame

@@ -16,6 +16,7 @@
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/data/ShooterPrefs.h"
 #include "shooter/core/services/SoundHelper.h"
 
@@ -34,7 +35,7 @@ std::shared_ptr<const Config::buffs::Record> Row(std::int32_t id) {
 
 BuffMgr* Create() {
   engine::GameObject* go = engine::GameObject::Create("BuffMgr");
-  engine::World::DontDestroyOnLoad(go);
+  ShooterSession::KeepAcrossLoads(go);
   return go->AddComponent<BuffMgr>();
 }
 

@@ -14,6 +14,7 @@
 #include "shooter/battle/team/Role.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/MainContainer.h"
@@ -51,7 +52,7 @@ TeJiMgr* TeJiMgr::Ins() {
   if (!ins) {
     engine::Log::Warning("new TeJiMgr");
     engine::GameObject* go = engine::GameObject::Create("TeJiMgr");
-    engine::World::DontDestroyOnLoad(go);
+    ShooterSession::KeepAcrossLoads(go);
     go->AddComponent<TeJiMgr>();
   }
   return ins;

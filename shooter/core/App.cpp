@@ -11,6 +11,7 @@
 #include "engine/imgui/Gui.h"
 #include "engine/scene/SceneManager.h"
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
@@ -37,7 +38,9 @@ void ClearOtherAccount() {
 
 }  // namespace
 
-TREVIK_ON_QUIT(ShooterAppQuit, 0) {
+TREVIK_ON_QUIT(ShooterAppQuit, 0) { App::SaveData(); }
+
+void App::SaveData() {
   if (!FrameRan()) return;
   FrameRan() = false;
   GameData::Save();
@@ -57,6 +60,7 @@ void App::Awake() {
   }
   Live() = this;
   FrameRan() = true;
+  ShooterSession::Begin();
   DataPath = engine::Settings::application().persistentDataPath;
   LuaPath = DataPath + "/lua/";
   engine::Log::Info("LuaPath ：" + LuaPath);

@@ -6,7 +6,8 @@
 //   App::Ins()->LoginResult({.cur_is_succeed = true, .cur_login_type = "google", .cur_uid = "42"});
 //
 // One live instance: a second copy destroys its own object at once. After every scene load
-// the object pools are emptied and unused assets unloaded. Main thread only.
+// the object pools are emptied and unused assets unloaded. Its waking begins the shooter's
+// session (ShooterSession). Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -56,6 +57,10 @@ class App : public GameBehaviour {
     glm::vec3 color{1.0f};
     int fontSize = 0;
   } fontStyle;
+
+  // The player data saved once after the frame ran: at the module's quit and at the end of
+  // the shooter's session (the game's release).
+  static void SaveData();
 
   // The account id of a platform sign-in: "GC-" + uid for Game Center, "GP-" + uid otherwise.
   static std::string AccountId(const SdkLoginInfo& info);

@@ -4,13 +4,18 @@
 #include "engine/routine/Awaitables.h"
 #include "shooter/core/CoreHooks.h"
 #include "shooter/core/LoadingMask.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/core/services/XResources.h"
 
 namespace XGame {
 
 engine::Task<> BootUpMgr::ReportLogin() {
-  co_await engine::Delay(kStatisticsDelayMs);
+  try {
+    co_await engine::Delay(kStatisticsDelayMs, ShooterSession::Token());
+  } catch (const engine::OperationCanceledException&) {
+    co_return;  // the game was released meanwhile
+  }
   StatisticalHelper::SetDeviceId();
   StatisticalHelper::ChangeScene(StatisticalHelper::ESceneType::StartLogin, true);
   ++loginReports;

@@ -81,6 +81,11 @@ struct CoreHooks {
   // What the login scene tears down and starts: the UI of the previous scene, the battle
   // HUD's state, the new battle's HUD.
   static inline std::function<void()> clearUIByChangeScene;
+  // The end of the shooter's session (the game's release, ShooterSession::End): what the
+  // libraries above the core end with it, after the link has closed and the quit notice has
+  // gone, before the kept objects are destroyed: every window and screen, the battle's HUD and
+  // data. Without it only the core's part ends.
+  static inline std::function<void()> endSession;
   static inline std::function<void()> clearGamePlayUI;
   static inline std::function<void(bool isContinue)> initNewBattle;
 

@@ -8,6 +8,7 @@
 #include "engine/routine/Awaitables.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/base/GameBehaviour.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/net/MainClient.h"
@@ -72,7 +73,7 @@ void LoadingMask::Show(const CoreHooks::SceneChange& data) {
       return;
     case kBattleAfterLogin: {
       engine::GameObject* holder = engine::GameObject::Create("LoadingMask");
-      engine::World::DontDestroyOnLoad(holder);
+      ShooterSession::KeepAcrossLoads(holder);
       holder->AddComponent<BattleChange>()->Begin(data);
       return;
     }

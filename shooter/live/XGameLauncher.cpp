@@ -8,6 +8,7 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Root.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
@@ -25,6 +26,7 @@ void XGameLauncher::Awake() {
   engine::Log::Warning(engine::text::Format("[Korvant] ScriptVersion {0}", XVersion::version));
   SdkManager::getInstance().init();
   SdkManager::getInstance().Register(std::make_shared<XGameBarrageNotifyCmd>());
+  ShooterSession::Begin();  // after the host SDK's release handler: the world goes first
   auto& world = LiveHooks::World();
   isFirst = !world.HasWorld();
   if (isFirst) return;

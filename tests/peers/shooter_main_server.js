@@ -8,8 +8,9 @@
 // address question (app_host:, ser_host:) its own main address; each request gets the answer
 // of one player kept in memory (shooter_demo_player.js) and the heartbeat a heartbeat. It
 // prints {ev: "ports", gate, main} as its first line, then one line per request and answer
-// instead of the events, {ev: "request", request, answer, note} (answer null: none sent), and
-// on ending "shooter: summary: " and the player's road on its standard error.
+// instead of the frame events, {ev: "request", request, answer, note} (answer null: none
+// sent), besides the connection, question, close and done events, and on ending
+// "shooter: summary: " and the player's road on its standard error.
 //
 //   node shooter_main_server.js --key 00112233445566778899aabbccddeeff [--schema DIR] [--no-echo]
 //   node shooter_main_server.js --key HEX32 --schema DIR --gate --demo
@@ -108,7 +109,10 @@ if (demo && (!schema || !process.argv.includes('--gate'))) {
   process.stderr.write('shooter_main_server.js: --demo needs --schema and --gate\n');
   process.exit(2);
 }
-const out = demo ? () => {} : peerIo.out;
+// In the demo mode only the links' own lines (a connection, a gate question, a close) and the
+// commands' "done" lines, so that a test can see what reaches the server and drive it.
+const demoLines = new Set(['connection', 'question', 'done']);
+const out = demo ? (o) => { if (demoLines.has(o.ev)) peerIo.out(o); } : peerIo.out;
 const demoPorts = {};
 function demoListening(name, port) {
   demoPorts[name] = port;

@@ -10,6 +10,9 @@
 #include "avatar/tests/AvatarContentFixture.h"
 #include "avatar/tests/LiveAvatarFixture.h"
 #include "avatar/tests/PngCheck.h"
+#include "engine/canvas/CanvasInput.h"
+#include "engine/canvas/CanvasPlacement.h"
+#include "engine/canvas/TestSupport.h"
 #include "engine/core/Messages.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
@@ -27,7 +30,8 @@ const char* const kCameras[] = {"FaceCamera", "BodyCamera", "FemaleAvatarCamera"
                                 "EyeCamera",  "NoseCamera", "MouthCamera"};
 
 // The tool with its seven cameras, a hidden colour picker and skin image, the slot panel
-// (hidden) with its content, and the slot template beside it.
+// (hidden, a canvas of its own) with its content (a column of slots from the top down, as the
+// tool scene's content lays it out), and the slot template beside it.
 json ToolDocument() {
   json children = json::array();
   json fields = {{"colorPicker", {{"node", "Picker"}, {"component", "engine.CanvasColourPicker"}}},
@@ -40,11 +44,19 @@ json ToolDocument() {
   picker["active"] = false;
   children.push_back(picker);
   children.push_back(Node("SkinImage", json::array(), json::array({{{"type", "engine.CanvasImage"}}})));
-  json slot = Node("SlotTemplate", json::array(), json::array({{{"type", "Lumo.FacePresetSaveSlot"}}}));
+  json slot = Node("SlotTemplate", json::array(),
+                   json::array({{{"type", "engine.CanvasPlacement"}, {"fields", {{"sizeDelta", {560, 160}}}}},
+                                {{"type", "engine.CanvasImage"}},
+                                {{"type", "Lumo.FacePresetSaveSlot"}}}));
   slot["active"] = false;
   children.push_back(slot);
-  json panel = Node("Panel", json::array({Node("Content")}),
-                    json::array({{{"type", "Lumo.SaveSlotPanel"},
+  json content = Node("Content", json::array(),
+                      json::array({{{"type", "engine.CanvasPlacement"}, {"fields", {{"sizeDelta", {600, 1200}}}}},
+                                   {{"type", "engine.CanvasLayoutGroup"},
+                                    {"fields", {{"direction", 1}, {"spacing", {0, 20}}, {"childAlignment", 1}}}}}));
+  json panel = Node("Panel", json::array({content}),
+                    json::array({{{"type", "engine.CanvasRoot"}},
+                                 {{"type", "Lumo.SaveSlotPanel"},
                                   {"fields",
                                    {{"Content", {{"node", "Panel/Content"}}},
                                     {"SaveSlotTemplate", {{"node", "SlotTemplate"}, {"component", "Lumo.FacePresetSaveSlot"}}}}}}}));
@@ -219,6 +231,37 @@ TEST_F(FaceCustomizeToolTest, TheListEndsWithOneFreeSlotAndFollowsTheToolOnlyWhi
   EXPECT_TRUE(Entries().empty());
   tool->FacePresetLoaded.Raise();
   EXPECT_FALSE(panel->gameObject()->activeSelf());
+}
+
+// The slots are laid out: one under another from the top, apart on the screen, each reached by
+// a finger, also right after the list is built again (the slots it clears take no place while
+// they wait for the end of the frame).
+TEST_F(FaceCustomizeToolTest, TheSlotsLieApartFromTheTopDownAndAFingerOnTheSecondOfThreeReachesIt) {
+  MakeTool();
+  ASSERT_TRUE(engine::GameObject::Create("Input")->AddComponent<engine::CanvasInput>());
+  fs::create_directories(Slot(0));
+  fs::create_directories(Slot(1));
+  panel->OpenSave();
+  auto slots = [&] {
+    std::vector<engine::GameObject*> out;
+    for (const auto& child : At(toolObject, "Panel/Content")->children()) {
+      if (!child->IsDestroyPending()) out.push_back(child.get());
+    }
+    return out;
+  };
+  for (bool rebuilt : {false, true}) {
+    SCOPED_TRACE(rebuilt);
+    if (rebuilt) tool->FacePresetSaved.Raise();  // cleared and built again in the same frame
+    const std::vector<engine::GameObject*> shown = slots();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(engine::test::EntriesApart(shown));
+    const glm::vec2 second = *engine::test::CanvasCentre(*shown[1]);
+    EXPECT_TRUE(engine::test::LandsOnCanvas(shown[1], second));
+    EXPECT_LT(second.y, engine::test::CanvasCentre(*shown[0])->y);
+    EXPECT_GT(second.y, engine::test::CanvasCentre(*shown[2])->y);
+    // The first slot at the top of the content.
+    EXPECT_FLOAT_EQ(shown[0]->GetComponent<engine::CanvasPlacement>()->canvasRect().max().y, 600);
+  }
 }
 
 TEST_F(FaceCustomizeToolTest, ASaveWritesTheDataAndThePictureAndALoadPutsTheDataOnAndClosesThePanel) {

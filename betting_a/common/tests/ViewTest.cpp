@@ -514,9 +514,9 @@ TEST_F(InterpTest, ReadyMadeTweensMoveTheirTargetsAndSkipGoneOnes) {
   auto node = std::make_shared<ui::Component>();
   engine::StartRoutine(fa::Anims::move(*game, node.get(), {0, 0, 10}, {100, 50, -30}, 1.0f, 0, fa::Anims::Modes::Linear));
   EXPECT_EQ(node->position(), glm::vec3(0, 0, 10));  // begin: at the start, depth included
-  engine::test::RunFrames(1, 0.5);
+  engine::test::RunLongFrames(1, 0.5);
   EXPECT_EQ(node->position(), glm::vec3(50, 25, -10));
-  engine::test::RunFrames(2, 0.5);
+  engine::test::RunLongFrames(2, 0.5);
   EXPECT_EQ(node->position(), glm::vec3(100, 50, -30));
   auto gone = std::make_shared<ui::Component>();
   engine::StartRoutine(fa::Anims::fadeOut(*game, gone.get(), nullptr));
@@ -524,11 +524,11 @@ TEST_F(InterpTest, ReadyMadeTweensMoveTheirTargetsAndSkipGoneOnes) {
   engine::test::RunFrames(20);
   auto* go = engine::GameObject::Create("spinner");
   engine::StartRoutine(fa::Anims::spin(*game, &go->transform(), 0, 90, 1.0f, 0, fa::Anims::Modes::Linear));
-  engine::test::RunFrames(3, 0.5);
+  engine::test::RunLongFrames(3, 0.5);
   EXPECT_NEAR(go->transform().localEulerAngles().z, 90, 1e-3);
   engine::StartRoutine(fa::Anims::scale(*game, &go->transform(), 1, 2, 0.5f, 0, fa::Anims::Modes::Linear));
   engine::World::DestroyImmediate(go);
-  engine::test::RunFrames(3, 0.5);
+  engine::test::RunLongFrames(3, 0.5);
 }
 
 TEST_F(InterpTest, SlidesFadesAndColoursEndWhereTheySay) {
@@ -633,10 +633,10 @@ TEST_F(InterpTest, SpriteAndCanvasGroupTweensRunFromStartToEnd) {
     int done = 0;
     engine::StartRoutine(c.make(go, [&] { ++done; }));
     EXPECT_PRED2(near, c.read(go), c.start);
-    engine::test::RunFrames(1, c.duration / 2);
+    engine::test::RunLongFrame(c.duration / 2);
     EXPECT_PRED2(near, c.read(go), c.half);
     EXPECT_EQ(done, 0);
-    engine::test::RunFrames(1, c.duration / 2);
+    engine::test::RunLongFrame(c.duration / 2);
     EXPECT_PRED2(near, c.read(go), c.end);
     EXPECT_EQ(done, 1);
     if (c.group && c.sprite) {
@@ -655,7 +655,7 @@ TEST_F(InterpTest, SpriteAndCanvasGroupTweensRunFromStartToEnd) {
   auto handle = engine::StartRoutine(fa::Anims::fadeOut(*game, gone, 1));
   EXPECT_TRUE(handle);
   engine::World::DestroyImmediate(gone);
-  engine::test::RunFrames(3, 0.5);
+  engine::test::RunLongFrames(3, 0.5);
   EXPECT_TRUE(handle.IsFinished());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,8 +34,9 @@ TEST(DynValueConversions, FollowTheGamesRules) {
   const DynValue big = std::int64_t{(std::int64_t{1} << 32) + 5};
   const Case cases[] = {
       {"7", 7, "int32", 7},
-      {"2^32+5 keeps its low 32 bits", big, "int32", 5},
-      {"-2^31-1 as a 64-bit int wraps", std::int64_t{-2147483649LL}, "int32", 2147483647},
+      {"2^32+5 is past 32 bits", big, "int32", std::nullopt},
+      {"-2^31-1 as a 64-bit int is past 32 bits", std::int64_t{-2147483649LL}, "int32", std::nullopt},
+      {"-2^31 as a 64-bit int fits", std::int64_t{-2147483648LL}, "int32", std::numeric_limits<std::int32_t>::min()},
       {"-2.9 truncates toward zero", -2.9, "int32", -2},
       {"2.9 truncates toward zero", 2.9, "int32", 2},
       {"a real beyond 32 bits", 3e9, "int32", std::nullopt},
@@ -47,6 +50,13 @@ TEST(DynValueConversions, FollowTheGamesRules) {
       {"bool as int32", true, "int32", std::nullopt},
       {"an array as int32", DynValue::Array(), "int32", std::nullopt},
       {"int32 as int64", 7, "int64", std::int64_t{7}},
+      {"0 as amount", 0, "amount", std::int64_t{0}},
+      {"a 64-bit int as amount", big, "amount", big},
+      {"-1 as amount", -1, "amount", std::nullopt},
+      {"the int64 minimum as amount", std::numeric_limits<std::int64_t>::min(), "amount", std::nullopt},
+      {"1.0 as amount", 1.0, "amount", std::nullopt},
+      {"text as amount", "12", "amount", std::nullopt},
+      {"null as amount", nullptr, "amount", std::nullopt},
       {"int64 as int64", big, "int64", big},
       {"1.5 as int64", 1.5, "int64", std::nullopt},
       {"text as int64", "12", "int64", std::nullopt},
@@ -73,6 +83,7 @@ TEST(DynValueConversions, FollowTheGamesRules) {
     std::variant<DynValue, std::string> got = Try<DynValue>([&]() -> DynValue {
       if (to == "int32") return c.value.AsInt32();
       if (to == "int64") return c.value.AsInt64();
+      if (to == "amount") return c.value.AsAmount();
       if (to == "text") return c.value.AsText();
       if (to == "real") return c.value.AsReal();
       return c.value.AsBool();
@@ -270,6 +281,31 @@ TEST(DynValueKinds, BuiltFromCppValuesByWidth) {
   DynValue moved = std::move(record);
   EXPECT_TRUE(record.IsNull());  // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(moved.Size(), 3u);
+}
+
+}  // namespace
+}  // namespace betting_b
+
+namespace betting_b {
+namespace {
+
+TEST(DynValueAmounts, AnAmountIsAWholeNumberFromZeroAndAListIsKeptToTheRowLimit) {
+  EXPECT_EQ(AmountValue(DynValue(5)), std::optional<std::int64_t>(5));
+  EXPECT_EQ(AmountValue(DynValue(std::int64_t{1} << 40)), std::optional<std::int64_t>(std::int64_t{1} << 40));
+  for (const DynValue& none : {DynValue(-1), DynValue(std::numeric_limits<std::int64_t>::min()), DynValue(2.5), DynValue("5"),
+                               DynValue(nullptr), DynValue::Object()})
+    EXPECT_FALSE(AmountValue(none).has_value()) << none.Write();
+
+  DynValue list = DynValue::Array();
+  for (int i = 0; i < 150; ++i) list.Push(i);
+  const DynValue kept = FirstRows(list, "rows");
+  EXPECT_EQ(kept.Size(), 100u);
+  EXPECT_EQ(kept.At(99).AsInt32(), 99);
+  EXPECT_EQ(list.Size(), 150u);  // the message's own list is left as it is
+  const DynValue few = FirstRows(DynValue::Parse("[1,2]"), "rows");
+  EXPECT_EQ(few.Size(), 2u);
+  EXPECT_TRUE(FirstRows(DynValue::Object(), "rows").IsArray());
+  EXPECT_EQ(FirstRows(list, "rows", 5).Size(), 5u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -490,6 +491,55 @@ TEST_F(SwfTest, ACreationMakesABoundedNumberOfObjects) {
   ASSERT_EQ(pair->displayObjects().size(), 1u);
   EXPECT_EQ(pair->displayObjects()[0].second.size(), 2u);
   EXPECT_TRUE(named->createMovie("d38"));  // two of one that is empty
+}
+
+// Each display object of a creation counts once against the budget, whether a record, a pool
+// or the creation itself makes it: a nested sprite or clip is not counted again when it is made.
+TEST_F(SwfTest, TheBudgetCountsEachObjectOnce) {
+  const int budget = Swf::kMaxObjectsPerCreation;
+  auto pool = [](const char* symbol, const char* type, int n) {
+    return Value::parse(std::string(R"({ "objCount": { ")") + symbol + R"(": [")" + type + R"(", )" +
+                        std::to_string(n) + "] } }");
+  };
+  Value data = Value::parse(R"({ "mc": { "leaf": { } }, "spr": { "empty": [ ], "holder": [ ["leaf", "mc"] ] } })");
+  data["mc"]["sprites1501"] = pool("empty", "spr", 1500);      // itself and 1,500 sprites
+  data["mc"]["clips1501"] = pool("leaf", "mc", 1500);          // itself and 1,500 clips
+  data["mc"]["nested1501"] = pool("holder", "spr", 750);       // itself, 750 sprites, a clip in each
+  data["mc"]["full"] = pool("empty", "spr", budget - 1);       // the whole budget
+  data["mc"]["past"] = pool("empty", "spr", budget);           // one past it
+  data["mc"]["nestedPast"] = pool("holder", "spr", budget / 2);  // 1 + 1,000 + 1,000
+  auto named = Swf::Create(std::move(data), Value(), assets, ticks);
+
+  struct Case {
+    const char* movie;
+    std::size_t pooled;  // 0: refused
+  };
+  for (const Case& c : {Case{"sprites1501", 1500}, Case{"clips1501", 1500}, Case{"nested1501", 750},
+                        Case{"full", static_cast<std::size_t>(budget - 1)}, Case{"past", 0}, Case{"nestedPast", 0}}) {
+    SCOPED_TRACE(c.movie);
+    const std::string refusal = std::string("swf: ") + c.movie + " makes more than " + std::to_string(budget);
+    auto clip = named->createMovie(c.movie);
+    if (c.pooled == 0) {
+      EXPECT_EQ(clip, nullptr);
+      EXPECT_TRUE(log.Contains(refusal));
+      continue;
+    }
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->displayObjects().size(), 1u);
+    const auto& made = clip->displayObjects()[0].second;
+    EXPECT_EQ(made.size(), c.pooled);
+    EXPECT_EQ(std::count(made.begin(), made.end(), nullptr), 0) << "every pooled object is made";
+    EXPECT_FALSE(log.Contains(refusal));
+  }
+  // A sprite whose records make the objects counts them the same way.
+  Value records = Value::array();
+  for (int i = 0; i < 1500; ++i) records.push_back(Value::parse(R"(["leaf", "mc"])"));
+  Value sprites = Value::parse(R"({ "mc": { "leaf": { } } })");
+  sprites["spr"]["row"] = records;
+  auto second = Swf::Create(std::move(sprites), Value(), assets, ticks);
+  auto row = second->createSprite("row");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->numChildren(), 1500);
 }
 
 TEST_F(SwfTest, TheSwfRegistersItsClockWithTheTicks) {

@@ -64,7 +64,7 @@ TEST_F(GreedyTimerTest, DueTimeoutsFireInInsertionOrderWithTheirElapsedTime) {
   G::setTimeout([&](double e) { fired.push_back("long"); elapsed.push_back(e); }, 300);
   G::setTimeout([&](double e) { fired.push_back("short"); elapsed.push_back(e); }, 100);
   G::setTimeout([&](double) { fired.push_back("later"); }, 1000);
-  RunFrames(1, 0.5);  // both first timeouts are due in the same frame
+  engine::test::RunLongFrame(0.5);  // both first timeouts are due in the same frame
   EXPECT_EQ(fired, (std::vector<std::string>{"long", "short"}));
   EXPECT_EQ(elapsed, (std::vector<double>{0.5, 0.5}));
   RunFrames(1, 0.25);

@@ -10,9 +10,9 @@ namespace {
 
 namespace ui = engine::ui;
 
-// The member `key` of `v` as a 64-bit amount, `otherwise` when it is absent.
+// The member `key` of `v` as an amount (DynValue::AsAmount), `otherwise` when it is absent.
 std::int64_t AmountOr(const DynValue& v, const char* key, std::int64_t otherwise) {
-  return v.Has(key) ? v.Get(key).AsInt64() : otherwise;
+  return v.Has(key) ? v.Get(key).AsAmount() : otherwise;
 }
 
 }  // namespace
@@ -53,12 +53,12 @@ void BetModel::onPhase(const DynValue& push) {
     }
     if (phaseData.Has("bet")) data_.bets = phaseData.Get("bet");
     const DynValue users = phaseData.Get("maxRewardUsers");
-    data_.maxRewardUsers = users.IsArray() ? users : DynValue::Array();
+    data_.maxRewardUsers = FirstRows(users, "phaseData.maxRewardUsers");
     return;
   }
   if (status == 2) return;
   if (phaseData.IsObject() && phaseData.Get("topRewardPlayers").IsArray())
-    data_.topRewardPlayers = phaseData.Get("topRewardPlayers");
+    data_.topRewardPlayers = FirstRows(phaseData.Get("topRewardPlayers"), "phaseData.topRewardPlayers");
   if (status == 3) {
     data_.otherReward = phaseData.IsObject() ? AmountOr(phaseData, "otherReward", 0) : 0;
     if (phaseData.IsObject() && phaseData.Has("bet")) data_.bets = phaseData.Get("bet");
@@ -106,7 +106,7 @@ void BetModel::onOtherBet(const DynValue& push) {
         continue;
       }
       const std::string key = e.Get("unit").AsText();
-      const std::int64_t total = e.Get("bet").AsInt64();
+      const std::int64_t total = e.Get("bet").AsAmount();
       DynValue entry = data_.bets.Has(key) && data_.bets.Get(key).IsObject() ? data_.bets.Get(key) : DynValue::Object();
       entry.Set("total", DynValue(total));
       data_.bets.Set(key, entry);
@@ -125,15 +125,15 @@ void BetModel::onOtherBet(const DynValue& push) {
       const std::string uid = e.Has("uid") ? e.Get("uid").AsText() : "";
       if (!self.empty() && uid == self) continue;
       const std::string unit = e.Get("unit").AsText();
-      std::int64_t amount = e.Get("bet").AsInt64();
+      std::int64_t amount = e.Get("bet").AsAmount();
       if (uid == "0") {
         std::int64_t my = 0;
-        const std::int32_t index = e.Get("unit").AsInt32() - 1;
+        const std::int64_t index = std::int64_t{e.Get("unit").AsInt32()} - 1;
         const DynValue entry = mine.IsArray() && index >= 0 && static_cast<std::size_t>(index) < mine.Size()
                                    ? mine.At(static_cast<std::size_t>(index))
                                    : DynValue();
         if (entry.IsObject() && entry.Has("bet")) {
-          my = entry.Get("bet").AsInt64();
+          my = entry.Get("bet").AsAmount();
         } else {
           context_.log("no own bet for cell " + unit + ": counted as 0", engine::LogType::Warning);
         }

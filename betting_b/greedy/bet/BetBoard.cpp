@@ -171,7 +171,7 @@ void BetView::reset() {
 }
 
 std::int64_t BetView::leftTime() const {
-  return engine::SaturatingSub(data_.phaseNextTS, context_.socket().getServerTime());
+  return context_.socket().timeUntil(data_.phaseNextTS);
 }
 
 void BetView::selectBtn(std::size_t index) { SelectChip(context_, _btns, _lastSelectedBtn, index, data_.bet); }
@@ -281,7 +281,7 @@ void BetView::playBetAnim(const DynValue& record) {
   if (!board || static_cast<std::size_t>(cell) > board->gridItemViewList.size() || !board->gridItemViewList[cell - 1]) return;
   std::int64_t amount = 0;
   try {
-    amount = record.Get("bet").AsInt64();
+    amount = record.Get("bet").AsAmount();
   } catch (const DynValueError&) {
     return;
   }

@@ -14,11 +14,26 @@ namespace betting_b::greedy {
 
 namespace {
 
-std::vector<std::int32_t> Int32List(const DynValue& list) {
+// A list of whole numbers from `min` to `max` as far as the game keeps one (the row limit); an
+// entry outside them fails, as one of another kind does.
+std::vector<std::int32_t> Int32List(const DynValue& list, std::string_view name, std::int32_t min, std::int32_t max) {
+  const DynValue rows = FirstRows(list, name);
   std::vector<std::int32_t> out;
-  out.reserve(list.Size());
-  for (std::size_t i = 0; i < list.Size(); ++i) out.push_back(list.At(i).AsInt32());
+  out.reserve(rows.Size());
+  for (std::size_t i = 0; i < rows.Size(); ++i) {
+    const std::int32_t n = rows.At(i).AsInt32();
+    if (n < min || n > max) throw DynValueError(std::string(name) + ": " + std::to_string(n) + " is not from " +
+                                                std::to_string(min) + " to " + std::to_string(max));
+    out.push_back(n);
+  }
   return out;
+}
+
+// The wheel's cells are 1 to 8; a result outside them is none (0).
+std::int32_t CellOrNone(std::int32_t pos, GameContext& context) {
+  if (pos >= 1 && pos <= Data::kCells) return pos;
+  if (pos != 0) context.log("the winning cell " + std::to_string(pos) + " is not on the wheel: none", engine::LogType::Warning);
+  return 0;
 }
 
 std::string ListText(const std::vector<std::int32_t>& list) {
@@ -88,14 +103,16 @@ void Data::handleRoom(const DynValue& data) {
   if (r.hasRoom) {
     const DynValue room = data.Get("roomInfo");
     if (!r.phaseRecord.IsNull()) {
-      r.recordPos = RequiredMember(r.phaseRecord, "pos").AsInt32();
-      if (r.phaseRecord.Has("maxRewardUsers")) r.maxRewardUsers = RequiredMember(r.phaseRecord, "maxRewardUsers", DynKind::Array);
+      r.recordPos = CellOrNone(RequiredMember(r.phaseRecord, "pos").AsInt32(), context_);
+      if (r.phaseRecord.Has("maxRewardUsers"))
+        r.maxRewardUsers = FirstRows(RequiredMember(r.phaseRecord, "maxRewardUsers", DynKind::Array),
+                                     "roomInfo.phaseData.maxRewardUsers");
     }
-    r.history = Int32List(r.historyUnit);
+    r.history = Int32List(r.historyUnit, "roomInfo.historyUnit", 1, kCells);
     r.sysBanker = RequiredMember(room, "sysBanker", DynKind::Object);
   }
   r.minForceUpdateVersion = RequiredMember(data, "minForceUpdateVersion").AsText();
-  r.multis = Int32List(RequiredMember(data, "multis", DynKind::Array));
+  r.multis = Int32List(RequiredMember(data, "multis", DynKind::Array), "multis", 1, std::numeric_limits<std::int32_t>::max());
   r.taskUrl = RequiredMember(data, "taskUrl").AsText();
   r.ruleUrl = RequiredMember(data, "ruleUrl").AsText();
   r.rankingUrl = RequiredMember(data, "rankingUrl").AsText();
@@ -181,7 +198,7 @@ void Data::updateHistory() {
     context_.log(std::string("the phase-2 result is not a number: ") + e.what(), engine::LogType::Error);
     return;
   }
-  if (result == 0) return;
+  if (result < 1 || result > kCells) return;  // none, or not a cell of the wheel
   history.insert(history.begin(), result);
   if (history.size() > static_cast<std::size_t>(totalHistoryCount)) history.resize(totalHistoryCount);
 }

@@ -29,6 +29,8 @@ class Data final : public DataModel {
   static constexpr const char* kGateRoute = "gate.gateHandler.queryEntry";
   static constexpr const char* kLoginRoute = "connector.entryHandler.enter";
   static constexpr const char* kSyncRoute = "connector.entryHandler.syncData";
+  // The wheel's cells, 1 to 8: `pos` and the history hold only these (0: none).
+  static constexpr std::int32_t kCells = 8;
 
   Data(GameContext& context, const Edition& edition);
 

@@ -8,8 +8,7 @@
 #include "betting_b/common/ModServiceBase.h"
 #include "betting_b/common/ServiceDef.h"
 #include "betting_b/common/Toaster.h"
-#include "betting_b/common/Timer.h"
-#include "engine/core/Numbers.h"
+#include "betting_b/common/Socket.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
@@ -75,7 +74,7 @@ std::int64_t FerrisGridItemView::stakeOf(const char* member) const {
   const DynValue entry = env_.data.bets.Get(std::to_string(index + 1));
   if (!entry.IsObject() || !entry.Has(member)) return 0;
   try {
-    return entry.Get(member).AsInt64();
+    return entry.Get(member).AsAmount();
   } catch (const std::exception& e) {
     env_.context.log("cell " + std::to_string(index + 1) + " stake " + member + ": " + e.what(), engine::LogType::Warning);
     return 0;
@@ -179,16 +178,15 @@ void FerrisGridView::wheel() {
   Data& data = env_.data;
   GameContext& ctx = env_.context;
   const std::int32_t start = wheelIndex;
-  wheelIndex = data.pos - 1;
   ctx.log("wheel reward pos : " + std::to_string(data.pos));
-  ctx.log("wheel reward wheelIndex : " + std::to_string(wheelIndex));
   if (data.pos < 1 || data.pos > kCells) {
     // A run would end on the cell (pos - 1) mod 8 and reward it: the light stays where it is.
     ctx.log("the winning cell " + std::to_string(data.pos) + " is not on the wheel", engine::LogType::Warning);
-    wheelIndex = start;
     return;
   }
-  const std::int64_t secs = engine::SaturatingSub(data.phaseNextTS, TimerComponent::Now()) / 1000;
+  wheelIndex = data.pos - 1;
+  ctx.log("wheel reward wheelIndex : " + std::to_string(wheelIndex));
+  const std::int64_t secs = ctx.socket().timeUntil(data.phaseNextTS) / 1000;
   if (secs == 0) ctx.log("check time 0");
   if (secs >= 3) {
     const float end = static_cast<float>(wheelIndex + (secs - 2) * kCells);

@@ -12,7 +12,11 @@ namespace {
 
 namespace ui = engine::ui;
 
-std::string IconOf(std::int32_t unit) { return "ui://Greedy/com_item_" + std::to_string(unit - 1); }
+// The icon of a wheel cell (1 to 8); none for a number that is no cell.
+std::string IconOf(std::int32_t unit) {
+  if (unit < 1 || unit > Data::kCells) return {};
+  return "ui://Greedy/com_item_" + std::to_string(unit - 1);
+}
 
 }  // namespace
 

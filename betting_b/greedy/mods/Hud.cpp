@@ -134,7 +134,7 @@ void HudView::onWalletAnswer(const DynValue& answer) {
       context_.log(std::string("no ") + key + "0");
       return;
     }
-    const std::int64_t balance = answer.Get(key).AsInt64();
+    const std::int64_t balance = answer.Get(key).AsAmount();
     if (data_.userProfile) data_.userProfile->diamond = balance;
     context_.log(std::string(key) + " : " + std::to_string(balance));
   } catch (const DynValueError& e) {

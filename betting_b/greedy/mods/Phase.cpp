@@ -38,7 +38,13 @@ void PhaseModel::update(const DynValue& data, const std::string& service, const 
   if (!push) return;
   data_.updatePhase(push->status, push->nextts);
   data_.setPhaseEntry(push->status, push->record);
-  data_.pos = push->pos;
+  if (push->pos < 1 || push->pos > Data::kCells) {
+    if (push->pos != 0)
+      context_.log("the winning cell " + std::to_string(push->pos) + " is not on the wheel: none", engine::LogType::Warning);
+    data_.pos = 0;
+  } else {
+    data_.pos = push->pos;
+  }
   data_.updateHistory();
 }
 

@@ -38,10 +38,12 @@ void RankModel::onRanking(const DynValue& answer) {
   data_.myRanking = my.IsObject() ? my : DynValue();
   const DynValue rows = answer.Get("ranking");
   if (!rows.IsArray()) throw DynValueError("\"ranking\" is not a list");
+  const DynValue kept = FirstRows(rows, "ranking");
   DynValue list = DynValue::Array();
-  for (std::size_t i = 0; i < rows.Size(); ++i) list.Push(rows.At(i));
+  for (std::size_t i = 0; i < kept.Size(); ++i) list.Push(kept.At(i));
   data_.ranking = list;
-  data_.restSeconds = answer.Get("restSeconds").AsInt64();
+  // The seconds left of the period: a count from 0 (a negative one would be a countdown below 0).
+  data_.restSeconds = answer.Get("restSeconds").AsAmount();
   context_.events().signal(GameEventId::UPDATE_RANK).dispatch();
 }
 

@@ -25,7 +25,7 @@ void MyRewardPopup::init() {
   std::int64_t reward = 0;
   const DynValue my = data_.phaseEntry(3).Get("my");
   try {
-    if (my.IsObject() && my.Has("reward")) reward = my.Get("reward").AsInt64();
+    if (my.IsObject() && my.Has("reward")) reward = my.Get("reward").AsAmount();
   } catch (const DynValueError& e) {
     context().log(std::string("own reward not a number: ") + e.what(), engine::LogType::Error);
   }

@@ -9,6 +9,9 @@
 #include "betting_b/greedy/tests/GreedyFixture.h"
 #include "betting_b/common/GameEvent.h"
 #include "betting_b/common/HttpDownload.h"
+#include "betting_b/common/Signal.h"
+#include "betting_b/common/Socket.h"
+#include "betting_b/common/Timer.h"
 #include <glm/geometric.hpp>
 #include <cmath>
 #include <optional>
@@ -75,6 +78,38 @@ class BetTest : public GreedyFixture {
     throw std::logic_error("no bet module");
   }
   static std::string Text(ui::Node* cell, const char* name) { return FieldOf<ui::TextField>(cell, name)->text(); }
+
+  // A game phase whose end is 10.5 s away on the server's clock, pushed with that clock while
+  // the phone's runs `phoneBehind` ms behind it: the light runs for the time left on the
+  // server's clock (as the board counts it down), not for an hour or not at all, and the
+  // reward comes by the phase's end.
+  template <class Game>
+  void WheelWithThePhoneOff(std::int64_t phoneBehind) {
+    ASSERT_TRUE(LaunchWithBet<Game>());
+    FerrisGridView* wheel = View<Game>().wheel();
+    ASSERT_NE(wheel, nullptr);
+    int rewards = 0;
+    ContextOf<Game>().events().signal(GameEventId::COMPLETE_WHEEL_REWARD).add(SignalListener::Keyed(&rewards, [&] {
+      ++rewards;
+    }));
+    const std::int64_t server = TimerComponent::Now() + phoneBehind;
+    const std::int64_t end = server + 10'500;
+    ASSERT_TRUE(Push("G", "onPhaseChange",
+                     {{"status", 2}, {"nextts", end}, {"serverTime", server}, {"phaseData", {{"pos", 6}}}}));
+    EXPECT_NEAR(static_cast<double>(ContextOf<Game>().socket().timeUntil(end)), 10'500.0, 2'000.0);
+    ASSERT_NE(wheel->lightTweener, nullptr);
+    EXPECT_GE(wheel->lightTweener->duration(), 6);
+    EXPECT_LE(wheel->lightTweener->duration(), 8);
+    double ran = 0;
+    while (rewards == 0 && ran < 20) {
+      engine::PlayerLoop::RunFrame(1.0 / 60);
+      Drain();
+      ran += 1.0 / 60;
+    }
+    EXPECT_EQ(rewards, 1);
+    EXPECT_LE(ran, 10.5);
+    EXPECT_EQ(wheel->wheelIndex, 5);
+  }
 };
 
 TEST_F(BetTest, BetPushesFillTheTableQueueRecordsAndRedrawTheWheel) {
@@ -248,6 +283,14 @@ TEST_F(BetTest, TheCarnivalRepeatButtonOfEachLayoutPlacesTheRoundDatasRequest) {
   json body = Requests("data.dataHandler.betOn")[0];
   body.erase("id");
   EXPECT_EQ(body, json::parse(R"({"bets":[{"unit":"2","bet":10}]})"));
+}
+
+TEST_F(BetTest, TheLightRunsOnTheServersClockWithThePhoneAnHourBehind) {
+  WheelWithThePhoneOff<Fresh<__COUNTER__>>(3'600'000);
+}
+
+TEST_F(BetTest, TheLightRunsOnTheServersClockWithThePhoneAnHourAhead) {
+  WheelWithThePhoneOff<Fresh<__COUNTER__>>(-3'600'000);
 }
 
 TEST_F(BetTest, ThePhaseRedrawsTheBoardAndRunsTheLightOncePerGamePhase) {

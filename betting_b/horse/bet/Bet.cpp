@@ -15,10 +15,10 @@ namespace betting_b::horse {
 
 namespace {
 
-// A member of a push that counts as 0 (amounts) or the empty text (ids) when absent.
+// A member of a push that counts as 0 (amounts, never below 0) or the empty text (ids) when absent.
 std::int64_t Amount(const DynValue& record, const char* key) {
   const DynValue value = record.Get(key);
-  return value.IsNull() ? 0 : value.AsInt64();
+  return value.IsNull() ? 0 : value.AsAmount();
 }
 std::string Id(const DynValue& record, const char* key) {
   const DynValue value = record.Get(key);
@@ -79,7 +79,7 @@ void BetModel::onPhase(const DynValue& push) {
   }
   if (!top.IsNull()) {
     if (!top.IsArray()) throw DynValueError("\"topRewardPlayers\" is not a list");
-    data_.topRewardPlayers = top.ShallowCopy();
+    data_.topRewardPlayers = FirstRows(top, "phaseData.topRewardPlayers").ShallowCopy();
   }
   if (status == PhaseModel::PHASE_REWARD) {
     data_.otherReward = otherReward;
@@ -111,7 +111,7 @@ void BetModel::onOtherBet(const DynValue& push) {
     const DynValue element = totals.At(i);
     try {
       const std::string key = element.Get("unit").AsText();
-      const std::int64_t total = element.Get("bet").AsInt64();
+      const std::int64_t total = element.Get("bet").AsAmount();
       DynValue entry = EntryOf(data_.bets, key);
       entry.Set("total", DynValue(total));
       data_.bets.Set(key, entry);
@@ -126,14 +126,14 @@ void BetModel::onOtherBet(const DynValue& push) {
     try {
       const std::string uid = element.Get("uid").AsText();
       if (isMine(uid)) continue;
-      std::int64_t amount = element.Get("bet").AsInt64();
+      std::int64_t amount = element.Get("bet").AsAmount();
       if (uid == "0") {
         // The server's sum of the bettors it does not list includes the player's own stake.
         const std::int32_t unit = element.Get("unit").AsInt32();
         std::int64_t my = 0;
         if (unit >= 1 && static_cast<std::size_t>(unit) <= myBets.Size() && myBets.IsArray()) {
           const DynValue own = myBets.At(static_cast<std::size_t>(unit - 1)).Get("bet");
-          if (!own.IsNull()) my = own.AsInt64();
+          if (!own.IsNull()) my = own.AsAmount();
         }
         context_.log("other bet : " + std::to_string(amount));
         context_.log("my bet : " + std::to_string(my));
@@ -163,7 +163,7 @@ void BetView::onBet(const DynValue& idValue) {
   try {
     id = idValue.AsText();
     const DynValue my = data_.bets.Get(id).Get("my");
-    if (!my.IsNull()) mine = my.AsInt64();
+    if (!my.IsNull()) mine = my.AsAmount();
   } catch (const DynValueError& e) {
     context_.log(std::string("bet tap skipped: ") + e.what(), engine::LogType::Error);
     return;

@@ -100,7 +100,7 @@ void BetView::setView(const ui::NodePtr& view) {
 void BetView::selectBtn(std::size_t index) { board::SelectChip(context_, _btns, _lastSelectedBtn, index, data_.bet); }
 
 std::int64_t BetView::leftTime() const {
-  return engine::SaturatingSub(data_.phaseNextTS, context_.socket().getServerTime());
+  return context_.socket().timeUntil(data_.phaseNextTS);
 }
 
 std::int32_t BetView::getStatus() const {

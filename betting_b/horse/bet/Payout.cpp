@@ -12,6 +12,7 @@
 #include "betting_b/horse/bet/Bet.h"
 #include "betting_b/common/BoardValues.h"
 #include "betting_b/horse/bet/BoardReads.h"
+#include "engine/core/Numbers.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
 
@@ -21,6 +22,16 @@ namespace ui = engine::ui;
 using board::AmountOf;
 using reads::RootPos;
 using board::TextOf;
+
+namespace {
+
+// The winner of the reward record, a horse's number as far as it fits one: a number past 32
+// bits is no horse (0), never the horse of its low bits.
+std::int32_t WinnerOf(const DynValue& record) {
+  return engine::CheckedCast<std::int32_t>(AmountOf(record, "firstHorseId")).value_or(0);
+}
+
+}  // namespace
 
 void BetView::startPayout(const std::string& action) {
   _data = data_.phaseEntry(3);
@@ -58,7 +69,7 @@ void BetView::rewardNext(bool isInit) {
 }
 
 void BetView::updateStatus() {
-  const std::int32_t winner = static_cast<std::int32_t>(AmountOf(_data, "firstHorseId"));
+  const std::int32_t winner = WinnerOf(_data);
   _hasNoRewardUser = false;
   _hasRewardUser = false;
   for (std::int32_t i = 1; i <= 6; ++i) {
@@ -112,7 +123,7 @@ glm::vec2 BetView::pointInCell(glm::vec2 cell, const ui::Node* coin) {
 
 void BetView::initSilver() {
   if (_status > REWARD_BET_TO_PLAYER) return;
-  const std::int32_t winner = static_cast<std::int32_t>(AmountOf(_data, "firstHorseId"));
+  const std::int32_t winner = WinnerOf(_data);
   context_.log("horseIndex : " + std::to_string(winner));
   const std::optional<std::int64_t> multiple = winner >= 1 && winner <= 6 ? rewardMultiplier(winner) : std::nullopt;
   if (winner < 1 || winner > 6) context_.log("no payout coins: no horse " + std::to_string(winner), engine::LogType::Error);

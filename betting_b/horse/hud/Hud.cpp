@@ -112,7 +112,7 @@ void HudView::onWalletAnswer(const DynValue& answer) {
       context_.log("no silver0");
       return;
     }
-    const std::int64_t balance = answer.Get("silver").AsInt64();
+    const std::int64_t balance = answer.Get("silver").AsAmount();
     if (data_.userProfile) data_.userProfile->diamond = balance;
     context_.log("silver : " + std::to_string(balance));
   } catch (const DynValueError& e) {

@@ -9,6 +9,29 @@ namespace betting_b::horse {
 
 namespace {
 
+// The odds bands as far as they can be used: at most the row limit, each one with a multiple
+// above 0 and at most 1e6 (a number, finite); another is dropped with a line, the rest kept.
+DynValue OddsBands(const DynValue& list, GameContext& context) {
+  const DynValue rows = FirstRows(list, "hrScore");
+  DynValue bands = DynValue::Array();
+  for (std::size_t i = 0; i < rows.Size(); ++i) {
+    const DynValue band = rows.At(i);
+    double multi = 0;
+    try {
+      multi = band.Get("multi").AsReal();
+    } catch (const DynValueError&) {
+      multi = 0;
+    }
+    if (!(multi > 0 && multi <= 1e6)) {
+      context.log("odds band " + std::to_string(i) + " dropped: its multiple is no number above 0", engine::LogType::Warning);
+      continue;
+    }
+    bands.Push(band);
+  }
+  return bands;
+}
+
+
 constexpr std::int64_t kPlaceholderTs = 1490771782554;
 
 // A member that may be absent (none) or hold text or a number.
@@ -90,7 +113,7 @@ void Data::handleRoom(const DynValue& data) {
   RoomReply r(LoginReply::Read(data, userProfile.has_value()));
   if (r.hasRoom && (r.status < 0 || r.status > 3)) throw DynValueError("\"status\" is not a phase: " + std::to_string(r.status));
   r.minForceUpdateVersion = OptionalText(data, "minForceUpdateVersion");
-  r.hrScore = RequiredMember(data, "hrScore", DynKind::Array);
+  r.hrScore = OddsBands(RequiredMember(data, "hrScore", DynKind::Array), context_);
   r.taskUrl = OptionalText(data, "taskUrl");
   r.ruleUrl = OptionalText(data, "ruleUrl");
   r.rankingUrl = OptionalText(data, "rankingUrl");
@@ -109,7 +132,7 @@ void Data::handleRoom(const DynValue& data) {
       if (phase != 2) {
         topRewardPlayers = DynValue::Array();
         if (!r.topRewardPlayers.IsNull()) {
-          topRewardPlayers = r.topRewardPlayers.ShallowCopy();
+          topRewardPlayers = FirstRows(r.topRewardPlayers, "roomInfo.phaseData.topRewardPlayers").ShallowCopy();
           context_.log("Data.Ins.topRewardPlayers : " + std::to_string(topRewardPlayers.Size()));
         }
         otherReward = r.otherReward;

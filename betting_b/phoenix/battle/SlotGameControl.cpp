@@ -58,7 +58,8 @@ bool SlotGameControl::roomMonster() {
                    engine::LogType::Warning);
     return false;
   }
-  _enemy->setData(unitData_.getEnemyDataByLevel(static_cast<std::size_t>(std::max(0, room->type - 1))), room->key);
+  // The room's monster level from 1 (a type below names the first).
+  _enemy->setData(unitData_.getEnemyDataByLevel(room->type > 1 ? static_cast<std::size_t>(room->type) - 1 : 0), room->key);
   return true;
 }
 

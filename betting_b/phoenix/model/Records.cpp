@@ -27,6 +27,10 @@ std::size_t RecordReader::Rows(const char* name, std::size_t count) const {
   return rows.of(count);
 }
 
+void RecordReader::BelowZero(const char* name) const {
+  if (log_) log_->log(std::string(record_) + "." + name + " is below 0; the default is kept", engine::LogType::Warning);
+}
+
 void RecordReader::OutOfRange(const char* name) const {
   if (log_) log_->log(std::string(record_) + "." + name + " does not fit its field; the default is kept", engine::LogType::Warning);
 }
@@ -59,6 +63,20 @@ void RecordReader::Int32(const char* name, std::int32_t& field) {
 
 void RecordReader::Int64(const char* name, std::int64_t& field) {
   ReadInteger(Member(name), field, [&] { Wrong(name); }, [&] { OutOfRange(name); });
+}
+
+void RecordReader::Amount(const char* name, std::int64_t& field) {
+  std::int64_t n = field;
+  ReadInteger(Member(name), n, [&] { Wrong(name); }, [&] { OutOfRange(name); });
+  if (n < 0) return BelowZero(name);
+  field = n;
+}
+
+void RecordReader::Count(const char* name, std::int32_t& field) {
+  std::int32_t n = field;
+  ReadInteger(Member(name), n, [&] { Wrong(name); }, [&] { OutOfRange(name); });
+  if (n < 0) return BelowZero(name);
+  field = n;
 }
 
 void RecordReader::Bool(const char* name, bool& field) {
@@ -136,16 +154,16 @@ void LoginInfo::read(RecordReader& r) {
   r.Text("ruleUrl", ruleUrl);
   r.Text("rankingUrl", rankingUrl);
   r.Text("exchangeShopUrl", exchangeShopUrl);
-  r.Int32("taskCount", taskCount);
+  r.Count("taskCount", taskCount);
   r.Bool("taskStatus", taskStatus);
-  r.Int32("collectAmount", collectAmount);
+  r.Count("collectAmount", collectAmount);
   r.List("lineConfig", lineConfig);
   r.List("unitConfig", unitConfig);
   r.List("roomConfig", roomConfig);
 }
 
 void SlotResponseInfo::read(RecordReader& r) {
-  r.Int64("rewardDiamond", rewardDiamond);
+  r.Amount("rewardDiamond", rewardDiamond);
   r.List("rewardDetails", rewardDetails);
   r.Int32List("rowIndex", rowIndex);
   r.Int32("multi", multi);

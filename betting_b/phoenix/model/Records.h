@@ -2,8 +2,10 @@
 // The records of the phoenix slot server's answers, read from JSON by member name. A member
 // that is missing keeps its default; a member of another kind, or an integer that does not
 // fit its field, keeps the default too and is logged once (record and member named, never
-// the value); a record member that is missing or not an object reads as a record of
-// defaults. Every answer derives from the envelope HttpRespInfo.
+// the value); an amount or a count below 0 (Amount, Count) too; a record member that is
+// missing or not an object reads as a record of defaults. Every answer derives from the
+// envelope HttpRespInfo. Read into a record held (UserModel::applyUser), a member the answer
+// lacks keeps what the record held.
 //
 //   auto login = ParseRecord<LoginInfo>(body, ctx);   // none when the body is not a JSON object
 //   auto spin = ReadRecord<GetSlotElementInfo>(*request->answer(), ctx);   // a parsed answer
@@ -29,6 +31,9 @@ class RecordReader {
 
   void Int32(const char* name, std::int32_t& field);
   void Int64(const char* name, std::int64_t& field);
+  // An amount of money or hit points, a count: as Int64 and Int32, and never below 0.
+  void Amount(const char* name, std::int64_t& field);
+  void Count(const char* name, std::int32_t& field);
   void Bool(const char* name, bool& field);
   void Text(const char* name, std::string& field);
   void Int32List(const char* name, std::vector<std::int32_t>& field);
@@ -64,6 +69,7 @@ class RecordReader {
   std::size_t Rows(const char* name, std::size_t count) const;
   void Wrong(const char* name) const;
   void OutOfRange(const char* name) const;
+  void BelowZero(const char* name) const;
 
   const Value* object_;
   const char* record_;
@@ -122,8 +128,8 @@ struct UserProfile {
   std::string token;
   void read(RecordReader& r) {
     r.Text("uid", uid);
-    r.Int64("diamond", diamond);
-    r.Int64("coin", coin);
+    r.Amount("diamond", diamond);
+    r.Amount("coin", coin);
     r.Text("avatar", avatar);
     r.Text("username", username);
     r.Text("token", token);
@@ -136,7 +142,7 @@ struct UserRoomInfo {
   std::int32_t rewardRate = 0;
   std::int32_t roomId = 0;
   void read(RecordReader& r) {
-    r.Int32("collectUnit", collectUnit);
+    r.Count("collectUnit", collectUnit);
     r.Int32("rewardRate", rewardRate);
     r.Int32("roomId", roomId);
   }
@@ -149,8 +155,8 @@ struct MonsterInfo {
   std::int32_t totalHP = 0;
   void read(RecordReader& r) {
     r.Int32("index", index);
-    r.Int32("currentHP", currentHP);
-    r.Int32("totalHP", totalHP);
+    r.Count("currentHP", currentHP);
+    r.Count("totalHP", totalHP);
   }
 };
 
@@ -162,8 +168,8 @@ struct RoomInfo {
   std::int32_t type = 0;
   void read(RecordReader& r) {
     r.Text("key", key);
-    r.Int32("bet", bet);
-    r.Int32("totalHP", totalHP);
+    r.Count("bet", bet);
+    r.Count("totalHP", totalHP);
     r.Int32("type", type);
   }
 };
@@ -214,8 +220,8 @@ struct RewardInfo {
   std::int32_t sameUnitCount = 0;
   void read(RecordReader& r) {
     r.Int32("line", line);
-    r.Int64("reward", reward);
-    r.Int32("sameUnitCount", sameUnitCount);
+    r.Amount("reward", reward);
+    r.Count("sameUnitCount", sameUnitCount);
   }
 };
 
@@ -267,8 +273,8 @@ struct HistorySettlementInfo {
   void read(RecordReader& r) {
     r.Text("uid", uid);
     r.Text("username", username);
-    r.Int32("damage", damage);
-    r.Int64("reward", reward);
+    r.Count("damage", damage);
+    r.Amount("reward", reward);
   }
 };
 
@@ -282,7 +288,7 @@ struct HistoryItemInfo {
     r.List("settlement", settlement);
     r.Int64("deathTime", deathTime);
     r.Int64("createTime", createTime);
-    r.Int32("totalHP", totalHP);
+    r.Count("totalHP", totalHP);
   }
 };
 
@@ -291,8 +297,8 @@ struct TotalMyHistoryInfo {
   std::int32_t damage = 0;
   std::int64_t reward = 0;
   void read(RecordReader& r) {
-    r.Int32("damage", damage);
-    r.Int64("reward", reward);
+    r.Count("damage", damage);
+    r.Amount("reward", reward);
   }
 };
 

@@ -78,9 +78,9 @@ void UserModel::onLogin(HttpRequest* request, const std::function<void()>& callb
   if (!answer) return;
   loginInfo = std::move(*answer);
   const LoginInfo& info = *loginInfo;
-  userProfile = info.user;
-  userId = info.user.uid;
-  userToken = info.user.token;
+  applyUser(request->answer());
+  userId = userProfile.uid;
+  userToken = userProfile.token;
   room001 = info.roomInfo;
   monsterInfo = info.monsterInfo;
   roomConfig = info.roomConfig;
@@ -123,8 +123,18 @@ void UserModel::queryHistory(std::int32_t roomId, AnswerCallback success) {
 void UserModel::sync() {
   post("sync", Value::object(), [this](HttpRequest* request) {
     if (!request) return;
-    if (auto answer = ReadRecord<SyncInfo>(request->answer(), &context_)) userProfile = answer->user;
+    if (ReadRecord<SyncInfo>(request->answer(), &context_)) applyUser(request->answer());
   }, true);
+}
+
+void UserModel::applyUser(const Value& answer) {
+  const auto user = answer.is_object() ? answer.find("user") : answer.end();
+  if (user == answer.end() || !user->is_object()) {
+    context_.log("an answer without a \"user\" record: the profile is kept", engine::LogType::Warning);
+    return;
+  }
+  RecordReader reader(*user, UserProfile::kName, &context_);
+  userProfile.read(reader);
 }
 
 void UserModel::updateRoomInfo(const UserRoomInfo& roomInfo) {

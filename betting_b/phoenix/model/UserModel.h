@@ -83,6 +83,10 @@ class UserModel {
   void sync();
 
   void updateRoomInfo(const UserRoomInfo& roomInfo);
+  // The one setter of the profile: the "user" record of an answer read into the profile held,
+  // so that a member the answer lacks, or one of another kind, out of range or (an amount)
+  // below 0, keeps what is held; an answer without a "user" record keeps it all.
+  void applyUser(const Value& answer);
   // Whether the balance covers `num`; otherwise the -2002 dialog and false.
   bool isEnough(std::int64_t num);
 

@@ -37,8 +37,9 @@ std::string MaskedBodyText(const std::string& body) {
   return v ? MaskedLogText(*v) : NotJsonText(body.size(), why);
 }
 
-HttpManager::HttpManager(GameContext& context, engine::Ref<HttpManager>& instance, std::function<std::string()> token)
-    : context_(context), instance_(instance), token_(std::move(token)) {}
+HttpManager::HttpManager(GameContext& context, engine::Ref<HttpManager>& instance, std::function<std::string()> token,
+                         HttpSender send)
+    : context_(context), instance_(instance), token_(std::move(token)), send_(send) {}
 
 void HttpManager::Awake() {
   instance_ = this;
@@ -131,7 +132,7 @@ engine::Routine HttpRequest::postHttp(std::string path, std::string body, HttpCa
   if (url != kLoginPath) request.SetHeader("authorization", manager->userToken());
 
   Transfer transfer;
-  transfer.handle = engine::HttpClient::Send(std::move(request), [response = transfer.response](const engine::HttpResponse& r) {
+  transfer.handle = manager->sender()(std::move(request), [response = transfer.response](const engine::HttpResponse& r) {
     *response = r;
   });
   // The wait holds no owning copy: the compiler may destroy an awaited temporary twice.

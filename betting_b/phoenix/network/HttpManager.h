@@ -24,12 +24,26 @@
 #include "betting_b/common/GameContext.h"
 #include "betting_b/common/TextCoding.h"
 #include "engine/core/Component.h"
+#include "engine/net/HttpClient.h"
 #include "engine/routine/Routine.h"
 
 namespace betting_b::phoenix {
 
 class HttpManager;
 class HttpRequest;
+
+// How a request goes out: the engine's HTTP client, unless the game's tag brings its own
+// (`static engine::HttpHandle SendHttp(engine::HttpRequest, engine::HttpClient::Callback)`: a
+// test's in-process link).
+using HttpSender = engine::HttpHandle (*)(engine::HttpRequest request, engine::HttpClient::Callback callback);
+template <class Game>
+HttpSender SenderOf() {
+  if constexpr (requires { &Game::SendHttp; }) {
+    return &Game::SendHttp;
+  } else {
+    return &engine::HttpClient::Send;
+  }
+}
 
 // The answer handler: the finished request, or none when the client already showed an error.
 using HttpCallback = std::function<void(HttpRequest* request)>;
@@ -90,14 +104,17 @@ class HttpManager : public engine::Component {
   std::string fullUrl(const std::string& path) const;
   // Writes the request lines ("http request url : ", "http request param : ").
   void logRequest(const std::string& path, const std::string& body) const;
+  HttpSender sender() const { return send_; }
 
  protected:
-  HttpManager(GameContext& context, engine::Ref<HttpManager>& instance, std::function<std::string()> token);
+  HttpManager(GameContext& context, engine::Ref<HttpManager>& instance, std::function<std::string()> token,
+              HttpSender send = &engine::HttpClient::Send);
 
  private:
   GameContext& context_;
   engine::Ref<HttpManager>& instance_;
   std::function<std::string()> token_;
+  HttpSender send_;
   std::shared_ptr<RequestData> lastReqest_;
 };
 
@@ -112,7 +129,7 @@ std::string MaskedBodyText(const std::string& body);
 template <class Game, class Token>
 class HttpManagerOf final : public HttpManager {
  public:
-  HttpManagerOf() : HttpManager(ContextOf<Game>(), slot(), [] { return Token::get(); }) {}
+  HttpManagerOf() : HttpManager(ContextOf<Game>(), slot(), [] { return Token::get(); }, SenderOf<Game>()) {}
   static HttpManager* instance() { return slot().get(); }
 
  private:

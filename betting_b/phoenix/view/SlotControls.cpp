@@ -165,10 +165,17 @@ void SlotBet::onTypeChange() {
   if (page == _type) return;
   if (page < 0 || page >= static_cast<int>(betArr.size())) return;
   _type = page;
-  p_.user.changeRoomId = betArr[static_cast<std::size_t>(_type)];
-  p_.user.queryMonster([this, token = life_.token()](const Value* answer) {
+  const std::int32_t asked = betArr[static_cast<std::size_t>(_type)];
+  p_.user.changeRoomId = asked;
+  p_.user.queryMonster([this, asked, token = life_.token()](const Value* answer) {
     if (!token.alive()) return;
     p_.context.log("finish queryMonster");
+    // The answer belongs to the room it was asked for: once the player chose another, it is late.
+    if (p_.user.changeRoomId != asked) {
+      p_.context.log("[SlotBet] the monster of room " + std::to_string(asked) + " came after another room was chosen",
+                     engine::LogType::Warning);
+      return;
+    }
     if (!answer) return;
     auto info = ReadRecord<QueryMonsterInfo>(*answer, &p_.context);
     if (!info) return;

@@ -116,7 +116,7 @@ void SlotHud::onOpenWalletResult(const DynValue& answer) {
   }
   std::int64_t silver = 0;
   try {
-    silver = answer.Get("silver").AsInt64();
+    silver = answer.Get("silver").AsAmount();
   } catch (const DynValueError& e) {
     p_.context.log(std::string("wallet answer skipped: ") + e.what(), engine::LogType::Error);
     return;

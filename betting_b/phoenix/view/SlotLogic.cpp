@@ -61,7 +61,7 @@ void SlotLogic::onAnswer(const Value* answer) {
     control_.messageWorkOut(*info);
     p_.user.slotResponse = info;
     response = info;
-    p_.user.userProfile = info->user;
+    p_.user.applyUser(*answer);
     p_.user.monsterInfo = info->monsterInfo;
     p_.user.updateRoomInfo(info->roomInfo);
   } else {

@@ -5,6 +5,7 @@
 
 #include "betting_b/common/Timer.h"
 #include "betting_b/common/UILayer.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/UiTweens.h"
@@ -253,9 +254,14 @@ void ScaleStep(const std::weak_ptr<ui::Component>& weak, std::size_t k, std::fun
 }  // namespace
 
 void SlotScroller::splash(std::int32_t row, std::function<void()> callback) {
+  // A row of the window only (a line of the sign-in answer may name another): nothing flashes.
+  if (row < 0 || row >= _visibleItemNum) {
+    if (callback) callback();
+    return;
+  }
   const auto n = static_cast<std::int32_t>(_config.size());
   std::int32_t i = row + _endIndex;
-  if (i >= n) i -= n;
+  if (i >= n) i -= n;  // no catch-up: an index
   auto copy = _fixL1 ? l1() : l2();
   ui::NodePtr unit = copy && i >= 0 && i < copy->numChildren() ? copy->GetChildAt(i) : nullptr;
   if (!unit) {
@@ -281,9 +287,10 @@ void SlotScroller::splash(std::int32_t row, std::function<void()> callback) {
 }
 
 std::optional<EgretRectangle> SlotScroller::getSlotGlobalRect(std::int32_t row) {
+  if (row < 0 || row >= _visibleItemNum) return std::nullopt;  // a row of the window only
   const auto n = static_cast<std::int32_t>(_config.size());
   std::int32_t i = row + _endIndex;
-  if (i >= n) i -= n;
+  if (i >= n) i -= n;  // no catch-up: an index
   auto a = l1(), b = l2();
   if (!a || !b || i < 0) return std::nullopt;
   ui::NodePtr unit = a->GetChildAt(i);
@@ -357,7 +364,7 @@ void SlotNumberScroller::tick() {
     return;
   }
   if (_updateFramePassed == 0) current(0);
-  else current(static_cast<std::int64_t>(_updateFramePassed) * _target / _updateFrame);
+  else current(engine::SaturatingCast<std::int64_t>(static_cast<long double>(_updateFramePassed) * _target / _updateFrame));
   if (_scalable) SetScale(1, 1);
   ++_updateFramePassed;
 }

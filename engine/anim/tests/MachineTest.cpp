@@ -551,20 +551,20 @@ TEST_F(MachineTest, AnOverriddenSlotPlaysItsNewClipFromTheStatesNextEntry) {
   m->overrides().Set("HotAnimation", Clip::FromDocument(ClipDoc("wave", 3, false, {Bind("Body", "position.x", Constant(7))})));
   m->overrides().Set("NobodyUsesThis", Clip::FromDocument(ClipDoc("spare", 5, true)));
   m->SetTrigger("HotAnimStart");
-  test::RunFrames(1, 0.5);
+  test::RunLongFrames(1, 0.5);
   EXPECT_EQ(Current(m), "Hot");
   EXPECT_EQ(m->GetCurrentStateInfo(0).length, 3);
   EXPECT_EQ(BodyX(), 7);
 
   // Replaced while the state plays: the state keeps its clip until it is entered again.
   m->overrides().Set("HotAnimation", Clip::FromDocument(ClipDoc("dance", 2, false, {Bind("Body", "position.x", Constant(5))})));
-  test::RunFrames(2, 0.5);
+  test::RunLongFrames(2, 0.5);
   EXPECT_EQ(m->GetCurrentStateInfo(0).length, 3);
   EXPECT_EQ(BodyX(), 7);
-  test::RunFrames(4, 0.5);
+  test::RunLongFrames(4, 0.5);
   EXPECT_EQ(Current(m), "Idle");
   m->SetTrigger("HotAnimStart");
-  test::RunFrames(1, 0.5);
+  test::RunLongFrames(1, 0.5);
   EXPECT_EQ(m->GetCurrentStateInfo(0).length, 2);
   EXPECT_EQ(BodyX(), 5);
 
@@ -595,7 +595,7 @@ TEST_F(MachineTest, EventsCallTheNamedHandlersOncePerPassOfTheirTime) {
 
   // One frame across two and a half loops: each event once per loop passed, in order.
   receiver->got.clear();
-  test::RunFrames(1, 2.5);  // 1.5 .. 4.0
+  test::RunLongFrame(2.5);  // 1.5 .. 4.0
   EXPECT_THAT(receiver->Methods(), ElementsAre("Step", "Fire", "Step", "Fire", "Step"));
 
   // No receiver: one warning for the clip and name, however often it passes.

@@ -102,7 +102,7 @@ TEST_F(SkeletonTest, ALoopCompletesAtEveryEndOnScaledTimeAndAOnceAnimationHoldsI
   // A frame far longer than the loop completes it once per loop passed.
   completes.clear();
   ASSERT_TRUE(view->SetAnimation(0, "walk", true));
-  test::RunFrames(1, 3.0);
+  test::RunLongFrame(3.0);
   EXPECT_EQ(completes.size(), 3u);
 }
 
@@ -114,7 +114,7 @@ TEST_F(SkeletonTest, HandlersMayPlayOnOrLeaveAndSubscriptionsOutliveInitialize) 
     if (name == "die") v.SetAnimation(0, "walk", true);
   });
   view->SetAnimation(0, "die", false);
-  test::RunFrames(1, 0.6);
+  test::RunLongFrame(0.6);
   EXPECT_EQ(completes, (std::vector<std::string>{"die"}));
   EXPECT_EQ(view->animationName(), "walk");
   EXPECT_FLOAT_EQ(view->time(), 0.0f);

@@ -22,7 +22,7 @@ TEST(AudioTest, SourcesKeepWhatWasStartedAndWhen) {
   auto clip = std::make_shared<AudioClip>(AudioClip{"bet", {}});
   src->clip = clip;
   EXPECT_FALSE(src->isPlaying());
-  test::RunFrames(3, 0.5);
+  test::RunLongFrames(3, 0.5);
   src->PlayDelayed(0.3);
   EXPECT_TRUE(src->isPlaying());
   EXPECT_DOUBLE_EQ(src->startTime(), 1.5 + 0.3);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,74 @@ TEST_F(InputTest, HitTestFollowsTurnedScaledAndScaledCanvases) {
     panel->transform().SetLocalScale(nothing);
     EXPECT_FALSE(CanvasInput::HitTest({540 + 200, 960 + 180})) << nothing.x << " " << nothing.y << " " << nothing.z;
   }
+}
+
+// A flattened object (a depth scale of 0) is touched where it is drawn, by the hit test and by
+// the widgets' point conversion alike: a slider under a flattened or mirrored parent follows
+// the finger, and a child turned out of a flattened, turned panel's plane is found where it is
+// drawn, narrowed, and nowhere else.
+TEST_F(InputTest, AFlattenedObjectIsTouchedWhereItIsDrawn) {
+  CanvasPlacement* face = Element(canvas->gameObject(), "Face", {0, 0}, {400, 400});
+  auto* slider = Graphic(face->gameObject(), "Slider", {0, 0}, {200, 20})->gameObject()->AddComponent<CanvasSlider>();
+  slider->SetRange(0, 10);
+  std::vector<std::string> notices;
+  Connection b = slider->onDragBegin.Connect([&] { notices.push_back("begin"); });
+  Connection e = slider->onDragEnd.Connect([&] { notices.push_back("end"); });
+  struct Case {
+    glm::vec3 scale;
+    float value;  // at a finger 50 right of the middle
+  };
+  for (const Case& c : {Case{{1, 1, 0}, 7.5f}, Case{{-1, 1, 0}, 2.5f}, Case{{1, 1, 1}, 7.5f}}) {
+    SCOPED_TRACE(c.scale.x + c.scale.z * 10);
+    face->transform().SetLocalScale(c.scale);
+    notices.clear();
+    slider->SetValueWithoutNotify(3);
+    ASSERT_TRUE(input->PointerDown(0, Screen({0, 0})));
+    input->PointerMove(0, Screen({50, 0}));
+    input->PointerUp(0, Screen({50, 0}));
+    EXPECT_FLOAT_EQ(slider->value(), c.value);
+    EXPECT_EQ(notices, (std::vector<std::string>{"begin", "end"}));
+  }
+  face->gameObject()->SetActive(false);
+
+  // Turned by 60° about its upright axis and flattened; its child turned back by 60° is drawn
+  // at a quarter of its width (cos 60° twice): 100 of 400.
+  CanvasPlacement* panel = Element(canvas->gameObject(), "Panel", {0, 0}, {400, 100});
+  panel->transform().SetLocalEulerAngles({0, 60, 0});
+  panel->transform().SetLocalScale({1, 1, 0});
+  CanvasPlacement* card = Graphic(panel->gameObject(), "Card", {0, 0}, {400, 100})->gameObject()->GetComponent<CanvasPlacement>();
+  card->transform().SetLocalEulerAngles({0, -60, 0});
+  const CanvasRect drawn = card->canvasRect();
+  EXPECT_NEAR(drawn.width(), 100, 1e-3);
+  EXPECT_NEAR(drawn.center().x, 0, 1e-3);
+  struct Touch {
+    float x;
+    bool hits;
+    float localX;
+  };
+  for (const Touch& t : {Touch{0, true, 0}, Touch{20, true, 80}, Touch{-45, true, -180}, Touch{100, false, 0},
+                         Touch{-100, false, 0}, Touch{60, false, 0}}) {
+    SCOPED_TRACE(t.x);
+    CanvasHit hit = CanvasInput::HitTest(Screen({t.x, 10}));
+    EXPECT_EQ(static_cast<bool>(hit), t.hits);
+    std::optional<glm::vec2> local = card->ScreenToLocal(Screen({t.x, 10}));
+    ASSERT_TRUE(local) << "a point of a flattened plane is still drawn";
+    if (!t.hits) continue;
+    EXPECT_EQ(hit.object(), card->gameObject());
+    EXPECT_NEAR(hit.localPoint.x, t.localX, 1e-2);
+    EXPECT_NEAR(hit.localPoint.y, 10, 1e-2);
+    EXPECT_NEAR(local->x, hit.localPoint.x, 1e-3) << "one rule for the hit test and the conversion";
+    EXPECT_NEAR(local->y, hit.localPoint.y, 1e-3);
+  }
+  // Turned to stand across the flattened plane, it is drawn as a line: touched nowhere beside it.
+  card->transform().SetLocalEulerAngles({0, 90, 0});
+  EXPECT_LT(card->canvasRect().width(), 1e-3f);
+  for (float x : {-1.0f, 1.0f, 20.0f}) EXPECT_FALSE(CanvasInput::HitTest(Screen({x, 10}))) << x;
+  // Unflattened and turned edge-on, its plane is drawn at no point.
+  panel->transform().SetLocalScale({1, 1, 1});
+  panel->transform().SetLocalEulerAngles({0, 0, 0});
+  EXPECT_FALSE(CanvasInput::HitTest(Screen({0, 10})));
+  EXPECT_FALSE(card->ScreenToLocal(Screen({0, 10})));
 }
 
 TEST_F(InputTest, TapGoesEnterPressReleaseClickExitAndSelects) {
@@ -239,13 +308,55 @@ TEST_F(InputTest, DragsReportTheirMovementAndKeepTheirElement) {
   EXPECT_EQ(data[0].pointerId, 3);
   EXPECT_FALSE(input->HasPointer(3));
 
-  // A touch ended by the input being switched off still ends its drag.
+  // A touch ended by the input being switched off is cancelled: released and its drag ended,
+  // both marked cancelled.
   events.clear();
+  data.clear();
   input->PointerDown(1, at(0));
   input->PointerMove(1, at(40));
   input->SetEnabled(false);
-  EXPECT_EQ(events, (std::vector<std::string>{"Knob:enter", "Knob:press", "Knob:begin", "Knob:drag", "Knob:end", "Knob:exit"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"Knob:enter", "Knob:press", "Knob:begin", "Knob:drag", "Knob:release",
+                                              "Knob:end", "Knob:exit"}));
+  ASSERT_EQ(data.size(), 7u);
+  EXPECT_TRUE(data[4].cancelled);
+  EXPECT_TRUE(data[5].cancelled);
+  EXPECT_FALSE(data[3].cancelled);
   EXPECT_EQ(CanvasInput::current(), nullptr);
+}
+
+// A cancelled touch (the system took it) lets go of what it pressed: a release and a drag end
+// marked cancelled, then exit, and no click; the next touch clicks as ever.
+TEST_F(InputTest, ACancelledTouchIsReleasedMarkedCancelledWithoutAClick) {
+  GameObject* go = Graphic(canvas->gameObject(), "Play", {0, 0}, {100, 50})->gameObject();
+  auto* button = go->AddComponent<CanvasButton>();
+  Record(go);
+  int clicks = 0;
+  Connection c = button->onClick.Connect([&] { ++clicks; });
+  input->PointerDown(2, Screen({10, 10}));
+  input->PointerCancel(2);
+  EXPECT_FALSE(input->HasPointer(2));
+  input->PointerUp(2, Screen({10, 10}));  // not taken any more: nothing
+  EXPECT_EQ(events, (std::vector<std::string>{"Play:enter", "Play:press", "Play:release", "Play:exit"}));
+  ASSERT_EQ(data.size(), 4u);
+  EXPECT_TRUE(data[2].cancelled);
+  EXPECT_EQ(clicks, 0);
+
+  events.clear();
+  data.clear();
+  input->PointerDown(2, Screen({10, 10}));
+  input->PointerMove(2, Screen({30, 10}));
+  input->PointerCancel(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"Play:enter", "Play:press", "Play:begin", "Play:drag", "Play:release",
+                                              "Play:end", "Play:exit"}));
+  EXPECT_TRUE(data[4].cancelled && data[5].cancelled);
+  EXPECT_EQ(clicks, 0);
+
+  events.clear();
+  data.clear();
+  Tap({10, 10});
+  EXPECT_EQ(clicks, 1);
+  ASSERT_EQ(data.size(), 5u);
+  EXPECT_FALSE(data[2].cancelled);
 }
 
 TEST_F(InputTest, SlidersMoveWithTheirDragInsideTheirRange) {

@@ -133,14 +133,15 @@ TEST_F(RoutingTest, ATouchStaysWithTheInputThatTookIt) {
   EXPECT_EQ(canvasEvents, (std::vector<int>{0, 2, 5, 6, 3, 7, 1}));
   EXPECT_FALSE(first->HasPointer(0));
   EXPECT_FALSE(second->HasPointer(0));
-  // A touch whose input goes away mid-drag ends its drag there, and is heard of no more.
+  // A touch whose input goes away mid-drag is cancelled there (released and its drag ended,
+  // marked cancelled), and is heard of no more.
   canvasEvents.clear();
   Down(540, 960);
   Move(600, 960);
   World::DestroyImmediate(second->gameObject());
   Move(620, 960);
   Up(620, 960);
-  EXPECT_EQ(canvasEvents, (std::vector<int>{0, 2, 5, 6, 7, 1}));
+  EXPECT_EQ(canvasEvents, (std::vector<int>{0, 2, 5, 6, 3, 7, 1}));
   EXPECT_EQ(picks, 0);
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -490,6 +493,16 @@ TEST_F(CoreTest, TheQuitNoticeReachesActiveComponentsWhileEverythingStillLives) 
   off->gameObject()->SetActive(false);
   World::RunQuit();
   EXPECT_EQ(seen, (std::vector<std::string>{"A+B", "B+B"}));
+
+  // To one tree: its active components, its children's included; the rest hears nothing.
+  seen.clear();
+  auto* child = GameObject::Create("C");
+  child->SetParent(GameObject::Find("A"));
+  child->AddComponent<Quitter>()->seen = &seen;
+  World::RunQuit(GameObject::Find("A"));
+  World::RunQuit(off->gameObject());
+  World::RunQuit(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"A+B", "C+B"}));
 }
 
 int g_hookRuns = 0;
@@ -605,11 +618,122 @@ TEST_F(CoreTest, SmoothDeltaTimeIsARunningAverageOfTheScaledDelta) {
     PlayerLoop::RunFrame(0.05);
     EXPECT_DOUBLE_EQ(Time::smoothDeltaTime(), 0.05);
   }
-  PlayerLoop::RunFrame(0.55);
-  EXPECT_NEAR(Time::smoothDeltaTime(), 0.15, 1e-12);
+  PlayerLoop::RunFrame(0.3);
+  EXPECT_NEAR(Time::smoothDeltaTime(), 0.1, 1e-12);
   Time::SetTimeScale(0);
   PlayerLoop::RunFrame(0.05);
-  EXPECT_NEAR(Time::smoothDeltaTime(), 0.12, 1e-12);
+  EXPECT_NEAR(Time::smoothDeltaTime(), 0.08, 1e-12);
+}
+
+// Each kind of delta a host may pass, after a second of ordinary frames: game time moves by at
+// most the largest frame time (scaled), real time by the whole finite delta, and one that is not
+// finite or is negative is no time; every clock stays finite and the next frames go on.
+TEST_F(CoreTest, AFrameOfEachKindOfDeltaMovesGameTimeAtMostTheLargestFrameAndRealTimeWhole) {
+  constexpr double kYear = 365.0 * 86400;
+  struct Case {
+    const char* name;
+    double delta;
+    double game;  // this frame's game time at scale 1
+    double real;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Case& c : {Case{"+inf", inf, 0, 0}, Case{"-inf", -inf, 0, 0}, Case{"NaN", std::nan(""), 0, 0},
+                        Case{"negative", -5, 0, 0}, Case{"a year", kYear, Time::kMaxFrameTime, kYear},
+                        Case{"ten minutes", 600, Time::kMaxFrameTime, 600},
+                        Case{"just below the largest", 0.3, 0.3, 0.3},
+                        Case{"a millennium", 1000 * kYear, Time::kMaxFrameTime, Time::kMaxRealFrameTime}}) {
+    SCOPED_TRACE(c.name);
+    Time::Reset();
+    for (double scale : {1.0, 2.0}) {
+      Time::SetTimeScale(scale);
+      test::RunFrames(30, 1.0 / 30);
+      const double time = Time::time(), real = Time::realtimeSinceStartup();
+      PlayerLoop::RunFrame(c.delta);
+      EXPECT_DOUBLE_EQ(Time::deltaTime(), c.game * scale);
+      EXPECT_DOUBLE_EQ(Time::unscaledDeltaTime(), c.real);
+      EXPECT_NEAR(Time::time() - time, c.game * scale, 1e-9);
+      EXPECT_NEAR(Time::realtimeSinceStartup() - real, c.real, 1e-6 * std::max(1.0, c.real));
+      EXPECT_DOUBLE_EQ(Time::unscaledTime(), Time::realtimeSinceStartup());
+      test::RunFrames(3, 0.25);
+      EXPECT_TRUE(std::isfinite(Time::smoothDeltaTime()));
+      EXPECT_NEAR(Time::time() - time, (c.game + 0.75) * scale, 1e-9);
+      EXPECT_NEAR(Time::realtimeSinceStartup() - real, c.real + 0.75, 1e-6 * std::max(1.0, c.real));
+    }
+  }
+  // A time scale that is not finite is refused; a negative one is 0.
+  Time::SetTimeScale(1.5);
+  Time::SetTimeScale(inf);
+  Time::SetTimeScale(std::nan(""));
+  EXPECT_EQ(Time::timeScale(), 1.5);
+  Time::SetTimeScale(-1);
+  EXPECT_EQ(Time::timeScale(), 0);
+  Time::SetTimeScale(1);
+}
+
+// The clock of a repeating thing: the intervals a frame ends, at most the bound, the rest of a
+// longer frame dropped but for the part of an interval; nothing for a frame without time.
+TEST(IntervalClockTest, EndsAtMostTheBoundAndKeepsLessThanAnInterval) {
+  constexpr double kYear = 365.0 * 86400;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    const char* name;
+    double start, delta, interval;
+    int most;
+    int ended;
+    double left;
+  };
+  for (const Case& c : {
+           Case{"short of one", 0, 0.3, 0.5, 1, 0, 0.3},
+           Case{"one and a rest", 0.3, 0.3, 0.5, 1, 1, 0.1},
+           Case{"a billionth short counts", 0, 0.3 - 1e-12, 0.3, 1, 1, 0},
+           Case{"three within the bound", 0, 1.6, 0.5, 4, 3, 0.1},
+           Case{"beyond the bound: the rest dropped", 0, 1.6, 0.5, 2, 2, 0.1},
+           Case{"a year with one a frame", 0, kYear, 0.1, 1, 1, std::fmod(kYear, 0.1)},
+           Case{"a year of a tiny interval", 0, kYear, 1e-30, 50, 50, -1},
+           Case{"a starting clock", 0.5, 0.01, 0.5, 1, 1, 0.01},
+           Case{"no time", 0.4, 0, 0.5, 1, 0, 0.4},
+           Case{"negative time", 0.4, -1, 0.5, 1, 0, 0.4},
+           Case{"infinite time", 0.4, inf, 0.5, 1, 0, 0.4},
+           Case{"NaN time", 0.4, nan, 0.5, 1, 0, 0.4},
+           Case{"an interval of 0", 0.4, 0.01, 0, 3, 3, 0},
+           Case{"a negative interval", 0.4, 0.01, -1, 1, 1, 0},
+           Case{"an infinite interval", 0.4, 0.01, inf, 1, 0, 0},
+           Case{"a NaN interval", 0.4, 0.01, nan, 1, 0, 0},
+           Case{"a bound of 0", 0.4, 1, 0.5, 0, 0, 0},
+       }) {
+    SCOPED_TRACE(c.name);
+    IntervalClock clock(c.start);
+    EXPECT_EQ(clock.Advance(c.delta, c.interval, c.most), c.ended);
+    if (c.left >= 0) {
+      EXPECT_NEAR(clock.elapsed(), c.left, 1e-6);
+    }
+    EXPECT_GE(clock.elapsed(), 0);
+    if (std::isfinite(c.interval) && c.interval > 0) {
+      EXPECT_LT(clock.elapsed(), c.interval);
+    }
+  }
+  // Frame after frame of a year, the clock never grows: each ends one interval.
+  IntervalClock clock;
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(clock.Advance(kYear, 0.02f, 1), 1) << i;
+  EXPECT_LT(clock.elapsed(), 0.02f);
+  EXPECT_EQ(IntervalClock(nan).elapsed(), 0);
+  EXPECT_EQ(IntervalClock(-1).elapsed(), 0);
+}
+
+// The fixed steps are one such clock: at most the bound in a frame, the rest dropped.
+TEST_F(CoreTest, AFrameOfAYearRunsTheMostFixedStepsOnceAndTheNextFrameAsUsual) {
+  GameObject::Create("A")->AddComponent<Recorder>();
+  test::RunFrames(1, 0.0);  // Start
+  Time::SetTimeScale(1e9);  // a year of game time from inside
+  trace.clear();
+  test::RunFrames(1, 0.03);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "r.Fixed"), PlayerLoop::kMaxFixedStepsPerFrame);
+  Time::SetTimeScale(1);
+  trace.clear();
+  test::RunFrames(1, 0.05);  // two steps, with the rest dropped before at most one step of 0.02
+  const auto fixed = std::count(trace.begin(), trace.end(), "r.Fixed");
+  EXPECT_GE(fixed, 2);
+  EXPECT_LE(fixed, 3);
 }
 
 TEST_F(CoreTest, DelayedCallsByNameRunOnGameTimeUntilCancelledOrDestroyed) {

@@ -171,6 +171,38 @@ TEST_F(GestureTest, APanFollowsTheCentreOfItsTouchesWithinItsTouchCounts) {
   EXPECT_TRUE(n1.seen.empty());              // the one left has not moved
 }
 
+// A touch the system took gives the gesture holding it no result: it is cancelled, not ended,
+// and a pinch that loses one of its two fingers so is cancelled too.
+TEST_F(GestureTest, ACancelledTouchCancelsTheGestureThatHoldsItInsteadOfEndingIt) {
+  PanGestureRecognizer pan;
+  Notices n;
+  n.Watch(pan);
+  Down(0, 100, 500);
+  Frame();
+  Move(0, 150, 480);
+  Frame();
+  ASSERT_EQ(n.Take(), (States{S::Began, S::Executing}));
+  ASSERT_TRUE(Input::InjectTouch(0, Input::kCancel, {0, 0}));
+  Frame();
+  EXPECT_EQ(n.Take(), (States{S::Cancelled}));
+  EXPECT_EQ(pan.state(), S::Possible);
+  GestureService::Unregister(pan);
+
+  PinchGestureRecognizer pinch;
+  Notices np;
+  np.Watch(pinch);
+  TwoDown();
+  Move(1, 250, 500);
+  Frame();
+  ASSERT_EQ(np.Take(), (States{S::Began, S::Executing}));
+  ASSERT_TRUE(Input::InjectTouch(1, Input::kCancel, {0, 0}));
+  Frame();
+  EXPECT_EQ(np.Take(), (States{S::Cancelled}));
+  Up(0, 100, 500);
+  Frame();
+  EXPECT_TRUE(np.seen.empty());
+}
+
 TEST_F(GestureTest, TheFirstToBeginHoldsTheTouchesUnlessThePairMayRunTogether) {
   auto run = [&](bool together) {
     PinchGestureRecognizer pinch;

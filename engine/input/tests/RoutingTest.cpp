@@ -1,11 +1,13 @@
 // Where touches go: the UI toolkit first, then the canvas, then the scene pick with press and
 // tap on the picked object and its parents; and what the gesture recognisers see of them.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"
 #include "engine/input/tests/InputFixture.h"
 #include "engine/render/Camera.h"
@@ -67,6 +69,7 @@ struct StripReceiver : TouchReceiver {
   }
   void TouchMoved(const Touch& t) override { seen.push_back("moved " + std::to_string(t.fingerId)); }
   void TouchEnded(const Touch& t) override { seen.push_back("ended " + std::to_string(t.fingerId)); }
+  void TouchCancelled(const Touch& t) override { seen.push_back("cancelled " + std::to_string(t.fingerId)); }
 };
 
 class RoutingTest : public InputTest {
@@ -209,6 +212,60 @@ TEST_F(RoutingTest, TheUiToolkitThenTheCanvasTakeTouchesBeforeTheSceneAndTheGest
   EXPECT_EQ(pan.state(), GestureState::Executing);
   EXPECT_EQ(g_events, (std::vector<std::string>{"Ball press 1 on Ball", "Holder press 1 on Ball"}));
   Up(6, OnBall().x + 8, OnBall().y);
+  EXPECT_EQ(g_events.back(), "Holder tap 1 on Ball");
+}
+
+// A pause with a finger on each receiver: the toolkit's touch ends cancelled (no click), the
+// canvas hears of a cancel, the scene's object is pressed but never tapped, and the gesture
+// holding a touch is cancelled; the host's ends after the resume do nothing.
+TEST_F(RoutingTest, APauseCancelsTheTouchOfEachReceiverWithoutItsAction) {
+  namespace ui = engine::ui;
+  auto cover = std::make_shared<ui::Component>();
+  cover->SetXY(600, 1500);
+  cover->SetSize(100, 100);
+  cover->SetOpaque(true);
+  ui::Root::Instance()->AddChild(cover);
+  int clicks = 0;
+  std::vector<bool> ends;
+  cover->onClick().Add([&] { ++clicks; });
+  cover->onTouchEnd().Add([&](ui::EventContext& e) { ends.push_back(e.cancelled); });
+  StripReceiver strip;
+  TouchRouting::SetCanvasReceiver(&strip);
+  PanGestureRecognizer pan;
+  std::vector<GestureState> states;
+  auto c = pan.stateUpdated().Connect([&](GestureRecognizer& g) { states.push_back(g.state()); });
+  GestureService::Register(pan);
+
+  Down(0, 650, 1550);  // the toolkit's
+  Down(1, 50, 300);    // the canvas's
+  Down(2, OnBall().x, OnBall().y);
+  Frame();
+  Move(2, OnBall().x + 3, OnBall().y);
+  Frame();
+  ASSERT_EQ(pan.state(), GestureState::Executing);
+  engine::PlayerLoop::SetPaused(true);
+  EXPECT_EQ(Input::activeTouchCount(), 0);
+  EXPECT_FALSE(ui::Stage::Instance().touching());
+  EXPECT_EQ(ends, std::vector<bool>{true});
+  EXPECT_EQ(strip.seen, (std::vector<std::string>{"began 1", "cancelled 1"}));
+  engine::PlayerLoop::SetPaused(false);
+  Frame();
+  EXPECT_EQ(states.back(), GestureState::Cancelled);
+  EXPECT_EQ(pan.state(), GestureState::Possible);
+  for (int id : {0, 1, 2}) {
+    const glm::vec2 at = id == 0 ? glm::vec2(650, 1550) : id == 1 ? glm::vec2(50, 300) : OnBall();
+    EXPECT_FALSE(Input::InjectTouch(id, Input::kEnd, at));
+  }
+  Frame();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"Ball press 3 on Ball", "Holder press 3 on Ball"}));
+  EXPECT_EQ(strip.seen.size(), 2u);
+  EXPECT_EQ(std::count(states.begin(), states.end(), GestureState::Ended), 0);
+
+  // The player goes on: a new touch on each works as before.
+  Tap(0, {650, 1550}, {650, 1550});
+  Tap(2, OnBall(), OnBall());
+  EXPECT_EQ(clicks, 1);
   EXPECT_EQ(g_events.back(), "Holder tap 1 on Ball");
 }
 

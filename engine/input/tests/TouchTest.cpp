@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/input/tests/InputFixture.h"
 
@@ -106,10 +109,11 @@ TEST_F(TouchTest, BadInputIsLoggedAndDropped) {
     float x, y;
     const char* logged;
   } cases[] = {
-      {3, 3, 1, 1, "test: unknown phase 3"},
+      {3, 4, 1, 1, "test: unknown phase 4"},
       {3, -1, 1, 1, "test: unknown phase -1"},
       {5, Input::kMove, 1, 1, "test: touch 5 moves but is not down; dropped"},
       {5, Input::kEnd, 1, 1, "test: touch 5 ends but is not down; dropped"},
+      {5, Input::kCancel, 1, 1, "test: touch 5 is cancelled but is not down; dropped"},
       {3, Input::kMove, nan, 1, "test: touch 3 at a point that is not finite; dropped"},
       {3, Input::kEnd, 1, inf, "test: touch 3 at a point that is not finite; dropped"},
       {20, Input::kBegin, 1, 1, "test: touch 20 begins while 10 touches are down; dropped"},
@@ -127,6 +131,75 @@ TEST_F(TouchTest, BadInputIsLoggedAndDropped) {
   Down(20, 1, 1);
   EXPECT_FALSE(Input::InjectTouch(21, Input::kEnd, {1, 1}));
   EXPECT_EQ(Input::activeTouchCount(), Input::kMaxTouches);
+}
+
+// A cancel ends the touch where it is (it reads no point); the frame shows it Canceled once.
+// What the host still tells of it (moves, its end) is dropped without a line; its end or a
+// begin with its id forgets it, so that the id is any touch's again.
+TEST_F(TouchTest, ACancelledTouchShowsOnceAndWhatTheHostStillTellsOfItDoesNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Down(1, 100, 100);
+  Down(2, 300, 300);
+  Frame();
+  Move(1, 120, 100);
+  EXPECT_TRUE(Input::InjectTouch(1, Input::kCancel, {nan, nan}));
+  EXPECT_EQ(Input::activeTouchCount(), 1);
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(120, 1900));
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
+
+  EXPECT_FALSE(Input::InjectTouch(1, Input::kMove, {130, 100}));
+  EXPECT_FALSE(Input::InjectTouch(1, Input::kEnd, {130, 100}));
+  EXPECT_EQ(log.Count(engine::LogType::Warning) + log.Count(engine::LogType::Error), 0u);
+  EXPECT_FALSE(Input::InjectTouch(1, Input::kEnd, {130, 100}));  // forgotten at its end
+  EXPECT_TRUE(log.Contains("touch: touch 1 ends but is not down; dropped"));
+
+  // A begin with a cancelled id is a new touch; so is one that began and was cancelled
+  // between two frames, seen Began then Canceled.
+  EXPECT_TRUE(Input::InjectTouch(2, Input::kCancel, {0, 0}));
+  Down(2, 500, 500);
+  EXPECT_TRUE(Input::InjectTouch(2, Input::kCancel, {0, 0}));
+  std::vector<TouchPhase> phases;
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+    for (const Touch& t : Input::touches()) phases.push_back(t.phase);
+  }
+  EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Canceled, TouchPhase::Began, TouchPhase::Canceled}));
+  EXPECT_EQ(Input::activeTouchCount(), 0);
+}
+
+// A pause cancels every touch that is down, those multi-touch off left out too, before the
+// components hear of the pause.
+TEST_F(TouchTest, APauseCancelsEveryTouchDownBeforeTheComponentsHearOfIt) {
+  struct Pausing : engine::Component {
+    int down = -1;
+    void OnApplicationPause(bool paused) override {
+      if (paused) down = engine::input::Input::activeTouchCount();
+    }
+  };
+  auto* watcher = engine::GameObject::Create("Watcher")->AddComponent<Pausing>();
+  Frame();
+  Input::SetMultiTouchEnabled(false);
+  Down(1, 100, 100);
+  EXPECT_FALSE(Input::InjectTouch(2, Input::kBegin, {200, 200}));  // left out
+  engine::PlayerLoop::SetPaused(true);
+  EXPECT_EQ(watcher->down, 0);
+  EXPECT_EQ(Input::activeTouchCount(), 0);
+  engine::PlayerLoop::SetPaused(false);
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);  // a frame shows one change of life
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_FALSE(Input::InjectTouch(1, Input::kEnd, {100, 100}));
+  EXPECT_FALSE(Input::InjectTouch(2, Input::kMove, {200, 200}));
+  EXPECT_FALSE(Input::InjectTouch(2, Input::kEnd, {200, 200}));
+  EXPECT_EQ(log.Count(engine::LogType::Warning) + log.Count(engine::LogType::Error), 0u);
+  Input::SetMultiTouchEnabled(true);
+  EXPECT_EQ(Input::CancelAll(), 0);
 }
 
 }  // namespace

@@ -43,6 +43,16 @@ TEST_F(GestureTest, FiresOnceWhenTheTouchStaysForTheHoldTime) {
   stage().TouchEnd();
 }
 
+TEST_F(GestureTest, ACancelledTouchStopsAPendingPress) {
+  ASSERT_TRUE(stage().TouchBegin(button.get()));
+  Run(1.0);
+  EXPECT_TRUE(press->pending());
+  stage().TouchCancel();
+  EXPECT_FALSE(press->pending());
+  Run(2);
+  EXPECT_EQ(fired, 0);
+}
+
 TEST_F(GestureTest, TheEndOfTheTouchOrLeavingTheObjectCancelsIt) {
   ASSERT_TRUE(stage().TouchBegin(button.get()));
   Run(1.0);

@@ -119,6 +119,53 @@ TEST_F(InputTest, RollOutCancelsTheClickAndDragMovesTheObject) {
   EXPECT_EQ(clicks, 0);
 }
 
+// The system takes the touch (a call, a pause): its end reaches what it began on, the objects
+// that captured it and the stage's listeners marked cancelled, so what it pressed lets go; a
+// drag ends where it is, marked cancelled (no drop), and nothing is clicked.
+TEST_F(InputTest, ACancelledTouchEndsMarkedCancelledWithoutAClickOrADrop) {
+  int clicks = 0, stageClicks = 0;
+  std::vector<std::string> seen;
+  auto mark = [](const ui::EventContext& e) { return std::string(e.cancelled ? "cancelled" : "ended"); };
+  leaf->onClick().Add([&] { ++clicks; });
+  stage().onClick().Add([&] { ++stageClicks; });
+  panel->onTouchEnd().Add([&](ui::EventContext& e) { seen.push_back("panel " + mark(e)); });
+  inner->onTouchBegin().Add([](ui::EventContext& e) { e.CaptureTouch(); });
+  stage().onTouchEnd().Add([&](ui::EventContext& e) { seen.push_back("stage " + mark(e)); });
+  ASSERT_TRUE(stage().TouchBegin(leaf.get()));
+  stage().TouchCancel();
+  EXPECT_FALSE(stage().touching());
+  stage().TouchCancel();  // nothing down: nothing
+  stage().TouchEnd();
+  EXPECT_EQ(seen, (std::vector<std::string>{"panel cancelled", "stage cancelled"}));
+  EXPECT_EQ(clicks, 0);
+
+  // A touch on nothing: the stage's listeners hear its end, and the stage gets no click.
+  seen.clear();
+  EXPECT_EQ(stage().TouchBeginAt({700, 1300}), nullptr);
+  stage().TouchCancel();
+  EXPECT_EQ(seen, (std::vector<std::string>{"stage cancelled"}));
+  EXPECT_EQ(stageClicks, 0);
+
+  // A drag stays where the finger left it and ends marked cancelled.
+  seen.clear();
+  leaf->SetDraggable(true);
+  leaf->onDragEnd().Add([&](ui::EventContext& e) { seen.push_back("drag " + mark(e)); });
+  const glm::vec2 start = leaf->LocalToGlobal({25, 25});
+  ASSERT_TRUE(stage().TouchBegin(leaf.get()));
+  stage().TouchMove(start + glm::vec2{0, -40});
+  stage().TouchCancel();
+  EXPECT_EQ(seen, (std::vector<std::string>{"panel cancelled", "stage cancelled", "drag cancelled"}));
+  EXPECT_EQ(leaf->xy(), glm::vec2(10, -30));
+  EXPECT_EQ(clicks, 0);
+
+  // The next touch is the player's as ever.
+  leaf->SetDraggable(false);
+  seen.clear();
+  EXPECT_TRUE(stage().Tap(leaf.get()));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"panel ended", "stage ended"}));
+}
+
 // A finger that lands on an object inside others and leaves them one by one rolls out of each
 // as it leaves it, and back over each it comes back to: a parent's roll-out (a long press on a
 // panel whose text took the touch) does not wait for a touch on the parent itself.

@@ -1,7 +1,6 @@
 // The lobby's start countdown, the seat buttons' view and the room-state reports.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "ludo/room/lobby/AudioMainDef.h"
@@ -29,14 +28,6 @@ void Show(const engine::Ref<engine::GameObject>& node, bool on) {
 
 void SetText(const engine::Ref<engine::CanvasText>& label, const std::string& text) {
   if (label) label->text = text;
-}
-
-std::int64_t ServerNow() {
-  auto* socket = NetSocket::getInstance();
-  const std::int32_t stamp = socket ? socket->getServerTime() : 0;
-  if (stamp >= 1) return stamp;
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
 }
 
 std::int32_t IdOf(const JsonValue& record) {
@@ -68,7 +59,7 @@ bool AudioMainUI::isQuitPlayer(const JsonValue& players, std::int32_t id) {
 bool AudioMainUI::userSeated() const { return isSeatPlayer(m_data.get("players"), myId()); }
 
 void AudioMainUI::showTime(std::int64_t starttime) {
-  const std::int64_t left = engine::SaturatingSub(starttime, ServerNow());
+  const std::int64_t left = engine::SaturatingSub<std::int64_t>(starttime, NetSocket::serverNow());
   m_timeLeft = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxCount, std::max<std::int64_t>(0, left)));
   if (m_timeLeft < 1) return;
   SetText(labTime, std::to_string(m_timeLeft));

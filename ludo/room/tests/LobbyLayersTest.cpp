@@ -176,6 +176,37 @@ TEST_F(LobbyLayersTest, TheBadgeRewardsListPiecesAndShopPointsInTheLanguage) {
   EXPECT_FALSE(ui->BadgeResult->activeSelf());
 }
 
+// The reward rows are laid out: for a few rewards and for as many as the list's area holds they
+// lie apart on the screen, rows from the top down, each reached by a finger.
+TEST_F(LobbyLayersTest, TheBadgeRewardRowsLieApartAndAFingerOnTheSecondOfThreeReachesIt) {
+  ui->BadgeResult = Layer("Prefab/layer_GetBadgeResult.prefab");
+  ASSERT_TRUE(ui->BadgeResult);
+  auto* layer = ui->BadgeResult->GetComponent<layer_GetBadgeResult>();
+  ASSERT_TRUE(layer);
+  if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
+  for (int rewards : {1, 3, 12}) {
+    SCOPED_TRACE(rewards);
+    std::string list = "[";
+    for (int i = 0; i < rewards; ++i) list += std::string(i ? "," : "") + R"({"type":"PIECE","count":)" + std::to_string(i + 1) + "}";
+    ui->showUIWindow(AudioMainDef::WINS::get().BADGESPLIT, JsonValue::parse(list + "]"));
+    std::vector<engine::GameObject*> rows;
+    for (const auto& row : layer->rows()) rows.push_back(row.get());
+    ASSERT_EQ(rows.size(), static_cast<size_t>(rewards));
+    EXPECT_TRUE(engine::test::EntriesApart(rows));
+    if (rewards == 3) {
+      const glm::vec2 second = *engine::test::CanvasCentre(*rows[1]);
+      EXPECT_TRUE(engine::test::LandsOnCanvas(rows[1], second));
+      EXPECT_FALSE(engine::test::LandsOnCanvas(rows[0], second));
+      EXPECT_FALSE(engine::test::LandsOnCanvas(rows[2], second));
+    }
+    if (rewards == 12) {  // four to a row, from the top down
+      EXPECT_GT(engine::test::CanvasCentre(*rows[3])->y, engine::test::CanvasCentre(*rows[4])->y);
+      EXPECT_FLOAT_EQ(engine::test::CanvasCentre(*rows[0])->y, engine::test::CanvasCentre(*rows[3])->y);
+    }
+  }
+  Click(Child(ui->BadgeResult.get(), "btn_close"));
+}
+
 TEST_F(LobbyLayersTest, TheStandAloneMainSceneCarriesTheEmptyMainScript) {
   std::ifstream in(LUDO_ASSETS "/ludo_scenes/MainUI.json");
   auto scene = nlohmann::json::parse(in);

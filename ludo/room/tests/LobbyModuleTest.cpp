@@ -103,9 +103,8 @@ TEST_F(LobbyModuleTest, TheSeatedUserSitsDownTheCountdownRunsAndTheServersStartO
   EXPECT_EQ(HostCalls("myGameRoomState").back(), (json{{"state", 2}}));
   EXPECT_EQ(HostCalls("couldChangeRoomType").back(), (json{{"could", false}}));
 
-  // The countdown follows the frames' time.
-  Frame(1.0);
-  Frame(1.0);
+  // The countdown follows the frames' time: two seconds, in frames the host gives.
+  for (int i = 0; i < 8; ++i) Frame(0.25);
   AudioMainUI* lobby = Screen<AudioMainUI>();
   ASSERT_TRUE(lobby);
   EXPECT_LT(lobby->m_timeLeft, 15);

@@ -376,7 +376,7 @@ TEST_F(MatchEndTest, CountdownRunsUntilTheScreenIsDisabled) {
   screen->m_timeLeft = 3;
   screen->initTimer();
   screen->initTimer();  // one at a time
-  RunFrames(6, 1.0);
+  engine::test::RunLongFrames(6, 1.0);
   EXPECT_EQ(screen->m_timeLeft, 0);
   screen->m_timeLeft = 4;
   screen->TimerLogic(1.7f);  // whole seconds only
@@ -385,7 +385,7 @@ TEST_F(MatchEndTest, CountdownRunsUntilTheScreenIsDisabled) {
   screen->SetEnabled(false);
   EXPECT_EQ(screen->m_timeLeft, 0);
   screen->m_timeLeft = 4;
-  RunFrames(2, 1.0);
+  engine::test::RunLongFrames(2, 1.0);
   EXPECT_EQ(screen->m_timeLeft, 4) << "the callback is gone";
 }
 

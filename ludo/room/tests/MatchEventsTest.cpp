@@ -235,9 +235,9 @@ TEST_F(MatchEventsTest, ActionRollstartAndTheTurnHandOver) {
   EXPECT_EQ(Lines("LudoAudioGameUI SetPlayerTurnDelay start").size(), 2u);
   // A badge sequence of 3 steps hands the turn over after 18 s.
   screen->StartCoroutine(screen->SetPlayerTurnDelay(3, JsonValue::parse(R"({"playerid":5})")));
-  RunFrames(17, 1.0);
+  engine::test::RunLongFrames(17, 1.0);
   EXPECT_EQ(Lines("LudoAudioGameUI SetPlayerTurnDelay start").size(), 2u);
-  RunFrames(2, 1.0);
+  engine::test::RunLongFrames(2, 1.0);
   EXPECT_EQ(Lines("LudoAudioGameUI SetPlayerTurnDelay start").size(), 3u);
 }
 

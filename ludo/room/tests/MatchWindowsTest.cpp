@@ -64,12 +64,17 @@ class MatchWindowsTest : public MatchFixture {
     if (!input) input = engine::GameObject::Create("input", canvas)->AddComponent<engine::CanvasInput>();
     ASSERT_TRUE(engine::test::TapCanvas(control));
   }
-  // The lists' entries lie on one another (their layout group arranges nothing here), so an
-  // entry itself is pressed: selected in the input, then its click.
-  void PressEntryItself(engine::GameObject* entry) {
+  // A finger on an entry of the window's list, once swipes of the list brought it into sight.
+  void TapEntry(const MatchShopWindow& window, engine::GameObject* entry) {
     if (!input) input = engine::GameObject::Create("input", canvas)->AddComponent<engine::CanvasInput>();
-    input->SetSelectedObject(entry);
-    entry->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(engine::test::ScrollIntoView(*window.mSVlist, *entry));
+    Click(entry);
+  }
+  static std::vector<engine::GameObject*> Entries(const MatchShopWindow& window) {
+    std::vector<engine::GameObject*> out;
+    for (const auto& entry : window.m_itemObjList) out.push_back(entry.get());
+    return out;
   }
   std::string Frame() { return ServerFrame(*peer); }
 
@@ -111,7 +116,7 @@ TEST_F(MatchWindowsTest, TenFacesByTheCostRecordAndAPressSendsTheFace) {
 
   // A press sends the face without the wait view; the server's "face" closes the window, and
   // its entries go at once.
-  PressEntryItself(face->m_itemObjList[2].get());
+  TapEntry(*face, face->m_itemObjList[2].get());
   EXPECT_EQ(Frame(), R"(audiopk.face {"faceid":3})");
   EXPECT_FALSE(NetSocket::getInstance()->waitEvent());
   EXPECT_EQ(Lines("propItemModel itemClick id:3").size(), 1u);
@@ -170,7 +175,7 @@ TEST_F(MatchWindowsTest, ThePropsOfThePoolAndAPressThrowsAtTheTargetGivenAtOpeni
   EXPECT_FALSE(Shown(Child(held, "item_icon")));
 
   // A press throws at the player the window was opened for, not at the user.
-  PressEntryItself(held);
+  TapEntry(*prop, held);
   EXPECT_EQ(Frame(), R"(audiopk.pushprop {"playerid":9,"propid":2})");
   EXPECT_FALSE(NetSocket::getInstance()->waitEvent());
   EXPECT_EQ(Lines("propItemModel itemClick id:2").size(), 1u);
@@ -181,12 +186,51 @@ TEST_F(MatchWindowsTest, ThePropsOfThePoolAndAPressThrowsAtTheTargetGivenAtOpeni
 
   // Opened for another player; the close button, logged.
   screen->showUIWindow(static_cast<std::int32_t>(LudoDef::WINS::GAME_PROP), Boxed(JsonValue::parse(R"({"id":12})")));
-  PressEntryItself(prop->m_itemObjList[0].get());
+  TapEntry(*prop, prop->m_itemObjList[0].get());
   EXPECT_EQ(Frame(), R"(audiopk.pushprop {"playerid":12,"propid":3})");
   Click(Child(screen->nodLayProp.get(), "btn_close"));
   EXPECT_FALSE(screen->nodLayProp->activeSelf());
   EXPECT_EQ(Lines("WinGameProp btnClick btnname:btn_close").size(), 1u);
   EXPECT_EQ(Lines("WinGameProp refWinData this.m_data:{\"id\":12}").size(), 1u);
+}
+
+// Both lists are laid out: their entries lie apart on the screen, each reached by a finger, and
+// a finger on the second entry sends the second face or prop; a prop pool longer than the view
+// reaches its last prop by swipes of the list.
+TEST_F(MatchWindowsTest, TheEntriesOfBothListsLieApartAndAFingerOnTheSecondSendsIt) {
+  Global::getInstance()->setFaceCostn(JsonValue::parse(R"({"costtype":1,"costid":1,"costn":10})"));
+  std::string pool = "[";
+  for (int id = 1; id <= 15; ++id) pool += std::string(id > 1 ? "," : "") + R"({"id":)" + std::to_string(id) + R"(,"type":2,"costid":1,"costn":3})";
+  struct Case {
+    const char* name;
+    LudoDef::WINS win;
+    const char* pool;  // none: the faces
+    size_t entries;
+    std::vector<std::pair<size_t, std::string>> taps;  // entry index and the frame it sends
+  };
+  const std::vector<Case> cases{
+      {"faces", LudoDef::WINS::GAME_FACE, nullptr, 10,
+       {{1, R"(audiopk.face {"faceid":2})"}, {9, R"(audiopk.face {"faceid":10})"}}},
+      {"three props", LudoDef::WINS::GAME_PROP, R"([{"id":7,"type":2},{"id":5,"type":2},{"id":6,"type":2}])", 3,
+       {{1, R"(audiopk.pushprop {"playerid":9,"propid":5})"}}},
+      {"a pool past the view", LudoDef::WINS::GAME_PROP, nullptr, 15,
+       {{1, R"(audiopk.pushprop {"playerid":9,"propid":2})"}, {14, R"(audiopk.pushprop {"playerid":9,"propid":15})"},
+        {0, R"(audiopk.pushprop {"playerid":9,"propid":1})"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool faces = c.win == LudoDef::WINS::GAME_FACE;
+    if (!faces) Global::getInstance()->setPropPoolInfo(JsonValue::parse(c.pool ? std::string(c.pool) : pool + "]"));
+    screen->showUIWindow(static_cast<std::int32_t>(c.win), Boxed(JsonValue::parse(R"({"id":9})")));
+    const MatchShopWindow& window = faces ? static_cast<const MatchShopWindow&>(*face) : *prop;
+    ASSERT_EQ(window.m_itemObjList.size(), c.entries);
+    EXPECT_TRUE(engine::test::EntriesApart(Entries(window)));
+    for (const auto& [index, frame] : c.taps) {
+      TapEntry(window, window.m_itemObjList.at(index).get());
+      EXPECT_EQ(Frame(), frame) << index;
+    }
+    screen->closeUIWindow(static_cast<std::int32_t>(c.win), {});
+  }
 }
 
 }  // namespace

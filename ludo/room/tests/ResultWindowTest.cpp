@@ -108,13 +108,20 @@ class ResultWindowTest : public MatchFixture {
     ASSERT_TRUE(control) << name;
     ASSERT_TRUE(engine::test::TapCanvas(control));
   }
-  // A row's friend buttons are never shown to a player (the row hides both and nothing shows
-  // them again), so the row's button handler itself is called, with the row's own button
-  // selected as a press selects it.
-  void PressRowHandlerItself(ResultListItem* row, const engine::Ref<engine::GameObject>& button) {
+  // A finger on a row's button where it lies on the screen.
+  void TapRowButton(const engine::Ref<engine::GameObject>& button) {
+    Input();
     ASSERT_TRUE(button);
-    Input()->SetSelectedObject(button.get());
-    row->onMainClicked();
+    ASSERT_TRUE(engine::test::TapCanvas(button.get()));
+  }
+  // The rows popped in (the last one at 0.3 + 0.1 × its index + 0.3 seconds).
+  bool PoppedIn() {
+    return RunUntil([&] {
+      for (auto* row : Rows()) {
+        if (SceneNodeExtension::getScale(row->gameObject()) < 0.95f) return false;
+      }
+      return true;
+    });
   }
 
   static std::string Frame(trevik::test::EventPeer& peer) {
@@ -153,7 +160,7 @@ TEST_F(ResultWindowTest, CountdownFromTheEventTime) {
     // rounding short of the one-second tick (which then comes a frame later, two seconds at
     // once); frames a little longer than a second give one tick each.
     for (int i = 0; i < 12 && window->m_timeLeft > 0; ++i) {
-      RunFrames(1, 1.01);
+      engine::test::RunLongFrame(1.01);
       const std::string last = seen.empty() ? "5" : seen.back();
       if (Shown(window->labTime) && window->labTime->text != last) seen.push_back(window->labTime->text);
     }
@@ -169,7 +176,7 @@ TEST_F(ResultWindowTest, CountdownFromTheEventTime) {
   Open(R"({"eventtime":)" + std::to_string(Tools::getTimeSecs() - 30) + "}");
   EXPECT_FALSE(Shown(window->labTime));
   EXPECT_EQ(window->labTime->text, "");
-  RunFrames(8, 1.0);
+  engine::test::RunLongFrames(8, 1.0);
   EXPECT_TRUE(HostRequests("couldChangeRoomType").empty());
   window->refWinData(Boxed(JsonValue::parse(R"({"eventtime":)" + std::to_string(Tools::getTimeSecs() + 3) + "}")));
   window->refWinData(Boxed(JsonValue::parse("{}")));
@@ -177,7 +184,7 @@ TEST_F(ResultWindowTest, CountdownFromTheEventTime) {
   // Closing stops it.
   screen->closeUIWindow(9, {});
   EXPECT_EQ(window->m_timeLeft, 0);
-  RunFrames(5, 1.0);
+  engine::test::RunLongFrames(5, 1.0);
   EXPECT_TRUE(HostRequests("couldChangeRoomType").empty());
 }
 
@@ -324,21 +331,25 @@ TEST_F(ResultWindowTest, PlayAgainIsTappedAndTheOwnReadyHidesIt) {
   Disconnect();
 }
 
-TEST_F(ResultWindowTest, TheFriendButtonsHandlerItselfAsksTheHostInHostModeOnly) {
+TEST_F(ResultWindowTest, TheFriendButtonsAskTheHostInHostModeOnly) {
   auto peer = ConnectGameServer();
   ASSERT_TRUE(peer);
   Open(R"({"players":[{"id":5,"rank":1},{"id":9,"rank":2,"openid":"p9"}]})");
   ResultListItem* row = Rows().at(1);
   EXPECT_FALSE(Shown(row->nodBtnAdd));
   EXPECT_FALSE(Shown(row->nodBtnGift));
+  // The row hides both buttons and nothing shows them again; shown here, a finger on them
+  // reaches the row's handler.
+  ASSERT_TRUE(PoppedIn());
+  row->nodBtnAdd->SetActive(true);
+  row->nodBtnGift->SetActive(true);
   UseDialogTemplate();
   FakeHost_Reset();
-  PressRowHandlerItself(row, row->nodBtnAdd);
+  TapRowButton(row->nodBtnAdd);
   EXPECT_TRUE(HostRequests("addMyFriend").empty());
   cfg::isPlatTrelk = true;
-  row->nodBtnAdd->SetActive(true);
   for (const char* answer : {R"({"result":true})", R"({"result":false})"}) {
-    PressRowHandlerItself(row, row->nodBtnAdd);
+    TapRowButton(row->nodBtnAdd);
     Answer(LastCallback("addMyFriend"), answer);
     RunFrames(3);
   }
@@ -354,9 +365,41 @@ TEST_F(ResultWindowTest, TheFriendButtonsHandlerItselfAsksTheHostInHostModeOnly)
   }
   ASSERT_EQ(Dialog::dialogs.size(), 1u);
   EXPECT_EQ(Dialog::dialogs.begin()->second->m_info, "113");
-  PressRowHandlerItself(row, row->nodBtnGift);
+  TapRowButton(row->nodBtnGift);
   EXPECT_EQ(HostRequests("showSendFriendGift"), std::vector<std::string>{R"({"openId":"p9"})"});
   Disconnect();
+}
+
+// The rows are laid out: for every number of players they lie apart on the screen from the top
+// down once popped in, each reached by a finger, and a finger on the second of three rows' add
+// button asks for the second player.
+TEST_F(ResultWindowTest, TheRowsLieApartAndAFingerOnTheSecondOfThreeReachesIt) {
+  cfg::isPlatTrelk = true;
+  for (int players : {1, 3, 4}) {
+    SCOPED_TRACE(players);
+    std::string list = "[";
+    for (int i = 1; i <= players; ++i) {
+      list += std::string(i > 1 ? "," : "") + R"({"id":)" + std::to_string(20 + i) + R"(,"rank":)" + std::to_string(i) +
+              R"(,"openid":"p)" + std::to_string(i) + R"("})";
+    }
+    Open(R"({"players":)" + list + "]}");
+    ASSERT_EQ(Rows().size(), static_cast<size_t>(players));
+    ASSERT_TRUE(PoppedIn());
+    std::vector<engine::GameObject*> rows;
+    for (auto* row : Rows()) rows.push_back(row->gameObject());
+    EXPECT_TRUE(engine::test::EntriesApart(rows));
+    for (size_t i = 1; i < rows.size(); ++i) {
+      EXPECT_LT(engine::test::CanvasCentre(*rows[i])->y, engine::test::CanvasCentre(*rows[i - 1])->y) << "from the top down";
+    }
+    if (players == 3) {
+      ResultListItem* second = Rows().at(1);
+      second->nodBtnAdd->SetActive(true);
+      FakeHost_Reset();
+      TapRowButton(second->nodBtnAdd);
+      EXPECT_EQ(HostRequests("addMyFriend"), std::vector<std::string>{R"({"openId":"p2"})"});
+    }
+    screen->closeUIWindow(9, {});
+  }
 }
 
 }  // namespace

@@ -112,16 +112,19 @@ class ShopWindowTest : public LobbyFixture {
   WinBuyDetail* Detail() const { return shop->nodLayBuyDetail->GetComponent<WinBuyDetail>(); }
   // The preview page at index i (made now when it was not yet shown).
   oneAudioPreItem* Page(size_t i) const { return Detail()->page(static_cast<std::int32_t>(i)); }
-  // The detail panel opened on the entry at index i of the list.
-  // The list's entries lie on one another (its layout group arranges nothing here), so an
-  // entry itself is pressed: selected in the input, then its click.
-  void PressEntryItself(engine::GameObject* entry) {
+  // A finger on the list's entry at index i, once swipes of the list brought it into sight.
+  void TapEntry(size_t i) {
     if (!input) input = engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
-    input->SetSelectedObject(entry);
-    entry->GetComponent<engine::CanvasButton>()->onClick.Raise();
+    engine::GameObject* entry = Entries().at(i)->gameObject();
+    ASSERT_TRUE(engine::test::ScrollIntoView(*shop->mScrollShopList, *entry));
+    Click(entry);
   }
+  // The detail panel opened on the entry at index i of the list (the panel shown over the
+  // list is closed first, as a player closes it to reach the list).
   oneAudioPreItem* OpenDetail(size_t i) {
-    PressEntryItself(Entries().at(i)->gameObject());
+    if (Shown(shop->nodLayBuyDetail)) Click(shop->nodLayBuyDetail, "btn_closeDetail");
+    TapEntry(i);
+    EXPECT_TRUE(Shown(shop->nodLayBuyDetail)) << "the entry " << i << " opens the detail panel";
     return Detail()->page(Detail()->curPage);
   }
   std::string StoreFrame(const char* eventname, int itemid) {
@@ -250,6 +253,43 @@ TEST_F(ShopWindowTest, KindsInShopOrderAndTheUseStatesWithTheirMarks) {
   JsonValue same = JsonValue::parse(R"([{"id":1,"priority":2},{"id":2,"priority":1},{"id":3,"priority":2}])");
   WinAudioShopList::sortList(same);
   EXPECT_EQ(same.toJson(), R"([{"id":2,"priority":1},{"id":1,"priority":2},{"id":3,"priority":2}])");
+}
+
+// Every kind's list is laid out: its entries lie apart on the screen, each reached by a finger,
+// and a finger on the second of three opens the second item; a kind with more entries than the
+// view shows reaches its last one by swipes of the list.
+TEST_F(ShopWindowTest, EveryKindsEntriesLieApartAndAFingerOnTheSecondOfThreeOpensIt) {
+  std::string items = "[";
+  for (int kind = 1; kind <= 5; ++kind) {
+    const int count = kind == 3 ? 14 : 3;  // more boards than the view shows at once (3 x 4)
+    for (int i = 0; i < count; ++i) {
+      items += std::string(items.size() > 1 ? "," : "") + R"({"id":)" + std::to_string(kind * 10000 + i + 1) +
+               R"(,"type":)" + std::to_string(kind) + R"(,"name":"n","priority":)" + std::to_string(i) +
+               R"(,"costn":5,"costtype":1,"costid":1,"expires":-1})";
+    }
+  }
+  Store((items + "]").c_str());
+  Open();
+  for (int kind : {3, 1, 2, 4, 5}) {
+    SCOPED_TRACE(kind);
+    Tab(kind);
+    engine::test::RunFrames(1);  // the list as a player next sees it
+    std::vector<engine::GameObject*> entries;
+    for (auto* e : Entries()) entries.push_back(e->gameObject());
+    ASSERT_EQ(entries.size(), kind == 3 ? 14u : 3u);
+    EXPECT_TRUE(engine::test::EntriesApart(entries));
+    oneAudioPreItem* page = OpenDetail(1);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Detail()->curPage, 1);
+    EXPECT_EQ(page->curData.get("id").asInt(), kind * 10000 + 2);
+    if (kind == 3) {
+      page = OpenDetail(13);
+      ASSERT_TRUE(page);
+      EXPECT_EQ(page->curData.get("id").asInt(), 30014);
+      EXPECT_GT(shop->mScrollShopList->horizontalNormalizedPosition(), 0) << "reached by swipes";
+    }
+    Click(shop->nodLayBuyDetail, "btn_closeDetail");
+  }
 }
 
 TEST_F(ShopWindowTest, TheDetailPanelTurnsItsPagesAndFollowsASwipe) {

@@ -126,9 +126,7 @@ void WinAudioGameResult::refWinData(const Boxed& dataInfo) {
   const JsonValue data = m_data.isObject() ? m_data : JsonValue::object();
 
   // Countdown to the next step.
-  std::int64_t now = 0;
-  if (NetSocket* net = NetSocket::current()) now = net->getServerTime();
-  if (now < 1) now = Tools::getTimeSecs();
+  const std::int64_t now = NetSocket::serverNow();
   std::int64_t eventtime = 0;
   if (Seconds(data.get("eventtime"), eventtime)) {
     m_timeLeft = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxCountdown, std::max<std::int64_t>(0, eventtime - now)));

@@ -5,12 +5,14 @@
 #include "engine/canvas/CanvasPlacement.h"
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Prefab.h"
 #include "ludo/room/UIWindow.h"
 #include "ludo/room/lobby/AudioMainDef.h"
 #include "ludo/room/windows/WinAudioShopList.h"
 #include "ludo/shell/Global.h"
 #include "ludo/shell/Manager.h"
+#include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/Dialog.h"
@@ -122,7 +124,7 @@ void oneAudioPreItem::setData(const JsonValue& data, const JsonValue& tasteData,
       if (!used) {
         text = std::to_string(expires / 24) + "Days";
       } else {
-        const std::int64_t left = expires - static_cast<std::int64_t>(Tools::getTimeSecs());
+        const std::int64_t left = engine::SaturatingSub<std::int64_t>(expires, NetSocket::serverNow());
         lastTime = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX));
         text = Tools::converTowTimeStr(lastTime);
       }

@@ -3,6 +3,7 @@
 // keys, version checks and room reports to the stand-in host; avatar, nick-frame and item
 // pictures from the loopback server and the content; toggle groups and item details.
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "engine/canvas/CanvasPlacement.h"
 #include "engine/canvas/CanvasText.h"
 #include "engine/canvas/CanvasWidgets.h"
+#include "engine/core/Time.h"
 #include "engine/render/Texture2D.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/EventHandler.h"
@@ -235,6 +237,32 @@ TEST_F(GameUtilTest, TheFirstSceneOfAnAppGoesThroughTheSwitchAndTheReturnToLogin
   GameUtil::loginFlow.checkLogin = nullptr;
   GameUtil::changeToLogin();
   EXPECT_EQ(Lines("GameUtil changeToLogin: no login check installed").size(), 1u);
+}
+
+// The VIP days and the GVP test read the server's clock (the latest "servertimestamp"), not the
+// device's, which the player may have set an hour ahead or behind.
+TEST_F(GameUtilTest, VipDaysAndTheGvpTestFollowTheServersClockWhateverTheDevicesSays) {
+  // Half an hour into the server's day: a device an hour behind is still in the day before.
+  const std::int32_t server = Tools::zero(1'800'000'000) + 1800;
+  for (const std::int32_t deviceAhead : {3600, -3600}) {
+    SCOPED_TRACE(deviceAhead);
+    engine::Time::SetUtcClock([at = server + deviceAhead] {
+      return std::chrono::system_clock::time_point(std::chrono::seconds(at));
+    });
+    NetSocket::getInstance()->doMessage(
+        JsonValue::parse(R"({"event":"ping","payload":{"servertimestamp":)" + std::to_string(server) + "}}"));
+    ASSERT_EQ(NetSocket::serverNow(), server);
+    EXPECT_TRUE(GameUtil::isGVP(server + 60));
+    EXPECT_FALSE(GameUtil::isGVP(server - 60));
+    // Three days and a half from the start of the server's day.
+    const std::int32_t vip = Tools::zero(server) + 3 * 86400 + 43200;
+    Player::getInstance()->setInfo(JsonValue::parse("{\"user\":{\"viptime\":" + std::to_string(vip) + "}}"));
+    EXPECT_EQ(GameUtil::surplusVipTime(), 3);
+  }
+  // Before any stamp, the device's clock.
+  NetSocket::delInstance();
+  EXPECT_EQ(NetSocket::serverNow(), server - 3600);
+  engine::Time::SetUtcClock({});
 }
 
 TEST_F(GameUtilTest, LookupsTimeTextKeysAndVersions) {

@@ -46,7 +46,7 @@ class NetHttpTest : public ::testing::Test {
   }
 
   static bool Pump(const std::function<bool()>& done) { return engine::test::FramesUntil(done, 0.0); }
-  static void Advance(double seconds) { RunFrames(1, seconds + 1e-3); }
+  static void Advance(double seconds) { engine::test::RunLongFrame(seconds + 1e-3); }
   // The next request the server received, running frames (without engine time) meanwhile.
   std::optional<json> Request() {
     std::optional<json> line;

@@ -215,12 +215,12 @@ TEST_F(VoiceTipTest, OutOfServersInVoiceModeShowsTheTipAndGoesBackToLoginOnce3sL
   EXPECT_EQ(Dialog::dialogs.begin()->second->Type(), Dialog::TYPE_AUDIO_NETTIP);
   EventHandler::retry();  // the tip is shown once; the newest action waits
   EXPECT_EQ(Dialog::dialogs.size(), 1u);
-  engine::test::RunFrames(1, 2.9);
+  engine::test::RunLongFrame(2.9);
   EXPECT_EQ(checks, 0);
   engine::test::RunFrames(1, 0.2);
   EXPECT_EQ(checks, 1);
   EXPECT_EQ(NetModel::isUseDun(), 1);  // shield 1 stays
-  engine::test::RunFrames(3, 3.1);
+  engine::test::RunLongFrames(3, 3.1);
   EXPECT_EQ(checks, 1);
 
   // Another message, or another host mode, is not the tip's.

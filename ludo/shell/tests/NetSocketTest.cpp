@@ -165,7 +165,7 @@ class NetSocketTest : public ShellFixture {
   // Frames without engine time until `done` holds (bounded in real time).
   static bool Pump(const std::function<bool()>& done) { return engine::test::FramesUntil(done, 0.0); }
   // One frame of that many seconds (and a hair more: the scheduler compares 32-bit times).
-  static void Advance(double seconds) { RunFrames(1, seconds + 1e-3); }
+  static void Advance(double seconds) { engine::test::RunLongFrame(seconds + 1e-3); }
   static bool Called(const std::string& line) {
     return std::find(Calls().begin(), Calls().end(), line) != Calls().end();
   }

@@ -31,7 +31,7 @@ class TimerTest : public ::testing::Test {
     Logger::_option = {};
   }
   // Runs frames until the engine's frame time reaches `t`.
-  void FrameAt(double t) { RunFrames(1, t - engine::Time::time()); }
+  void FrameAt(double t) { engine::test::RunLongFrame(t - engine::Time::time()); }
   // The errors logged by the timers and their callbacks (not by a save of the preferences
   // that an earlier test left for the end of a frame).
   std::vector<std::string> TimerErrors() const {

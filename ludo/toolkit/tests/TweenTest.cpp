@@ -402,6 +402,48 @@ TEST_F(TweenTest, ListGivesEachRowItsDelayAndRestoresTheLayoutAfterTheLongestTem
   EXPECT_EQ(rows[4]->transform().localPosition(), glm::vec3(40, -150, 0));
 }
 
+// Over a real layout: the grid gives the rows from the top down (three to a row), the copies
+// slide the entries in from the places it gave while it holds them, and switched on again it
+// keeps them there.
+TEST_F(TweenTest, ListOverALayoutGroupTakesItsRowsFromTheTopDownAndGetsItsPlacesBack) {
+  GameObject* canvas = Make("canvas");
+  canvas->AddComponent<engine::CanvasRoot>();
+  GameObject* list = Make("list", canvas);
+  list->AddComponent<engine::CanvasPlacement>()->SetSizeDelta({330, 200});
+  auto* grid = list->AddComponent<engine::CanvasLayoutGroup>();
+  grid->SetDirection(engine::CanvasLayoutDirection::Grid);
+  grid->SetCellSize({100, 50});
+  grid->SetSpacing({10, 10});
+  auto* slide = list->AddComponent<ui_tween_moveby>();
+  slide->moveby = {200, 0, 0};
+  slide->inverted = true;  // in from the right
+  slide->duration = 0.2f;
+  auto* tl = list->AddComponent<ui_tween_list>();
+  tl->rowInterval = 0.1f;
+  std::vector<engine::CanvasPlacement*> entries;
+  for (int i = 0; i < 5; ++i) entries.push_back(Make("e" + std::to_string(i), list)->AddComponent<engine::CanvasPlacement>());
+  auto place = [&](size_t i) {
+    return glm::vec3(-115.0f + 110 * static_cast<float>(i % 3), 75.0f - 60 * static_cast<float>(i / 3), 0);
+  };
+  Frames(1);
+  EXPECT_FALSE(grid->enabled());
+  const std::vector<float> delays{0, 0, 0, 0.1f, 0.1f};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    auto* m = entries[i]->gameObject()->GetComponent<ui_tween_moveby>();
+    ASSERT_TRUE(m) << i;
+    EXPECT_FLOAT_EQ(m->delay, delays[i]) << i;
+    EXPECT_EQ(m->to_value(), place(i)) << i;
+    EXPECT_EQ(m->from_value(), place(i) + glm::vec3(200, 0, 0)) << i;
+  }
+  // While they slide the layout holds: reading their places moves nothing back.
+  Frames(3);
+  EXPECT_NE(entries[4]->transform().localPosition(), place(4));
+  EXPECT_NE(entries[4]->canvasRect().center(), glm::vec2(place(4)));
+  Frames(10);
+  EXPECT_TRUE(grid->enabled());
+  for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i]->transform().localPosition(), place(i)) << i;
+}
+
 TEST_F(TweenTest, ButtonSwellsWhilePressed) {
   GameObject* go = Make("btn");
   go->AddComponent<engine::CanvasButton>();

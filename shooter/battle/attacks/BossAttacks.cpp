@@ -99,13 +99,12 @@ engine::Routine Boss19::ISkill2() {
   std::array<engine::Ref<BulletLine>, 4> beams;
   bool beaming = false;
   const auto died = [this] { return Died; };
-  for (float dur = 0.0f, shot = 0.0f, beam = 0.0f; dur < row->skill_dur2();) {
+  engine::IntervalClock shot;
+  for (float dur = 0.0f, beam = 0.0f; dur < row->skill_dur2();) {
     const float dt = Dt();
     dur += dt;
-    shot += dt;
     beam += dt;
-    if (shot >= interval) {
-      shot -= interval;
+    if (shot.Advance(dt, interval, 1) > 0) {
       if (!TurretSteps::Streams(*this, died)) {
         attacking = false;
         co_return;

@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/data/ExPrefs.h"
 #include "shooter/core/data/GameData.h"
 
@@ -211,7 +212,7 @@ void GemUI::Show() {
 // ----- scene keepers and starters
 
 void DonotDestroy::Awake() {
-  engine::World::DontDestroyOnLoad(gameObject());
+  ShooterSession::KeepAcrossLoads(gameObject());
   loaded_ = engine::SceneManager::sceneLoaded().Connect([this](engine::Scene scene, engine::LoadSceneMode) {
     if (scene.name() == UntilScene) engine::World::Destroy(gameObject());
   });

@@ -12,6 +12,7 @@
 #include "shooter/battle/level/Transporter.h"
 #include "shooter/battle/props/Prop.h"
 #include "shooter/battle/team/Leader.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/data/GameData.h"
 
 namespace XGame {
@@ -46,7 +47,7 @@ void WriteQuality(std::int32_t id, std::int32_t quality) {
 BattleGMTool* BattleGMTool::Ins() {
   if (!Live()) {
     auto* object = engine::GameObject::Create(kObjectName);
-    engine::World::DontDestroyOnLoad(object);
+    ShooterSession::KeepAcrossLoads(object);
     Live() = object->AddComponent<BattleGMTool>();
   }
   return Live();

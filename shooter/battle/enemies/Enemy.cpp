@@ -263,18 +263,15 @@ void Enemy::TouchLeader(engine::Collider& other, bool collision) {
 
 engine::Routine Enemy::IDamage() {
   const double dt = TouchDelta();
-  double t = 0.0;
+  engine::IntervalClock clock;
   while (enabled() && !Died) {
-    t += engine::Time::deltaTime();
-    while (t >= dt) {
-      t -= dt;
-      if (!HasStat(2)) {
-        if (cc) {
-          cc->SetEnabled(false);
-          cc->SetEnabled(true);
-        }
-        hits.clear();
+    // Opening the window twice in one frame is opening it once.
+    if (clock.Advance(engine::Time::deltaTime(), dt, 1) > 0 && !HasStat(2)) {
+      if (cc) {
+        cc->SetEnabled(false);
+        cc->SetEnabled(true);
       }
+      hits.clear();
     }
     co_await engine::NextFrame{};
   }

@@ -25,6 +25,7 @@
 #include "shooter/battle/scene/SceneMgr.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/hero/LevelTables.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/data/BattleDataModel.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/ShooterPrefs.h"
@@ -73,7 +74,7 @@ void GameMgr::StartNewGame(bool isContinue, GameType type) {
   engine::GameObject* go = engine::GameObject::Create("GameMgr");
   GameMgr* session = go->AddComponent<GameMgr>();
   ins = session;
-  engine::World::DontDestroyOnLoad(go);
+  ShooterSession::KeepAcrossLoads(go);
   session->gameType = type;
 
   engine::Log::Info("初始化掉落管理器");

@@ -177,19 +177,17 @@ void PVPMgr::PickRole(std::int32_t roleId, std::int32_t count) {
 void PVPMgr::AddHP(float percent, std::int64_t amount) { StartCoroutine(IAddHP(percent, amount)); }
 
 engine::Routine PVPMgr::IAddHP(float percent, std::int64_t amount) {
-  double t = 0.0;
-  double d = 1.0;
+  engine::IntervalClock tick;
+  double left = 1.0;  // of the heal's length
   constexpr double kTick = 0.2;
   if (!Leader) co_return;
   double base = static_cast<double>(Leader->CurHP());
   bool first = true;
   while (Leader) {
-    if (!first && t >= d) break;
+    if (!first && tick.elapsed() >= left) break;
     first = false;
-    t += engine::Time::deltaTime();
-    if (t > kTick) {
-      t -= kTick;
-      d -= kTick;
+    if (tick.Advance(engine::Time::deltaTime(), kTick, 1) > 0) {
+      left -= kTick;
       base += kTick * static_cast<double>(Leader->MaxHP() * static_cast<std::int64_t>(percent) / 100);
       Leader->SetCurHp(static_cast<std::int64_t>(base));
     }

@@ -15,6 +15,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/battle/team/Mover.h"
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
@@ -60,7 +61,7 @@ void Transporter::CreateTransporter(const glm::vec3& /*position*/) {
   }
   go->transform().SetPosition(CaptainPos());
   go->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  engine::World::DontDestroyOnLoad(go);
+  ShooterSession::KeepAcrossLoads(go);
   Transporter* portal = go->GetComponent<Transporter>();
   if (!portal) {
     engine::Log::Error(std::string("the portal template ") + kTemplate + " has no portal");

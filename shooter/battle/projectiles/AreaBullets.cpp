@@ -250,11 +250,10 @@ void BulletBomb::LateUpdate() {
 
 engine::Routine BulletBomb::IDamage() {
   const float interval = Interval(DamageDelta, "BulletBomb");
-  float t = 0;
+  engine::IntervalClock clock;
   while (enabled()) {
-    t += Frame();
-    while (t >= interval) {
-      t -= interval;
+    // Re-arming twice in one frame is re-arming once.
+    if (clock.Advance(Frame(), interval, 1) > 0) {
       hits.clear();
       Rearm(cd.get());
     }
@@ -459,11 +458,9 @@ engine::Routine BulletLine::IReturn(float dur) {
 
 engine::Routine BulletLine::IDamage() {
   const float interval = Interval(TouchDelta(), "BulletLine");
-  float t = 0;
+  engine::IntervalClock clock;
   while (enabled()) {
-    t += Frame();
-    if (t > interval) {
-      t -= interval;
+    if (clock.Advance(Frame(), interval, 1) > 0) {
       hits.clear();
       Rearm(c.get());
     }
@@ -591,11 +588,9 @@ void BulletCircle::DrawBeam() {
 }
 
 engine::Routine BulletCircle::IDamage() {
-  float t = 0;
+  engine::IntervalClock clock;
   while (enabled()) {
-    t += Frame();
-    while (t >= 1) {
-      t -= 1;
+    if (clock.Advance(Frame(), 1.0, 1) > 0) {
       hits.clear();
       for (const auto& box : bcs) Rearm(box.get());
     }

@@ -172,7 +172,7 @@ void Role::Die() {
 }
 
 void Role::Awake() {
-  ut = kSearchInterval;
+  ut = engine::IntervalClock(kSearchInterval);
   anim = gameObject()->GetComponentInChildren<engine::AnimationMachine>(true);
   mover = gameObject()->GetComponent<Mover>();
   // Chicks never collide.
@@ -201,12 +201,8 @@ void Role::Start() {
 
 void Role::Update() {
   const auto dt = static_cast<float>(engine::Time::deltaTime());
-  ut += dt;
   curCD = std::max(0.0f, curCD - dt);
-  if (ut > kSearchInterval) {
-    ut -= kSearchInterval;
-    Search();
-  }
+  if (ut.Advance(dt, kSearchInterval, 1) > 0) Search();
 }
 
 void Role::Search() {

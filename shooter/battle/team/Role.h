@@ -19,6 +19,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "shooter/config/ConfigTypes.h"
 #include "shooter/core/base/GameBehaviour.h"
 
@@ -51,7 +52,7 @@ class Role : public GameBehaviour {
   std::int64_t curHP = 0;
   std::vector<engine::Ref<engine::GameObject>> JiBanFx;
   std::int32_t ActStop = 0;
-  float ut = kSearchInterval;
+  engine::IntervalClock ut{kSearchInterval};
   engine::Ref<engine::GameObject> aa;
   bool AddedAttackBuff = false;
 

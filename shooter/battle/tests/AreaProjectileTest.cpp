@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/TestSupport.h"
+#include "engine/core/Time.h"
 #include "engine/render/ParticleEmitter.h"
 #include "shooter/battle/components/SceneComponents.h"
 #include "shooter/battle/projectiles/AreaBullets.h"
@@ -208,6 +209,29 @@ TEST_F(AreaProjectileTest, ALastingZoneReArmsOnAccumulatedTimeUntilItIsReturned)
     StepFor(0.2);
     EXPECT_EQ(log.CountContaining("is below the smallest one"), 1u) << interval;
   }
+}
+
+// A lasting zone over frames of a year: the host's brings a third of a second of game time; one
+// of a year of game time (a time scale from inside) ends, re-arms the zone once and runs out its
+// time, after which the zone goes a second later.
+TEST_F(AreaProjectileTest, ALastingZoneOverAFrameOfAYearReArmsOnceAndTheFrameEnds) {
+  constexpr double kYear = 365.0 * 86400;
+  auto* foe = Foe({0, 0, 0});
+  auto* zone = Make<BulletBomb>(Zone({{"Duration", 3}}));
+  zone->DamageDelta = 0.5f;
+  zone->Init(nullptr, {0, 1, 0}, {0, 1, 5}, 10, 0, 1);
+  StepFor(0.25);
+  ASSERT_EQ(Taken(foe), 10);
+  engine::test::RunFrames(1, kYear);
+  StepFor(0.1);  // 0.25 + 0.33 + 0.1: the re-arm at 0.5 s
+  EXPECT_EQ(Taken(foe), 20);
+  engine::Time::SetTimeScale(kYear / kDt);
+  engine::test::RunFrames(1, kDt);
+  engine::Time::SetTimeScale(1);
+  StepFor(0.04);
+  EXPECT_EQ(Taken(foe), 30) << "one re-arm, however long the frame";
+  StepFor(1.1);
+  EXPECT_TRUE(Gone(zone->gameObject()));
 }
 
 TEST_F(AreaProjectileTest, AFollowingZoneSitsOnItsEnemyAndGoesWithIt) {

@@ -13,6 +13,7 @@
 
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/TestSupport.h"
+#include "engine/core/Time.h"
 #include "engine/physics/KinematicBody.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/BuffMgr.h"
@@ -345,6 +346,32 @@ TEST_F(EnemyTest, ACaptainInContactIsHurtOncePerWindowUnlessTheUnitIsHidden) {
     engine::World::Destroy(leader->gameObject());
     Frames(1);
   }
+}
+
+// The host's frame of a year brings a third of a second of game time; a frame of a year of game
+// time (a time scale from inside) opens the contact window once, and the frame ends. The windows
+// go on every half second after it.
+TEST_F(EnemyTest, AContactWindowOverAFrameOfAYearOpensOnceAndTheFrameEnds) {
+  constexpr double kYear = 365.0 * 86400;
+  Leader* leader = MakeLeader();
+  auto* m = MakeMonster(100, 5, glm::vec3(0.3f, 0, 0));
+  m->touchDamage = 10;
+  frame.sent.clear();
+  Frames(5);  // 0.1 s: the contact at once
+  ASSERT_EQ(frame.sent.size(), 1u);
+  Frames(1, kYear);
+  EXPECT_NEAR(engine::Time::deltaTime(), engine::Time::kMaxFrameTime, 1e-9);
+  Frames(1);
+  EXPECT_EQ(frame.sent.size(), 1u) << "0.45 s: no window yet";
+  engine::Time::SetTimeScale(kYear / 0.02);
+  Frames(1);
+  engine::Time::SetTimeScale(1);
+  Frames(2);  // the window's contact comes with the next physics step
+  EXPECT_EQ(frame.sent.size(), 2u) << "one window, however long the frame";
+  Frames(26);  // a little more than half a second: one more window, or two
+  EXPECT_GE(frame.sent.size(), 3u);
+  EXPECT_LE(frame.sent.size(), 4u);
+  (void)leader;
 }
 
 TEST_F(EnemyTest, OnlyACaptainOnItsLayerIsHurt) {

@@ -73,7 +73,7 @@ std::int32_t MysteryBox::Amount(std::int32_t type, float amount, std::int32_t st
 std::optional<std::size_t> MysteryBox::Pick(const std::vector<float>& weights, float r) {
   for (std::size_t i = 0; i < weights.size(); ++i) {
     if (r < weights[i]) return i;
-    r -= weights[i];
+    r -= weights[i];  // no catch-up: a weight
   }
   return std::nullopt;
 }

@@ -80,7 +80,7 @@ engine::Routine MainClient::Connect(bool retry) {
   }
   pending_ = arrived;
   client_ = std::make_unique<TCPClient>();
-  abandoned_.clear();  // a new link answers only what is asked on it
+  ForgetLinkAnswers();  // a new link answers only what is asked on it
   RequestCnt = 0;
   client_->OnResult = [this, arrived, retry](bool connected) { OnConnectResult(connected, arrived, retry); };
   client_->OnDisconnected = [this] { OnDisconnectDo(); };
@@ -113,6 +113,21 @@ void MainClient::Send(std::span<const std::uint8_t> bmsg) {
 
 void MainClient::Disconnect() {
   if (client_) client_->Disconnect();
+}
+
+void MainClient::EndSession() {
+  ended_ = true;
+  std::vector<engine::RoutineHandle> named;
+  for (const auto& [name, handle] : named_) named.push_back(handle);
+  named_.clear();
+  for (const engine::RoutineHandle& handle : named) StopCoroutine(handle);
+  QuickReconnect = nullptr;
+  OnDisconnected.Clear();
+  OnReconnected.Clear();
+  quietDisconnect_ = true;
+  Disconnect();
+  quietDisconnect_ = false;
+  StopCoroutine(beat_);
 }
 
 void MainClient::Update() {
@@ -162,8 +177,10 @@ void MainClient::OnMsgReceiveDo(const Bytes& plain) {
     return;
   }
   const std::uint16_t t = Msg::Packer::GetMsgType(plain);
-  if (const auto late = abandoned_.find(static_cast<Msg::MsgType>(t)); late != abandoned_.end() && late->second > 0) {
-    if (--late->second == 0) abandoned_.erase(late);
+  const auto type = static_cast<Msg::MsgType>(t);
+  if (const auto sent = unanswered_.find(type); sent != unanswered_.end() && --sent->second <= 0) unanswered_.erase(sent);
+  if (givenUp_.contains(type)) {
+    if (!unanswered_.contains(type)) givenUp_.erase(type);  // every answer asked for on this link came
     engine::Log::Warning("已放弃的请求的回复到达，丢弃：" + TypeName(t));
     return;
   }
@@ -182,7 +199,7 @@ void MainClient::OnMsgReceiveDo(const Bytes& plain) {
 
 void MainClient::OnDisconnectDo(bool retry) {
   if (client_) retired_.push_back(std::move(client_));
-  abandoned_.clear();
+  ForgetLinkAnswers();
   if (pending_ && !*pending_) *pending_ = true;  // an attempt closed before its result: it failed
   engine::Log::Error("与主服务器断开连接");
   OnDisconnected.Raise();
@@ -191,7 +208,9 @@ void MainClient::OnDisconnectDo(bool retry) {
   if (retry) return;
   // No reaction while the client's own object is being deactivated or destroyed.
   engine::GameObject* self = gameObject();
-  if (quietDisconnect_ || !self || !self->activeInHierarchy() || self->IsDestroyPending() || IsDestroyPending()) return;
+  if (ended_ || quietDisconnect_ || !self || !self->activeInHierarchy() || self->IsDestroyPending() || IsDestroyPending()) {
+    return;
+  }
   const std::string scene = ActiveSceneName();
   if (scene == kLobbyScene) {
     ShowDisconnectTipWindow();
@@ -233,6 +252,7 @@ void MainClient::ChangeToLogin() {
 std::string MainClient::ActiveSceneName() { return engine::World::ActiveScene().name(); }
 
 bool MainClient::InBattleScene() const {
+  if (ended_) return false;
   const std::string scene = ActiveSceneName();
   return scene != kLobbyScene && scene != kBootScene && scene != kLoginScene;
 }
@@ -280,7 +300,14 @@ engine::ValueRoutine<bool> MainClient::IDoRequest(const google::protobuf::Messag
     if (waiter->answered) RequestCnt += 1;
     co_return waiter->answered;
   }
-  Send(Msg::Packer::PackMsg(r));
+  if (Owes(type)) {
+    // The answer that comes next may be the given-up one's: the link is renewed instead.
+    engine::Log::Warning("已放弃的同类请求的回复尚未到达，重新建立连接：" + TypeName(type));
+    Disconnect();
+  } else if (Connected()) {
+    Send(Msg::Packer::PackMsg(r));
+    unanswered_[type] += 1;
+  }
   for (;;) {
     if (waiter->answered) {
       RequestCnt += 1;
@@ -298,15 +325,30 @@ engine::ValueRoutine<bool> MainClient::IDoRequest(const google::protobuf::Messag
   co_return false;
 }
 
-bool MainClient::AbandonRequest(Msg::MsgType type) {
-  const auto it = waiting_.find(type);
-  if (it == waiting_.end() || it->second->ended || it->second->answered || it->second->failed || it->second->abandoned) {
-    return false;
-  }
-  it->second->abandoned = true;
-  if (Connected()) abandoned_[type] += 1;
+bool MainClient::AbandonRequest(Msg::MsgType type, bool renew) {
+  if (!Waiting(type)) return false;
+  waiting_.at(type)->abandoned = true;
   engine::Log::Warning("放弃等待回复：" + TypeName(type));
+  if (!Connected() || !unanswered_.contains(type)) return true;
+  givenUp_.insert(type);
+  if (renew) {
+    engine::Log::Warning("放弃等待回复后重新建立连接：" + TypeName(type));
+    Disconnect();
+  }
   return true;
+}
+
+bool MainClient::Owes(Msg::MsgType type) const { return Connected() && givenUp_.contains(type); }
+
+bool MainClient::Waiting(Msg::MsgType type) const {
+  const auto it = waiting_.find(type);
+  return it != waiting_.end() && !it->second->ended && !it->second->answered && !it->second->failed &&
+         !it->second->abandoned && !it->second->superseded;
+}
+
+void MainClient::ForgetLinkAnswers() {
+  unanswered_.clear();
+  givenUp_.clear();
 }
 
 }  // namespace XGame

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -91,6 +92,11 @@ class MainClient : public GameBehaviour {
   void Send(std::span<const std::uint8_t> bmsg);
   // Closes the transport (the disconnect path follows); nothing without one.
   void Disconnect();
+  // The end of the shooter's session (the game's release): the reconnects and the re-login
+  // stop, the disconnect handlers go and the link closes with no scene reaction; the requests
+  // still waiting end unanswered. From then on a lost link or a failed attempt starts nothing,
+  // whatever scene is active (another game's is no battle).
+  void EndSession();
 
   // Sends `r` and waits for the answer of `a`'s type, merged into `a`; ends with whether it
   // arrived. With a mock manager holding a canned answer of that type, `a` is filled from
@@ -100,10 +106,18 @@ class MainClient : public GameBehaviour {
   // warning). `r` and `a` must outlive the routine. No time-out of its own.
   engine::ValueRoutine<bool> IDoRequest(const google::protobuf::Message& r, google::protobuf::Message& a);
   // Gives up the waiting request of the answer type `type` (its routine ends unanswered at its
-  // next step) on a link that stays up: the answer, should it still come on this link, is
-  // dropped, so that it is never taken for the answer of a later request of that type. False
-  // when no request of that type waits.
-  bool AbandonRequest(Msg::MsgType type);
+  // next step). The answers carry no request number, so on a link that stays up the answers
+  // of that type still to come there are dropped, and no request of that type is sent on it
+  // any more: one that is asked renews the link instead (it is closed, the lost-link path
+  // follows and the request ends unanswered). With `renew` the link is renewed at once. A new
+  // link, and every answer of the type that was sent for on this one arriving, end the
+  // give-up. False when no request of that type waits.
+  bool AbandonRequest(Msg::MsgType type, bool renew = false);
+  // A request of the answer type was given up on this link and its answer is still to come:
+  // asking for the type now renews the link.
+  bool Owes(Msg::MsgType type) const;
+  // A request of the answer type waits for its answer.
+  bool Waiting(Msg::MsgType type) const;
 
   // --- Reconnect, table sync and sign-in (net/Reconnect.cpp).
   static constexpr const char* kFullReconnect = "IEReConnect";
@@ -137,6 +151,15 @@ class MainClient : public GameBehaviour {
   // The quick reconnect of a battle scene: gate, connection, sign-in and the player record,
   // keeping the squad; OnReconnected once the player record came.
   engine::Routine IEReConnect2();
+  // The player record read again in a battle: as IGetPlayerInfo, the squad the battle plays
+  // (the user model's chickenIds as they stand when the routine starts) kept.
+  RequestRoutine<NoValue> IGetPlayerInfoKeepingSquad();
+  // A sign-in's own requests are under way: a reconnect, the first sets after one, or the
+  // automatic re-login runs.
+  bool SigningIn() const;
+  // The active scene is a battle: neither the lobby, the boot nor the login scene, and the
+  // session has not ended.
+  bool InBattleScene() const;
   // Asks the server for the tables newer than the loaded ones and stores them; MsgTimeOut is
   // 60 while it waits.
   RequestRoutine<NoValue> ITables();
@@ -325,13 +348,14 @@ class MainClient : public GameBehaviour {
 
   // With `retry` (a failed try of the automatic re-login) the scene does not react again.
   void OnDisconnectDo(bool retry = false);
+  // What a link owed and what was given up on it end with the link.
+  void ForgetLinkAnswers();
   void OnConnectResult(bool connected, const std::shared_ptr<bool>& arrived, bool retry);
   engine::Routine Connect(bool retry);
   void OnMsgOtherLogin(const Bytes& plain);
   void OnMsgMaintainSoon(const Bytes& plain);
   engine::Routine ILoopBeat();
   static std::string ActiveSceneName();
-  bool InBattleScene() const;
 
   std::unique_ptr<TCPClient> client_;
   // The arrival flag of the attempt under way, if any.
@@ -341,8 +365,10 @@ class MainClient : public GameBehaviour {
   std::vector<std::unique_ptr<TCPClient>> retired_;
   // The requests waiting, by answer type.
   std::map<Msg::MsgType, std::shared_ptr<Waiter>> waiting_;
-  // Answers of given-up requests still to come on this link, by answer type: dropped.
-  std::map<Msg::MsgType, int> abandoned_;
+  // Requests sent on this link whose answer has not come, by answer type.
+  std::map<Msg::MsgType, int> unanswered_;
+  // Answer types given up on this link while answers of them were still to come (AbandonRequest).
+  std::set<Msg::MsgType> givenUp_;
   engine::RoutineHandle beat_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::map<std::string, engine::RoutineHandle> named_;
@@ -350,6 +376,8 @@ class MainClient : public GameBehaviour {
   bool timeScaleSaved_ = false;
   // A disconnect of our own that no scene reaction follows.
   bool quietDisconnect_ = false;
+  // The session ended (EndSession): nothing reacts to the link any more.
+  bool ended_ = false;
   // A reconnect routine hands over to the next try: it leaves the names and calls ReConnect.
   void NextTry(const std::string& self);
 };

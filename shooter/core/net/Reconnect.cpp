@@ -47,6 +47,7 @@ bool MainClient::IsRunning(const std::string& name) const {
 }
 
 void MainClient::ReConnect(bool change) {
+  if (ended_) return;  // the session is over
   if (change) {
     curTimeScale = static_cast<float>(engine::Time::timeScale());
     timeScaleSaved_ = true;
@@ -216,13 +217,23 @@ engine::Routine MainClient::IEReConnect2() {
     auto login = ILogin();
     co_await login;
   }
-  const std::vector<int> squad = Requests::User().chickenIds;
   {
-    auto info = IGetPlayerInfo();
+    auto info = IGetPlayerInfoKeepingSquad();
     co_await info;
   }
-  Requests::User().chickenIds = squad;
   OnReconnected.Raise();
+}
+
+RequestRoutine<NoValue> MainClient::IGetPlayerInfoKeepingSquad() {
+  const std::vector<int> squad = Requests::User().chickenIds;
+  auto info = IGetPlayerInfo();
+  const auto result = co_await info;
+  Requests::User().chickenIds = squad;
+  co_return result;
+}
+
+bool MainClient::SigningIn() const {
+  return IsRunning(kFullReconnect) || IsRunning(kQuickReconnect) || IsRunning(kFirstSets) || IsRunning(kAutoRelogin);
 }
 
 RequestRoutine<NoValue> MainClient::ITables() {
@@ -304,7 +315,7 @@ void MainClient::AutoRelogin() {
   // The handler lives as long as the event, a member of this client.
   OnDisconnected
       .Connect([this] {
-        if (GameData::OtherLogin() || IsRunning(kAutoRelogin)) return;
+        if (ended_ || GameData::OtherLogin() || IsRunning(kAutoRelogin)) return;
         StartNamed(kAutoRelogin, IAutoRelogin());
       })
       .Release();

@@ -121,13 +121,17 @@ float SoundHelper::MusicRate() {
   return 1.0f;
 }
 
-void SoundHelper::ResetForTesting() {
+void SoundHelper::EndSession() {
   mBattleOverAddExpSound = nullptr;
   mEventWaitSound = nullptr;
-  onPlaySound = nullptr;
-  onPlayVoice = nullptr;
   engine::AudioChannels::Reset();
   Ready() = false;
+}
+
+void SoundHelper::ResetForTesting() {
+  EndSession();
+  onPlaySound = nullptr;
+  onPlayVoice = nullptr;
 }
 
 }  // namespace XGame

@@ -114,7 +114,10 @@ class SoundHelper {
   // The music rate: `musice_rate` of row 1 of the settings table; 1 when there is no row.
   static float MusicRate();
 
-  // Drops the channels, players and kept cues (tests).
+  // The end of the shooter's session: the players it holds, its channels (with their objects),
+  // the retained cues and the clip loader go; the next session sets them up again.
+  static void EndSession();
+  // The same, and the tests' hooks (tests).
   static void ResetForTesting();
 };
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Package.h"
 #include "shooter/core/CoreHooks.h"
+#include "shooter/core/ShooterSession.h"
 
 namespace XGame {
 namespace {
@@ -141,12 +145,44 @@ bool XResources::LoadSceneByFullPath(std::string_view path, engine::LoadSceneMod
   return WaitForScene(Address(Kind::FullPath, path), mode);
 }
 
+namespace {
+
+// The names of the UI packages registered now.
+std::set<std::string> PackageNames() {
+  std::set<std::string> names;
+  for (const engine::ui::Package* package : engine::ui::Package::All()) names.insert(package->name());
+  return names;
+}
+
+// The UI packages AddPackage registered in this session.
+std::set<std::string>& Added() {
+  static std::set<std::string> names;
+  return names;
+}
+
+}  // namespace
+
+void XResources::RemovePackages() {
+  for (const std::string& name : std::exchange(Added(), {})) (void)engine::ui::Package::Remove(name);
+}
+
 engine::Task<void> XResources::AddPackage(std::string path, std::string assetNamePrefix) {
+  // However it ends: what it registered is the shooter's.
+  struct Record {
+    std::set<std::string> before = PackageNames();
+    ~Record() {
+      for (const std::string& name : PackageNames()) {
+        if (!before.contains(name)) Added().insert(name);
+      }
+    }
+  } record;
   engine::Log::Info(path + "start");
   if (CoreHooks::addUiPackage && CoreHooks::addUiPackage(path, assetNamePrefix)) co_return;
   std::string descriptionAddress = Address(Kind::PackageDescription, path);
   auto description = engine::ContentSystem::LoadAssetAsync<std::string>(descriptionAddress);
+  const std::uint64_t ended = ShooterSession::Ended();
   co_await description;
+  if (ShooterSession::Ended() != ended) co_return;  // the game was released meanwhile
   bool loaded = description.Status() == engine::AsyncOperationStatus::Succeeded;
   engine::Log::Info((loaded ? std::string("TextAsset") : std::string("null")) + " " + descriptionAddress);
   if (!loaded) {

@@ -58,8 +58,12 @@ class XResources {
 
   // Registers the UI package described at path + "_fui" under `assetNamePrefix`; its textures
   // come from "UI/" + item name. A package the UI framework ships (CoreHooks::addUiPackage) is
-  // taken from it instead. Completes once the package is registered (or could not be).
+  // taken from it instead. Completes once the package is registered (or could not be, or the
+  // game was released while its description loaded: then nothing is registered).
   static engine::Task<void> AddPackage(std::string path, std::string assetNamePrefix);
+  // The end of the shooter's session: every UI package AddPackage registered is removed, so
+  // that a package of another game under the same name is that game's own.
+  static void RemovePackages();
 };
 
 }  // namespace XGame

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include "engine/routine/Task.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/Holdings.h"
@@ -67,7 +69,7 @@ void XSdkMgr::Awake() {
     engine::World::Destroy(gameObject());
     return;
   }
-  engine::World::DontDestroyOnLoad(gameObject());
+  ShooterSession::KeepAcrossLoads(gameObject());
   Live() = this;
 }
 
@@ -175,6 +177,18 @@ struct Confirmations {
   bool waiting = false;
   bool running = false;  // ConfirmKeptAsync
   bool again = false;    // a sign-in came while it ran
+  // The orders whose confirmation was given up at the deadline in this run, with the number of
+  // their last give-up: a sign-in's pass sends them after the others, the oldest give-up first.
+  std::map<std::int64_t, std::uint64_t> givenUp;
+  std::uint64_t giveUps = 0;
+  bool readBack = false;     // a promotion was booked at a sign-in and what it gave is still to be read
+  bool readingBack = false;  // ReadBackPromotions
+  // The shooter's sessions ended (EndSession): a routine of an earlier one stops at its next
+  // step.
+  std::uint64_t session = 0;
+  // The pay attempts under way, each with what ends it at the session's end.
+  std::map<std::uint64_t, std::function<void()>> attempts;
+  std::uint64_t nextAttempt = 0;
 };
 Confirmations& State() {
   static Confirmations state;
@@ -201,17 +215,37 @@ std::optional<Kept> KeptOrder(std::int64_t orderNo) {
   return std::nullopt;
 }
 
+// The main server's answer type of a confirmation.
+template <class Answer>
+Msg::MsgType AnswerType() {
+  return static_cast<Msg::MsgType>(Msg::TypeParser::GetMsgTypeShort("The" + Answer::descriptor()->name()));
+}
+Msg::MsgType AnswerTypeOf(const std::string& kind) {
+  return kind == kGemKind ? AnswerType<Msg::BuyGemA>() : AnswerType<Msg::BuyIapPromotionA>();
+}
+
 // Gives up a confirmation that waits for its answer past the deadline, on a link that stays
-// up: the routine ends unanswered and its late answer is dropped by the client.
-engine::Task<> GiveUpAtDeadline(Msg::MsgType answerType, std::shared_ptr<bool> ended, std::string what) {
+// up: the routine ends unanswered, the purchase stays kept, and the answers of the type no
+// longer tell one order from the next on that link. The first give-up of an order in a run
+// renews the link, whose sign-in confirms the order again at once; an order given up before
+// leaves the link as it is (no reconnect after reconnect for an order the server never
+// answers), and the client renews it only when the type is asked for again on it.
+engine::Task<> GiveUpAtDeadline(Msg::MsgType answerType, std::shared_ptr<bool> ended, std::int64_t orderNo,
+                                std::string what) {
+  Confirmations& state = State();
+  const std::uint64_t session = state.session;
   const double deadline = engine::Time::realtimeSinceStartup() + XSdkMgr::ConfirmDeadline;  // local clock
-  while (!*ended && engine::Time::realtimeSinceStartup() < deadline) co_await engine::NextFrame{};
-  if (*ended) co_return;
+  while (!*ended && state.session == session && engine::Time::realtimeSinceStartup() < deadline) {
+    co_await engine::NextFrame{};
+  }
+  if (*ended || state.session != session) co_return;
   MainClient* client = MainClient::Ins();
-  if (client && client->AbandonRequest(answerType)) {
+  const bool first = !state.givenUp.contains(orderNo);
+  if (client && client->AbandonRequest(answerType, first)) {
+    state.givenUp[orderNo] = ++state.giveUps;
     engine::Log::Warning("XSdkMgr the confirmation of " + what + " got no answer in " +
                          std::to_string(static_cast<int>(XSdkMgr::ConfirmDeadline)) +
-                         " s: it is kept for the next sign-in");
+                         " s: it is kept for the next sign-in" + (first ? ", and the link is renewed" : ""));
   }
 }
 
@@ -243,7 +277,9 @@ bool Refuses(const Msg::BuyIapPromotionA& a) { return a.rlt() == Msg::BuyIapProm
 template <class Answer>
 engine::Task<std::optional<Answer>> ConfirmOne(Kept k) {
   Confirmations& state = State();
-  while (state.waiting) co_await engine::NextFrame{};
+  const std::uint64_t session = state.session;
+  while (state.waiting && state.session == session) co_await engine::NextFrame{};
+  if (state.session != session) co_return std::nullopt;  // the session ended
   // The order may have been forgotten while this waited: its copy is not sent again.
   if (!KeptOrder(k.orderNo)) co_return std::nullopt;
   MainClient* client = MainClient::Ins();
@@ -262,12 +298,10 @@ engine::Task<std::optional<Answer>> ConfirmOne(Kept k) {
     std::shared_ptr<bool> ended;
     ~End() { *ended = true; }
   } end{ended};
-  const auto answerType = static_cast<Msg::MsgType>(
-      Msg::TypeParser::GetMsgTypeShort("The" + Answer::descriptor()->name()));
-  (void)GiveUpAtDeadline(answerType, ended, k.productId + " under order " + std::to_string(k.orderNo));
+  (void)GiveUpAtDeadline(AnswerType<Answer>(), ended, k.orderNo, k.productId + " under order " + std::to_string(k.orderNo));
   const auto confirmed = co_await confirm;
   *ended = true;
-  if (!confirmed.answered) {
+  if (!confirmed.answered || state.session != session) {
     XSdkMgr::Log("the confirmation of " + k.productId + " got no answer: it is kept for the next sign-in");
     co_return std::nullopt;
   }
@@ -275,9 +309,11 @@ engine::Task<std::optional<Answer>> ConfirmOne(Kept k) {
                            std::to_string(static_cast<int>(confirmed.value.rlt())) + ")";
   if (Holds(confirmed.value)) {
     Forget(k.orderNo);
+    state.givenUp.erase(k.orderNo);
     if (const std::shared_ptr<IIapStore> store = InstalledStore()) store->Acknowledge(*k.receipt);
   } else if (Refuses(confirmed.value)) {
     Forget(k.orderNo);
+    state.givenUp.erase(k.orderNo);
     engine::Log::Warning("XSdkMgr the main server refused the purchase of " + what +
                          "; the store is not told it was booked");
   } else {
@@ -349,6 +385,23 @@ engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback<Answer> pay
   const auto end = [&pay_call_back](const Answer* answer) {
     if (auto call = std::exchange(pay_call_back, nullptr)) call(answer);
   };
+  Confirmations& state = State();
+  const std::uint64_t session = state.session;
+  const auto over = [&state, session] { return state.session != session; };
+  engine::TaskCompletionSource<IIapStore::Outcome> purchase;
+  // The session's end ends the attempt at once, with no answer; a store purchase still open is
+  // waited for no more (its order stays kept, and the store hands the purchase to the next
+  // sign-in).
+  const std::uint64_t attempt = ++state.nextAttempt;
+  state.attempts[attempt] = [&end, purchase]() mutable {
+    end(nullptr);
+    (void)purchase.TrySetResult(IIapStore::Outcome::Open());
+  };
+  struct Unregister {
+    Confirmations& state;
+    std::uint64_t attempt;
+    ~Unregister() { state.attempts.erase(attempt); }
+  } unregister{state, attempt};
   try {
     MainClient* client = MainClient::Ins();
     if (!client) {
@@ -358,6 +411,7 @@ engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback<Answer> pay
     }
     auto order = client->IPreIap(product_id);
     const auto pre = co_await order;
+    if (over()) co_return;
     // The store is looked up once the order is known: a store installed meanwhile is used.
     const std::shared_ptr<IIapStore> store = InstalledStore();
     if (!store) {
@@ -388,11 +442,11 @@ engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback<Answer> pay
       co_return;
     }
     Keep(kept);
-    engine::TaskCompletionSource<IIapStore::Outcome> purchase;
-    store->Purchase(product_id, pre.value, [purchase, product_id](IIapStore::Outcome outcome) mutable {
-      if (!purchase.TrySetResult(std::move(outcome))) Log("DoPay: a second store result is ignored: " + product_id);
+    store->Purchase(product_id, pre.value, [purchase, product_id, over](IIapStore::Outcome outcome) mutable {
+      if (!purchase.TrySetResult(std::move(outcome)) && !over()) Log("DoPay: a second store result is ignored: " + product_id);
     });
     const IIapStore::Outcome outcome = co_await purchase.GetTask();
+    if (over()) co_return;
     if (outcome.kind == IIapStore::Outcome::Kind::Cancelled) {
       Forget(kept.orderNo);
       Log("DoPay: the store purchase ended without a payment: " + product_id);
@@ -409,6 +463,7 @@ engine::Task<> XSdkMgr::PayAsync(std::string product_id, PayCallback<Answer> pay
     kept.receipt = outcome.receipt;
     Keep(kept);  // sealed before anything of it is sent
     const std::optional<Answer> confirmed = co_await ConfirmOne<Answer>(kept);
+    if (over()) co_return;
     end(confirmed ? &*confirmed : nullptr);
   } catch (const std::exception& e) {
     Log(std::string("DoPay failed: ") + e.what());
@@ -436,10 +491,10 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
     ~Running() { state.running = state.again = false; }
   } running{state};
   state.running = true;
+  const std::uint64_t session = state.session;
   // A promotion the server booked here (ad-free time, a subscription, the pass, an offer's
   // rewards): what it gave is read again from the server once the confirmations are answered,
-  // so that it shows at once and nothing is credited a second time.
-  bool bookedPromotion = false;
+  // so that it shows at once and nothing is credited a second time (state.readBack).
   try {
     do {
       state.again = false;
@@ -447,8 +502,16 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
       const std::vector<IIapStore::PendingPurchase> pending =
           store ? store->PendingPurchases() : std::vector<IIapStore::PendingPurchase>();
       KeepWhatTheStoreHolds(pending);
-      std::vector<std::int64_t> orders;
-      for (const Kept& k : ReadKept()) orders.push_back(k.orderNo);
+      // Those given up in this run after the others: an order the server does not answer holds
+      // none of them back.
+      const auto giveUp = [&state](std::int64_t orderNo) {
+        const auto it = state.givenUp.find(orderNo);
+        return it == state.givenUp.end() ? std::uint64_t{0} : it->second;
+      };
+      std::vector<std::int64_t> orders, later;
+      for (const Kept& k : ReadKept()) (giveUp(k.orderNo) > 0 ? later : orders).push_back(k.orderNo);
+      std::sort(later.begin(), later.end(), [&](std::int64_t a, std::int64_t b) { return giveUp(a) < giveUp(b); });
+      orders.insert(orders.end(), later.begin(), later.end());
       for (const std::int64_t orderNo : orders) {
         const Claim claim(orderNo);
         if (!claim.held) continue;  // DoPay confirms it
@@ -476,8 +539,14 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
         }
         MainClient* client = MainClient::Ins();
         if (!client || !client->Connected()) break;  // the next sign-in sends the rest
+        if (giveUp(orderNo) > 0 && client->Owes(AnswerTypeOf(k.kind))) {
+          // Given up on this very link, which still owes the answer: the next link's sign-in.
+          Log("the confirmation of " + what + " was given up on this link: it stays kept for the next sign-in");
+          continue;
+        }
         if (k.kind == kGemKind) {
           const std::optional<Msg::BuyGemA> answer = co_await ConfirmOne<Msg::BuyGemA>(k);
+          if (state.session != session) co_return;
           if (answer && answer->rlt() == Msg::BuyGemA::Success) {
             if (!Holdings::AcceptTotal(Msg::GR_Gem, answer->gem(), "XSdkMgr a confirmed gem purchase's gems")) {
               engine::Log::Error("XSdkMgr a confirmed gem purchase answered the gem total " +
@@ -490,32 +559,66 @@ engine::Task<> XSdkMgr::ConfirmKeptAsync() {
           }
         } else {
           const std::optional<Msg::BuyIapPromotionA> answer = co_await ConfirmOne<Msg::BuyIapPromotionA>(k);
-          if (answer && answer->rlt() == Msg::BuyIapPromotionA::Success) bookedPromotion = true;
+          if (state.session != session) co_return;
+          if (answer && answer->rlt() == Msg::BuyIapPromotionA::Success) state.readBack = true;
         }
       }
     } while (state.again);
     // On its own: a read that waits leaves the next sign-in's pass free to start.
-    if (bookedPromotion) (void)ReadBackPromotions();
+    if (state.readBack && !state.readingBack) (void)ReadBackPromotions();
   } catch (const std::exception& e) {
     Log(std::string("the confirmation of the kept purchases failed: ") + e.what());
   }
 }
 
+namespace {
+
+// The live client once the read-back's request of the answer type takes nothing from the
+// sign-in: no reconnect, first sets or re-login runs and no request of that type waits (a
+// request of the type would end the one waiting). Null once there is no linked client or no
+// player to read for, or once the session ended.
+engine::Task<MainClient*> ReadBackTurn(Msg::MsgType type, std::uint64_t session) {
+  for (;;) {
+    if (State().session != session) co_return nullptr;
+    MainClient* client = MainClient::Ins();
+    if (!client || !client->Connected() || !MainContainer::Instance().Resolve<UserDataModel>()) co_return nullptr;
+    if (!client->SigningIn() && !client->Waiting(type)) co_return client;
+    co_await engine::NextFrame{};
+  }
+}
+
+}  // namespace
+
 engine::Task<> XSdkMgr::ReadBackPromotions() {
-  MainClient* client = MainClient::Ins();
-  if (!client || !client->Connected() || !MainContainer::Instance().Resolve<UserDataModel>()) co_return;
+  Confirmations& state = State();
+  struct Reading {
+    Confirmations& state;
+    ~Reading() { state.readingBack = false; }
+  } reading{state};
+  state.readingBack = true;
+  const std::uint64_t session = state.session;
+  // Until it has been read, the next sign-in's pass reads it back.
+  MainClient* client = co_await ReadBackTurn(AnswerType<Msg::PlayerInfoA>(), session);
+  if (!client) co_return;
   Log("a promotion was booked at the sign-in: the player's state is read again");
-  auto info = client->IGetPlayerInfo();
-  const auto player = co_await info;
-  if (!player.answered) co_return;
-  if ((client = MainClient::Ins()) == nullptr) co_return;
-  auto pass = client->IGetBattlePassInfo();
-  (void)co_await pass;
-  if ((client = MainClient::Ins()) == nullptr) co_return;
-  auto offer = client->IGetAdPromotion();
-  (void)co_await offer;
+  {
+    auto info = client->InBattleScene() ? client->IGetPlayerInfoKeepingSquad() : client->IGetPlayerInfo();
+    const auto player = co_await info;
+    if (!player.answered || state.session != session) co_return;
+  }
+  if ((client = co_await ReadBackTurn(AnswerType<Msg::BattlePassInfoA>(), session)) == nullptr) co_return;
+  {
+    auto pass = client->IGetBattlePassInfo();
+    (void)co_await pass;
+  }
+  if ((client = co_await ReadBackTurn(AnswerType<Msg::GetAdPromotionA>(), session)) == nullptr) co_return;
+  {
+    auto offer = client->IGetAdPromotion();
+    (void)co_await offer;
+  }
   UserDataModel* user = MainContainer::Instance().Resolve<UserDataModel>();
-  if (!user) co_return;
+  if (!user || state.session != session) co_return;
+  state.readBack = false;
   auto& bus = MainContainer::Instance().Bus();
   GemChangeCommand gems;
   gems.newValue = user->gem;
@@ -524,6 +627,18 @@ engine::Task<> XSdkMgr::ReadBackPromotions() {
   bus.Publish<RefreshSubscriptionState>();
   bus.Publish<RefreshBpStateEvent>();
   bus.Publish<RefreshAdPromotionEvent>();
+}
+
+void XSdkMgr::EndSession() {
+  Confirmations& state = State();
+  ++state.session;
+  // Each attempt under way ends now, with no answer.
+  std::map<std::uint64_t, std::function<void()>> attempts = std::move(state.attempts);
+  state.attempts.clear();
+  for (auto& [attempt, endIt] : attempts) endIt();
+  state.givenUp.clear();
+  state.giveUps = 0;
+  state.readBack = false;
 }
 
 std::string XSdkMgr::GetIapPrice(const std::string& product_id) const {

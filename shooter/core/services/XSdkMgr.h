@@ -111,9 +111,12 @@ class XSdkMgr : public GameBehaviour {
   static constexpr const char* kNoStore = "no store";
   // The protected entry that keeps the purchases not yet confirmed (a JSON list, sealed).
   static constexpr const char* kKeptReceiptsKey = "iap_kept_receipts";
-  // Seconds of unscaled time a confirmation waits for its answer on a link that stays up;
-  // then it is given up (the purchase stays kept, the confirmations behind it go on) and its
-  // late answer books nothing.
+  // Seconds of real time a confirmation waits for its answer on a link that stays up; then it
+  // is given up: the purchase stays kept and its late answer books nothing. The answers carry
+  // no order number, so the link is renewed (closed: the lost-link path reconnects, and the
+  // sign-in confirms the purchase again); an order given up before in this run leaves the
+  // link up instead, which then takes no confirmation of that kind until the late answer came
+  // (one asked for renews it).
   static inline double ConfirmDeadline = 30.0;
 
   using LoginInfo = SdkLoginInfo;
@@ -151,8 +154,9 @@ class XSdkMgr : public GameBehaviour {
   // pre-purchase answer (or one without an order number) once that request has ended, when
   // the store's purchase ended without a payment, or when it is still open or its
   // confirmation got no answer (the order then stays kept and is confirmed after a later
-  // sign-in). An answer that neither books nor refuses the purchase is handed on and the order
-  // kept as well. A second store result is ignored.
+  // sign-in), and at the end of the shooter's session (EndSession) for an attempt still under
+  // way, which goes no further. An answer that neither books nor refuses the purchase is
+  // handed on and the order kept as well. A second store result is ignored.
   template <class Answer>
   void DoPay(const std::string& product_id, PayCallback<Answer> pay_call_back);
   // After a sign-in: sends the confirmation of every kept purchase with a receipt (its own,
@@ -164,11 +168,20 @@ class XSdkMgr : public GameBehaviour {
   // answer, and an order the store has not completed, stay kept for the next sign-in. A
   // purchase that DoPay is still running is left to it, and each order is read as it stands
   // when its turn comes (one DoPay or an earlier confirmation ended is not sent again): every
-  // purchase is confirmed and acknowledged once. When a promotion was booked, the player's
-  // state, the pass and the ad offer are read again from the server once the confirmations
-  // are answered, and their refresh events published. Nothing while the mock manager stands
-  // in for the server.
+  // purchase is confirmed and acknowledged once. Orders given up at the deadline in this run go
+  // after the others, and one given up on the live link that still owes its answer waits for
+  // the next link's sign-in. When a promotion was booked, the player's state, the pass and the
+  // ad offer are read again from the server once the confirmations are answered and the
+  // sign-in's own requests too (the read-back never replaces one of them; in a battle the
+  // squad stays the battle's), and their refresh events published; a read-back the link cut
+  // short is made after the next sign-in. Nothing while the mock manager stands in for the
+  // server.
   static void ConfirmKeptReceipts();
+  // The end of the shooter's session (the game's release): every pay attempt under way ends
+  // with no answer, the confirmations and the read-back of the session stop at their next
+  // step, and what they noted goes (the orders given up, a read-back still to make); the kept
+  // purchases stay for the next session's sign-in.
+  static void EndSession();
   // The store's price text of the product; empty while it has none or without a store.
   std::string GetIapPrice(const std::string& product_id) const;
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <set>
 #include <span>
 #include <string>
@@ -182,6 +184,49 @@ TEST_F(FrameModuleTest, TheHostBootsTheFrameWhichSignsInAndStartsTheFightOfTheSt
   EXPECT_TRUE(log.Contains("更新表：skin"));
   EXPECT_EQ(CfgMgr::GetTableVersion("skin"), 99);
   EXPECT_EQ(LoginMgr::Ins()->Step, 1);
+}
+
+// The main server's heartbeat through the module, after a frame of each kind a host may pass:
+// a beat for a frame of a long stretch of real time, none for one that is no time, and then one
+// each second of real time as before (after an infinite frame it once stopped for good).
+TEST_F(FrameModuleTest, TheHeartbeatGoesOnOncePerSecondAfterAFrameOfEachKind) {
+  GameConfig::MainHost = "127.0.0.1";
+  GameConfig::MainPort = mainPort;
+  auto* client = engine::GameObject::Create("MainClient")->AddComponent<MainClient>();
+  const auto attempt = engine::StartRoutine(client->IConnect());
+  ASSERT_TRUE(engine::test::WaitUntil([&] { return attempt.IsFinished() && client->Connected(); },
+                                      [] { trevik_frame(0); }));
+  ASSERT_TRUE(server->Expect("connection"));
+  // The beats the server got before a marker sent after `step`.
+  const auto beatsIn = [&](const std::function<void()>& step) {
+    step();
+    client->WatchAd();
+    int beats = 0;
+    while (const auto frame = server->Expect("frame")) {
+      const std::string type = frame->value("type", "");
+      if (type == "TheWatchAd") return beats;
+      if (type == "TheBeat") ++beats;
+    }
+    ADD_FAILURE() << "no marker";
+    return -1;
+  };
+  const auto second = [] {
+    for (int i = 0; i < 4; ++i) trevik_frame(0.25);
+  };
+  struct Case {
+    const char* name;
+    double delta;
+    int beats;  // in that frame
+  };
+  for (const Case& c : {Case{"+inf", std::numeric_limits<double>::infinity(), 0}, Case{"NaN", std::nan(""), 0},
+                        Case{"a year", 365.0 * 86400, 1}, Case{"ten minutes", 600, 1}}) {
+    SCOPED_TRACE(c.name);
+    beatsIn([] {});
+    EXPECT_EQ(beatsIn([&] { trevik_frame(c.delta); }), c.beats);
+    EXPECT_EQ(beatsIn(second), 1);
+    EXPECT_EQ(beatsIn(second), 1);
+    EXPECT_TRUE(client->Connected());
+  }
 }
 
 }  // namespace

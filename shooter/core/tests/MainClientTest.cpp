@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <google/protobuf/dynamic_message.h>
+
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "shooter/config/config.pb.h"
@@ -216,6 +220,100 @@ TEST_F(MainClientTest, OneWayNoticesGoOutOnlyWhileConnected) {
   EXPECT_EQ(frames[2]["type"], "TheShowAdPromotion");
   EXPECT_EQ(ProtocDecode("ShowAdPromotion", frames[2]["plain"].get<std::string>()), "cfgId: 12\n");
   EXPECT_EQ(ProtocDecode("ForceEndBattle", frames[3]["plain"].get<std::string>()), "curIndex: 4\n");
+}
+
+// The session's end (the game's release) with another game's scene active: the link closes
+// with no reaction (no quick reconnect, no window, no re-login), and nothing afterwards takes
+// that scene for a battle: a reconnect asked for starts nothing, a request ends unanswered with
+// no disconnect tip.
+TEST_F(MainClientTest, AfterTheSessionsEndNothingReactsToTheLinkWhateverTheScene) {
+  Connect();
+  client->AutoRelogin();
+  int raised = 0;
+  auto counted = client->OnDisconnected.Connect([&] { ++raised; });
+  SetScene("DiceMain");
+  client->EndSession();
+  EXPECT_FALSE(client->Connected());
+  ASSERT_TRUE(server->Expect("close"));
+  engine::test::RunFrames(3, 0.5);
+  EXPECT_EQ(raised, 0);
+  EXPECT_EQ(quickReconnects, 0);
+  EXPECT_EQ(windows, 0);
+  EXPECT_FALSE(client->IsRunning(MainClient::kAutoRelogin));
+  EXPECT_FALSE(client->InBattleScene());
+
+  client->ReConnect(false);
+  EXPECT_FALSE(client->IsRunning(MainClient::kQuickReconnect));
+  EXPECT_FALSE(client->IsRunning(MainClient::kFullReconnect));
+  auto info = client->IGetPlayerInfo();
+  const auto routine = engine::StartRoutine(Await(info));
+  ASSERT_TRUE(Pump([&] { return info.IsFinished(); }));
+  EXPECT_FALSE(info.Result().answered);
+  EXPECT_EQ(windows, 0);
+  EXPECT_FALSE(server->Expect("connection", std::chrono::milliseconds(0)));
+}
+
+// Every answer type of the schema: once a request is given up on a link that stays up, no
+// answer of its type is ambiguous there (the answers carry no request number). Its late answer
+// is dropped and the next request of the type, sent after it, gets its own; a request of the
+// type asked for before the late answer came renews the link instead: the link is closed with
+// nothing of that type sent, and the request ends unanswered.
+TEST_F(MainClientTest, AGivenUpRequestLeavesNoAnswerOfItsTypeAmbiguousOnItsLink) {
+  Connect();
+  google::protobuf::DynamicMessageFactory factory;
+  const auto make = [&](const std::string& name) -> std::unique_ptr<google::protobuf::Message> {
+    const auto* type = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName("Msg." + name);
+    return type ? std::unique_ptr<google::protobuf::Message>(factory.GetPrototype(type)->New()) : nullptr;
+  };
+  const google::protobuf::EnumDescriptor* types = Msg::MsgType_descriptor();
+  int checked = 0;
+  for (int i = 0; i < types->value_count(); ++i) {
+    const std::string answerName = types->value(i)->name().substr(3);  // "The" + the answer's name
+    if (!answerName.ends_with("A")) continue;
+    const std::string requestName = answerName.substr(0, answerName.size() - 1) + "R";
+    std::unique_ptr<google::protobuf::Message> request = make(requestName);
+    if (!request || !make(answerName)) continue;
+    SCOPED_TRACE(answerName);
+    const auto type = static_cast<Msg::MsgType>(types->value(i)->number());
+    const auto asked = [&](google::protobuf::Message& answer) {
+      auto routine = std::make_unique<engine::ValueRoutine<bool>>(client->IDoRequest(*request, answer));
+      (void)engine::StartRoutine(Await(*routine));
+      return routine;
+    };
+
+    auto late = make(answerName), own = make(answerName);
+    const auto first = asked(*late);
+    EXPECT_EQ(FramesUntil(requestName).size(), 1u);
+    ASSERT_TRUE(client->AbandonRequest(type));
+    ASSERT_TRUE(Pump([&] { return first->IsFinished(); }));
+    EXPECT_FALSE(first->Result());
+    EXPECT_TRUE(client->Owes(type));
+    Push(answerName);  // the given-up request's, dropped
+    EXPECT_FALSE(client->Owes(type));
+    const auto second = asked(*own);
+    EXPECT_EQ(FramesUntil(requestName).size(), 1u);
+    engine::test::RunFrames(1, 0.0);
+    EXPECT_FALSE(second->IsFinished());
+    Push(answerName);
+    ASSERT_TRUE(Pump([&] { return second->IsFinished(); }));
+    EXPECT_TRUE(second->Result());
+
+    // Given up again, and the type asked for before the late answer came.
+    auto owed = make(answerName), lost = make(answerName);
+    const auto third = asked(*owed);
+    EXPECT_EQ(FramesUntil(requestName).size(), 1u);
+    ASSERT_TRUE(client->AbandonRequest(type));
+    const auto fourth = asked(*lost);
+    ASSERT_TRUE(Pump([&] { return fourth->IsFinished(); }));
+    EXPECT_FALSE(fourth->Result());
+    EXPECT_FALSE(client->Connected());
+    const auto closed = server->Expect("close");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ((*closed)["frames"], 3);  // the fourth was not sent
+    Connect();
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
 }
 
 }  // namespace

@@ -18,7 +18,11 @@
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/net/GateClient.h"
 #include "shooter/core/requests/Requests.h"
+#include "shooter/core/data/Events.h"
+#include "shooter/core/data/MainContainer.h"
+#include "shooter/core/services/XSdkMgr.h"
 #include "shooter/core/tests/SessionTestSupport.h"
+#include "shooter/core/tests/StoreTestSupport.h"
 #include "tests/support/Loopback.h"
 
 namespace XGame::testing {
@@ -88,7 +92,7 @@ TEST_F(ReconnectTest, FullReconnectGivesUpAfterNineTriesOneSecondApart) {
     EXPECT_GE(tries[i] - refusals[i - 1], 1.0 - 1e-6) << "try " << i + 1;
     EXPECT_LE(tries[i] - refusals[i - 1], 1.1 + 1e-6) << "try " << i + 1;
   }
-  engine::test::RunFrames(3, 0.5);
+  engine::test::RunLongFrames(3, 0.5);
   EXPECT_EQ(tries.size(), 9u);  // no tenth
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(client->ReconnectedCount, 0);
@@ -156,7 +160,7 @@ TEST_F(ReconnectTest, AStepWithoutAnswerStartsTheNextTryInsteadOfSuccess) {
   ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
   ASSERT_TRUE(Pump([&] { return Lines("重连后的请求没有全部回复") == 1; }));
   EXPECT_EQ(Lines("获取主服地址"), 1u);
-  engine::test::RunFrames(2, 0.6);
+  engine::test::RunLongFrames(2, 0.6);
   ASSERT_TRUE(Pump([&] { return Lines("获取主服地址") == 2; }));
   EXPECT_TRUE(tips.empty());
   EXPECT_EQ(reconnects, 0);
@@ -172,7 +176,7 @@ TEST_F(ReconnectTest, QuickReconnectKeepsTheSquadAndSyncsNothing) {
   // A second one while one counts ends at once.
   const auto second = engine::StartRoutine(client->IEReConnect2());
   EXPECT_TRUE(second.IsFinished());
-  engine::test::RunFrames(1, 1.9);
+  engine::test::RunLongFrame(1.9);
   EXPECT_EQ(Lines("获取主服地址"), 0u);
   engine::test::RunFrames(2, 0.1);
   EXPECT_EQ(Lines("获取主服地址"), 1u);
@@ -399,6 +403,133 @@ TEST_F(ReconnectTest, TheQuickReconnectDoesNotSignInOnceTheAccountWentElsewhere)
   EXPECT_EQ(Lines("收到连接结果：True"), 1u);  // the first connection only
   EXPECT_EQ(client->ReconnectedCount, 0);
   GameData::OtherLogin() = false;
+}
+
+// A reconnect whose sign-in confirms a kept promotion that the server books: the read-back of
+// what it gave waits until the sign-in's own requests are answered, so it ends none of them:
+// the reconnect ends in one round, the read-back comes after its requests (and, after the
+// lobby's full reconnect, after the first sets), its refresh events go out once, and in a
+// battle the squad stays the battle's.
+TEST_F(ReconnectTest, AReconnectThatBooksAKeptPromotionEndsInOneRoundAndReadsItBackAfterItsOwnRequests) {
+  struct Row {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> own;  // the reconnect's requests up to its last
+    std::vector<int> squad;        // the user model's squad afterwards
+  };
+  const Row rows[] = {
+      {"the lobby's full reconnect", "main",
+       {"TheTableR", "TheLoginR", "ThePlayerInfoR", "TheAllLeadersR", "TheAllMembersR", "TheAllSkinR",
+        "TheAllEquipmentR", "TheAllWorkingInfosR", "TheQuestInfosR", "TheAllActiveInfosR", "TheActiveQuestInfosR",
+        "TheBattlePassInfoR", "TheGetAdPromotionR"},
+       {}},
+      {"a battle's quick reconnect", "Stage1", {"TheLoginR", "ThePlayerInfoR"}, {3, 4}},
+  };
+  const auto store = std::make_shared<RecordingStore>();
+  XSdkMgr::SetStore(store);
+  struct Unset {
+    ~Unset() { XSdkMgr::SetStore(nullptr); }
+  } unset;
+  client->QuickReconnect = [this] {
+    client->StopNamed(MainClient::kQuickReconnect);
+    client->StartNamed(MainClient::kQuickReconnect, client->IEReConnect2());
+  };
+  GateGivesMainServer();
+  ScriptFullReconnect();
+  for (const char* first : {"QuestInfos", "AllActiveInfos", "ActiveQuestInfos", "BattlePassInfo", "GetAdPromotion"}) {
+    Script(std::string(first) + "R", std::string(first) + "A");
+  }
+  Script("BuyIapPromotionR", "BuyIapPromotionA", {{"rlt", "Success"}, {"adVipEndTime", 3600}});
+  int readBacks = 0;
+  const auto shown = MainContainer::Instance().Bus().Subscribe<RefreshAdPromotionEvent>(
+      [&](const RefreshAdPromotionEvent&) { ++readBacks; });
+  std::int64_t order = 9001;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetScene(row.scene);
+    store->pending = {{"vip_1", order, IIapStore::Receipt{2, "code-" + std::to_string(order), "sig", "trans", 0}}};
+    ++order;
+    Requests::User().chickenIds = {3, 4};
+    reconnects = readBacks = 0;
+    const std::size_t logins = Lines("收到连接结果：True");
+    client->ReConnect(false);
+    // Frames of 0.1 s: the quick reconnect waits 2 s of game time first.
+    ASSERT_TRUE(engine::test::WaitUntil([&] { return reconnects == 1 && readBacks == 1; },
+                                        [] { engine::test::RunFrames(1, 0.1); }))
+        << Dump();
+    std::vector<std::string> sent = TypesOf(FramesUntil("GetAdPromotionR"));
+    if (row.own.back() == "TheGetAdPromotionR") {
+      const auto more = TypesOf(FramesUntil("GetAdPromotionR"));
+      sent.insert(sent.end(), more.begin(), more.end());
+    }
+    // The confirmation goes beside the reconnect's requests; the read-back after all of them.
+    std::erase(sent, "TheBuyIapPromotionR");
+    std::vector<std::string> expected = row.own;
+    for (const char* back : {"ThePlayerInfoR", "TheBattlePassInfoR", "TheGetAdPromotionR"}) expected.push_back(back);
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(store->acknowledged.back(), "code-" + std::to_string(order - 1));
+    engine::test::RunFrames(3, 0.0);
+    EXPECT_EQ(Lines("重连后的请求没有全部回复"), 0u);
+    EXPECT_EQ(Lines("上一个同类请求尚未收到回复"), 0u);
+    EXPECT_EQ(Lines("收到连接结果：True"), logins + 1);  // one round
+    EXPECT_EQ(readBacks, 1);
+    EXPECT_EQ(Requests::User().chickenIds, row.squad);
+    EXPECT_FALSE(client->SigningIn());
+    ASSERT_TRUE(server->Do({{"cmd", "end"}}));
+    ASSERT_TRUE(Pump([&] { return !client->Connected(); }));
+    client->StopNamed(MainClient::kQuickReconnect);
+    client->StopNamed(MainClient::kFullReconnect);
+    ASSERT_TRUE(server->Expect("close"));
+  }
+}
+
+// A read-back that the link cuts short (the server ends the link at its player record) is made
+// after the next sign-in, once, after that sign-in's own requests; the promotion is confirmed
+// and acknowledged once.
+TEST_F(ReconnectTest, AReadBackThatTheLinkCutsShortIsMadeAfterTheNextSignIn) {
+  const auto store = std::make_shared<RecordingStore>();
+  XSdkMgr::SetStore(store);
+  struct Unset {
+    ~Unset() { XSdkMgr::SetStore(nullptr); }
+  } unset;
+  SetScene("main");
+  GateGivesMainServer();
+  ScriptFullReconnect();
+  for (const char* first : {"QuestInfos", "AllActiveInfos", "ActiveQuestInfos", "BattlePassInfo", "GetAdPromotion"}) {
+    Script(std::string(first) + "R", std::string(first) + "A");
+  }
+  Script("BuyIapPromotionR", "BuyIapPromotionA", {{"rlt", "Success"}});
+  store->pending = {{"vip_1", 9101, IIapStore::Receipt{2, "code", "sig", "trans", 0}}};
+  int readBacks = 0;
+  const auto shown = MainContainer::Instance().Bus().Subscribe<RefreshAdPromotionEvent>(
+      [&](const RefreshAdPromotionEvent&) { ++readBacks; });
+  client->ReConnect(false);
+  ASSERT_TRUE(Pump([&] { return reconnects == 1; }));
+  // The first sets run now; the read-back's player record, which comes after them, ends the link.
+  ASSERT_TRUE(server->Do({{"cmd", "drop"}, {"request", "PlayerInfoR"}}));
+  ASSERT_TRUE(Pump([&] { return windows == 1; }));
+  EXPECT_FALSE(client->Connected());
+  EXPECT_EQ(readBacks, 0);
+  EXPECT_EQ(store->acknowledged, std::vector<std::string>{"code"});
+  ASSERT_TRUE(server->Expect("close"));
+  std::vector<std::string> sent = TypesOf(FramesUntil("GetAdPromotionR"));  // the first round's
+  sent = TypesOf(FramesUntil("PlayerInfoR"));
+  EXPECT_EQ(sent, std::vector<std::string>{"ThePlayerInfoR"});
+
+  // The next sign-in: its own requests, then the read-back.
+  client->ReConnect(false);
+  ASSERT_TRUE(Pump([&] { return reconnects == 2 && readBacks == 1; }));
+  sent = TypesOf(FramesUntil("GetAdPromotionR"));
+  std::vector<std::string> more = TypesOf(FramesUntil("GetAdPromotionR"));
+  sent.insert(sent.end(), more.begin(), more.end());
+  EXPECT_EQ(sent, (std::vector<std::string>{"TheTableR", "TheLoginR", "ThePlayerInfoR", "TheAllLeadersR",
+                                            "TheAllMembersR", "TheAllSkinR", "TheAllEquipmentR", "TheAllWorkingInfosR",
+                                            "TheQuestInfosR", "TheAllActiveInfosR", "TheActiveQuestInfosR",
+                                            "TheBattlePassInfoR", "TheGetAdPromotionR", "ThePlayerInfoR",
+                                            "TheBattlePassInfoR", "TheGetAdPromotionR"}));
+  engine::test::RunFrames(3, 0.0);
+  EXPECT_EQ(readBacks, 1);
+  EXPECT_EQ(store->acknowledged, std::vector<std::string>{"code"});
 }
 
 }  // namespace XGame::testing

@@ -23,6 +23,7 @@
 #include "shooter/core/GameConfig.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/MockMgr.h"
+#include "shooter/core/services/XSdkMgr.h"
 #include "shooter/core/tests/DataTestSupport.h"
 
 namespace XGame::testing {
@@ -43,6 +44,13 @@ inline std::string ProtocDecode(const std::string& type, const std::string& plai
 }
 inline std::string ProtocDecode(const std::string& type, const Bytes& plain) { return ProtocDecode(type, Hex(plain)); }
 
+// The frame types, in order.
+inline std::vector<std::string> TypesOf(const std::vector<json>& frames) {
+  std::vector<std::string> names;
+  for (const json& f : frames) names.push_back(f["type"]);
+  return names;
+}
+
 class SessionTest : public DataTest {
  protected:
   void SetUp() override {
@@ -59,6 +67,7 @@ class SessionTest : public DataTest {
   void TearDown() override {
     engine::World::DestroyAll();
     engine::Scheduler::DestroyAllFrames();  // requests a test left waiting
+    XSdkMgr::EndSession();                  // what the test's confirmations noted
     server.reset();
     CoreHooks::showDisconnectWindow = nullptr;
     CoreHooks::updateSceneSetting = nullptr;

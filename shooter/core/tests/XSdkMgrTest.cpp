@@ -23,6 +23,7 @@
 #include "shooter/core/data/Masking.h"
 #include "shooter/core/services/XSdkMgr.h"
 #include "shooter/core/tests/SessionTestSupport.h"
+#include "shooter/core/tests/StoreTestSupport.h"
 
 namespace XGame::testing {
 namespace {
@@ -182,49 +183,6 @@ TEST_F(XSdkMgrTest, WithoutAStoreAPurchaseSendsOnePreIapRequestThenCallsBackWith
   bridge->DoPay<Msg::BuyGemA>("gem_2", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
   EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
 }
-
-// The frame types, in order.
-std::vector<std::string> TypesOf(const std::vector<json>& frames) {
-  std::vector<std::string> names;
-  for (const json& f : frames) names.push_back(f["type"]);
-  return names;
-}
-
-// A store that records its purchases and ends each with the outcome set (at first: cancelled),
-// once or, with `twice`, twice; with `hold` it keeps the purchase's end for the test. A
-// completed purchase is pending until it is acknowledged; `cancelled` names the orders it knows
-// to have ended without a payment.
-class RecordingStore : public IIapStore {
- public:
-  std::string GetPrice(const std::string& productId) override { return productId == "gem_1" ? "US$0.99" : ""; }
-  void Purchase(const std::string& productId, std::int64_t orderNo, std::function<void(Outcome)> done) override {
-    purchases.push_back(productId + " " + std::to_string(orderNo));
-    auto end = [this, productId, orderNo, done = std::move(done)](Outcome o) {
-      if (o.kind == Outcome::Kind::Paid) pending.push_back({productId, orderNo, o.receipt});
-      done(std::move(o));
-    };
-    if (hold) {
-      held = std::move(end);
-      return;
-    }
-    end(outcome);
-    if (twice) end(outcome);
-  }
-  std::vector<PendingPurchase> PendingPurchases() override { return pending; }
-  bool Cancelled(std::int64_t orderNo) override { return cancelled.contains(orderNo); }
-  void Acknowledge(const Receipt& r) override {
-    acknowledged.push_back(r.orderCode);
-    std::erase_if(pending, [&](const PendingPurchase& p) { return p.receipt.orderCode == r.orderCode; });
-  }
-  Outcome outcome = Outcome::Cancelled();
-  bool twice = false;
-  bool hold = false;
-  std::function<void(Outcome)> held;
-  std::vector<std::string> purchases;
-  std::vector<PendingPurchase> pending;
-  std::set<std::int64_t> cancelled;
-  std::vector<std::string> acknowledged;  // the order codes, in order
-};
 
 class StoreSeamTest : public XSdkMgrTest {
  protected:
@@ -658,62 +616,134 @@ TEST_F(StoreSeamTest, APassThatStartsWhileThePayCallConfirmsAnOrderConfirmsItOnc
   EXPECT_EQ(store->acknowledged.size(), 2u);
 }
 
-// A confirmation whose answer does not come on a link that stays up is given up at the
-// deadline: its purchase stays kept, the confirmations behind it go on, and its late answer
-// (which comes before theirs on the one link) is dropped rather than taken for the next
-// one's: it books nothing. The next sign-in confirms the kept one, once.
-TEST_F(StoreSeamTest, AConfirmationThatGetsNoAnswerEndsAtTheDeadlineAndItsLateAnswerBooksNothing) {
+// A purchase under way when the shooter's session ends (the game's release): its callback comes
+// at once, with no answer, and once; the attempt goes no further (the store's later result
+// sends nothing), and the order stays kept, to be confirmed at a later sign-in.
+TEST_F(StoreSeamTest, APurchaseUnderWayWhenTheSessionEndsEndsWithNoAnswerAndStaysKept) {
+  store->hold = true;
+  std::vector<const Msg::BuyGemA*> outcomes;
+  bridge->DoPay<Msg::BuyGemA>("gem_1", [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
+  ASSERT_TRUE(Pump([&] { return static_cast<bool>(store->held); }));
+  EXPECT_EQ(TypesOf(FramesUntil("PreIapR")), std::vector<std::string>{"ThePreIapR"});
+  XSdkMgr::EndSession();
+  EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+  std::exchange(store->held, nullptr)(IIapStore::Outcome::Paid({7, "late", "sig", "", 0}));
+  engine::test::RunFrames(3, 0.0);
+  EXPECT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(log.Contains("a second store result is ignored"));
+  EXPECT_NE(engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey).find("\"order\":9001"), std::string::npos);
+  // The next session's sign-in confirms it with the receipt the store holds.
+  Script("LoginR", "LoginA");
+  Script("BuyGemR", "BuyGemA", {{"rlt", "Success"}, {"gem", 120}});
+  auto login = client->ILogin();
+  const auto signIn = engine::StartRoutine(Await(login));
+  ASSERT_TRUE(Pump([&] { return login.IsFinished(); }));
+  EXPECT_EQ(TypesOf(FramesUntil("BuyGemR")), (std::vector<std::string>{"TheLoginR", "TheBuyGemR"}));
+  ASSERT_TRUE(Pump([&] { return store->acknowledged == std::vector<std::string>{"late"}; }));
+  EXPECT_EQ(outcomes.size(), 1u);
+}
+
+// A confirmation whose answer never comes, on a link that stays up (the loopback server holds
+// it for ever): at the deadline it is given up and the link renewed through the lost-link path
+// (the answers name no order, so the late one could be taken for the next one's). The next
+// link's sign-in confirms the others first, then the given-up one again; given up a second
+// time it leaves the link up, which then sends no confirmation: a new purchase there renews
+// it. Every purchase is confirmed and acknowledged once, the never-answered one at a later
+// sign-in, and no answer is taken for another order's.
+TEST_F(StoreSeamTest, AConfirmationWhoseAnswerNeverComesRenewsTheLinkAndEveryPurchaseIsConfirmedOnce) {
   struct Deadline {
     double saved = XSdkMgr::ConfirmDeadline;
     ~Deadline() { XSdkMgr::ConfirmDeadline = saved; }
   } deadline;
   XSdkMgr::ConfirmDeadline = 5.0;
   Script("LoginR", "LoginA");
-  Script("BuyGemR", "");  // the test answers by hand
+  Script("BuyGemR", "");  // the test answers by hand, or never
   UserDataModel& user = Requests::User();
   user.gem = 100;
+  const auto order = [](const json& frame) {
+    const std::string text = ProtocDecode("BuyGemR", frame["plain"].get<std::string>());
+    const auto at = text.find("orderNo: ");
+    return at == std::string::npos ? std::string() : text.substr(at + 9, text.find('\n', at) - at - 9);
+  };
+  const auto signIn = [&] {
+    auto login = client->ILogin();
+    const auto routine = engine::StartRoutine(Await(login));
+    EXPECT_TRUE(Pump([&] { return login.IsFinished(); }));
+  };
+  const auto kept = [] { return engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey); };
   const std::string gemPack = "com.sample.shooter.iap1";  // the first pack of the shipped shop_gem table
   store->pending = {{gemPack, 77, IIapStore::Receipt{3, "first", "sig", "", 0}},
                     {gemPack, 79, IIapStore::Receipt{3, "second", "sig", "", 0}}};
-  auto login = client->ILogin();
-  const auto signIn = engine::StartRoutine(Await(login));
-  ASSERT_TRUE(Pump([&] { return login.IsFinished(); }));
-  auto frames = FramesUntil("BuyGemR");
-  ASSERT_EQ(TypesOf(frames), (std::vector<std::string>{"TheLoginR", "TheBuyGemR"}));
-  EXPECT_NE(ProtocDecode("BuyGemR", frames[1]["plain"].get<std::string>()).find("orderNo: 77"), std::string::npos);
 
-  // Before the deadline the first one still waits; past it the second one goes.
+  // The first link: 77 goes first and gets no answer.
+  signIn();
+  auto frames = FramesUntil("BuyGemR");
+
+  ASSERT_EQ(TypesOf(frames), (std::vector<std::string>{"TheLoginR", "TheBuyGemR"}));
+  EXPECT_EQ(order(frames[1]), "77");
   engine::test::RunFrames(1, 4.0);
-  engine::test::RunFrames(1, 0.0);
-  EXPECT_FALSE(log.Contains("XSdkMgr the confirmation of " + gemPack + " under order 77 got no answer in 5 s"));
+  EXPECT_TRUE(client->Connected());
   engine::test::RunFrames(1, 2.0);
-  ASSERT_TRUE(Pump([&] {
-    return log.Contains("XSdkMgr the confirmation of " + gemPack + " got no answer: it is kept for the next sign-in");
-  }));
+  ASSERT_TRUE(server->Expect("close"));  // renewed: nothing more went on it
+  EXPECT_FALSE(client->Connected());
+  EXPECT_EQ(quickReconnects, 1);  // the lost-link path of the scene
+  EXPECT_TRUE(log.Contains("XSdkMgr the confirmation of " + gemPack +
+                           " under order 77 got no answer in 5 s: it is kept for the next sign-in, and the link is renewed"));
+  EXPECT_TRUE(store->acknowledged.empty());
+  EXPECT_NE(kept().find("\"order\":77"), std::string::npos);
+  EXPECT_NE(kept().find("\"order\":79"), std::string::npos);
+
+  // The second link: 79 first, answered; then 77 again, which the server still holds.
+  Connect();
+  signIn();
+  frames = FramesUntil("BuyGemR");
+  ASSERT_EQ(TypesOf(frames), (std::vector<std::string>{"TheLoginR", "TheBuyGemR"}));
+  EXPECT_EQ(order(frames[1]), "79");
+  ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", "BuyGemA"}, {"fields", {{"rlt", "Success"}, {"gem", 500}}}}));
+  ASSERT_TRUE(Pump([&] { return store->acknowledged.size() == 1 && user.gem == 500; }));
+  EXPECT_EQ(store->acknowledged, std::vector<std::string>{"second"});
   frames = FramesUntil("BuyGemR");
   ASSERT_EQ(TypesOf(frames), std::vector<std::string>{"TheBuyGemR"});
-  EXPECT_NE(ProtocDecode("BuyGemR", frames[0]["plain"].get<std::string>()).find("orderNo: 79"), std::string::npos);
-  EXPECT_TRUE(log.Contains("XSdkMgr the confirmation of " + gemPack + " under order 77 got no answer in 5 s"));
+  EXPECT_EQ(order(frames[0]), "77");
+  // Given up a second time: the link stays, and owes the answer.
+  engine::test::RunFrames(1, 6.0);
+  ASSERT_TRUE(Pump([&] { return !client->Waiting(Msg::TheBuyGemA); }));
+  EXPECT_TRUE(client->Connected());
+  EXPECT_TRUE(client->Owes(Msg::TheBuyGemA));
+  // A sign-in on this link leaves 77 for the next link's.
+  signIn();
+  EXPECT_TRUE(Pump([&] {
+    return log.Contains("XSdkMgr the confirmation of " + gemPack +
+                        " under order 77 was given up on this link: it stays kept for the next sign-in");
+  }));
+  EXPECT_EQ(TypesOf(FramesUntil("LoginR")), std::vector<std::string>{"TheLoginR"});
 
-  // The first one's late answer, then the second one's.
-  ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", "BuyGemA"}, {"fields", {{"rlt", "Success"}, {"gem", 999}}}}));
-  ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", "BuyGemA"}, {"fields", {{"rlt", "Success"}, {"gem", 500}}}}));
-  ASSERT_TRUE(Pump([&] { return store->acknowledged.size() == 1; }));
-  EXPECT_EQ(store->acknowledged, std::vector<std::string>{"second"});
-  ASSERT_TRUE(Pump([&] { return user.gem == 500; }));
-  std::string kept = engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey);
-  EXPECT_NE(kept.find("\"order\":77"), std::string::npos) << kept;
-  EXPECT_EQ(kept.find("\"order\":79"), std::string::npos) << kept;
+  // A new purchase there is not confirmed on this link: the link is renewed, the purchase kept.
+  store->outcome = IIapStore::Outcome::Paid({3, "third", "sig", "", 0});
+  std::vector<const Msg::BuyGemA*> outcomes;
+  bridge->DoPay<Msg::BuyGemA>(gemPack, [&](const Msg::BuyGemA* a) { outcomes.push_back(a); });
+  ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<const Msg::BuyGemA*>{nullptr});
+  EXPECT_EQ(TypesOf(FramesUntil("PreIapR")), std::vector<std::string>{"ThePreIapR"});
+  ASSERT_TRUE(server->Expect("close"));
+  EXPECT_NE(kept().find("\"order\":9001"), std::string::npos);
 
-  // The next sign-in confirms the kept one; the server holds it already.
-  Script("BuyGemR", "BuyGemA", {{"rlt", "Err_RepeatOrderErr"}});
-  auto again = client->ILogin();
-  const auto second = engine::StartRoutine(Await(again));
-  ASSERT_TRUE(Pump([&] { return again.IsFinished(); }));
+  // The third link: the new purchase, then 77, which the server has booked meanwhile.
+  Connect();
+  signIn();
+  frames = FramesUntil("BuyGemR");
+  ASSERT_EQ(TypesOf(frames), (std::vector<std::string>{"TheLoginR", "TheBuyGemR"}));
+  EXPECT_EQ(order(frames[1]), "9001");
+  ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", "BuyGemA"}, {"fields", {{"rlt", "Success"}, {"gem", 600}}}}));
   ASSERT_TRUE(Pump([&] { return store->acknowledged.size() == 2; }));
-  EXPECT_EQ(store->acknowledged, (std::vector<std::string>{"second", "first"}));
-  ASSERT_TRUE(Pump([&] { return engine::SecureStore::Get(XSdkMgr::kKeptReceiptsKey).empty(); }));
-  EXPECT_EQ(user.gem, 500);
+  frames = FramesUntil("BuyGemR");
+  ASSERT_EQ(TypesOf(frames), std::vector<std::string>{"TheBuyGemR"});
+  EXPECT_EQ(order(frames[0]), "77");
+  ASSERT_TRUE(server->Do({{"cmd", "push"}, {"type", "BuyGemA"}, {"fields", {{"rlt", "Err_RepeatOrderErr"}}}}));
+  ASSERT_TRUE(Pump([&] { return store->acknowledged.size() == 3; }));
+  EXPECT_EQ(store->acknowledged, (std::vector<std::string>{"second", "third", "first"}));
+  ASSERT_TRUE(Pump([&] { return kept().empty(); }));
+  EXPECT_EQ(user.gem, 600);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/text/Format.h"
+#include "shooter/core/ShooterSession.h"
 #include "shooter/live/LiveHooks.h"
 #include "shooter/live/LogMask.h"
 #include "shooter/live/records/ProxyRecords.h"
@@ -19,7 +20,7 @@ ProxyClient* ClientComponent() {
   engine::GameObject* host = engine::GameObject::Find(kHost);
   if (!host) {
     host = engine::GameObject::Create(kHost);
-    engine::World::DontDestroyOnLoad(host);
+    ShooterSession::KeepAcrossLoads(host);
   }
   if (auto* client = host->GetComponent<ProxyClient>()) return client;
   return host->AddComponent<ProxyClient>();

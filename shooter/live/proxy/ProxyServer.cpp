@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/routine/MainThread.h"
 #include "engine/text/Format.h"
+#include "shooter/core/ShooterSession.h"
 
 namespace XGame {
 namespace {
@@ -69,7 +70,7 @@ void EnsureComponent() {
   engine::GameObject* host = engine::GameObject::Find(kHost);
   if (!host) {
     host = engine::GameObject::Create(kHost);
-    engine::World::DontDestroyOnLoad(host);
+    ShooterSession::KeepAcrossLoads(host);
   }
   if (!host->GetComponent<ProxyServer>()) host->AddComponent<ProxyServer>();
 }

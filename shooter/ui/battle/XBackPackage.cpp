@@ -189,7 +189,7 @@ void XBackPackageItem::InitUI(ui::Ptr<ui::Component> com, std::int32_t index) {
     }
     m_owner.ApplyTouch(this);
   });
-  m_Com->onDragEnd().Set([this] {
+  m_Com->onDragEnd().Set([this](ui::EventContext& context) {
     if (auto* m = XBackPackageModel::Ins()) m->StartTouch = false;
     m_owner.ApplyTouch(nullptr);
     if (!m_Com || m_Com->isDisposed()) {
@@ -197,7 +197,8 @@ void XBackPackageItem::InitUI(ui::Ptr<ui::Component> com, std::int32_t index) {
       return;
     }
     const float y = m_Com->parent() ? m_Com->parent()->LocalToRoot(m_Com->xy()).y : m_Com->y();
-    if (y < kSendLine) {
+    // A cancelled drag is no drop: the card goes back, whatever line it crossed.
+    if (y < kSendLine && !context.cancelled) {
       OnSendClick();
     } else {
       ResetPoint();

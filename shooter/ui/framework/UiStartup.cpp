@@ -373,6 +373,13 @@ void InstallUiHooks() {
   CoreHooks::unlockUI = [] { UIHelper::UnLock(); };
   CoreHooks::dataErrTips = [] { UIHelper::DataErrTips(); };
   CoreHooks::clearUIByChangeScene = [] { UIHelper::ClearUIByChangeScene(); };
+  // The game's release: every window and page goes (with their routines, toasts, music and
+  // locks), and the battle's HUD and data.
+  CoreHooks::endSession = [] {
+    UIHelper::ClearUIByChangeScene();
+    GamePlayUIMgr::Instance()->Clear();
+    ModelHelper::ClearBattleData();
+  };
   if (g_developmentHooks) g_developmentHooks();
 }
 
@@ -387,6 +394,7 @@ void UninstallUiHooks() {
   CoreHooks::unlockUI = nullptr;
   CoreHooks::dataErrTips = nullptr;
   CoreHooks::clearUIByChangeScene = nullptr;
+  CoreHooks::endSession = nullptr;
   CoreHooks::initNewBattle = nullptr;
   CoreHooks::clearGamePlayUI = nullptr;
   CoreHooks::quickWin = nullptr;

@@ -447,13 +447,14 @@ void UIFormMenu::ChangeChickensState(float speed) {
 
 engine::Routine UIFormMenu::MoveAsync() {
   ChangeChickensState(1);
-  float turned = 0;
+  engine::IntervalClock turned;  // in degrees: a half turn is the interval
+  bool halfTurn = false;
   for (std::size_t i = 0; i < mChickensAnim.size(); ++i) {
     if (engine::AnimationMachine* chick = mChickensAnim[i].get()) chick->Step(static_cast<double>(i) * kStepOffset);
   }
   while (Alive()) {
-    if (turned > 180.0f) {
-      turned -= 180.0f;
+    if (halfTurn) {
+      halfTurn = false;
       if (Random::Range(0, 2) == 0) {
         ChangeChickensState(0);
         co_await engine::WaitForSeconds{1.0};
@@ -467,7 +468,7 @@ engine::Routine UIFormMenu::MoveAsync() {
       angles.y -= d;
       squad->transform().SetLocalEulerAngles(angles);
     }
-    turned += d;
+    halfTurn = turned.Advance(d, 180.0, 1) > 0;
     co_await engine::EndOfFrame{};
   }
 }

@@ -39,6 +39,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/GameData.h"
+#include "shooter/live/XGameLauncher.h"
 #include "shooter/live/XNetSocketMgr.h"
 #include "shooter/live/sdk/GameCenterWrapper.h"
 #include "shooter/live/room/XRoomCmds.h"
@@ -326,6 +327,8 @@ TEST_F(LiveRoomModuleTest, TheStreamerSignsInStartsTheGameAndTheRoomRecordsTheBa
 // shows the room, starts the game and begins the battle as the first time, and unloads to
 // nothing of it.
 TEST_F(LiveRoomModuleTest, TheLiveRoomWorksTheSameWhenItIsLoadedAgain) {
+  RunFrames(2);
+  Leftovers before = Leftovers::Now();
   for (const char* round : {"first", "again", "after a quit"}) {
     SCOPED_TRACE(round);
     if (std::string_view(round) == "after a quit") {
@@ -333,6 +336,8 @@ TEST_F(LiveRoomModuleTest, TheLiveRoomWorksTheSameWhenItIsLoadedAgain) {
       FakeHost_Reset();
       answered = 0;
       StartModule();
+      RunFrames(2);
+      before = Leftovers::Now();
     }
     const int configs = Calls("getGameConfigs");
     const std::size_t battles = log.CountContaining("InitTiaoZhanMonsters");
@@ -356,7 +361,28 @@ TEST_F(LiveRoomModuleTest, TheLiveRoomWorksTheSameWhenItIsLoadedAgain) {
     EXPECT_EQ(PVPMgr::Ins(), nullptr);
     EXPECT_TRUE(GameCenterWrapper::m_callbackMap().empty());
     ASSERT_TRUE(peer->Expect("close"));
+    // Nothing of the game is left: no object, routine, tween, timer, window or package.
+    EXPECT_EQ(LeftBeyond(before), "");
   }
+}
+
+// Released at once, while the launcher's start sequence runs (before the world and the room may
+// be there): the launcher's objects go with the release as well, nothing of the game is left,
+// and the live room loaded next signs in.
+TEST_F(LiveRoomModuleTest, AReleaseWhileTheLauncherStartsLeavesNothingOfTheGame) {
+  RunFrames(2);
+  const Leftovers before = Leftovers::Now();
+  Load();
+  ASSERT_TRUE(InScene("GameLauncher"));
+  const int unloads = FakeHost_CallCount("SceneUnloaded");
+  FakeSceneBridge_FireUnloadScene();
+  ASSERT_TRUE(Frames([&] { return FakeHost_CallCount("SceneUnloaded") > unloads; }));
+  RunFrames(5);
+  EXPECT_EQ(XWorldMgr::Ins(), nullptr);
+  EXPECT_EQ(engine::World::FindObjectOfType<XGameLauncher>(true), nullptr);
+  EXPECT_EQ(LeftBeyond(before), "");
+  Load();
+  ASSERT_TRUE(Step("signed-in"));
 }
 
 // What the client does when the room misbehaves.

@@ -15,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -28,9 +31,14 @@
 #include "engine/core/Settings.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/World.h"
+#include "engine/routine/Scheduler.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/Timers.h"
 #include "engine/ui/TestSupport.h"
 #include "host/fakehost/FakeHost.h"
+#include "host/gamecenter/GameCenterBridge.h"
 #include "module/trevik.h"
 #include "shooter/ui/framework/UIFormBase.h"
 
@@ -50,6 +58,62 @@ T* OnRoot() {
 inline bool Shown(const UIFormBase* page) {
   return page && page->isShowing() && page->com() && !page->com()->isDisposed() && page->com()->onStage();
 }
+
+// What the world and the module hold besides the scenes that are loaded: the objects kept across
+// scene loads, the suspended routine frames, the running tweens and toolkit timers, the UI
+// root's children and the UI packages, and the handlers of the host boundary's notices (the
+// engine's own, installed once a process at a facility's first use, aside). A game's release
+// leaves them as they were before the game was loaded; whatever is more is something of the
+// released game that survived it.
+struct Leftovers {
+  std::vector<std::string> kept, ui, packages;
+  std::size_t frames = 0, tweens = 0, timers = 0;
+  std::size_t hostHandlers = 0;
+
+  static Leftovers Now() {
+    Leftovers now;
+    for (engine::GameObject* root : engine::World::SceneRoots(engine::World::DontDestroyOnLoadScene().handle())) {
+      now.kept.push_back(root->name());
+    }
+    if (engine::ui::Root::Exists()) {
+      for (const auto& child : engine::ui::Root::Instance()->children()) {
+        const engine::ui::Node& node = *child;
+        now.ui.push_back(child->name() + " (" + typeid(node).name() + ")");
+      }
+    }
+    for (const engine::ui::Package* package : engine::ui::Package::All()) now.packages.push_back(package->name());
+    now.frames = engine::Scheduler::TrackedFrames();
+    now.tweens = engine::Tweens::ActiveCount();
+    now.timers = engine::ui::Timers::Instance().count();
+    now.hostHandlers = Norbrix::GameCenterBridge::OnGameReleaseEvent().HandlerCount() +
+                       Norbrix::GameCenterBridge::NativeProtocolCallbackEvent().HandlerCount();
+    return now;
+  }
+  // One line for each thing `now` holds beyond `before`; empty when nothing.
+  static std::string Beyond(const Leftovers& before, const Leftovers& now) {
+    std::string lines;
+    const auto more = [&lines](const char* what, std::vector<std::string> was, const std::vector<std::string>& is) {
+      for (const std::string& name : is) {
+        if (const auto it = std::find(was.begin(), was.end(), name); it != was.end()) {
+          was.erase(it);
+        } else {
+          lines += std::string(what) + " " + name + "\n";
+        }
+      }
+    };
+    more("object kept across loads:", before.kept, now.kept);
+    more("UI root child:", before.ui, now.ui);
+    more("UI package:", before.packages, now.packages);
+    const auto count = [&lines](const char* what, std::size_t was, std::size_t is) {
+      if (is > was) lines += std::string(what) + " " + std::to_string(was) + " -> " + std::to_string(is) + "\n";
+    };
+    count("routine frames:", before.frames, now.frames);
+    count("tweens:", before.tweens, now.tweens);
+    count("toolkit timers:", before.timers, now.timers);
+    count("host notice handlers:", before.hostHandlers, now.hostHandlers);
+    return lines;
+  }
+};
 
 class ModuleFixture : public ::testing::Test {
  protected:
@@ -84,6 +148,12 @@ class ModuleFixture : public ::testing::Test {
   // `n` frames: game time for an animation or a scroll to play out.
   void RunFrames(int n) {
     for (int i = 0; i < n; ++i) Frame();
+  }
+  // What is left beyond `before` (Leftovers::Beyond) once the content loads under way have
+  // ended: a load that a released game began still ends on its own.
+  std::string LeftBeyond(const Leftovers& before) {
+    Frames([] { return engine::ContentSystem::PendingOperations() == 0; });
+    return Leftovers::Beyond(before, Leftovers::Now());
   }
   bool InScene(const std::string& name) {
     return Frames([&] { return engine::World::ActiveScene().name() == name; });

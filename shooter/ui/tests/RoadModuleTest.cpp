@@ -40,6 +40,7 @@
 #include "shooter/battle/team/Leader.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/data/UserDataModel.h"
+#include "shooter/core/net/MainClient.h"
 #include "shooter/ui/battle/BattleOverWindows.h"
 #include "shooter/ui/framework/LoadingMaskWindow.h"
 #include "shooter/ui/framework/UIFormBase.h"
@@ -333,6 +334,98 @@ TEST_F(RoadModuleTest, AProcessThatEndsWithoutQuitInTheStageOrTheLobbyEndsClean)
         },
         ::testing::ExitedWithCode(0), "");
   }
+}
+
+
+// A quit shooter ends whole, and the games opened after it start. Quit mid-battle, the shooter
+// ends as the module's quit ends it: its main-server link closed (the server sees it go),
+// nothing of it left (no object kept across loads, routine, tween, timer, window or UI package),
+// its player data saved as at quit (the battle's continuation among it). Dice, opened next in
+// the same run, starts; the server's end of the shooter's old link finds it gone, and nothing
+// of the shooter asks the gate, connects or signs in. Loaded again, the shooter starts a new
+// session: its boot scene connects anew and signs in, and its stage and lobby work; quit from
+// the lobby, it ends whole again.
+TEST_F(RoadModuleTest, AQuitShooterEndsWholeAndTheGamesOpenedAfterItStart) {
+  std::string output;
+  ASSERT_EQ(engine::test::RunMkcontent(std::string(TREVIK_DEMO_DICE) + " " + (root / "site/games/dice").string(), &output),
+            0)
+      << output;
+  const auto load = [&](const char* game, const char* scene) {
+    FakeSceneBridge_FireLoadGameScene(game, (content->Url() + "/games/" + game + "/catalog.json").c_str(), scene);
+  };
+  const auto unload = [&] {
+    const int unloads = FakeHost_CallCount("SceneUnloaded");
+    FakeSceneBridge_FireUnloadScene();
+    return Frames([&] { return FakeHost_CallCount("SceneUnloaded") > unloads; }) && InScene("Bootstrap");
+  };
+  // The server's events of a kind that came since the last look, taken in `into`.
+  std::vector<json> links;
+  const auto taken = [&](const char* ev, std::vector<json>* into = nullptr) {
+    std::size_t n = 0;
+    while (auto line = server->Expect(ev, std::chrono::milliseconds(0))) {
+      if (into) into->push_back(*line);
+      ++n;
+    }
+    return n;
+  };
+  const auto newLinks = [&] { return taken("connection", &links); };
+  const auto saved = [&] {
+    std::ifstream file(root / "data/prefs.json");
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  RunFrames(2);
+  Leftovers before = Leftovers::Now();
+
+  // Mid-battle.
+  load("shooter", "Assets/Scenes/boot_up.trevik");
+  ASSERT_TRUE(Request("StartFightR"));
+  ASSERT_TRUE(Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader; }));
+  ASSERT_GT(newLinks(), 0u);
+  const int shooterLink = links.back().value("conn", 0);
+  ASSERT_GT(taken("question"), 0u);  // its gate questions
+  std::filesystem::remove(root / "data/prefs.json");
+  ASSERT_TRUE(unload());
+  RunFrames(3);
+  const auto closed = server->Expect("close");
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->value("conn", -1), shooterLink);
+  EXPECT_EQ(MainClient::Ins(), nullptr);
+  EXPECT_EQ(LeftBeyond(before), "");
+  const std::string data = saved();
+  EXPECT_NE(data.find("\"in_battle\":{\"int\":1}"), std::string::npos) << data;
+  EXPECT_NE(data.find("\"team_level\""), std::string::npos) << data;  // the battle's continuation
+
+  // Dice, while the server ends the shooter's old link.
+  const int completed = FakeHost_CallCount("GameLoadCompleted");
+  load("dice", "DiceMain");
+  ASSERT_TRUE(InScene("DiceMain"));
+  const auto ended = server->Do({{"cmd", "end"}, {"conn", shooterLink}});
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->value("error", ""), "no such connection");
+  ASSERT_TRUE(Frames([&] { return FakeHost_CallCount("GameLoadCompleted") > completed; }));
+  EXPECT_EQ(newLinks(), 0u);
+  EXPECT_EQ(taken("question"), 0u);
+  EXPECT_FALSE(Request("LoginR", std::chrono::milliseconds(0)));
+  ASSERT_TRUE(unload());
+  RunFrames(3);
+  before = Leftovers::Now();  // what dice's own release leaves is not the shooter's
+
+  // The shooter again: a new session on a new link, through its stage to the lobby.
+  load("shooter", "Assets/Scenes/boot_up.trevik");
+  ASSERT_TRUE(Request("LoginR"));
+  EXPECT_EQ(newLinks(), 1u);
+  ASSERT_TRUE(Request("StartFightR"));
+  ASSERT_TRUE(PlayStage());
+  ASSERT_TRUE(BackToTheLobby());
+  ASSERT_TRUE(Frames([] { return OnRoot<NoticeWindow>() != nullptr; }));
+  std::filesystem::remove(root / "data/prefs.json");
+  ASSERT_TRUE(unload());
+  RunFrames(3);
+  ASSERT_TRUE(server->Expect("close"));
+  EXPECT_EQ(LeftBeyond(before), "");
+  EXPECT_NE(saved().find("\"last_player_id\""), std::string::npos);
+  EXPECT_EQ(log.CountContaining("the shooter's session begins"), 2u);
+  EXPECT_EQ(log.CountContaining("the shooter's session ends with the game's release"), 2u);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ engine::Routine Boss17::ISkill2() {
   if (AudioMgr* audio = AudioMgr::Ins(); audio && !Skill2Sound.empty()) {
     audio->Play2DLoopEffect(Skill2Sound, holder.get(), 0.0f, 1.0f);
   }
-  float c = 0.0f;
+  engine::IntervalClock c;
   float dur = 0.0f;
   while (dur < row->skill_dur2()) {
     if (!Streams(*this, [this] { return Died || !Target; })) {
@@ -163,10 +163,8 @@ engine::Routine Boss17::ISkill2() {
       co_await engine::NextFrame{};
       const float dt = Frame();
       b += dt;
-      c += dt;
       dur += dt;
-      if (c > td) {
-        c -= td;
+      if (c.Advance(dt, td, 1) > 0) {
         for (auto& spray : sprays) {
           if (spray) spray->Reactive(g);
         }
@@ -208,21 +206,18 @@ engine::Routine Boss18::ISkill2() {
   engine::Ref<engine::GameObject> fx = BossRules::Follow(FireFx1, *this);
   FireAnimation(*this, 2);
   const auto died = [this] { return Died; };
-  float dur = 0.0f, c1 = 0.0f, c2 = 0.0f;
+  float dur = 0.0f;
+  engine::IntervalClock c1, c2;
   while (dur < row->skill_dur2()) {
     const float dt = Frame();
     dur += dt;
-    c1 += dt;
-    c2 += dt;
-    if (c1 >= row->bullet_interval1()) {
-      c1 -= row->bullet_interval1();
+    if (c1.Advance(dt, row->bullet_interval1(), 1) > 0) {
       if (!Streams(*this, died)) {
         attacking = false;
         co_return;
       }
     }
-    if (c2 >= row->bullet_interval2()) {
-      c2 -= row->bullet_interval2();
+    if (c2.Advance(dt, row->bullet_interval2(), 1) > 0) {
       BossRules::Sound(Skill2Sound);
       for (engine::GameObject* point : Points(*this, 5)) {
         if (Died) {

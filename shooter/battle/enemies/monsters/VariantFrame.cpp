@@ -288,9 +288,7 @@ HeldSpray::HeldSpray(BulletHold& spray, engine::GameObject* sender, std::int64_t
 BulletHold* HeldSpray::spray() const { return static_cast<BulletHold*>(hold.get()); }
 
 void HeldSpray::Tick(float dt) {
-  acc += dt;
-  if (acc < delta) return;
-  acc -= delta;
+  if (acc.Advance(dt, delta, 1) == 0) return;
   if (BulletHold* s = spray()) s->Reactive(tick);
 }
 

@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/routine/Routine.h"
 #include "shooter/battle/enemies/Enemy.h"
@@ -126,7 +127,7 @@ class HeldSpray {
   engine::Ref<engine::Component> hold;
   std::int64_t tick = 0;
   float delta = 0;
-  float acc = 0;
+  engine::IntervalClock acc;
 };
 
 // The split of a dying unit into children of the next generation. `level` is the unit's
