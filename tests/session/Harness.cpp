@@ -284,9 +284,12 @@ class Runner final : public Replay {
       if (s_.steps[j].IsMessage()) return j;
     return s_.steps.size();
   }
-  bool Selected(const Job& job) const {
+  // Whether `job` runs here: its name holds TREVIK_SESSION_ONLY's text, and it is dealt to
+  // this share (Options::shard) of the runs.
+  bool Selected(const Job& job) {
     const char* only = std::getenv("TREVIK_SESSION_ONLY");
-    return !only || !*only || job.Name(s_).find(only) != std::string::npos;
+    if (only && *only && job.Name(s_).find(only) == std::string::npos) return false;
+    return dealt_++ % std::max<std::size_t>(o_.shards, 1) == o_.shard;
   }
 
   struct Child {
@@ -305,6 +308,7 @@ class Runner final : public Replay {
   std::int64_t now_ = 0;
   bool forked_ = false;
   int workers_ = 2;
+  std::size_t dealt_ = 0;  // the runs dealt out to the shares so far
   std::deque<Child> children_;
   std::vector<std::pair<Job, Result>> results_;
   std::vector<Snap> refBefore_, refAfter_;
@@ -492,6 +496,8 @@ Report Runner::Run() {
   report_.session = s_.name;
   report_.steps = s_.steps.size();
   report_.messages = s_.Messages();
+  report_.shard = o_.shard;
+  report_.shards = o_.shards;
   if (const char* w = std::getenv("TREVIK_SESSION_WORKERS")) workers_ = std::max(1, std::atoi(w));
   else workers_ = std::max(1, o_.workers);
   const char* fork = std::getenv("TREVIK_SESSION_FORK");
@@ -870,7 +876,9 @@ std::string Report::Summary() const {
   std::ostringstream out;
   out << "session \"" << session << "\": " << steps << " steps, " << messages << " messages, " << mutations
       << " mutated runs (" << late << " late, " << unchecked << " of them without state to replace), "
-      << (forked ? "forked" : "restarted") << ", " << static_cast<int>(seconds * 1000) << " ms; " << findings.size()
+      << (forked ? "forked" : "restarted");
+  if (shards > 1) out << ", share " << shard + 1 << " of " << shards;
+  out << ", " << static_cast<int>(seconds * 1000) << " ms; " << findings.size()
       << " findings, " << excepted.size() << " excepted";
   return out.str();
 }

@@ -58,7 +58,8 @@
 // once), and a crash ends only its copy. Otherwise (or with TREVIK_SESSION_FORK=0) each run
 // restarts the session (Adapter::Stop, Adapter::Start) and replays its steps. Frames run no
 // real waits: the adapter moves the game's clock itself. TREVIK_SESSION_ONLY=TEXT runs only the
-// mutations whose "step N member kind" name contains TEXT.
+// mutations whose "step N member kind" name contains TEXT; Options::shard and Options::shards
+// run one share of them.
 
 #include <chrono>
 #include <cstdint>
@@ -238,6 +239,11 @@ struct Options {
   // stand in their place as a list's later entries do for its first.
   std::vector<std::string> alike = {};
   std::size_t alikeKept = 3;
+  // One share of the runs: the runs (mutated and late) are dealt out in turn to `shards` shares
+  // and only share `shard` runs here, so that a long session runs as several tests side by
+  // side. The unmutated session and its checks run in every share.
+  std::size_t shard = 0;
+  std::size_t shards = 1;
 };
 
 struct Finding {
@@ -260,6 +266,7 @@ struct Report {
   std::size_t late = 0;
   std::size_t unchecked = 0;  // late deliveries whose step had no state to replace
   bool forked = false;
+  std::size_t shard = 0, shards = 1;  // the share of the runs this report covers
   double seconds = 0;
   std::vector<Finding> findings;
   std::vector<Finding> excepted;

@@ -142,7 +142,7 @@ class GreedySession : public betting_b::test::PomeloSession<G> {
 
 // Records a round from the family-B test server: the sign-in, the bet on cell 8 early in the
 // bet phase, the wheel, the payout, and the next bet phase.
-class GreedySessionTest : public ::testing::Test, protected betting_b::test::FambServerPeer {
+class GreedySessionTest : public ::testing::TestWithParam<std::size_t>, protected betting_b::test::FambServerPeer {
  protected:
   static void TearDownTestSuite() { engine::NetThread::Stop(); }
   void TearDown() override {
@@ -166,15 +166,21 @@ class GreedySessionTest : public ::testing::Test, protected betting_b::test::Fam
   engine::test::LogCapture log;
 };
 
-TEST_F(GreedySessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMustHold) {
+TEST_P(GreedySessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMustHold) {
   const session::Session recorded = Record();
   ASSERT_FALSE(HasFailure());
   GreedySession<Replaying> game(recorded, port);
   // The round as the server played it: the host's code, the gate, the sign-in, the bet and
   // its echo, another player's bet and the three phases.
-  betting_b::test::ExpectSessionHolds(game, recorded, betting_b::test::PomeloRoundOptions(),
+  session::Options options = betting_b::test::PomeloRoundOptions();
+  options.shard = GetParam();
+  options.shards = 3;
+  betting_b::test::ExpectSessionHolds(game, recorded, options,
                                       {"answer connector.entryHandler.enter", "answer data.dataHandler.betOn", "push onPhaseChange"});
 }
+
+// The runs are dealt out to 3 shares, each a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Shares, GreedySessionTest, ::testing::Range<std::size_t>(0, 3));
 
 }  // namespace
 }  // namespace betting_b::greedy::test

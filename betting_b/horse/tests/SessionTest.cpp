@@ -174,7 +174,7 @@ class HorseSession : public betting_b::test::PomeloSession<G> {
   std::unique_ptr<RaceParts> race_;
 };
 
-class HorseSessionTest : public ::testing::Test, protected betting_b::test::FambServerPeer {
+class HorseSessionTest : public ::testing::TestWithParam<std::size_t>, protected betting_b::test::FambServerPeer {
  protected:
   static void TearDownTestSuite() { engine::NetThread::Stop(); }
   void TearDown() override {
@@ -200,13 +200,19 @@ class HorseSessionTest : public ::testing::Test, protected betting_b::test::Famb
   engine::test::LogCapture log;
 };
 
-TEST_F(HorseSessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMustHold) {
+TEST_P(HorseSessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMustHold) {
   const session::Session recorded = Record();
   ASSERT_FALSE(HasFailure());
   HorseSession<Replaying> game(recorded, port);
-  betting_b::test::ExpectSessionHolds(game, recorded, betting_b::test::PomeloRoundOptions(),
+  session::Options options = betting_b::test::PomeloRoundOptions();
+  options.shard = GetParam();
+  options.shards = 4;
+  betting_b::test::ExpectSessionHolds(game, recorded, options,
                                       {"answer connector.entryHandler.enter", "answer data.dataHandler.betOn", "push onPhaseChange"});
 }
+
+// The runs are dealt out to 4 shares, each a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Shares, HorseSessionTest, ::testing::Range<std::size_t>(0, 4));
 
 }  // namespace
 }  // namespace betting_b::horse::test

@@ -240,7 +240,7 @@ class PhoenixSession : public FambSession {
   int completes_ = 0;
 };
 
-class PhoenixSessionTest : public ::testing::Test, protected betting_b::test::FambServerPeer {
+class PhoenixSessionTest : public ::testing::TestWithParam<std::size_t>, protected betting_b::test::FambServerPeer {
  protected:
   static void TearDownTestSuite() { engine::NetThread::Stop(); }
   void TearDown() override {
@@ -293,7 +293,7 @@ class PhoenixSessionTest : public ::testing::Test, protected betting_b::test::Fa
   engine::test::LogCapture log;
 };
 
-TEST_F(PhoenixSessionTest, EveryMemberOfEveryAnswerOfASessionMutatedKeepsWhatMustHold) {
+TEST_P(PhoenixSessionTest, EveryMemberOfEveryAnswerOfASessionMutatedKeepsWhatMustHold) {
   const session::Session recorded = Record();
   ASSERT_FALSE(HasFailure());
   PhoenixSession<Replaying> game(recorded, port);
@@ -309,8 +309,13 @@ TEST_F(PhoenixSessionTest, EveryMemberOfEveryAnswerOfASessionMutatedKeepsWhatMus
   };
   // The sign-in's reel strips name sixty units each, read alike; every member of the rest.
   options.alike = {"unitConfig[0].unit*"};
+  options.shard = GetParam();
+  options.shards = 6;
   betting_b::test::ExpectSessionHolds(game, recorded, options, {"answer login", "answer getSlotElement", "answer queryMonster"});
 }
+
+// The runs are dealt out to 6 shares, each a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Shares, PhoenixSessionTest, ::testing::Range<std::size_t>(0, 6));
 
 }  // namespace
 }  // namespace betting_b::phoenix::test

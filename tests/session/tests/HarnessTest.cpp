@@ -310,6 +310,29 @@ TEST_F(SessionHarness, TheRunsRestartedFromTheStartFindWhatTheForkedRunsFind) {
   EXPECT_EQ(restarted.starts, static_cast<int>(1 + b.mutations + b.late));
 }
 
+TEST_F(SessionHarness, TheSharesOfARunTogetherRunEachMutationOnceAndFindWhatTheWholeRunFinds) {
+  const Faults faults{.missingZeroes = true, .idWraps = true, .countdownWraps = true, .lateWrites = true};
+  WalletAdapter whole(faults);
+  const Report all = RunSession(whole, WalletSession());
+  ASSERT_FALSE(all.findings.empty());
+  std::set<std::string> found;
+  std::size_t mutations = 0, late = 0;
+  for (std::size_t shard = 0; shard < 3; ++shard) {
+    WalletAdapter adapter(faults);
+    Options options;
+    options.shard = shard;
+    options.shards = 3;
+    const Report share = RunSession(adapter, WalletSession(), options);
+    EXPECT_GT(share.mutations, 0u) << shard;
+    mutations += share.mutations;
+    late += share.late;
+    for (const std::string& name : Names(share.findings)) found.insert(name);
+  }
+  EXPECT_EQ(mutations, all.mutations);
+  EXPECT_EQ(late, all.late);
+  EXPECT_EQ(found, Names(all.findings));
+}
+
 TEST_F(SessionHarness, WhatThePartsPrescribeIsListedApartWithItsReason) {
   WalletAdapter adapter({.missingZeroes = true});
   Options options;
