@@ -284,13 +284,13 @@ class Runner final : public Replay {
       if (s_.steps[j].IsMessage()) return j;
     return s_.steps.size();
   }
-  // Whether `job` runs here: its name holds TREVIK_SESSION_ONLY's text, and it is dealt to
-  // this share (Options::shard) of the runs.
-  bool Selected(const Job& job) {
+  // Whether `job`'s name holds TREVIK_SESSION_ONLY's text.
+  bool Selected(const Job& job) const {
     const char* only = std::getenv("TREVIK_SESSION_ONLY");
-    if (only && *only && job.Name(s_).find(only) == std::string::npos) return false;
-    return dealt_++ % std::max<std::size_t>(o_.shards, 1) == o_.shard;
+    return !only || !*only || job.Name(s_).find(only) != std::string::npos;
   }
+  // Whether the next run (or pair of runs) dealt out goes to this share (Options::shard).
+  bool Dealt() { return dealt_++ % std::max<std::size_t>(o_.shards, 1) == o_.shard; }
 
   struct Child {
     pid_t pid;
@@ -521,12 +521,15 @@ Report Runner::Run() {
       }
       if (skipped) continue;
       Job job{i, std::move(m)};
-      if (Selected(job)) jobs[i].push_back(std::move(job));
+      if (Selected(job) && Dealt()) jobs[i].push_back(std::move(job));
     }
     if (o_.late && step.CanBeLate()) {
+      // A late delivery is judged against its control run (the same replacement, the answer
+      // never coming): one share takes both.
+      const bool here = Dealt();
       for (bool control : {true, false}) {
         Job job{i, Mutation{.member = "", .op = Op::Late, .kind = "late"}, true, control};
-        if (Selected(job)) jobs[i].push_back(std::move(job));
+        if (here && Selected(job)) jobs[i].push_back(std::move(job));
       }
     }
   }
