@@ -2,6 +2,7 @@
 
 #include "engine/content/ContentException.h"
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/routine/Unhandled.h"
 
 namespace engine::detail {
@@ -63,8 +64,9 @@ void ContentOperation::AddTransfer(std::shared_ptr<const TransferProgress> trans
 DownloadStatus ContentOperation::downloadStatus() const {
   DownloadStatus s;
   for (const auto& t : transfers_) {
-    s.totalBytes += t->expected;
-    s.downloadedBytes += std::min(t->received.load(), t->expected);
+    // The expected sizes are the catalog's claims: the sums saturate rather than wrap.
+    s.totalBytes = SaturatingAdd(s.totalBytes, t->expected);
+    s.downloadedBytes = SaturatingAdd(s.downloadedBytes, std::min(t->received.load(), t->expected));
   }
   s.isDone = isDone();
   return s;

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
@@ -1027,7 +1028,8 @@ Task<> RunDownloadSize(std::shared_ptr<Runtime> rt, std::shared_ptr<TypedOperati
   int64_t total = 0;
   try {
     for (const auto& bundle : rt->BundlesFor(keys, strict)) {
-      if (!rt->cache->HasBundle(bundle.hash, bundle.size)) total += bundle.size;
+      // Sizes are the catalog's claims: their sum saturates rather than wrap.
+      if (!rt->cache->HasBundle(bundle.hash, bundle.size)) total = SaturatingAdd(total, bundle.size);
     }
   } catch (...) {
     error = std::current_exception();
