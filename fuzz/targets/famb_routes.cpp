@@ -4,6 +4,9 @@
 // give it to the game's round data and to the models of its feature modules (phase, bets, HUD,
 // history, last reward, rank, race field), as in a running game without its views. The first
 // byte chooses the game: the greedy wheel's standard or carnival edition, or the horse race.
+// After each line the rules of fuzz/Invariants.h hold: the player's diamonds never below 0 and
+// changed only by a line that carries them, the history, top winners, bet records and racing
+// horses within the row limit, the line taken in within the frame bound.
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -29,11 +32,13 @@
 #include "betting_b/horse/model/Data.h"
 #include "betting_b/horse/model/Phase.h"
 #include "betting_b/horse/race/HorseField.h"
+#include "betting_b/horse/race/HorseModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/Invariants.h"
 
 using namespace betting_b;
 
@@ -82,17 +87,36 @@ void Receive(std::string_view lines) {
   for (const auto& model : models) model->init();
   const auto& routes = Game::profile.hasScreenType ? CarnivalServiceDef::ALL : ServiceDef::ALL;
   for (const auto& [key, def] : routes) ModServiceBase::getService(ctx, *def);
+  auto& data = [&]() -> auto& {
+    if constexpr (std::is_same_v<Game, HorseGame>) {
+      return horse::DataOf<HorseGame>::Ins();
+    } else {
+      return greedy::DataOf<Game>::Ins();
+    }
+  }();
+  fuzz::Held diamond{"the diamonds", [&] { return data.userProfile ? std::optional(data.userProfile->diamond) : std::nullopt; },
+                     {"diamond"}};
   for (std::string_view line : fuzz::Split(lines, '\n')) {
     const std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) continue;
     // The client parses each body with the engine's depth limit and drops what does not read.
     std::optional<Value> body = engine::ParseJson<Value>(line.substr(tab + 1));
     if (!body) continue;
+    const fuzz::Message message(line, &*body);
     try {
       ctx.socket().pomelo().emit(std::string(line.substr(0, tab)), *body);
     } catch (const std::exception&) {
       // The timer that hands the client's messages on logs it; the next message is handled.
     }
+    diamond.Check(message);
+    fuzz::ListWithin("the history", data.history.size(), message);
+    fuzz::ListWithin("the top winners", data.topRewardPlayers.Size(), message);
+    if constexpr (std::is_same_v<Game, HorseGame>) {
+      fuzz::ListWithin("the racing horses", horse::HorseModelOf<HorseGame>::Ins().horseBattle.Size(), message);
+    } else {
+      fuzz::ListWithin("the bet records", data.BET_RECORDS.Size(), message);
+    }
+    message.End();
   }
   for (const auto& model : models) model->unregisterAllService();
   ModServiceBase::clearAll(ctx);
