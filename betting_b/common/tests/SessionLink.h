@@ -402,17 +402,26 @@ inline session::Options PomeloRoundOptions() {
   return options;
 }
 
+// What the host gives a game to sign in with: its login code (by default), or the carnival
+// edition's host configuration.
+struct HostSignIn {
+  const char* method = "getCode";
+  const char* payload = R"({"code":"host-code"})";
+};
+inline constexpr HostSignIn kHostConfigs{"getConfigs", R"({"uid":"u-42","usertoken":"user-token"})"};
+
 // Records a Pomelo game's round from the family-B test server (`peer`'s, started): `game` (an
-// adapter of the recording tag `Tag`) launched, the host's code given, the player's action `act`
-// once `ready` holds, then the round's phases 2 and 3 and the next bet phase (`phase`); then the
-// game, the server and the network stopped, so that the replay forks.
+// adapter of the recording tag `Tag`) launched, the host's sign-in given, the player's action
+// `act` once `ready` holds, then the round's phases 2 and 3 and the next bet phase (`phase`);
+// then the game, the server and the network stopped, so that the replay forks.
 template <class Tag, class Game>
 session::Session RecordRound(FambServerPeer& peer, Game& game, std::string name, const char* act,
-                             const std::function<bool()>& ready, const std::function<std::int32_t()>& phase) {
+                             const std::function<bool()>& ready, const std::function<std::int32_t()>& phase,
+                             HostSignIn host = {}) {
   session::Recorder recorder(std::move(name), RecordingClock);
   LinkOf<Tag>().recorder = &recorder;
   game.Launch(false);
-  EXPECT_TRUE(peer.Live([&] { return AnswerHostRecorded(recorder, "getCode", R"({"code":"host-code"})"); }));
+  EXPECT_TRUE(peer.Live([&] { return AnswerHostRecorded(recorder, host.method, host.payload); }));
   EXPECT_TRUE(peer.Live(ready));
   recorder.Act(act);
   EXPECT_TRUE(game.Act(recorder.session().steps.back()));
