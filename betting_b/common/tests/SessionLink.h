@@ -22,12 +22,15 @@
 // stand-in host bridge, the player's way out of a refusal (the confirm button of each open
 // dialog, then the game's own retry times) and the tear-down.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -346,6 +349,20 @@ class PomeloSession : public FambSession {
  protected:
   // What the game's own tear-down adds (its events, its views).
   virtual void StopGame() {}
+  // For Replace: an answer of one of `routes` (held back) that comes after the phase it was
+  // asked in has moved on: the session delivered up to its next phase push, the state probe
+  // "round" the one replaced; none for an answer of another route.
+  static std::optional<std::vector<std::string>> ReplaceTheRound(session::Replay& replay, std::size_t held,
+                                                                 std::initializer_list<std::string_view> routes) {
+    const std::string& route = replay.session().steps[held].route;
+    if (std::find(routes.begin(), routes.end(), route) == routes.end()) return std::nullopt;
+    while (replay.next() < replay.session().steps.size()) {
+      const bool phase = replay.session().steps[replay.next()].route == "onPhaseChange";
+      replay.Step();
+      if (phase) return std::vector<std::string>{"round"};
+    }
+    return std::nullopt;
+  }
   // The link's side, its counts cleared.
   static void UseLink(bool replay) {
     LinkOf<G>().replay = replay;

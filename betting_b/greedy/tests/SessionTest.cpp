@@ -125,17 +125,8 @@ class GreedySession : public betting_b::test::PomeloSession<G> {
     return tapped && LinkOf<G>().requests > before;
   }
   std::optional<std::vector<std::string>> Replace(session::Replay& replay, std::size_t held) override {
-    // A bet's, a sync's or the carnival rank's answer that comes after the phase it was asked in
-    // has moved on.
-    const std::string& route = replay.session().steps[held].route;
-    if (route != "data.dataHandler.betOn" && route != Data::kSyncRoute && route != "data.dataHandler.getMyRanking")
-      return std::nullopt;
-    while (replay.next() < replay.session().steps.size()) {
-      const bool phase = replay.session().steps[replay.next()].route == "onPhaseChange";
-      replay.Step();
-      if (phase) return std::vector<std::string>{"round"};
-    }
-    return std::nullopt;
+    // A bet's, a sync's or the carnival rank's answer.
+    return this->ReplaceTheRound(replay, held, {"data.dataHandler.betOn", Data::kSyncRoute, "data.dataHandler.getMyRanking"});
   }
 
   static BetView* Board() {

@@ -119,15 +119,8 @@ class HorseSession : public betting_b::test::PomeloSession<G> {
     return tapped && LinkOf<G>().requests > before;
   }
   std::optional<std::vector<std::string>> Replace(session::Replay& replay, std::size_t held) override {
-    // A bet's or a sync's answer that comes after the phase it was asked in has moved on.
-    const std::string& route = replay.session().steps[held].route;
-    if (route != "data.dataHandler.betOn" && route != "connector.entryHandler.syncData") return std::nullopt;
-    while (replay.next() < replay.session().steps.size()) {
-      const bool phase = replay.session().steps[replay.next()].route == "onPhaseChange";
-      replay.Step();
-      if (phase) return std::vector<std::string>{"round"};
-    }
-    return std::nullopt;
+    // A bet's or a sync's answer.
+    return this->ReplaceTheRound(replay, held, {"data.dataHandler.betOn", "connector.entryHandler.syncData"});
   }
 
   static BetView* Board() {
