@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
 #include "engine/routine/Awaitables.h"
+#include "engine/routine/ProcessWide.h"
 #include "host/GameCenterBridgeDelegate.h"
 #include "host/GameUtils.h"
 #include "host/Initialization.h"
@@ -47,13 +48,14 @@ struct MainState {
 // state once the process's end has destroyed this one.
 MainState& m() { return engine::StaticRegistry<MainState>::Instance(); }
 
-// Host-slot holders, read and written from host threads and the main thread.
+// Host-slot holders, read and written from host threads and the main thread, also while the
+// process ends: never destroyed.
 struct Slots {
   std::mutex lock;
   std::array<NativeBridge::CustomizationPtr, NativeBridge::kHostSlots> customization;
   std::array<NativeBridge::LiveInfoPtr, NativeBridge::kHostSlots> live;
 };
-Slots& slots() { return engine::StaticRegistry<Slots>::Instance(); }
+Slots& slots() { return engine::ProcessWide<Slots>::Instance(); }
 
 bool ValidSlot(int index) { return index >= 0 && index < NativeBridge::kHostSlots; }
 
@@ -187,7 +189,7 @@ void NativeBridge::SetHostAvatarLiveInfo(int slot, LiveInfoPtr info) {
 
 namespace {
 // The notices, reached from destructors too (the world's teardown at the end of a process that
-// ends without the module's quit): once the process's end has destroyed them, an empty set.
+// ends without the module's quit), and one raised on a host's thread: never destroyed.
 struct Notices {
   engine::Event<NativeBridge::CustomizationPtr, int> HostCustomizationDataUpdateEvent;
   engine::Event<bool> OnCameraEnable;
@@ -198,19 +200,19 @@ struct Notices {
 }  // namespace
 
 engine::Event<NativeBridge::CustomizationPtr, int>& NativeBridge::HostCustomizationDataUpdateEvent() {
-  return engine::StaticRegistry<Notices>::Instance().HostCustomizationDataUpdateEvent;
+  return engine::ProcessWide<Notices>::Instance().HostCustomizationDataUpdateEvent;
 }
 engine::Event<bool>& NativeBridge::OnCameraEnable() {
-  return engine::StaticRegistry<Notices>::Instance().OnCameraEnable;
+  return engine::ProcessWide<Notices>::Instance().OnCameraEnable;
 }
 engine::Event<>& NativeBridge::OnUserGenderSwitch() {
-  return engine::StaticRegistry<Notices>::Instance().OnUserGenderSwitch;
+  return engine::ProcessWide<Notices>::Instance().OnUserGenderSwitch;
 }
 engine::Event<>& NativeBridge::OnCustomizationDataUpdate() {
-  return engine::StaticRegistry<Notices>::Instance().OnCustomizationDataUpdate;
+  return engine::ProcessWide<Notices>::Instance().OnCustomizationDataUpdate;
 }
 engine::Event<int>& NativeBridge::OnNativeSetHostLiveInfoEvent() {
-  return engine::StaticRegistry<Notices>::Instance().OnNativeSetHostLiveInfoEvent;
+  return engine::ProcessWide<Notices>::Instance().OnNativeSetHostLiveInfoEvent;
 }
 
 // ---- start-up ----------------------------------------------------------------------------
@@ -606,7 +608,11 @@ void NativeBridge::OnHostCustomizationDataUpdate(const unsigned char* data, int 
   TrevikThread::executeInUpdate([value, index] { HostCustomizationDataUpdateEvent().Raise(value, index); });
 }
 
-void NativeBridge::OnNativeSetHostLiveData(int index) { OnNativeSetHostLiveInfoEvent().Raise(index); }
+void NativeBridge::OnNativeSetHostLiveData(int index) {
+  // A host's thread: from the process's end on, what the handlers reach may be gone.
+  if (engine::ProcessWide<Notices>::Ended()) return;
+  OnNativeSetHostLiveInfoEvent().Raise(index);
+}
 
 void NativeBridge::GeneralMessageRecieve(int type, const unsigned char* data, int length) {
   Log::Info("GeneralMessageRecieve type = " + std::to_string(type) + " length = " + std::to_string(length));

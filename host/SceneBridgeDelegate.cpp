@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/host/HostExport.h"
+#include "engine/routine/ProcessWide.h"
 #include "host/AssetPreloadingManager.h"
 #include "host/HostBridgeAbi.h"
 #include "host/SceneLoaderManager.h"
@@ -35,9 +36,12 @@ extern "C" void LoadConfigedTrampoline(const char* a) { D::OnLoadConfigedGame(a)
 
 }  // namespace
 
+// The host's threads log through it, also while the process ends: never destroyed.
 Logger& D::logger() {
-  static Logger log("SceneBridgeDelegate");
-  return log;
+  struct Held {
+    Logger log{"SceneBridgeDelegate"};
+  };
+  return engine::ProcessWide<Held>::Instance().log;
 }
 
 void D::Initialize() {

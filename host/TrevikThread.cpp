@@ -8,20 +8,17 @@
 #include "engine/core/RuntimeHooks.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/routine/ProcessWide.h"
 
 namespace {
-TrevikThread::Phase& updatePhase() {
-  static TrevikThread::Phase p;
-  return p;
-}
-TrevikThread::Phase& latePhase() {
-  static TrevikThread::Phase p;
-  return p;
-}
-TrevikThread::Phase& fixedPhase() {
-  static TrevikThread::Phase p;
-  return p;
-}
+// Host threads queue while the process ends too: the queues are never destroyed.
+struct QueuePhases {
+  TrevikThread::Phase update, late, fixed;
+};
+using SharedPhases = engine::ProcessWide<QueuePhases>;
+TrevikThread::Phase& updatePhase() { return SharedPhases::Instance().update; }
+TrevikThread::Phase& latePhase() { return SharedPhases::Instance().late; }
+TrevikThread::Phase& fixedPhase() { return SharedPhases::Instance().fixed; }
 engine::Ref<TrevikThread> g_instance;
 }  // namespace
 
@@ -39,6 +36,12 @@ void TrevikThread::initTrevikThread(bool visible) {
 void TrevikThread::Queue(Phase& phase, Action action) {
   if (!action) throw std::invalid_argument("Value cannot be null. (Parameter 'action')");
   std::lock_guard lock(phase.lock);
+  if (SharedPhases::Ended()) {
+    // The process's end has begun: it never runs, and what it holds is not destroyed (it may
+    // reach statics already gone).
+    phase.dropped.push_back(std::move(action));
+    return;
+  }
   phase.pending.push_back(std::move(action));
   phase.nothingPending.store(false, std::memory_order_release);
 }

@@ -18,7 +18,8 @@ class TrevikThread : public engine::Component {
   // Creates the queue component unless it exists. With visible false its object is hidden
   // and not saved.
   static void initTrevikThread(bool visible);
-  // Callable from any thread. An empty action throws std::invalid_argument naming "action".
+  // Callable from any thread, until the process is gone (once its end has begun, what is
+  // queued never runs). An empty action throws std::invalid_argument naming "action".
   static void executeInUpdate(Action action);
   static void executeInLateUpdate(Action action);
   static void executeInFixedUpdate(Action action);
@@ -42,6 +43,7 @@ class TrevikThread : public engine::Component {
     std::mutex lock;
     std::vector<Action> pending;
     std::atomic<bool> nothingPending{true};
+    std::vector<Action> dropped;  // queued once the process's end had begun; never run
   };
 
  private:

@@ -26,7 +26,8 @@ class ContentCache {
   std::filesystem::path BundlePath(const std::string& hash) const;
   // A cached bundle of this hash and size (the hash was checked when it was downloaded). Its
   // members are checked as they are read: a copy found damaged then is removed and fetched
-  // again (ContentSystem), so no load pays for hashing a whole bundle.
+  // again (ContentSystem), so no load pays for hashing a whole bundle; only a copy that is the
+  // server's own bytes (damaged as published) stays.
   bool HasBundle(const std::string& hash, int64_t size) const;
   void RemoveBundle(const std::string& hash) const;
   // A fresh name in tmp/. Safe from any thread.

@@ -50,6 +50,15 @@ std::string_view AsText(const Bytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// Whether the file at `path` is the bundle of this hash, byte for byte. Any thread.
+bool IsCopyOf(const fs::path& path, const std::string& hash) {
+  try {
+    return Sha256::HexOfFile(path) == hash;
+  } catch (...) {
+    return false;  // unreadable or gone
+  }
+}
+
 // A download into the cache that is under way; every operation that needs the bundle waits
 // for the same one.
 struct PendingDownload {
@@ -311,6 +320,16 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
 
   std::shared_ptr<BundleOperation> AcquireBundle(const ResourceLocation& bundle);
 
+  // A bundle whose copy is the server's own bytes (its hash is the catalog's) and yet does not
+  // open or has a member that fails its check: published damaged. Fetching it again brings the
+  // same bytes, so its copy stays, and the loads that need what is damaged fail with this line
+  // until a catalog names another hash.
+  void NoteBrokenPublish(const std::string& name, const std::string& hash, const std::exception_ptr& error) {
+    brokenPublishes.insert(hash);
+    Log::Error("The bundle " + name + " is damaged as published (its bytes are those the catalog names); not " +
+               "fetched again until a catalog names another copy: " + DescribeException(error));
+  }
+
   // A bundle found damaged: its cached file goes, and the next load of the bundle fetches it
   // again. Once per loaded bundle: a later finding of the same copy leaves the new file alone.
   void DropDamaged(BundleOperation& bundle) {
@@ -332,6 +351,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
 
   std::vector<std::shared_ptr<ResourceLocator>> locators;
   std::map<std::string, std::string> remoteHashes;  // locator id -> hash the last check saw
+  std::set<std::string> brokenPublishes;            // bundle hashes found damaged as published
   std::shared_ptr<TypedOperation<std::shared_ptr<ResourceLocator>>> initOp;
   std::map<std::string, std::shared_ptr<PendingDownload>> downloads;  // by bundle hash
   std::map<std::string, std::weak_ptr<BundleOperation>> bundles;      // by bundle hash
@@ -647,12 +667,15 @@ Task<> RunBundle(std::shared_ptr<Runtime> rt, std::shared_ptr<BundleOperation> o
       fs::path path = op->path;
       std::string name = bundle.primaryKey;
       std::string hash = bundle.hash;
-      auto open = rt->io->Run<std::shared_ptr<BundleArchive>>([cache, path, name, hash] {
+      auto published = std::make_shared<bool>(rt->brokenPublishes.count(hash) != 0);
+      auto open = rt->io->Run<std::shared_ptr<BundleArchive>>([cache, path, name, hash, published] {
         try {
           return BundleArchive::Open(path, name);
         } catch (...) {
-          // A refused or damaged file is not kept: the next load fetches it again.
-          cache->RemoveBundle(hash);
+          // A refused or damaged file is not kept, and the next load fetches it again; but the
+          // server's own bytes stay, as a new fetch would bring them again.
+          if (!*published) *published = IsCopyOf(path, hash);
+          if (!*published) cache->RemoveBundle(hash);
           throw;
         }
       });
@@ -663,6 +686,10 @@ Task<> RunBundle(std::shared_ptr<Runtime> rt, std::shared_ptr<BundleOperation> o
         openError = std::current_exception();
       }
       if (!openError) break;
+      if (*published) {
+        rt->NoteBrokenPublish(bundle.primaryKey, hash, openError);
+        std::rethrow_exception(openError);
+      }
       // A file from the cache that does not open is fetched once more, for this load too.
       if (op->download || rt->stopped) std::rethrow_exception(openError);
       Log::Warning("The cached bundle " + bundle.primaryKey + " does not open; fetching it again: " +
@@ -742,15 +769,37 @@ bool IsDamage(const std::exception_ptr& error) {
   return false;
 }
 
-// A bundle that came from the cache and turned out damaged (`error`) is dropped and fetched
-// again into `op`; the new copy. Rethrows `error` when the copy was fetched by this load
-// already (`retried`), or came from the server (then the server's bundle is broken), or when
-// the error is no damage; a fetch that fails fails with its error, and the next load fetches
-// the bundle.
+// Whether the copy of `bundle` is the server's own bytes (it hashes to what the catalog names):
+// then its damage was published, and a new fetch brings the same. On the content system's
+// threads; found once per bundle hash.
+Task<bool> IsPublishedCopy(std::shared_ptr<Runtime> rt, std::shared_ptr<BundleOperation> bundle) {
+  if (rt->brokenPublishes.count(bundle->hash)) co_return true;
+  if (rt->stopped) co_return false;
+  auto check = rt->io->Run<bool>([path = bundle->path, hash = bundle->hash] { return IsCopyOf(path, hash); });
+  bool same = false;
+  try {
+    same = *co_await check;
+  } catch (...) {
+    same = false;  // the content system stopped meanwhile
+  }
+  co_return same;
+}
+
+// A bundle that turned out damaged (`error`) is dropped and fetched again into `op`, when its
+// copy came from the cache changed; the new copy. Rethrows `error` when the copy is the
+// server's own bytes (a broken publish: it stays, and is not fetched again), when the copy was
+// fetched by this load already (`retried`) or came from the server, or when the error is no
+// damage; a fetch that fails fails with its error, and the next load fetches the bundle.
 Task<std::shared_ptr<BundleOperation>> FetchAgain(std::shared_ptr<Runtime> rt, std::shared_ptr<ContentOperation> op,
                                                   std::shared_ptr<BundleOperation> bundle, ResourceLocation location,
                                                   std::exception_ptr error, bool retried) {
   if (!IsDamage(error)) std::rethrow_exception(error);
+  auto published = IsPublishedCopy(rt, bundle);
+  if (co_await published) {
+    rt->NoteBrokenPublish(location.dependencies.empty() ? bundle->hash : location.dependencies.front().primaryKey,
+                          bundle->hash, error);
+    std::rethrow_exception(error);
+  }
   rt->DropDamaged(*bundle);
   if (retried || bundle->download || rt->stopped || location.dependencies.empty()) std::rethrow_exception(error);
   Log::Warning("The cached bundle " + location.dependencies.front().primaryKey + " is damaged; fetching it again: " +
@@ -869,8 +918,13 @@ class LoadedBundleSource : public AssetSource {
       return bundle->archive->Read(location.internalId);
     } catch (const BundleDamagedException&) {
       // Read while a scene or an instance is built, which cannot wait for a fetch: this load
-      // fails, and the next one fetches the bundle again.
-      rt->DropDamaged(*bundle);
+      // fails, and the next one fetches the bundle again, unless this copy is the server's own
+      // (just downloaded, its hash checked): that one stays.
+      if (bundle->download || rt->brokenPublishes.count(bundle->hash)) {
+        rt->NoteBrokenPublish(location.dependencies.front().primaryKey, bundle->hash, std::current_exception());
+      } else {
+        rt->DropDamaged(*bundle);
+      }
       throw;
     }
   }

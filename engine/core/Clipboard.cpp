@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/routine/ProcessWide.h"
+
 namespace engine {
 
 namespace {
@@ -11,10 +13,8 @@ struct Held {
   std::string text;
 };
 
-Held& held() {
-  static Held h;
-  return h;
-}
+// Any thread, also while the process ends: never destroyed.
+Held& held() { return ProcessWide<Held>::Instance(); }
 
 }  // namespace
 

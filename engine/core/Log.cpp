@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
-#include "engine/core/StaticRegistry.h"
 #include "engine/routine/MainThread.h"
+#include "engine/routine/ProcessWide.h"
 #include "engine/routine/Unhandled.h"
 
 namespace engine {
@@ -29,19 +29,22 @@ const char* LogTypeName(LogType type) {
 }
 
 namespace {
-// The listeners: a destructor run at the process's end (what the world still holds when the
-// process ends without the module's quit) may log after they have gone; it reaches none.
+// The listeners, which lines from any thread reach, also while the process ends: never
+// destroyed. From the end on (what the world still holds when the process ends without the
+// module's quit is destroyed then, and may log) a line reaches the sink only: the listeners'
+// owners may be gone.
 struct Listeners {
   Event<const std::string&, const std::string&, LogType> main;
   Event<const std::string&, const std::string&, LogType> threaded;
 };
+using SharedListeners = ProcessWide<Listeners>;
 }  // namespace
 
 Event<const std::string&, const std::string&, LogType>& Log::messageReceived() {
-  return StaticRegistry<Listeners>::Instance().main;
+  return SharedListeners::Instance().main;
 }
 Event<const std::string&, const std::string&, LogType>& Log::messageReceivedThreaded() {
-  return StaticRegistry<Listeners>::Instance().threaded;
+  return SharedListeners::Instance().threaded;
 }
 
 void Log::SetStderrSink(bool enabled) { g_stderr = enabled; }
@@ -61,8 +64,8 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     if (!trace.empty()) std::fprintf(stderr, "%s\n", trace.c_str());
   }
   if (t_depth > 0) return;
-  Listeners* listeners = StaticRegistry<Listeners>::Get();
-  if (!listeners) return;  // the process's end has destroyed them: the sink only
+  if (SharedListeners::Ended()) return;  // the process's end has begun: the sink only
+  Listeners* listeners = &SharedListeners::Instance();
   ++t_depth;
   listeners->threaded.Raise(text, trace, type);
   if (MainThread::IsMainThread()) listeners->main.Raise(text, trace, type);

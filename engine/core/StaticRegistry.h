@@ -12,7 +12,9 @@
 //   Live& live() { return engine::StaticRegistry<Live>::Instance(); }
 //   Machine::~Machine() { if (Live* l = engine::StaticRegistry<Live>::Get()) std::erase(l->list, this); }
 //
-// Get and Instance may be called from any thread; what T holds keeps its own rules.
+// Get and Instance may be called from any thread; what T holds keeps its own rules. A state
+// that other threads reach, also while the process ends (a hand-over queue, a hook they call),
+// is never destroyed: engine::ProcessWide (engine/routine/ProcessWide.h).
 
 #include <atomic>
 

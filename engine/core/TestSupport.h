@@ -3,7 +3,9 @@
 // fresh state with one empty active scene, run frames with a fixed delta, wait for an event
 // that takes real time, collect log lines, and serve asset bytes from memory.
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -122,6 +124,23 @@ class RealTimeDelta {
  private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
+
+// Ends the process with std::exit(0) once a thread of its own has begun calling `call` over
+// and over, as a host's thread or a network thread goes on through the process's end: it is
+// never stopped. For a death test of a door that other threads call.
+[[noreturn]] inline void ExitWhileAThreadCalls(void (*call)()) {
+  static std::atomic<int> calls{0};
+  static std::atomic<void (*)()> door{nullptr};
+  door = call;
+  std::thread([] {
+    for (;;) {
+      door.load()();
+      calls.fetch_add(1, std::memory_order_release);
+    }
+  }).detach();
+  while (calls.load(std::memory_order_acquire) < 100) std::this_thread::yield();  // it is under way
+  std::exit(0);
+}
 
 // Collects the log lines of every thread raised while it lives (and keeps them off stderr).
 class LogCapture {

@@ -5,32 +5,51 @@
 #include <exception>
 #include <utility>
 
+#include "engine/routine/ProcessWide.h"
 #include "engine/routine/Unhandled.h"
 
 namespace engine {
 namespace {
 
+// Other threads post while the process ends (a network thread, a host's thread): the queue is
+// never destroyed. From the end on, what is posted, and what was pending, never runs: it is
+// kept in `dropped`, not destroyed, as what its captures hold may reach statics already gone.
 struct Queue {
   std::mutex mutex;
   std::condition_variable cv;
   std::vector<MainThread::Action> pending;
   std::atomic<bool> anyPending{false};  // follows `pending`, for waiters that look without the lock
   bool unwoken = false;                  // `pending` holds work handed over without a wake-up
+  std::vector<MainThread::Action> dropped;
 };
+using SharedQueue = ProcessWide<Queue>;
+
+// At the end, under the lock: keeps `actions` (and what is pending) from ever running. True
+// when the process's end has begun.
+bool DropAtTheEnd(Queue& q, MainThread::Action* action, std::vector<MainThread::Action>* actions) {
+  if (!SharedQueue::Ended()) return false;
+  if (!q.pending.empty()) {
+    q.dropped.insert(q.dropped.end(), std::make_move_iterator(q.pending.begin()),
+                     std::make_move_iterator(q.pending.end()));
+    q.pending.clear();
+    q.anyPending.store(false, std::memory_order_relaxed);
+  }
+  if (action) q.dropped.push_back(std::move(*action));
+  if (actions) {
+    q.dropped.insert(q.dropped.end(), std::make_move_iterator(actions->begin()),
+                     std::make_move_iterator(actions->end()));
+    actions->clear();
+  }
+  return true;
+}
 
 // A waiter looks for work this long before it sleeps: work posted in that time costs no
 // wake-up of a sleeping thread.
 constexpr auto kSpinBeforeSleep = std::chrono::microseconds(50);
 
-Queue& queue() {
-  static Queue q;
-  return q;
-}
+Queue& queue() { return SharedQueue::Instance(); }
 
-std::mutex& idMutex() {
-  static std::mutex m;
-  return m;
-}
+std::mutex& idMutex() { return ProcessWide<std::mutex>::Instance(); }
 std::thread::id g_mainId;
 bool g_mainIdSet = false;
 
@@ -42,6 +61,7 @@ void MainThread::Post(Action action) {
   bool notify;
   {
     std::lock_guard lock(q.mutex);
+    if (DropAtTheEnd(q, &action, nullptr)) return;
     // A waiter only sleeps while nothing is pending, or while what is pending came without a
     // wake-up: the first post wakes it, later ones need not.
     notify = q.pending.empty() || std::exchange(q.unwoken, false);
@@ -58,6 +78,7 @@ void MainThread::PostAll(std::vector<Action>& actions, bool wake) {
   bool notify;
   {
     std::lock_guard lock(q.mutex);
+    if (DropAtTheEnd(q, nullptr, &actions)) return;
     const bool empty = q.pending.empty();
     notify = wake && (empty || std::exchange(q.unwoken, false));
     if (empty && !wake) q.unwoken = true;
@@ -85,6 +106,7 @@ size_t MainThread::Drain() {
   {
     auto& q = queue();
     std::lock_guard lock(q.mutex);
+    if (DropAtTheEnd(q, nullptr, nullptr)) return 0;
     batch.swap(q.pending);
     q.anyPending.store(false, std::memory_order_relaxed);
     q.unwoken = false;

@@ -1,6 +1,8 @@
 #pragma once
 // The main-thread hand-over: work posted from any thread runs on the main thread, in post
-// order, at the start of the next frame (or inside a blocking wait on the main thread).
+// order, at the start of the next frame (or inside a blocking wait on the main thread). Safe
+// to post from any thread until the process is gone: once its end has begun, what is posted
+// (and what was pending) never runs.
 
 #include <chrono>
 #include <condition_variable>

@@ -4,22 +4,30 @@
 #include <mutex>
 #include <string>
 
+#include "engine/routine/ProcessWide.h"
+
 namespace engine {
 namespace {
-std::mutex g_mutex;
-UnhandledHandler g_handler;
+// Reported from any thread (a network thread, a work queue's), also while the process ends.
+struct UnhandledHook {
+  std::mutex mutex;
+  UnhandledHandler handler;
+};
+using SharedHook = ProcessWide<UnhandledHook>;
 }  // namespace
 
 void SetUnhandledHandler(UnhandledHandler handler) {
-  std::lock_guard lock(g_mutex);
-  g_handler = std::move(handler);
+  auto& hook = SharedHook::Instance();
+  std::lock_guard lock(hook.mutex);
+  hook.handler = std::move(handler);
 }
 
 void ReportUnhandled(std::exception_ptr error, std::string_view where) {
   UnhandledHandler handler;
-  {
-    std::lock_guard lock(g_mutex);
-    handler = g_handler;
+  if (!SharedHook::Ended()) {  // from the end on, what the handler reaches may be gone: stderr only
+    auto& hook = SharedHook::Instance();
+    std::lock_guard lock(hook.mutex);
+    handler = hook.handler;
   }
   if (handler) {
     handler(error, where);

@@ -14,6 +14,7 @@
 #include "engine/core/Settings.h"
 #include "engine/host/HostExport.h"
 #include "engine/routine/MainThread.h"
+#include "engine/routine/ProcessWide.h"
 #include "host/HostBridgeAbi.h"
 #include "engine/core/Json.h"
 
@@ -47,10 +48,7 @@ struct Waiting {
   std::map<std::string, std::deque<uint64_t>> runs;
   std::map<uint64_t, std::chrono::steady_clock::time_point> ended;  // the runs that ended, when
 };
-Waiting& waiting() {
-  static Waiting* w = new Waiting();  // host threads may answer while the process ends
-  return *w;
-}
+Waiting& waiting() { return engine::ProcessWide<Waiting>::Instance(); }  // host threads answer to the end
 
 // At a run's start: the requests of the runs before the last are given up, and the last run's
 // too when it did not end with a quit (its answers could not be told from the new run's).
@@ -112,8 +110,11 @@ void SoundSwitch(const std::string& method, const std::string& parameters) {
 }  // namespace
 
 engine::Event<const std::string&, const std::string&>& GameCenterBridge::NativeProtocolCallbackEvent() {
-  static engine::Event<const std::string&, const std::string&> e;
-  return e;
+  // Raised on a host's thread before a context is saved, also while the process ends.
+  struct Callbacks {
+    engine::Event<const std::string&, const std::string&> event;
+  };
+  return engine::ProcessWide<Callbacks>::Instance().event;
 }
 
 engine::Event<>& GameCenterBridge::OnGameReleaseEvent() {

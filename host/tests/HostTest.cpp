@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -12,8 +13,11 @@
 #include "host/GameUtils.h"
 #include "host/Logger.h"
 #include "host/LuAvatarBridgeDelegate.h"
+#include "host/NativeBridge.h"
+#include "host/SceneBridgeDelegate.h"
 #include "host/TrevikThread.h"
 #include "host/fakehost/FakeHostCalls.h"
+#include "host/gamecenter/GameCenterBridge.h"
 
 using namespace engine;
 
@@ -109,6 +113,50 @@ TEST_F(QueueTest, ManyProducersLoseNothing) {
   for (auto& p : producers) p.join();
   test::RunFrames(1);
   EXPECT_EQ(sum.load(), 8000);
+}
+
+// The doors a host's threads call (the main-thread queue, the host's callbacks of each bridge)
+// stay whole while the process ends with such a thread still calling, as a host's thread
+// does; what comes in then is dropped, and the end stays clean.
+TEST(HostProcessEndTest, HostThreadsThatCallWhileTheProcessEndsLeaveItClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the doors first used here
+  struct Row {
+    const char* door;
+    void (*call)();
+  };
+  const Row rows[] = {
+      {"TrevikThread::executeInUpdate",
+       [] {
+         TrevikThread::executeInUpdate([text = std::string(64, 'q')] { (void)text; });
+         TrevikThread::executeInLateUpdate([text = std::string(64, 'l')] { (void)text; });
+         static std::atomic<int> n{0};
+         if (++n % 4096 == 0) TrevikThread::ClearPending();
+       }},
+      {"the scene bridge's requests",
+       [] {
+         Log::SetStderrSink(false);
+         Lumo::SceneBridgeDelegate::OnUnloadScene();
+         static std::atomic<int> n{0};
+         if (++n % 4096 == 0) TrevikThread::ClearPending();
+       }},
+      {"the avatar bridge's host data",
+       [] {
+         Log::SetStderrSink(false);
+         Lumo::NativeBridge::OnNativeSetHostLiveData(0);
+         Lumo::NativeBridge::OnHostCustomizationDataUpdate(nullptr, 0, 0);
+         static std::atomic<int> n{0};
+         if (++n % 4096 == 0) TrevikThread::ClearPending();
+       }},
+      {"the game center's answers",
+       [] {
+         Log::SetStderrSink(false);
+         Norbrix::GameCenterBridge::OnNativeProtocolCallback("Callback_1", "{}");
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.door);
+    EXPECT_EXIT(test::ExitWhileAThreadCalls(row.call), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 // ---- logger and conversions --------------------------------------------------------------

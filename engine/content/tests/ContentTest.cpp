@@ -493,6 +493,82 @@ TEST_F(ContentTest, ADamagedCachedBundleWithTheServerDownFailsItsLoadAndTheNextO
   ContentSystem::Release(next);
 }
 
+// A bundle published damaged (the catalog's hash is that of the damaged bytes: a member that
+// fails its check, or an archive that does not open) is the server's own copy: its loads fail
+// with a clear line, it is not fetched again, neither by the next load nor by a new run of the
+// content system finding it in the cache, and what of it is intact still loads. A catalog that
+// names another copy brings that one.
+TEST_F(ContentTest, ABundlePublishedDamagedIsFetchedOnceUntilTheCatalogNamesAnotherCopy) {
+  enum class Damage { Member, ArchiveEnd };
+  for (Damage damage : {Damage::Member, Damage::ArchiveEnd}) {
+    SCOPED_TRACE(damage == Damage::Member ? "a damaged member" : "an archive that does not open");
+    ContentSystem::Shutdown();
+    ASSERT_TRUE(ContentSystem::ClearCache());
+    Build();
+    // Publish the shared bundle damaged, its size and hash in the catalog those of the damage.
+    const fs::path published = builtFolder / BundleFile("shared");
+    std::string bytes = ReadText(published);
+    if (damage == Damage::ArchiveEnd) {
+      ASSERT_GE(bytes.size(), 22u);
+      for (size_t i = bytes.size() - 22; i < bytes.size() - 18; ++i) bytes[i] = 0;
+    } else {
+      size_t at = bytes.find("hello");
+      ASSERT_NE(at, std::string::npos);
+      bytes[at + 2] ^= 0x20;
+    }
+    WriteText(published, bytes);
+    auto catalog = nlohmann::json::parse(ReadText(builtFolder / "catalog.json"));
+    for (auto& b : catalog["bundles"]) {
+      if (b["name"] == "shared") b["hash"] = Sha256::Hex(bytes);
+    }
+    WriteText(builtFolder / "catalog.json", catalog.dump());
+    WriteText(builtFolder / "catalog.hash", Sha256::Hex(catalog.dump()));
+    const fs::path cached = cache / "bundles" / (Sha256::Hex(bytes) + ".bundle");
+    if (server) server->Stop();
+    Serve();
+    LoadCatalog();
+
+    const std::string runs[] = {"the first load", "the next load", "a load of a new run"};
+    for (const auto& run : runs) {
+      SCOPED_TRACE(run);
+      if (&run == &runs[2]) {
+        ContentSystem::Shutdown();  // what this run learnt is gone; the cache stays
+        LoadCatalog();
+      }
+      server->ClearLog();
+      const size_t lines = log.CountContaining("damaged as published");
+      auto broken = ContentSystem::LoadAssetAsync<std::string>("greeting");
+      ASSERT_TRUE(Finish(broken));
+      EXPECT_EQ(broken.Status(), AsyncOperationStatus::Failed);
+      EXPECT_NE(ErrorAs<BundleDamagedException>(broken), nullptr) << Why(broken);
+      ContentSystem::Release(broken);
+      auto requests = server->AccessLog();
+      EXPECT_EQ(std::count(requests.begin(), requests.end(), BundlePath("shared")), &run == &runs[0] ? 1 : 0);
+      EXPECT_EQ(log.CountContaining("damaged as published"), lines + 1);
+      EXPECT_FALSE(log.Contains("fetching it again"));
+      EXPECT_TRUE(fs::exists(cached));
+      if (damage == Damage::Member) {
+        auto intact = ContentSystem::LoadAssetAsync<nlohmann::json>("config");
+        ASSERT_TRUE(Finish(intact));
+        ASSERT_EQ(intact.Status(), AsyncOperationStatus::Succeeded) << Why(intact);
+        EXPECT_EQ(intact.Result()["speed"], 3);
+        ContentSystem::Release(intact);
+      }
+    }
+
+    Build();  // published again, intact: the catalog names another hash
+    LoadCatalog();
+    server->ClearLog();
+    auto mended = ContentSystem::LoadAssetAsync<std::string>("greeting");
+    ASSERT_TRUE(Finish(mended));
+    ASSERT_EQ(mended.Status(), AsyncOperationStatus::Succeeded) << Why(mended);
+    EXPECT_EQ(mended.Result(), "hello");
+    auto requests = server->AccessLog();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), BundlePath("shared")), 1);
+    ContentSystem::Release(mended);
+  }
+}
+
 TEST_F(ContentTest, ReleaseCountsHandlesAndUnloadsTheLastOne) {
   Build();
   Serve();

@@ -6,11 +6,14 @@
 #include <limits>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Clipboard.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Messages.h"
@@ -783,6 +786,60 @@ TEST(ComponentExitTest, AComponentWithACallWaitingAtTheProcessEndLeavesTheListAl
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The doors that other threads call (the main-thread hand-over, the unhandled-exception hook,
+// the log with a listener of every thread, string messages, the clipboard) stay whole while the
+// process ends with such a thread still calling; what comes through them then is dropped, and
+// the end stays clean. Each door is first used in the fresh process, as late as a thread's.
+TEST(ProcessEndTest, ThreadsThatCallTheEnginesDoorsWhileTheProcessEndsLeaveItClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Row {
+    const char* door;
+    void (*call)();
+  };
+  const Row rows[] = {
+      {"MainThread::Post",
+       [] {
+         MainThread::Post([text = std::string(64, 'p')] { (void)text; });
+         if (MainThread::Pending() > 4096) MainThread::Clear();
+       }},
+      {"MainThread::PostAll",
+       [] {
+         std::vector<MainThread::Action> batch;
+         for (int i = 0; i < 3; ++i) batch.push_back([text = std::string(64, 'a')] { (void)text; });
+         MainThread::PostAll(batch, false);
+         if (MainThread::Pending() > 4096) MainThread::Clear();
+       }},
+      {"ReportUnhandled",
+       [] {
+         static std::once_flag set;
+         std::call_once(set, [] {
+           SetUnhandledHandler([kept = std::string(64, 'u')](std::exception_ptr, std::string_view) { (void)kept; });
+         });
+         ReportUnhandled(std::make_exception_ptr(std::runtime_error(std::string(64, 'r'))), "a thread");
+       }},
+      {"Log with a listener of every thread",
+       [] {
+         static std::once_flag set;
+         std::call_once(set, [] {
+           static Connection kept = Log::messageReceivedThreaded().Connect(
+               [text = std::string(64, 'l')](const std::string&, const std::string&, LogType) { (void)text; });
+         });
+         Log::SetStderrSink(false);
+         Log::Info(std::string(64, 'i'));
+       }},
+      {"Messages::Post",
+       [] {
+         Messages::Post("board", "Recover", std::string(64, 'm'));
+         if (MainThread::Pending() > 4096) MainThread::Clear();
+       }},
+      {"Clipboard::Set", [] { Clipboard::Set(std::string(64, 'c')); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.door);
+    EXPECT_EXIT(test::ExitWhileAThreadCalls(row.call), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 namespace {
