@@ -11,7 +11,10 @@
 namespace engine {
 namespace {
 std::atomic<bool> g_stderr{true};
-std::mutex g_stderrMutex;
+// Lines of every thread go to stderr one at a time, also while the process ends.
+struct StderrLock {
+  std::mutex mutex;
+};
 // A listener that logs must not feed itself: lines logged from inside a listener reach the
 // sink only.
 thread_local int t_depth = 0;
@@ -54,7 +57,7 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
   std::string text(message);
   std::string trace(stackTrace);
   if (g_stderr) {
-    std::lock_guard lock(g_stderrMutex);
+    std::lock_guard lock(ProcessWide<StderrLock>::Instance().mutex);
     const char* tag = type == LogType::Log ? "" : LogTypeName(type);
     if (*tag) {
       std::fprintf(stderr, "[%s] %s\n", tag, text.c_str());

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/routine/ProcessWide.h"
+
 namespace engine {
 
 HostExportError::HostExportError(std::string library, std::string exportName, std::string reason)
@@ -15,8 +17,11 @@ HostExportError::HostExportError(std::string library, std::string exportName, st
       export_(std::move(exportName)) {}
 
 void* ResolveHostExport(std::string_view library, std::string_view exportName) {
-  static std::mutex mutex;  // dlerror() is per thread, but keep resolution one at a time
-  std::lock_guard lock(mutex);
+  // dlerror() is per thread, but keep resolution one at a time (host threads too, to the end).
+  struct Resolving {
+    std::mutex mutex;
+  };
+  std::lock_guard lock(ProcessWide<Resolving>::Instance().mutex);
   std::string file = "lib" + std::string(library) + ".so";
   std::string name(exportName);
   dlerror();

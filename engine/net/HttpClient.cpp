@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/net/NetCore.h"
+#include "engine/routine/ProcessWide.h"
 
 namespace engine {
 
@@ -382,9 +383,15 @@ struct WorkerSlot {
   bool stopping = false;
 };
 
+// A process that ends without quitting still joins the worker; the slot, which any thread
+// that sends or cancels reaches, is never destroyed.
+struct HttpStopAtExit {
+  ~HttpStopAtExit();
+};
+
 WorkerSlot& slot() {
-  static WorkerSlot s;
-  return s;
+  static HttpStopAtExit stop;  // made before the slot's first use, so it goes after its end mark
+  return ProcessWide<WorkerSlot>::Instance();
 }
 
 }  // namespace
@@ -402,6 +409,14 @@ void StopHttp() {
   std::lock_guard lock(slot().mutex);
   slot().stopping = false;
 }
+
+}  // namespace net_detail
+
+namespace {
+HttpStopAtExit::~HttpStopAtExit() { net_detail::StopHttp(); }
+}  // namespace
+
+namespace net_detail {
 
 bool HttpRunning() {
   std::lock_guard lock(slot().mutex);

@@ -11,6 +11,7 @@
 #include "engine/core/RuntimeHooks.h"
 #include "engine/net/NetCore.h"
 #include "engine/routine/MainThread.h"
+#include "engine/routine/ProcessWide.h"
 #include "engine/routine/Unhandled.h"
 
 namespace engine {
@@ -36,14 +37,18 @@ struct State {
   bool stopping = false;
   std::vector<std::weak_ptr<Link>> links;
   NetSettings settings;
+};
 
-  // A process that ends without quitting still joins the thread.
-  ~State();
+// A process that ends without quitting still joins the thread. The state itself, which the
+// network thread and any other reach, is never destroyed: the thread's last handlers find it
+// whole while they run out.
+struct NetStopAtExit {
+  ~NetStopAtExit();
 };
 
 State& state() {
-  static State s;
-  return s;
+  static NetStopAtExit stop;  // made before the state's first use, so it goes after its end mark
+  return ProcessWide<State>::Instance();
 }
 
 thread_local bool t_networkThread = false;
@@ -152,7 +157,7 @@ void StopGeneration(State& s) {
   s.stopping = false;
 }
 
-State::~State() { StopGeneration(*this); }
+NetStopAtExit::~NetStopAtExit() { StopGeneration(state()); }
 
 }  // namespace
 

@@ -49,7 +49,10 @@ constexpr auto kSpinBeforeSleep = std::chrono::microseconds(50);
 
 Queue& queue() { return SharedQueue::Instance(); }
 
-std::mutex& idMutex() { return ProcessWide<std::mutex>::Instance(); }
+struct MainId {
+  std::mutex mutex;
+};
+std::mutex& idMutex() { return ProcessWide<MainId>::Instance().mutex; }
 std::thread::id g_mainId;
 bool g_mainIdSet = false;
 

@@ -1,5 +1,6 @@
 # What the checks of the tree share (sourced, with the check's arguments, by layers_test.sh,
-# json_integers_test.sh, server_times_test.sh, kept_objects_test.sh and catch_up_test.sh). The check
+# json_integers_test.sh, server_times_test.sh, kept_objects_test.sh, catch_up_test.sh and
+# thread_statics_test.sh). The check
 # defines offences TREE (one line per offence, "FILE:LINE: ..."), plants a small tree with one case
 # of each kind, and ends with tree_verdict, so that it is seen to find what it is meant to before it
 # reads the real tree.

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/routine/ProcessWide.h"
 
 namespace XGame {
 namespace {
@@ -36,9 +38,15 @@ std::int32_t Saturate(double v) {
 
 }  // namespace
 
-std::mutex Common::mutex;
-std::int64_t Common::fb = 0;
-std::int64_t Common::idx = 0;
+namespace {
+// Taken from any thread, also while the process ends.
+struct IdSlots {
+  std::mutex mutex;
+  std::int64_t fb = 0;   // the last slot's first id
+  std::int64_t idx = 0;  // the sequence number within it
+};
+IdSlots& idSlots() { return engine::ProcessWide<IdSlots>::Instance(); }
+}  // namespace
 
 glm::vec3 Common::RotateRound(const glm::vec3& position, const glm::vec3& center, const glm::vec3& axis, float angle) {
   const float length = glm::length(axis);
@@ -54,7 +62,10 @@ std::int64_t Common::LocalSinceEpoch(Moment time) {
 }
 
 std::int64_t Common::Getid() {
-  std::lock_guard lock(mutex);
+  IdSlots& slots = idSlots();
+  std::lock_guard lock(slots.mutex);
+  std::int64_t& fb = slots.fb;
+  std::int64_t& idx = slots.idx;
   for (;;) {
     std::int64_t id = LocalSinceEpoch(ServerTime::Now()) / dur * cnt;
     // A clock that stepped back continues the last slot.
@@ -125,9 +136,10 @@ Moment Common::Seconds2Time(std::int32_t seconds) {
 std::int32_t Common::Count1(std::int64_t num) { return std::popcount(static_cast<std::uint64_t>(num)); }
 
 void Common::ResetForTesting() {
-  std::lock_guard lock(mutex);
-  fb = 0;
-  idx = 0;
+  IdSlots& slots = idSlots();
+  std::lock_guard lock(slots.mutex);
+  slots.fb = 0;
+  slots.idx = 0;
   sleep = nullptr;
 }
 

@@ -64,9 +64,6 @@ class Common {
   // Milliseconds since `st` on the local clock at the moment.
   static std::int64_t LocalSinceEpoch(Moment time);
 
-  static std::mutex mutex;
-  static std::int64_t fb;   // the last slot's first id
-  static std::int64_t idx;  // the sequence number within it
 };
 
 // A point of the ground plane in thousandths of a world unit.

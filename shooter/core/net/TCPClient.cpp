@@ -4,25 +4,30 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/routine/ProcessWide.h"
 #include "shooter/core/data/ProgramKey.h"
 #include "shooter/core/net/FrameCodec.h"
 
 namespace XGame {
 namespace {
 
-std::mutex g_settingsMutex;
-TransportSettings g_settings;
+// Read by every connection as it starts, from any thread, also while the process ends.
+struct SharedSettings {
+  std::mutex mutex;
+  TransportSettings settings;
+};
+SharedSettings& shared() { return engine::ProcessWide<SharedSettings>::Instance(); }
 
 }  // namespace
 
 void TCPClient::SetSettings(const TransportSettings& settings) {
-  std::lock_guard lock(g_settingsMutex);
-  g_settings = settings;
+  std::lock_guard lock(shared().mutex);
+  shared().settings = settings;
 }
 
 TransportSettings TCPClient::Settings() {
-  std::lock_guard lock(g_settingsMutex);
-  return g_settings;
+  std::lock_guard lock(shared().mutex);
+  return shared().settings;
 }
 
 TCPClient::TCPClient() = default;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/routine/ProcessWide.h"
 #include "shooter/core/net/FramedLink.h"
 #include "shooter/live/LogMask.h"
 #include "shooter/live/net/FrameReader.h"
@@ -17,19 +18,23 @@ struct XNetSocket::Link {
 
 namespace {
 
-std::mutex g_settingsMutex;
-XNetSocket::Settings g_settings;
+// Read by every connection as it starts, from any thread, also while the process ends.
+struct SocketSettings {
+  std::mutex mutex;
+  XNetSocket::Settings settings;
+};
+SocketSettings& socketSettings() { return engine::ProcessWide<SocketSettings>::Instance(); }
 
 }  // namespace
 
 void XNetSocket::SetSettings(const Settings& settings) {
-  std::lock_guard lock(g_settingsMutex);
-  g_settings = settings;
+  std::lock_guard lock(socketSettings().mutex);
+  socketSettings().settings = settings;
 }
 
 XNetSocket::Settings XNetSocket::GetSettings() {
-  std::lock_guard lock(g_settingsMutex);
-  return g_settings;
+  std::lock_guard lock(socketSettings().mutex);
+  return socketSettings().settings;
 }
 
 XNetSocket::XNetSocket(ISocket& owner) : m_socketImpl(&owner), link_(std::make_shared<Link>()) {}
