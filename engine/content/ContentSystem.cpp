@@ -671,11 +671,16 @@ Task<> RunBundle(std::shared_ptr<Runtime> rt, std::shared_ptr<BundleOperation> o
       auto open = rt->io->Run<std::shared_ptr<BundleArchive>>([cache, path, name, hash, published] {
         try {
           return BundleArchive::Open(path, name);
-        } catch (...) {
-          // A refused or damaged file is not kept, and the next load fetches it again; but the
-          // server's own bytes stay, as a new fetch would bring them again.
+        } catch (const BundleDamagedException&) {
+          // A damaged file is not kept, and the next load fetches it again; but the server's
+          // own bytes stay, as a new fetch would bring them again.
           if (!*published) *published = IsCopyOf(path, hash);
           if (!*published) cache->RemoveBundle(hash);
+          throw;
+        } catch (...) {
+          // A refused file is not kept: the next load fetches it again.
+          *published = false;
+          cache->RemoveBundle(hash);
           throw;
         }
       });
