@@ -54,7 +54,7 @@ class AvatarContentTest : public ::testing::Test {
     Publish(0xA7, "live_v7");
     Publish(0xA8, "live_v8");
     server = std::make_unique<LoopbackHttpServer>(root / "site");
-    closedBase = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort());  // nothing listens there
+    closedBase = "http://127.0.0.1:" + std::to_string(closed.port());  // it refuses
     FakeHost_Reset();
     ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
     ContentSystem::settings().cacheFolder = root / "cache/content";
@@ -220,6 +220,7 @@ class AvatarContentTest : public ::testing::Test {
 
   fs::path root;
   std::unique_ptr<LoopbackHttpServer> server;
+  trevik::test::RefusingPort closed;
   std::string closedBase;
   test::LogCapture log;
 };

@@ -56,8 +56,8 @@ class GameLoadTest : public ::testing::Test {
     Build("games/arcade");
     Build("games/arcade/1.2.0");
     server = std::make_unique<LoopbackHttpServer>(root / "site");
-    firstBase = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort());
-    thirdBase = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort());
+    firstBase = "http://127.0.0.1:" + std::to_string(firstClosed.port());
+    thirdBase = "http://127.0.0.1:" + std::to_string(thirdClosed.port());
 
     FakeHost_Reset();
     ASSERT_EQ(trevik_start((root / "data").c_str(), (root / "cache").c_str()), 0);
@@ -103,6 +103,7 @@ class GameLoadTest : public ::testing::Test {
 
   fs::path root;
   std::unique_ptr<LoopbackHttpServer> server;
+  trevik::test::RefusingPort firstClosed, thirdClosed;  // the first and third bases refuse
   std::string firstBase, thirdBase;
   Connection released;
   int releases = 0;

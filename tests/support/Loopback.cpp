@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/TestSupport.h"
@@ -48,12 +49,14 @@ int Bound(int backlog, int receiveBuffer = 0) {
 
 }  // namespace
 
-std::uint16_t UnusedPort() {
-  const int fd = Bound(-1);
-  const std::uint16_t port = PortOf(fd);
-  close(fd);
-  return port;
+RefusingPort::RefusingPort() {
+  // Bound without SO_REUSEADDR, so that no other socket can bind the port while it is held.
+  fd_ = Bound(-1);
+  port_ = PortOf(fd_);
+  if (fd_ < 0 || port_ == 0) throw std::runtime_error("no loopback port to hold");
 }
+
+RefusingPort::~RefusingPort() { close(fd_); }
 
 std::optional<SocketOptions> OptionsOfSocketConnectedTo(std::uint16_t port) {
   int found = -1;

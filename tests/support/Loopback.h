@@ -1,5 +1,5 @@
 #pragma once
-// Plain loopback sockets for network tests: a port nothing listens on, a listener whose
+// Plain loopback sockets for network tests: a port that refuses every connection, a listener whose
 // accept queue is full (connecting to it hangs), and a peer that accepts one connection and
 // reads nothing until asked, with a small receive buffer so that a sender blocks soon.
 
@@ -9,8 +9,22 @@
 
 namespace trevik::test {
 
-// A loopback port that nothing listens on.
-std::uint16_t UnusedPort();
+// A loopback port that refuses every connection for as long as the object lives: a socket is
+// bound to it and does not listen, so nothing else (another test's server, a client's own end)
+// can take the port meanwhile. The port is given back when the object goes; keep it for as
+// long as anything may still connect there.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
 
 // The options of this process's socket connected to 127.0.0.1:`port` (the highest-numbered
 // one when there are several) as the system reports them: how a test sees how a client set up

@@ -108,7 +108,8 @@ TEST_F(HttpDownloadTest, OneFetchPerUrlSharedTextureInRequestOrderAndAtOnceOnceD
 TEST_F(HttpDownloadTest, AFailedDownloadIsToldOnceToEachRequesterAndNeverFetchedAgain) {
   using G = test::Fresh<__COUNTER__>;
   HttpDownload& d = HttpDownloadOf<G>::ins();
-  const std::string unreachable = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort()) + "/a.png";
+  const trevik::test::RefusingPort refused;
+  const std::string unreachable = "http://127.0.0.1:" + std::to_string(refused.port()) + "/a.png";
   struct Case {
     std::string url;
     std::string hitsPath;  // on our server, else empty

@@ -123,8 +123,8 @@ TEST_F(HttpManagerTest, EachKindOfAnswerForShownAndHiddenRequests) {
 TEST_F(HttpManagerTest, ANoConnectionIsCodeNineAndItsRetrySendsTheRememberedRequest) {
   using G = Fresh<__COUNTER__, PhoenixGame>;
   StartServer();
-  const int closed = trevik::test::UnusedPort();
-  GameContext& ctx = Start<G>("http://127.0.0.1:" + std::to_string(closed) + "/lu_silver_phoenix_api/");
+  const trevik::test::RefusingPort closed;
+  GameContext& ctx = Start<G>("http://127.0.0.1:" + std::to_string(closed.port()) + "/lu_silver_phoenix_api/");
   Answers answers;
   EXPECT_EQ(Http<G>().lastReqest(), nullptr);
   Http<G>().retry();  // nothing remembered: nothing sent

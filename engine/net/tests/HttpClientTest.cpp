@@ -199,6 +199,7 @@ TEST_F(HttpClientTest, BadRequestsFailWithAReason) {
   injected.SetHeader("X-Evil", "a\r\nX-Injected: 1");
   HttpRequest badMethod = HttpRequest::Get(peer_->Http("/echo"));
   badMethod.method = "GET /x";
+  const test::RefusingPort refused;
   struct Case {
     const char* name;
     HttpRequest request;
@@ -207,7 +208,7 @@ TEST_F(HttpClientTest, BadRequestsFailWithAReason) {
       {"header with a line break", injected, "bad header"},
       {"bad method", badMethod, "bad HTTP method"},
       {"not http", HttpRequest::Get("file:///etc/hostname"), ""},
-      {"refused", HttpRequest::Get("http://127.0.0.1:" + std::to_string(test::UnusedPort()) + "/"), ""},
+      {"refused", HttpRequest::Get("http://127.0.0.1:" + std::to_string(refused.port()) + "/"), ""},
       {"unwritable download", HttpRequest::Download(peer_->Http("/echo"), "/nonexistent-dir/x"), "cannot write"},
   };
   for (auto& c : cases) {

@@ -46,6 +46,6 @@ bool WaitForPosted(std::chrono::milliseconds limit = kEventDeadline);
 
 // Plain loopback helpers shared with the other network tests.
 using trevik::test::StalledListener;
-using trevik::test::UnusedPort;
+using trevik::test::RefusingPort;
 
 }  // namespace engine::test

@@ -120,6 +120,7 @@ TEST_F(TcpClientTest, LocalCloseIsReportedOnceAndTheClientCanConnectAgain) {
 
 TEST_F(TcpClientTest, FailedAttemptsEndInOneConnectFailed) {
   test::StalledListener stalled;
+  const test::RefusingPort refused;
   struct Case {
     const char* name;
     std::uint16_t port;
@@ -127,7 +128,7 @@ TEST_F(TcpClientTest, FailedAttemptsEndInOneConnectFailed) {
     bool closeAtOnce;
     const char* errorHas;
   } cases[] = {
-      {"refused", test::UnusedPort(), 5000ms, false, "refused"},
+      {"refused", refused.port(), 5000ms, false, "refused"},
       {"time-out", stalled.port(), 300ms, false, "timed out after 300 ms"},
       {"closed while connecting", stalled.port(), 5000ms, true, "closed before"},
   };

@@ -228,13 +228,14 @@ TEST_F(WebSocketClientTest, AnswersThePeersPing) {
 }
 
 TEST_F(WebSocketClientTest, FailedConnectionsReportOneErrorAndOneClose) {
+  const test::RefusingPort refused;
   struct Case {
     const char* name;
     std::string url;
     std::chrono::milliseconds timeout;
     const char* errorHas;
   } cases[] = {
-      {"refused", "ws://127.0.0.1:" + std::to_string(test::UnusedPort()) + "/", 5000ms, "refused"},
+      {"refused", "ws://127.0.0.1:" + std::to_string(refused.port()) + "/", 5000ms, "refused"},
       {"handshake time-out", peer_->Ws("/hang"), 300ms, "timed out after 300 ms"},
       {"not a WebSocket address", "http://127.0.0.1/", 5000ms, "not a ws:// or wss:// address"},
       {"no such path", peer_->Ws("/nothing-here"), 5000ms, "handshake"},

@@ -25,10 +25,10 @@
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/GateClient.h"
 #include "shooter/core/tests/SessionTestSupport.h"
+#include "tests/support/Loopback.h"
 
 namespace XGame::testing {
 
-int ClosedPort();
 
 class FrameTest : public SessionTest {
  protected:
@@ -286,7 +286,8 @@ TEST_F(FrameTest, ALostLinkDuringTheFlowReloadsTheSceneUnlessTheAccountWentElsew
 
 TEST_F(FrameTest, WithoutALinkTheFlowReconnectsFirstAndOffersTheReloadWhenThatGivesUp) {
   StartServer(true);
-  engine::GameObject::Create("GateClient")->AddComponent<GateClient>()->port = ClosedPort();
+  const trevik::test::RefusingPort closed;
+  engine::GameObject::Create("GateClient")->AddComponent<GateClient>()->port = closed.port();
   LoginMgr* login = MakeLoginScene();
   // Frames of 0.1 s until the prompt shows (the gate's refusals take real time, several of
   // them in a row).

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,21 +11,9 @@
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/net/GateClient.h"
 #include "shooter/core/tests/SessionTestSupport.h"
+#include "tests/support/Loopback.h"
 
 namespace XGame::testing {
-
-// A loopback port that nothing listens on.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
-  socklen_t size = sizeof at;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
-  ::close(fd);
-  return ntohs(at.sin_port);
-}
 
 class GateTest : public SessionTest {
  protected:
@@ -155,7 +139,8 @@ TEST_F(GateTest, ByteAndTextAnswers) {
 
 TEST_F(GateTest, UnreachableGates) {
   // Refused: -2 once the connection result has come, not in the first step.
-  gate->port = ClosedPort();
+  const trevik::test::RefusingPort closed;
+  gate->port = closed.port();
   auto refused = gate->IAppHost();
   const auto handle = engine::StartRoutine(Await(refused));
   EXPECT_FALSE(handle.IsFinished());

@@ -27,8 +27,6 @@
 
 namespace XGame::testing {
 
-int ClosedPort();
-
 class ReconnectTest : public SessionTest {
  protected:
   void SetUp() override {
@@ -69,7 +67,8 @@ class ReconnectTest : public SessionTest {
 
 TEST_F(ReconnectTest, FullReconnectGivesUpAfterNineTriesOneSecondApart) {
   SetScene("main");
-  gate->port = ClosedPort();
+  const trevik::test::RefusingPort closed;
+  gate->port = closed.port();
   // The game time of each try (its gate query) and of each refusal.
   std::vector<double> tries, refusals;
   auto stamp = engine::Log::messageReceived().Connect([&](const std::string& text, const std::string&, engine::LogType) {
@@ -319,7 +318,8 @@ TEST_F(ReconnectTest, TheAutomaticReloginWaitsLongerAfterEachRefusal) {
   auto stamp = engine::Log::messageReceived().Connect([&](const std::string& text, const std::string&, engine::LogType) {
     if (text.find("收到连接结果：False") != std::string::npos) refusals.push_back(engine::Time::realtimeSinceStartup());
   });
-  GameConfig::MainPort = ClosedPort();
+  const trevik::test::RefusingPort closed;
+  GameConfig::MainPort = closed.port();
   ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
   // Frames of no time while a try waits for its refusal, else of 0.25 s (several refusals in
   // a row).
@@ -352,7 +352,7 @@ TEST_F(ReconnectTest, TheAutomaticReloginWaitsLongerAfterEachRefusal) {
   ASSERT_TRUE(signedIn());
   EXPECT_TRUE(client->Connected());
   refusals.clear();
-  GameConfig::MainPort = ClosedPort();
+  GameConfig::MainPort = closed.port();
   ASSERT_TRUE(server->Do({{"cmd", "reset"}}));
   ASSERT_TRUE(pumpUntil(2));
   EXPECT_GE(refusals[1] - refusals[0], 1.0 - 1e-6);

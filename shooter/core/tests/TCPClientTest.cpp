@@ -322,11 +322,12 @@ TEST_F(TCPClientTest, ConnectingWhileConnectedFailsAndLeavesTheLinkWorking) {
 
 TEST_F(TCPClientTest, FailedAttemptsReportFalse) {
   trevik::test::StalledListener stalled;
+  const trevik::test::RefusingPort refused;
   TransportSettings settings;
   settings.connectTimeout = 200ms;
   TCPClient::SetSettings(settings);
   const std::vector<std::pair<std::string, int>> targets = {
-      {"127.0.0.1", trevik::test::UnusedPort()},  // refused
+      {"127.0.0.1", refused.port()},              // refused
       {"127.0.0.1", stalled.port()},              // never answers: the time-out
       {std::string(70, 'h') + ".invalid", server_.port()},  // a name that does not resolve
       {"", server_.port()},                                   // no name

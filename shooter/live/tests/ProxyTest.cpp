@@ -114,7 +114,8 @@ TEST_F(ProxyTest, ClientNumbersRequestsAndHandsAnswersOnInOrder) {
 }
 
 TEST_F(ProxyTest, ClientThatCannotConnectLogsAndTriesAgainOnlyWhenAsked) {
-  ProxyClient::port = static_cast<std::uint16_t>(trevik::test::UnusedPort());
+  const trevik::test::RefusingPort closed;
+  ProxyClient::port = closed.port();
   ProxyClient::StartClient();
   ASSERT_TRUE(Pump([&] { return log.Contains("<proxyclient> cannot connect"); }));
   bool called = false;

@@ -200,7 +200,8 @@ TEST_F(XHttpCmdTest, MustReqSendsNothingWithoutARequest) {
 }
 
 TEST_F(XHttpCmdTest, NoResponseIsANetError) {
-  ::setenv("TREVIK_LIVEROOM_HTTP", ("http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort())).c_str(), 1);
+  const trevik::test::RefusingPort closed;
+  ::setenv("TREVIK_LIVEROOM_HTTP", ("http://127.0.0.1:" + std::to_string(closed.port())).c_str(), 1);
   auto refused = std::make_shared<GuestCmd>();
   refused->Send();
   ASSERT_TRUE(Finish(*refused));

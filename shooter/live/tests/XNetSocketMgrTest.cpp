@@ -298,7 +298,8 @@ TEST_F(XNetSocketMgrTest, ALostLinkShowsOneTipAnswersThePendingRequestsAndNeverR
 }
 
 TEST_F(XNetSocketMgrTest, AFailedConnectIsALostLinkAndASendDuringTheConnectGetsMinusOne) {
-  PointAt(trevik::test::UnusedPort());
+  const trevik::test::RefusingPort closed;
+  PointAt(closed.port());
   connect_ = mgr_->StartCoroutine(mgr_->IConnect());
   auto early = Sent<PlainCmd>("pkgame.check");
   EXPECT_EQ(early->errors, (std::vector<std::pair<std::int32_t, std::string>>{{-1, "the socket.connect = false"}}));

@@ -276,8 +276,9 @@ TEST_F(XNetSocketTest, ConnectingWhileConnectedFailsOnceAndLeavesTheLinkWorking)
 }
 
 TEST_F(XNetSocketTest, AFailedConnectIsOneConnectFailed) {
+  const trevik::test::RefusingPort refused;
   const std::pair<std::string, int> targets[] = {
-      {"127.0.0.1", trevik::test::UnusedPort()},  // refused
+      {"127.0.0.1", refused.port()},
       {"127.0.0.1", 0},
       {"127.0.0.1", 70000},
   };

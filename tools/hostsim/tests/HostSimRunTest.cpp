@@ -412,7 +412,8 @@ TEST_F(HostSimRun, TheModuleStartsAndTakesMessages) {
 }
 
 TEST_F(HostSimRun, ALoadFromAServerThatIsDownFailsWithinTheLoadersRetries) {
-  std::string catalog = "http://127.0.0.1:" + std::to_string(trevik::test::UnusedPort()) + "/demo/catalog.json";
+  const trevik::test::RefusingPort down;
+  std::string catalog = "http://127.0.0.1:" + std::to_string(down.port()) + "/demo/catalog.json";
   Outcome run = RunHostSim({"--fast", "--data", (dir_ / "data").string(), "wait-for TrevikInitializeComplete",
                             "load-game demo " + catalog + " DemoScene", "wait-for GameLoadCompleted", "unload",
                             "wait-for SceneUnloaded"});
