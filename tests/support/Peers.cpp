@@ -6,8 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
+#include "engine/content/tests/LoopbackHttpServer.h"
 #include "engine/routine/MainThread.h"
 
 extern char** environ;
@@ -45,7 +51,53 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// The peers alive in the process.
+std::mutex& LiveMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<PeerProcess*>& Live() {
+  static std::vector<PeerProcess*> live;
+  return live;
+}
+
+// Whether this process is a death test's own (the statement run in a fresh process).
+bool InDeathTestProcess() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return line.find("--gtest_internal_run_death_test") != std::string::npos;
+}
+
+// At the end of a death test's process: a peer or a server still running is a test that ended
+// its process past EndProcess; they are stopped, and the process ends with a status of its own.
+void CheckNothingRunsAtTheEnd() {
+  std::size_t peers = 0;
+  {
+    std::lock_guard lock(LiveMutex());
+    for (PeerProcess* p : Live()) peers += p->Running() ? 1 : 0;
+  }
+  const std::size_t servers = engine::test::LoopbackHttpServer::StopEvery();
+  if (peers == 0 && servers == 0) return;
+  std::fprintf(stderr,
+               "the process ends with %zu peer(s) and %zu loopback server(s) still running: a test ends its "
+               "process through trevik::test::EndProcess\n",
+               peers, servers);
+  std::fflush(stderr);
+  std::_Exit(97);
+}
+
 }  // namespace
+
+[[noreturn]] void EndProcess(int status) {
+  std::vector<PeerProcess*> live;
+  {
+    std::lock_guard lock(LiveMutex());
+    live = Live();
+  }
+  for (PeerProcess* p : live) p->Stop();
+  engine::test::LoopbackHttpServer::StopEvery();
+  std::exit(status);
+}
 
 std::string RunTool(const std::vector<std::string>& argv, const std::string& input) {
   signal(SIGPIPE, SIG_IGN);  // a peer that dies makes writes fail, not the test
@@ -100,15 +152,35 @@ PeerProcess::PeerProcess(const std::string& script, const std::vector<std::strin
   in_ = in[1];
   out_ = out[0];
   reader_ = std::thread([this] { Read(); });
+  static const bool guarded = [] {
+    if (!InDeathTestProcess()) return false;
+    LiveMutex();  // made before the check is registered, so still there when it runs
+    Live();
+    std::atexit(CheckNothingRunsAtTheEnd);
+    return true;
+  }();
+  (void)guarded;
+  std::lock_guard lock(LiveMutex());
+  Live().push_back(this);
 }
 
 PeerProcess::~PeerProcess() {
+  {
+    std::lock_guard lock(LiveMutex());
+    std::erase(Live(), this);
+  }
+  Stop();
+  close(out_);
+}
+
+void PeerProcess::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
   close(in_);  // the peer exits when its input ends
   kill(pid_, SIGTERM);
   int status = 0;
   waitpid(pid_, &status, 0);
   reader_.join();
-  close(out_);
 }
 
 void PeerProcess::Read() {

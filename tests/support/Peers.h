@@ -28,6 +28,14 @@ std::string RunTool(const std::vector<std::string>& argv, const std::string& inp
 // standard output read as one JSON value.
 nlohmann::json RunPeer(const std::string& script, const nlohmann::json& input);
 
+// Ends the process with `status` (std::exit) once the test support's own threads are stopped:
+// every PeerProcess (its reader joined, the peer ended) and every loopback HTTP server
+// (engine::test::LoopbackHttpServer). A test that ends its process (a death test's statement)
+// beside a peer or a server ends it through here, so that nothing of the support runs on into
+// the process's teardown and what the teardown shows is the module's own. A death test's
+// process that ends otherwise with a peer still running fails with a line that says so.
+[[noreturn]] void EndProcess(int status);
+
 // A long-running Node peer (tests/peers/<script> with `args`): lines sent to its input, lines
 // read from its output as they come. Each line received also posts an empty action to the
 // main thread, so that a frame loop waiting for main-thread work wakes up. The peer is
@@ -47,10 +55,14 @@ class PeerProcess {
   // it, since the peer's line can come after everything else the test can see of it.
   bool CollectUntil(std::vector<nlohmann::json>& into, const std::function<bool()>& holds,
                     std::chrono::milliseconds limit);
+  bool Running() const { return !stopped_; }
 
  private:
   void Read();
+  void Stop();  // the peer ended and its reader joined; once
+  friend void EndProcess(int status);
 
+  bool stopped_ = false;
   int pid_ = -1;
   int in_ = -1;
   int out_ = -1;

@@ -16,6 +16,7 @@
 #include "engine/input/Gestures.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "tests/support/Peers.h"
 
 namespace avatar_test {
 namespace {
@@ -895,7 +896,7 @@ TEST(FaceControlPointExitTest, APointTheWorldStillHoldsAtTheProcessEndLeavesTheL
       {
         engine::Instantiate(Point("Point", 0, 3, 4, 5, 6));
         engine::test::RunFrames(1);  // it begins, and joins the list
-        std::exit(0);
+        trevik::test::EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

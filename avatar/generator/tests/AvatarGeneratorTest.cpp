@@ -17,6 +17,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "host/avatar_messages/tests/Peers.h"
+#include "tests/support/Peers.h"
 
 // Asked by LeakSanitizer before its check at the process's end: off in a death test's child
 // that ends mid-way, whose routines still wait (their frames are left to the process's end).
@@ -838,11 +839,11 @@ TEST_F(GenerationRunTest, AProcessThatEndsWithoutQuitWhileTheEditorOrARunWaitsEn
                   return NativeBridge::UserCustomizationData() &&
                          NativeBridge::UserCustomizationData()->livescene() == "near";
                 })) {
-              std::exit(3);  // the run did not get under way
+              trevik::test::EndProcess(3);  // the run did not get under way
             }
           }
           ::g_endsMidway = true;
-          std::exit(0);
+          trevik::test::EndProcess(0);
         },
         ::testing::ExitedWithCode(0), "");
   }

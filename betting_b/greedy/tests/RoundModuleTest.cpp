@@ -261,9 +261,9 @@ TEST_F(GreedyRoundModuleTest, AProcessThatEndsWithoutQuitAtTheTableEndsClean) {
       {
         FakeSceneBridge_FireLoadGameScene("greedy", (content->Url() + "/games/greedy/catalog.json").c_str(), "GreedyMain");
         Data& data = DataOf<G>::Ins();
-        if (!Live([&] { return Board<G>() && Board<G>()->wheel() && data.phase == 1; })) std::exit(3);
+        if (!Live([&] { return Board<G>() && Board<G>()->wheel() && data.phase == 1; })) trevik::test::EndProcess(3);
         ::g_endsMidway = true;
-        std::exit(0);
+        trevik::test::EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -277,9 +277,9 @@ TEST_F(CarnivalRoundModuleTest, AProcessThatEndsWithoutQuitAtTheTableEndsClean) 
         FakeSceneBridge_FireLoadGameScene("carnival", (content->Url() + "/games/carnival/catalog.json").c_str(),
                                           "CarnivalMain");
         Data& data = DataOf<C>::Ins();
-        if (!Live([&] { return Board<C>() && Board<C>()->wheel() && data.phase == 1; })) std::exit(3);
+        if (!Live([&] { return Board<C>() && Board<C>()->wheel() && data.phase == 1; })) trevik::test::EndProcess(3);
         ::g_endsMidway = true;
-        std::exit(0);
+        trevik::test::EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

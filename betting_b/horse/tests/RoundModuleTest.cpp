@@ -14,6 +14,7 @@
 #include "betting_b/horse/bet/Bet.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
+#include "tests/support/Peers.h"
 
 // Asked by LeakSanitizer before its check at the process's end: off in a death test's child
 // that ends mid-way, whose routines still wait (their frames are left to the process's end).
@@ -93,9 +94,11 @@ TEST_F(HorseRoundModuleTest, AProcessThatEndsWithoutQuitAtTheTableEndsClean) {
       {
         FakeSceneBridge_FireLoadGameScene("horse", (content->Url() + "/games/horse/catalog.json").c_str(),
                                           "QEL_Horse_Game");
-        if (!Live([&] { return Board() && Board()->_listBet && Board()->_status == BetView::S_BET; })) std::exit(3);
+        if (!Live([&] { return Board() && Board()->_listBet && Board()->_status == BetView::S_BET; })) {
+          trevik::test::EndProcess(3);
+        }
         ::g_endsMidway = true;
-        std::exit(0);
+        trevik::test::EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

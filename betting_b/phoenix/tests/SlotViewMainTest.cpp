@@ -10,6 +10,7 @@
 #include "betting_b/phoenix/view/SlotViewMain.h"
 #include "engine/ui/List.h"
 #include "engine/ui/TestSupport.h"
+#include "tests/support/Peers.h"
 
 // Asked by LeakSanitizer before its check at the process's end: off in a death test's child
 // that ends mid-way, whose routines still wait (their frames are left to the process's end).
@@ -63,7 +64,7 @@ TEST_F(HudBalance, AProcessThatEndsWithoutQuitMidSpinEndsClean) {
         events().SLOT.dispatch();
         Frames(0.1);
         ::g_endsMidway = true;
-        std::exit(0);
+        trevik::test::EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -63,6 +63,20 @@ bool SafePath(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The servers alive in the process.
+std::mutex& LiveMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<LoopbackHttpServer*>& Live() {
+  static std::vector<LoopbackHttpServer*> live;
+  return live;
+}
+
+}  // namespace
+
 struct LoopbackHttpServer::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io};
@@ -97,9 +111,34 @@ LoopbackHttpServer::LoopbackHttpServer(std::filesystem::path root, Options optio
       threads_.emplace_back([this, fd] { Serve(fd); });
     }
   });
+  std::lock_guard lock(LiveMutex());
+  Live().push_back(this);
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
+LoopbackHttpServer::~LoopbackHttpServer() {
+  {
+    std::lock_guard lock(LiveMutex());
+    std::erase(Live(), this);
+  }
+  Stop();
+}
+
+size_t LoopbackHttpServer::StopEvery() {
+  std::vector<LoopbackHttpServer*> live;
+  {
+    std::lock_guard lock(LiveMutex());
+    live = Live();
+  }
+  size_t serving = 0;
+  for (LoopbackHttpServer* server : live) {
+    {
+      std::lock_guard lock(server->mutex_);
+      if (!server->stopping_) ++serving;
+    }
+    server->Stop();
+  }
+  return serving;
+}
 
 std::string LoopbackHttpServer::Url(const std::string& path) const {
   return std::string(options_.tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;

@@ -35,6 +35,9 @@ class LoopbackHttpServer {
   std::string Url(const std::string& path = "") const;
   // Closes the port and every connection; later requests find nothing listening.
   void Stop();
+  // Stops every server of the process (their threads joined), as a process that ends
+  // without destroying them must before it ends; how many were still serving.
+  static size_t StopEvery();
 
   // Request targets (path and query) in the order they arrived.
   std::vector<std::string> AccessLog() const;

@@ -140,11 +140,13 @@ TEST_F(LobbyExitTest, AProcessThatEndsWithoutQuitInTheVoiceRoomEndsClean) {
             peer.Do({{"cmd", "desk"}, {"roomid", kRoom}, {"user", {{"id", kUser}, {"nick", "me"}}}, {"creator", 6001},
                      {"need", 3}, {"bots", {{{"id", 6001}, {"nick", "b1"}}}}}) &&
             ScriptSignIn(kUser, "T0K3N-lobby-8830", 120);
-        if (!set) std::exit(3);
+        if (!set) trevik::test::EndProcess(3);
         FakeSceneBridge_FireLoadGameScene("ludo", (site->Url() + "/ludo/catalog.json").c_str(), "GameLaunch");
-        if (!Live([&] { return !Sent("audiopk.watchjoin").empty() && Screen<AudioMainUI>() != nullptr; })) std::exit(4);
+        if (!Live([&] { return !Sent("audiopk.watchjoin").empty() && Screen<AudioMainUI>() != nullptr; })) {
+          trevik::test::EndProcess(4);
+        }
         ::g_endsMidway = true;
-        std::exit(0);
+        trevik::test::EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

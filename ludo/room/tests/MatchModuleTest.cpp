@@ -105,13 +105,15 @@ TEST_F(MatchExitTest, AProcessThatEndsWithoutQuitMidMatchEndsClean) {
                      {"bots", {{{"id", kBot}, {"nick", "b1"}}}}}) &&
             peer.Do({{"cmd", "match"}, {"delay", 5}, {"dice", {6, 6, 6, 3}}}) &&
             ScriptSignIn(kUser, "T0K3N-match-1204", 900);
-        if (!set) std::exit(3);
+        if (!set) trevik::test::EndProcess(3);
         FakeSceneBridge_FireLoadGameScene("ludo", (site->Url() + "/ludo/catalog.json").c_str(), "GameLaunch");
-        if (!Live([&] { return !Sent("audiopk.sitdown").empty(); })) std::exit(4);
-        if (!peer.Do({{"cmd", "clock"}, {"advance", 3}})) std::exit(5);
-        if (!Live([] { return Match() != nullptr && Match()->getPlayer(kUser) != nullptr; })) std::exit(6);
+        if (!Live([&] { return !Sent("audiopk.sitdown").empty(); })) trevik::test::EndProcess(4);
+        if (!peer.Do({{"cmd", "clock"}, {"advance", 3}})) trevik::test::EndProcess(5);
+        if (!Live([] { return Match() != nullptr && Match()->getPlayer(kUser) != nullptr; })) {
+          trevik::test::EndProcess(6);
+        }
         ::g_endsMidway = true;
-        std::exit(0);
+        trevik::test::EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

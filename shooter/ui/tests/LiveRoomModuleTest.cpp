@@ -518,15 +518,15 @@ TEST_F(LiveRoomModuleTest, AProcessThatEndsWithoutQuitInTheRoomOrMidBattleEndsCl
     EXPECT_EXIT(
         {
           Load();
-          if (!Step("signed-in") || !InScene("room")) std::exit(3);  // the room did not come up
+          if (!Step("signed-in") || !InScene("room")) trevik::test::EndProcess(3);  // the room did not come up
           if (battle) {
             TapStart();
             if (!Step("ready") || !Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader && GameMgr::Ins(); })) {
-              std::exit(4);  // the battle did not come up
+              trevik::test::EndProcess(4);  // the battle did not come up
             }
           }
           ::g_endsMidway = true;
-          std::exit(0);
+          trevik::test::EndProcess(0);
         },
         ::testing::ExitedWithCode(0), "");
   }

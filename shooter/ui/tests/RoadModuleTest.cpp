@@ -323,14 +323,14 @@ TEST_F(RoadModuleTest, AProcessThatEndsWithoutQuitInTheStageOrTheLobbyEndsClean)
         {
           FakeSceneBridge_FireLoadGameScene("shooter", (content->Url() + "/games/shooter/catalog.json").c_str(),
                                             "Assets/Scenes/boot_up.trevik");
-          if (!Request("StartFightR")) std::exit(3);  // the stage did not come
-          if (!Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader; })) std::exit(4);
+          if (!Request("StartFightR")) trevik::test::EndProcess(3);  // the stage did not come
+          if (!Frames([] { return PVPMgr::Ins() && PVPMgr::Ins()->Leader; })) trevik::test::EndProcess(4);
           if (lobby) {
-            if (!PlayStage() || !BackToTheLobby()) std::exit(5);  // the lobby did not come
-            if (!Frames([] { return OnRoot<NoticeWindow>() != nullptr; })) std::exit(6);
+            if (!PlayStage() || !BackToTheLobby()) trevik::test::EndProcess(5);  // the lobby did not come
+            if (!Frames([] { return OnRoot<NoticeWindow>() != nullptr; })) trevik::test::EndProcess(6);
           }
           ::g_endsMidway = true;
-          std::exit(0);
+          trevik::test::EndProcess(0);
         },
         ::testing::ExitedWithCode(0), "");
   }
