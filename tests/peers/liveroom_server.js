@@ -22,7 +22,8 @@
 //                 connection is dropped
 //           {ev: "close", conn, frames}
 //           {ev: "done", cmd, conn}     a command's bytes were handed to the socket
-// Commands (conn: the connection, the latest one when left out):
+// Connections the test did not make are logged on standard error and closed at once.
+// Commands (conn: the connection, the test's latest one when left out):
 //           {cmd: "send", conn, messages: [M], pieces?}  server frames, written in one write,
 //                 or cut into pieces a few ms apart: pieces "bytes" (every byte alone) or a
 //                 list of offsets. M is one of
@@ -59,7 +60,7 @@ const net = require('net');
 const querystring = require('querystring');
 const zlib = require('zlib');
 
-const { out, everyByte, writePieces, followClose, serveCommands } = require('./peer_io');
+const { out, everyByte, writePieces, followClose, serveCommands, admit } = require('./peer_io');
 const conns = new Map();
 let latest = 0;
 
@@ -84,6 +85,7 @@ function decodeClientFrame(length, frame) {
 }
 
 const server = net.createServer((socket) => {
+  if (!admit(socket, 'liveroom_server')) return;
   const conn = ++latest;
   const state = { socket, buffered: Buffer.alloc(0), frames: 0 };
   conns.set(conn, state);
@@ -233,6 +235,7 @@ function listening(key, port) {
 
 if (room || process.argv.includes('--http')) {
   const api = http.createServer(serveHttp);
+  api.on('connection', (socket) => admit(socket, 'liveroom_server http'));
   api.listen(0, '127.0.0.1', () => listening('http', api.address().port));
 }
 

@@ -14,7 +14,8 @@
 //           {ev: "done", cmd}               a command was carried out
 // Answers:  "ping" is answered with its "pingtime" and a "servertimestamp" (whole seconds);
 //           other requests only as scripted by "answer".
-// Commands (conn: the connection, the latest one when left out):
+// Connections the test did not make are logged on standard error and closed at once.
+// Commands (conn: the connection, the test's latest one when left out):
 //           {cmd: "push", conn, frame | text | fill}   one text frame: the JSON text of
 //                 `frame`, the raw `text`, or `fill` bytes of "x"
 //           {cmd: "answer", event, payload?, error?}   answers the next request of that event
@@ -43,6 +44,7 @@ const http = require('http');
 const readline = require('readline');
 const { WebSocketServer } = require('ws');
 const { createDesk } = require('./ludo_desk');
+const { admit } = require('./peer_io');
 
 const demo = process.argv.includes('--demo');
 // In the demo mode only the ports line and the demo's own lines are printed.
@@ -103,7 +105,12 @@ function answerHttp(res, a) {
   res.end(text);
 }
 
-const wss = new WebSocketServer({ host: '127.0.0.1', port: 0, maxPayload: 64 * 1024 * 1024 });
+httpServer.on('connection', (socket) => admit(socket, 'ludo_server http'));
+// The game server's own HTTP server, so that a connection is admitted before its upgrade.
+const wsHttp = http.createServer();
+wsHttp.on('connection', (socket) => admit(socket, 'ludo_server'));
+const wss = new WebSocketServer({ server: wsHttp, maxPayload: 64 * 1024 * 1024 });
+wsHttp.listen(0, '127.0.0.1');
 wss.on('listening', () => {
   httpServer.listen(0, '127.0.0.1', () => out({ ev: 'ready', ws: wss.address().port, http: httpServer.address().port }));
 });

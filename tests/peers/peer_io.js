@@ -1,6 +1,7 @@
 // What the scripted socket servers of the tests share: printing events, writing bytes in
 // pieces, and the command loop on standard input.
 'use strict';
+const fs = require('fs');
 const readline = require('readline');
 
 // One JSON event a line on standard output.
@@ -53,6 +54,83 @@ function serveCommands(conns, command, atEnd) {
   });
 }
 
+// The processes of the test that started this peer: its parent and every process below that.
+function testsProcesses() {
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch (e) {
+      continue;  // gone meanwhile
+    }
+    const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(Number(name));
+  }
+  const found = [];
+  const next = [process.ppid];
+  while (next.length) {
+    const pid = next.pop();
+    if (pid === process.pid) continue;  // this peer's own children are none of the test's
+    found.push(pid);
+    next.push(...(children.get(pid) || []));
+  }
+  return found;
+}
+
+// Whether process `pid` holds socket inode `inode`.
+function holds(pid, inode) {
+  let fds;
+  try {
+    fds = fs.readdirSync(`/proc/${pid}/fd`);
+  } catch (e) {
+    return false;
+  }
+  const link = `socket:[${inode}]`;
+  return fds.some((fd) => {
+    try {
+      return fs.readlinkSync(`/proc/${pid}/fd/${fd}`) === link;
+    } catch (e) {
+      return false;
+    }
+  });
+}
+
+// Whether the client end of `socket` (a loopback connection to one of this peer's servers)
+// belongs to the test that started the peer: to its process or to one the test started. A test
+// run beside it can reach the peer's port as well, and what the test sends its own client must
+// not go there. When the client end's owner cannot be told (it closed already), the connection
+// counts as the test's.
+function isTestsOwn(socket) {
+  const hex = (port) => '0100007F:' + port.toString(16).toUpperCase().padStart(4, '0');
+  const client = hex(socket.remotePort);
+  const server = hex(socket.localPort);
+  let inode = '0';
+  try {
+    for (const line of fs.readFileSync('/proc/net/tcp', 'utf8').split('\n')) {
+      const f = line.trim().split(/\s+/);
+      if (f[1] === client && f[2] === server) inode = f[9];
+    }
+  } catch (e) {
+    return true;
+  }
+  if (!inode || inode === '0') return true;
+  if (holds(process.ppid, inode)) return true;
+  return testsProcesses().some((pid) => holds(pid, inode));
+}
+
+// Takes a new connection to the server `name` of this peer: one the test did not make (see
+// isTestsOwn) is logged on standard error and closed, and false returned; the test's events
+// and commands never see it.
+function admit(socket, name) {
+  if (isTestsOwn(socket)) return true;
+  process.stderr.write(`${name}: closed a connection the test did not make (from port ${socket.remotePort})\n`);
+  socket.destroy();
+  return false;
+}
+
 // Text given as UTF-16 units, each unit encoded on its own as family B's servers send text (the
 // reference codec's browser branch): a half that is not one of a pair arrives in its 3-byte
 // form (0xD83D as ED A0 BD), where Node's own UTF-8 encoder would send U+FFFD in its place.
@@ -66,4 +144,4 @@ function unitBytes(units) {
   return Buffer.from(bytes);
 }
 
-module.exports = { out, everyByte, writePieces, followClose, serveCommands, unitBytes };
+module.exports = { out, everyByte, writePieces, followClose, serveCommands, unitBytes, admit };

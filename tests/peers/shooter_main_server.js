@@ -26,7 +26,8 @@
 //           {ev: "close", conn, frames}       the connection ended; frames received on it
 //           {ev: "done", cmd, conn}           a command's bytes were handed to the socket
 //           {ev: "encoded", hex}              answer to "encode"
-// Commands (conn: the connection, the latest one when left out):
+// Connections the test did not make are logged on standard error and closed at once.
+// Commands (conn: the connection, the test's latest one when left out):
 //           {cmd: "send", conn, plains: [hex]}   those frames, all in one write
 //           {cmd: "split", conn, plain, at?}     one frame written in pieces, a few ms apart,
 //                 cut at the offsets of `at` (every byte when left out)
@@ -151,6 +152,7 @@ const drops = new Set();
 const answeredDrops = new Set();
 
 const server = net.createServer((socket) => {
+  if (!peerIo.admit(socket, 'shooter_main_server')) return;
   const conn = ++latest;
   const state = { socket, reader: new frames.FrameReader(), frames: 0, echo: echoDefault, beats: null };
   conns.set(conn, state);
@@ -204,6 +206,7 @@ function gateAnswer(text) {
 }
 if (process.argv.includes('--gate')) {
   const gate = net.createServer((socket) => {
+    if (!peerIo.admit(socket, 'shooter_main_server gate')) return;
     const reader = new frames.FrameReader();
     out({ ev: 'gate-connection' });
     socket.on('error', () => {});
