@@ -24,6 +24,13 @@
 #                   none, the run leaving no results), node (a game server: its ports line, then
 #                   a summary when its input closes), hostsim (a passing run that removes
 #                   its log when the log's name is $STUB_LOST_LOG), the real python3
+#   side_by_side BIN             runs each line of its standard input ("SCRIPT ARG...", the
+#                   words as they stand) as run_refusing (BIN refusing) or run_playing (BIN
+#                   playing) would, each in a copy of its own and all at once; for the Nth line
+#                   (from 0) it sets side_line[N], side_status[N], side_out[N], side_err[N],
+#                   side_calls[N] (the calls noted, one a line) and side_copy[N] (its copy's
+#                   root, kept until the next side_by_side). Each run ends within 120 s, else
+#                   the test fails
 #   refused SCRIPT ARG...        the script refuses the command line: status 2, a line and the
 #                   usage on standard error, no stand-in called, no build folder made
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -39,14 +46,19 @@ expect_in() {
   for what in "$@"; do [[ $text == *"$what"* ]] || fail "\"$what\" missing from: $text"; done
 }
 
-mkdir -p "$copy/fuzz" "$copy/tools/hostsim" "$copy/ludo"
-cp -R "$root/scripts" "$copy/scripts"
-for linked in fuzz/targets tools/hostsim/demo ludo/assets; do ln -s "$root/$linked" "$copy/$linked"; done
-cat >"$copy/scripts/setup" <<'EOF'
+# DIR: a copy of the scripts at DIR, its set-up a stand-in.
+make_copy() {
+  mkdir -p "$1/fuzz" "$1/tools/hostsim" "$1/ludo"
+  cp -R "$root/scripts" "$1/scripts"
+  for linked in fuzz/targets tools/hostsim/demo ludo/assets; do ln -s "$root/$linked" "$1/$linked"; done
+  cat >"$1/scripts/setup" <<'EOF'
 #!/bin/sh
 echo "setup" >>"$STUB_CALLS"
 exit "${STUB_SETUP_STATUS:-0}"
 EOF
+  chmod +x "$1/scripts/setup"
+}
+make_copy "$copy"
 
 # Stand-ins that fail, for what must not run.
 mkdir "$work/refusing"
@@ -133,12 +145,14 @@ echo "mkcontent $*" >>"$STUB_CALLS"
 for out; do :; done
 mkdir -p "$out"
 EOF
-chmod +x "$copy/scripts/setup" "$work"/refusing/* "$work"/playing/*
+chmod +x "$work"/refusing/* "$work"/playing/*
 # The set-up itself, for its own command line: in a copy of its own.
 mkdir -p "$work/setup-copy/scripts"
 cp "$root/scripts/setup" "$root/scripts/stages.sh" "$work/setup-copy/scripts/"
 
-# SCRIPT BIN ARG...: scripts/SCRIPT in the copy with the stand-ins of BIN first on the path.
+# SCRIPT BIN ARG...: scripts/SCRIPT in the copy with the stand-ins of BIN first on the path;
+# its output goes to $outputs/out and $outputs/err.
+outputs=$work
 run_in_copy() {
   local script=$1 bin=$2
   shift 2
@@ -153,14 +167,45 @@ run_in_copy() {
   [ -z "${STUB_JOBS-2}" ] || jobs=(TREVIK_JOBS="${STUB_JOBS-2}")
   status=0
   timeout -k 5 120 env ${unset[@]+"${unset[@]}"} PATH="$work/$bin:$PATH" STUB_CALLS="$calls" STUB_DIR="$work/playing" \
-    ${jobs[@]+"${jobs[@]}"} ${STUB_ENV[@]+"${STUB_ENV[@]}"} "$program" "$@" >"$work/out" 2>"$work/err" </dev/null ||
+    ${jobs[@]+"${jobs[@]}"} ${STUB_ENV[@]+"${STUB_ENV[@]}"} "$program" "$@" >"$outputs/out" 2>"$outputs/err" </dev/null ||
     status=$?
-  [ "$status" != 124 ] || fail "scripts/$script $* did not end within 120 s: $(tail -n 5 "$work/out")"
-  out=$(cat "$work/out")
-  err=$(cat "$work/err")
+  [ "$status" != 124 ] || fail "scripts/$script $* did not end within 120 s: $(tail -n 5 "$outputs/out")"
+  out=$(cat "$outputs/out")
+  err=$(cat "$outputs/err")
 }
 run_refusing() { local script=$1; shift; STUB_SETUP_STATUS=1 run_in_copy "$script" refusing "$@"; }
 run_playing() { local script=$1; shift; run_in_copy "$script" playing "$@"; }
+
+side_by_side() {
+  local bin=$1 line n=0 i dir
+  side_line=() side_status=() side_out=() side_err=() side_calls=() side_copy=()
+  local -a pids=()
+  rm -rf "$work/side"
+  while IFS= read -r line; do
+    side_line[n]=$line
+    dir="$work/side/$n"
+    mkdir -p "$dir"
+    make_copy "$dir/copy"
+    (
+      copy="$dir/copy" calls="$dir/calls" outputs="$dir"
+      set -f
+      # shellcheck disable=SC2086  # the command's words as they stand
+      if [ "$bin" = refusing ]; then run_refusing $line; else run_playing $line; fi
+      printf '%s' "$status" >"$dir/status"
+    ) &
+    pids+=($!)
+    n=$((n + 1))
+  done
+  for i in "${!pids[@]}"; do
+    dir="$work/side/$i"
+    wait "${pids[i]}" || fail "scripts/${side_line[i]}: $(cat "$dir/err" 2>/dev/null)"
+    side_status[i]=$(cat "$dir/status")
+    side_out[i]=$(cat "$dir/out")
+    side_err[i]=$(cat "$dir/err")
+    side_calls[i]=$(cat "$dir/calls" 2>/dev/null || true)
+    side_copy[i]="$dir/copy"
+  done
+}
 
 refused() {
   local script=$1

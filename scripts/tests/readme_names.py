@@ -16,6 +16,12 @@
                              goals not met, compiles at once on the machine named) are the
                              tree's; prints each miss, status 1 on any. With FOLDER, the
                              documents are read from there (copies with planted faults)
+  readme_names.py planted    reads lines DOC^FROM^TO^EXPECTED from standard input: each a
+                             fault planted in a copy of DOC (FROM replaced by TO; a # in FROM
+                             stands for the number the document states there, #+1 in TO for
+                             one more), all checked in this one process; the check of each
+                             copy must name the fault with a miss holding EXPECTED. Prints each
+                             planted fault that went otherwise, status 1 on any
   readme_names.py scripts    the commands of scripts/ it names, one a line, without the
                              "scripts/" and with placeholders filled in ("test --repeat 2")
   readme_names.py logs       the logs it names, under build/logs, placeholders filled in
@@ -24,6 +30,7 @@ Code is what stands in `backquotes` and in the indented blocks; a capitalised wo
 a <word> in it stands for any value.
 """
 import fnmatch
+import functools
 import glob
 import os
 import re
@@ -66,6 +73,7 @@ def sources(*patterns):
                      if any(fnmatch.fnmatch(f, p) for p in patterns) and not f.startswith("scripts/tests/"))
 
 
+@functools.lru_cache(maxsize=None)
 def named_anywhere(pattern, folder=ROOT):
     """Whether a file or folder of that name (a glob) lies somewhere under FOLDER."""
     under = "" if folder == ROOT else str(folder.relative_to(ROOT)) + "/"
@@ -97,12 +105,12 @@ class Doc:
     backslash, comments cut) and each inline span (its line breaks made spaces), with the
     folder of the layout table's row it stands in."""
 
-    def __init__(self, name):
+    def __init__(self, name, text=None):
         self.name = name
         self.folder = (ROOT / name).parent
         self.blocks, self.spans, self.rows = [], [], []
         prose, joined, blank, in_block = [], "", True, False
-        for line in read(DOC_ROOT / name).split("\n"):
+        for line in (read(DOC_ROOT / name) if text is None else text).split("\n"):
             if line.startswith("    ") and (blank or in_block) and not line.lstrip().startswith(("-", "|")):
                 in_block = True
                 text = line.split(" #")[0].strip() if not line.strip().startswith("#") else ""
@@ -329,10 +337,15 @@ def number(word):
     return int(word) if word.isdigit() else NUMBERS.get(word)
 
 
+@functools.lru_cache(maxsize=None)
+def code_identifiers():
+    return set(re.findall(r"[A-Za-z_]\w*", CODE))
+
+
 def check_functions(doc):
     """Every function the document names (`name(...)`, `Type::name`) is one the code defines or
     calls; and the module API's section names every function module/trevik.h exports."""
-    identifiers = set(re.findall(r"[A-Za-z_]\w*", CODE))
+    identifiers = code_identifiers()
     for span in doc.spans:
         for name in re.findall(r"(?<![\w.])([A-Za-z_][\w:]*)\(", span):
             last = name.split("::")[-1]
@@ -415,13 +428,61 @@ def check_counts(doc):
         if listed != number(goals.group(1)):
             miss(doc, f"it states {goals.group(1)} benchmark goals not met and lists {listed}")
     for compiles, memory in re.findall(r"compiles at once as the memory allows, (\d+) there \(([\d,]+) MiB available", text):
-        import subprocess
-        out = subprocess.run(["cmake", f"-DMEMORY_MIB={memory.replace(',', '')}", "-DLINK_MIB=4096", "-P",
-                              str(ROOT / "cmake/JobPools.cmake")], capture_output=True, text=True).stderr
+        out = job_pools(memory.replace(",", ""))
         sized = re.search(r"compiles=(\d+)", out)
         if not sized or sized.group(1) != compiles:
             miss(doc, f"it states {compiles} compiles at once with {memory} MiB available; the build sizes "
                       f"{sized.group(1) if sized else '(nothing: ' + out.strip() + ')'}")
+
+
+@functools.lru_cache(maxsize=None)
+def job_pools(memory):
+    """What the build's job pools say for MEMORY MiB available."""
+    import subprocess
+    return subprocess.run(["cmake", f"-DMEMORY_MIB={memory}", "-DLINK_MIB=4096", "-P",
+                           str(ROOT / "cmake/JobPools.cmake")], capture_output=True, text=True).stderr
+
+
+def doc_misses(doc):
+    """The misses of one document (the README's benchmarks and fuzz/README.md's targets with
+    their own document)."""
+    global misses
+    misses = []
+    check(doc)
+    check_layout(doc)
+    check_functions(doc)
+    check_hostsim_commands(doc)
+    check_counts(doc)
+    if doc.name == DOCS[0]:
+        check_benchmarks(doc)
+    if doc.name == DOCS[1]:
+        check_fuzz_targets(doc)
+    found, misses = misses, []
+    return found
+
+
+def planted(lines):
+    """The planted faults of LINES (DOC^FROM^TO^EXPECTED), each checked in a changed copy of
+    its document; what went otherwise, one line each."""
+    failures = []
+    for line in lines:
+        if not line.strip():
+            continue
+        name, old, new, expected = line.rstrip("\n").split("^")
+        text = read(DOC_ROOT / name)
+        found = re.search(re.escape(old).replace("\\#", "([0-9]+)"), text)
+        if not found:
+            failures.append(f"the planted fault '{new}': {name} does not hold '{old}'")
+            continue
+        if found.groups():
+            new = new.replace("#+1", str(int(found.group(1)) + 1))
+        said = doc_misses(Doc(name, text[:found.start()] + new + text[found.end():]))
+        if not said:
+            failures.append(f"the planted fault '{new}' in {name} went unnoticed")
+        elif not any(expected in m for m in said):
+            failures.append(f"the planted fault '{new}' in {name}: expected \"{expected}\", the check said: "
+                            + "; ".join(said))
+    return failures
 
 
 def fill(text):
@@ -436,17 +497,15 @@ def main():
             if words[0] == "cmake" and "-B" in words:
                 TREES.add(words[words.index("-B") + 1])
     if sys.argv[1:2] == ["check"] and len(sys.argv) <= 3:
-        for doc in docs:
-            check(doc)
-            check_layout(doc)
-            check_functions(doc)
-            check_hostsim_commands(doc)
-            check_counts(doc)
-        check_benchmarks(docs[0])
-        check_fuzz_targets(docs[1])
-        for line in misses:
+        found = [m for doc in docs for m in doc_misses(doc)]
+        for line in found:
             print(line)
-        return 1 if misses else 0
+        return 1 if found else 0
+    if sys.argv[1:] == ["planted"]:
+        failures = planted(sys.stdin.readlines())
+        for line in failures:
+            print(line)
+        return 1 if failures else 0
     if sys.argv[1:] == ["scripts"]:
         for doc in docs:
             for code, words in commands(doc):

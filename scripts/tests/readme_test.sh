@@ -13,26 +13,10 @@ source "$(dirname "$0")/harness.sh"
 misses=$(python3 "$root/scripts/tests/readme_names.py" check) || fail "the README names what the tree does not hold:
 $misses"
 
-# The check finds what it is meant to: each fault planted in a copy of the documents is named.
-planted="$work/planted"
-while IFS='^' read -r doc from to expected; do
-  rm -rf "$planted" && mkdir -p "$planted/fuzz" "$planted/docs"
-  for d in README.md fuzz/README.md docs/build.md; do cp "$root/$d" "$planted/$d"; done
-  # A # in FROM stands for the number the document states there, and #+1 in TO for one more.
-  python3 -c '
-import re, sys
-path, old, new = sys.argv[1:]
-text = open(path, encoding="utf-8").read()
-found = re.search(re.escape(old).replace("\\#", "([0-9]+)"), text)
-if not found:
-    sys.exit(1)
-if found.groups():
-    new = new.replace("#+1", str(int(found.group(1)) + 1))
-open(path, "w", encoding="utf-8").write(text[:found.start()] + new + text[found.end():])
-' "$planted/$doc" "$from" "$to" || fail "the planted fault '$to': $doc does not hold '$from'"
-  found=$(python3 "$root/scripts/tests/readme_names.py" check "$planted") && fail "the planted fault '$to' in $doc went unnoticed"
-  grep -qF -- "$expected" <<<"$found" || fail "the planted fault '$to' in $doc: expected \"$expected\", the check said: $found"
-done <<'PLANTED'
+# The check finds what it is meant to: each fault planted in a copy of the documents is named
+# (all in one process; a # in FROM stands for the number the document states there, and #+1 in
+# TO for one more).
+wrong=$(python3 "$root/scripts/tests/readme_names.py" planted <<'PLANTED'
 README.md^--fast --serve^--fas --serve^reads no --fas
 README.md^`trevik_quit()`^`trevik_stop()`^trevik_stop: no function of that name
 README.md^`trevik_touch(phase, x, y)`,^^the module API's section leaves out trevik_touch
@@ -45,28 +29,28 @@ README.md^The # benchmark programs^The #+1 benchmark programs^benchmark programs
 README.md^(# with a table of goals)^(#+1 with a table of goals)^programs with a table of goals; the tree has
 fuzz/README.md^(# fuzz targets^(#+1 fuzz targets^fuzz targets; the tree has
 PLANTED
+) || fail "$wrong"
 
-set -f  # a README command's words as they stand: no pattern in them is expanded here
-while read -r script args; do
-  [ "$script" != setup ] || continue  # the copy's set-up is a stand-in; the path is checked above
-  # shellcheck disable=SC2086  # the command's words as the README gives them
-  run_refusing "$script" $args
-  case "$status:$(head -n 1 "$calls" 2>/dev/null)" in
+# Each README command of scripts/, all side by side, its words as they stand (no pattern in them
+# is expanded). The copy's set-up is a stand-in; its path is checked above.
+side_by_side refusing < <(python3 "$root/scripts/tests/readme_names.py" scripts | sort -u | grep -v '^setup\>' || true)
+for i in "${!side_line[@]}"; do
+  case "${side_status[i]}:${side_calls[i]%%$'\n'*}" in
     0:) ;;  # --help, --list
     1:setup) ;;  # taken: it went on to the set-up, which the stand-in refuses
-    *) fail "scripts/$script $args, as the README gives it: status $status, calls $(cat "$calls" 2>/dev/null) ($err)" ;;
+    *) fail "scripts/${side_line[i]}, as the README gives it: status ${side_status[i]}, calls ${side_calls[i]} (${side_err[i]})" ;;
   esac
-done < <(python3 "$root/scripts/tests/readme_names.py" scripts | sort -u)
+done
 
-# The logs of a whole run of each, against stand-ins: the stages that fail here (nothing is
-# built) still leave their logs.
+# The logs of a whole run of each (side by side), against stand-ins: the stages that fail here
+# (nothing is built) still leave their logs.
 made="$work/made"
 : >"$made"
-for script in test demo; do
-  run_playing "$script"
-  (cd "$copy/build/logs" && find . | sed 's|^\./||') >>"$made"
+side_by_side playing <<<$'test\ndemo'
+for i in 0 1; do
+  (cd "${side_copy[i]}/build/logs" && find . | sed 's|^\./||') >>"$made"
 done
-expect_in "$out" "no encoded tables in build/demo/tools/hostsim/shooter-tables"
+expect_in "${side_out[1]}" "no encoded tables in build/demo/tools/hostsim/shooter-tables"
 named="$work/named"
 python3 "$root/scripts/tests/readme_names.py" logs | sort -u >"$named"
 while read -r log; do
