@@ -52,13 +52,14 @@ void WriteAll(int fd, const std::string& text) {
 }
 
 // The peers alive in the process.
+// Never destroyed: a process's end may still ask for them after the statics go.
 std::mutex& LiveMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<PeerProcess*>& Live() {
-  static std::vector<PeerProcess*> live;
-  return live;
+  static auto* live = new std::vector<PeerProcess*>;
+  return *live;
 }
 
 // Whether this process is a death test's own (the statement run in a fresh process).
@@ -154,8 +155,6 @@ PeerProcess::PeerProcess(const std::string& script, const std::vector<std::strin
   reader_ = std::thread([this] { Read(); });
   static const bool guarded = [] {
     if (!InDeathTestProcess()) return false;
-    LiveMutex();  // made before the check is registered, so still there when it runs
-    Live();
     std::atexit(CheckNothingRunsAtTheEnd);
     return true;
   }();

@@ -66,13 +66,14 @@ bool SafePath(const std::string& path) {
 namespace {
 
 // The servers alive in the process.
+// Never destroyed: a process's end may still ask for them after the statics go.
 std::mutex& LiveMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<LoopbackHttpServer*>& Live() {
-  static std::vector<LoopbackHttpServer*> live;
-  return live;
+  static auto* live = new std::vector<LoopbackHttpServer*>;
+  return *live;
 }
 
 }  // namespace
