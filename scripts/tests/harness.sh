@@ -24,15 +24,18 @@
 #                   none, the run leaving no results), node (a game server: its ports line, then
 #                   a summary when its input closes), hostsim (a passing run that removes
 #                   its log when the log's name is $STUB_LOST_LOG), the real python3
-#   side_by_side BIN             runs each line of its standard input ("SCRIPT ARG...", the
-#                   words as they stand) as run_refusing (BIN refusing) or run_playing (BIN
-#                   playing) would, each in a copy of its own and all at once; for the Nth line
-#                   (from 0) it sets side_line[N], side_status[N], side_out[N], side_err[N],
-#                   side_calls[N] (the calls noted, one a line) and side_copy[N] (its copy's
-#                   root, kept until the next side_by_side). Each run ends within 120 s, else
-#                   the test fails
+#   side_by_side BIN             runs each line of its standard input ("[NAME=VALUE...] SCRIPT
+#                   ARG...", the words as they stand) as run_refusing (BIN refusing) or
+#                   run_playing (BIN playing) would, with the line's settings added to STUB_ENV
+#                   (STUB_JOBS=VALUE sets STUB_JOBS), each in a copy of its own and all at once;
+#                   for the Nth line (from 0) it sets side_line[N], side_status[N], side_out[N],
+#                   side_err[N], side_calls[N] (the calls noted, one a line) and side_copy[N]
+#                   (its copy's root). Each run ends within 120 s, else the test fails
+#   take LINE       status, out, err, calls and copy become those of the run of LINE in the
+#                   last side_by_side (for the checks written for one run at a time)
 #   refused SCRIPT ARG...        the script refuses the command line: status 2, a line and the
 #                   usage on standard error, no stand-in called, no build folder made
+#   was_refused SCRIPT ARG...    the same check of the run last taken or run
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -107,7 +110,7 @@ if "--output-junit" in args:
     counter = calls + ".runs"
     run = int(open(counter).read()) if os.path.exists(counter) else 0
     open(counter, "w").write(str(run + 1))
-    outcomes = os.environ.get("STUB_RUNS", "").split()
+    outcomes = os.environ.get("STUB_RUNS", "").replace(",", " ").split()
     b = outcomes[run] if run < len(outcomes) else "pass"
     if b == "none":
         sys.exit(8)
@@ -176,28 +179,35 @@ run_in_copy() {
 run_refusing() { local script=$1; shift; STUB_SETUP_STATUS=1 run_in_copy "$script" refusing "$@"; }
 run_playing() { local script=$1; shift; run_in_copy "$script" playing "$@"; }
 
+side_batches=0
 side_by_side() {
-  local bin=$1 line n=0 i dir
+  local bin=$1 line n=0 i dir batch
+  side_batches=$((side_batches + 1))
+  batch="$work/side.$side_batches"
   side_line=() side_status=() side_out=() side_err=() side_calls=() side_copy=()
   local -a pids=()
-  rm -rf "$work/side"
   while IFS= read -r line; do
     side_line[n]=$line
-    dir="$work/side/$n"
+    dir="$batch/$n"
     mkdir -p "$dir"
     make_copy "$dir/copy"
     (
       copy="$dir/copy" calls="$dir/calls" outputs="$dir"
       set -f
-      # shellcheck disable=SC2086  # the command's words as they stand
-      if [ "$bin" = refusing ]; then run_refusing $line; else run_playing $line; fi
+      local -a words
+      read -ra words <<<"$line"
+      while [[ ${words[0]-} =~ ^[A-Z_]+= ]]; do
+        if [[ ${words[0]} == STUB_JOBS=* ]]; then STUB_JOBS=${words[0]#*=}; else STUB_ENV+=("${words[0]}"); fi
+        words=("${words[@]:1}")
+      done
+      if [ "$bin" = refusing ]; then run_refusing "${words[@]}"; else run_playing "${words[@]}"; fi
       printf '%s' "$status" >"$dir/status"
     ) &
     pids+=($!)
     n=$((n + 1))
   done
   for i in "${!pids[@]}"; do
-    dir="$work/side/$i"
+    dir="$batch/$i"
     wait "${pids[i]}" || fail "scripts/${side_line[i]}: $(cat "$dir/err" 2>/dev/null)"
     side_status[i]=$(cat "$dir/status")
     side_out[i]=$(cat "$dir/out")
@@ -207,10 +217,24 @@ side_by_side() {
   done
 }
 
+take() {
+  local i
+  for i in "${!side_line[@]}"; do
+    [ "${side_line[i]}" = "$1" ] || continue
+    status=${side_status[i]} out=${side_out[i]} err=${side_err[i]}
+    copy=${side_copy[i]} calls=${side_copy[i]%/copy}/calls
+    return 0
+  done
+  fail "no run of \"$1\" was made"
+}
+
 refused() {
+  run_refusing "$@"
+  was_refused "$@"
+}
+was_refused() {
   local script=$1
   shift
-  run_refusing "$script" "$@"
   local what="scripts/$script $*"
   [ "$status" = 2 ] || fail "$what: exit status $status, not 2 (stderr: $err)"
   [[ $err == "$script: "* ]] || fail "$what: no line of why: $err"

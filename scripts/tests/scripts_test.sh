@@ -8,29 +8,13 @@
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 
-# --help: exit status 0, the options and settings, and nothing set up, built or made.
-helped() {  # SCRIPT WHAT...: its --help holds each WHAT
-  run_refusing "$1" --help
-  [ "$status" = 0 ] || fail "scripts/$1 --help ended with status $status: $err"
-  [ ! -e "$calls" ] || fail "scripts/$1 --help ran: $(cat "$calls")"
-  [ ! -e "$copy/build" ] || fail "scripts/$1 --help made the build folder"
-  local script=$1
-  shift
-  expect_in "$out" "usage: scripts/$script " "$@"
-}
-helped demo "--list" "--verbose" "--log-to-console" "TREVIK_JOBS" "TREVIK_OPT_BUILD_DIR" "shooter " "dice " \
-  "demo/GAME.log" "demo: OK: "
-helped test "--verbose" "--repeat N" "runs the selected suite N times in a row" "-L LABEL" "-R REGEX" \
-  "-- ARGUMENT..." "TREVIK_JOBS" "TREVIK_ASAN_BUILD_DIR" "TREVIK_FUZZ_SECONDS" "TREVIK_OPT_BUILD_DIR" \
-  "TREVIK_TSAN_BUILD_DIR" "TREVIK_FUZZ_CHECK_DIR"
-helped fuzz "SECONDS" "TARGET..." "pomelo_client" "TREVIK_FUZZ_BUILD_DIR" "TREVIK_FUZZ_BUILD_TYPE" "TREVIK_FUZZ_JOBS"
-helped setup "apt-get" "npm ci"
-
-# What a script does not take: refused (status 2, why and the usage), nothing called or made.
-while read -r script args; do
-  # shellcheck disable=SC2086  # the words of the table
-  refused "$script" $args
-done <<'EOF'
+# The runs these checks read, side by side, each in a copy of its own (harness.sh); each check
+# below takes the run it reads. First those against stand-ins that refuse every call.
+side_by_side refusing <<'EOF'
+demo --help
+test --help
+fuzz --help
+setup --help
 test --bogus
 test --repat 3
 test -l engine_core
@@ -56,41 +40,85 @@ demo --bogus
 demo nosuch
 setup --bogus
 setup --help x
+TREVIK_BUILD_DIR=build/x test -h
+TREVIK_BUILD_DIR=build/x test
+TREVIK_BUILD_DIR=build/x demo -h
+TREVIK_BUILD_DIR=build/x demo
+STUB_JOBS=0 test
+STUB_JOBS=x test
+STUB_JOBS=2x test
+STUB_JOBS=99999999999999999999 test
+STUB_JOBS=0 demo
+STUB_JOBS=x demo
+STUB_JOBS=2x demo
+STUB_JOBS=99999999999999999999 demo
+STUB_JOBS=0 fuzz
+STUB_JOBS=x fuzz
+STUB_JOBS=2x fuzz
+STUB_JOBS=99999999999999999999 fuzz
+TREVIK_FUZZ_SECONDS=5s test
+TREVIK_FUZZ_JOBS=0 test
+TREVIK_FUZZ_JOBS=x fuzz
+TREVIK_FUZZ_SECONDS=0 fuzz
+TREVIK_LINK_JOBS=0 test
+TREVIK_LINK_JOBS=99999999999999999999 demo
+TREVIK_COMPILE_JOBS=x fuzz
+TREVIK_COMPILE_JOBS=2x test
+TREVIK_FUZZ_BUILD_TYPE=Relase test
+TREVIK_FUZZ_BUILD_TYPE=Relase fuzz
+TREVIK_ASAN_BUILD_DIR= test
+TREVIK_FUZZ_SECOND=5 test
+TREVIK_FUZZ_SECOND=5 demo
+TREVIK_FUZZ_SECOND=5 fuzz
+TREVIK_FUZZ_SECOND=5 setup
 EOF
+
+# --help: exit status 0, the options and settings, and nothing set up, built or made.
+helped() {  # SCRIPT WHAT...: its --help holds each WHAT
+  take "$1 --help"
+  [ "$status" = 0 ] || fail "scripts/$1 --help ended with status $status: $err"
+  [ ! -e "$calls" ] || fail "scripts/$1 --help ran: $(cat "$calls")"
+  [ ! -e "$copy/build" ] || fail "scripts/$1 --help made the build folder"
+  local script=$1
+  shift
+  expect_in "$out" "usage: scripts/$script " "$@"
+}
+helped demo "--list" "--verbose" "--log-to-console" "TREVIK_JOBS" "TREVIK_OPT_BUILD_DIR" "shooter " "dice " \
+  "demo/GAME.log" "demo: OK: "
+helped test "--verbose" "--repeat N" "runs the selected suite N times in a row" "-L LABEL" "-R REGEX" \
+  "-- ARGUMENT..." "TREVIK_JOBS" "TREVIK_ASAN_BUILD_DIR" "TREVIK_FUZZ_SECONDS" "TREVIK_OPT_BUILD_DIR" \
+  "TREVIK_TSAN_BUILD_DIR" "TREVIK_FUZZ_CHECK_DIR"
+helped fuzz "SECONDS" "TARGET..." "pomelo_client" "TREVIK_FUZZ_BUILD_DIR" "TREVIK_FUZZ_BUILD_TYPE" "TREVIK_FUZZ_JOBS"
+helped setup "apt-get" "npm ci"
+
+# What a script does not take: refused (status 2, why and the usage), nothing called or made.
+for i in "${!side_line[@]}"; do
+  line=${side_line[i]}
+  [[ ! $line =~ ^[a-z]+\ --help$ && $line != [A-Z]* ]] || continue  # the --help runs and the settings' runs
+  take "$line"
+  # shellcheck disable=SC2086  # the words of the table
+  was_refused $line
+done
 refused setup '' x  # an empty first word is no way past the check
 refused test -L ''  # nor is an empty selection
 refused test -R ''
-run_refusing test --repeat x
+take "test --repeat x"
 expect_in "$err" 'test: --repeat takes a number of runs, 1 to 999999 (not "x")'
-run_refusing test --repat 3
+take "test --repat 3"
 expect_in "$err" 'test: unknown argument "--repat" (other arguments for ctest go after --)'
 # A setting that is no longer read is refused too, naming the two that took its place.
-STUB_ENV=(TREVIK_BUILD_DIR=build/x)
 for script in test demo; do
-  run_refusing "$script" -h
+  take "TREVIK_BUILD_DIR=build/x $script -h"
   [ "$status" = 0 ] || fail "scripts/$script -h with TREVIK_BUILD_DIR set: status $status"
-  run_refusing "$script"
+  take "TREVIK_BUILD_DIR=build/x $script"
   [ "$status" = 2 ] && [ ! -e "$copy/build" ] && [ ! -e "$calls" ] ||
     fail "scripts/$script with TREVIK_BUILD_DIR set: status $status"
   expect_in "$err" "TREVIK_BUILD_DIR is not read" "TREVIK_ASAN_BUILD_DIR" "TREVIK_OPT_BUILD_DIR"
 done
-STUB_ENV=()
-
-# TREVIK_JOBS sets the builds' jobs and the compiles among them; unset, the build sizes the
-# compiles by the machine's memory (a number of its own, not every core); a TREVIK_JOBS that is
-# no number is refused.
-STUB_JOBS=3 run_playing test -L engine_core
-grep -qx -- "cmake -S . -B build/test .* -DTREVIK_COMPILE_JOBS=3 -UTREVIK_LINK_JOBS" "$calls" && grep -qx -- "cmake --build build/test --parallel 3" "$calls" ||
-  fail "TREVIK_JOBS=3 scripts/test called: $(cat "$calls")"
+# A TREVIK_JOBS that is no number is refused.
 for script in test demo fuzz; do
-  STUB_JOBS="" run_playing "$script"
-  grep -q -- "^cmake -S . .* -UTREVIK_COMPILE_JOBS -UTREVIK_LINK_JOBS" "$calls" && grep -q -- "^cmake --build .* --parallel $(nproc)" "$calls" ||
-    fail "scripts/$script without TREVIK_JOBS called: $(cat "$calls")"
-  # The fuzz check of scripts/test too.
-  [ "$script" != test ] || grep -q -- "^cmake -S . -B build/fuzz-check .* -UTREVIK_COMPILE_JOBS -UTREVIK_LINK_JOBS" "$calls" ||
-    fail "the fuzz check's tree: $(cat "$calls")"
   for jobs in 0 x 2x 99999999999999999999; do
-    STUB_JOBS=$jobs run_refusing "$script"
+    take "STUB_JOBS=$jobs $script"
     [ "$status" = 2 ] && [ ! -e "$calls" ] && [ ! -e "$copy/build" ] || fail "TREVIK_JOBS=$jobs scripts/$script: status $status"
     expect_in "$err" "TREVIK_JOBS is a number of jobs, 1 to 999999 (not \"$jobs\")"
   done
@@ -98,8 +126,8 @@ done
 # Every setting is read with the rest, before anything is set up: a bad one is refused at once,
 # not after the builds and the suite.
 while read -r script setting value what; do
-  STUB_ENV=("$setting=$value")
-  refused "$script"
+  take "$setting=$value $script"
+  was_refused "$script"
   expect_in "$err" "$setting is a number of $what, 1 to 999999 (not \"$value\")"
 done <<'EOF'
 test TREVIK_FUZZ_SECONDS 5s seconds
@@ -112,31 +140,59 @@ fuzz TREVIK_COMPILE_JOBS x jobs
 test TREVIK_COMPILE_JOBS 2x jobs
 EOF
 for script in test fuzz; do
-  STUB_ENV=(TREVIK_FUZZ_BUILD_TYPE=Relase)
-  refused "$script"
+  take "TREVIK_FUZZ_BUILD_TYPE=Relase $script"
+  was_refused "$script"
   expect_in "$err" 'TREVIK_FUZZ_BUILD_TYPE is a CMake build type: Debug, Release, RelWithDebInfo or MinSizeRel (not "Relase")'
 done
-STUB_ENV=(TREVIK_ASAN_BUILD_DIR=)
-refused test
+take "TREVIK_ASAN_BUILD_DIR= test"
+was_refused test
 expect_in "$err" 'TREVIK_ASAN_BUILD_DIR is the folder of a build tree (not "")'
 # A setting that no script reads (a misspelt one, or the module's own) is refused, naming those
 # the scripts read.
 for script in test demo fuzz setup; do
-  STUB_ENV=(TREVIK_FUZZ_SECOND=5)
-  refused "$script"
+  take "TREVIK_FUZZ_SECOND=5 $script"
+  was_refused "$script"
   expect_in "$err" "TREVIK_FUZZ_SECOND is not a setting of the scripts (they read TREVIK_JOBS " "TREVIK_FUZZ_SECONDS"
 done
-STUB_ENV=()
+
+# Then the runs against stand-ins that succeed, side by side.
+side_by_side playing <<'EOF'
+STUB_JOBS=3 test -L engine_core
+STUB_JOBS= test
+STUB_JOBS= demo
+STUB_JOBS= fuzz
+TREVIK_COMPILE_JOBS=5 TREVIK_LINK_JOBS=1 test
+test
+demo
+fuzz
+STUB_FUZZ=1 TREVIK_FUZZ_SECONDS=7 fuzz pomelo_client
+STUB_TABLES=1 STUB_LOST_LOG=shooter.live.log demo shooter
+test -L engine_core
+test --verbose --repeat=2 -R Frame|Window -- -E Screen --timeout 300
+STUB_RUNS=fail,pass,fail,pass,none,pass test --repeat 3
+EOF
+
+# TREVIK_JOBS sets the builds' jobs and the compiles among them; unset, the build sizes the
+# compiles by the machine's memory (a number of its own, not every core).
+take "STUB_JOBS=3 test -L engine_core"
+grep -qx -- "cmake -S . -B build/test .* -DTREVIK_COMPILE_JOBS=3 -UTREVIK_LINK_JOBS" "$calls" && grep -qx -- "cmake --build build/test --parallel 3" "$calls" ||
+  fail "TREVIK_JOBS=3 scripts/test called: $(cat "$calls")"
+for script in test demo fuzz; do
+  take "STUB_JOBS= $script"
+  grep -q -- "^cmake -S . .* -UTREVIK_COMPILE_JOBS -UTREVIK_LINK_JOBS" "$calls" && grep -q -- "^cmake --build .* --parallel $(nproc)" "$calls" ||
+    fail "scripts/$script without TREVIK_JOBS called: $(cat "$calls")"
+  # The fuzz check of scripts/test too.
+  [ "$script" != test ] || grep -q -- "^cmake -S . -B build/fuzz-check .* -UTREVIK_COMPILE_JOBS -UTREVIK_LINK_JOBS" "$calls" ||
+    fail "the fuzz check's tree: $(cat "$calls")"
+done
 
 # The compiles and the links that run at once: set by hand, each reaches every tree's configure;
 # unset, each tree's configure sizes them afresh, whatever an earlier configure cached.
-STUB_ENV=(TREVIK_COMPILE_JOBS=5 TREVIK_LINK_JOBS=1)
-run_playing test
+take "TREVIK_COMPILE_JOBS=5 TREVIK_LINK_JOBS=1 test"
 [ "$(grep -c -- "^cmake -S . .* -DTREVIK_COMPILE_JOBS=5 -DTREVIK_LINK_JOBS=1$" "$calls")" = 4 ] ||
   fail "TREVIK_COMPILE_JOBS=5 TREVIK_LINK_JOBS=1 scripts/test configured: $(grep '^cmake -S' "$calls")"
-STUB_ENV=()
 for script in test demo fuzz; do
-  run_playing "$script"
+  take "$script"
   ! grep -- "^cmake -S . " "$calls" | grep -qv -- " -DTREVIK_COMPILE_JOBS=2 -UTREVIK_LINK_JOBS$" ||
     fail "TREVIK_JOBS=2 scripts/$script configured: $(grep '^cmake -S' "$calls")"
 done
@@ -156,9 +212,7 @@ done <<'EOF'
 EOF
 
 # scripts/fuzz takes its seconds from TREVIK_FUZZ_SECONDS when the command line gives none.
-STUB_ENV=(STUB_FUZZ=1 TREVIK_FUZZ_SECONDS=7)
-run_playing fuzz pomelo_client
-STUB_ENV=()
+take "STUB_FUZZ=1 TREVIK_FUZZ_SECONDS=7 fuzz pomelo_client"
 [ "$status" = 0 ] && grep -q -- "^fuzz_pomelo_client -max_total_time=7 " "$calls" ||
   fail "TREVIK_FUZZ_SECONDS=7 scripts/fuzz pomelo_client: status $status, called $(cat "$calls")"
 
@@ -175,16 +229,14 @@ done
 
 # A game of two runs whose second run is cut short after the first passed (its record gone, so
 # the two records cannot be joined) fails, with a verdict that says so.
-STUB_ENV=(STUB_TABLES=1 STUB_LOST_LOG=shooter.live.log)
-run_playing demo shooter
-STUB_ENV=()
+take "STUB_TABLES=1 STUB_LOST_LOG=shooter.live.log demo shooter"
 [ "$status" = 1 ] || fail "scripts/demo shooter with its second record gone: status $status: $out"
 expect_in "$out" "demo: FAILED: shooter: the game's run was cut short (status 1)"
 
 # What it takes reaches ctest: -L and -R with their values, what follows -- as it is; with a
 # selection the other sanitizer, the fuzz targets and the optimised suite are left out.
 ctest_runs() { grep -c -- '--output-junit' "$calls" || true; }
-run_playing test -L engine_core
+take "test -L engine_core"
 [ "$status" = 0 ] || fail "scripts/test -L engine_core: status $status: $out"
 grep -q -- "^ctest .* --parallel 2 .*--output-junit [^ ]*/build/logs/tests.xml -L engine_core$" "$calls" ||
   fail "scripts/test -L engine_core called: $(cat "$calls")"
@@ -192,7 +244,7 @@ grep -q -- "^ctest .* --parallel 2 .*--output-junit [^ ]*/build/logs/tests.xml -
 expect_in "$out" "TSan not run (tests were selected)" "fuzz: not run (tests were selected)" \
   "optimised build (RelWithDebInfo): not run (tests were selected)" "test: OK"
 
-run_playing test --verbose --repeat=2 -R 'Frame|Window' -- -E Screen --timeout 300
+take "test --verbose --repeat=2 -R Frame|Window -- -E Screen --timeout 300"
 [ "$status" = 0 ] || fail "scripts/test --repeat=2 -R ... -- ...: status $status: $out"
 [ "$(ctest_runs)" = 2 ] || fail "--repeat=2 ran the suite $(ctest_runs) times"
 [ "$(grep -c -- "--parallel 4 .* -R Frame|Window -E Screen --timeout 300$" "$calls")" = 2 ] ||
@@ -201,9 +253,7 @@ expect_in "$out" "tests-1: running the suite" "tests-2: running the suite"
 
 # The whole run, three times over, test b failing in two runs: each stage has its log and the
 # summary says how often b failed.
-STUB_ENV=(STUB_RUNS="fail pass fail pass none pass")
-run_playing test --repeat 3
-STUB_ENV=()
+take "STUB_RUNS=fail,pass,fail,pass,none,pass test --repeat 3"
 [ "$status" = 1 ] || fail "a whole run with failed tests: status $status: $out"
 [ "$(ctest_runs)" = 6 ] || fail "--repeat 3 ran the suites $(ctest_runs) times"
 grep -q "TREVIK_TSAN=ON" "$calls" && grep -q "RelWithDebInfo" "$calls" && grep -q "TREVIK_FUZZ=ON" "$calls" ||
