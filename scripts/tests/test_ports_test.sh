@@ -24,6 +24,7 @@ offences() {
   local tree=$1 file code
   test_sources "$tree" | while read -r file; do
     [ "$file" = "$door" ] && continue
+    grep -q getsockname "$tree/$file" || continue  # most read no port at all
     code=$(tree_code "$tree/$file")
     grep -qE '\<listen[[:space:]]*\(' <<<"$code" && continue
     grep -nE '\<getsockname[[:space:]]*\(' <<<"$code" | sed -E "s#^([0-9]+):#$file:\\1: #" || true
