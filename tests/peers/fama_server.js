@@ -21,6 +21,7 @@
 
 const crypto = require('crypto');
 const http = require('http');
+const { admit } = require('./peer_io');
 
 const args = process.argv.slice(2);
 function option(name, fallback) {
@@ -391,6 +392,7 @@ const server = http.createServer((req, res) => {
   });
 });
 
+server.on('connection', (socket) => admit(socket, 'fama_server'));
 server.listen(0, '127.0.0.1', () => {
   process.stdout.write(JSON.stringify({ http: server.address().port }) + '\n');
 });

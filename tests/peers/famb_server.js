@@ -84,7 +84,7 @@ const https = require('https');
 const readline = require('readline');
 const { WebSocketServer } = require('ws');
 const P = require('pomelo-protocol');
-const { unitBytes } = require('./peer_io');
+const { unitBytes, admit } = require('./peer_io');
 
 const args = process.argv.slice(2);
 const opt = { access: '318', code: 'host-code', token: 'user-token', devToken: 'dev-token' };
@@ -434,6 +434,7 @@ function horseReply(c, uid) {
 const reply = (c) => (greedy(c) ? roomReply(c, c.uid) : horseReply(c, c.uid));
 
 const server = tls ? https.createServer(tls) : http.createServer();
+server.on('connection', (socket) => admit(socket, 'famb_server'));
 
 // ----- the phoenix API
 const PHOENIX = '/lu_silver_phoenix_api/';

@@ -124,7 +124,7 @@ function onRequest(req, res) {
 }
 
 const server = tls ? https.createServer(tls, onRequest) : http.createServer(onRequest);
-server.on('connection', track);
+server.on('connection', (socket) => admit(socket, 'net_server') && track(socket));
 server.on('secureConnection', track);
 
 const wss = new WebSocketServer({ noServer: true });
@@ -165,6 +165,7 @@ function script(ws, command) {
 }
 
 const tcp = net.createServer((socket) => {
+  if (!admit(socket, 'net_server tcp')) return;
   track(socket);
   socket.on('data', (data) => {
     const text = data.toString('latin1');

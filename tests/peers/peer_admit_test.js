@@ -1,7 +1,7 @@
-// Checks that the scripted socket servers serve only the test that started them: for each
-// server whose commands go to a connection left unnamed, a connection from a process outside
-// the test (here one whose parent has gone) is logged and closed at once, never told as a
-// connection, and what the test sends with no connection named reaches the test's own client.
+// Checks that the scripted servers serve only the test that started them: a connection from a
+// process outside the test (here one whose parent has gone) is logged and closed at once and
+// never told as a connection, and, where commands go to a connection left unnamed, what the
+// test sends so reaches the test's own client.
 // Exits with status 1 on the first failed check.
 'use strict';
 const assert = require('assert');
@@ -87,13 +87,21 @@ const servers = [
     own.socket.destroy();
     await peer.stop();
   }
-  // Ludo's WebSocket server: the stranger is closed before it is told.
-  const ludo = startPeer(['ludo_server.js']);
-  const ready = await ludo.event('ready');
-  await strangerConnects(ludo, ready.ws);
-  await ludo.stderrHas('ludo_server: closed a connection the test did not make');
-  assert.strictEqual(ludo.events.filter((e) => e.ev === 'connection').length, 0, 'ludo_server: the stranger is never told');
-  await ludo.stop();
+  // The other servers: the stranger is closed before anything is told or served.
+  const others = [
+    { name: 'ludo_server', args: ['ludo_server.js'], port: (p) => p.event('ready').then((e) => e.ws) },
+    { name: 'pomelo_server', args: ['pomelo_server.js'], port: (p) => p.event('listening').then((e) => e.port) },
+    { name: 'famb_server', args: ['famb_server.js'], port: (p) => p.event('listening').then((e) => e.port) },
+    { name: 'fama_server', args: ['fama_server.js'], port: (p) => p.event(undefined, (e) => e.http).then((e) => e.http) },
+  ];
+  for (const s of others) {
+    const peer = startPeer(s.args);
+    const port = await s.port(peer);
+    await strangerConnects(peer, port);
+    await peer.stderrHas(`${s.name}: closed a connection the test did not make`);
+    assert.strictEqual(peer.events.filter((e) => e.ev === 'connection').length, 0, s.name + ': the stranger is never told');
+    await peer.stop();
+  }
 })().catch((e) => {
   process.stderr.write(String(e.stack || e) + '\n');
   process.exit(1);

@@ -18,13 +18,17 @@
 const readline = require('readline');
 const { WebSocketServer } = require('ws');
 const P = require('pomelo-protocol');
-const { unitBytes } = require('./peer_io');
+const { unitBytes, admit } = require('./peer_io');
 
 const out = (o) => process.stdout.write(JSON.stringify(o) + '\n');
 const conns = new Map();
 let next = 0;
 
-const wss = new WebSocketServer({ host: '127.0.0.1', port: 0 });
+// The server's own HTTP server, so that a connection is admitted before its upgrade.
+const wsHttp = require('http').createServer();
+wsHttp.on('connection', (socket) => admit(socket, 'pomelo_server'));
+const wss = new WebSocketServer({ server: wsHttp });
+wsHttp.listen(0, '127.0.0.1');
 wss.on('listening', () => out({ ev: 'listening', port: wss.address().port }));
 wss.on('connection', (ws) => {
   const conn = ++next;
@@ -69,7 +73,8 @@ rl.on('line', (line) => {
   } else if (c.cmd === 'close' && ws) {
     ws.close(c.code || 1000);
   } else if (c.cmd === 'stop') {
-    wss.close();  // the listener stops at once; open connections stay
+    wss.close();
+    wsHttp.close();  // the listener stops at once; open connections stay
     out({ ev: 'stopped' });
   }
 });

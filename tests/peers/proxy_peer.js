@@ -13,7 +13,7 @@
 // {ev: "msg", conn, text} for each message received, {ev: "close", conn}.
 'use strict';
 const net = require('net');
-const { out, writePieces, serveCommands } = require('./peer_io');
+const { out, writePieces, serveCommands, admit } = require('./peer_io');
 
 const conns = new Map();
 let accepted = 0;
@@ -37,6 +37,7 @@ function follow(conn, socket) {
 }
 
 const server = net.createServer((socket) => {
+  if (!admit(socket, 'proxy_peer')) return;
   accepted += 1;
   const conn = 'p' + accepted;
   follow(conn, socket);
