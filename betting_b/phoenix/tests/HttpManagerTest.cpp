@@ -140,7 +140,7 @@ TEST_F(HttpManagerTest, ANoConnectionIsCodeNineAndItsRetrySendsTheRememberedRequ
   ASSERT_NE(Http<G>().lastReqest(), nullptr);
   EXPECT_EQ(Http<G>().lastReqest()->url, "getSlotElement");
   EXPECT_FALSE(Http<G>().lastReqest()->isHideError);
-  EXPECT_TRUE(log.Contains("\nurl is : http://127.0.0.1:" + std::to_string(closed) + "/lu_silver_phoenix_api/getSlotElement"));
+  EXPECT_TRUE(log.Contains("\nurl is : http://127.0.0.1:" + std::to_string(closed.port()) + "/lu_silver_phoenix_api/getSlotElement"));
 
   // The server comes back; confirming the dialog sends the remembered spin again.
   ctx.qeGame().ENV.Set("BASE_URL", DynValue("http://127.0.0.1:" + std::to_string(port) + "/lu_silver_phoenix_api/"));
