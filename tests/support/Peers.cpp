@@ -51,8 +51,8 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
-// The peers alive in the process.
-// Never destroyed: a process's end may still ask for them after the statics go.
+// The peers alive in the process; never destroyed, since a process's end may still ask for
+// them after the statics are gone.
 std::mutex& LiveMutex() {
   static auto* m = new std::mutex;
   return *m;

@@ -65,8 +65,8 @@ bool SafePath(const std::string& path) {
 
 namespace {
 
-// The servers alive in the process.
-// Never destroyed: a process's end may still ask for them after the statics go.
+// The servers alive in the process; never destroyed, since a process's end may still ask for
+// them after the statics are gone.
 std::mutex& LiveMutex() {
   static auto* m = new std::mutex;
   return *m;
