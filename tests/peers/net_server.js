@@ -26,6 +26,7 @@ const https = require('https');
 const net = require('net');
 const zlib = require('zlib');
 const { WebSocketServer } = require('ws');
+const { admit } = require('./peer_io');
 
 const args = process.argv.slice(2);
 const tlsAt = args.indexOf('--tls');

@@ -5,6 +5,7 @@
 // Exits with status 1 on the first failed check.
 'use strict';
 const assert = require('assert');
+const fs = require('fs');
 const { spawn } = require('child_process');
 const net = require('net');
 const path = require('path');
@@ -72,6 +73,14 @@ const servers = [
     port: (p) => p.event('listening').then((e) => e.port), write: { cmd: 'write', hex: '0102' } },
 ];
 
+// Every server a peer makes takes its connections through admit (peer_io.js).
+for (const file of fs.readdirSync(__dirname).filter((f) => f.endsWith('.js') && !f.endsWith('_test.js'))) {
+  const text = fs.readFileSync(path.join(__dirname, file), 'utf8');
+  const made = (text.match(/\bcreateServer\(/g) || []).length;
+  const admitted = (text.match(/\badmit\(/g) || []).length;
+  assert.ok(admitted >= made, `${file} makes ${made} server(s) and admits the connections of ${admitted}`);
+}
+
 (async () => {
   for (const s of servers) {
     const peer = startPeer(s.args);
@@ -93,13 +102,18 @@ const servers = [
     { name: 'pomelo_server', args: ['pomelo_server.js'], port: (p) => p.event('listening').then((e) => e.port) },
     { name: 'famb_server', args: ['famb_server.js'], port: (p) => p.event('listening').then((e) => e.port) },
     { name: 'fama_server', args: ['fama_server.js'], port: (p) => p.event(undefined, (e) => e.http).then((e) => e.http) },
+    { name: 'net_server', args: ['net_server.js'], port: (p) => p.event(undefined, (e) => e.http).then((e) => e.http) },
+    { name: 'net_server tcp', args: ['net_server.js'], port: (p) => p.event(undefined, (e) => e.tcp).then((e) => e.tcp) },
+    { name: 'proxy_peer', args: ['proxy_peer.js'],
+      port: (p) => { p.send({ cmd: 'listen' }); return p.event('listening').then((e) => e.port); } },
   ];
   for (const s of others) {
     const peer = startPeer(s.args);
     const port = await s.port(peer);
     await strangerConnects(peer, port);
     await peer.stderrHas(`${s.name}: closed a connection the test did not make`);
-    assert.strictEqual(peer.events.filter((e) => e.ev === 'connection').length, 0, s.name + ': the stranger is never told');
+    assert.strictEqual(peer.events.filter((e) => e.ev === 'connection' || e.ev === 'accepted').length, 0,
+                       s.name + ': the stranger is never told');
     await peer.stop();
   }
 })().catch((e) => {
