@@ -76,8 +76,9 @@ const servers = [
 // Every server a peer makes takes its connections through admit (peer_io.js).
 for (const file of fs.readdirSync(__dirname).filter((f) => f.endsWith('.js') && !f.endsWith('_test.js'))) {
   const text = fs.readFileSync(path.join(__dirname, file), 'utf8');
-  const made = (text.match(/\bcreateServer\(/g) || []).length;
-  const admitted = (text.match(/\badmit\(/g) || []).length;
+  // A line for each server (a line may choose between http and https).
+  const made = text.split('\n').filter((line) => /\bcreateServer\(/.test(line)).length;
+  const admitted = text.split('\n').filter((line) => /\badmit\(/.test(line)).length;
   assert.ok(admitted >= made, `${file} makes ${made} server(s) and admits the connections of ${admitted}`);
 }
 
