@@ -27,6 +27,7 @@
 #include "betting_a/common/MyRewardPop.h"
 #include "betting_a/common/UiManager.h"
 #include "betting_a/common/tests/ModuleFixture.h"
+#include "tests/support/Peers.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Root.h"
 
@@ -120,9 +121,10 @@ class RoundModuleTest : public ModuleTest {
     EXPECT_EXIT(
         {
           LoadAndShowTable();
-          if (HasFailure()) std::exit(3);  // the table did not come up
+          server.Stop();  // the game server's threads end before the process does
+          if (HasFailure()) trevik::test::EndProcess(3);  // the table did not come up
           endsMidway = true;
-          std::exit(0);
+          trevik::test::EndProcess(0);
         },
         ::testing::ExitedWithCode(0), "");
   }
