@@ -53,7 +53,7 @@ std::string GateClient::VersionDigits() {
 engine::ValueRoutine<GateClient::Result> GateClient::Query(std::string question, Reader read) {
   auto result = std::make_shared<std::int32_t>(kPending);
   auto unresolved = std::make_shared<bool>(false);
-  auto client = std::make_unique<TCPClient>();
+  auto client = TCPClient::Make();
   TCPClient* link = client.get();
   client->OnResult = [result, unresolved, link, question](bool connected) {
     if (!connected && link->Unresolved()) {

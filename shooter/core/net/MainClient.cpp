@@ -79,7 +79,7 @@ engine::Routine MainClient::Connect(bool retry) {
     *pending_ = true;  // its waiter ends; its transport goes without calling back
   }
   pending_ = arrived;
-  client_ = std::make_unique<TCPClient>();
+  client_ = TCPClient::Make();
   ForgetLinkAnswers();  // a new link answers only what is asked on it
   RequestCnt = 0;
   client_->OnResult = [this, arrived, retry](bool connected) { OnConnectResult(connected, arrived, retry); };

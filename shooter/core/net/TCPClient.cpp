@@ -18,6 +18,11 @@ struct SharedSettings {
 };
 SharedSettings& shared() { return engine::ProcessWide<SharedSettings>::Instance(); }
 
+TCPClient::Maker& MakerSet() {
+  static TCPClient::Maker maker;
+  return maker;
+}
+
 }  // namespace
 
 void TCPClient::SetSettings(const TransportSettings& settings) {
@@ -28,6 +33,13 @@ void TCPClient::SetSettings(const TransportSettings& settings) {
 TransportSettings TCPClient::Settings() {
   std::lock_guard lock(shared().mutex);
   return shared().settings;
+}
+
+void TCPClient::SetMaker(Maker maker) { MakerSet() = std::move(maker); }
+
+std::unique_ptr<TCPClient> TCPClient::Make() {
+  if (const Maker& maker = MakerSet()) return maker();
+  return std::make_unique<TCPClient>();
 }
 
 TCPClient::TCPClient() = default;

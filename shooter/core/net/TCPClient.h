@@ -50,9 +50,16 @@ class TCPClient {
   static void SetSettings(const TransportSettings& settings);
   static TransportSettings Settings();
 
+  // The transport the main and the gate clients make for each connection: a TCPClient,
+  // unless a maker is set (a link in the same process, which overrides the operations
+  // below); an empty maker restores the TCPClient. Main thread only.
+  using Maker = std::function<std::unique_ptr<TCPClient>()>;
+  static void SetMaker(Maker maker);
+  static std::unique_ptr<TCPClient> Make();
+
   TCPClient();
   // Ends the connection without calling back.
-  ~TCPClient();
+  virtual ~TCPClient();
   TCPClient(const TCPClient&) = delete;
   TCPClient& operator=(const TCPClient&) = delete;
 
@@ -64,25 +71,25 @@ class TCPClient {
   // Connects to `host` (a name or a numeric IPv4 or IPv6 address) in the background. While
   // connected the attempt fails with "重复连接!" and the connection is left alone; otherwise
   // an earlier connection and its records are dropped first.
-  void BeginConnect(const std::string& host, int port);
+  virtual void BeginConnect(const std::string& host, int port);
   // It connected and its receive side has not ended, or a message received before the end
   // still waits for Update.
-  bool Connected() const;
+  virtual bool Connected() const;
   // The last attempt failed because its host name did not resolve.
-  bool Unresolved() const;
+  virtual bool Unresolved() const;
   // Enciphers and frames `plain` for the network thread. Does nothing when not connected.
-  void Send(std::span<const std::uint8_t> plain);
+  virtual void Send(std::span<const std::uint8_t> plain);
   // Runs the callbacks of the records waiting, on the caller's thread.
-  void Update();
+  virtual void Update();
   // Drops the frames waiting to be sent and the messages not yet handled; when a connection
   // or an attempt is held, closes it and calls OnDisconnected. Safe to call again, also from
   // OnDisconnected.
-  void Disconnect();
+  virtual void Disconnect();
   // The peer's IP address while connected; empty otherwise.
-  std::string RemoteAddr() const;
+  virtual std::string RemoteAddr() const;
 
   // Progress of the frame being received, 0 to 100.
-  int Percent() const;
+  virtual int Percent() const;
 
  private:
   friend struct TCPClientProbe;  // tests look at the records waiting
