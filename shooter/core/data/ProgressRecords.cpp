@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/TimeHelper.h"
@@ -18,9 +19,13 @@ std::shared_ptr<const Config::battle_pass_config::Record> PassConfig() {
   return CfgMgr::GetRecordById(CfgMgr::GetTable<Config::battle_pass_config>(), 1);
 }
 
+// How often the final reward repeats: each repeat is one more level of the pass, so a table's
+// count takes the row limit (a count below 0 repeats it never).
 int FinalRewardMaxTimes() {
   const auto row = PassConfig();
-  return row ? row->bp_final_reward_max_times() : 0;
+  if (!row) return 0;
+  engine::RowLimit repeats{"battle_pass_config: the final reward's repeats (bp_final_reward_max_times)"};
+  return static_cast<int>(repeats.of(row->bp_final_reward_max_times()));
 }
 
 std::vector<bool> ClaimMarks(std::string_view text) {

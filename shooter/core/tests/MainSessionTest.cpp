@@ -46,7 +46,8 @@ namespace session = trevik::session;
 namespace pb = google::protobuf;
 
 // The tables the session reads (the battle pass, the settings, the stage list, the skins),
-// as loads of the table store, in front of the sign-in.
+// each as a copy the server sends in front of the sign-in: it replaces the shipped copy
+// unless its version is lower.
 const std::vector<std::string> kTables = {"battle_pass", "battle_pass_config", "lua", "level_config", "skin"};
 
 constexpr const char* kSignIn = "sign in";
@@ -229,7 +230,7 @@ class MainSession : public session::Adapter {
     probes().Goal([this] { return reported_; });
   }
 
-  // A fresh engine, player store and table store (the session's tables left to its loads),
+  // A fresh engine, player store and table store (the shipped tables),
   // the link that `maker` makes, the login scene with the gate and the main client.
   void Fresh(TCPClient::Maker maker) {
     engine::test::ResetEngine();
@@ -245,9 +246,8 @@ class MainSession : public session::Adapter {
     CfgMgr::Dependencies deps;
     deps.persistentDataPath = dir_.string();
     deps.appVersion = "1.0";
-    deps.loadAsset = [this, shipped = CfgMgr::FolderAssetLoader(CfgMgr::ShippedAssetsFolder())](
+    deps.loadAsset = [shipped = CfgMgr::FolderAssetLoader(CfgMgr::ShippedAssetsFolder())](
                          const std::string& asset) -> std::optional<std::string> {
-      if (leaveOut_ && std::ranges::find(kTables, asset.substr(asset.find('/') + 1)) != kTables.end()) return std::nullopt;
       return shipped(asset);
     };
     CfgMgr::SetDependencies(std::move(deps));
@@ -261,7 +261,6 @@ class MainSession : public session::Adapter {
   }
 
   void Start() override {
-    leaveOut_ = true;
     now_ = recorded_.steps.front().at;
     engine::Time::SetUtcClock([this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(now_)); });
     GameConfig::GateHost = "127.0.0.1";
@@ -302,6 +301,7 @@ class MainSession : public session::Adapter {
     if (!client || !links_.main || !links_.main->Connected()) return session::Delivery::NotAsked;
     const session::Delivery d =
         client->Waiting(TypeOf(step.route)) ? session::Delivery::Applied : session::Delivery::NotAsked;
+    if (d == session::Delivery::NotAsked) awaited_ = step.route;
     Bytes plain(2);
     const auto t = static_cast<std::uint16_t>(TypeOf(step.route));
     plain[0] = static_cast<std::uint8_t>(t & 0xff);
@@ -323,12 +323,23 @@ class MainSession : public session::Adapter {
     Settle();
     return true;
   }
-  // The game's own retries: the next try of the sign-in a second later, and each request that
-  // waits answered as the session answered it the first time.
+  // The game's own retries (the next try of the sign-in a second later) with each request
+  // that waits answered as the session answered it the first time, until the message that
+  // found nothing waiting is asked for; a battle start the server refused is tapped again.
   void Recover() override {
-    for (int round = 0; round < 12; ++round) {
-      Advance(now_ + 1500);
-      AnswerWaiting();
+    MainClient* client = MainClient::Ins();
+    const Msg::MsgType awaited = TypeOf(awaited_);
+    for (int round = 0; client && round < 20 && !client->Waiting(awaited); ++round) {
+      if (!client->SigningIn() && !AnyWaiting() && !stage_.IsRunning() && !reported_ &&
+          std::ranges::any_of(recorded_.steps, [this](const session::Step& s) {
+            return s.route == awaited_ && &s > &*std::ranges::find(recorded_.steps, kStage, &session::Step::route);
+          })) {
+        stage_ = engine::StartRoutine(PlayStage(*client));
+        Settle();
+        continue;
+      }
+      Advance(now_ + 1100);
+      AnswerWaiting(awaited);
     }
   }
   // An answer held back while the link was lost and the player signed in again: it comes on
@@ -363,7 +374,6 @@ class MainSession : public session::Adapter {
   // demo server's gate and main server.
   session::Session Record(trevik::test::EventPeer& server, int gatePort) {
     session::Recorder recorder("shooter main server", ClockMs);
-    leaveOut_ = false;
     engine::Time::SetUtcClock({});
     GameConfig::GateHost = "127.0.0.1";
     GameConfig::GatePort = gatePort;
@@ -408,13 +418,13 @@ class MainSession : public session::Adapter {
       if (s.kind == session::Kind::Answer && client->Waiting(TypeOf(s.route))) return true;
     return false;
   }
-  void AnswerWaiting() {
+  void AnswerWaiting(Msg::MsgType spared = Msg::MsgType{}) {
     MainClient* client = MainClient::Ins();
     if (!client) return;
     std::vector<std::string> done;
     for (const session::Step& s : recorded_.steps) {
       if (s.kind != session::Kind::Answer || std::ranges::find(done, s.route) != done.end()) continue;
-      if (!client->Waiting(TypeOf(s.route))) continue;
+      if (!client->Waiting(TypeOf(s.route)) || (spared != Msg::MsgType{} && TypeOf(s.route) == spared)) continue;
       done.push_back(s.route);
       Deliver(s, s.payload);
     }
@@ -426,7 +436,7 @@ class MainSession : public session::Adapter {
   MainClient* client_ = nullptr;
   engine::RoutineHandle stage_;
   bool reported_ = false;
-  bool leaveOut_ = false;
+  std::string awaited_;  // the route of the last message that found nothing waiting
   std::int64_t now_ = 0;
 };
 
@@ -457,6 +467,7 @@ class MainSessionTest : public ::testing::TestWithParam<std::size_t> {
   }
 
   engine::test::LogCapture log;
+  TestKeyScope key;
 };
 
 TEST_P(MainSessionTest, EveryMemberOfEveryAnswerAndTableFromSignInToTheStageEndMutatedKeepsWhatMustHold) {
