@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "TestPeers.h"
 #include "shooter/messages/MsgContract.h"
@@ -65,6 +66,29 @@ TEST(Packer, TypeBytesAreReadButNeverChecked) {
     EXPECT_THROW(Packer::GetMsgType(FromHex(tooShort)), Msg::DecodeError) << tooShort;
     EXPECT_THROW(Packer::UnpackMsg(FromHex(tooShort), notice), Msg::DecodeError) << tooShort;
   }
+}
+
+TEST(Packer, ANumberPastItsFieldsWidthIsNotTaken) {
+  // Power (int32) as 2^32 + 2, which protobuf's reader would keep as 2; Gold (int64) 7; the
+  // list qualityUpRewardState packed as 1, 2^32 + 2, 3.
+  const char* player = "28 82 80 80 80 10 20 07 B2 02 07 01 82 80 80 80 10 03";
+  Msg::Player held;
+  held.set_power(60);
+  Packer::UnpackMsg(FromHex(std::string("01 00 ") + player), held);
+  EXPECT_EQ(held.power(), 60);  // what it held
+  EXPECT_EQ(held.gold(), 7);
+  EXPECT_EQ(std::vector<int>(held.qualityuprewardstate().begin(), held.qualityuprewardstate().end()),
+            (std::vector<int>{1, 3}));
+
+  // Nested, into a new record: the number is missing there. A number that fits is taken.
+  Msg::PlayerInfoA answer;
+  Packer::UnpackMsg(FromHex("06 00 0A 12 " + std::string(player)), answer);
+  EXPECT_EQ(answer.info().power(), 0);
+  EXPECT_EQ(answer.info().gold(), 7);
+  Packer::UnpackMsg(FromHex("06 00 0A 06 28 FF FF FF FF 07"), answer);
+  EXPECT_EQ(answer.info().power(), 2147483647);
+  Packer::UnpackMsg(FromHex("06 00 0A 0B 28 FF FF FF FF FF FF FF FF FF 01"), answer);
+  EXPECT_EQ(answer.info().power(), -1);
 }
 
 TEST(Packer, MessageOutsideTheCatalogueIsNotPacked) {
