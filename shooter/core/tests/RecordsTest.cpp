@@ -263,6 +263,19 @@ TEST_F(BattlePassTest, LevelsScoresAndClaimMarks) {
   EXPECT_EQ(marked.GetCurBpUnlockIndex(), 20);
 }
 
+// Each repeat of the final reward is one more level of the pass: a table's count takes the
+// row limit, one below 0 repeats it never, and the pass is stored either way.
+TEST_F(BattlePassTest, TheFinalRewardRepeatsAtMostTheRowLimit) {
+  for (const auto& [times, levels] : {std::pair{2147483647, 3 + 100}, std::pair{-1, 3}}) {
+    CfgMgr::ResetForTesting();
+    Table<Config::battle_pass_config>("records { id: 1 bp_final_reward_max_times: " + std::to_string(times) + " }");
+    StartStore();
+    const MyBpInfo info = MyBpInfo::Parse(Answer(0, "", ""));
+    EXPECT_EQ(info.mNeedScore.size(), static_cast<std::size_t>(levels)) << times;
+    EXPECT_EQ(info.ReceiveState.size(), 3u) << times;
+  }
+}
+
 TEST_F(BattlePassTest, TheFinalRewardWantsEveryRewardClaimedAndTheLastLevelReached) {
   struct Case {
     const char* name;
