@@ -340,7 +340,8 @@ engine::Routine Boss3_1::IFire() {
   std::vector<float> fan = MonsterFrame::FanAngles(row->bullet_cnt1(), row->bullet_angle1());
   attacking = true;
   const glm::vec3 aim = Target->transform().position();
-  for (std::int32_t i = 0; i < row->bullet_cnt1(); ++i) {
+  const std::size_t shots = fan.size();  // the table's count, within the row limit
+  for (std::size_t i = 0; i < shots; ++i) {
     if (Died) co_return;  // `attacking` stays set: the boss is gone for good
     BossRules::Sound(FireSound);
     const float angle = MonsterFrame::TakeMiddle(fan);

@@ -80,7 +80,7 @@ engine::Routine PopUp(Monster& m, const std::vector<engine::Ref<engine::GameObje
       for (std::int32_t k = 0; k < row->bullet_cnt(); ++k) {
         if (MonsterFrame::Aborted(m)) co_return;
         const auto at = static_cast<std::size_t>(k);
-        if (at >= fps.size()) {
+        if (at >= fps.size() || (volley == Volley::Fan && at >= fan.size())) {
           if (!warned) {
             engine::Log::Warning("monster " + std::to_string(m.CfgID) + ": bullet_cnt " +
                                  std::to_string(row->bullet_cnt()) + " exceeds its " + std::to_string(fps.size()) +
@@ -214,7 +214,8 @@ engine::Routine Monster3::IFire() {
   std::vector<float> fan = MonsterFrame::FanAngles(row->bullet_cnt(), row->bullet_angle());
   attacking = true;
   const glm::vec3 aim = Target->transform().position();
-  for (std::int32_t i = 0; i < row->bullet_cnt(); ++i) {
+  const std::size_t shots = fan.size();  // the table's count, within the row limit
+  for (std::size_t i = 0; i < shots; ++i) {
     if (Died) co_return;  // `attacking` stays set: the unit is gone for good
     MonsterFrame::Play(FireSound);
     FanShot(*this, point, fan, aim);
@@ -235,7 +236,8 @@ engine::Routine Monster11::IFire() {
   MonsterFrame::MuzzleFlash(*this, point);
   std::vector<float> fan = MonsterFrame::FanAngles(row->bullet_cnt(), row->bullet_angle());
   const glm::vec3 aim = Target->transform().position();
-  for (std::int32_t i = 0; i < row->bullet_cnt(); ++i) {
+  const std::size_t shots = fan.size();  // the table's count, within the row limit
+  for (std::size_t i = 0; i < shots; ++i) {
     if (MonsterFrame::Aborted(*this)) co_return;
     MonsterFrame::Play(FireSound);
     FanShot(*this, point, fan, aim);

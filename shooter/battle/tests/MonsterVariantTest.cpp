@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Numbers.h"
 #include "engine/anim/AnimationMachine.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/physics/KinematicBody.h"
@@ -147,6 +148,10 @@ TEST_F(MonsterVariantTest, FansAreCentredAndFiredFromTheMiddleOut) {
     ASSERT_EQ(order.size(), c.order.size());
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_NEAR(order[i], c.order[i], 1e-5f);
   }
+  // A table's count takes the row limit; a fan shot out aims straight ahead.
+  EXPECT_EQ(MonsterFrame::FanAngles(2147483647, 1).size(), engine::RowLimit::kListRows);
+  std::vector<float> none;
+  EXPECT_EQ(MonsterFrame::TakeMiddle(none), 0.0f);
   // A positive angle turns z toward x (clockwise seen from above), about the given centre.
   const glm::vec3 turned = MonsterFrame::TurnAim({1, 0, 2}, {1, 0, 0}, 90);
   EXPECT_NEAR(turned.x, 3, 1e-5f);

@@ -7,7 +7,15 @@
 // after each.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +24,9 @@
 #include <google/protobuf/descriptor.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Settings.h"
+#include "engine/core/TestSupport.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/net/NetThread.h"
 #include "engine/prefs/Prefs.h"

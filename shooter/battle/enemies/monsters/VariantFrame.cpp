@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -187,14 +188,19 @@ void DropCarrier(engine::Ref<engine::GameObject>& carrier) {
 }
 
 std::vector<float> FanAngles(std::int32_t cnt, float angle) {
+  // A table's count of shots: at most the row limit of them in one fan.
+  static engine::RowLimit shots{"a fan of shots (bullet_cnt)"};
+  const std::size_t n = shots.of(cnt);
   std::vector<float> angles;
-  for (std::int32_t j = 0; j < cnt; ++j) {
-    angles.push_back(angle * static_cast<float>(j) - angle * static_cast<float>(cnt - 1) * 0.5f);
+  angles.reserve(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    angles.push_back(angle * static_cast<float>(j) - angle * static_cast<float>(n - 1) * 0.5f);
   }
   return angles;
 }
 
 float TakeMiddle(std::vector<float>& angles) {
+  if (angles.empty()) return 0.0f;  // a fan shot out: straight ahead
   const auto at = angles.begin() + static_cast<std::ptrdiff_t>(angles.size() / 2);
   const float angle = *at;
   angles.erase(at);
@@ -339,7 +345,10 @@ bool SplitSpawn(Monster& m, std::int32_t level, std::int32_t templateId,
   BattleResources* resources = BattleResources::Ins();
   XEnemySync* own = m.Sync();
   const glm::vec3 at = m.gameObject()->transform().position();
-  for (std::int32_t i = 0; i < count; ++i) {
+  // The table's count of children: at most the row limit of them at once.
+  static engine::RowLimit children{"a split's children (split_num)"};
+  const std::size_t spawned = children.of(count);
+  for (std::size_t i = 0; i < spawned; ++i) {
     engine::GameObject* go = resources ? resources->MonsterIns(templateId) : nullptr;
     if (!go) {
       Once(KindOf(m) + " split template", KindOf(m) + ": no template Monsters/" + std::to_string(templateId) +

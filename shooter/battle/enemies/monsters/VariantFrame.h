@@ -78,9 +78,10 @@ engine::GameObject* SoundCarrier(Enemy& m, const std::string& sound, bool bound 
 // Destroys a carrier (none is ignored).
 void DropCarrier(engine::Ref<engine::GameObject>& carrier);
 
-// The fan: angle x j - angle x (cnt - 1) x 0.5 for j = 0 .. cnt - 1, in degrees.
+// The fan: angle x j - angle x (cnt - 1) x 0.5 for j = 0 .. cnt - 1, in degrees; a count
+// (a table's) takes the row limit, so a fan holds at most engine::RowLimit::kListRows shots.
 std::vector<float> FanAngles(std::int32_t cnt, float angle);
-// Takes the middle one of the angles left (index count / 2).
+// Takes the middle one of the angles left (index count / 2); 0 (straight ahead) when none is.
 float TakeMiddle(std::vector<float>& angles);
 // `aim` turned by `angle` degrees about the vertical axis through `centre` (z toward x).
 glm::vec3 TurnAim(const glm::vec3& aim, const glm::vec3& centre, float angle);
