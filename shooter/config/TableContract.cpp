@@ -8,9 +8,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include "shooter/config/ConfigSchema.h"
 #include "shooter/messages/MsgContract.h"
+#include "shooter/messages/Widths.h"
 
 namespace XGame {
 namespace {
@@ -106,9 +108,12 @@ std::size_t TableContract::Size(const Message& msg) {
 
 bool TableContract::MergeFrom(Message& msg, std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
-  google::protobuf::io::CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                            static_cast<int>(bytes.size()));
-  return msg.MergeFromCodedStream(&in) && in.ConsumedEntireMessage();
+  const std::span<const std::uint8_t> body(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  Msg::WidthGuard widths(msg, body);
+  google::protobuf::io::CodedInputStream in(body.data(), static_cast<int>(body.size()));
+  if (!msg.MergeFromCodedStream(&in) || !in.ConsumedEntireMessage()) return false;
+  widths.Apply(msg);
+  return true;
 }
 
 bool TableContract::Equals(const Message& a, const Message& b) { return Msg::MsgEquals(a, b); }

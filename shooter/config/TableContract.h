@@ -44,7 +44,8 @@ class TableContract {
   // Exactly the number of bytes that Write gives.
   static std::size_t Size(const google::protobuf::Message& msg);
   // Merges `bytes` into `msg`; false when they are not a valid encoding of it (what was
-  // merged before the fault stays).
+  // merged before the fault stays). A number of a 32-bit column past its width is not taken
+  // (Msg::WidthGuard).
   static bool MergeFrom(google::protobuf::Message& msg, std::string_view bytes);
 
   // Same class, every column equal (floats by bit pattern, so 0 and -0 differ and a NaN

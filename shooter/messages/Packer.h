@@ -31,8 +31,9 @@ class Packer {
   static Bytes PackMsg(const google::protobuf::Message& msg, std::uint16_t t);
 
   // Skips the two type bytes without looking at them and merges the body into `msg`
-  // (fields present overwrite, lists append, unknown fields are kept). Throws DecodeError;
-  // fields merged before the fault stay in `msg`.
+  // (fields present overwrite, lists append, unknown fields are kept); a number of a 32-bit
+  // field past its width is not taken (Msg::WidthGuard). Throws DecodeError; fields merged
+  // before the fault stay in `msg`.
   static void UnpackMsg(std::span<const std::uint8_t> bytes, google::protobuf::Message& msg);
 
   // The number in the first two bytes; throws DecodeError when there are fewer than two.

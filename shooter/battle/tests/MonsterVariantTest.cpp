@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Numbers.h"
 #include "engine/anim/AnimationMachine.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/RuntimeHooks.h"
 #include "engine/physics/KinematicBody.h"
 #include "engine/render/SpriteRenderer.h"

@@ -56,6 +56,17 @@ TEST(Contract, TablesEncodeRowsUnderTag10AndTheVersionUnderTag16) {
   EXPECT_EQ(TableContract::Write(Config::scenes::Record()), "");
 }
 
+// A number of a 32-bit column past its width (2^32 + 2, which protobuf's reader keeps as 2)
+// is not taken: the row holds no value there; the row's other columns and rows are read.
+TEST(Contract, ANumberPastItsColumnsWidthIsNotTaken) {
+  Config::battle_pass_config table;
+  ASSERT_TRUE(TableContract::MergeFrom(table, FromHex("0A 08 08 01 10 82 80 80 80 10 0A 04 08 02 10 05")));
+  ASSERT_EQ(table.records_size(), 2);
+  EXPECT_EQ(table.records(0).id(), 1);
+  EXPECT_EQ(table.records(0).bp_score_gem(), 0);
+  EXPECT_EQ(table.records(1).bp_score_gem(), 5);
+}
+
 TEST(Contract, ListsAreWrittenPackedAndReadInBothForms) {
   const auto row = Text<Config::scenes_theme::Record>("key: \"1-1\" int_values: [1, 2, 300]");
   EXPECT_EQ(Hex(row), "0A 03 31 2D 31 12 04 01 02 AC 02");
