@@ -16,6 +16,7 @@
 
 #include "engine/core/Settings.h"
 #include "engine/routine/MainThread.h"
+#include "shooter/config/TableContract.h"
 #include "shooter/config/config.pb.h"
 
 namespace XGame {
@@ -178,7 +179,7 @@ void PrepareCacheFolder(State& s) {
 bool Register(State& s, int position, std::string_view data) {
   const Descriptor* type = ConfigSchema::TableType(position);
   std::unique_ptr<Message> table = ConfigSchema::NewTable(type);
-  if (!table->ParseFromArray(data.data(), static_cast<int>(data.size()))) {
+  if (!TableContract::MergeFrom(*table, data)) {
     Write(s, engine::LogType::Error, "转换表失败：" + type->full_name());
     return false;
   }

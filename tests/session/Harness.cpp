@@ -162,6 +162,7 @@ struct Result {
   std::size_t largest = 0;
   double longestFrameMs = 0;
   Snap before, after, next;
+  std::vector<std::size_t> laterLists;  // with toEnd: each list's longest after the message after it
   bool hasNext = false;
   std::size_t nextStep = 0;
   bool nextApplied = true;
@@ -177,7 +178,7 @@ Json ToJson(const Result& r) {
             {"before", ToJson(r.before)}, {"after", ToJson(r.after)},    {"next", ToJson(r.next)},
             {"hasNext", r.hasNext},     {"nextStep", r.nextStep},       {"nextApplied", r.nextApplied},
             {"recovered", r.recovered}, {"goalChecked", r.goalChecked}, {"goal", r.goal},
-            {"replaced", r.replaced},   {"scope", r.scope}};
+            {"replaced", r.replaced},   {"scope", r.scope},             {"laterLists", r.laterLists}};
   if (r.stuckAt) j["stuckAt"] = *r.stuckAt;
   return j;
 }
@@ -198,6 +199,7 @@ Result ResultOf(const Json& j) {
   r.goalChecked = j.at("goalChecked").get<bool>();
   r.goal = j.at("goal").get<bool>();
   r.replaced = j.at("replaced").get<bool>();
+  r.laterLists = j.at("laterLists").get<std::vector<std::size_t>>();
   r.scope = j.at("scope").get<std::vector<std::string>>();
   if (j.contains("stuckAt")) r.stuckAt = j.at("stuckAt").get<std::size_t>();
   return r;
@@ -379,6 +381,7 @@ void Runner::Body(const Job& job, Result& r) {
   }
   r.goalChecked = true;
   r.goal = a_.probes().goal();
+  if (o_.listsToEnd) r.laterLists = TakeSnap(a_.probes()).lists;
 }
 
 Result Runner::Execute(const Job& job, int reportFd, bool forked) {
@@ -846,6 +849,9 @@ void Runner::Evaluate(const Job& job, const Result& r) {
   };
   lists(r.after, "after the message");
   if (r.hasNext) lists(r.next, "after the message after it");
+  Snap later;
+  later.lists = r.laterLists;
+  lists(later, "by the session's end");
   auto screen = [&](const Snap& snap, const char* when) {
     std::set<std::string> said;
     for (const ScreenText& t : snap.screen) {

@@ -26,7 +26,8 @@
 //            range or none); a member that carries none of them leaves them as the unmutated
 //            session has them about then (after the message, or after the message after it);
 //   list     no list kept, drawn, spawned or asked about (Probes::List) is longer than its limit
-//            (the row limit, engine::RowLimit), read after each frame;
+//            (the row limit, engine::RowLimit), read after each frame (up to the message after
+//            the mutated one; with Options::listsToEnd, to the session's end);
 //   screen   no text on screen (Probes::Screen; by default every visible text of the UI toolkit
 //            and of the canvas) shows a negative number that the same place never showed in
 //            the unmutated session (no negative countdown, no "-2147483648"), a doubled minus
@@ -227,6 +228,9 @@ struct Options {
   MutationOptions mutations;
   bool late = true;    // the late deliveries of answers, pictures and loads
   bool toEnd = false;  // every run to the session's end
+  // With toEnd: the lists are checked up to the session's end too, for a message whose
+  // effect shows later (a table that an answer after it reads).
+  bool listsToEnd = false;
   std::vector<Exception> exceptions;
   std::size_t largestAllocation = std::size_t{64} << 20;
   // Hang guards, not speed targets: far beyond any frame and any run of ours, so that a busy

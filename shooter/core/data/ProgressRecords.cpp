@@ -28,10 +28,13 @@ int FinalRewardMaxTimes() {
   return static_cast<int>(repeats.of(row->bp_final_reward_max_times()));
 }
 
+// The claim marks of the answer's text, at most the row limit of them (a pass has no more
+// levels).
 std::vector<bool> ClaimMarks(std::string_view text) {
   std::vector<bool> marks;
   if (text.empty()) return marks;
-  for (std::size_t at = 0;;) {
+  engine::RowLimit rows{"battle pass: the claim marks"};
+  for (std::size_t at = 0; rows.of(marks.size() + 1) > marks.size();) {
     const std::size_t comma = text.find(',', at);
     marks.push_back(text.substr(at, comma - at) != "0");
     if (comma == std::string_view::npos) break;
@@ -91,10 +94,13 @@ MyBpInfo MyBpInfo::Parse(const Msg::BattlePassInfoA& answer) {
   // The claim lists are filled up to the season's levels: a level is counted among the
   // season's normal levels, not by its row's place in the whole table, so rows of other
   // seasons and of the paid pass do not add marks that could never be claimed.
+  // A season's levels past the row limit are refused, the rest kept.
+  engine::RowLimit levels{"battle_pass: the season's levels"};
   for (const auto& row : CfgMgr::GetTable<Config::battle_pass>()->records()) {
     if (row.season() != out.Season) continue;
     if (row.is_buy() == 0) {
       const std::size_t level = out.mNeedScore.size();
+      if (levels.of(level + 1) <= level) continue;
       if (out.ReceiveState.size() <= level) out.ReceiveState.push_back(false);
       if (out.ReceiveVipState.size() <= level) out.ReceiveVipState.push_back(false);
       out.mNeedScore.push_back(row.need_score());

@@ -266,7 +266,7 @@ class MainSession : public session::Adapter {
     TCPClient::SetMaker(std::move(maker));
     engine::World::SetActiveScene(engine::World::CreateScene(MainClient::kLoginScene));
     engine::GameObject::Create("GateClient")->AddComponent<GateClient>();
-    client_ = engine::GameObject::Create("MainClient")->AddComponent<MainClient>();
+    engine::GameObject::Create("MainClient")->AddComponent<MainClient>();
     reported_ = false;
     session::Frame(0);
   }
@@ -382,8 +382,8 @@ class MainSession : public session::Adapter {
   }
 
   // Recording: the tables as the store loaded them, then the sign-in and the stage, over the
-  // demo server's gate and main server.
-  session::Session Record(trevik::test::EventPeer& server, int gatePort) {
+  // demo server's gate (at `gatePort`) and main server.
+  session::Session Record(int gatePort) {
     session::Recorder recorder("shooter main server", ClockMs);
     engine::Time::SetUtcClock({});
     GameConfig::GateHost = "127.0.0.1";
@@ -405,7 +405,6 @@ class MainSession : public session::Adapter {
     recorder.Act(kStage);
     EXPECT_TRUE(Act(recorder.session().steps.back()));
     EXPECT_TRUE(Pump([&] { return reported_; })) << "stage reported";
-    (void)server;
     Stop();
     return recorder.Take();
   }
@@ -444,7 +443,6 @@ class MainSession : public session::Adapter {
   std::filesystem::path dir_;
   session::Session recorded_;
   ReplayLink::Shared links_;
-  MainClient* client_ = nullptr;
   engine::RoutineHandle stage_;
   bool reported_ = false;
   std::string awaited_;  // the route of the last message that found nothing waiting
@@ -472,7 +470,7 @@ class MainSessionTest : public ::testing::TestWithParam<std::size_t> {
     EXPECT_TRUE(ports);
     if (!ports) return {};
     MainSession recording(Dir());
-    session::Session recorded = recording.Record(server, ports->value("gate", 0));
+    session::Session recorded = recording.Record(ports->value("gate", 0));
     engine::NetThread::Stop();
     return recorded;
   }
@@ -492,6 +490,7 @@ TEST_P(MainSessionTest, EveryMemberOfEveryAnswerAndTableFromSignInToTheStageEndM
   MainSession game(Dir(), recorded);
   session::Options options;
   options.toEnd = true;
+  options.listsToEnd = true;  // a table's effect shows in the answers after it
   options.shard = GetParam();
   options.shards = 4;
   const session::Report report = session::RunSession(game, recorded, options);

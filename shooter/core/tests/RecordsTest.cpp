@@ -263,9 +263,10 @@ TEST_F(BattlePassTest, LevelsScoresAndClaimMarks) {
   EXPECT_EQ(marked.GetCurBpUnlockIndex(), 20);
 }
 
-// Each repeat of the final reward is one more level of the pass: a table's count takes the
-// row limit, one below 0 repeats it never, and the pass is stored either way.
-TEST_F(BattlePassTest, TheFinalRewardRepeatsAtMostTheRowLimit) {
+// Each repeat of the final reward is one more level of the pass: a table's count of repeats,
+// a season's levels and the answer's claim marks take the row limit (a count below 0 repeats
+// it never), and the pass is stored either way.
+TEST_F(BattlePassTest, ThePassTakesTheRowLimitOfLevelsRepeatsAndClaimMarks) {
   for (const auto& [times, levels] : {std::pair{2147483647, 3 + 100}, std::pair{-1, 3}}) {
     CfgMgr::ResetForTesting();
     Table<Config::battle_pass_config>("records { id: 1 bp_final_reward_max_times: " + std::to_string(times) + " }");
@@ -274,6 +275,18 @@ TEST_F(BattlePassTest, TheFinalRewardRepeatsAtMostTheRowLimit) {
     EXPECT_EQ(info.mNeedScore.size(), static_cast<std::size_t>(levels)) << times;
     EXPECT_EQ(info.ReceiveState.size(), 3u) << times;
   }
+  CfgMgr::ResetForTesting();
+  std::string rows;
+  for (int id = 1; id <= 150; ++id) rows += "records { id: " + std::to_string(id) + " need_score: 10 season: 2 }";
+  Table<Config::battle_pass>(rows);
+  Table<Config::battle_pass_config>("records { id: 1 bp_final_reward_max_times: 2 }");
+  StartStore();
+  std::string marks = "1";
+  for (int i = 1; i < 5000; ++i) marks += ",1";
+  const MyBpInfo info = MyBpInfo::Parse(Answer(0, marks.c_str(), ""));
+  EXPECT_EQ(info.ReceiveState.size(), 100u);
+  EXPECT_EQ(info.ReceiveVipState.size(), 100u);
+  EXPECT_EQ(info.mNeedScore.size(), 100u + 2u);
 }
 
 TEST_F(BattlePassTest, TheFinalRewardWantsEveryRewardClaimedAndTheLastLevelReached) {

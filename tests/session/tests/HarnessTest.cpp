@@ -33,6 +33,7 @@ struct Faults {
   bool lateWrites = false;      // a spin's win goes to the room of its answer's time
   bool refusalEnds = false;     // rows that are no list end the session
   bool crashes = false;         // rows whose first is a number end the process
+  bool rowsAtEnd = false;       // every row kept, drawn only when the round ends
 };
 
 class WalletGame {
@@ -42,6 +43,7 @@ class WalletGame {
   std::optional<std::int64_t> gold;
   std::optional<std::int64_t> hero;
   std::vector<std::string> rows;
+  std::vector<std::string> drawn;  // rows drawn at the round's end (rowsAtEnd)
   std::string countdown;
   int room = 1;
   std::map<int, std::int64_t> jackpot;
@@ -71,6 +73,7 @@ class WalletGame {
       if (auto r = engine::JsonInteger<int>(doc->value("room", Doc()))) room = *r;
     } else if (step.route == "end") {
       ended = true;
+      if (f_.rowsAtEnd) drawn = waiting_;
     }
     return Delivery::Applied;
   }
@@ -104,6 +107,7 @@ class WalletGame {
       if (f_.refusalEnds) listening = false;
     } else {
       if (f_.crashes && !list.empty() && list[0].is_number()) std::abort();
+      if (f_.rowsAtEnd) waiting_.assign(list.size(), "");
       engine::RowLimit limit{"rows"};
       const std::size_t keep = f_.rowsUnlimited ? list.size() : limit.of(list.size());
       rows.clear();
@@ -138,6 +142,7 @@ class WalletGame {
   }
 
   Faults f_;
+  std::vector<std::string> waiting_;
 };
 
 class WalletAdapter : public Adapter {
@@ -146,6 +151,7 @@ class WalletAdapter : public Adapter {
     probes().Held("gold", [this] { return game_->gold; }, {"user.gold"});
     probes().Number("hero", [this] { return game_->hero; }, {"hero", "win.hero"}, 1, 100);
     probes().List("rows", [this] { return game_->rows.size(); });
+    probes().List("drawn", [this] { return game_->drawn.size(); });
     probes().State("jackpot", [this] { return std::to_string(game_->room) + ":" + std::to_string(game_->jackpot[game_->room]); });
     probes().Screen([this] { return std::vector<ScreenText>{{"countdown", game_->countdown}}; });
     probes().Goal([this] { return game_->ended; });
@@ -225,6 +231,17 @@ TEST_F(SessionHarness, TheMendedGamePassesEveryMutationOfEveryMessage) {
   EXPECT_EQ(report.mutations, mutations + 2);
   EXPECT_EQ(report.late, 2u);
   EXPECT_EQ(report.unchecked, 1u);
+}
+
+// A list that grows from a message only when a later one comes is found by the session's end.
+TEST_F(SessionHarness, AListThatALaterMessageGrowsIsFoundByTheSessionsEnd) {
+  WalletAdapter adapter({.rowsAtEnd = true});
+  Options options;
+  options.toEnd = true;
+  EXPECT_FALSE(Names(RunSession(adapter, WalletSession(), options).findings).count("1 rows grown to 5000 [list]"));
+  options.listsToEnd = true;
+  const Report report = RunSession(adapter, WalletSession(), options);
+  EXPECT_EQ(Names(report.findings), (std::set<std::string>{"1 rows grown to 5000 [list]"})) << report.Text();
 }
 
 TEST_F(SessionHarness, EachFaultIsNamedByItsMessageMemberMutationAndCheck) {
