@@ -340,11 +340,11 @@ class MainSession : public session::Adapter {
   void Recover() override {
     MainClient* client = MainClient::Ins();
     const Msg::MsgType awaited = TypeOf(awaited_);
+    const auto stage = std::ranges::find(recorded_.steps, std::string(kStage), &session::Step::route);
+    const bool ofTheStage =
+        std::any_of(stage, recorded_.steps.end(), [this](const session::Step& s) { return s.route == awaited_; });
     for (int round = 0; client && round < 20 && !client->Waiting(awaited); ++round) {
-      if (!client->SigningIn() && !AnyWaiting() && !stage_.IsRunning() && !reported_ &&
-          std::ranges::any_of(recorded_.steps, [this](const session::Step& s) {
-            return s.route == awaited_ && &s > &*std::ranges::find(recorded_.steps, kStage, &session::Step::route);
-          })) {
+      if (ofTheStage && !client->SigningIn() && !AnyWaiting() && !stage_.IsRunning() && !reported_) {
         stage_ = engine::StartRoutine(PlayStage(*client));
         Settle();
         continue;
