@@ -15,10 +15,13 @@ namespace {
 
 XNetSocketMgr* g_ins = nullptr;
 XNetSocketMgr::Clock g_clock;
+XNetSocketMgr::LinkMaker g_linkMaker;
 
 }  // namespace
 
 void XNetSocketMgr::SetClock(Clock clock) { g_clock = std::move(clock); }
+
+void XNetSocketMgr::SetLinkMaker(LinkMaker maker) { g_linkMaker = std::move(maker); }
 
 XNetSocketMgr* XNetSocketMgr::Ins() { return g_ins; }
 
@@ -52,7 +55,8 @@ engine::Routine XNetSocketMgr::IConnect() {
   try {
     const std::string host = XConfig::GameHost();
     const std::int32_t port = XConfig::GamePort();
-    m_socket = std::make_unique<XNetSocket>(*this);
+    if (g_linkMaker) m_socket = g_linkMaker(*this);
+    if (!m_socket) m_socket = std::make_unique<XNetSocket>(*this);
     RequestCnt = 0;
     // The TCP client resolves the name on its own thread and takes the first address.
     m_lrt = Now();

@@ -47,6 +47,10 @@ class XNetSocketMgr : public engine::Component, public ISocket {
   // advance. Tests set their own; empty restores the default.
   using Clock = std::function<double()>;
   static void SetClock(Clock clock);
+  // How a connect makes its connection: by default the TCP link (XNetSocket); a test may hand
+  // one of its own that stands in for the server. Empty restores the default.
+  using LinkMaker = std::function<std::unique_ptr<XNetSocket>(ISocket& owner)>;
+  static void SetLinkMaker(LinkMaker maker);
 
   // The instance the world carries; none before it is added and after it is destroyed.
   static XNetSocketMgr* Ins();

@@ -26,6 +26,7 @@ struct TemplateContent : engine::test::ContentFixture {
   using ContentFixture::SetUp;
   using ContentFixture::TearDown;
   using ContentFixture::assets;
+  using ContentFixture::server;
   void TestBody() override {}
 
   // Each template (address below "Assets/DynamicAssets/" without ".vorm", document) in one

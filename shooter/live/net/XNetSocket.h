@@ -10,6 +10,8 @@
 // network thread resolves, connects, cuts the byte stream into frames and posts records
 // (connected, failed, a frame body, disconnected) that Update drains on the main thread in the
 // order they happened. Each connect starts a new queue. Everything here is for the main thread.
+// The connection's calls are virtual so that a test can stand in for the server's end of the
+// link (XNetSocketMgr::SetLinkMaker) and hand the owner its messages in process.
 //
 // Failures never reach the owner as errors: a failed connect is one ConnectFailed; a peer
 // close or reset, a receive time-out, a write error or time-out end the link with a Disconnect
@@ -43,7 +45,7 @@ class XNetSocket {
 
   explicit XNetSocket(ISocket& owner);
   // Ends the connection without calling the owner.
-  ~XNetSocket();
+  virtual ~XNetSocket();
   XNetSocket(const XNetSocket&) = delete;
   XNetSocket& operator=(const XNetSocket&) = delete;
 
@@ -51,25 +53,25 @@ class XNetSocket {
   std::int32_t sequenceID = 0;
 
   // The object holds a socket and it is connected.
-  bool Connected() const;
+  virtual bool Connected() const;
   // Connects to a host (a name or an address) in the background: one ConnectSuccess or
   // ConnectFailed record follows. While connected the attempt fails at once with "重复连接!"
   // and the connection is left alone; otherwise an earlier connection and its records go.
-  void BeginConnect(const std::string& address, int port);
+  virtual void BeginConnect(const std::string& address, int port);
   // Frames a packed request (XServerData::ReqSocketMsg::Pack) and queues it. Dropped without a
   // trace when not connected; when the link can no longer send, a Disconnect record follows.
-  void Send(std::span<const std::uint8_t> packed);
+  virtual void Send(std::span<const std::uint8_t> packed);
   // Handles the waiting records in order: the owner's OnConnect, OnMsgReceived, or Disconnect.
   // The owner may destroy this object from any of its calls.
-  void Update();
+  virtual void Update();
   // Logs "NetSocket Disconnect"; discards the frames not yet written and the messages not yet
   // handled; when a socket is held, closes and forgets it and, unless `ignoreTips`, calls the
   // owner's OnDisconnected. Later calls find no socket and call nothing. A connect still under
   // way ends in ConnectFailed.
-  void Disconnect(bool ignoreTips);
+  virtual void Disconnect(bool ignoreTips);
   void InitSequenceID() { sequenceID = 0; }
   // The remote address of the connected socket; empty without one.
-  std::string RemoteAddr() const;
+  virtual std::string RemoteAddr() const;
 
   // The outgoing frame of a packed request of N bytes: [N + 4, u16 BE][the packed request's
   // last byte][sequence i32 BE][the packed request's bytes 0 .. N - 2]. Empty for a packed
@@ -77,6 +79,9 @@ class XNetSocket {
   static Bytes BuildFrame(std::span<const std::uint8_t> packed, std::int32_t sequence);
 
   struct Link;
+
+ protected:
+  ISocket& owner() const { return *m_socketImpl; }
 
  private:
   ISocket* m_socketImpl;
