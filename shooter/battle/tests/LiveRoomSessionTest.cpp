@@ -16,12 +16,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/TestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/net/NetThread.h"
+#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
+#include "host/gamecenter/GameCenterBridge.h"
 #include "shooter/battle/BattleResources.h"
 #include "shooter/battle/PVPMgr.h"
 #include "shooter/battle/enemies/Enemy.h"
@@ -137,7 +141,7 @@ class RecordingLink : private TapHolder, public XNetSocket {
 // link's update, as the real link hands one on. A disconnect drops what waited.
 class ReplayLink final : public XNetSocket {
  public:
-  explicit ReplayLink(ISocket& owner) : XNetSocket(owner), generation_(++g_link.generation) { g_link.link = this; }
+  explicit ReplayLink(ISocket& owner) : XNetSocket(owner, Detached{}), generation_(++g_link.generation) { g_link.link = this; }
   ~ReplayLink() override {
     *alive_ = false;
     if (g_link.link == this) g_link.link = nullptr;
@@ -191,8 +195,8 @@ class ReplayLink final : public XNetSocket {
       const auto given = HeadId(text);
       if (recorded && given && given->first == recorded->first) {
         text = "{\"id\":" + std::to_string(it->second) + text.substr(given->second);
+        pending_.erase(it);
       }
-      pending_.erase(it);
     }
     queue_.push_back(BodyOf(text));
     return session::Delivery::Applied;
@@ -216,7 +220,6 @@ constexpr std::int32_t kViewer = 6;
 constexpr std::int32_t kStreamer = 5;
 constexpr const char* kRoom = "demo-room";
 constexpr const char* kReady = "ready for the battle";
-constexpr int kLeaderLayer = 12;  // the battle tests' captain layer
 
 // The viewer's client: the battle's scene controller and captain, the live-room world with its
 // socket manager, connected (the lobby sign-in sent). Frames of at most 50 ms.
@@ -228,7 +231,9 @@ class LiveRoomSession : public session::Adapter {
     probes().Held("room cards",
                   [] { return Signed() ? std::optional<std::int64_t>(XUserModel::Ins()->User.roomcard) : std::nullopt; },
                   {"payload.user.roomcard"});
-    probes().Held("cards", [] { return Cards(); }, {"payload.props*", "payload.prop_update*"});
+    // The session's two cards: the sign-in's first and second rows, the update's first.
+    probes().Held("card 11", [] { return Card(11); }, {"payload.props[0].itemn", "payload.prop_update[0].itemn"});
+    probes().Held("card 14", [] { return Card(14); }, {"payload.props[1].itemn"});
     probes().Number("wave", [] { return Battle() ? std::optional<std::int64_t>(XFrameModel::Wave) : std::nullopt; },
                     {"payload.s.s.w", "payload.f.s.s.w"}, -1, 10);
     probes().List("enemies", [] { return PVPMgr::Ins() ? PVPMgr::Ins()->Enemys.size() : 0; });
@@ -255,6 +260,7 @@ class LiveRoomSession : public session::Adapter {
       return w && w->gameModel ? w->gameModel->ScenePaths.size() : 0;
     });
     probes().List("requests per message", [] { return g_link.requests; });
+    probes().List("host requests per message", [this] { return fakehost::ArgumentsOf("NativeProtocol").size() - hostCalls_; });
     probes().State("user", [] {
       const XUserModel* u = XUserModel::Ins();
       return u ? std::to_string(u->UserId) + " " + u->User.nick + " " + std::to_string(u->User.gold) : std::string("none");
@@ -276,17 +282,10 @@ class LiveRoomSession : public session::Adapter {
     GameData::Chapter() = 1;
     GameData::ChapterLv() = 1;
     XFrameModel::ResetForTesting();
-    auto* pvpObject = GameObject::Create("PVPMgr");
-    PVPMgr* pvp = pvpObject->AddComponent<PVPMgr>();
-    auto* go = GameObject::Create("Leader");
-    go->layer = kLeaderLayer;
-    go->AddComponent<Mover>();
-    auto* leader = go->AddComponent<Leader>();
-    leader->Init(1);
-    pvp->Leader = leader;
     auto* world = GameObject::Create("World");
     world->AddComponent<XNetSocketMgr>();
     XWorldMgr* mgr = world->AddComponent<XWorldMgr>();
+
     mgr->userModel->UserId = kViewer;
     mgr->gameModel->CreatorId_ = kStreamer;
     mgr->gameModel->SetRoomId(kRoom);
@@ -303,11 +302,7 @@ class LiveRoomSession : public session::Adapter {
     Begin();
   }
   void Stop() override {
-    XWorldMgr::ReleaseWorld();
-    // Everything but the battle's kept templates goes.
-    for (GameObject* root : engine::World::ActiveScene().GetRootGameObjects()) {
-      if (!root->GetComponent<BattleResources>()) engine::World::Destroy(root);
-    }
+    DestroyWorld();
     Settle();
     XNetSocketMgr::SetLinkMaker({});
     XFrameModel::ResetForTesting();
@@ -322,6 +317,7 @@ class LiveRoomSession : public session::Adapter {
   }
   session::Delivery Deliver(const session::Step& step, const std::string& payload) override {
     g_link.requests = 0;
+    hostCalls_ = fakehost::ArgumentsOf("NativeProtocol").size();
     session::Delivery d = session::Delivery::NotAsked;
     ReplayLink* link = g_link.link;
     // An answer held back past a new connection was asked on the old one: nothing waits there.
@@ -338,28 +334,47 @@ class LiveRoomSession : public session::Adapter {
     Settle();
     return true;
   }
+  // The player's way out of an answer that never came (the sign-in, the ready): leaving the
+  // room and entering it again, which connects anew and signs in again.
+  void Recover() override {
+    ReplayLink* link = g_link.link;
+    bool waits = false;
+    if (link) {
+      for (const std::string& event : link->waiting()) waits = waits || event != XConfig::Socket::Ping;
+    }
+    if (!waits || !XWorldMgr::Ins()) return;
+    XWorldMgr::Ins()->ConnectGame();
+    Settle();
+  }
   // A late answer: the viewer left the room (the world released) and came back to it (a new
   // world, connected, its sign-in asked again); the answer of the old connection comes then.
   std::optional<std::vector<std::string>> Replace(session::Replay& replay, std::size_t held) override {
     heldStep_ = &replay.session().steps[held];
     heldGeneration_ = g_link.link ? g_link.link->generation() : 0;
-    XWorldMgr::ReleaseWorld();
-    for (GameObject* root : engine::World::ActiveScene().GetRootGameObjects()) {
-      if (!root->GetComponent<BattleResources>()) engine::World::Destroy(root);
-    }
+    DestroyWorld();
     Settle();
     Begin();
     return std::vector<std::string>{};
   }
 
+  // The world released and every object the stream made gone; the battle's scene controller,
+  // its captain and its kept templates stay (made once, while the content was served).
+  static void DestroyWorld() {
+    XWorldMgr::ReleaseWorld();
+    for (GameObject* root : engine::World::ActiveScene().GetRootGameObjects()) {
+      if (root->GetComponent<BattleResources>() || root->GetComponent<PVPMgr>() || root->GetComponent<Leader>()) continue;
+      engine::World::Destroy(root);
+    }
+  }
   static bool Signed() { return XUserModel::Ins() && XUserModel::Ins()->User.id != 0; }
   static bool Battle() { return XPlayerFrameModel::Ins() && XPlayerFrameModel::Ins()->m_lastFrameId > 0; }
-  static std::optional<std::int64_t> Cards() {
+  // The count of the first held card of `id`; none while it is not held.
+  static std::optional<std::int64_t> Card(std::int32_t id) {
     const XUserModel* u = XUserModel::Ins();
     if (!u || !Signed()) return std::nullopt;
-    std::int64_t n = 0;
-    for (const auto& p : u->Props) n += p.itemn;
-    return n;
+    for (const auto& p : u->Props)
+      if (p.itemid == id) return p.itemn;
+    return std::nullopt;
   }
   template <class F>
   static std::size_t Kept(F f) {
@@ -375,6 +390,7 @@ class LiveRoomSession : public session::Adapter {
   std::int64_t now_ = 0;
   const session::Step* heldStep_ = nullptr;
   std::uint64_t heldGeneration_ = 0;
+  std::size_t hostCalls_ = 0;
 };
 
 // The stream of a room whose battle runs: the sign-in chain answered by the scripted server,
@@ -400,12 +416,23 @@ class LiveRoomSessionTest : public testing::BattleTest, public ::testing::WithPa
     SceneMgr::ResetForTesting();
     XFrameModel::ResetForTesting();
     savedDynamicId = XEnv::DynamicEnemyId;
+    FakeHost_Reset();
+    Norbrix::GameCenterBridge::Initialize();
+    FakeHost_Reset();
     // The templates the stream asks for are loaded while the content server runs, and kept.
     auto* resources = GameObject::Create("Battle")->AddComponent<BattleResources>();
     for (GameObject* made : {resources->MonsterIns(1001), resources->PropIns("HP")}) {
       ASSERT_NE(made, nullptr);
       engine::World::Destroy(made);
     }
+    // The battle's scene controller and the captain the frames steer.
+    PVPMgr* pvp = GameObject::Create("PVPMgr")->AddComponent<PVPMgr>();
+    auto* go = GameObject::Create("Leader");
+    go->layer = kLeader;
+    go->AddComponent<Mover>();
+    auto* leader = go->AddComponent<Leader>();
+    leader->Init(1);
+    pvp->Leader = leader;
     engine::test::RunFrames(1);
   }
   void TearDown() override {
@@ -446,7 +473,7 @@ class LiveRoomSessionTest : public testing::BattleTest, public ::testing::WithPa
       const std::size_t before = g_link.received;
       json list = json::array();
       list.push_back({{"json", m}});
-      ASSERT_TRUE(peer.Do({{"cmd", "send"}, {"messages", list}}));
+      ASSERT_TRUE(peer->Do({{"cmd", "send"}, {"messages", list}}));
       ASSERT_TRUE(FramesUntil([&] { return g_link.received > before; })) << m.dump();
       engine::test::RunFrames(2, 0.05);
     }
@@ -459,7 +486,7 @@ class LiveRoomSessionTest : public testing::BattleTest, public ::testing::WithPa
   }
 
   session::Session Record() {
-    const int port = peer.Expect("listening").value().value("port", 0);
+    const int port = peer->Expect("listening").value().value("port", 0);
     ::setenv("TREVIK_LIVEROOM_SOCKET", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
     const json states = {{"leader", 1}, {"chapter", 1}, {"chapterLv", 1}, {"paths", {"Scenes/battle_1", "Scenes/battle_2"}},
                          {"roomid", kRoom}, {"creator", kStreamer}, {"randomseed", 5}, {"openid", "open-5"}};
@@ -478,7 +505,7 @@ class LiveRoomSessionTest : public testing::BattleTest, public ::testing::WithPa
         {"pkgame.back", {{"payload", {{"gamename", "shooter"}, {"state", 1}, {"deskinfo", {{"states", states}}}}}}},
         {"pkgame.ready", {{"payload", ready}}},
     };
-    EXPECT_TRUE(peer.Do({{"cmd", "script"}, {"clear", true}, {"answers", answers}}));
+    EXPECT_TRUE(peer->Do({{"cmd", "script"}, {"clear", true}, {"answers", answers}}));
 
     session::Recorder recorder("live room viewer", [] { return static_cast<std::int64_t>(engine::Time::time() * 1000.0); });
     g_link = {};
@@ -515,13 +542,13 @@ class LiveRoomSessionTest : public testing::BattleTest, public ::testing::WithPa
     });
     g_link.recorder = nullptr;
     game.Stop();
-    peer.Do({{"cmd", "end"}});
+    peer.reset();
     engine::NetThread::Stop();
     return recorder.Take();
   }
 
   testing::TemplateContent content;
-  trevik::test::EventPeer peer{"liveroom_server.js"};
+  std::unique_ptr<trevik::test::EventPeer> peer = std::make_unique<trevik::test::EventPeer>("liveroom_server.js");
   engine::test::LogCapture log;
   std::int32_t savedDynamicId = 0;
 };
@@ -533,7 +560,8 @@ TEST_P(LiveRoomSessionTest, EveryMemberOfEveryMessageOfTheViewersStreamMutatedKe
   for (const auto& s : recorded.steps) steps += std::string(session::KindName(s.kind)) + " " + s.route + "\n";
   for (const char* kind : {"answer lobby.signin", "answer pkgame.ready", "push f", "push cast.user.update", "push pkgame.result"})
     ASSERT_NE(steps.find(kind), std::string::npos) << kind << " in\n" << steps;
-  // The content server has done its work: the replay forks from one thread.
+  // The content has done its work (the templates are kept): the replay forks from one thread.
+  engine::ContentSystem::Shutdown();
   content.server->Stop();
   content.server.reset();
   LiveRoomSession game(recorded);

@@ -39,6 +39,8 @@ XNetSocket::Settings XNetSocket::GetSettings() {
 
 XNetSocket::XNetSocket(ISocket& owner) : m_socketImpl(&owner), link_(std::make_shared<Link>()) {}
 
+XNetSocket::XNetSocket(ISocket& owner, Detached) : m_socketImpl(&owner) {}
+
 XNetSocket::~XNetSocket() { *alive_ = false; }  // the link's client goes with it, silently
 
 bool XNetSocket::Connected() const { return link_->link.Connected(); }

@@ -81,6 +81,10 @@ class XNetSocket {
   struct Link;
 
  protected:
+  // A stand-in's base: no TCP link is made (and no network thread started); the stand-in
+  // overrides every call.
+  struct Detached {};
+  XNetSocket(ISocket& owner, Detached);
   ISocket& owner() const { return *m_socketImpl; }
 
  private:
