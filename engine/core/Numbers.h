@@ -8,6 +8,7 @@
 //   engine::RowLimit rows{"PackWindow: the rewards"};
 //   const std::size_t shown = rows.of(answer.rewards_size());  // at most 100
 //   list->SetNumItems(rows.of(ranking.size(), "[game] "));    // the warning after a caller's tag
+//   engine::RowLimit("the frame's enemies").cut(frame.enemies);  // the list itself cut to 100
 
 #include <cmath>
 #include <concepts>
@@ -100,6 +101,12 @@ class RowLimit {
                    std::to_string(limit_) + " shown");
     }
     return limit_;
+  }
+  // Cuts a list that came from outside to the entries shown (`of` its size), in place.
+  template <class List>
+  void cut(List& list, std::string_view tag = {}) {
+    const std::size_t shown = of(list.size(), tag);
+    if (shown < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(shown), list.end());
   }
   std::size_t limit() const { return limit_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/text/Format.h"
@@ -43,6 +44,17 @@ void PutEntry(std::vector<T>& list, std::size_t index, const T& entry) {
   }
 }
 
+// The lists of a state from outside cut to the row limit (a warning for each list cut): the
+// enemies, pickups, picked ids and buffs of the scene and the captain's chicks.
+void KeepRows(XServerData::FrameState& state, const char* what) {
+  const std::string tag = std::string("<live> ") + what + ": ";
+  engine::RowLimit("the enemies").cut(state.s.i, tag);
+  engine::RowLimit("the pickups").cut(state.s.p, tag);
+  engine::RowLimit("the picked pickups").cut(state.s.o, tag);
+  engine::RowLimit("the buffs").cut(state.s.b, tag);
+  engine::RowLimit("the chicks").cut(state.c.r, tag);
+}
+
 }  // namespace
 
 // --- both clients
@@ -77,12 +89,20 @@ void XFrameModel::Update() {
 }
 
 void XFrameModel::ApplyCounters(const SceneData& scene) {
-  Wave = scene.w;
+  // A counter the state does not carry keeps its value; a wave outside its range is refused.
+  if (scene.w != SceneData::kNotSent) {
+    if (scene.w >= -1 && scene.w <= kLastWave) {
+      Wave = scene.w;
+    } else {
+      engine::Log::Error(engine::text::Format("the state frame's wave {0} is outside -1 to {1}: the wave stays {2}",
+                                              scene.w, kLastWave, Wave));
+    }
+  }
   NextWaveTime = scene.wt;
   if (auto* buffs = XBuffModel::Ins()) buffs->FrameSync(scene.b);
-  Theme(scene.t);
-  PMonsterNum = std::max(scene.pn, 0);
-  QueueLength = scene.ql;
+  if (scene.t != SceneData::kNotSent) Theme(scene.t);
+  if (scene.pn != SceneData::kNotSent) PMonsterNum = std::max(scene.pn, 0);
+  if (scene.ql != SceneData::kNotSent) QueueLength = std::max(scene.ql, 0);
 }
 
 void XFrameModel::OnResp(const RespGameReady& resp) {
@@ -91,8 +111,9 @@ void XFrameModel::OnResp(const RespGameReady& resp) {
     ReadyFrameState.reset();
     return;
   }
-  const auto& s = resp.s;
-  ReadyFrameState = std::make_shared<FrameState>(s);
+  ReadyFrameState = std::make_shared<FrameState>(resp.s);
+  KeepRows(*ReadyFrameState, "the ready answer");
+  const auto& s = *ReadyFrameState;
   if (HasPart(s, s.s.check.has_value(), "s")) {
     syncPropIds = s.s.o;
     ApplyCounters(s.s);
@@ -400,6 +421,8 @@ void XPlayerFrameModel::Init() {
 
 void XPlayerFrameModel::OnResp(const NotifyFrameSync& notice) {
   m_frame = notice;
+  KeepRows(m_frame->f.s, "the state frame");
+  engine::RowLimit("the frame commands").cut(m_frame->f.f, "<live> the state frame: ");
   IndexFrame();
 }
 

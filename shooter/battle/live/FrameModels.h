@@ -63,6 +63,7 @@ class XFrameModel : public IModel {
   // Ids this client has created from frames (enemies and props), never created twice.
   static inline std::unordered_set<std::int32_t> m_createInfo;
   // The index of the current wave (0 for the first, -1 before it, 10 after the last portal).
+  static constexpr std::int32_t kLastWave = 10;
   static inline std::int32_t Wave = -1;
   // The streamer's wave countdown, seconds.
   static inline float NextWaveTime = 0.0f;
@@ -98,8 +99,9 @@ class XFrameModel : public IModel {
   void Update() override;
   // The ready answer: idx 0 means no battle to join (Wave -1, nothing pending).
   virtual void OnResp(const RespGameReady& resp);
-  // Applies a state: counters, enemies (created once, hit points, placed only with
-  // `initState`), enemies the state lacks die, viewer props created once, the captain's HP.
+  // Applies a state: counters (those it carries; a wave only within -1 to kLastWave),
+  // enemies (created once, hit points, placed only with `initState`), enemies the state lacks
+  // die, viewer props created once, the captain's HP.
   virtual void SyncState(const FrameState& state, bool initState);
   virtual void AddProp(std::int32_t id) = 0;
   // Empties the picked props and the viewer-unit counts.
@@ -195,7 +197,8 @@ class XPlayerFrameModel : public XFrameModel {
 
   // Registers the eight frame commands.
   void Init() override;
-  // Keeps the notice as the latest frame (replacing one not yet applied).
+  // Keeps the notice as the latest frame (replacing one not yet applied), each of its lists
+  // cut to the row limit (engine::RowLimit), as the ready answer's state is.
   void OnResp(const NotifyFrameSync& notice);
   using XFrameModel::OnResp;
   void Update() override;

@@ -234,7 +234,7 @@ class LiveRoomSession : public session::Adapter {
     // The session's two cards: the sign-in's first and second rows, the update's first.
     probes().Held("card 11", [] { return Card(11); }, {"payload.props[0].itemn", "payload.prop_update[0].itemn"});
     probes().Held("card 14", [] { return Card(14); }, {"payload.props[1].itemn"});
-    probes().Number("wave", [] { return Battle() ? std::optional<std::int64_t>(XFrameModel::Wave) : std::nullopt; },
+    probes().Number("wave", [] { return XPlayerFrameModel::Ins() ? std::optional<std::int64_t>(XFrameModel::Wave) : std::nullopt; },
                     {"payload.s.s.w", "payload.f.s.s.w"}, -1, 10);
     probes().List("enemies", [] { return PVPMgr::Ins() ? PVPMgr::Ins()->Enemys.size() : 0; });
     probes().List("pickups", [] { return PVPMgr::Ins() ? PVPMgr::Ins()->Props.size() : 0; });
@@ -299,6 +299,7 @@ class LiveRoomSession : public session::Adapter {
     XNetSocketMgr::SetLinkMaker([](ISocket& owner) { return std::make_unique<ReplayLink>(owner); });
     now_ = 0;
     heldStep_ = nullptr;
+    delivered_.clear();
     Begin();
   }
   void Stop() override {
@@ -323,6 +324,7 @@ class LiveRoomSession : public session::Adapter {
     // An answer held back past a new connection was asked on the old one: nothing waits there.
     const bool stale = &step == heldStep_ && (!link || link->generation() != heldGeneration_);
     if (link && !stale) d = link->Receive(step, payload);
+    delivered_.push_back(&step);
     Settle();
     return d;
   }
@@ -335,16 +337,34 @@ class LiveRoomSession : public session::Adapter {
     return true;
   }
   // The player's way out of an answer that never came (the sign-in, the ready): leaving the
-  // room and entering it again, which connects anew and signs in again.
+  // room and entering it again, which connects anew and signs in again; what it asks again
+  // before the answer that went astray is answered as the session answered it.
   void Recover() override {
     ReplayLink* link = g_link.link;
     bool waits = false;
     if (link) {
       for (const std::string& event : link->waiting()) waits = waits || event != XConfig::Socket::Ping;
     }
-    if (!waits || !XWorldMgr::Ins()) return;
+    if (!waits || !XWorldMgr::Ins() || delivered_.size() < 2) return;
+    const std::string astray = delivered_[delivered_.size() - 2]->route;
     XWorldMgr::Ins()->ConnectGame();
     Settle();
+    for (int round = 0; round < 8 && g_link.link; ++round) {
+      const session::Step* answer = nullptr;
+      for (const std::string& event : g_link.link->waiting()) {
+        if (event == astray) return;
+        for (const session::Step& s : recorded_.steps) {
+          if (s.kind == session::Kind::Answer && s.route == event) {
+            answer = &s;
+            break;
+          }
+        }
+        if (answer) break;
+      }
+      if (!answer) return;
+      g_link.link->Receive(*answer, answer->payload);
+      Settle();
+    }
   }
   // A late answer: the viewer left the room (the world released) and came back to it (a new
   // world, connected, its sign-in asked again); the answer of the old connection comes then.
@@ -367,7 +387,6 @@ class LiveRoomSession : public session::Adapter {
     }
   }
   static bool Signed() { return XUserModel::Ins() && XUserModel::Ins()->User.id != 0; }
-  static bool Battle() { return XPlayerFrameModel::Ins() && XPlayerFrameModel::Ins()->m_lastFrameId > 0; }
   // The count of the first held card of `id`; none while it is not held.
   static std::optional<std::int64_t> Card(std::int32_t id) {
     const XUserModel* u = XUserModel::Ins();
@@ -391,6 +410,7 @@ class LiveRoomSession : public session::Adapter {
   const session::Step* heldStep_ = nullptr;
   std::uint64_t heldGeneration_ = 0;
   std::size_t hostCalls_ = 0;
+  std::vector<const session::Step*> delivered_;
 };
 
 // The stream of a room whose battle runs: the sign-in chain answered by the scripted server,

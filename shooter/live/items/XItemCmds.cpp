@@ -1,6 +1,7 @@
 #include "shooter/live/items/XItemCmds.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/text/Format.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/live/LiveHooks.h"
@@ -124,6 +125,10 @@ void XQueryCmd::SendQuery() {
 
 void XQueryCmd::OnResponse(RespQuery& resp) {
   auto& ques = resp.ques;
+  // What viewers sent is spawned and buffed: at most the row limit of each list.
+  for (auto* list : {&ques.monsters, &ques.mapitems, &ques.agilitys, &ques.attacks, &ques.damages}) {
+    engine::RowLimit("the viewers' units").cut(*list, "<live> the query answer: ");
+  }
   if (!ques.monsters.empty()) engine::Log::Warning(engine::text::Format("Ques {0}", resp.ToJson()));
   auto* buffs = XBuffModel::Ins();
   const struct {

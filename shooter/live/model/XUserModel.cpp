@@ -136,7 +136,13 @@ engine::Routine XUserModel::GetImage(std::int32_t id) {
 }
 
 void XUserModel::OnResp(const RespLobbySignin& resp) {
+  // The wallet's amounts are taken by the holdings' rule: one below 0 keeps what was held.
+  const XServerData::User held = User;
   User = resp.user;
+  if (!Holdings::AcceptCount(User.gold, "<live> the lobby sign-in: the gold came with", "gold")) User.gold = held.gold;
+  if (!Holdings::AcceptCount(User.roomcard, "<live> the lobby sign-in: the room cards came with", "room cards")) {
+    User.roomcard = held.roomcard;
+  }
   UserId = resp.user.id;
   ExPrefs::SetInt(XConfig::Prefs::UserId, UserId);
   ExPrefs::Save();

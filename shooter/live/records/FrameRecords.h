@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,14 +104,18 @@ struct FrameState : Data {
       XGAME_VALUE_RECORD(EnemyData, id, cid, pid, oid, pa, t, p, s, hp)
     };
 
+    // A counter the text does not give (the wave, the theme, the viewer units, the queue)
+    // reads kNotSent, which the frame models leave unapplied: a missing member is not 0.
+    static constexpr std::int32_t kNotSent = std::numeric_limits<std::int32_t>::min();
+
     std::optional<IsNull> check;
     std::int32_t lv = 0;
-    std::int32_t w = 0;
+    std::int32_t w = kNotSent;
     float wt = 0.0f;
     std::vector<BuffData> b;
-    std::int32_t t = 0;
-    std::int32_t pn = 0;
-    std::int32_t ql = 0;
+    std::int32_t t = kNotSent;
+    std::int32_t pn = kNotSent;
+    std::int32_t ql = kNotSent;
     std::int32_t id = 0;
     std::vector<PropData> p;
     std::vector<EnemyData> i;

@@ -51,10 +51,11 @@ struct Rank : PlayerInfo {
   XGAME_RECORD(Rank, PlayerInfo, rank, val)
 };
 
-// An item and its count.
+// An item and its count; a count the text does not give (or gives unreadable) reads -1, which
+// the user model never takes as a count.
 struct Prop : Data {
   std::int32_t itemid = 0;
-  std::int32_t itemn = 0;
+  std::int32_t itemn = -1;
   XGAME_RECORD(Prop, Data, itemid, itemn)
 };
 
