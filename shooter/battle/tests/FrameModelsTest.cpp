@@ -397,6 +397,47 @@ TEST_F(FrameModelsTest, TheViewerReplaysEachFrameOnce) {
   EXPECT_EQ(captain->GetMover()->moveDir, glm::vec3(0.0f));  // within 1 of the target
 }
 
+// A relayed frame from outside: at most the row limit of its enemies is kept and made (of 400),
+// and a counter it does not carry, or a wave outside -1 to 10, leaves the counter as it was.
+TEST_F(FrameModelsTest, ARelayedFrameKeepsTheRowLimitAndOnlyTheCountersItCarries) {
+  Viewer();
+  Captain(glm::vec3(0.0f));
+  Step(1);
+  std::string enemies;
+  for (int i = 0; i < 400; ++i) {
+    if (i > 0) enemies += ",";
+    enemies += R"({"id": )" + std::to_string(100000001 + i) +
+               R"(, "cid": 1001, "pid": 0, "oid": 0, "pa": 0, "t": 1, "p": "0:0:0", "s": "1000:1000:1000", "hp": 10})";
+  }
+  std::string frame = Frame(3, enemies);
+  frame.replace(frame.find(R"("w": 0)"), 6, R"("w": 2)");
+  Notice(frame);
+  Step(1);
+  EXPECT_EQ(XFrameModel::m_createInfo.size(), engine::RowLimit::kListRows);
+  EXPECT_EQ(viewer.m_frame->f.s.s.i.size(), engine::RowLimit::kListRows);
+  EXPECT_TRUE(log.Contains("<live> the state frame: the enemies: 400 entries, the first 100 shown"));
+  EXPECT_EQ(XFrameModel::Wave, 2);
+  EXPECT_EQ(XFrameModel::QueueLength, 0);
+
+  std::string past = Frame(4, "");
+  past.replace(past.find(R"("w": 0)"), 6, R"("w": 2147483647)");
+  past.replace(past.find(R"("ql": 0)"), 7, R"("ql": -4)");
+  Notice(past);
+  Step(1);
+  EXPECT_EQ(XFrameModel::Wave, 2);
+  EXPECT_EQ(XFrameModel::QueueLength, 0);
+  EXPECT_TRUE(log.Contains("the state frame's wave 2147483647 is outside -1 to 10: the wave stays 2"));
+  std::string lacking = Frame(5, "");
+  for (const std::string member : {R"("w": 0,)", R"("t": 0, )", R"("ql": 0, )"}) {
+    lacking.erase(lacking.find(member), member.size());
+  }
+  XFrameModel::QueueLength = 3;
+  Notice(lacking);
+  Step(1);
+  EXPECT_EQ(XFrameModel::Wave, 2);
+  EXPECT_EQ(XFrameModel::QueueLength, 3);
+}
+
 // The ready answer: nothing to join at idx 0; otherwise its state waits for the next update and
 // places enemies; the dynamic id and the team come from it (known chicks only), and a level
 // above the local one moves the viewer on once (not past the chapter's levels).
