@@ -587,14 +587,14 @@ TEST_P(LiveRoomSessionTest, EveryMemberOfEveryMessageOfTheViewersStreamMutatedKe
   LiveRoomSession game(recorded);
   session::Options options;
   options.shard = GetParam();
-  options.shards = 4;
+  options.shards = 6;
   const session::Report report = session::RunSession(game, recorded, options);
   std::fprintf(stderr, "%s\n", report.Summary().c_str());
   EXPECT_TRUE(report.Passed()) << steps << report.Text();
 }
 
-// The runs are dealt out to 4 shares, each a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shares, LiveRoomSessionTest, ::testing::Range<std::size_t>(0, 4));
+// The runs are dealt out to 6 shares, each a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Shares, LiveRoomSessionTest, ::testing::Range<std::size_t>(0, 6));
 
 }  // namespace
 }  // namespace XGame
