@@ -267,6 +267,14 @@ TEST(Numbers, AListFromOutsideShowsAtMostItsLimitAndTheFirstCutIsLogged) {
   RowLimit tagged{"rank list", 5};
   EXPECT_EQ(tagged.of(7, "[game] "), 5u);
   EXPECT_EQ(log.CountContaining("[game] rank list: 7 entries, the first 5 shown"), 1u);
+  // A list cut in place keeps its first entries.
+  std::vector<int> list{1, 2, 3, 4, 5, 6, 7};
+  RowLimit("kept", 5).cut(list, "[game] ");
+  EXPECT_EQ(list, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(log.CountContaining("[game] kept: 7 entries, the first 5 shown"), 1u);
+  RowLimit("short", 5).cut(list);
+  EXPECT_EQ(list.size(), 5u);
+  EXPECT_EQ(log.CountContaining("short:"), 0u);
 }
 
 }  // namespace
