@@ -69,6 +69,12 @@ class Manager : public Instance {
   engine::GameObject* getRootNode() const { return mRootNode.get(); }
   engine::GameObject* getLaunchNode() const { return m_launchNode.get(); }
   engine::Component* getSceneScript() const { return m_sceneScript.get(); }
+  // A screen built outside a scene load (a session replayed in the tests): the script the
+  // server's events and errors go to, as a loaded scene's would.
+  void setSceneScript(engine::Component* script, std::string name) {
+    m_sceneScript = script;
+    m_sceneName = std::move(name);
+  }
   const std::string& getSceneName() const { return m_sceneName; }
   const std::optional<std::string>& getLoadingScene() const { return m_loadingScene; }
   void dump(const Boxed& obj, const std::string& key);

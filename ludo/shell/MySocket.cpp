@@ -94,6 +94,24 @@ void MySocket::buildConnect(MySocketOwner* owner, const std::optional<std::strin
 
 void MySocket::Open(std::int64_t handle) {
   Logger::info(Boxed("MySocket open start " + mHost));
+  if (standIn) {
+    const std::int32_t number = ++mWsId;
+    mWsNumber = number;
+    mStandIn = true;
+    mStandInOpen = false;
+    mClosing = false;
+    mErroring = false;
+    std::weak_ptr<MySocket*> alive = mAlive;
+    timer::setTimeout(
+        [alive, number, handle](float) {
+          auto self = alive.lock();
+          if (!self || !(*self)->IsCurrent(number)) return;
+          (*self)->mStandInOpen = true;
+          (*self)->onOpen(number, handle);
+        },
+        0);
+    return;
+  }
   mWs = std::make_unique<engine::WebSocketClient>(mHost);
   const std::int32_t number = ++mWsId;
   mWsNumber = number;
@@ -141,6 +159,13 @@ void MySocket::onMessage(std::int32_t number, const engine::WebSocketClient::Mes
   if (mDelegate) Tell("onMessage", [&] { mDelegate->onMessage(frame); });
 }
 
+void MySocket::receiveText(std::string text) {
+  if (!mStandInOpen) return;
+  engine::WebSocketClient::Message message;
+  message.data = std::move(text);
+  onMessage(mWsNumber, message);
+}
+
 void MySocket::onError(std::int32_t number, const std::string& error) {
   if (!IsCurrent(number)) return;
   Logger::info(Boxed("MySocket onError " + error));
@@ -169,6 +194,7 @@ void MySocket::connectTimeOut(float) {
 void MySocket::closeConnect() {
   Logger::info(Boxed("MySocket closeConnect"));
   mClosing = true;
+  if (mStandIn) return releaseSocket();
   if (!mWs) return;
   if (mWs->IsOpen()) {
     mWs->Close();
@@ -177,9 +203,13 @@ void MySocket::closeConnect() {
   }
 }
 
-bool MySocket::isOnConnect() const { return mWs && !mClosing && mWs->IsOpen(); }
+bool MySocket::isOnConnect() const { return mStandIn ? mStandInOpen && !mClosing : mWs && !mClosing && mWs->IsOpen(); }
 
 void MySocket::sendMessage(const JsonValue& json) {
+  if (mStandIn) {
+    if (mStandInOpen && standIn) standIn(json);
+    return;
+  }
   if (!mWs || !mWs->IsOpen()) {
     Logger::info(Boxed("The WebSocket is not Initialize!!!"));
     return;
@@ -196,6 +226,8 @@ void MySocket::stopTimeOut() {
 
 void MySocket::releaseSocket() {
   mWs.reset();
+  mStandIn = false;
+  mStandInOpen = false;
   mWsNumber = 0;
   timer::clearTimeout(mHandlerId);
   mHandlerId = 0;

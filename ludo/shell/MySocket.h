@@ -10,8 +10,14 @@
 // connect time-out runs out, -102 when the client reports an error; a close this side did not
 // ask for reaches `onClose` with whether an error came first. A close this side asked for is
 // never reported. Main thread only.
+//
+// A connection without a network (a recorded session replayed in the tests): while `standIn`
+// is set, a connection makes no client; it opens in the scheduler's next pass, every frame sent
+// goes to `standIn`, and the replay hands the server's text frames in through `receiveText`,
+// where the client's own would arrive.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +45,7 @@ class MySocket {
   static MySocket* current();
   // The number of the latest connection opened in the process (0 before the first).
   static std::int32_t wsId() { return mWsId; }
+  static inline std::function<void(const JsonValue& frame)> standIn;
 
   // Connects to host (the last host when none) with a time-out of `timeout` seconds. A running
   // time-out goes on; while an earlier connection still closes, waits for it in 1 s steps and
@@ -50,18 +57,20 @@ class MySocket {
   void stopTimeOut();
   void releaseSocket();
   void connectTimeOut(float dt);
+  // A text frame of the server on the current connection (a stand-in's).
+  void receiveText(std::string text);
 
   // Forgets the owner when it is that one (an owner that goes away).
   void forgetOwner(const MySocketOwner* owner) {
     if (mDelegate == owner) mDelegate = nullptr;
   }
   const std::string& host() const { return mHost; }
-  bool hasConnection() const { return mWs != nullptr; }
+  bool hasConnection() const { return mWs != nullptr || mStandInOpen; }
   std::int32_t connectionNumber() const { return mWsNumber; }
 
  private:
   void Open(std::int64_t handle);
-  bool IsCurrent(std::int32_t number) const { return mWs && number == mWsNumber; }
+  bool IsCurrent(std::int32_t number) const { return (mWs || mStandIn) && number == mWsNumber; }
   std::int64_t StartTimeOut(std::int32_t timeout);
   void onOpen(std::int32_t number, std::int64_t handle);
   void onMessage(std::int32_t number, const engine::WebSocketClient::Message& message);
@@ -77,6 +86,8 @@ class MySocket {
   std::int32_t mWsNumber = 0;
   bool mClosing = false;
   bool mErroring = false;
+  bool mStandIn = false;      // the current connection is a stand-in's
+  bool mStandInOpen = false;  // and it is open
   // Timers hold it weakly: one that fires after the instance went does nothing.
   std::shared_ptr<MySocket*> mAlive = std::make_shared<MySocket*>(this);
 };

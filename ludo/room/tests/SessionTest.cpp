@@ -1,0 +1,404 @@
+// The voice room's lobby as the loopback Ludo server plays it (the game sign-in, the desk with
+// a bot seated, the user's own sit-down from a microphone seat, a second bot taking a seat and
+// starting the countdown, the user's data pushed (gold, room cards, the wallet's update), a bot
+// leaving and coming back, the desk clock run on to the match's start), recorded once from the
+// server, then replayed in process through the session mutation harness: every member of every
+// frame mutated in turn, and what must hold checked after each. In the replay the connection is
+// the socket's stand-in (MySocket::standIn): the game's requests wait in it by event, and each
+// recorded frame is handed in as the server's text frame with the id of the request it answers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/canvas/CanvasInput.h"
+#include "engine/canvas/CanvasText.h"
+#include "engine/canvas/TestSupport.h"
+#include "engine/content/tests/ContentFixture.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/TestSupport.h"
+#include "engine/core/Time.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/World.h"
+#include "engine/net/NetThread.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/routine/MainThread.h"
+#include "host/fakehost/FakeHost.h"
+#include "ludo/room/lobby/AudioMainUI.h"
+#include "ludo/room/lobby/LuAudioMain.h"
+#include "ludo/shell/AssetsManager.h"
+#include "ludo/shell/EventHandler.h"
+#include "ludo/shell/G.h"
+#include "ludo/shell/Manager.h"
+#include "ludo/shell/MsgCache.h"
+#include "ludo/shell/MySocket.h"
+#include "ludo/shell/NetModel.h"
+#include "ludo/shell/NetSocket.h"
+#include "ludo/shell/Player.h"
+#include "ludo/shell/Radio.h"
+#include "ludo/toolkit/AudioManager.h"
+#include "ludo/toolkit/Dialog.h"
+#include "ludo/toolkit/LocalDB.h"
+#include "ludo/toolkit/Logger.h"
+#include "ludo/toolkit/cc/Date.h"
+#include "ludo/toolkit/cfg.h"
+#include "ludo/toolkit/timer.h"
+#include "tests/session/Harness.h"
+#include "tests/support/Peers.h"
+
+namespace Tessaro::TrevikGame::test {
+namespace {
+
+namespace session = trevik::session;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr int kUser = 5001;
+constexpr const char* kRoom = "r1";
+constexpr const char* kJoin = "tap the join button";
+
+// The user as the lobby sign-in left it.
+constexpr const char* kSignedIn =
+    R"({"user":{"id":5001,"nick":"me","gold":900,"roomcard":7,"openId":"o5001"},"props":[]})";
+
+// A whole number the player holds: none while the record has none, -1 for a value that is no
+// whole number (text, a fraction, a record), so that the harness names it.
+std::optional<std::int64_t> Amount(const char* key) {
+  Player* player = Player::current();
+  if (!player || !player->isInit()) return std::nullopt;
+  const JsonValue v = player->getInfoBykey(key);
+  if (v.isEmpty()) return std::nullopt;
+  if (v.isInt() || v.isLong()) return v.asLong();
+  return -1;
+}
+
+// The players of the lobby's desk.
+std::size_t Players(AudioMainUI* lobby) {
+  const JsonValue players = lobby && lobby->m_data.isObject() ? lobby->m_data.get("players") : JsonValue();
+  return players.isArray() ? players.count() : 0;
+}
+
+// The game as a launch starts it in stand-alone mode (no host in the way), with the lobby
+// screen of the shipped sample scene for room r1 and the user signed in; the connection opens
+// to `host` (or the stand-in when it is set).
+class LudoLobbySession : public session::Adapter {
+ public:
+  explicit LudoLobbySession(session::Session recorded, std::filesystem::path prefs)
+      : recorded_(std::move(recorded)), prefs_(std::move(prefs)) {
+    probes().Held("gold", [] { return Amount("gold"); },
+                  {"payload.gold", "payload.gold.gold", "payload.info_update.gold", "payload.self_gold"});
+    probes().Held("room cards", [] { return Amount("roomcard"); }, {"payload.roomcard", "payload.info_update.roomcard"});
+    probes().List("desk players", [this] {
+      AudioMainUI* lobby = Lobby();
+      return lobby ? Players(lobby) : 0;
+    });
+    probes().List("home radio", [] { return Radio::current() ? Radio::current()->getHomeRadioData().size() : 0; });
+    probes().List("requests per message", [this] { return sentSinceDelivery_; });
+    probes().Derived("countdown", [this]() -> std::optional<std::int64_t> {
+      AudioMainUI* lobby = Lobby();
+      if (!lobby || lobby->m_timeLeft == 0) return std::nullopt;
+      return lobby->m_timeLeft;
+    }, {"payload.states.starttime", "payload.starttime", "payload.servertimestamp", "payload.states"}, 1, 15);
+    probes().State("desk", [this] {
+      AudioMainUI* lobby = Lobby();
+      if (!lobby || !lobby->m_data.isObject()) return std::string("none");
+      std::string ids;
+      const JsonValue players = lobby->m_data.get("players");
+      if (!players.isArray()) return std::string("no players");
+      for (const JsonValue& p : players.elements())
+        ids += (p.isObject() ? p.get("id").toText() : std::string("?")) + " ";
+      return ids;
+    });
+  }
+
+  const session::Session& recorded() const { return recorded_; }
+
+  // The launch; `replay` chooses the stand-in connection.
+  void Launch(bool replay, const std::string& host) {
+    engine::test::ResetEngine();
+    engine::Prefs::Load(prefs_.string());
+    engine::Prefs::DeleteAll();
+    FakeHost_Reset();
+    cfg::isPlatTrelk = false;
+    Logger::_option = {true, true, "LogTrevikLudo"};
+    LocalDB::setInt("game_trelk_env", 2);
+    LocalDB::setString("userOpenid", "o5001");
+    LocalDB::setString("game_audiopk_roomid", kRoom);
+    NetModel::reset();
+    NetModel::initServerList();
+    entry_ = engine::GameObject::Create("GameLaunch");
+    entry_->AddComponent<timer>();
+    entry_->AddComponent<AudioManager>();
+    entry_->AddComponent<AssetsManager>()->GameConfig = JsonValue::parse(
+        R"({"scene":"AudioMainUI","main":"1.0.0","activity":"1.0.0","ludo":"1.0.0","domino":"1.0.0","env":"product"})");
+    G::init();
+    Player::getInstance()->setInfo(JsonValue::parse(kSignedIn));
+    pending_.clear();
+    pings_.clear();
+    sentSinceDelivery_ = 0;
+    MySocket::standIn = nullptr;
+    if (replay) MySocket::standIn = [this](const JsonValue& frame) { Sent(frame); };
+    NetSocket::lobbySignin = nullptr;
+    NetSocket::getInstance()->buildConnect(host, nullptr);
+  }
+  // The lobby of the shipped sample scene, created as the manager creates a screen.
+  void OpenLobby() {
+    std::ifstream in(LUDO_ASSETS "/ludo_lobby/AudioMainUI.json");
+    const json scene = json::parse(in);
+    canvas_ = engine::BuildInScene(scene["objects"][0], engine::World::ActiveScene());
+    engine::GameObject::Create("input")->AddComponent<engine::CanvasInput>();
+    lobby_ = canvas_->GetComponent<AudioMainUI>();
+    Manager::getInstance()->setSceneScript(lobby_, "AudioMainUI");
+    lobby_->m_audioRoomId = kRoom;
+    lobby_->m_audioTestRoomId = kRoom;  // the stand-alone game's room
+    lobby_->m_audioOnSeat = true;       // the host's seat flag: the user sits down by itself
+    Frames(0.02, 1);
+    lobby_->onCreate(JsonValue::object());
+    Frames(0, 2);
+  }
+
+  void Start() override {
+    now_ = recorded_.steps.front().at - 1000;
+    engine::Time::SetUtcClock([this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(now_)); });
+    Launch(true, "ws://127.0.0.1:9/s");
+    Frames(0.02, 2);
+    OpenLobby();
+  }
+  void Stop() override {
+    MySocket::standIn = nullptr;
+    if (NetSocket* net = NetSocket::current()) net->release();
+    NetSocket::delInstance();
+    MySocket::delInstance();
+    if (LuAudioMain* app = LuAudioMain::current()) app->clearData();
+    G::uninit();
+    engine::World::DestroyAll();
+    timer::clear();
+    Player::delInstance();
+    engine::Time::SetUtcClock({});
+    lobby_ = nullptr;
+    canvas_ = nullptr;
+    entry_ = nullptr;
+  }
+  void Advance(std::int64_t at) override {
+    while (now_ < at) {
+      const std::int64_t step = std::min<std::int64_t>(100, at - now_);
+      now_ += step;
+      session::Frame(static_cast<double>(step) / 1000.0);
+      AnswerPings();
+    }
+  }
+  session::Delivery Deliver(const session::Step& step, const std::string& payload) override {
+    sentSinceDelivery_ = 0;
+    MySocket* socket = MySocket::current();
+    if (!socket || !socket->isOnConnect()) return session::Delivery::NotAsked;
+    std::int32_t id = 0;
+    if (step.kind == session::Kind::Answer) {
+      auto it = pending_.begin();
+      while (it != pending_.end() && it->first != step.route) ++it;
+      if (it == pending_.end()) return session::Delivery::NotAsked;
+      id = it->second;
+      pending_.erase(it);
+    }
+    socket->receiveText(WithId(payload, id));
+    Frames(0, 2);
+    return session::Delivery::Applied;
+  }
+  bool Act(const session::Step& step) override {
+    if (step.route != kJoin) return true;
+    AudioMainUI* lobby = Lobby();
+    if (!lobby || !lobby->btnJoin || !lobby->btnJoin->activeInHierarchy()) return false;
+    const std::int32_t before = NetSocket::current() ? NetSocket::current()->eventId() : 0;
+    if (::testing::AssertionResult tapped = engine::test::TapCanvas(lobby->btnJoin.get()); !tapped) {
+      engine::Log::Info(std::string("session: the join button was not tapped: ") + tapped.message());
+      return false;
+    }
+    Frames(0, 2);
+    return NetSocket::current() && NetSocket::current()->eventId() != before;
+  }
+  // The player's way out: the dialog's button, then the game's own retries, a request it
+  // asks again answered as the session answered it.
+  void Recover() override {
+    std::vector<std::int32_t> tags;
+    for (const auto& [tag, dialog] : Dialog::dialogs) tags.push_back(tag);
+    for (std::int32_t tag : tags) Dialog::hide(tag);
+    Frames(0, 2);
+    Advance(now_ + 1500);
+  }
+
+  AudioMainUI* Lobby() const { return lobby_ && canvas_ ? lobby_ : nullptr; }
+  std::size_t sent() const { return sent_; }
+
+  // Frames of `dt` seconds (0: without moving the clock).
+  static void Frames(double dt, int n) {
+    for (int i = 0; i < n; ++i) session::Frame(dt);
+  }
+
+ private:
+  void Sent(const JsonValue& frame) {
+    ++sent_;
+    ++sentSinceDelivery_;
+    const JsonValue event = frame.get("event"), id = frame.get("id");
+    if (!event.isString() || !id.isInt()) return;
+    if (event.asString() == "ping") {
+      pings_.push_back(frame);
+      return;
+    }
+    pending_.emplace_back(event.asString(), id.asInt());
+  }
+  // The server answers every ping with its time, as the loopback server does.
+  void AnswerPings() {
+    while (!pings_.empty()) {
+      JsonValue ping = pings_.front();
+      pings_.pop_front();
+      MySocket* socket = MySocket::current();
+      if (!socket || !socket->isOnConnect()) continue;
+      JsonValue payload = JsonValue::object();
+      payload.set("pingtime", ping.get("payload").get("pingtime"));
+      JsonValue answer = JsonValue::object();
+      answer.set("event", "ping");
+      answer.set("id", ping.get("id"));
+      answer.set("payload", payload);
+      socket->receiveText(answer.toJson());
+    }
+  }
+  // The frame's text with the id put in front of its members, its own bytes kept.
+  static std::string WithId(const std::string& text, std::int32_t id) {
+    std::size_t open = 0;
+    while (open < text.size() && (text[open] == ' ' || text[open] == '\n')) ++open;
+    if (open >= text.size() || text[open] != '{') return text;
+    std::size_t next = open + 1;
+    while (next < text.size() && (text[next] == ' ' || text[next] == '\n')) ++next;
+    const bool empty = next < text.size() && text[next] == '}';
+    return text.substr(0, open + 1) + "\"id\":" + std::to_string(id) + (empty ? "" : ",") + text.substr(open + 1);
+  }
+
+  session::Session recorded_;
+  std::filesystem::path prefs_;
+  std::int64_t now_ = 0;
+  engine::GameObject* entry_ = nullptr;
+  engine::GameObject* canvas_ = nullptr;
+  AudioMainUI* lobby_ = nullptr;
+  std::deque<std::pair<std::string, std::int32_t>> pending_;
+  std::deque<JsonValue> pings_;
+  std::size_t sent_ = 0;
+  std::size_t sentSinceDelivery_ = 0;
+};
+
+class LudoSessionTest : public ::testing::TestWithParam<std::size_t> {
+ protected:
+  static void TearDownTestSuite() { engine::NetThread::Stop(); }
+  void TearDown() override {
+    if (HasFailure() || std::getenv("TREVIK_SESSION_LOG")) {
+      for (const auto& line : log.lines) std::fprintf(stderr, "log: %s\n", line.text.c_str());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  // Frames as long as the real time that passed, with the network's results, until `done`.
+  bool Live(const std::function<bool()>& done) {
+    return engine::test::WaitUntil(done, [delta = engine::test::RealTimeDelta()]() mutable {
+      engine::MainThread::WaitForWork(5ms);
+      engine::PlayerLoop::RunFrame(delta());
+    });
+  }
+  bool Do(const json& command) {
+    auto done = peer->Do(command);
+    return done && !done->contains("error");
+  }
+
+  // Records the lobby from the loopback server.
+  session::Session Record() {
+    peer = std::make_unique<trevik::test::EventPeer>("ludo_server.js");
+    auto ready = peer->Expect("ready");
+    EXPECT_TRUE(ready);
+    if (!ready) return {};
+    EXPECT_TRUE(Do({{"cmd", "desk"},
+                    {"roomid", kRoom},
+                    {"user", {{"id", kUser}, {"nick", "me"}}},
+                    {"creator", 6001},
+                    {"need", 3},
+                    {"countdown", 15},
+                    {"bots", {{{"id", 6001}, {"nick", "b1"}}, {{"id", 6002}, {"nick", "b2"}, {"sit", "sitdown"}}}}}));
+    EXPECT_TRUE(Do({{"cmd", "answer"}, {"event", "signin"}, {"payload", {{"gamename", "audiopk"}}}}));
+
+    session::Recorder recorder("ludo lobby", [] { return cc::Date::getTime(); });
+    LudoLobbySession game({}, root / "prefs");
+    game.Launch(false, "ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s");
+    EXPECT_TRUE(Live([] { return NetSocket::current()->isOnConnect(); }));
+    engine::Connection recording = NetSocket::getInstance()->OnMessage.Connect([&](const JsonValue& frame) {
+      if (!frame.isObject() || frame.get("event").toText() == "ping") return;
+      JsonValue kept = JsonValue::object();
+      for (const auto& [key, value] : frame.members())
+        if (key != "id") kept.set(key, value);
+      const JsonValue id = frame.get("id");
+      recorder.Json(id.isInt() && id.asInt() > 0 ? session::Kind::Answer : session::Kind::Push, frame.get("event").toText(),
+                    kept.toJson());
+    });
+    game.OpenLobby();
+    // The desk with the bot; the user on a microphone seat sits down by itself, a second bot
+    // follows and the countdown starts.
+    EXPECT_TRUE(Live([&] { return Players(game.Lobby()) == 3 && game.Lobby()->m_timeLeft > 0; }));
+    // The user's data as the servers push it: the lobby's user update, a wallet update, the
+    // room cards alone.
+    for (const json& frame :
+         {json{{"event", "cast.user.update"}, {"id", 0}, {"payload", {{"gold", 1200}, {"roomcard", 9}, {"nick", "me"}}}},
+          json{{"event", "audiopk.wallet"}, {"id", 0}, {"payload", {{"info_update", {{"gold", 1100}, {"roomcard", 8}}}}}},
+          json{{"event", "roomcard"}, {"id", 0}, {"payload", {{"roomcard", 12}}}},
+          json{{"event", "radio"}, {"id", 0}, {"payload", {{"type", 1}, {"msg", "hello%20room"}, {"times", 1}}}}}) {
+      const std::size_t before = recorder.session().steps.size();
+      EXPECT_TRUE(Do({{"cmd", "push"}, {"frame", frame}}));
+      EXPECT_TRUE(Live([&] { return recorder.session().steps.size() > before; })) << frame.dump();
+    }
+    // A bot leaves (the countdown stops) and sits down again (it starts anew).
+    EXPECT_TRUE(Do({{"cmd", "bot"}, {"id", 6002}, {"action", "quit"}}));
+    EXPECT_TRUE(Live([&] { return Players(game.Lobby()) == 2; }));
+    EXPECT_TRUE(Do({{"cmd", "bot"}, {"id", 6002}, {"action", "sit"}}));
+    EXPECT_TRUE(Live([&] { return Players(game.Lobby()) == 3 && game.Lobby()->m_timeLeft > 0; }));
+    // The desk clock passes the countdown: the match starts.
+    EXPECT_TRUE(Do({{"cmd", "clock"}, {"advance", 15}}));
+    EXPECT_TRUE(Live([&] { return recorder.session().steps.back().route == "audiopk.startgame"; }));
+    recording = {};
+    game.Stop();
+    peer.reset();
+    engine::NetThread::Stop();
+    return recorder.Take();
+  }
+
+  std::filesystem::path root = engine::test::FreshFolder("ludo-session");
+  std::unique_ptr<trevik::test::EventPeer> peer;
+  engine::test::LogCapture log;
+};
+
+TEST_P(LudoSessionTest, EveryMemberOfEveryFrameOfTheLobbyMutatedKeepsWhatMustHold) {
+  const session::Session recorded = Record();
+  ASSERT_FALSE(HasFailure());
+  std::string steps;
+  for (const auto& s : recorded.steps) steps += std::string(session::KindName(s.kind)) + " " + s.route + "\n";
+  for (const char* kind : {"answer signin", "answer audiopk.watchjoin", "answer audiopk.sitdown", "push audiopk.join",
+                           "push cast.user.update", "push roomcard", "push audiopk.quit", "push audiopk.startgame"})
+    ASSERT_NE(steps.find(kind), std::string::npos) << kind << " in\n" << steps;
+  LudoLobbySession game(recorded, root / "prefs");
+  session::Options options;
+  options.shard = GetParam();
+  options.shards = 1;
+  const session::Report report = session::RunSession(game, recorded, options);
+  std::fprintf(stderr, "%s\n", report.Summary().c_str());
+  EXPECT_TRUE(report.forked);
+  EXPECT_TRUE(report.Passed()) << steps << report.Text();
+}
+
+// The runs are dealt out to shares, each a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Shares, LudoSessionTest, ::testing::Range<std::size_t>(0, 1));
+
+}  // namespace
+}  // namespace Tessaro::TrevikGame::test
