@@ -335,8 +335,9 @@ bool NetData::handleEvent(const std::string& event, const JsonValue& args, std::
             e.set("value", value);
             balance.add(e);
           };
-          if (!update.get("gold").isEmpty()) entry(0, update.get("gold").toText());
-          if (!update.get("roomcard").isEmpty()) entry(1, update.get("roomcard").toText());
+          // The host's wallet hears only the amounts the player now holds.
+          if (auto gold = Player::AmountOf(update.get("gold"))) entry(0, std::to_string(*gold));
+          if (auto cards = Player::AmountOf(update.get("roomcard"))) entry(1, std::to_string(*cards));
           if (!update.get("gvp").isEmpty()) entry(2, update.get("gvp"));
           if (balance.count() > 0) {
             JsonValue params = JsonValue::object();
@@ -364,11 +365,11 @@ bool NetData::handleEvent(const std::string& event, const JsonValue& args, std::
       if (player) {
         JsonValue gold = args.get("gold");
         if (gold.isObject()) gold = gold.get("gold");
-        if (!gold.isEmpty()) player->setInfoBykey("gold", Boxed(LongOf(gold)));
+        if (args.has("gold")) player->setAmount("gold", gold);
         for (const char* k : {"addr", "nick", "avatar", "gvp", "phone"}) {
           if (args.has(k)) player->setInfoBykey(k, Boxed(args.get(k)));
         }
-        if (args.has("roomcard")) player->setInfoBykey("roomcard", Boxed(LongOf(args.get("roomcard"))));
+        if (args.has("roomcard")) player->setAmount("roomcard", args.get("roomcard"));
         if (args.has("imguri")) {
           Log("NetData args.imguri:" + args.get("imguri").toText());
           player->setInfoBykey("imguri", Boxed(args.get("imguri")));
@@ -381,11 +382,11 @@ bool NetData::handleEvent(const std::string& event, const JsonValue& args, std::
       }
       changed = true;
     } else if (event == "roomcard") {
-      if (player) player->setInfoBykey("roomcard", Boxed(LongOf(args.get("roomcard"))));
+      if (player) player->setAmount("roomcard", args.get("roomcard"));
       changed = true;
     }
     if (args.has("self_gold")) {
-      if (player) player->setInfoBykey("gold", Boxed(LongOf(args.get("self_gold"))));
+      if (player) player->setAmount("gold", args.get("self_gold"));
       changed = true;
     }
     if (args.has("default_notice")) Radio::getInstance()->setDefalutRadioData(args.get("default_notice"));

@@ -1,6 +1,8 @@
 #include "ludo/shell/Player.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <memory>
 
 #include "ludo/toolkit/GameDef.h"
@@ -82,8 +84,40 @@ void Player::updateInfo(const JsonValue& info) {
   Logger::info(Boxed("updateInfo===============" + info.toJson()));
   if (!IsObject(info)) return;
   for (const auto& [key, value] : info.members()) {
-    if (!m_info.get(key).isEmpty()) m_info.set(key, value);
+    if (m_info.get(key).isEmpty()) continue;
+    if (std::find(std::begin(kAmounts), std::end(kAmounts), key) != std::end(kAmounts)) {
+      setAmount(key, value);
+    } else {
+      m_info.set(key, value);
+    }
   }
+}
+
+std::optional<std::int64_t> Player::AmountOf(const JsonValue& value) {
+  std::int64_t amount = -1;
+  if (value.isInt() || value.isLong()) {
+    amount = value.asLong();
+  } else if (value.isString()) {
+    const std::string& text = value.asString();
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), amount);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (amount < 0) return std::nullopt;
+  return amount;
+}
+
+bool Player::setAmount(const std::string& key, const JsonValue& value) {
+  const std::optional<std::int64_t> amount = AmountOf(value);
+  if (!amount) {
+    Logger::info(Boxed("Player " + key + " kept: " + (value.isEmpty() ? std::string("none") : value.toJson()) +
+                       " is no amount"));
+    return false;
+  }
+  if (!IsObject(m_info)) return false;
+  m_info.set(key, JsonValue(*amount));
+  return true;
 }
 
 std::int32_t Player::AddTo(JsonValue& record, const std::string& k, std::int32_t v, bool add) {

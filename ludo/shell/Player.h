@@ -10,6 +10,7 @@
 // thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ludo/toolkit/Boxed.h"
@@ -29,7 +30,15 @@ class Player {
   JsonValue getAllInfo() const { return m_info; }
   JsonValue getInfoBykey(const std::string& key) const;
   void setInfoBykey(const std::string& key, const Boxed& val);
+  // Replaces each member the record already holds; an amount (kAmounts) only by a value
+  // setAmount takes.
   void updateInfo(const JsonValue& info);
+  // An amount the player holds (gold, room cards, match tickets) from a server's member: taken
+  // only when it is a whole number from 0 to the 64-bit limit, or a text of one; a member
+  // missing, null, of another kind or out of range keeps what is held. Whether it was taken.
+  bool setAmount(const std::string& key, const JsonValue& value);
+  static std::optional<std::int64_t> AmountOf(const JsonValue& value);
+  static inline const char* const kAmounts[] = {"gold", "roomcard", "matchticket"};
   std::int32_t updateInfoByKey(const std::string& k, std::int32_t v, bool add);
   void release();
 

@@ -6,6 +6,7 @@
 #include "ludo/room/lobby/AudioMainDef.h"
 #include "engine/core/Numbers.h"
 #include "ludo/room/lobby/AudioMainUI.h"
+#include "ludo/shell/Player.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/SdkManager.h"
 #include "ludo/toolkit/Logger.h"
@@ -129,7 +130,9 @@ void AudioMainUI::refInfoView() {
 
 void AudioMainUI::SetDeskTexts(const JsonValue& states) {
   if (!states.isObject()) return;
-  SetText(labBet, states.has("cost") ? states.get("cost").toText() : std::string());
+  // The desk's cost: a whole number from 0 up, else none shown.
+  const std::optional<std::int64_t> cost = Player::AmountOf(states.get("cost"));
+  SetText(labBet, cost ? std::to_string(*cost) : std::string());
   const JsonValue type = states.get("gametype");
   const std::int32_t t = type.isInt() ? type.asInt() : 0;
   SetText(labGameType, t >= 1 && t <= 3 ? "dating_hall_label_" + std::to_string(t + 2) : std::string());

@@ -233,9 +233,12 @@ void AudioMainUI::updatePlayerInfos(const Boxed& args) {
   if (const auto* j = args.getIf<JsonValue>()) notice = *j;
   JsonValue update = Get(notice, "info_update");
   if (!update.isObject() || !m_userInfo.isObject()) return;
-  if (update.has("roomcard")) SetText(labDiamond, TextOf(update.get("roomcard")));
-  if (update.has("gold")) SetText(labGold, TextOf(update.get("gold")));
-  if (Player* player = Player::current()) m_userInfo = player->getAllInfo();
+  // What the player holds after the update (an amount it refused is kept), never the raw member.
+  Player* player = Player::current();
+  if (!player) return;
+  if (update.has("roomcard")) SetText(labDiamond, TextOf(player->getInfoBykey("roomcard")));
+  if (update.has("gold")) SetText(labGold, TextOf(player->getInfoBykey("gold")));
+  m_userInfo = player->getAllInfo();
 }
 
 void AudioMainUI::gameInvite(const Boxed& data) {

@@ -21,6 +21,7 @@
 #include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasText.h"
 #include "engine/canvas/TestSupport.h"
+#include "engine/content/ContentSystem.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -172,6 +173,9 @@ class LudoLobbySession : public session::Adapter {
     Launch(true, "ws://127.0.0.1:9/s");
     Frames(0.02, 2);
     OpenLobby();
+    // The default head pictures the lobby asks content for (there is none here) are given up:
+    // the replay runs on the main thread alone, so that its runs fork.
+    engine::ContentSystem::Shutdown();
   }
   void Stop() override {
     MySocket::standIn = nullptr;
@@ -224,14 +228,18 @@ class LudoLobbySession : public session::Adapter {
     Frames(0, 2);
     return NetSocket::current() && NetSocket::current()->eventId() != before;
   }
-  // The player's way out: the dialog's button, then the game's own retries, a request it
-  // asks again answered as the session answered it.
+  // The player's way out: each dialog's button, then out of the room and into it again (the
+  // lobby created anew, as the host opens it), which asks for the desk again.
   void Recover() override {
     std::vector<std::int32_t> tags;
     for (const auto& [tag, dialog] : Dialog::dialogs) tags.push_back(tag);
     for (std::int32_t tag : tags) Dialog::hide(tag);
     Frames(0, 2);
-    Advance(now_ + 1500);
+    if (AudioMainUI* lobby = Lobby()) {
+      lobby->m_audioOnSeat = true;
+      lobby->onCreate(JsonValue::object());
+    }
+    Frames(0, 2);
   }
 
   AudioMainUI* Lobby() const { return lobby_ && canvas_ ? lobby_ : nullptr; }
@@ -335,8 +343,11 @@ class LudoSessionTest : public ::testing::TestWithParam<std::size_t> {
     LudoLobbySession game({}, root / "prefs");
     game.Launch(false, "ws://127.0.0.1:" + std::to_string((*ready)["ws"].get<int>()) + "/s");
     EXPECT_TRUE(Live([] { return NetSocket::current()->isOnConnect(); }));
+    bool started = false;
     engine::Connection recording = NetSocket::getInstance()->OnMessage.Connect([&](const JsonValue& frame) {
-      if (!frame.isObject() || frame.get("event").toText() == "ping") return;
+      // The lobby's part ends with the match's start.
+      if (!frame.isObject() || frame.get("event").toText() == "ping" || started) return;
+      started = frame.get("event").toText() == "audiopk.startgame";
       JsonValue kept = JsonValue::object();
       for (const auto& [key, value] : frame.members())
         if (key != "id") kept.set(key, value);
@@ -366,7 +377,7 @@ class LudoSessionTest : public ::testing::TestWithParam<std::size_t> {
     EXPECT_TRUE(Live([&] { return Players(game.Lobby()) == 3 && game.Lobby()->m_timeLeft > 0; }));
     // The desk clock passes the countdown: the match starts.
     EXPECT_TRUE(Do({{"cmd", "clock"}, {"advance", 15}}));
-    EXPECT_TRUE(Live([&] { return recorder.session().steps.back().route == "audiopk.startgame"; }));
+    EXPECT_TRUE(Live([&] { return started; }));
     recording = {};
     game.Stop();
     peer.reset();
