@@ -5,7 +5,11 @@
 // and icon answers) and the scene script, or, with "error", to the error handling and its
 // reconnects. Every input runs in a fresh launch of the shell (LudoShell.h), whose connection
 // is on its way to a loopback listener that never accepts, so that no frame comes from a
-// network; one frame of 10 ms follows each frame, for the timers it starts.
+// network; one frame of 10 ms follows each frame, for the timers it starts. After each frame
+// what the player holds (gold, room cards, match tickets), when known, is a whole number from 0
+// up, whatever the frame carried.
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -14,8 +18,25 @@
 #include "ludo/room/match/Ludo.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/shell/NetSocket.h"
+#include "ludo/shell/Player.h"
 
 using namespace Tessaro::TrevikGame;
+
+namespace {
+
+// What the player holds is a whole number from 0 up, or none yet.
+void CheckHeld() {
+  Player* player = Player::current();
+  if (!player || !player->isInit()) return;
+  for (const char* key : Player::kAmounts) {
+    const JsonValue held = player->getInfoBykey(key);
+    if (held.isEmpty() || ((held.isInt() || held.isLong()) && held.asLong() >= 0)) continue;
+    std::fprintf(stderr, "ludo_frames: the player holds %s %s\n", key, held.toJson().c_str());
+    std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::SilentListener game;
@@ -37,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // The connection logs what its owner throws ("MySocket onMessage owner error") and goes on.
     }
     engine::test::RunFrames(1, 0.01);
+    CheckHeld();
   }
   if (Ludo* app = Ludo::current()) app->clearData();
   shell.Release();

@@ -233,12 +233,15 @@ void AudioMainUI::updatePlayerInfos(const Boxed& args) {
   if (const auto* j = args.getIf<JsonValue>()) notice = *j;
   JsonValue update = Get(notice, "info_update");
   if (!update.isObject() || !m_userInfo.isObject()) return;
-  // What the player holds after the update (an amount it refused is kept), never the raw member.
+  // The update's amount when it is one, else what the player holds (never the raw member).
   Player* player = Player::current();
-  if (!player) return;
-  if (update.has("roomcard")) SetText(labDiamond, TextOf(player->getInfoBykey("roomcard")));
-  if (update.has("gold")) SetText(labGold, TextOf(player->getInfoBykey("gold")));
-  m_userInfo = player->getAllInfo();
+  auto shown = [&](const char* key) {
+    if (auto amount = Player::AmountOf(update.get(key))) return std::to_string(*amount);
+    return player ? TextOf(player->getInfoBykey(key)) : std::string();
+  };
+  if (update.has("roomcard")) SetText(labDiamond, shown("roomcard"));
+  if (update.has("gold")) SetText(labGold, shown("gold"));
+  if (player) m_userInfo = player->getAllInfo();
 }
 
 void AudioMainUI::gameInvite(const Boxed& data) {

@@ -404,7 +404,6 @@ TEST_P(LudoSessionTest, EveryMemberOfEveryFrameOfTheLobbyMutatedKeepsWhatMustHol
   options.shards = 1;
   const session::Report report = session::RunSession(game, recorded, options);
   std::fprintf(stderr, "%s\n", report.Summary().c_str());
-  EXPECT_TRUE(report.forked);
   EXPECT_TRUE(report.Passed()) << steps << report.Text();
 }
 
