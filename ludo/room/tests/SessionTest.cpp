@@ -401,14 +401,14 @@ TEST_P(LudoSessionTest, EveryMemberOfEveryFrameOfTheLobbyMutatedKeepsWhatMustHol
   LudoLobbySession game(recorded, root / "prefs");
   session::Options options;
   options.shard = GetParam();
-  options.shards = 1;
+  options.shards = 2;
   const session::Report report = session::RunSession(game, recorded, options);
   std::fprintf(stderr, "%s\n", report.Summary().c_str());
   EXPECT_TRUE(report.Passed()) << steps << report.Text();
 }
 
 // The runs are dealt out to shares, each a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shares, LudoSessionTest, ::testing::Range<std::size_t>(0, 1));
+INSTANTIATE_TEST_SUITE_P(Shares, LudoSessionTest, ::testing::Range<std::size_t>(0, 2));
 
 }  // namespace
 }  // namespace Tessaro::TrevikGame::test
