@@ -204,6 +204,8 @@ const std::string& AudioMainUI::currentRoomId() const {
 void AudioMainUI::onCreate(JsonValue data) {
   Info("AudioMainUI onCreate data:" + Text(data));
   m_data = data.isObject() ? data : JsonValue::object();
+  for (const auto& [event, id] : m_asked) m_left.insert(id);
+  m_asked.clear();
   Player* player = Player::current();
   m_userInfo = player && player->isInit() ? player->getAllInfo() : JsonValue();
   m_isNetInit = false;
@@ -263,6 +265,19 @@ void AudioMainUI::ShowUserInfo() {
                           nodNickFrame);
 }
 
+void AudioMainUI::SendDesk(const std::string& event, JsonValue args) {
+  NetSocket* socket = NetSocket::getInstance();
+  const std::int32_t id = socket->eventId();
+  socket->send(event, std::move(args), true);
+  if (socket->eventId() != id) m_asked[event] = id;
+}
+
+bool AudioMainUI::IsLate(const std::string& event, std::int32_t eventid) const {
+  const auto it = m_asked.find(event);
+  if (it != m_asked.end() && it->second == eventid) return false;
+  return eventid >= 1 && m_left.count(eventid) > 0;
+}
+
 void AudioMainUI::initGame() {
   Info("AudioMainUI initGame m_isNetInit:" + std::string(m_isNetInit ? "true" : "false"));
   if (Player* player = Player::current()) m_userInfo = player->getAllInfo();
@@ -279,19 +294,18 @@ void AudioMainUI::initGame() {
   const std::string roomId = currentRoomId();
   if (!roomId.empty()) {
     if (!m_isNetInit) {
-      NetSocket* socket = NetSocket::getInstance();
       if (m_data.has("ingame")) {
         m_isNetInit = true;
-        socket->send("audiopk.syncinfo", {}, true);
+        SendDesk("audiopk.syncinfo");
       } else if (m_data.has("playing")) {
         m_data.remove("playing");
         m_isNetInit = true;
-        socket->send("audiopk.back", {}, true);
+        SendDesk("audiopk.back");
       } else {
         JsonValue args = JsonValue::object();
         args.set("roomid", JsonValue(roomId));
         m_isNetInit = true;
-        socket->send("audiopk.watchjoin", args, true);
+        SendDesk("audiopk.watchjoin", args);
       }
     }
     m_platformRewardData = JsonValue();
@@ -370,7 +384,7 @@ void AudioMainUI::initPlayer() {
     if (!isSeatPlayer(players, myId())) {
       JsonValue args = JsonValue::object();
       args.set("onSeat", JsonValue(true));
-      NetSocket::getInstance()->send("audiopk.sitdown", args, true);
+      SendDesk("audiopk.sitdown", args);
     }
     m_audioOnSeat = false;
   }
@@ -483,7 +497,7 @@ void AudioMainUI::exitGame(std::int32_t result, const JsonValue& gamePlay) {
   if (!gameid.isString() || gameid.asString() != GameDef::GIDS::audiopk) return;
   if (result == 1) {
     m_isBackGame = true;
-    NetSocket::getInstance()->send("audiopk.back", {}, true);
+    SendDesk("audiopk.back");
   } else if (result == 0) {
     if (cc::check(gamePlay, "deskid")) return;
     if (TextOf(gamePlay.get("roomid")) != currentRoomId()) {

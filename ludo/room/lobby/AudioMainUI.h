@@ -9,6 +9,8 @@
 // Main thread only.
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,11 @@ class AudioMainUI : public engine::Component {
   bool m_isNetInit = false, m_isBackGame = false;
   std::string m_audioTestRoomId, m_audioRoomId;
   bool m_audioOnSeat = false;
+  // The id of the latest desk request of each event, and the ids asked before the lobby was
+  // created again (the room it asked for is left): an answer to one of those, unless it is
+  // the latest request's, is a late one and changes nothing.
+  std::map<std::string, std::int32_t> m_asked;
+  std::set<std::int32_t> m_left;
   JsonValue m_platformRewardData;
   bool m_isCreator = false;
 
@@ -64,6 +71,9 @@ class AudioMainUI : public engine::Component {
   void onCreate(JsonValue data);
   void signGame(Boxed pos);
   void initGame();
+  // A desk request whose answer the lobby waits for, its id kept.
+  void SendDesk(const std::string& event, JsonValue args = {});
+  bool IsLate(const std::string& event, std::int32_t eventid) const;
 
   // Seats.
   void initPlayer();

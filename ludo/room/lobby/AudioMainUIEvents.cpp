@@ -88,8 +88,13 @@ void AudioMainUI::GoToMatch(const std::string& type, JsonValue args) {
 }
 
 void AudioMainUI::onMessage(std::string event, JsonValue args, std::int32_t eventid) {
-  m_isNetInit = false;
   if (event.empty()) return;
+  if (IsLate(event, eventid)) {
+    Info("AudioMainUI onMessage: the answer " + std::to_string(eventid) + " of " + event +
+         " comes after the lobby asked again, dropped");
+    return;
+  }
+  m_isNetInit = false;
   Info("AudioMainUI onMessage event:" + event + ",eventid:" + std::to_string(eventid));
   const AudioMainDef::WINS& wins = AudioMainDef::WINS::get();
   if (event == "audiopk.syncinfo" || event == "audiopk.back") {
@@ -108,7 +113,7 @@ void AudioMainUI::onMessage(std::string event, JsonValue args, std::int32_t even
         m_isNetInit = true;
         JsonValue join = JsonValue::object();
         join.set("roomid", JsonValue(roomId));
-        NetSocket::getInstance()->send("audiopk.watchjoin", join, true);
+        SendDesk("audiopk.watchjoin", join);
       }
     } else if (state == 2) {
       LobbyRefresh(back ? "AudioMainUI back" : "AudioMainUI syncinfo", true, Get(args, "deskinfo"));

@@ -188,7 +188,7 @@ void AudioMainUI::MainBtnClick(Boxed eventdata) {
     args.set("playerid", record.get("id"));
     NetSocket::getInstance()->send("audiopk.kickout", args, true);
   } else if (name == "btn_join") {
-    NetSocket::getInstance()->send("audiopk.sitdown", {}, true);
+    SendDesk("audiopk.sitdown");
   } else if (name == "btn_exit") {
     NetSocket::getInstance()->send("audiopk.standup", {}, true);
   } else if (name == "btn_modify") {

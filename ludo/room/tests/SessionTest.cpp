@@ -145,6 +145,7 @@ class LudoLobbySession : public session::Adapter {
     Player::getInstance()->setInfo(JsonValue::parse(kSignedIn));
     pending_.clear();
     pings_.clear();
+    held_.reset();
     sentSinceDelivery_ = 0;
     MySocket::standIn = nullptr;
     if (replay) MySocket::standIn = [this](const JsonValue& frame) { Sent(frame); };
@@ -205,7 +206,10 @@ class LudoLobbySession : public session::Adapter {
     MySocket* socket = MySocket::current();
     if (!socket || !socket->isOnConnect()) return session::Delivery::NotAsked;
     std::int32_t id = 0;
-    if (step.kind == session::Kind::Answer) {
+    if (held_ && heldRoute_ == step.route) {
+      id = *held_;  // the late answer of the request asked before the room was left
+      held_.reset();
+    } else if (step.kind == session::Kind::Answer) {
       auto it = pending_.begin();
       while (it != pending_.end() && it->first != step.route) ++it;
       if (it == pending_.end()) return session::Delivery::NotAsked;
@@ -240,6 +244,24 @@ class LudoLobbySession : public session::Adapter {
       lobby->onCreate(JsonValue::object());
     }
     Frames(0, 2);
+  }
+
+  // A desk answer held back while the user leaves for another room (the lobby created anew
+  // for it, which asks for that room's desk), then delivered with the id of its request.
+  std::optional<std::vector<std::string>> Replace(session::Replay& replay, std::size_t held) override {
+    const std::string& route = replay.session().steps[held].route;
+    AudioMainUI* lobby = Lobby();
+    if (!lobby || (route != "audiopk.watchjoin" && route != "audiopk.sitdown")) return std::nullopt;
+    auto it = pending_.begin();
+    while (it != pending_.end() && it->first != route) ++it;
+    if (it == pending_.end()) return std::nullopt;
+    held_ = it->second;
+    heldRoute_ = route;
+    pending_.erase(it);
+    lobby->m_audioRoomId = lobby->m_audioTestRoomId = "r2";
+    lobby->onCreate(JsonValue::object());
+    Frames(0, 2);
+    return std::vector<std::string>{"desk"};
   }
 
   AudioMainUI* Lobby() const { return lobby_ && canvas_ ? lobby_ : nullptr; }
@@ -299,6 +321,8 @@ class LudoLobbySession : public session::Adapter {
   std::deque<JsonValue> pings_;
   std::size_t sent_ = 0;
   std::size_t sentSinceDelivery_ = 0;
+  std::optional<std::int32_t> held_;
+  std::string heldRoute_;
 };
 
 class LudoSessionTest : public ::testing::TestWithParam<std::size_t> {
