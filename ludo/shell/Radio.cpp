@@ -1,5 +1,6 @@
 #include "ludo/shell/Radio.h"
 
+#include "engine/core/Numbers.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/cc/cc.h"
 
@@ -38,7 +39,9 @@ void Radio::setDefalutRadioData(const JsonValue& list) {
   if (list.isEmpty()) return;
   JsonValue copy = JsonValue::array();
   if (list.isArray()) {
-    for (const JsonValue& e : list.elements()) copy.add(e);
+    engine::RowLimit rows{"Radio: the default notices"};
+    const std::size_t kept = rows.of(list.count(), "[ludo] ");
+    for (std::size_t i = 0; i < kept; ++i) copy.add(list.at(i));
   }
   m_defaultRadioData = copy;
 }

@@ -102,6 +102,9 @@ class LudoLobbySession : public session::Adapter {
       AudioMainUI* lobby = Lobby();
       return lobby ? Players(lobby) : 0;
     });
+    probes().List("default radio", [] { return Radio::current() ? Radio::current()->getDefalutRadioData().count() : 0; });
+    probes().List("items", [] { return Player::current() ? Player::current()->getItems().count() : 0; });
+    probes().List("props", [] { return Player::current() ? Player::current()->getProps().count() : 0; });
     probes().List("home radio", [] { return Radio::current() ? Radio::current()->getHomeRadioData().size() : 0; });
     probes().List("requests per message", [this] { return sentSinceDelivery_; });
     probes().Derived("countdown", [this]() -> std::optional<std::int64_t> {
@@ -174,10 +177,12 @@ class LudoLobbySession : public session::Adapter {
     Launch(true, "ws://127.0.0.1:9/s");
     Frames(0.02, 2);
     OpenLobby();
-    // The default head pictures the lobby asks content for (there is none here) are given up:
-    // the replay runs on the main thread alone, so that its runs fork.
-    engine::ContentSystem::Shutdown();
+    Alone();
   }
+  // The default head pictures the lobby asks content for (there is none here) are given up,
+  // its threads with them: the replay runs on the main thread alone, so that its runs fork
+  // from a process of one thread.
+  static void Alone() { engine::ContentSystem::Shutdown(); }
   void Stop() override {
     MySocket::standIn = nullptr;
     if (NetSocket* net = NetSocket::current()) net->release();
@@ -200,6 +205,7 @@ class LudoLobbySession : public session::Adapter {
       session::Frame(static_cast<double>(step) / 1000.0);
       AnswerPings();
     }
+    Alone();
   }
   session::Delivery Deliver(const session::Step& step, const std::string& payload) override {
     sentSinceDelivery_ = 0;
@@ -218,6 +224,7 @@ class LudoLobbySession : public session::Adapter {
     }
     socket->receiveText(WithId(payload, id));
     Frames(0, 2);
+    Alone();
     return session::Delivery::Applied;
   }
   bool Act(const session::Step& step) override {
@@ -389,6 +396,13 @@ class LudoSessionTest : public ::testing::TestWithParam<std::size_t> {
          {json{{"event", "cast.user.update"}, {"id", 0}, {"payload", {{"gold", 1200}, {"roomcard", 9}, {"nick", "me"}}}},
           json{{"event", "audiopk.wallet"}, {"id", 0}, {"payload", {{"info_update", {{"gold", 1100}, {"roomcard", 8}}}}}},
           json{{"event", "roomcard"}, {"id", 0}, {"payload", {{"roomcard", 12}}}},
+          json{{"event", "cast.user.items"},
+               {"id", 0},
+               {"payload",
+                {{"self_gold", 1000},
+                 {"item_update", {{{"itemid", 5}, {"itemn", 2}, {"type", 1}}}},
+                 {"prop_update", {{{"itemid", 3}, {"itemn", 1}}}},
+                 {"default_notice", {{{"content", "welcome"}}, {{"content", "play fair"}}}}}}},
           json{{"event", "radio"}, {"id", 0}, {"payload", {{"type", 1}, {"msg", "hello%20room"}, {"times", 1}}}}}) {
       const std::size_t before = recorder.session().steps.size();
       EXPECT_TRUE(Do({{"cmd", "push"}, {"frame", frame}}));
