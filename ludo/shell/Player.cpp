@@ -62,7 +62,23 @@ JsonValue Player::Owned(const JsonValue& list) {
 void Player::setInfo(const JsonValue& info) {
   if (m_info.isEmpty()) m_info = JsonValue::object();
   if (info.isEmpty() || !info.isObject()) return;
-  if (IsObject(info.get("user"))) m_info = info.get("user");
+  if (IsObject(info.get("user"))) {
+    // An amount the record cannot hold keeps what was held (none when nothing was).
+    const JsonValue user = info.get("user");
+    JsonValue fixed;
+    for (const char* key : kAmounts) {
+      if (!user.has(key) || AmountOf(user.get(key))) continue;
+      if (fixed.isEmpty()) fixed = JsonValue::parse(user.toJson());
+      const JsonValue old = IsObject(m_info) ? m_info.get(key) : JsonValue();
+      if (AmountOf(old)) {
+        fixed.set(key, old);
+      } else {
+        fixed.remove(key);
+      }
+      Logger::info(Boxed("Player " + std::string(key) + " of the sign-in kept: " + user.get(key).toJson() + " is no amount"));
+    }
+    m_info = fixed.isEmpty() ? user : fixed;
+  }
   if (m_items.isEmpty()) m_items = JsonValue::object();
   if (IsArray(info.get("items"))) m_items = Owned(info.get("items"));
   if (m_props.isEmpty()) m_props = JsonValue::object();
