@@ -7,9 +7,12 @@
 // listens on.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "fuzz/Engine.h"
@@ -18,12 +21,33 @@
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/G.h"
 #include "ludo/shell/NetModel.h"
+#include "ludo/shell/Player.h"
+#include "ludo/shell/Radio.h"
 #include "ludo/toolkit/AudioManager.h"
 #include "ludo/toolkit/LocalDB.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/timer.h"
 
 namespace fuzz {
+
+// What must hold after each line of a Ludo target's input, whatever it carried: what the player
+// holds (gold, room cards, match tickets), when known, is a whole number from 0 up, and the
+// notices kept are at most the row limit; the process ends naming what did not hold.
+inline void CheckLudoHolds(const char* target) {
+  namespace T = Tessaro::TrevikGame;
+  if (T::Player* player = T::Player::current(); player && player->isInit()) {
+    for (const char* key : T::Player::kAmounts) {
+      const T::JsonValue held = player->getInfoBykey(key);
+      if (held.isEmpty() || ((held.isInt() || held.isLong()) && held.asLong() >= 0)) continue;
+      std::fprintf(stderr, "%s: the player holds %s %s\n", target, key, held.toJson().c_str());
+      std::abort();
+    }
+  }
+  if (T::Radio* radio = T::Radio::current(); radio && radio->getDefalutRadioData().count() > engine::RowLimit::kListRows) {
+    std::fprintf(stderr, "%s: %zu default notices kept\n", target, radio->getDefalutRadioData().count());
+    std::abort();
+  }
+}
 
 class LudoShell {
  public:

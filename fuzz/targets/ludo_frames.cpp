@@ -6,10 +6,7 @@
 // reconnects. Every input runs in a fresh launch of the shell (LudoShell.h), whose connection
 // is on its way to a loopback listener that never accepts, so that no frame comes from a
 // network; one frame of 10 ms follows each frame, for the timers it starts. After each frame
-// what the player holds (gold, room cards, match tickets), when known, is a whole number from 0
-// up, whatever the frame carried.
-#include <cstdio>
-#include <cstdlib>
+// what must hold is checked (fuzz::CheckLudoHolds: the player's amounts, the notices kept).
 #include <exception>
 #include <string>
 
@@ -18,25 +15,8 @@
 #include "ludo/room/match/Ludo.h"
 #include "ludo/shell/MsgCache.h"
 #include "ludo/shell/NetSocket.h"
-#include "ludo/shell/Player.h"
 
 using namespace Tessaro::TrevikGame;
-
-namespace {
-
-// What the player holds is a whole number from 0 up, or none yet.
-void CheckHeld() {
-  Player* player = Player::current();
-  if (!player || !player->isInit()) return;
-  for (const char* key : Player::kAmounts) {
-    const JsonValue held = player->getInfoBykey(key);
-    if (held.isEmpty() || ((held.isInt() || held.isLong()) && held.asLong() >= 0)) continue;
-    std::fprintf(stderr, "ludo_frames: the player holds %s %s\n", key, held.toJson().c_str());
-    std::abort();
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::SilentListener game;
@@ -58,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // The connection logs what its owner throws ("MySocket onMessage owner error") and goes on.
     }
     engine::test::RunFrames(1, 0.01);
-    CheckHeld();
+    fuzz::CheckLudoHolds("ludo_frames");
   }
   if (Ludo* app = Ludo::current()) app->clearData();
   shell.Release();

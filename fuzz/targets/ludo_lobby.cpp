@@ -10,8 +10,11 @@
 //   ludo_frames (the connection is on its way to a loopback listener that never accepts)
 //   "> NAME" or "> NAME N": a tap, at its centre on the screen, on the first (or N-th) button
 //   or toggle named NAME that a touch reaches there; nothing when there is none
-// one frame of 10 ms follows each line.
+// one frame of 10 ms follows each line, then what must hold is checked (fuzz::CheckLudoHolds,
+// and the desk's players at most the row limit).
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <string>
@@ -125,6 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     engine::test::RunFrames(1, 0.01);
+    fuzz::CheckLudoHolds("ludo_lobby");
+    const JsonValue players = screen->m_data.isObject() ? screen->m_data.get("players") : JsonValue();
+    if (players.isArray() && players.count() > engine::RowLimit::kListRows) {
+      std::fprintf(stderr, "ludo_lobby: %zu players at the desk\n", players.count());
+      std::abort();
+    }
   }
   if (LuAudioMain* app = LuAudioMain::current()) app->clearData();
   engine::World::Destroy(canvas);
