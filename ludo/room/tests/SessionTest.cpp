@@ -20,7 +20,6 @@
 
 #include "engine/canvas/CanvasInput.h"
 #include "engine/canvas/CanvasText.h"
-#include "engine/canvas/TestSupport.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "engine/core/Json.h"
@@ -65,7 +64,6 @@ using namespace std::chrono_literals;
 
 constexpr int kUser = 5001;
 constexpr const char* kRoom = "r1";
-constexpr const char* kJoin = "tap the join button";
 
 // The user as the lobby sign-in left it.
 constexpr const char* kSignedIn =
@@ -227,18 +225,6 @@ class LudoLobbySession : public session::Adapter {
     Alone();
     return session::Delivery::Applied;
   }
-  bool Act(const session::Step& step) override {
-    if (step.route != kJoin) return true;
-    AudioMainUI* lobby = Lobby();
-    if (!lobby || !lobby->btnJoin || !lobby->btnJoin->activeInHierarchy()) return false;
-    const std::int32_t before = NetSocket::current() ? NetSocket::current()->eventId() : 0;
-    if (::testing::AssertionResult tapped = engine::test::TapCanvas(lobby->btnJoin.get()); !tapped) {
-      engine::Log::Info(std::string("session: the join button was not tapped: ") + tapped.message());
-      return false;
-    }
-    Frames(0, 2);
-    return NetSocket::current() && NetSocket::current()->eventId() != before;
-  }
   // The player's way out: each dialog's button, then out of the room and into it again (the
   // lobby created anew, as the host opens it), which asks for the desk again.
   void Recover() override {
@@ -272,7 +258,6 @@ class LudoLobbySession : public session::Adapter {
   }
 
   AudioMainUI* Lobby() const { return lobby_ && canvas_ ? lobby_ : nullptr; }
-  std::size_t sent() const { return sent_; }
 
   // Frames of `dt` seconds (0: without moving the clock).
   static void Frames(double dt, int n) {
@@ -281,7 +266,6 @@ class LudoLobbySession : public session::Adapter {
 
  private:
   void Sent(const JsonValue& frame) {
-    ++sent_;
     ++sentSinceDelivery_;
     const JsonValue event = frame.get("event"), id = frame.get("id");
     if (!event.isString() || !id.isInt()) return;
@@ -326,7 +310,6 @@ class LudoLobbySession : public session::Adapter {
   AudioMainUI* lobby_ = nullptr;
   std::deque<std::pair<std::string, std::int32_t>> pending_;
   std::deque<JsonValue> pings_;
-  std::size_t sent_ = 0;
   std::size_t sentSinceDelivery_ = 0;
   std::optional<std::int32_t> held_;
   std::string heldRoute_;
