@@ -16,6 +16,11 @@ RequestSettings& Request::settings() {
 
 namespace {
 
+engine::HttpHandle Send(engine::HttpRequest request, engine::HttpClient::Callback callback) {
+  const auto& send = Request::settings().send;
+  return send ? send(std::move(request), std::move(callback)) : engine::HttpClient::Send(std::move(request), std::move(callback));
+}
+
 // The caller's handler runs once; whatever it throws, on any path, is logged and stays here.
 void Answer(Log& log, const Request::Handler& handler, int32_t code, const std::optional<ServerData>& envelope) {
   try {
@@ -68,7 +73,7 @@ void Request::PostAsync(Game& game, const std::string& path, const std::optional
   request.timeout = settings().timeout;
   Log& log = game.log();
   if (!poll) log.log("request:" + request.body, path);
-  engine::HttpClient::Send(std::move(request), [&log, alive = game.aliveToken(), poll,
+  Send(std::move(request), [&log, alive = game.aliveToken(), poll,
                                                 handler = std::move(handler)](const engine::HttpResponse& r) {
     if (alive.expired()) return;
     if (r.outcome != engine::HttpOutcome::Completed || r.status >= 400 || r.status == 0) {
@@ -91,7 +96,7 @@ void Request::PostAsync(Game& game, const std::string& path, const std::optional
 void Request::CreateGetTexture(const std::string& url, TextureHandler handler) {
   engine::HttpRequest request = engine::HttpRequest::Get(url);
   request.timeout = settings().timeout;
-  engine::HttpClient::Send(std::move(request), [url, handler = std::move(handler)](const engine::HttpResponse& r) {
+  Send(std::move(request), [url, handler = std::move(handler)](const engine::HttpResponse& r) {
     std::vector<uint8_t> bytes(r.body.begin(), r.body.end());
     if (!r.Succeeded()) {
       handler(bytes, nullptr);

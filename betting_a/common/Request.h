@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "betting_a/common/Record.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/Types.h"
 
 namespace qel::betting_a {
@@ -42,6 +43,9 @@ struct RequestOptions {
 struct RequestSettings {
   // The fixed limit of every request (the configured time-out is deliberately not applied).
   std::chrono::milliseconds timeout{60000};
+  // Where every POST and download goes: the engine's HTTP client unless set (tests hand the
+  // transfers to a recording or a replay of their own).
+  std::function<engine::HttpHandle(engine::HttpRequest, engine::HttpClient::Callback)> send;
 };
 
 class Request {
