@@ -7,6 +7,7 @@
 #include "betting_a/common/Game.h"
 #include "betting_a/common/GameEvent.h"
 #include "betting_a/common/Global.h"
+#include "engine/core/Json.h"
 #include "engine/core/Time.h"
 #include "engine/core/Numbers.h"
 
@@ -50,14 +51,24 @@ void UseServerTime::beforeHandle(const APIQueueInstance&, int32_t, const std::op
   c.lastUpdate = static_cast<int64_t>(LocalMilliseconds());
 }
 
-void UseUserInfoUpdate::updateUserInfo(Game& game, const UserInfo& user) {
+std::optional<int64_t> UseUserInfoUpdate::AmountOf(const Json& user) {
+  if (!user.is_object()) return std::nullopt;
+  auto it = user.find("silverCoin");
+  if (it == user.end()) return std::nullopt;
+  std::optional<int64_t> amount = engine::JsonInteger<int64_t>(*it);
+  if (!amount || *amount < 0) return std::nullopt;
+  return amount;
+}
+
+void UseUserInfoUpdate::updateUserInfo(Game& game, const UserInfo& user, std::optional<int64_t> silverCoin) {
   auto& model = game.global().model;
   if (model.userInfo) {
-    model.userInfo->silverCoin = user.silverCoin;
+    if (silverCoin) model.userInfo->silverCoin = *silverCoin;
   } else {
     model.userInfo = user;
+    model.userInfo->silverCoin = silverCoin.value_or(0);
   }
-  game.log().log("[UseUserInfoUpdate]", "updateUserInfo", user.uid, user.silverCoin);
+  game.log().log("[UseUserInfoUpdate]", "updateUserInfo", user.uid, model.userInfo->silverCoin);
 }
 
 void UseUserInfoUpdate::beforeHandle(const APIQueueInstance&, int32_t, const std::optional<ServerData>& envelope) {
@@ -69,7 +80,7 @@ void UseUserInfoUpdate::beforeHandle(const APIQueueInstance&, int32_t, const std
   std::optional<UserInfo> user;
   if (auto it = data.find("userInfo"); it != data.end()) {
     user = TryFromJson<UserInfo>(*it);
-    if (user && !listed(DisabledUserInfoActions)) updateUserInfo(game_, *user);
+    if (user && !listed(DisabledUserInfoActions)) updateUserInfo(game_, *user, AmountOf(*it));
   }
   if (data.contains("rewardInfo") && !listed(DisabledRewardActions)) {
     HANDLE_ACTION_REWARD reward;

@@ -67,7 +67,12 @@ class UseUserInfoUpdate : public APIHook {
 
   explicit UseUserInfoUpdate(Game& game) : game_(game) {}
   void beforeHandle(const APIQueueInstance&, int32_t code, const std::optional<ServerData>& envelope) override;
-  static void updateUserInfo(Game& game, const UserInfo& user);
+  // The one setter of the player's balance: `silverCoin` is the amount the answer's user record
+  // carries, none when it carries no amount the player can hold (missing, null, of another
+  // type, below 0 or past 64 bits): then the balance held is kept (a first record holds 0).
+  static void updateUserInfo(Game& game, const UserInfo& user, std::optional<int64_t> silverCoin);
+  // The amount a user record carries, as updateUserInfo takes it.
+  static std::optional<int64_t> AmountOf(const Json& user);
 
  private:
   Game& game_;

@@ -535,8 +535,7 @@ void CardBet::InitBetTime() {
   Game& g = game();
   Data& data = g.Instance<Data>();
   if (!onStage() || data.phase != PhaseModel::PHASE_BET) return;
-  const int64_t left = std::max<int64_t>(data.leftTime(), 0);
-  const int64_t s = engine::SaturatingAdd<int64_t>(left, 999) / 1000;
+  const int64_t s = data.leftSeconds();
   ui::Node* panel = view()->Get("n45");
   if (g.profile().teenPatti()) {
     SetText(Field<ui::Node>(panel, "n46"), Utils::lang(g, "phase_bet", s));

@@ -476,8 +476,7 @@ void CardReward::InitTime(const std::any&) {
   if (isRemoveFromUI()) return;
   Game& g = game();
   const Profile& p = g.profile();
-  const float ms = static_cast<float>(std::max<int64_t>(g.Instance<Data>().leftTime(), 0));
-  const int s = static_cast<int>(std::ceil(ms / 1000.0f));
+  const int64_t s = g.Instance<Data>().leftSeconds();
   ui::Node* panel = view()->Get("n45");
   if (p.teenPatti()) {
     if (auto* label = Field<ui::TextField>(panel, "n46")) label->SetText(Utils::lang(g, "reward_waiting", s));

@@ -1,5 +1,6 @@
 #include "betting_a/common/Data.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "betting_a/common/ApiHooks.h"
@@ -7,6 +8,7 @@
 #include "betting_a/common/EventCenter.h"
 #include "betting_a/common/Game.h"
 #include "betting_a/common/GameEvent.h"
+#include "betting_a/common/PhaseModel.h"
 #include "betting_a/common/Service.h"
 #include "engine/core/Numbers.h"
 #include "engine/core/Json.h"
@@ -47,9 +49,20 @@ Data::Data(Game& game) : Singleton(game) {
   }
 }
 
+namespace {
+// A stake below 0 is no stake: it counts as none.
+PosStat Stake(PosStat s) {
+  s.total = std::max<int64_t>(s.total, 0);
+  s.my = std::max<int64_t>(s.my, 0);
+  s.other = std::max<int64_t>(s.other, 0);
+  return s;
+}
+}  // namespace
+
 void Data::TakeLogin(const LoginData& login) {
   top5UserList = login.top5Infos;
-  posStat = login.posStat;
+  posStat.clear();
+  for (const auto& [key, given] : login.posStat) posStat[key] = Stake(given);
   if (game().profile().roulette()) {
     lastTop5UserList = login.top5Infos;
     history = login.history;
@@ -67,6 +80,11 @@ const WheelItem* Data::Pocket(int32_t number) const {
 
 void Data::handleSeverData(const std::optional<PingResponse>& answer) {
   if (!answer) return;
+  // A phase that is none of the round's three is no state of it: the answer is left out.
+  if (answer->phase < PhaseModel::PHASE_BET || answer->phase > PhaseModel::PHASE_REWARD) {
+    game().log().log("[Data]", "handleSeverData", "no such phase", answer->phase);
+    return;
+  }
   const Profile& p = game().profile();
   reqTime = answer->reqTime;
   showMaintainMsg = answer->showMaintainMsg;
@@ -109,7 +127,8 @@ void Data::updatePingBets(PhaseData& payload, std::vector<BetData>& queue) {
 void Data::updatePosStat(const std::optional<std::map<std::string, PosStat>>& stats) {
   if (!stats) return;
   bool changed = false;
-  for (const auto& [key, given] : *stats) {
+  for (const auto& [key, stated] : *stats) {
+    const PosStat given = Stake(stated);
     auto it = posStat.find(key);
     if (it == posStat.end()) {
       posStat[key] = given;
@@ -152,6 +171,7 @@ PhaseData& Data::currentPhaseData() {
 }
 
 int64_t Data::leftTime() const { return engine::SaturatingSub(phaseNextTS, UseServerTime::serverTime(game())); }
+int64_t Data::leftSeconds() const { return engine::SaturatingAdd<int64_t>(std::max<int64_t>(leftTime(), 0), 999) / 1000; }
 
 engine::Task<> Data::HistorySync() {
   Game& g = game();

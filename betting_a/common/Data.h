@@ -76,6 +76,8 @@ class Data : public Singleton<Data> {
   bool hasPhaseData(int32_t p) const { return phaseData.count(p) != 0; }
   // ms to the end of the phase on the server's clock (negative once passed).
   int64_t leftTime() const;
+  // Whole seconds to the end of the phase, rounded up, for the countdowns; 0 once passed.
+  int64_t leftSeconds() const;
 
   // Roulette.
   engine::Task<> HistorySync();

@@ -299,8 +299,14 @@ class TableSession : public session::Adapter {
   void Recover() override {
     for (int round = 0; round < 6; ++round) {
       Advance(now_ + 1000);
+      // A host request the session asked fewer times (the code again for a new sign-in) gets
+      // the session's answer; the others wait for the session's own steps.
+      std::map<std::string, std::size_t> asked, inSession;
+      for (const auto& args : fakehost::ArgumentsOf("NativeProtocol")) ++asked[args.substr(0, args.find('|'))];
       for (const session::Step& s : recorded_.steps)
-        if (s.kind == session::Kind::Host) AnswerHost(s.route, s.payload);
+        if (s.kind == session::Kind::Host) ++inSession[s.route];
+      for (const session::Step& s : recorded_.steps)
+        if (s.kind == session::Kind::Host && asked[s.route] > inSession[s.route]) AnswerHost(s.route, s.payload);
       std::vector<std::string> waiting;
       for (const auto& p : LinkOfTable().pending) waiting.push_back(p.route);
       for (const std::string& route : waiting) {
@@ -467,10 +473,17 @@ inline session::Session RecordTable(fa::GameKind kind, void (*wire)(fa::Game&), 
   return recorder.Take();
 }
 
-// The options of a table's session: each run to the round's end.
+// The options of a table's session: each run to the round's end, and what the family's error
+// table prescribes.
 inline session::Options TableOptions() {
   session::Options options;
   options.toEnd = true;
+  options.exceptions = {
+      {.check = "screen",
+       .reason = "the error table's codes -1 (a time-out: also every transfer that failed and every answer that is no "
+                 "envelope) and -10 (an empty answer) show their dialog \"Network Error:\" with the code itself",
+       .what = "*Network Error:-1*"},
+  };
   return options;
 }
 
@@ -483,6 +496,8 @@ inline void ExpectTableHolds(TableSession& game, const session::Session& recorde
   for (const char* kind : kinds) ASSERT_NE(steps.find(kind), std::string::npos) << kind << " in\n" << steps;
   const session::Report report = session::RunSession(game, recorded, options);
   std::fprintf(stderr, "%s\n", report.Summary().c_str());
+  if (std::getenv("TREVIK_SESSION_LOG"))
+    for (const auto& f : report.findings) std::fprintf(stderr, "finding: %s\n", f.Text().c_str());
   EXPECT_TRUE(report.Passed()) << steps << report.Text();
 }
 

@@ -1,0 +1,29 @@
+// Roulette's table as the family-A test server plays it (the start-up and sign-in, the
+// viewer's bet, the reveal, the payout, the history and the next bet phase), recorded once from
+// the server, then replayed in process through the session mutation harness: every member of
+// every message mutated in turn, and what must hold checked after each.
+#include "betting_a/common/tests/SessionTable.h"
+#include "betting_a/roulette/RouletteGame.h"
+
+namespace fama_test {
+namespace {
+
+class RouletteSessionTest : public ::testing::TestWithParam<std::size_t> {
+ protected:
+  engine::test::LogCapture log;
+};
+
+TEST_P(RouletteSessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMustHold) {
+  const session::Session recorded = RecordTable(fa::GameKind::Roulette, qel::roulette::Wire, "roulette round");
+  ASSERT_FALSE(HasFailure());
+  TableSession game(fa::GameKind::Roulette, qel::roulette::Wire, recorded);
+  session::Options options = TableOptions();
+  options.shard = GetParam();
+  options.shards = 1;
+  ExpectTableHolds(game, recorded, options, {"answer user/login", "answer user/bet", "answer user/ping"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, RouletteSessionTest, ::testing::Range<std::size_t>(0, 1));
+
+}  // namespace
+}  // namespace fama_test
