@@ -33,9 +33,17 @@ engine::Task<> PhaseModel::Ping() {
   PingParam param;
   param.ts = g.Instance<Data>().reqTime;
   ++outstanding_;
+  const uint64_t poll = ++sent_;
   engine::Task<std::optional<PingResponse>> ask = Service::ping(g, param);
   std::optional<PingResponse> answer = co_await ask;
   --outstanding_;
+  if (answer) {
+    if (poll < taken_) {
+      g.log().log("[PhaseMode]", "late", poll, taken_);
+      co_return;
+    }
+    taken_ = poll;
+  }
   try {
     g.Instance<Data>().handleSeverData(answer);
   } catch (const std::exception& e) {

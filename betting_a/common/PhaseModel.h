@@ -38,6 +38,10 @@ class PhaseModel : public Singleton<PhaseModel> {
  private:
   engine::Task<> Ping();
   int outstanding_ = 0;
+  // Polls by the order they were sent: an answer to a poll sent before the last one taken is
+  // late, its round state already replaced.
+  uint64_t sent_ = 0;
+  uint64_t taken_ = 0;
 };
 
 }  // namespace qel::betting_a

@@ -834,6 +834,11 @@ void Runner::Evaluate(const Job& job, const Result& r) {
       if (probe.derived && w && *w >= probe.min && *w <= probe.max) then.push_back(w);
       if (rel == Relation::Hit && m.op == Op::Number && m.integer && *m.integer >= probe.min && *m.integer <= probe.max)
         then.push_back(*m.integer);
+      // Refused, the message was asked again and delivered unmutated: what it brings then is its own.
+      if (r.recovered) {
+        then.push_back(ref);
+        if (r.nextStep < refAfter_.size() && k < refAfter_[r.nextStep].values.size()) then.push_back(refAfter_[r.nextStep].values[k]);
+      }
       if (!carried && std::find(then.begin(), then.end(), w) == then.end()) {
         Find(job, "number", probe.name + " is " + ValueText(w) + " after the message after it (before the message " + ValueText(prev) +
                                 "): " + rule);

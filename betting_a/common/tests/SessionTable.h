@@ -294,29 +294,20 @@ class TableSession : public session::Adapter {
     // The game may rightly refuse the bet (no bet phase, no money): then nothing is asked.
     return tapped && LinkOfTable().requests > before;
   }
-  // The player's way out: the game's own poll goes on; what it asks again (the sign-in, the
-  // host's answers) is answered as the session answered it the first time.
+  // The player's way out: the game's own retries (the poll each second, a new sign-in with
+  // the host's code asked again) run; a host request the session asked fewer times gets the
+  // session's answer. The refused answer itself the harness delivers again.
   void Recover() override {
-    for (int round = 0; round < 6; ++round) {
-      Advance(now_ + 1000);
-      // A host request the session asked fewer times (the code again for a new sign-in) gets
-      // the session's answer; the others wait for the session's own steps.
+    for (int round = 0; round < 8; ++round) {
+      Advance(now_ + 200);
       std::map<std::string, std::size_t> asked, inSession;
       for (const auto& args : fakehost::ArgumentsOf("NativeProtocol")) ++asked[args.substr(0, args.find('|'))];
       for (const session::Step& s : recorded_.steps)
         if (s.kind == session::Kind::Host) ++inSession[s.route];
       for (const session::Step& s : recorded_.steps)
         if (s.kind == session::Kind::Host && asked[s.route] > inSession[s.route]) AnswerHost(s.route, s.payload);
-      std::vector<std::string> waiting;
-      for (const auto& p : LinkOfTable().pending) waiting.push_back(p.route);
-      for (const std::string& route : waiting) {
-        for (const session::Step& s : recorded_.steps) {
-          if (s.kind != session::Kind::Answer || s.route != route) continue;
-          LinkOfTable().Answer(s.route, s.payload);
-          break;
-        }
-      }
       Settle();
+      if (!LinkOfTable().pending.empty()) return;
     }
   }
   // A bet's or a poll's answer that comes after the phase it was asked in has moved on.
@@ -331,16 +322,16 @@ class TableSession : public session::Adapter {
     return std::nullopt;
   }
 
-  // A request the game made a frame later here than in the recording (the frames of a replay
-  // end elsewhere than the recording's): up to a quarter of a second of frames until one of
-  // `route` waits.
+  // A request the game made later here than in the recording (the frames of a replay end
+  // elsewhere than the recording's; a way out moved the clock on): up to a second and a half of
+  // frames until one of `route` waits (the poll asks each second).
   void AwaitRequest(const std::string& route) {
     auto waits = [&] {
       for (const auto& p : LinkOfTable().pending)
         if (p.route == route) return true;
       return false;
     };
-    for (int i = 0; i < 25 && !waits(); ++i) {
+    for (int i = 0; i < 150 && !waits(); ++i) {
       now_ += 10;
       session::Frame(0.01);
       Note();

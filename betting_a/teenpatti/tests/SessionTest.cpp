@@ -19,11 +19,12 @@ TEST_P(TeenpattiSessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMu
   TableSession game(fa::GameKind::TeenPatti, qel::teenpatti::Wire, recorded);
   session::Options options = TableOptions();
   options.shard = GetParam();
-  options.shards = 1;
+  options.shards = 10;
   ExpectTableHolds(game, recorded, options, {"answer user/login", "answer user/bet", "answer user/ping"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, TeenpattiSessionTest, ::testing::Range<std::size_t>(0, 1));
+// The runs are dealt out to 10 shares, each a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Shares, TeenpattiSessionTest, ::testing::Range<std::size_t>(0, 10));
 
 }  // namespace
 }  // namespace fama_test

@@ -420,6 +420,56 @@ TEST_F(SessionHarness, NumbersWorkedOutOrTakenLaterAreCheckedAsWell) {
   EXPECT_TRUE(good.Passed()) << good.Text();
 }
 
+// A game that polls for its phase (1 to 3), refuses a poll answer of another phase and asks
+// for its task once the phase is 3; the player's way out is the next poll.
+class PollAdapter : public Adapter {
+ public:
+  explicit PollAdapter(bool faulty) : faulty_(faulty) { probes().Number("phase", [this] { return phase_; }, {"phase"}, 1, 3); }
+  void Start() override {
+    phase_ = std::nullopt;
+    polls_ = 1;
+    task_ = false;
+  }
+  void Stop() override {}
+  void Advance(std::int64_t) override {}
+  Delivery Deliver(const Step& step, const std::string& payload) override {
+    if (step.route == "task") return std::exchange(task_, false) ? Delivery::Applied : Delivery::NotAsked;
+    if (polls_ == 0) return Delivery::NotAsked;
+    --polls_;
+    const std::optional<Doc> doc = engine::ParseJson(payload);
+    const std::optional<std::int64_t> n =
+        doc && doc->is_object() ? engine::JsonInteger<std::int64_t>(doc->value("phase", Doc())) : std::nullopt;
+    if (n && (faulty_ || (*n >= 1 && *n <= 3))) {
+      if (*n == 3 && phase_ != 3) task_ = true;
+      phase_ = *n;
+    }
+    if (phase_ != 3) polls_ = 1;
+    return Delivery::Applied;
+  }
+  void Recover() override { polls_ = 1; }
+
+ private:
+  bool faulty_;
+  std::optional<std::int64_t> phase_;
+  int polls_ = 1;
+  bool task_ = false;
+};
+
+TEST_F(SessionHarness, ARefusedAnswerAskedAgainBringsItsOwnValue) {
+  Recorder r("polls", [n = std::int64_t{0}]() mutable { return n += 1000; });
+  r.Json(Kind::Answer, "poll", R"({"phase":1})");
+  r.Json(Kind::Answer, "poll", R"({"phase":2})");
+  r.Json(Kind::Answer, "poll", R"({"phase":3})");
+  r.Json(Kind::Answer, "task", R"({"done":false})");
+  const Session session = r.Take();
+  PollAdapter faulty(true), mended(false);
+  const Report bad = RunSession(faulty, session);
+  EXPECT_TRUE(Names(bad.findings).count("2 phase int32 max [number]")) << bad.Text();
+  // The poll of phase 3 refused, then asked again: its own phase 3 is no finding.
+  const Report good = RunSession(mended, session);
+  EXPECT_TRUE(good.Passed()) << good.Text();
+}
+
 TEST(SessionScreen, NumbersNoMessageCanMeanAreNamed) {
   struct Case {
     const char* text;
