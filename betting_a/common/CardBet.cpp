@@ -234,7 +234,7 @@ void CardBet::DoLogic() {
     if (p.roulette()) {
       const BetArea& b = betAreas[static_cast<size_t>(k - 1)];
       SetText(area->Get("title"), b.text);
-      SetText(area->Get("n75"), "x" + Log::Text(b.betMulti));
+      SetText(area->Get("n75"), b.betMulti < 0 ? std::string() : "x" + Log::Text(b.betMulti));
     }
   }
   if (auto* list = top5List()) list->itemRenderer = [this](int index, ui::Node* entry) { OnRenderUser(index, entry); };
@@ -249,7 +249,8 @@ void CardBet::DoLogic() {
       if (!area) continue;
       SetText(area->Get("title"), Utils::lang(g, "txt_pos_" + std::to_string(k)));
       SetText(area->Get("n76"), k == 2 ? std::string() : Utils::lang(g, "leopard_eat"));
-      SetText(area->Get("n75"), "X" + std::to_string(multis[k - 1]));
+      // A payout multiple below 0 is none: nothing is shown for it.
+      SetText(area->Get("n75"), multis[k - 1] < 0 ? std::string() : "X" + std::to_string(multis[k - 1]));
     }
   }
 }
@@ -354,6 +355,7 @@ std::shared_ptr<Bet> CardBet::GetBetObj(int32_t cost, int32_t pos) {
     return nullptr;
   }
   const int index = static_cast<int>(at - betCosts.begin());
+  if (auto pile = bets.find(pos); pile != bets.end() && pileRows.of(pile->second.size() + 1) <= pile->second.size()) return nullptr;
   std::shared_ptr<Bet> piece;
   for (auto& b : betPools) {
     if (!b->parent()) {

@@ -15,6 +15,7 @@
 #include "betting_a/common/Data.h"
 #include "betting_a/common/Records.h"
 #include "betting_a/common/Singleton.h"
+#include "engine/core/Numbers.h"
 #include "engine/routine/Task.h"
 #include "engine/ui/Node.h"
 
@@ -38,6 +39,8 @@ class CardBet : public Singleton<CardBet> {
 
   int32_t _selectedIndex = 0;
   std::vector<std::shared_ptr<Bet>> betPools;
+  // A bet area draws at most the row limit of chips; the stake totals still show every stake.
+  engine::RowLimit pileRows{"[CardBet] the chips of a bet area"};
   std::vector<int32_t> betCosts;
   std::map<int32_t, std::vector<std::shared_ptr<Bet>>> bets;
   std::vector<UserBet> historyBets;

@@ -178,8 +178,9 @@ void CardGame::InitCardTag(bool visible) {
     tag->SetVisible(visible);
     if (_phaseData && _phaseData->rewardCards && static_cast<size_t>(k) <= _phaseData->rewardCards->size()) {
       const int32_t rank = (*_phaseData->rewardCards)[static_cast<size_t>(k - 1)].rank;
+      // The hands' ranks are 0 (a high card) to 5 (three of a kind); another names no hand.
       if (auto* label = fa::Path<ui::TextField>(tag, {"n32", "n33"})) {
-        label->SetText(fa::Utils::lang(game(), "card_rank_" + std::to_string(rank)));
+        label->SetText(rank >= 0 && rank <= 5 ? fa::Utils::lang(game(), "card_rank_" + std::to_string(rank)) : std::string());
       }
     }
   }

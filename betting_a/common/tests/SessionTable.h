@@ -37,6 +37,7 @@
 #include "betting_a/common/Game.h"
 #include "betting_a/common/Global.h"
 #include "betting_a/common/Heartbeat.h"
+#include "betting_a/common/LocaleManager.h"
 #include "betting_a/common/Main.h"
 #include "betting_a/common/PhaseModel.h"
 #include "betting_a/common/Request.h"
@@ -168,7 +169,7 @@ class TableSession : public session::Adapter {
       : kind_(kind), wire_(wire), recorded_(std::move(recorded)), port_(port) {
     probes().Held("silver", [this] { return Silver(); }, {"data.userInfo.silverCoin", {"openWallet", "silver"}});
     probes().List("requests per message", [] { return LinkOfTable().requests; });
-    probes().List("chips on the table", [this] { return Chips(); });
+    probes().List("chips of a bet area", [this] { return LargestPile(); });
     probes().List("chips to show", [this] { return game_ ? Data().betList.size() : 0; });
     probes().List("top 5", [this] { return game_ ? Data().top5UserList.size() : 0; });
     probes().List("history", [this] {
@@ -224,8 +225,10 @@ class TableSession : public session::Adapter {
     const std::string folder = p.name + "_main";
     content->AddText(p.name, ReadText(source / "betting_a" / p.name / "assets" / (p.name + ".json")));
     content->AddText(p.assetName("version"), "1.0.7");
-    content->AddText(p.assetName("translate.en"),
-                     ReadText(source / "tools/hostsim/demo/games" / p.name / folder / "translate.en.json"));
+    // The demo's texts stand for every language's table (a host without a language asks for
+    // the game's default one).
+    const std::string texts = ReadText(source / "tools/hostsim/demo/games" / p.name / folder / "translate.en.json");
+    for (const std::string& locale : fa::LocaleManager::supportLan) content->AddText(p.assetName("translate." + locale), texts);
     content->AddClip(p.assetName("drop_card"));
     content->AddClip(p.assetName("score2"));
     content->AddClip(p.assetName(p.ownEffectClip));
@@ -357,6 +360,12 @@ class TableSession : public session::Adapter {
     for (const auto& [pos, pile] : game_->Instance<fa::CardBet>().bets) n += pile.size();
     return n;
   }
+  std::size_t LargestPile() const {
+    if (!game_) return 0;
+    std::size_t n = 0;
+    for (const auto& [pos, pile] : game_->Instance<fa::CardBet>().bets) n = std::max(n, pile.size());
+    return n;
+  }
   std::optional<std::int64_t> Phase() const {
     if (!game_ || Data().phase < 1) return std::nullopt;
     return Data().phase;
@@ -429,7 +438,7 @@ inline std::int64_t TableClock() { return std::llround(engine::Time::realtimeSin
 // Records a round of `kind` from the family-A test server: the start-up and sign-in, the
 // viewer's bet on area 2 in the bet phase, the reveal, the payout and the next bet phase.
 inline session::Session RecordTable(fa::GameKind kind, void (*wire)(fa::Game&), const std::string& name) {
-  trevik::test::PeerProcess peer("fama_server.js", {"--round-clock", "0.25", "--bet", "20", "--reveal", "10", "--reward", "8"});
+  trevik::test::PeerProcess peer("fama_server.js", {"--round-clock", "0.15", "--bet", "20", "--reveal", "10", "--reward", "8"});
   auto listening = peer.Next(engine::test::kEventDeadline);
   EXPECT_TRUE(listening && listening->contains("http")) << "fama_server.js did not start";
   if (!listening || !listening->contains("http")) return {};

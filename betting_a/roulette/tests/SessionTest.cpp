@@ -19,12 +19,12 @@ TEST_P(RouletteSessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMus
   TableSession game(fa::GameKind::Roulette, qel::roulette::Wire, recorded);
   session::Options options = TableOptions();
   options.shard = GetParam();
-  options.shards = 10;
+  options.shards = 20;
   ExpectTableHolds(game, recorded, options, {"answer user/login", "answer user/bet", "answer user/ping"});
 }
 
-// The runs are dealt out to 10 shares, each a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shares, RouletteSessionTest, ::testing::Range<std::size_t>(0, 10));
+// The runs are dealt out to 20 shares, each a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Shares, RouletteSessionTest, ::testing::Range<std::size_t>(0, 20));
 
 }  // namespace
 }  // namespace fama_test
