@@ -438,7 +438,7 @@ inline std::int64_t TableClock() { return std::llround(engine::Time::realtimeSin
 // Records a round of `kind` from the family-A test server: the start-up and sign-in, the
 // viewer's bet on area 2 in the bet phase, the reveal, the payout and the next bet phase.
 inline session::Session RecordTable(fa::GameKind kind, void (*wire)(fa::Game&), const std::string& name) {
-  trevik::test::PeerProcess peer("fama_server.js", {"--round-clock", "0.15", "--bet", "20", "--reveal", "10", "--reward", "8"});
+  trevik::test::PeerProcess peer("fama_server.js", {"--round-clock", "0.15", "--bet", "20", "--reveal", "10", "--reward", "18"});
   auto listening = peer.Next(engine::test::kEventDeadline);
   EXPECT_TRUE(listening && listening->contains("http")) << "fama_server.js did not start";
   if (!listening || !listening->contains("http")) return {};
@@ -492,10 +492,24 @@ inline session::Options TableOptions() {
 inline void ExpectTableHolds(TableSession& game, const session::Session& recorded, const session::Options& options,
                              std::initializer_list<const char*> kinds) {
   std::string steps;
-  for (const auto& s : recorded.steps) steps += std::string(session::KindName(s.kind)) + " " + s.route + "\n";
+  for (const auto& s : recorded.steps) {
+    steps += std::string(session::KindName(s.kind)) + " " + s.route;
+    // A poll's phase and the time left in it, to read a report by.
+    if (s.route == "user/ping") {
+      const std::optional<fa::Json> doc = engine::ParseJson<fa::Json>(s.payload);
+      const fa::Json* data = doc && doc->contains("data") ? &doc->at("data") : nullptr;
+      if (data && data->is_object() && data->contains("phase") && data->contains("nextTime") && doc->contains("serverTime"))
+        steps += " (phase " + engine::WriteJson(data->at("phase")) + ", " +
+                 std::to_string(engine::JsonInteger<std::int64_t>(data->at("nextTime")).value_or(0) -
+                                engine::JsonInteger<std::int64_t>(doc->at("serverTime")).value_or(0)) +
+                 " ms left)";
+    }
+    steps += "\n";
+  }
   for (const char* kind : kinds) ASSERT_NE(steps.find(kind), std::string::npos) << kind << " in\n" << steps;
   const session::Report report = session::RunSession(game, recorded, options);
   std::fprintf(stderr, "%s\n", report.Summary().c_str());
+  if (std::getenv("TREVIK_SESSION_LOG")) std::fprintf(stderr, "%s", steps.c_str());
   if (std::getenv("TREVIK_SESSION_LOG"))
     for (const auto& f : report.findings) std::fprintf(stderr, "finding: %s\n", f.Text().c_str());
   EXPECT_TRUE(report.Passed()) << steps << report.Text();
