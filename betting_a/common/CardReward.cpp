@@ -198,7 +198,12 @@ CardReward::Chips CardReward::GetBetsBySiliveCoin(double amount, const std::stri
             break;
           }
           auto chip = bet.GetBetObj(bet.betCosts[i], pos);
-          if (!chip) continue;
+          if (!chip) {
+            // No chip to draw (the area's chips at their limit, no table): the rest is carried
+            // as past the cap, never counted out one by one.
+            left += c * (count - k);
+            break;
+          }
           chip->uid = uid;
           out.push_back(chip);
         }
