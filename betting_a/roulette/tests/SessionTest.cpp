@@ -19,12 +19,12 @@ TEST_P(RouletteSessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMus
   TableSession game(fa::GameKind::Roulette, qel::roulette::Wire, recorded);
   session::Options options = TableOptions();
   options.shard = GetParam();
-  options.shards = 20;
+  options.shards = 30;
   ExpectTableHolds(game, recorded, options, {"answer user/login", "answer user/bet", "answer user/ping"});
 }
 
-// The runs are dealt out to 20 shares, each a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shares, RouletteSessionTest, ::testing::Range<std::size_t>(0, 20));
+// The runs are dealt out to 30 shares, each a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Shares, RouletteSessionTest, ::testing::Range<std::size_t>(0, 30));
 
 }  // namespace
 }  // namespace fama_test
