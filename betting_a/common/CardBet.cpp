@@ -355,7 +355,6 @@ std::shared_ptr<Bet> CardBet::GetBetObj(int32_t cost, int32_t pos) {
     return nullptr;
   }
   const int index = static_cast<int>(at - betCosts.begin());
-  if (auto pile = bets.find(pos); pile != bets.end() && pileRows.of(pile->second.size() + 1) <= pile->second.size()) return nullptr;
   std::shared_ptr<Bet> piece;
   for (auto& b : betPools) {
     if (!b->parent()) {
@@ -398,6 +397,8 @@ void CardBet::PlayBet(bool isSelf, int32_t cost, int32_t pos, const std::string&
     g.log().log("[CardBet]", "no bet area", pos);
     return;
   }
+  // The stakes laid in a bet phase draw at most the row limit of chips on an area.
+  if (auto pile = bets.find(pos); pile != bets.end() && pileRows.of(pile->second.size() + 1) <= pile->second.size()) return;
   std::shared_ptr<Bet> piece = GetBetObj(cost, pos);
   if (!piece) return;
   ui::Node* region = area->Get("n38");

@@ -39,7 +39,8 @@ class CardBet : public Singleton<CardBet> {
 
   int32_t _selectedIndex = 0;
   std::vector<std::shared_ptr<Bet>> betPools;
-  // A bet area draws at most the row limit of chips; the stake totals still show every stake.
+  // A bet area draws at most the row limit of the chips laid in the bet phase (the payout's
+  // chips have their cap per amount); the stake totals still show every stake.
   engine::RowLimit pileRows{"[CardBet] the chips of a bet area"};
   std::vector<int32_t> betCosts;
   std::map<int32_t, std::vector<std::shared_ptr<Bet>>> bets;
