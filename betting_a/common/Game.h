@@ -71,8 +71,12 @@ class Game {
   // Replaces where assets come from (tests); the engine's content system by default.
   void SetContentSource(std::unique_ptr<ContentSource> source);
   Singletons& singletons() { return singletons_; }
-  // Expires when the game goes (work that finishes later checks it first).
+  // The game session's token: expires when the session ends (the game's release, a new
+  // start-up run) and when the game goes. Work that finishes later (an answer, a download, a
+  // transition's end) checks it first, so that it writes into no later session.
   std::weak_ptr<void> aliveToken() const { return alive_; }
+  // Ends the session: every token handed out so far expires.
+  void EndSession() { alive_ = std::make_shared<int>(0); }
   // The game's single instance of T.
   template <class T>
   T& Instance() {

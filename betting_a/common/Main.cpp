@@ -36,6 +36,7 @@ MainFrame::~MainFrame() { release_.Disconnect(); }
 
 void MainFrame::Run(engine::GameObject* entry) {
   const uint64_t run = ++generation_;
+  game_.EndSession();  // what an older run asked for lands in no later one
   entry_ = entry;
   engine::Task<> task = StartUp(run, entry_);
   (void)task;
@@ -159,6 +160,7 @@ void MainFrame::PlayMusic() {
 
 void MainFrame::GameReleaseHandler() {
   ++generation_;  // a run still waiting ends at its next await
+  game_.EndSession();  // and every answer still to come to the released session is dropped
   auto guard = [&](const char* step, const std::function<void()>& f) {
     try {
       f();

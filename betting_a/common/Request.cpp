@@ -73,9 +73,14 @@ void Request::PostAsync(Game& game, const std::string& path, const std::optional
   request.timeout = settings().timeout;
   Log& log = game.log();
   if (!poll) log.log("request:" + request.body, path);
-  Send(std::move(request), [&log, alive = game.aliveToken(), poll,
-                                                handler = std::move(handler)](const engine::HttpResponse& r) {
-    if (alive.expired()) return;
+  // The answer belongs to the session that asked: one that comes after the session ended (the
+  // game released or started again) reaches no handler.
+  Send(std::move(request), [&log, alive = game.aliveToken(), poll, path,
+                            handler = std::move(handler)](const engine::HttpResponse& r) {
+    if (alive.expired()) {
+      engine::Log::Info("[Request] the answer to " + path + " came after its game session ended: dropped");
+      return;
+    }
     if (r.outcome != engine::HttpOutcome::Completed || r.status >= 400 || r.status == 0) {
       Answer(log, handler, -1, std::nullopt);
       return;

@@ -55,7 +55,8 @@ class Request {
 
   static RequestSettings& settings();
 
-  // Starts the POST; the handler runs once, on the main thread, in a later frame.
+  // Starts the POST; the handler runs once, on the main thread, in a later frame, or never
+  // when the game's session ended first (Game::aliveToken): a released game takes nothing more.
   static void PostAsync(Game& game, const std::string& path, const std::optional<Json>& data, Handler handler,
                         const RequestOptions& options);
   // Downloads an image; the handler gets the bytes and the texture, or none when it failed.

@@ -39,6 +39,21 @@ inline std::vector<std::string> ArgumentsOf(const std::string& name) {
   return out;
 }
 
+// The callback name of a game-center request ("method|callback|params"), as the host got it.
+inline std::string CallbackOf(const std::string& arguments) {
+  const std::size_t from = arguments.find('|') + 1;
+  return arguments.substr(from, arguments.find('|', from) - from);
+}
+
+// The callback names the host got with the requests of `method`, in order.
+inline std::vector<std::string> CallbacksOf(const std::string& method) {
+  std::vector<std::string> out;
+  for (const auto& a : ArgumentsOf("NativeProtocol")) {
+    if (a.compare(0, a.find('|'), method) == 0) out.push_back(CallbackOf(a));
+  }
+  return out;
+}
+
 // Answers the game-center requests ("NativeProtocol" calls, "method|callback|params") that the
 // call log holds past its first `seen` entries, each method found in `answers` with its text
 // through its callback; `seen` moves to the end of the log as it was on the call (start it at 0,

@@ -2,9 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
-#include <map>
-#include <mutex>
+#include <charconv>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -32,61 +31,59 @@ engine::HostFunction<void()> g_loadFailed{GameCenterBridge::kLibrary, "GameLoadF
 std::atomic<bool> g_context{false};
 
 // Runs of the module in this process, counted from 1 by Initialize; the live one, or 0 between
-// a quit and the next start. Every answer belongs to the run that asked for it: games number
-// their callback names anew in each run, so a name alone does not tell one run's answer from
-// another's.
+// a quit and the next start. Notices (host calls under a name no request was given) reach only
+// the live run.
 std::atomic<uint64_t> g_run{0};
 uint64_t g_runs = 0;  // main thread
 
-// The requests that wait for their answer: for each callback name, the runs that asked under
-// it, oldest first (the host answers one name in the order it was asked). Kept for the last two
-// runs and up to kMaxWaiting names; a request beyond them is answered as a notice is, to the
-// live run.
-constexpr size_t kMaxWaiting = 4096;
-struct Waiting {
-  std::mutex mutex;
-  std::map<std::string, std::deque<uint64_t>> runs;
-  std::map<uint64_t, std::chrono::steady_clock::time_point> ended;  // the runs that ended, when
-};
-Waiting& waiting() { return engine::ProcessWide<Waiting>::Instance(); }  // host threads answer to the end
+// Every request of the process goes to the host under a name of its own: the game's name, the
+// mark and the request's number, counted from 1 for the whole process. Each game numbers its
+// names from 1 with a counter of its own, so a game's name alone does not tell one game's (or
+// one run's) request from another's; the host answers under the name it was given, and the
+// answer reaches the game under the game's own name. A game session (from a game's load to its
+// release, or to the module's quit) owns the numbers from its first one on: an answer under an
+// earlier number is of a session that has ended and is dropped.
+constexpr char kWireMark = '#';
+std::atomic<uint64_t> g_requests{0};      // the last number given
+std::atomic<uint64_t> g_sessionFrom{1};   // the live session's first number
 
-// At a run's start: the requests of the runs before the last are given up, and the last run's
-// too when it did not end with a quit (its answers could not be told from the new run's).
-void DropRunsBefore(uint64_t run) {
-  auto& w = waiting();
-  std::lock_guard lock(w.mutex);
-  w.ended.erase(w.ended.begin(), w.ended.lower_bound(run));
-  if (!w.ended.count(run)) ++run;
-  for (auto it = w.runs.begin(); it != w.runs.end();) {
-    auto& asked = it->second;
-    while (!asked.empty() && asked.front() < run) asked.pop_front();
-    it = asked.empty() ? w.runs.erase(it) : std::next(it);
-  }
+std::string WireName(const std::string& callback, uint64_t number) {
+  return callback + kWireMark + std::to_string(number);
 }
 
-// The run whose request this answer is; 0 for a name no run is waiting for (a notice).
-uint64_t TakeAskingRun(const std::string& callback) {
-  auto& w = waiting();
-  std::lock_guard lock(w.mutex);
-  auto it = w.runs.find(callback);
-  if (it == w.runs.end()) return 0;
-  // Requests of a run that ended longer ago than the window are given up.
-  const auto now = std::chrono::steady_clock::now();
-  while (!it->second.empty()) {
-    const auto end = w.ended.find(it->second.front());
-    if (end == w.ended.end() || now - end->second <= GameCenterBridge::lateAnswerWindow) break;
-    engine::Log::Warning("[GameCenterBridge] Gave up the call back " + callback + " of an earlier run: no answer came");
-    it->second.pop_front();
-  }
-  if (it->second.empty()) {
-    w.runs.erase(it);
-    return 0;
-  }
-  uint64_t run = it->second.front();
-  it->second.pop_front();
-  if (it->second.empty()) w.runs.erase(it);
-  return run;
+// The request a host call answers: its number, and the game's own name in `own`; 0 for a name
+// the module never gave (a notice).
+uint64_t RequestOf(const std::string& wire, std::string& own) {
+  const auto mark = wire.rfind(kWireMark);
+  if (mark == std::string::npos || mark + 1 >= wire.size()) return 0;
+  const char* first = wire.data() + mark + 1;
+  const char* last = wire.data() + wire.size();
+  if (*first == '0') return 0;
+  uint64_t number = 0;
+  const auto [end, error] = std::from_chars(first, last, number);
+  if (error != std::errc() || end != last || number > g_requests.load()) return 0;
+  own = wire.substr(0, mark);
+  return number;
 }
+
+bool SessionEnded(uint64_t request) { return request != 0 && request < g_sessionFrom.load(); }
+
+// The live game session ends: no answer to a request made so far reaches a game.
+void EndSession() { g_sessionFrom = g_requests.load() + 1; }
+
+void Deliver(const std::string& name, const std::string& parameters, uint64_t request, uint64_t run) {
+  if (g_run.load() != run) {
+    engine::Log::Warning("[GameCenterBridge] Dropped call back " + name + ": it belongs to an earlier run");
+    return;
+  }
+  if (SessionEnded(request)) {
+    engine::Log::Warning("[GameCenterBridge] Dropped call back " + name + ": its game session has ended");
+    return;
+  }
+  engine::Log::Info("[GameCenterBridge] Received call back " + name + " running in main thread");
+  GameCenterBridge::NativeProtocolCallbackEvent().Raise(name, parameters);
+}
+
 engine::Connection g_soundHandler;
 int g_openUrlCalls = 0;
 
@@ -127,11 +124,9 @@ void GameCenterBridge::Initialize() {
   g_register(&NativeProtocolCallbackTrampoline);
   g_setDebug(&DebugTrampoline);
   g_context = true;
-  const uint64_t run = ++g_runs;
-  // Answers still awaited by the run before, when it ended with a quit, are told from this
-  // run's; older ones are given up.
-  DropRunsBefore(run - 1);
-  g_run = run;
+  // A new run starts a new game session: answers to the requests made before it reach no game.
+  EndSession();
+  g_run = ++g_runs;
   if (!g_soundHandler.Connected()) g_soundHandler = NativeProtocolCallbackEvent().Connect(SoundSwitch);
   // The platform's web-address opener is the host's "openUrl"; its answer is not waited for.
   engine::Application::SetURLOpener([](const std::string& url) {
@@ -145,24 +140,17 @@ void GameCenterBridge::NativeProtocol(const std::string& method, const std::stri
                                       const std::string& parameters, const std::string& /*from*/) {
   engine::Log::Info("[GameCenterBridge] Sending protocol to native: " + method + ", " + callback + ", " +
                     parameters);
-  // Noted before the call: the host may answer inside it.
-  if (const uint64_t run = g_run.load(); run != 0 && !callback.empty()) {
-    auto& w = waiting();
-    std::lock_guard lock(w.mutex);
-    auto found = w.runs.find(callback);
-    if (found != w.runs.end()) {
-      found->second.push_back(run);
-    } else if (w.runs.size() < kMaxWaiting) {
-      w.runs[callback].push_back(run);
-    }
-  }
-  g_nativeProtocol(method.c_str(), callback.c_str(), parameters.c_str());
+  // A request without a callback name awaits no answer.
+  const std::string wire = callback.empty() ? callback : WireName(callback, ++g_requests);
+  g_nativeProtocol(method.c_str(), wire.c_str(), parameters.c_str());
 }
 
 void GameCenterBridge::GameLoadFailed() { g_loadFailed(); }
 
 void GameCenterBridge::OnGameRelease() {
   auto errors = OnGameReleaseEvent().RaiseCollect();
+  // What the released game asked, its release handlers included, is not answered to the next.
+  EndSession();
   if (errors.empty()) return;
   for (size_t i = 1; i < errors.size(); ++i) engine::Log::Exception(errors[i]);
   std::rethrow_exception(errors.front());
@@ -176,24 +164,23 @@ void GameCenterBridge::OnNativeProtocolCallback(const char* method, const char* 
   std::string m(method);
   std::string p(parameters ? parameters : "");
   if (p.empty()) engine::Log::Warning("[GameCenterBridge] Callback " + m + " received empty params");
+  std::string own;
+  const uint64_t request = RequestOf(m, own);
+  const std::string& name = request != 0 ? own : m;
+  if (SessionEnded(request)) {
+    engine::Log::Warning("[GameCenterBridge] Dropped call back " + own + " (" + m + "): its game session has ended");
+    return;
+  }
   if (g_context.load()) {
-    const uint64_t asked = TakeAskingRun(m);
     const uint64_t live = g_run.load();
-    if (live == 0 || (asked != 0 && asked != live)) {
-      engine::Log::Warning("[GameCenterBridge] Dropped call back " + m + ": it belongs to an earlier run");
+    if (live == 0) {
+      engine::Log::Warning("[GameCenterBridge] Dropped call back " + name + ": it arrived between runs");
       return;
     }
-    engine::MainThread::Post([m, p, live] {
-      if (g_run.load() != live) {
-        engine::Log::Warning("[GameCenterBridge] Dropped call back " + m + ": it belongs to an earlier run");
-        return;
-      }
-      engine::Log::Info("[GameCenterBridge] Received call back " + m + " running in main thread");
-      NativeProtocolCallbackEvent().Raise(m, p);
-    });
+    engine::MainThread::Post([name, p, request, live] { Deliver(name, p, request, live); });
   } else {
-    engine::Log::Info("[GameCenterBridge] Received call back " + m + " running in worker thread");
-    NativeProtocolCallbackEvent().Raise(m, p);
+    engine::Log::Info("[GameCenterBridge] Received call back " + name + " running in worker thread");
+    NativeProtocolCallbackEvent().Raise(name, p);
   }
 }
 
@@ -203,14 +190,14 @@ void GameCenterBridge::CallBackFunction(const char* text) {
 
 void GameCenterBridge::ClearContext() { g_context = false; }
 
-std::chrono::milliseconds GameCenterBridge::lateAnswerWindow{10000};
-
 void GameCenterBridge::EndRun() {
-  if (const uint64_t run = g_run.exchange(0); run != 0) {
-    auto& w = waiting();
-    std::lock_guard lock(w.mutex);
-    w.ended[run] = std::chrono::steady_clock::now();
-  }
+  g_run = 0;
+  EndSession();
+}
+
+std::string GameCenterBridge::OwnName(const std::string& wire) {
+  std::string own;
+  return RequestOf(wire, own) != 0 ? own : wire;
 }
 
 }  // namespace Norbrix

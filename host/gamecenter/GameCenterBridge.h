@@ -3,7 +3,6 @@
 // and JSON parameters, the host's answers and notices as callback events on the main thread,
 // and the game-release notice.
 
-#include <chrono>
 #include <exception>
 #include <string>
 
@@ -27,7 +26,10 @@ class GameCenterBridge {
   // opener of web addresses.
   static void Initialize();
 
-  // Calls the host method (main thread). `from` names the caller and goes nowhere.
+  // Calls the host method (main thread). `from` names the caller and goes nowhere. The host is
+  // given a callback name unique for the whole process (the game's name, '#' and the request's
+  // number); its answer under that name reaches the games under `callback`, and only while the
+  // game session that asked lasts.
   static void NativeProtocol(const std::string& method, const std::string& callback,
                              const std::string& parameters, const std::string& from);
 
@@ -39,22 +41,21 @@ class GameCenterBridge {
   // throws; the first error is then rethrown to the caller (later ones are logged).
   static void OnGameRelease();
 
-  // Host to module. Runs on any thread. An answer reaches the games only in the run that asked
-  // for it (the answers to one callback name are matched to its requests in the order they
-  // were made); one of another run, and anything that arrives between runs, is dropped and
-  // logged.
+  // Host to module. Runs on any thread. An answer reaches the games under the name the game
+  // gave, and only in the game session that asked for it: one of a session that has ended (the
+  // game released, the module quit) is dropped and logged. A name the module never gave is a
+  // notice and reaches the live run; anything that arrives between runs is dropped and logged.
   static void OnNativeProtocolCallback(const char* method, const char* parameters);
   static void CallBackFunction(const char* text);
 
   // Forgets the saved main thread (tests of callbacks that arrive before start-up).
   static void ClearContext();
-  // The run ends (module quit): answers and notices that arrive until the next start are
-  // dropped, and the answer to a request of this run, whenever it arrives, reaches no later run.
+  // The run ends (module quit): its game session ends, and notices that arrive until the next
+  // start are dropped.
   static void EndRun();
-  // How long after its run ended a request of that run still waits for its answer (an answer
-  // under way at the quit comes within it). Past it the request is given up, so that one the
-  // host never answered does not take the answer of a later run's request of the same name.
-  static std::chrono::milliseconds lateAnswerWindow;
+  // The name a game gave to the request the host is answering under `wire`; `wire` itself for
+  // a name the module never gave.
+  static std::string OwnName(const std::string& wire);
 };
 
 }  // namespace Norbrix

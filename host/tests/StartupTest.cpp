@@ -10,6 +10,7 @@
 #include "host/NativeBridge.h"
 #include "host/gamecenter/GameCenterBridge.h"
 #include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
 #include "module/trevik.h"
 
 using namespace engine;
@@ -72,9 +73,10 @@ TEST(RunTest, AHostAnswerReachesOnlyTheRunThatAskedForIt) {
     std::thread host(call);
     host.join();
   };
-  auto answer = [&](const char* code) {
+  // The host answers under the name it was given.
+  auto answer = [&](const std::string& callback, const char* code) {
     std::string params = std::string(R"({"code":")") + code + "\"}";
-    onHostThread([params] { FakeGameCenter_FireNativeProtocolCallback("getCode_1", params.c_str()); });
+    onHostThread([callback, params] { FakeGameCenter_FireNativeProtocolCallback(callback.c_str(), params.c_str()); });
   };
   for (Arrives when : {Arrives::BetweenRuns, Arrives::BeforeTheNewRequest, Arrives::AfterTheNewRequest}) {
     SCOPED_TRACE(static_cast<int>(when));
@@ -88,9 +90,10 @@ TEST(RunTest, AHostAnswerReachesOnlyTheRunThatAskedForIt) {
     start();
     trevik_frame(1.0 / 30);
     Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");
+    const std::string old = fakehost::CallbacksOf("getCode").back();
     trevik_quit();
     if (when == Arrives::BetweenRuns) {
-      answer("old");
+      answer(old, "old");
       onHostThread([] { FakeSceneBridge_FireUnloadScene(); });
       onHostThread([] { FakeAvatar_FireHostCustomizationDataUpdate(nullptr, 0, 2); });
       onHostThread([&] { MainThread::Post([&] { strayRan = true; }); });
@@ -98,15 +101,17 @@ TEST(RunTest, AHostAnswerReachesOnlyTheRunThatAskedForIt) {
     start();
     Connection slots = Lumo::NativeBridge::HostCustomizationDataUpdateEvent().Connect(
         [&](Lumo::NativeBridge::CustomizationPtr, int) { ++slotUpdates; });
-    if (when == Arrives::BeforeTheNewRequest) answer("old");
+    if (when == Arrives::BeforeTheNewRequest) answer(old, "old");
     Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");
-    if (when == Arrives::AfterTheNewRequest) answer("old");
-    answer("new");
+    const std::string now = fakehost::CallbacksOf("getCode").back();
+    EXPECT_NE(now, old);  // one name on the wire for each request of the process
+    if (when == Arrives::AfterTheNewRequest) answer(old, "old");
+    answer(now, "new");
     // The answers reach the main thread in the order they came, so the old one, were it
     // delivered, would come first.
     ASSERT_TRUE(test::WaitUntil([&] { return !heard.empty(); }, [] { trevik_frame(1.0 / 30); }));
     EXPECT_EQ(heard, std::vector<std::string>{R"({"code":"new"})"});
-    EXPECT_TRUE(log.Contains("[GameCenterBridge] Dropped call back getCode_1: it belongs to an earlier run"));
+    EXPECT_TRUE(log.Contains("[GameCenterBridge] Dropped call back getCode_1 (" + old + "): its game session has ended"));
     if (when == Arrives::BetweenRuns) {
       EXPECT_TRUE(log.Contains("TrevikThread: 2 action(s) queued between runs dropped"));
       EXPECT_TRUE(log.Contains("main-thread action(s) of no run dropped"));
@@ -120,29 +125,41 @@ TEST(RunTest, AHostAnswerReachesOnlyTheRunThatAskedForIt) {
   fs::remove_all(base);
 }
 
-// A request the host never answered is given up once its run has been over for the window, so
-// the same-named request of a later run still hears its own answer.
-TEST(RunTest, ARequestTheHostNeverAnsweredDoesNotTakeALaterRunsAnswer) {
+// A request the host never answers, or answers only after the next run's request of the same
+// name was answered, takes none of that run's answers: the next run hears its own answer, and
+// the late one is dropped.
+TEST(RunTest, ARequestAnsweredNeverOrLateTakesNoLaterRunsAnswer) {
   const fs::path base = fs::temp_directory_path() / ("unanswered-" + std::to_string(::getpid()));
-  const auto window = Norbrix::GameCenterBridge::lateAnswerWindow;
-  Norbrix::GameCenterBridge::lateAnswerWindow = std::chrono::milliseconds(0);
-  FakeHost_Reset();
-  test::LogCapture log;
-  std::vector<std::string> heard;
-  Connection game = HearGetCode(heard);
-  ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0);
-  Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");  // never answered
-  trevik_quit();
-  ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0);
-  Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");
-  std::thread host([] { FakeGameCenter_FireNativeProtocolCallback("getCode_1", R"({"code":"new"})"); });
-  host.join();
-  ASSERT_TRUE(test::WaitUntil([&] { return !heard.empty(); }, [] { trevik_frame(1.0 / 30); }));
-  EXPECT_EQ(heard, std::vector<std::string>{R"({"code":"new"})"});
-  EXPECT_TRUE(log.Contains("[GameCenterBridge] Gave up the call back getCode_1 of an earlier run: no answer came"));
-  game.Disconnect();
-  trevik_quit();
-  Norbrix::GameCenterBridge::lateAnswerWindow = window;
+  for (const bool lateAnswer : {false, true}) {
+    SCOPED_TRACE(lateAnswer);
+    FakeHost_Reset();
+    test::LogCapture log;
+    std::vector<std::string> heard;
+    Connection game = HearGetCode(heard);
+    ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0);
+    Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");
+    const std::string old = fakehost::CallbacksOf("getCode").back();
+    trevik_quit();
+    ASSERT_EQ(trevik_start((base / "d").c_str(), (base / "c").c_str()), 0);
+    for (const char* code : {"new", "again"}) {
+      Norbrix::GameCenterBridge::NativeProtocol("getCode", "getCode_1", "{}", "Bridge");
+      const std::string now = fakehost::CallbacksOf("getCode").back();
+      const std::string params = std::string(R"({"code":")") + code + "\"}";
+      std::thread host([&] {
+        FakeGameCenter_FireNativeProtocolCallback(now.c_str(), params.c_str());
+        if (lateAnswer) FakeGameCenter_FireNativeProtocolCallback(old.c_str(), R"({"code":"old"})");
+      });
+      host.join();
+      ASSERT_TRUE(test::WaitUntil([&] { return !heard.empty() && heard.back() == params; },
+                                  [] { trevik_frame(1.0 / 30); }));
+    }
+    // Whatever came late went before the next answer, which came.
+    EXPECT_EQ(heard, (std::vector<std::string>{R"({"code":"new"})", R"({"code":"again"})"}));
+    EXPECT_EQ(log.Contains("[GameCenterBridge] Dropped call back getCode_1 (" + old + "): its game session has ended"),
+              lateAnswer);
+    game.Disconnect();
+    trevik_quit();
+  }
   fs::remove_all(base);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "engine/core/Application.h"
@@ -46,7 +47,64 @@ TEST_F(GameCenterBridgeTest, NativeProtocolLogsOneLineAndPassesTheTextsUnchanged
   ASSERT_FALSE(log.lines.empty());
   EXPECT_EQ(log.lines.back().text, "[GameCenterBridge] Sending protocol to native: openWallet, cb1, " + json);
   EXPECT_FALSE(log.Contains("Bridge,"));
-  EXPECT_EQ(HostLog().back(), "NativeProtocol(openWallet|cb1|" + json + ")");
+  const std::string call = HostLog().back();
+  ASSERT_EQ(call.rfind("NativeProtocol(openWallet|cb1#", 0), 0u) << call;
+  EXPECT_TRUE(call.ends_with("|" + json + ")")) << call;
+}
+
+// Every request goes to the host under a name of its own for the whole process; the host's
+// answer under it reaches the games under the game's own name, as often as the host answers,
+// while the game session that asked lasts. Once the session ends (the game released, the
+// module quit) its answers are dropped with a line, whatever the next game has asked under the
+// same name; a name the module never gave is a notice and reaches the live game.
+TEST_F(GameCenterBridgeTest, AnAnswerReachesOnlyTheGameSessionThatAskedUnderItsOwnName) {
+  auto ask = [](const std::string& callback) {
+    GameCenterBridge::NativeProtocol("getRoomInfo", callback, "{}", "Bridge");
+    return fakehost::CallbackOf(fakehost::ArgumentsOf("NativeProtocol").back());
+  };
+  const std::string first = ask("Callback_1");
+  const std::string second = ask("Callback_2");
+  GameCenterBridge::OnGameRelease();  // the first game is quit with both unanswered
+  const std::string next = ask("Callback_2");  // the next game numbers its own from 1
+  const std::string bridgeOwn = ask("Callback_2#1");  // a game's own name may hold the mark
+  EXPECT_EQ(std::set<std::string>({first, second, next, bridgeOwn}).size(), 4u);
+  EXPECT_EQ(GameCenterBridge::OwnName(next), "Callback_2");
+  EXPECT_EQ(GameCenterBridge::OwnName(bridgeOwn), "Callback_2#1");
+
+  struct Case {
+    std::string name;  // as the host calls back
+    std::string heardAs;  // empty: dropped
+  };
+  // A number beyond the last one given is no answer of this process: a notice.
+  const std::string beyond = std::to_string(std::stoull(bridgeOwn.substr(bridgeOwn.rfind('#') + 1)) + 100);
+  for (const Case& c : {Case{second, ""}, Case{next, "Callback_2"}, Case{first, ""}, Case{next, "Callback_2"},
+                        Case{bridgeOwn, "Callback_2#1"}, Case{"Callback_2", "Callback_2"},
+                        Case{"notice#" + beyond, "notice#" + beyond},
+                        Case{"notice#0", "notice#0"}, Case{"notice#", "notice#"}, Case{"notice#x1", "notice#x1"}}) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    FakeGameCenter_FireNativeProtocolCallback(c.name.c_str(), "{}");
+    test::RunFrames(1);
+    if (!c.heardAs.empty()) {
+      EXPECT_EQ(calls, (std::vector<std::pair<std::string, std::string>>{{c.heardAs, "{}"}}));
+    } else {
+      EXPECT_TRUE(calls.empty());
+      EXPECT_TRUE(log.Contains("[GameCenterBridge] Dropped call back " + GameCenterBridge::OwnName(c.name) + " (" +
+                               c.name + "): its game session has ended"));
+    }
+  }
+}
+
+// An answer that is on its way to the main thread when its session ends is dropped there.
+TEST_F(GameCenterBridgeTest, AnAnswerUnderWayWhenItsSessionEndsIsDroppedOnTheMainThread) {
+  GameCenterBridge::NativeProtocol("getCode", "Callback_1", "{}", "Bridge");
+  const std::string wire = fakehost::CallbackOf(fakehost::ArgumentsOf("NativeProtocol").back());
+  std::thread host([&] { FakeGameCenter_FireNativeProtocolCallback(wire.c_str(), "{}"); });
+  host.join();
+  GameCenterBridge::OnGameRelease();
+  test::RunFrames(1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(log.Contains("[GameCenterBridge] Dropped call back Callback_1: its game session has ended"));
 }
 
 TEST_F(GameCenterBridgeTest, HostCallbacksFromAWorkerReachSubscribersOnTheMainThreadLater) {
