@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/fakehost/FakeHost.h"
+#include "host/gamecenter/GameCenterBridge.h"
 
 namespace fakehost {
 
@@ -52,6 +53,27 @@ inline std::vector<std::string> CallbacksOf(const std::string& method) {
     if (a.compare(0, a.find('|'), method) == 0) out.push_back(CallbackOf(a));
   }
   return out;
+}
+
+// A game-center request with the callback name the game gave in place of the one the host got.
+inline std::string WithOwnName(const std::string& arguments) {
+  const std::size_t from = arguments.find('|');
+  if (from == std::string::npos) return arguments;
+  const std::size_t to = arguments.find('|', from + 1);
+  const std::string wire = arguments.substr(from + 1, to == std::string::npos ? std::string::npos : to - from - 1);
+  return arguments.substr(0, from + 1) + Norbrix::GameCenterBridge::OwnName(wire) +
+         (to == std::string::npos ? std::string() : arguments.substr(to));
+}
+
+// The name the host got for the latest request a game named `own`, as the host answers it;
+// `own` itself when the call log holds none (a notice).
+inline std::string WireNameOf(const std::string& own) {
+  const auto calls = ArgumentsOf("NativeProtocol");
+  for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+    const std::string wire = CallbackOf(*it);
+    if (Norbrix::GameCenterBridge::OwnName(wire) == own) return wire;
+  }
+  return own;
 }
 
 // Answers the game-center requests ("NativeProtocol" calls, "method|callback|params") that the

@@ -15,6 +15,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Root.h"
 #include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
 
 namespace fama_test {
@@ -83,7 +84,7 @@ class FrameTest : public ::testing::Test {
 
   // The host answers under a callback name; the answer reaches the game in the next frame.
   void Answer(const std::string& callback, const std::string& json) {
-    FakeGameCenter_FireNativeProtocolCallback(callback.c_str(), json.c_str());
+    FakeGameCenter_FireNativeProtocolCallback(fakehost::WireNameOf(callback).c_str(), json.c_str());
     engine::test::RunFrames(1);
   }
   // Lines of the log that hold the fragment.

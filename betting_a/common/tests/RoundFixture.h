@@ -129,6 +129,50 @@ class RoundModuleTest : public ModuleTest {
         ::testing::ExitedWithCode(0), "");
   }
 
+  // The viewer bets on `pos` and the host quits the game before the server's answer comes (it
+  // holds every answer from the tap to the quit); the host loads the game again, a new round
+  // begins, and only then do the held answers go out. They land nowhere: the new table shows
+  // no chip, keeps no stake for the continue-bet record and merges no area figures, and the
+  // new session goes on.
+  void ExpectABetHeldAcrossAQuitAndAReloadLandsNowhere(int pos) {
+    LoadAndShowTable();
+    const auto hold = [&](bool on) {
+      std::lock_guard lock(mutex_);
+      holdAll_ = on;
+      return held_;
+    };
+    hold(true);
+    TapArea(pos);
+    ASSERT_TRUE(Play([&] { return CountOfRequests("user/bet") == 1; }));
+    FakeSceneBridge_FireUnloadScene();
+    ASSERT_TRUE(Play([&] { return Saw("SceneUnloaded()"); }));
+    const int held = hold(false);
+    ASSERT_GE(held, 1);
+
+    SetPhase(1, 30000);
+    FakeSceneBridge_FireLoadGameScene(setup_.name.c_str(),
+                                      (content->Url() + "/games/" + setup_.name + "/catalog.json").c_str(),
+                                      setup_.scene.c_str());
+    ASSERT_TRUE(Play([&] {
+      return CountOf("GameLoadCompleted()") == 2 && CountOf("dismissLoading") >= 2 && view() && data().phase == 1;
+    }));
+    const size_t pingsBefore = CountOfRequests("user/ping");
+    for (int i = 0; i < held; ++i) server.Release();
+    const auto dropped = [&] { return static_cast<int>(log.CountContaining("came after its game session ended: dropped")); };
+    ASSERT_TRUE(Play([&] { return dropped() == held; }));
+    EXPECT_TRUE(log.Contains("[Request] the answer to " + server.Url(setup_.api + "user/bet") +
+                             " came after its game session ended: dropped"));
+
+    EXPECT_TRUE(bet().bets.empty());
+    EXPECT_TRUE(bet().historyBets.empty());
+    EXPECT_TRUE(bet().tempBets.empty());
+    EXPECT_EQ(data().posStat[std::to_string(pos)].my, 0);
+    EXPECT_FALSE(bet()._continueBetLoading);
+    // The new session goes on polling its round.
+    ASSERT_TRUE(Play([&] { return CountOfRequests("user/ping") > pingsBefore + 1; }));
+    EXPECT_EQ(Balance(), kBalance - setup_.prices.front());
+  }
+
   fa::MainView* view() {
     auto v = game_->Instance<fa::UiManager>().CurrentView();
     auto* main = dynamic_cast<fa::MainView*>(v.get());
@@ -243,6 +287,10 @@ class RoundModuleTest : public ModuleTest {
     GameServer::Reply reply;
     const std::string endpoint = r.target.rfind(setup_.api, 0) == 0 ? r.target.substr(setup_.api.size()) : "";
     const int64_t now = now_;
+    if (holdAll_ && endpoint != "user/login") {
+      reply.held = true;
+      ++held_;
+    }
     if (endpoint != "user/login" && r.Header("Authorization") != "round-token") {
       reply.body = Envelope("null", 10, now);
       return reply;
@@ -308,6 +356,8 @@ class RoundModuleTest : public ModuleTest {
   std::string extra_;
   std::vector<int64_t> my_;
   int64_t balance_ = kBalance;
+  bool holdAll_ = false;  // every answer but the login's held until released
+  int held_ = 0;
 };
 
 }  // namespace fama_test

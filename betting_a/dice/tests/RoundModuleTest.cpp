@@ -40,6 +40,9 @@ TEST_F(DiceRoundTest, TheViewerBetsSeesTheDiceIsPaidAndTheNextRoundBegins) {
   PayoutAndNextRound(3, result + R"(,"top5Rewards":[],"otherReward":200,"addSilverCoin":100)", 200);
 }
 
+// A bet the server answers after the game was quit and loaded again lands nowhere.
+TEST_F(DiceRoundTest, ABetHeldAcrossAQuitAndAReloadLandsNowhere) { ExpectABetHeldAcrossAQuitAndAReloadLandsNowhere(2); }
+
 // A process that ends without the module's quit with the dice table up ends clean.
 TEST_F(DiceRoundTest, AProcessThatEndsWithoutQuitAtTheTableEndsClean) {
   ExpectAnEndWithoutQuitAtTheTableEndsClean(::g_endsMidway);

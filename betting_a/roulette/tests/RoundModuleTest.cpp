@@ -41,6 +41,9 @@ TEST_F(RouletteRoundTest, TheViewerBetsSeesTheBallLandIsPaidAndTheNextRoundBegin
   PayoutAndNextRound(3, result + R"(,"top5Rewards":{},"rewards":{"3":{"my":300,"other":0}})", 300);
 }
 
+// A bet the server answers after the game was quit and loaded again lands nowhere.
+TEST_F(RouletteRoundTest, ABetHeldAcrossAQuitAndAReloadLandsNowhere) { ExpectABetHeldAcrossAQuitAndAReloadLandsNowhere(2); }
+
 // A process that ends without the module's quit with the roulette table up ends clean.
 TEST_F(RouletteRoundTest, AProcessThatEndsWithoutQuitAtTheTableEndsClean) {
   ExpectAnEndWithoutQuitAtTheTableEndsClean(::g_endsMidway);

@@ -45,6 +45,9 @@ TEST_F(TeenpattiRoundTest, TheViewerBetsSeesTheHandsTurnedIsPaidAndTheNextRoundB
   PayoutAndNextRound(2, result + R"(,"top5Rewards":[],"otherReward":300,"addSilverCoin":200)", 300);
 }
 
+// A bet the server answers after the game was quit and loaded again lands nowhere.
+TEST_F(TeenpattiRoundTest, ABetHeldAcrossAQuitAndAReloadLandsNowhere) { ExpectABetHeldAcrossAQuitAndAReloadLandsNowhere(2); }
+
 // A process that ends without the module's quit with the teen patti table up ends clean.
 TEST_F(TeenpattiRoundTest, AProcessThatEndsWithoutQuitAtTheTableEndsClean) {
   ExpectAnEndWithoutQuitAtTheTableEndsClean(::g_endsMidway);

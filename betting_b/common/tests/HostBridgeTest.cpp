@@ -41,9 +41,15 @@ class HostBridgeTest : public ::testing::Test {
     started.push_back(&ContextOf<Game>());
     return ContextOf<Game>();
   }
-  static std::vector<std::string> Sent() { return fakehost::ArgumentsOf("NativeProtocol"); }
+  // The host calls, each under the callback name the game gave it.
+  static std::vector<std::string> Sent() {
+    std::vector<std::string> out;
+    for (const auto& a : fakehost::ArgumentsOf("NativeProtocol")) out.push_back(fakehost::WithOwnName(a));
+    return out;
+  }
+  // The host answers the latest request the game named `name`, under the name the host got.
   static void Answer(const std::string& name, const std::string& text) {
-    FakeGameCenter_FireNativeProtocolCallback(name.c_str(), text.c_str());
+    FakeGameCenter_FireNativeProtocolCallback(fakehost::WireNameOf(name).c_str(), text.c_str());
   }
 
   std::vector<GameContext*> started;

@@ -88,7 +88,7 @@ class LoginServiceTest : public ::testing::Test, protected test::FambServerPeer 
     return Pump([&] { return Requests(route).size() >= count; });
   }
   static void Answer(const std::string& name, const std::string& text) {
-    FakeGameCenter_FireNativeProtocolCallback(name.c_str(), text.c_str());
+    FakeGameCenter_FireNativeProtocolCallback(fakehost::WireNameOf(name).c_str(), text.c_str());
   }
   // Connections the server saw on a connector path.
   int ConnectorConnections() const {

@@ -84,6 +84,7 @@ class ModuleRoundTest : public ::testing::Test {
   bool Live(const std::function<bool()>& done) {
     return engine::test::WaitUntil(
         [&] {
+          if (beforeAnswers) beforeAnswers();
           AnswerHost();
           while (auto line = peer->Poll()) events.push_back(std::move(*line));
           return done();
@@ -119,6 +120,8 @@ class ModuleRoundTest : public ::testing::Test {
       {"gameRoomState", "{}"},
       {"dismissLoading", R"({"result":true})"}};
   std::size_t answered = 0;
+  // Runs before the host's calls are answered at each check (the host's own calls, say).
+  std::function<void()> beforeAnswers;
   bool started = false;
   engine::test::LogCapture log;
 };

@@ -162,9 +162,15 @@ class ShellFixture : public engine::test::ContentFixture {
     Dialog::init(prefab);
   }
 
-  static std::vector<std::string> Sent() { return fakehost::ArgumentsOf("NativeProtocol"); }
+  // The host calls, each under the callback name the game gave it.
+  static std::vector<std::string> Sent() {
+    std::vector<std::string> out;
+    for (const auto& a : fakehost::ArgumentsOf("NativeProtocol")) out.push_back(fakehost::WithOwnName(a));
+    return out;
+  }
+  // The host answers the latest request the game named `name`, under the name the host got.
   static void Answer(const std::string& name, const char* text) {
-    FakeGameCenter_FireNativeProtocolCallback(name.c_str(), text);
+    FakeGameCenter_FireNativeProtocolCallback(fakehost::WireNameOf(name).c_str(), text);
   }
   // The log lines that hold the fragment, in order.
   std::vector<std::string> Lines(const std::string& fragment) const {

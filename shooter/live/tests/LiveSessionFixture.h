@@ -77,7 +77,7 @@ class LiveSessionTest : public ::testing::Test {
   std::vector<std::string> Sent() {
     std::vector<std::string> calls;
     for (const auto& call : fakehost::Calls()) {
-      if (call.starts_with("NativeProtocol(")) calls.push_back(call.substr(15, call.size() - 16));
+      if (call.starts_with("NativeProtocol(")) calls.push_back(fakehost::WithOwnName(call.substr(15, call.size() - 16)));
     }
     FakeHost_Reset();
     return calls;

@@ -1,0 +1,89 @@
+// Two games of one run of the module, as the host app opens them: Ludo from its shipped content
+// and greedy from its demo content, both built by mkcontent and served on loopback, the
+// stand-in host bridges answering the games' host calls, and the family-B test server. Each
+// game numbers its host calls from 1 with a counter of its own, so the first game's request
+// and one of the next game's carry the same name; the host's late answer to the first reaches
+// neither.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "betting_b/common/tests/ModuleRound.h"
+#include "engine/content/tests/ContentFixture.h"
+#include "host/fakehost/FakeHost.h"
+#include "host/fakehost/FakeHostCalls.h"
+#include "host/gamecenter/GameCenterBridge.h"
+#include "module/trevik.h"
+
+namespace trevik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Norbrix::GameCenterBridge;
+
+class GameSessionsTest : public betting_b::test::ModuleRoundTest {
+ protected:
+  void SetUp() override {
+    Start("greedy", {"--rounds", "4", "2", "10"});
+    ASSERT_FALSE(HasFatalFailure());
+    fs::copy(LUDO_ASSETS, root / "ludo-assets", fs::copy_options::recursive);
+    std::string output;
+    ASSERT_EQ(engine::test::RunMkcontent((root / "ludo-assets").string() + " " + (root / "site/ludo").string(), &output),
+              0)
+        << output;
+  }
+  // The host calls made so far, each as (method, callback name as the host got it).
+  static std::vector<std::pair<std::string, std::string>> HostCalls() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& a : fakehost::ArgumentsOf("NativeProtocol")) out.emplace_back(a.substr(0, a.find('|')), fakehost::CallbackOf(a));
+    return out;
+  }
+};
+
+// Ludo is quit with its room-info request unanswered and greedy opened; when greedy asks under
+// the name Ludo's request had, the host's late answer to Ludo comes first. Greedy takes only
+// its own answer and starts; Ludo's is dropped with its line.
+TEST_F(GameSessionsTest, AFirstGamesLateHostAnswerReachesNotTheNextGameWhichStarts) {
+  const std::map<std::string, std::string> greedyAnswers = answers;
+  answers = {{"getGameConfigs", R"({"openId":"u1","gameMode":8,"env":2,"gameState":0,"appName":"lumo",)"
+                                R"("language":"en-US","countryCode":"US"})"},
+             {"getCode", R"({"code":"ludo-code"})"},
+             {"dismissLoading", R"({"result":true})"}};
+  FakeSceneBridge_FireLoadGameScene("ludo", (content->Url() + "/ludo/catalog.json").c_str(), "GameLaunch");
+  ASSERT_TRUE(Live([] { return !fakehost::CallbacksOf("getGameAudioRoomInfo").empty(); }));
+  const std::string ludoWire = fakehost::CallbacksOf("getGameAudioRoomInfo").front();
+  const std::string ludoOwn = GameCenterBridge::OwnName(ludoWire);
+  FakeSceneBridge_FireUnloadScene();
+  ASSERT_TRUE(Live([] { return FakeHost_CallCount("SceneUnloaded") == 1; }));
+  const std::size_t ludoCalls = HostCalls().size();
+
+  answers = greedyAnswers;
+  std::string sameNamed;  // greedy's method asked under Ludo's name
+  FakeSceneBridge_FireLoadGameScene("greedy", (content->Url() + "/games/greedy/catalog.json").c_str(), "GreedyMain");
+  // Before greedy's own answer, Ludo's, as the host sends it: under the name Ludo got.
+  beforeAnswers = [&] {
+    if (!sameNamed.empty()) return;
+    const auto calls = HostCalls();
+    for (std::size_t i = ludoCalls; i < calls.size(); ++i) {
+      if (GameCenterBridge::OwnName(calls[i].second) != ludoOwn) continue;
+      FakeGameCenter_FireNativeProtocolCallback(ludoWire.c_str(), R"({"result":true,"roomId":"ludo-room"})");
+      sameNamed = calls[i].first;
+      return;
+    }
+  };
+  ASSERT_TRUE(Live([&] {
+    return !sameNamed.empty() && FakeHost_CallCount("GameLoadCompleted") == 2 &&
+           Seen("request", "connector.entryHandler.enter") >= 1;
+  })) << "greedy asked under " << ludoOwn << ": " << (sameNamed.empty() ? "never" : sameNamed);
+  EXPECT_EQ(FakeHost_CallCount("GameLoadFailed"), 0);
+  EXPECT_FALSE(log.Contains("the game cannot start"));
+  EXPECT_TRUE(log.Contains("[GameCenterBridge] Dropped call back " + ludoOwn + " (" + ludoWire +
+                           "): its game session has ended"));
+}
+
+}  // namespace
+}  // namespace trevik::test
