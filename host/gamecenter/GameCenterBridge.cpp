@@ -163,10 +163,10 @@ void GameCenterBridge::OnNativeProtocolCallback(const char* method, const char* 
   }
   std::string m(method);
   std::string p(parameters ? parameters : "");
-  if (p.empty()) engine::Log::Warning("[GameCenterBridge] Callback " + m + " received empty params");
   std::string own;
   const uint64_t request = RequestOf(m, own);
   const std::string& name = request != 0 ? own : m;
+  if (p.empty()) engine::Log::Warning("[GameCenterBridge] Callback " + name + " received empty params");
   if (SessionEnded(request)) {
     engine::Log::Warning("[GameCenterBridge] Dropped call back " + own + " (" + m + "): its game session has ended");
     return;

@@ -99,11 +99,12 @@ TEST_F(WrapperTest, TheReleaseUnsubscribesDropsTheHandlersAndNumbersGoOnInTheNex
   EXPECT_TRUE(GameCenterWrapper::isGameRuning);
   Request("getCode", JsonValue::object(), heard.handler("second run"));
   EXPECT_EQ(Sent().back(), "getCode|Callback_2|{}");
-  Answer("Callback_1", R"({"code":"late"})");  // the released run's answer: logged, dropped
+  Answer("Callback_1", R"({"code":"late"})");  // the released run's answer: dropped with its line
   Answer("Callback_2", "{}");
   RunFrames(1);
   EXPECT_EQ(heard.got, std::vector<std::string>{"second run {}"});
-  EXPECT_TRUE(log.Contains("GameCenterWrapper NativeProtocolCallbackEvent method:Callback_1"));
+  EXPECT_TRUE(log.Contains("[GameCenterBridge] Dropped call back Callback_1 ("));
+  EXPECT_FALSE(log.Contains("GameCenterWrapper NativeProtocolCallbackEvent method:Callback_1"));
 }
 
 TEST_F(WrapperTest, NoticesBecomeDirectorEventsWithTheRawTextAWebviewCloseBeforeAnySceneQuits) {
