@@ -9,6 +9,7 @@
 #include "engine/ui/Root.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/ShooterSession.h"
+#include "shooter/live/cmd/XHttpCmd.h"
 #include "shooter/core/services/MockMgr.h"
 #include "shooter/core/services/XResources.h"
 #include "shooter/live/LiveHooks.h"
@@ -118,6 +119,7 @@ void XGameLauncher::configResult(const nlohmann::json& infos) {
 }
 
 void XGameLauncher::ReleaseGame() {
+  XHttpCmdBase::EndSession();  // what the released session asked lands in no later one
   XGameLauncher* launcher = engine::World::FindObjectOfType<XGameLauncher>(true);
   if (launcher) launcher->WorldDestory = true;
   auto& world = LiveHooks::World();

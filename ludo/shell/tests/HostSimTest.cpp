@@ -50,8 +50,8 @@ TEST(LudoHostSim, TheHostLoadsTheEntrySceneAndItsUnloadReleasesTheRun) {
        {"host: TrevikInitializeComplete()", "content: GET /ludo/catalog.json -> 200",
         "LogTrevikLudo Launch cfg.Version=======1.4.4,cfg.PLATFORM_ARGS====", "LogTrevikLudo Launch EnterGame start",
         "LogTrevikLudo G init",
-        "host: NativeProtocol(getGameConfigs|Callback_1|{})", "LogTrevikLudo Instance loadLocalLang newLangName===ar-EG",
-        "host: NativeProtocol(getGameAudioRoomInfo|Callback_2|{})", "host: NativeProtocol(getCode|Callback_3|{})",
+        "host: NativeProtocol(getGameConfigs|Callback_1#1|{})", "LogTrevikLudo Instance loadLocalLang newLangName===ar-EG",
+        "host: NativeProtocol(getGameAudioRoomInfo|Callback_2#2|{})", "host: NativeProtocol(getCode|Callback_3#3|{})",
         "> unload", "LogTrevikLudo GameCenterWrapper OnGameReleaseEvent", "LogTrevikLudo G uninit start",
         "LogTrevikLudo GameCenterWrapper UnInit", "LogTrevikLudo G uninit end"}) {
     while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
@@ -67,12 +67,12 @@ TEST(LudoHostSim, TheHostLoadsTheEntrySceneAndItsUnloadReleasesTheRun) {
     for (size_t i = at; i < lines.size(); ++i) found = found || lines[i].find(text) != std::string::npos;
     EXPECT_TRUE(found) << text << "\n" << all.str();
   }
-  // The host requests were these, each once, and nothing failed.
+  // The host requests were these, each once under a name of its own, and nothing failed.
   std::vector<std::string> requests;
   for (const auto& l : lines)
     if (l.rfind("host: NativeProtocol(", 0) == 0) requests.push_back(l.substr(l.find('(')));
-  EXPECT_EQ(requests, (std::vector<std::string>{"(getGameConfigs|Callback_1|{})", "(getGameAudioRoomInfo|Callback_2|{})",
-                                                "(getCode|Callback_3|{})"}))
+  EXPECT_EQ(requests, (std::vector<std::string>{"(getGameConfigs|Callback_1#1|{})", "(getGameAudioRoomInfo|Callback_2#2|{})",
+                                                "(getCode|Callback_3#3|{})"}))
       << all.str();
   EXPECT_EQ(all.str().find("Exception"), std::string::npos) << all.str();
   fs::remove_all(dir);

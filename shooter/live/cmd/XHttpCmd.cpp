@@ -21,6 +21,7 @@ engine::HttpFields XHttpCmdBase::FormOf(const XServerData::Data& req) {
 IHttpCmd& XHttpCmdBase::Send(ReqPtr req) {
   if (!req) req = OnCreateReq();  // throws for commands that must be given one
   m_hasResp = false;
+  m_session = s_session;
   KeepReq(req);
   engine::Log::Warning(engine::text::Format("<http> {0} send {1}", m_name,
                                             req ? MaskCredentials(req->ToJson()) : std::string()));
@@ -35,6 +36,10 @@ IHttpCmd& XHttpCmdBase::Send(ReqPtr req) {
 }
 
 void XHttpCmdBase::Complete(const engine::HttpResponse& response) {
+  if (m_session != s_session) {
+    engine::Log::Warning(engine::text::Format("<http> {0} answered after its live session ended: dropped", m_name));
+    return;
+  }
   m_hasResp = true;
   if (response.outcome != engine::HttpOutcome::Completed) {
     if (!response.error.empty()) engine::Log::Warning(engine::text::Format("<http> {0} {1}", m_name, response.error));

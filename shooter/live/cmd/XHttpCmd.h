@@ -57,6 +57,10 @@ class XHttpCmdBase : public IHttpCmd {
   // The command class's full name, such as "XGame.XSignGuestCmd", for the log lines.
   const std::string& Name() const { return m_name; }
 
+  // The live game's session ends (its release): the answer to a command sent so far, whenever
+  // it comes, reaches no handler (no model, no world, no tip of a later session).
+  static void EndSession() { ++s_session; }
+
   // The form fields of a request: one per top-level member of its JSON, numbers in decimal
   // and texts as they are (other values as their JSON text).
   static engine::HttpFields FormOf(const XServerData::Data& req);
@@ -77,6 +81,8 @@ class XHttpCmdBase : public IHttpCmd {
  private:
   void Complete(const engine::HttpResponse& response);
   std::string m_name;
+  std::uint64_t m_session = 0;  // the session that sent it
+  static inline std::uint64_t s_session = 0;  // main thread
 };
 
 template <class TReq, class TResp>

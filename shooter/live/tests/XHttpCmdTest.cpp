@@ -9,6 +9,7 @@
 #include "engine/routine/MainThread.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/live/XConfig.h"
+#include "shooter/live/XGameLauncher.h"
 #include "shooter/live/records/HttpPayloads.h"
 #include "shooter/live/tests/FakeLiveHooks.h"
 #include "shooter/live/tests/LiveTestSupport.h"
@@ -217,6 +218,34 @@ TEST_F(XHttpCmdTest, NoResponseIsANetError) {
   ASSERT_EQ(hooks_.ui.tips.size(), 2u);
   EXPECT_EQ(hooks_.ui.tips[1].text, "-1");
   EXPECT_TRUE(log_.Contains("<http> XGame.XSignGuestCmd error -1, net error"));
+}
+
+// A command whose answer, or failure, comes after the live game was released reaches no
+// handler: no model takes the sign-in, no tip leads a later game back to the launcher.
+TEST_F(XHttpCmdTest, AnAnswerAfterTheLiveGamesReleaseReachesNoHandler) {
+  for (const json& route : {json{{"status", 200}, {"body", R"({"userid":8})"}}, json{{"status", 500}, {"body", "oops"}}}) {
+    SCOPED_TRACE(route.dump());
+    json r = route;
+    r["path"] = XConfig::Http::SignGuest;
+    Route(r);
+    const std::size_t dropped = log_.CountContaining("<http> XGame.XSignGuestCmd answered after its live session ended: dropped");
+    auto cmd = std::make_shared<GuestCmd>();
+    cmd->Send();
+    XGameLauncher::ReleaseGame();  // the answers reach the main thread only in a later drain
+    ASSERT_TRUE(engine::test::WaitUntil([&] {
+      engine::MainThread::Drain();
+      return log_.CountContaining("<http> XGame.XSignGuestCmd answered after its live session ended: dropped") > dropped;
+    }));
+    EXPECT_EQ(cmd->responses, 0);
+    EXPECT_TRUE(cmd->errors.empty());
+    EXPECT_TRUE(hooks_.ui.tips.empty());
+  }
+  // A command of the next session is answered.
+  Route({{"path", XConfig::Http::SignGuest}, {"status", 200}, {"body", R"({"userid":9})"}});
+  auto next = std::make_shared<GuestCmd>();
+  next->Send();
+  ASSERT_TRUE(Finish(*next));
+  EXPECT_EQ(next->responses, 1);
 }
 
 }  // namespace

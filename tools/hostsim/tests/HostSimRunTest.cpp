@@ -211,10 +211,10 @@ wait 0.2
                       "host: GameLoadCompleted()",
                       "load: game \"probe\" completed in ",
                       "> send HostSimProbe Ask openWallet   # no answer for this one",
-                      "host: NativeProtocol(getCode|probe_1|{})",
-                      "host: NativeProtocol(openWallet|probe_2|{})",
-                      "unanswered: openWallet (callback probe_2)",
-                      "answer: getCode -> NativeProtocolCallback(probe_1|{\"code\":\"abc\"})",
+                      "host: NativeProtocol(getCode|probe_1#1|{})",
+                      "host: NativeProtocol(openWallet|probe_2#2|{})",
+                      "unanswered: openWallet (callback probe_2#2)",
+                      "answer: getCode -> NativeProtocolCallback(probe_1#1|{\"code\":\"abc\"})",
                       "[GameCenterBridge] Received call back probe_1 running in main thread",
                       "]probe received probe_1 {\"code\":\"abc\"}",
                       "> unload",
@@ -294,8 +294,8 @@ TEST_F(HostSimRun, ATapReachesAButtonOnTheCanvasOfTheLoadedScene) {
                             "load-game probe {content}/probe/catalog.json CanvasScene", "wait-for GameLoadCompleted 30",
                             "tap 540 960", "tap 10 10", "tap 600 1000", "wait 0.2"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  ExpectInOrder(run, {"host: GameLoadCompleted()", "> tap 540 960", "host: NativeProtocol(canvasTapped|probe_1|{})",
-                      "host: NativeProtocol(canvasTapped|probe_2|{})"});
+  ExpectInOrder(run, {"host: GameLoadCompleted()", "> tap 540 960", "host: NativeProtocol(canvasTapped|probe_1#1|{})",
+                      "host: NativeProtocol(canvasTapped|probe_2#2|{})"});
   EXPECT_THAT(run.out, Not(HasSubstr("probe_3")));  // the tap beside the button asked nothing
 }
 
