@@ -38,7 +38,9 @@ class GameCenterBridge {
   static void GameLoadFailed();
 
   // Raises the release notice on the caller's thread. Every handler runs even when one
-  // throws; the first error is then rethrown to the caller (later ones are logged).
+  // throws; the first error is then rethrown to the caller (later ones are logged). Then the
+  // released game's session ends: no answer to what it asked (its handlers' requests too)
+  // reaches a game.
   static void OnGameRelease();
 
   // Host to module. Runs on any thread. An answer reaches the games under the name the game
