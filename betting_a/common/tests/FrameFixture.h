@@ -47,7 +47,9 @@ inline std::vector<HostCall> HostCalls() {
     std::string body = e.substr(prefix.size(), e.size() - prefix.size() - 1);
     size_t a = body.find('|');
     size_t b = body.find('|', a + 1);
-    calls.push_back({body.substr(0, a), body.substr(a + 1, b - a - 1), body.substr(b + 1)});
+    // Under the name the game gave it (the host got it with the bridge's number).
+    calls.push_back({body.substr(0, a), Norbrix::GameCenterBridge::OwnName(body.substr(a + 1, b - a - 1)),
+                     body.substr(b + 1)});
   }
   return calls;
 }

@@ -272,10 +272,12 @@ TEST_F(StartupTest, ARunStillWaitingWhenARelogStartsAnotherEndsAtItsNextAwait) {
   ASSERT_TRUE(RunUntil([&] { return server.RequestCount() == 1u; }));
   game->events().Dispatch(fa::GameEvent::RE_LOGIN);
   ASSERT_TRUE(RunUntil([&] { return game->frame().completedRuns() == 1; }));
-  // The first login fails only now; its run goes no further: no retry of its own (a fresh code
-  // and a second login), no view.
+  // The first login's answer comes only now: it belongs to the run the relog ended and reaches
+  // no handler, so that run goes no further: no retry of its own (a fresh code and a second
+  // login), no view.
   server.Release();
-  ASSERT_TRUE(RunUntil([&] { return log.Contains("[API] Network error:"); }));
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("user/login came after its game session ended: dropped"); }));
+  EXPECT_FALSE(log.Contains("[API] Network error:"));
   Settle(30);
   EXPECT_EQ(Count("getCode"), 2);
   EXPECT_EQ(server.RequestCount(), 2u);
