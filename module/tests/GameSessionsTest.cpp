@@ -7,16 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "betting_b/common/GameContext.h"
+#include "betting_b/common/GameProfile.h"
+#include "betting_b/common/HostBridge.h"
 #include "betting_b/common/tests/ModuleRound.h"
 #include "engine/content/tests/ContentFixture.h"
 #include "host/fakehost/FakeHost.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
+#include "ludo/shell/GameCenterWrapper.h"
 #include "module/trevik.h"
 
 namespace trevik::test {
@@ -27,9 +33,27 @@ using Norbrix::GameCenterBridge;
 
 class GameSessionsTest : public betting_b::test::ModuleRoundTest {
  protected:
+  // One server for the process (greedy reads its server's address once per process); it stops
+  // when the process ends.
+  static void SetUpTestSuite() {
+    if (shared) return;
+    shared = std::make_unique<PeerProcess>("famb_server.js", std::vector<std::string>{"--rounds", "4", "2", "10"});
+    auto listening = shared->Next(engine::test::kEventDeadline);
+    if (!listening || !listening->contains("port")) return;
+    ::setenv("TREVIK_FAMB_SERVER_ORIGIN",
+             ("http://127.0.0.1:" + std::to_string(listening->at("port").get<int>())).c_str(), 1);
+  }
   void SetUp() override {
-    Start("greedy", {"--rounds", "4", "2", "10"});
+    ASSERT_NE(std::getenv("TREVIK_FAMB_SERVER_ORIGIN"), nullptr) << "famb_server.js did not start";
+    while (shared->Poll()) {
+    }  // what an earlier test left unread
+    peer = shared.get();
+    StartModule("greedy");
     ASSERT_FALSE(HasFatalFailure());
+    // Both games number their host calls as in a fresh process, so that each asks under the
+    // names the other uses, whatever ran before in this one.
+    Tessaro::TrevikGame::GameCenterWrapper::nCallbackID = 0;
+    betting_b::ContextOf<betting_b::GreedyGame>().gameCenter().nCallbackID = 0;
     fs::copy(LUDO_ASSETS, root / "ludo-assets", fs::copy_options::recursive);
     std::string output;
     ASSERT_EQ(engine::test::RunMkcontent((root / "ludo-assets").string() + " " + (root / "site/ludo").string(), &output),
@@ -42,6 +66,8 @@ class GameSessionsTest : public betting_b::test::ModuleRoundTest {
     for (const auto& a : fakehost::ArgumentsOf("NativeProtocol")) out.emplace_back(a.substr(0, a.find('|')), fakehost::CallbackOf(a));
     return out;
   }
+
+  static inline std::unique_ptr<PeerProcess> shared;
 };
 
 // Ludo is quit with its room-info request unanswered and greedy opened; when greedy asks under
