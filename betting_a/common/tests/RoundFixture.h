@@ -172,6 +172,8 @@ class RoundModuleTest : public ModuleTest {
     // The new session goes on polling its round.
     ASSERT_TRUE(Play([&] { return CountOfRequests("user/ping") > pingsBefore + 1; }));
     EXPECT_EQ(Balance(), kBalance - setup_.prices.front());
+    FakeSceneBridge_FireUnloadScene();
+    ASSERT_TRUE(Play([&] { return CountOf("SceneUnloaded()") == 2; }));
   }
 
   fa::MainView* view() {
