@@ -17,6 +17,20 @@
 
 #include <atomic>
 
+// Under the leak checker the state is a leak by design (a module unloaded by its host leaves
+// it behind, with what it holds): it is marked as such, so that the check reports only true
+// leaks.
+#if defined(__SANITIZE_ADDRESS__)
+#define TREVIK_PROCESS_WIDE_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define TREVIK_PROCESS_WIDE_LSAN 1
+#endif
+#endif
+#ifdef TREVIK_PROCESS_WIDE_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace engine {
 
 template <class T>
@@ -25,7 +39,11 @@ class ProcessWide {
   static T& Instance() {
     static T* const value = [] {
       static EndMark mark;  // made before the state, so destroyed with the statics made with it
-      return new T;
+      T* state = new T;
+#ifdef TREVIK_PROCESS_WIDE_LSAN
+      __lsan_ignore_object(state);
+#endif
+      return state;
     }();
     return *value;
   }
