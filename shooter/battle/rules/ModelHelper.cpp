@@ -375,7 +375,9 @@ bool ModelHelper::CanShowFirstFreeChicken() {
   return row && row->first_chicken_ad() != 0;
 }
 
-void ModelHelper::ResetForTesting() {
+void ModelHelper::ResetForTesting() { EndSession(); }
+
+void ModelHelper::EndSession() {
   HasLookFreeGem = HasLookChickenPack = HasLookEquipmentPack = HasLookGoldPack = false;
   ActiveBattleByGuide = NeedCheckShowGuan = HardMode = false;
   NeedCheckShowNotice = NeedCheckShowAdPromotion = NeedShowEquipmentAdPromotion = true;

@@ -48,7 +48,7 @@ enum class ETotalAdd : std::int32_t {
 
 class ModelHelper {
  public:
-  // --- Flags the lobby, shop and roster screens set and read in one run of the program.
+  // --- Flags the lobby, shop and roster screens set and read in one run of the game (a session).
   static inline bool HasLookFreeGem = false;
   static inline bool HasLookChickenPack = false;
   static inline bool HasLookEquipmentPack = false;
@@ -155,6 +155,10 @@ class ModelHelper {
   static bool SkipAd();
   static std::int32_t BannerHeight() { return 0; }
 
+  // The session's end (the game's release): the flags of the run and the equipment cache back
+  // to their first-use values, so that the next load of the game begins a run of its own (its
+  // lobby offers the notice, the promotions and the week guides again).
+  static void EndSession();
   // The fields back to their first-use values. Tests only.
   static void ResetForTesting();
 };

@@ -374,11 +374,12 @@ void InstallUiHooks() {
   CoreHooks::dataErrTips = [] { UIHelper::DataErrTips(); };
   CoreHooks::clearUIByChangeScene = [] { UIHelper::ClearUIByChangeScene(); };
   // The game's release: every window and page goes (with their routines, toasts, music and
-  // locks), and the battle's HUD and data.
+  // locks), the battle's HUD and data, and the flags of the run.
   CoreHooks::endSession = [] {
     UIHelper::ClearUIByChangeScene();
     GamePlayUIMgr::Instance()->Clear();
     ModelHelper::ClearBattleData();
+    ModelHelper::EndSession();
   };
   if (g_developmentHooks) g_developmentHooks();
 }

@@ -189,7 +189,7 @@ TEST_F(PopQueueTest, TwoEventsInOneFrameAdvanceTwoSteps) {
   EXPECT_EQ(lobby->curPopIndex(), Pop::NewQuest);  // each run goes on by itself
 }
 
-TEST_F(PopQueueTest, TheNoticeStepReadsTheExpiryWithATwoDigitDayAndOpensAtMostOncePerRun) {
+TEST_F(PopQueueTest, TheNoticeStepReadsTheExpiryWithATwoDigitDayAndOpensAtMostOncePerSession) {
   ExpectError("is not yyyy-M-dd HH:mm:ss");
   struct Case {
     const char* row;
@@ -234,6 +234,10 @@ TEST_F(PopQueueTest, TheNoticeStepReadsTheExpiryWithATwoDigitDayAndOpensAtMostOn
   EXPECT_TRUE(Showing<NoticeWindow>());
   EXPECT_NE(Rest(Enter()), Pop::Notice);
   EXPECT_FALSE(Showing<NoticeWindow>());
+  // The game released and loaded again is a run of its own: its lobby shows the notice again.
+  ModelHelper::EndSession();
+  EXPECT_EQ(Rest(Enter()), Pop::Notice);
+  EXPECT_TRUE(Showing<NoticeWindow>());
 }
 
 TEST_F(PopQueueTest, TheRewardSeasonSignInPromotionAndQuestStepsOpenTheirWindowsByTheirConditions) {
