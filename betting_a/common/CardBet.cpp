@@ -283,9 +283,17 @@ engine::Task<> CardBet::ItemClick(std::string areaName) {
 engine::Task<> CardBet::RequestBets(std::vector<UserBet> list) {
   Game& g = game();
   auto failure = std::make_shared<std::string>();
+  const std::uint64_t round = tableRound;
   engine::Task<std::optional<UserBetResponse>> send = Service::bet(g, UserBetParam{list}, failure);
   std::optional<UserBetResponse> answer = co_await send;
   CardBet& self = g.Instance<CardBet>();
+  if (self.tableRound != round) {
+    // Its round's table was cleared for the next round: the stakes and area figures it brings
+    // are not the new table's.
+    g.log().log("[CardBet]", "the answer to a bet of an earlier round is left out");
+    self._continueBetLoading = false;
+    co_return;
+  }
   if (!answer) {
     self._continueBetLoading = false;
     g.log().log("[CaredBet]", "error", *failure);
@@ -519,6 +527,7 @@ void CardBet::PhaseChange(const std::any&) {
     pile.clear();
   }
   bets.clear();
+  ++tableRound;
   for (int32_t k = 1; k <= _betAreaCount; ++k) {
     if (CardItem* area = Area(k)) area->SetHighLight(false);
   }

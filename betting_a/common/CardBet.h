@@ -47,6 +47,9 @@ class CardBet : public Singleton<CardBet> {
   std::vector<UserBet> historyBets;
   std::vector<UserBet> tempBets;
   bool _continueBetLoading = false;
+  // Counts the tables laid for a new round: a bet's answer that comes after its round's table
+  // was cleared for the next round is of no table here.
+  std::uint64_t tableRound = 0;
   std::vector<BetArea> betAreas;  // roulette
   int32_t _betAreaCount = 0;
   bool isplaying = false;  // roulette

@@ -75,6 +75,7 @@ struct TableLink {
   struct Pending {
     std::string route;
     engine::HttpClient::Callback callback;
+    bool held = false;  // the request of an answer held back: only that answer ends it
   };
   std::deque<Pending> pending;
   std::size_t requests = 0;  // requests made since the last message
@@ -100,9 +101,20 @@ struct TableLink {
     pending.push_back({std::move(route), std::move(callback)});
     return {};
   }
-  session::Delivery Answer(const std::string& route, const std::string& body) {
+  // The oldest waiting request of `route` is the one whose answer is held back: later answers
+  // of the route end the requests after it, as the server answers each request of its own.
+  bool Hold(const std::string& route) {
+    for (auto& p : pending) {
+      if (p.route != route || p.held) continue;
+      p.held = true;
+      return true;
+    }
+    return false;
+  }
+  // Ends the oldest waiting request of `route` (with `held`, the one whose answer was held back).
+  session::Delivery Answer(const std::string& route, const std::string& body, bool held = false) {
     for (auto it = pending.begin(); it != pending.end(); ++it) {
-      if (it->route != route) continue;
+      if (it->route != route || it->held != held) continue;
       engine::HttpClient::Callback callback = std::move(it->callback);
       pending.erase(it);
       engine::HttpResponse response;
@@ -203,6 +215,7 @@ class TableSession : public session::Adapter {
     FakeHost_Reset();
     answered_.clear();
     seenPhase_ = -1;
+    heldStep_ = nullptr;
     phasesSeen_ = 0;
 
     fa::Env::settings().scheme = "http";
@@ -280,6 +293,10 @@ class TableSession : public session::Adapter {
     session::Delivery d = session::Delivery::NotAsked;
     if (step.kind == session::Kind::Host) {
       d = AnswerHost(step.route, payload);
+    } else if (&step == heldStep_) {
+      // The held answer ends the request it was the answer to.
+      heldStep_ = nullptr;
+      d = LinkOfTable().Answer(step.route, payload, true);
     } else {
       AwaitRequest(step.route);
       d = LinkOfTable().Answer(step.route, payload);
@@ -313,14 +330,23 @@ class TableSession : public session::Adapter {
       if (!LinkOfTable().pending.empty()) return;
     }
   }
-  // A bet's or a poll's answer that comes after the phase it was asked in has moved on.
+  // A poll's answer that comes after the phase it was asked in has moved on, a bet's after its
+  // round has.
   std::optional<std::vector<std::string>> Replace(session::Replay& replay, std::size_t held) override {
     const std::string& route = replay.session().steps[held].route;
     if (route != "user/bet" && route != "user/ping") return std::nullopt;
-    const std::int32_t phase = game_ ? Data().phase : -1;
+    AwaitRequest(route);
+    if (!LinkOfTable().Hold(route)) return std::nullopt;
+    heldStep_ = &replay.session().steps[held];
+    // A poll's state is its phase; a bet's is its round (the stake counts in the round's reveal
+    // and payout): the next round's bet phase replaces it.
+    const bool bet = route == "user/bet";
+    std::int32_t phase = game_ ? Data().phase : -1;
     while (replay.next() < replay.session().steps.size()) {
       replay.Step();
-      if (game_ && Data().phase != phase && Data().phase >= 1) return std::vector<std::string>{"round"};
+      if (!game_ || Data().phase < 1 || Data().phase == phase) continue;
+      phase = Data().phase;
+      if (!bet || phase == 1) return std::vector<std::string>{"round"};
     }
     return std::nullopt;
   }
@@ -430,6 +456,7 @@ class TableSession : public session::Adapter {
   std::int64_t now_ = 0;
   std::int32_t seenPhase_ = -1;
   int phasesSeen_ = 0;
+  const session::Step* heldStep_ = nullptr;  // the step whose answer is held back (Replace)
 };
 
 // The session's clock while recording: the engine's frame time in milliseconds.
