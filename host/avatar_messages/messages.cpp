@@ -202,13 +202,175 @@ Bytes SerializeForWire(const Message& msg) {
   return Serialize(*copy);
 }
 
+namespace {
+
+// ---- map entries whose value came in another wire type ----------------------------------------
+
+bool ReadVarint(const std::uint8_t*& p, const std::uint8_t* end, std::uint64_t& value) {
+  value = 0;
+  for (int shift = 0; shift < 64 && p < end; shift += 7) {
+    const std::uint8_t byte = *p++;
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) return true;
+  }
+  return false;
+}
+
+void WriteVarint(std::string& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<char>(value));
+}
+
+int WireTypeOf(const FieldDescriptor& field) {
+  switch (field.type()) {
+    case FieldDescriptor::TYPE_DOUBLE:
+    case FieldDescriptor::TYPE_FIXED64:
+    case FieldDescriptor::TYPE_SFIXED64:
+      return 1;
+    case FieldDescriptor::TYPE_FLOAT:
+    case FieldDescriptor::TYPE_FIXED32:
+    case FieldDescriptor::TYPE_SFIXED32:
+      return 5;
+    case FieldDescriptor::TYPE_STRING:
+    case FieldDescriptor::TYPE_BYTES:
+    case FieldDescriptor::TYPE_MESSAGE:
+      return 2;
+    case FieldDescriptor::TYPE_GROUP:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// Whether a varint is a value of the field's width. The runtime cuts one past it (2^32 + 2 read
+// as 2, -1 as 4294967295 in an unsigned field): another number than the host wrote. An int32 or
+// enum takes its negative values in their 64-bit form, as every writer sends them.
+bool FitsWidth(const FieldDescriptor& field, std::uint64_t value) {
+  const auto in32 = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  switch (field.type()) {
+    case FieldDescriptor::TYPE_INT32:
+    case FieldDescriptor::TYPE_ENUM:
+      return in32(static_cast<std::int64_t>(value));
+    case FieldDescriptor::TYPE_UINT32:
+      return value <= UINT32_MAX;
+    case FieldDescriptor::TYPE_SINT32:
+      return in32(static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1));
+    default:
+      return true;
+  }
+}
+
+// The message's bytes without the values that cannot be read as the host wrote them (at any
+// depth): a number past its field's width is left out, as a field that is not there; a map
+// entry whose key or value is past its width, or whose value field came only in another wire
+// type, is left out whole
+// . The runtime would keep such an entry with a value of 0 (a colour of 0, an
+// empty item) or under another key: what the host never gave. Without the entry, an earlier one
+// of the same key stands, as a field in another wire type leaves its field alone. Null when nothing is dropped
+// or the bytes are not well formed (the parse then says why).
+std::optional<std::string> WithoutUnreadableValues(const std::uint8_t* p, const std::uint8_t* end, const Descriptor& type,
+                                                  int depth) {
+  if (depth > 64) return std::nullopt;
+  std::string out;
+  bool changed = false;
+  while (p < end) {
+    const std::uint8_t* start = p;
+    std::uint64_t tag = 0;
+    if (!ReadVarint(p, end, tag)) return std::nullopt;
+    const int wire = static_cast<int>(tag & 7);
+    const FieldDescriptor* field =
+        tag >> 3 <= static_cast<std::uint64_t>(INT_MAX) ? type.FindFieldByNumber(static_cast<int>(tag >> 3)) : nullptr;
+    std::uint64_t value = 0;
+    switch (wire) {
+      case 0:
+        if (!ReadVarint(p, end, value)) return std::nullopt;
+        if (field && WireTypeOf(*field) == 0 && !FitsWidth(*field, value)) {
+          changed = true;
+          continue;
+        }
+        break;
+      case 1:
+        if (end - p < 8) return std::nullopt;
+        p += 8;
+        break;
+      case 5:
+        if (end - p < 4) return std::nullopt;
+        p += 4;
+        break;
+      case 2: {
+        if (!ReadVarint(p, end, value) || value > static_cast<std::uint64_t>(end - p)) return std::nullopt;
+        const std::uint8_t* body = p;
+        p += value;
+        if (!field || field->type() != FieldDescriptor::TYPE_MESSAGE) break;
+        const Descriptor& inner = *field->message_type();
+        std::optional<std::string> cleaned = WithoutUnreadableValues(body, p, inner, depth + 1);
+        if (field->is_map()) {
+          // The entry: kept when its key and value are of their widths and its value came in its
+          // own wire type, or none came at all.
+          const FieldDescriptor* keyField = inner.FindFieldByNumber(1);
+          const FieldDescriptor* valueField = inner.FindFieldByNumber(2);
+          bool typed = false, mistyped = false, cut = false;
+          const std::uint8_t* q = body;
+          while (keyField && valueField && q < p) {
+            std::uint64_t entryTag = 0, skip = 0;
+            if (!ReadVarint(q, p, entryTag)) return std::nullopt;
+            const int entryWire = static_cast<int>(entryTag & 7);
+            const FieldDescriptor* member =
+                (entryTag >> 3) == 1 ? keyField : (entryTag >> 3) == 2 ? valueField : nullptr;
+            if (member == valueField) (entryWire == WireTypeOf(*valueField) ? typed : mistyped) = true;
+            if (entryWire == 0) {
+              if (!ReadVarint(q, p, skip)) return std::nullopt;
+              if (member && WireTypeOf(*member) == 0 && !FitsWidth(*member, skip)) cut = true;
+            } else if (entryWire == 1 || entryWire == 5) {
+              const std::ptrdiff_t size = entryWire == 1 ? 8 : 4;
+              if (p - q < size) return std::nullopt;
+              q += size;
+            } else if (entryWire == 2) {
+              if (!ReadVarint(q, p, skip) || skip > static_cast<std::uint64_t>(p - q)) return std::nullopt;
+              q += skip;
+            } else {
+              return std::nullopt;
+            }
+          }
+          if (cut || (mistyped && !typed)) {
+            changed = true;
+            continue;
+          }
+        }
+        if (cleaned) {
+          changed = true;
+          WriteVarint(out, tag);
+          WriteVarint(out, cleaned->size());
+          out += *cleaned;
+          continue;
+        }
+        break;
+      }
+      default:
+        return std::nullopt;  // groups are not of this schema; anything else is ill formed
+    }
+    out.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+  }
+  if (!changed) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
 void ParseBytesInto(std::span<const std::uint8_t> bytes, Message& out) {
   out.Clear();
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
     throw ParseError("cannot read " + std::to_string(bytes.size()) + " bytes as " +
                      out.GetDescriptor()->full_name() + ": too large");
   }
-  if (!out.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+  const std::optional<std::string> cleaned =
+      WithoutUnreadableValues(bytes.data(), bytes.data() + bytes.size(), *out.GetDescriptor(), 0);
+  const bool parsed = cleaned ? out.ParseFromString(*cleaned)
+                              : out.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+  if (!parsed) {
     out.Clear();
     throw ParseError("cannot read " + std::to_string(bytes.size()) + " bytes as " +
                      out.GetDescriptor()->full_name());

@@ -64,8 +64,12 @@ Bytes SerializeForWire(const google::protobuf::Message& msg);
 // is refused whole by the generator when a point is not finite, as a point cannot be defaulted.
 bool DropNonFinite(google::protobuf::Message& msg);
 
-// Reads a whole buffer into `out`, which is cleared first. Unknown fields are kept. On failure
-// throws ParseError and leaves `out` cleared.
+// Reads a whole buffer into `out`, which is cleared first. Unknown fields are kept. A number
+// past its field's width (2^32 + 2 in a 32-bit field, which the runtime would cut to 2) is left
+// out, as a field that is not there; a map entry whose key or value is past its width, or whose
+// value came only in another wire type (kept by the runtime with a value of 0 the host never
+// gave), is left out whole, and an earlier entry of its key stands. On failure throws ParseError
+// and leaves `out` cleared.
 void ParseBytesInto(std::span<const std::uint8_t> bytes, google::protobuf::Message& out);
 
 // A new message read from a whole buffer; throws ParseError.

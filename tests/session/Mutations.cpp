@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/unknown_field_set.h>
@@ -367,8 +368,47 @@ void Remove(pb::Message* m, const pb::FieldDescriptor* f, int index) {
   r->RemoveLast(m, f);
 }
 
+// The type's twin whose map entries are plain messages (the same wire form): a map's entry
+// written from the map itself always carries its key and value and loses its unknown fields, so
+// a mutation inside an entry (a value dropped or in another wire type) is made on the twin.
+const pb::Descriptor* PlainTwin(const pb::Descriptor* type) {
+  struct Twins {
+    pb::DescriptorPool pool;
+    std::unordered_set<std::string> built;
+  };
+  static Twins twins;
+  std::function<void(const pb::FileDescriptor*)> build = [&](const pb::FileDescriptor* file) {
+    if (!twins.built.insert(file->name()).second) return;
+    for (int i = 0; i < file->dependency_count(); ++i) build(file->dependency(i));
+    pb::FileDescriptorProto proto;
+    file->CopyTo(&proto);
+    std::function<void(pb::DescriptorProto&)> plain = [&](pb::DescriptorProto& message) {
+      if (message.has_options()) message.mutable_options()->clear_map_entry();
+      for (auto& nested : *message.mutable_nested_type()) plain(nested);
+    };
+    for (auto& message : *proto.mutable_message_type()) plain(message);
+    twins.pool.BuildFile(proto);
+  };
+  build(type->file());
+  const pb::Descriptor* twin = twins.pool.FindMessageTypeByName(type->full_name());
+  return twin ? twin : type;
+}
+
+bool HasMaps(const pb::Descriptor* type, int depth = 0) {
+  if (depth > 32) return false;
+  for (int i = 0; i < type->field_count(); ++i) {
+    const pb::FieldDescriptor* f = type->field(i);
+    if (f->is_map()) return true;
+    if (f->message_type() && f->message_type() != type && HasMaps(f->message_type(), depth + 1)) return true;
+  }
+  return false;
+}
+
 std::string ProtobufMutate(const Step& step, const Mutation& mu, const MutationOptions& options) {
-  std::unique_ptr<pb::Message> root = NewMessage(step.type);
+  static pb::DynamicMessageFactory twinFactory;
+  std::unique_ptr<pb::Message> root = HasMaps(step.type)
+                                          ? std::unique_ptr<pb::Message>(twinFactory.GetPrototype(PlainTwin(step.type))->New())
+                                          : NewMessage(step.type);
   if (!root->ParseFromString(step.payload)) return step.payload;
   pb::Message* m = root.get();
   for (std::size_t i = 0; i + 1 < mu.fields.size(); ++i) {

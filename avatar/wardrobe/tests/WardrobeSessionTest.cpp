@@ -18,14 +18,15 @@
 #include "avatar/tests/AvatarTemplates.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/content/tests/ContentFixture.h"
-#include "engine/core/MainThread.h"
+#include "engine/core/PlayerLoop.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
+#include "engine/routine/MainThread.h"
 #include "host/NativeBridge.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "tests/session/Harness.h"
 
-namespace engine::test {
+namespace engine::test::wardrobe_session {
 namespace {
 
 using namespace Lumo;
@@ -104,14 +105,14 @@ AvatarCustomizationData UserData(bool second) {
     (*data.mutable_facemakup())[static_cast<int32_t>(type)] = info;
   };
   if (second) {
-    wear(Norbrix::LowerCloth, "bottom_a", 0);
-    wear(Norbrix::Glasses, "glasses_a", 0);
-    makeup(Norbrix::Eyebrow, "brow_x");
+    wear(norbrix::LowerCloth, "bottom_a", 0);
+    wear(norbrix::Glasses, "glasses_a", 0);
+    makeup(norbrix::Eyebrow, "brow_x");
   } else {
-    wear(Norbrix::Hair, "hair_x", 0);
-    wear(Norbrix::UpperCloth, "top_a", kNow + 60'000);
-    makeup(Norbrix::Cheek, "cheek_x");
-    (*data.mutable_customfacemakeupcolors())[static_cast<int32_t>(Norbrix::Cheek)] = 0xFFFF8080u;
+    wear(norbrix::Hair, "hair_x", 0);
+    wear(norbrix::UpperCloth, "top_a", kNow + 60'000);
+    makeup(norbrix::Cheek, "cheek_x");
+    (*data.mutable_customfacemakeupcolors())[static_cast<int32_t>(norbrix::Cheek)] = 0xFFFF8080u;
     (*data.mutable_sceneitems())[0].set_key("backdrop_a");
   }
   return data;
@@ -128,9 +129,9 @@ class WardrobeSession : public session::Adapter {
     probes().List("queued loads", [] { return static_cast<std::size_t>(ContentSystem::PendingOperations()); });
     probes().List("host reports per message", [this] { return fakehost::Calls().size() - reportsBefore_; });
     // A makeup colour's slot, taken from the member that names it.
-    probes().Number("cheek colour", [this] { return Colour(static_cast<int32_t>(Norbrix::Cheek)); },
-                    {"customFacemakeupColors*", {"SetFaceMakeupColor", "color"}}, 0, 0xFFFFFFFFll);
-    probes().State("user data", [this] {
+    probes().Number("cheek colour", [this] { return Colour(static_cast<int32_t>(norbrix::Cheek)); },
+                    {"customFacemakeupColors[*", {"SetFaceMakeupColor", "color"}}, 0, 0xFFFFFFFFll);
+    probes().State("user data", [] {
       const auto& user = NativeBridge::UserCustomizationData();
       return user ? std::string(user->livescene()) + " " + std::to_string(user->skincolor()) : std::string("none");
     });
@@ -219,7 +220,6 @@ class WardrobeSessionTest : public ContentFixture, public ::testing::WithParamIn
     DefaultAvatarConfig::Release();
     NativeBridge::UserCustomizationData() = nullptr;
     Time::SetUtcClock(nullptr);
-    if (HasFailure() || std::getenv("TREVIK_SESSION_LOG")) Dump(log);
     ContentFixture::TearDown();
   }
 
@@ -277,4 +277,4 @@ TEST_P(WardrobeSessionTest, EveryMemberOfTheHostsDataMutatedKeepsWhatMustHold) {
 INSTANTIATE_TEST_SUITE_P(Shares, WardrobeSessionTest, ::testing::Range<std::size_t>(0, 2));
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace engine::test::wardrobe_session

@@ -370,6 +370,35 @@ TEST(AvatarWire, MapEntriesAsTheHostMayWriteThem) {
   }
 }
 
+// A map entry whose value came in another wire type gives no value of 0: the entry is left out
+// and an earlier one of its key stands, at any depth of the message.
+TEST(AvatarWire, MapEntriesWithAValueInAnotherWireTypeAreLeftOut) {
+  struct Case {
+    const char* name;
+    const char* hex;
+    std::map<int, std::string> items;  // wearable slot -> key
+    std::map<int, std::uint32_t> colours;
+  };
+  const std::vector<Case> cases = {
+      {"ItemAsAVarint", "12 04 08 01 10 05", {}, {}},
+      {"ColourAsBytes", "32 05 08 06 12 01 41", {}, {}},
+      {"ColourAsFixed32", "32 07 08 06 15 01 00 00 00", {}, {}},
+      {"EarlierEntryStands", "12 07 08 01 12 03 0A 01 61 12 04 08 01 10 05", {{1, "a"}}, {}},
+      {"TypedValueAfterAMistypedOne", "32 06 08 06 12 00 10 07", {}, {{6, 7u}}},
+      {"OthersKept", "32 04 08 06 10 05 32 05 08 03 12 01 41 28 09", {}, {{6, 5u}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data = Parse<AvatarCustomizationData>(FromHex(c.hex));
+    std::map<int, std::string> items;
+    for (const auto& [k, v] : data.wearableitems()) items[k] = v.key();
+    std::map<int, std::uint32_t> colours(data.customfacemakeupcolors().begin(), data.customfacemakeupcolors().end());
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(colours, c.colours);
+  }
+  EXPECT_EQ(Parse<AvatarCustomizationData>(FromHex("32 05 08 03 12 01 41 28 09")).skincolor(), 9u);
+}
+
 TEST(AvatarWire, MalformedBytesFailAndLeaveNothing) {
   const std::vector<const char*> cases = {
       "0A 08 00 00",                          // packed length past the end

@@ -111,6 +111,39 @@ Step WalletStep(const test::Wallet& w) {
           .type = test::Wallet::descriptor()};
 }
 
+// A map's entry is mutated as a list's entry is: its value dropped or in another wire type goes
+// on the wire so, not as the value 0 that an entry written from the map always carries.
+TEST(SessionMutations, AMapEntrysMembersGoOnTheWireAsMutated) {
+  test::Ledger ledger;
+  (*ledger.mutable_marks())[6] = 0xFFFF8080u;
+  (*ledger.mutable_items())[2].set_id(5);
+  const Step step = {.kind = Kind::Host, .route = "ledger", .payload = ledger.SerializeAsString(),
+                     .format = Format::Protobuf, .type = test::Ledger::descriptor()};
+  const auto m = Mutated(step);
+  const auto plain = [&](const std::string& name) {
+    test::PlainLedger out;
+    EXPECT_TRUE(m.count(name)) << name;
+    if (m.count(name)) EXPECT_TRUE(out.ParseFromString(m.at(name))) << name;
+    return out;
+  };
+  // The entry keeps its key; its value is there only in another wire type, or (a message's,
+  // which has presence) off the wire.
+  for (const char* member : {"marks[0].value", "items[0].value"}) {
+    SCOPED_TRACE(member);
+    const test::PlainLedger other = plain(std::string(member) + " in another wire type");
+    const google::protobuf::Message& entry =
+        member[0] == 'm' ? static_cast<const google::protobuf::Message&>(other.marks(0)) : other.items(0);
+    const auto& unknown = entry.GetReflection()->GetUnknownFields(entry);
+    ASSERT_EQ(unknown.field_count(), 1);
+    EXPECT_EQ(unknown.field(0).number(), 2);
+  }
+  const test::PlainLedger dropped = plain("items[0].value dropped");
+  EXPECT_EQ(dropped.items(0).key(), 2);
+  EXPECT_FALSE(dropped.items(0).has_value());
+  EXPECT_EQ(plain("marks[0].value 0").marks(0).value(), 0u);
+  EXPECT_EQ(plain("marks[0].value int32 max").marks(0).value(), 2147483647u);
+}
+
 TEST(SessionMutations, EveryFieldOfAProtobufMessageTakesEachKindAsItsReaderGetsIt) {
   test::Wallet w;
   w.set_gold(5000);
