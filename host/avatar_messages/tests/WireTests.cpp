@@ -370,9 +370,10 @@ TEST(AvatarWire, MapEntriesAsTheHostMayWriteThem) {
   }
 }
 
-// A map entry whose value came in another wire type gives no value of 0: the entry is left out
-// and an earlier one of its key stands, at any depth of the message.
-TEST(AvatarWire, MapEntriesWithAValueInAnotherWireTypeAreLeftOut) {
+// A number past its field's width is not read as another number, and a map entry whose value
+// came in another wire type gives no value of 0: the entry is left out and an earlier one of
+// its key stands.
+TEST(AvatarWire, NumbersPastTheirWidthAndMapValuesInAnotherWireTypeAreLeftOut) {
   struct Case {
     const char* name;
     const char* hex;
@@ -386,6 +387,9 @@ TEST(AvatarWire, MapEntriesWithAValueInAnotherWireTypeAreLeftOut) {
       {"EarlierEntryStands", "12 07 08 01 12 03 0A 01 61 12 04 08 01 10 05", {{1, "a"}}, {}},
       {"TypedValueAfterAMistypedOne", "32 06 08 06 12 00 10 07", {}, {{6, 7u}}},
       {"OthersKept", "32 04 08 06 10 05 32 05 08 03 12 01 41 28 09", {}, {{6, 5u}}},
+      {"ColourPastItsWidth", "32 08 08 06 10 82 80 80 80 10", {}, {}},
+      {"SlotPastItsWidth", "12 0B 08 82 80 80 80 10 12 03 0A 01 61", {}, {}},
+      {"NegativeSlotInItsLongForm", "12 0B 08 FF FF FF FF FF FF FF FF FF 01", {{-1, ""}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,6 +401,11 @@ TEST(AvatarWire, MapEntriesWithAValueInAnotherWireTypeAreLeftOut) {
     EXPECT_EQ(colours, c.colours);
   }
   EXPECT_EQ(Parse<AvatarCustomizationData>(FromHex("32 05 08 03 12 01 41 28 09")).skincolor(), 9u);
+  // A singular number past its width is left out: the field is not there.
+  const auto cut = Parse<AvatarCustomizationData>(FromHex("28 82 80 80 80 10 48 07"));
+  EXPECT_EQ(cut.skincolor(), 0u);
+  EXPECT_EQ(cut.haircolor(), 7u);
+  EXPECT_EQ(cut.GetReflection()->GetUnknownFields(cut).field_count(), 0);
 }
 
 TEST(AvatarWire, MalformedBytesFailAndLeaveNothing) {
