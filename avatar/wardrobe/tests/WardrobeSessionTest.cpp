@@ -127,7 +127,7 @@ class WardrobeSession : public session::Adapter {
     probes().List("makeup layers", [this] { return impl ? impl->m_currentMakeup.size() : 0; });
     probes().List("item objects", [this] { return avatar ? avatar->WearableItemRoot->children().size() : 0; });
     probes().List("queued loads", [] { return static_cast<std::size_t>(ContentSystem::PendingOperations()); });
-    probes().List("host reports per message", [this] { return fakehost::Calls().size() - reportsBefore_; });
+    probes().List("host reports per message", [this] { return fakehost::CallsWithoutLog().size() - reportsBefore_; });
     // A makeup colour's slot, taken from the member that names it.
     probes().Number("cheek colour", [this] { return Colour(static_cast<int32_t>(norbrix::Cheek)); },
                     {"customFacemakeupColors[*", {"SetFaceMakeupColor", "color"}}, 0, 0xFFFFFFFFll);
@@ -151,7 +151,7 @@ class WardrobeSession : public session::Adapter {
   void Advance(std::int64_t) override { session::Frame(0.02); }
 
   session::Delivery Deliver(const session::Step& step, const std::string& payload) override {
-    reportsBefore_ = fakehost::Calls().size();
+    reportsBefore_ = fakehost::CallsWithoutLog().size();
     if (!avatar) return session::Delivery::NotAsked;
     if (step.route == kUserData) {
       // The host's way in: the user's bytes read from the host, then the avatar shows them.
