@@ -263,14 +263,13 @@ bool FitsWidth(const FieldDescriptor& field, std::uint64_t value) {
   }
 }
 
-// The message's bytes without the values that cannot be read as the host wrote them (at any
-// depth): a number past its field's width is left out, as a field that is not there; a map
-// entry whose key or value is past its width, or whose value field came only in another wire
-// type, is left out whole
-// . The runtime would keep such an entry with a value of 0 (a colour of 0, an
-// empty item) or under another key: what the host never gave. Without the entry, an earlier one
-// of the same key stands, as a field in another wire type leaves its field alone. Null when nothing is dropped
-// or the bytes are not well formed (the parse then says why).
+// The message's bytes without the values that cannot be read as the host wrote them, at any
+// depth: a number past its field's width is left out, as a field that is not there; a map entry
+// whose key or value is past its width, or whose value came only in another wire type, is left
+// out whole (the runtime would keep it under another key, or with a value of 0 the host never
+// gave: a colour of 0, an empty item), and an earlier entry of its key stands, as a field in
+// another wire type leaves its field alone. Null when nothing is left out or the bytes are not
+// well formed (the parse then says why).
 std::optional<std::string> WithoutUnreadableValues(const std::uint8_t* p, const std::uint8_t* end, const Descriptor& type,
                                                   int depth) {
   if (depth > 64) return std::nullopt;

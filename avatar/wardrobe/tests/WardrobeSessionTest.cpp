@@ -1,7 +1,7 @@
 // The user's avatar as the host dresses it in one session, replayed through the session mutation
 // harness: the user's customisation handed over as bytes (items, makeup, face values, colours),
-// an item used and a makeup colour set as the host's JSON texts, the item's animation played,
-// then the user's data replaced by another. Every member of every message is mutated in turn and
+// an item used and a makeup colour set as the host's JSON texts, then the user's data replaced
+// by another. Every member of every message is mutated in turn and
 // what must hold is checked after each: the worn items, the makeup layers, the item objects and
 // the loads in flight keep their limits, the numbers the avatar takes from members are theirs,
 // and the session goes on to the replaced data shown. Content comes from a catalog that
