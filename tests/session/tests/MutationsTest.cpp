@@ -123,7 +123,9 @@ TEST(SessionMutations, AMapEntrysMembersGoOnTheWireAsMutated) {
   const auto plain = [&](const std::string& name) {
     test::PlainLedger out;
     EXPECT_TRUE(m.count(name)) << name;
-    if (m.count(name)) EXPECT_TRUE(out.ParseFromString(m.at(name))) << name;
+    if (m.count(name)) {
+      EXPECT_TRUE(out.ParseFromString(m.at(name))) << name;
+    }
     return out;
   };
   // The entry keeps its key; its value is there only in another wire type, or (a message's,
