@@ -24,10 +24,10 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
-
 #include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +43,9 @@ class Message {
   Message(std::string_view text, const Json* body) : text_(text), start_(std::chrono::steady_clock::now()) {
     if (body) Keys(*body);
   }
+  // A message whose member keys are read otherwise (ProtoMessage.h for a protobuf message).
+  Message(std::string_view text, std::set<std::string> keys)
+      : text_(text), keys_(std::move(keys)), start_(std::chrono::steady_clock::now()) {}
   std::string_view text() const { return text_; }
   // Whether a member of the message, at any depth, has the key `member`.
   bool Names(std::string_view member) const { return keys_.count(std::string(member)) > 0; }

@@ -47,15 +47,17 @@ RequestRoutine<bool> MainClient::IBindFb(std::string id) {
 
 RequestRoutine<NoValue> MainClient::IGetPlayerInfo() {
   return Requests::Ask<Msg::PlayerInfoA>(*this, Requests::Make<Msg::PlayerInfoR>(),
-                                         Requests::NoneAfter([](const Msg::PlayerInfoA& answer) {
-                                           if (!answer.has_info()) {
-                                             engine::Log::Warning("玩家信息没有玩家记录，保留当前资料");
-                                             return;
-                                           }
-                                           GameData::MyInfo() = ExPlayer(answer.info());
-                                           Requests::User().Parse(answer.info());
-                                           GameData::LastPlayerId(std::to_string(answer.info().id()));
-                                         }));
+                                         Requests::NoneAfter(&Requests::TakePlayerInfo));
+}
+
+void Requests::TakePlayerInfo(const Msg::PlayerInfoA& answer) {
+  if (!answer.has_info()) {
+    engine::Log::Warning("玩家信息没有玩家记录，保留当前资料");
+    return;
+  }
+  GameData::MyInfo() = ExPlayer(answer.info());
+  Requests::User().Parse(answer.info());
+  GameData::LastPlayerId(std::to_string(answer.info().id()));
 }
 
 RequestRoutine<NoValue> MainClient::IGetStatisticalInfo() {

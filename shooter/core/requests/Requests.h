@@ -27,6 +27,10 @@
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/requests/RequestResult.h"
 
+namespace Msg {
+class PlayerInfoA;
+}
+
 namespace XGame::Requests {
 
 template <class T>
@@ -122,6 +126,10 @@ auto AnswerAfter(Update update) {
 
 // The user model of the command container (registered anew when it is missing).
 UserDataModel& User();
+
+// The player's record of a player-information answer taken as the sign-in takes it: the
+// player, the user model and the last player's id; an answer without a record keeps them.
+void TakePlayerInfo(const Msg::PlayerInfoA& answer);
 
 // The number of the next entry of a table of `rows` for a count `taken` that the server gave
 // (the entries already taken): taken + 1, a count below 0 taken as 0; none for a count at or
