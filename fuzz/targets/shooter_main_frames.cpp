@@ -85,24 +85,28 @@ struct Rules {
                     },
                     {"Power"}};
 
-  void Check(const XGame::Bytes& plain) {
-    // The message as the client reads it: its members, and its text for a broken rule's line.
-    std::set<std::string> keys;
-    std::string text = "undecoded message";
+  // The message as the client reads it, before the client has it: its members, its text for a
+  // broken rule's line, and its clock.
+  fuzz::Message Read(const XGame::Bytes& plain) {
+    std::unique_ptr<google::protobuf::Message> body;
+    text = "undecodable message";
     if (plain.size() >= 2) {
       const auto found = fuzz::MessagePrototypes().find(static_cast<std::uint16_t>(plain[0] | (plain[1] << 8)));
       if (found != fuzz::MessagePrototypes().end()) {
-        std::unique_ptr<google::protobuf::Message> body(found->second->New());
+        body.reset(found->second->New());
         try {
           Msg::Packer::UnpackMsg(plain, *body);
           text = body->GetDescriptor()->name() + " " + body->ShortDebugString();
-          fuzz::detail::ProtoKeys(*body, keys, 0);
         } catch (const Msg::DecodeError&) {
-          text = "undecodable " + found->second->GetDescriptor()->name();
+          text = "undecodable " + body->GetDescriptor()->name();
+          body.reset();
         }
       }
     }
-    const fuzz::Message message(text, std::move(keys));
+    return body ? fuzz::ProtoMessage(text, *body) : fuzz::Message(text, std::set<std::string>{});
+  }
+
+  void Check(const fuzz::Message& message) {
     gold.Check(message);
     gems.Check(message);
     power.Check(message);
@@ -115,6 +119,8 @@ struct Rules {
     fuzz::ListWithin("squad", XGame::Requests::User().chickenIds.size(), message);
     message.End();
   }
+
+  std::string text;
 };
 
 }  // namespace
@@ -131,8 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto dispatch = [client, &rules](XGame::Bytes payload) {
     const auto plain = XGame::XXTEA::Decrypt(payload, XGame::ProgramKey::Get());
     if (!plain) return;  // logged by the transport; the link goes on
+    const fuzz::Message message = rules.Read(*plain);
     client->OnMsgReceiveDo(*plain);
-    rules.Check(*plain);
+    rules.Check(message);
   };
   const auto bytes = fuzz::Bytes(stream);
   const std::size_t first = std::min(cut, bytes.size());
