@@ -114,6 +114,12 @@ class Held {
   std::optional<std::int64_t> last_;
 };
 
+// An amount the player holds, where a message's members cannot say what changes it (a reward
+// that a table gives for an answer): never below 0.
+inline void NotBelowZero(const std::string& name, std::optional<std::int64_t> amount, const Message& message) {
+  if (amount && *amount < 0) Broken(name + " is " + std::to_string(*amount) + ", below 0", message);
+}
+
 // A list the game keeps, drawn, spawned or asked about: at most `limit` entries.
 inline void ListWithin(const std::string& name, std::size_t size, const Message& message,
                        std::size_t limit = engine::RowLimit::kListRows) {

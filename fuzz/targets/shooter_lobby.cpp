@@ -15,10 +15,16 @@
 // The records up to the first taps are queued before the sign-in starts (what it leaves serves
 // the lobby's requests later); the lobby opens once the sign-in has ended. Each input starts
 // from a fresh engine, player store and UI, on a new connection.
+//
+// After the sign-in and after each tap has settled, what the player holds (gold, gems, power,
+// energy) is not below 0 and the lists the client keeps are within the row limit (Invariants.h).
+// Whether a change was carried is not asked here: a lobby answer's reward comes from a table.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +41,7 @@
 #include "engine/ui/Root.h"
 #include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/Invariants.h"
 #include "fuzz/MainServer.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
@@ -42,6 +49,7 @@
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/MainContainer.h"
 #include "shooter/core/net/MainClient.h"
+#include "shooter/core/requests/Requests.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/core/services/StatisticalHelper.h"
 #include "shooter/ui/framework/PackageOutline.h"
@@ -212,6 +220,31 @@ void Reachable(const ui::NodePtr& node, std::vector<ui::NodePtr>& out) {
   }
 }
 
+// What must hold once `what` (the sign-in, a tap) has settled.
+void CheckHeld(const std::string& what) {
+  const fuzz::Message message(what, std::set<std::string>{});
+  const bool signedIn = GameData::MyInfo().has_value();
+  const UserDataModel& user = Requests::User();
+  const auto held = [signedIn](std::int64_t value) { return signedIn ? std::optional(value) : std::nullopt; };
+  fuzz::NotBelowZero("gold", held(user.gold), message);
+  fuzz::NotBelowZero("gems", held(user.gem), message);
+  fuzz::NotBelowZero("power", held(user.power), message);
+  fuzz::NotBelowZero("energy", held(user.energy), message);
+  fuzz::ListWithin("captains", GameData::AllLeader().size(), message);
+  fuzz::ListWithin("chicks", GameData::AllMember().size(), message);
+  fuzz::ListWithin("skins", GameData::AllSkin().size(), message);
+  fuzz::ListWithin("equipment", GameData::AllEquipment().size(), message);
+  fuzz::ListWithin("jobs", GameData::AllWorkingInfo().size(), message);
+  fuzz::ListWithin("activities", GameData::AllActiveInfo().size(), message);
+  const auto& daily = GameData::DailyQuestInfo();
+  fuzz::ListWithin("daily quests", daily ? static_cast<std::size_t>(daily->questinfos_size()) : 0, message);
+  const auto& events = GameData::ActiveQuestInfo();
+  fuzz::ListWithin("event quests", events ? static_cast<std::size_t>(events->questinfos_size()) : 0, message);
+  const auto& pass = GameData::BPInfo();
+  fuzz::ListWithin("pass levels", pass ? std::max(pass->ReceiveState.size(), pass->ReceiveVipState.size()) : 0, message);
+  fuzz::ListWithin("squad", user.chickenIds.size(), message);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -234,10 +267,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool signedIn = false;
   client->StartCoroutine(SignIn(client, &signedIn));
   Pump([&signedIn] { return signedIn; });
+  CheckHeld("the sign-in's answers");
 
   engine::World::SetActiveScene(engine::World::CreateScene(MainClient::kLobbyScene));
   engine::GameObject::Create("MainUI")->AddComponent<MainUIMgr>();
   Settle(client);
+  CheckHeld("the lobby's opening");
 
   for (; record; record = Next(rest)) {
     if (record->tag != 0) {
@@ -250,6 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (controls.empty()) break;
       ui::Stage::Instance().TapAt(Centre(*controls[static_cast<std::uint8_t>(byte) % controls.size()]));
       Settle(client);
+      CheckHeld("the answers to a tap");
     }
   }
   // The input's lobby goes as the module's quit takes it down: the scene's objects, then the
