@@ -206,6 +206,21 @@ void ShooterFrameSeeds() {
     if (number == Msg::TheBeat || number == Msg::TheOtherLogin || number == Msg::TheMaintainSoon) several += bytes;
   }
   Seed("shooter_main_frames", "several", several);
+  // A player record with every amount, then one without a record and one of amounts at 0.
+  const auto frame = [](const google::protobuf::Message& answer) {
+    const auto type = Msg::TypeParser::GetMsgTypeShort("The" + answer.GetDescriptor()->name());
+    const XGame::Bytes built = XGame::FrameCodec::Build(Msg::Packer::PackMsg(answer, type), XGame::ProgramKey::Get());
+    return std::string(built.begin(), built.end());
+  };
+  Msg::PlayerInfoA record;
+  if (!google::protobuf::TextFormat::ParseFromString(
+          R"(info { ID: 7 Gem: 500 Gold: 1000 Power: 60 Energy: 60 Exp: 10 Lv: 3 WatchPowerAdTimes: 2 })", &record)) {
+    std::abort();
+  }
+  Msg::PlayerInfoA zero;
+  zero.mutable_info()->set_id(7);
+  Seed("shooter_main_frames", "player-record", std::string(1, '\0') + frame(record));
+  Seed("shooter_main_frames", "player-records", std::string(1, '\0') + frame(record) + frame(Msg::PlayerInfoA()) + frame(zero));
 }
 
 // ----- the live-room server's byte stream: a cut byte, then frames (16-bit big-endian
