@@ -53,7 +53,21 @@ RefusingPort::RefusingPort() {
   // Bound without SO_REUSEADDR, so that no other socket can bind the port while it is held.
   fd_ = Bound(-1);
   port_ = PortOf(fd_);
-  if (fd_ < 0 || port_ == 0) throw std::runtime_error("no loopback port to hold");
+  if (fd_ < 0 || port_ == 0) {
+    if (fd_ >= 0) close(fd_);
+    throw std::runtime_error("no loopback port to hold");
+  }
+}
+
+RefusingPort::RefusingPort(std::uint16_t port) : port_(port) {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in a = Loopback(port);
+  if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if (fd_ >= 0) close(fd_);
+    throw std::runtime_error("port " + std::to_string(port) + " was taken before it could be held");
+  }
 }
 
 RefusingPort::~RefusingPort() { close(fd_); }

@@ -16,6 +16,11 @@ namespace trevik::test {
 class RefusingPort {
  public:
   RefusingPort();
+  // Holds `port`, which a server of the test has just closed, so that the port goes on refusing
+  // instead of being drawn by another test's server: the links the server still has on it (open
+  // or closing) do not keep it from being bound, and a port drawn by the system is never one
+  // that is bound. Throws when something else took the port meanwhile.
+  explicit RefusingPort(std::uint16_t port);
   ~RefusingPort();
   RefusingPort(const RefusingPort&) = delete;
   RefusingPort& operator=(const RefusingPort&) = delete;

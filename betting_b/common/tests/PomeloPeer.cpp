@@ -13,7 +13,8 @@ using namespace std::chrono_literals;
 PomeloPeer::PomeloPeer() : process_(std::make_unique<trevik::test::PeerProcess>("pomelo_server.js")) {
   auto listening = process_->Next(engine::test::kEventDeadline);
   if (listening && listening->contains("port")) {
-    url_ = "ws://127.0.0.1:" + std::to_string(listening->at("port").get<int>());
+    port_ = static_cast<std::uint16_t>(listening->at("port").get<int>());
+    url_ = "ws://127.0.0.1:" + std::to_string(port_);
   }
 }
 
@@ -69,6 +70,7 @@ void PomeloPeer::Close(int conn) { process_->Send({{"cmd", "close"}, {"conn", co
 void PomeloPeer::Stop() {
   process_->Send({{"cmd", "stop"}});
   NextOf("stopped");
+  held_ = std::make_unique<trevik::test::RefusingPort>(port_);
 }
 
 }  // namespace betting_b::test

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/TestSupport.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/Peers.h"
 
 namespace betting_b::test {
@@ -47,7 +48,7 @@ class PomeloPeer {
 
   void Send(int conn, std::vector<json> packages);
   void Close(int conn);
-  void Stop();  // refuse every new connection
+  void Stop();  // refuse every new connection: the port stays held, so no other server takes it
 
   static json HandshakeReply(const std::string& text) { return {{"type", 1}, {"text", text}}; }
   static json Heartbeat() { return {{"type", 3}}; }
@@ -79,6 +80,8 @@ class PomeloPeer {
  private:
   std::unique_ptr<trevik::test::PeerProcess> process_;
   std::string url_;
+  std::uint16_t port_ = 0;
+  std::unique_ptr<trevik::test::RefusingPort> held_;  // the port once the listener closed
   std::vector<std::pair<json, bool>> seen_;  // every event received, and whether taken
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/tests/SessionTestSupport.h"
+#include "tests/support/Loopback.h"
 
 namespace XGame::testing {
 namespace {
@@ -192,10 +193,9 @@ TEST_F(MainClientTest, AConnectionThatCannotBeMadeRunsTheDisconnectPath) {
   EXPECT_TRUE(log.Contains("收到连接结果：False"));
 
   // Refused: the result arrives as a failure.
-  StartServer();
-  const int port = GameConfig::MainPort;
-  server.reset();  // nothing listens there any more
-  GameConfig::MainPort = port;
+  trevik::test::RefusingPort refusing;
+  GameConfig::MainHost = "127.0.0.1";
+  GameConfig::MainPort = refusing.port();
   auto refused = engine::StartRoutine(client->IConnect());
   ASSERT_TRUE(Pump([&] { return refused.IsFinished(); }));
   EXPECT_TRUE(log.Contains("收到连接结果：False"));
