@@ -159,10 +159,13 @@ class RoundModuleTest : public ModuleTest {
     const size_t pingsBefore = CountOfRequests("user/ping");
     for (int i = 0; i < held; ++i) server.Release();
     const auto dropped = [&] { return static_cast<int>(log.CountContaining("came after its game session ended: dropped")); };
-    // Each held answer is dropped with its line, or else the bet lands on the new table.
-    ASSERT_TRUE(Play([&] { return dropped() == held || !bet().bets.empty(); }));
-    EXPECT_TRUE(log.Contains("[Request] the answer to " + server.Url(setup_.api + "user/bet") +
-                             " came after its game session ended: dropped"));
+    const std::string betDropped =
+        "[Request] the answer to " + server.Url(setup_.api + "user/bet") + " came after its game session ended: dropped";
+    // Each held answer is dropped with its line, the bet's among them, or else the bet lands on
+    // the new table. An answer of the old session the server got only after the hold ended (a
+    // poll under way at the quit) is dropped too: the count may pass the held ones.
+    ASSERT_TRUE(Play([&] { return (dropped() >= held && log.Contains(betDropped)) || !bet().bets.empty(); }));
+    EXPECT_TRUE(log.Contains(betDropped));
 
     EXPECT_TRUE(bet().bets.empty());
     EXPECT_TRUE(bet().historyBets.empty());

@@ -92,7 +92,7 @@ struct LinkState {
   bool replay = false;
   session::Recorder* recorder = nullptr;  // while recording
   ReplayLink* link = nullptr;             // while replaying
-  std::size_t requests = 0;               // requests sent, counted since the last message
+  std::size_t requests = 0;               // requests sent (keep-alives left out) since the last message
   std::size_t received = 0;               // messages recorded
   std::uint64_t generation = 0;           // connections made
 };
@@ -153,9 +153,11 @@ class ReplayLink final : public XNetSocket {
     connecting_ = true;
   }
   void Send(std::span<const std::uint8_t> packed) override {
-    ++g_link.requests;
+    auto request = RequestOf(packed);
+    // The keep-alive goes out by the clock, whatever the messages: not one of a message's requests.
+    if (request.first != XConfig::Socket::Ping) ++g_link.requests;
     if (!open_) return;
-    pending_.push_back(RequestOf(packed));
+    pending_.push_back(std::move(request));
   }
   void Update() override {
     const std::shared_ptr<bool> alive = alive_;
@@ -374,6 +376,8 @@ class LiveRoomSession : public session::Adapter {
     DestroyWorld();
     Settle();
     Begin();
+    // The late answer's run and its control count what follows the replacement alike.
+    g_link.requests = 0;
     return std::vector<std::string>{};
   }
 
