@@ -4,10 +4,13 @@
 #include <google/protobuf/message.h>
 #include <google/protobuf/wire_format_lite.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,18 @@ void DropEntries(Message& msg, const FieldDescriptor* f, const std::set<int>& dr
 // or null when it was new) held, a list's entry is dropped (its place counted after the entries
 // `before` had); a line names each. False when the encoding cannot be walked (the merge refused
 // it already) or is nested too deep.
+// The bytes of the length-delimited field at the stream's place, read in the stream's own
+// buffer; none when its length does not read or runs past what the buffer holds.
+std::optional<std::span<const std::uint8_t>> DelimitedBytes(google::protobuf::io::CodedInputStream& in) {
+  std::uint32_t length = 0;
+  if (!in.ReadVarint32(&length)) return std::nullopt;
+  const void* at = nullptr;
+  int available = 0;
+  if (!in.GetDirectBufferPointer(&at, &available) && length > 0) return std::nullopt;
+  if (length > static_cast<std::uint32_t>(std::max(available, 0))) return std::nullopt;
+  return std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(at), length);
+}
+
 bool UndoMisfits(const std::uint8_t* data, int size, Message& msg, const Message* before, int depth) {
   using WF = google::protobuf::internal::WireFormatLite;
   if (depth > 100) return false;
@@ -130,26 +145,23 @@ bool UndoMisfits(const std::uint8_t* data, int size, Message& msg, const Message
       continue;
     }
     if (f && f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && wireType == WF::WIRETYPE_LENGTH_DELIMITED) {
-      std::uint32_t length = 0;
-      if (!in.ReadVarint32(&length)) return false;
-      const void* at = nullptr;
-      int available = 0;
-      if (!in.GetDirectBufferPointer(&at, &available) && length > 0) return false;
-      if (static_cast<int>(length) > available) return false;
-      const auto* bytes = static_cast<const std::uint8_t*>(at);
+      const auto field = DelimitedBytes(in);
+      if (!field) return false;
+      const std::uint8_t* bytes = field->data();
+      const int length = static_cast<int>(field->size());
       if (f->is_repeated()) {
         const int base = before ? before->GetReflection()->FieldSize(*before, f) : 0;
         const int index = base + seen[f]++;
         if (index < r->FieldSize(msg, f) &&
-            !UndoMisfits(bytes, static_cast<int>(length), *r->MutableRepeatedMessage(&msg, f, index), nullptr, depth + 1))
+            !UndoMisfits(bytes, length, *r->MutableRepeatedMessage(&msg, f, index), nullptr, depth + 1))
           return false;
       } else {
         const Message* was = before && before->GetReflection()->HasField(*before, f)
                                  ? &before->GetReflection()->GetMessage(*before, f)
                                  : nullptr;
-        if (!UndoMisfits(bytes, static_cast<int>(length), *r->MutableMessage(&msg, f), was, depth + 1)) return false;
+        if (!UndoMisfits(bytes, length, *r->MutableMessage(&msg, f), was, depth + 1)) return false;
       }
-      if (!in.Skip(static_cast<int>(length))) return false;
+      if (!in.Skip(length)) return false;
       continue;
     }
     if (!WF::SkipField(&in, tag)) return false;
@@ -176,22 +188,19 @@ bool HasMisfit(const std::uint8_t* data, int size, const google::protobuf::Descr
     }
     if (f && wireType == WF::WIRETYPE_LENGTH_DELIMITED &&
         ((Is32BitVarint(f) && f->is_repeated()) || f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE)) {
-      std::uint32_t length = 0;
-      if (!in.ReadVarint32(&length)) return false;
-      const void* at = nullptr;
-      int available = 0;
-      if (!in.GetDirectBufferPointer(&at, &available) && length > 0) return false;
-      if (static_cast<int>(length) > available) return false;
-      const auto* bytes = static_cast<const std::uint8_t*>(at);
+      const auto field = DelimitedBytes(in);
+      if (!field) return false;
+      const std::uint8_t* bytes = field->data();
+      const int length = static_cast<int>(field->size());
       if (f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
-        if (HasMisfit(bytes, static_cast<int>(length), f->message_type(), depth + 1)) return true;
+        if (HasMisfit(bytes, length, f->message_type(), depth + 1)) return true;
       } else {
-        google::protobuf::io::CodedInputStream packed(bytes, static_cast<int>(length));
+        google::protobuf::io::CodedInputStream packed(bytes, length);
         std::uint64_t v = 0;
         while (packed.BytesUntilLimit() > 0 && packed.ReadVarint64(&v))
           if (!FitsField(f, v)) return true;
       }
-      if (!in.Skip(static_cast<int>(length))) return false;
+      if (!in.Skip(length)) return false;
       continue;
     }
     if (!WF::SkipField(&in, tag)) return false;
