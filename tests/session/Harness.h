@@ -50,8 +50,8 @@
 //            for was replaced (Adapter::Replace) changes nothing of that state: the state
 //            probes, the held amounts, the lists and the screen are as they are when it never
 //            comes.
-// A failure names the step, the member and the mutation. Where a Part prescribes the value a
-// refusal or a missing member leaves ("whatever the result"), Options::exceptions says so by
+// A failure names the step, the member and the mutation. Where the game's own rules prescribe the
+// value a refusal or a missing member leaves ("whatever the result"), Options::exceptions says so by
 // name, with the reason: a finding it matches is listed apart and fails nothing.
 //
 // Speed: when the process runs one thread only, each message's mutations run in forked copies
@@ -213,14 +213,14 @@ class Replay {
   virtual bool Step() = 0;
 };
 
-// A finding the Parts want, named with its reason. Each pattern matches as PathMatches does;
+// A finding the game's rules want, named with its reason. Each pattern matches as PathMatches does;
 // an empty one matches anything.
 struct Exception {
   std::string route = {};     // the step's route
   std::string member = {};    // the mutated member
   std::string mutation = {};  // the mutation's kind ("dropped", "int32 min", "late", ...)
   std::string check = {};     // the check's name ("held", "number", "list", "screen", "goes on", ...)
-  std::string reason = {};    // why, with the Part that prescribes it
+  std::string reason = {};    // why: the rule that prescribes it
   std::string what = {};  // what the finding says (a screen finding names the text's place)
 };
 

@@ -190,22 +190,22 @@ inline std::unique_ptr<PomeloClient> PomeloLink::Make(TimerState& timer, const G
   return made;
 }
 
-// Where the family's Parts prescribe what a refusal leaves, named with the Part.
+// Where the family's own rules prescribe what a refusal leaves, each with its rule.
 inline std::vector<session::Exception> FambExceptions() {
   return {
       {.mutation = "1e300",
        .check = "goes on",
-       .reason = "Part 19.102 reads every body percent-decoded, a \"+\" as a blank: the server's \"1e+300\" leaves a body "
-                 "that is not JSON, which the socket facade reports as error 2 and closes the link (Part 19.104); "
-                 "error 2's button returns to the lobby (Part 19.108)"},
+       .reason = "The family reads every body percent-decoded, a \"+\" as a blank: the server's \"1e+300\" leaves a body "
+                 "that is not JSON, which the socket facade reports as error 2 and closes the link; "
+                 "error 2's button returns to the lobby"},
       {.route = "connector.entryHandler.enter",
        .member = "code",
        .check = "goes on",
-       .reason = "Part 19.106: a refused sign-in answer (a code other than 200) ends the sign-in; the error table's "
-                 "dialog of a code it knows offers its retry (Part 19.108), another code shows nothing"},
+       .reason = "A refused sign-in answer (a code other than 200) ends the sign-in; the error table's "
+                 "dialog of a code it knows offers its retry, another code shows nothing"},
       {.route = "gate.gateHandler.queryEntry",
        .check = "goes on",
-       .reason = "Part 19.106: a refused gate answer (a code other than 200; one the error table lacks shows nothing) or "
+       .reason = "A refused gate answer (a code other than 200; one the error table lacks shows nothing) or "
                  "one without a connector ends the sign-in there, with no retry of its own"},
   };
 }

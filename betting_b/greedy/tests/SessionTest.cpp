@@ -207,17 +207,17 @@ TEST_P(CarnivalSessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMus
       recorded, 3,
       {{.route = "getConfigs",
         .check = "goes on",
-        .reason = "Part 19.106: a host configuration without \"uid\" or \"usertoken\" is ignored and asked for again "
+        .reason = "A host configuration without \"uid\" or \"usertoken\" is ignored and asked for again "
                   "after 10 s; the player's way out answers it as the session did, and the gate's answer that the "
                   "sign-in then asks for is taken inside the way out"},
        {.route = "connector.entryHandler.enter",
         .member = "minForceUpdateVersion",
         .check = "goes on",
-        .reason = "Part 20.123: a minimum version above the edition's code version (0.0.9) shows the update notice "
+        .reason = "A minimum version above the edition's code version (0.0.9) shows the update notice "
                   "and makes no module: the round goes on only in an updated game"},
        {.route = "onPhaseChange",
         .check = "goes on",
-        .reason = "Part 21.110: the viewer's own rank is asked when a round enters its reward phase; a phase push "
+        .reason = "The viewer's own rank is asked when a round enters its reward phase; a phase push "
                   "refused or of another phase asks nothing, so the rank's answer finds nothing waiting, and the "
                   "next phase push applies",
         .what = "*getMyRanking*"}});

@@ -301,10 +301,10 @@ TEST_P(PhoenixSessionTest, EveryMemberOfEveryAnswerOfASessionMutatedKeepsWhatMus
   options.exceptions = {
       {.member = "error",
        .check = "goes on",
-       .reason = "Part 23.101: an answer whose envelope \"error\" is 1 or more is refused; the error table's dialog of a code "
-                 "it knows offers its retry (Part 19.108), another code shows nothing"},
+       .reason = "An answer whose envelope \"error\" is 1 or more is refused; the error table's dialog of a code "
+                 "it knows offers its retry, another code shows nothing"},
       {.check = "screen",
-       .reason = "Part 23.117: an attack's label is \"-\" and the damage it does (the hit points it takes)",
+       .reason = "An attack's label is \"-\" and the damage it does (the hit points it takes)",
        .what = "a negative number*at *.tf_atk"},
   };
   // The sign-in's reel strips name sixty units each, read alike; every member of the rest.

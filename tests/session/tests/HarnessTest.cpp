@@ -1,6 +1,6 @@
 // The session mutation harness over a small wallet game of the test's own: with a fault of each
 // kind the harness names it (the message, the member, the mutation and the check), the mended
-// game passes, the Parts' exceptions are listed apart, the runs restarted from the session's
+// game passes, the prescribed exceptions are listed apart, the runs restarted from the session's
 // start find what the forked runs find, and a session is saved and read again.
 #include <gtest/gtest.h>
 
@@ -350,7 +350,7 @@ TEST_F(SessionHarness, TheSharesOfARunTogetherRunEachMutationOnceAndFindWhatTheW
   EXPECT_EQ(found, Names(all.findings));
 }
 
-TEST_F(SessionHarness, WhatThePartsPrescribeIsListedApartWithItsReason) {
+TEST_F(SessionHarness, WhatTheGamesRulesPrescribeIsListedApartWithItsReason) {
   WalletAdapter adapter({.missingZeroes = true});
   Options options;
   options.exceptions.push_back({.route = "login", .member = "user*", .check = "held", .reason = "the login's gold, whatever the result"});
