@@ -273,8 +273,15 @@ bool FitsWidth(const FieldDescriptor& field, std::uint64_t value) {
 std::optional<std::string> WithoutUnreadableValues(const std::uint8_t* p, const std::uint8_t* end, const Descriptor& type,
                                                   int depth) {
   if (depth > 64) return std::nullopt;
+  // The fields kept as they came are copied only once something is left out: up to then the
+  // bytes stand as they are, and most messages leave nothing out.
   std::string out;
   bool changed = false;
+  const std::uint8_t* kept = p;  // the first byte not yet copied into `out`
+  const auto leaveOut = [&](const std::uint8_t* from) {
+    out.append(reinterpret_cast<const char*>(kept), static_cast<std::size_t>(from - kept));
+    changed = true;
+  };
   while (p < end) {
     const std::uint8_t* start = p;
     std::uint64_t tag = 0;
@@ -287,7 +294,8 @@ std::optional<std::string> WithoutUnreadableValues(const std::uint8_t* p, const 
       case 0:
         if (!ReadVarint(p, end, value)) return std::nullopt;
         if (field && WireTypeOf(*field) == 0 && !FitsWidth(*field, value)) {
-          changed = true;
+          leaveOut(start);
+          kept = p;
           continue;
         }
         break;
@@ -335,15 +343,17 @@ std::optional<std::string> WithoutUnreadableValues(const std::uint8_t* p, const 
             }
           }
           if (cut || (mistyped && !typed)) {
-            changed = true;
+            leaveOut(start);
+            kept = p;
             continue;
           }
         }
         if (cleaned) {
-          changed = true;
+          leaveOut(start);
           WriteVarint(out, tag);
           WriteVarint(out, cleaned->size());
           out += *cleaned;
+          kept = p;
           continue;
         }
         break;
@@ -351,9 +361,9 @@ std::optional<std::string> WithoutUnreadableValues(const std::uint8_t* p, const 
       default:
         return std::nullopt;  // groups are not of this schema; anything else is ill formed
     }
-    out.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
   }
   if (!changed) return std::nullopt;
+  out.append(reinterpret_cast<const char*>(kept), static_cast<std::size_t>(end - kept));
   return out;
 }
 
