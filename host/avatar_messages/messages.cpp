@@ -5,6 +5,7 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/util/json_util.h>
+#include <google/protobuf/wire_format_lite.h>
 
 #include <climits>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "engine/core/Json.h"
+#include "engine/core/Numbers.h"
 
 namespace Norbrix {
 namespace {
@@ -249,15 +251,14 @@ int WireTypeOf(const FieldDescriptor& field) {
 // as 2, -1 as 4294967295 in an unsigned field): another number than the host wrote. An int32 or
 // enum takes its negative values in their 64-bit form, as every writer sends them.
 bool FitsWidth(const FieldDescriptor& field, std::uint64_t value) {
-  const auto in32 = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
   switch (field.type()) {
     case FieldDescriptor::TYPE_INT32:
     case FieldDescriptor::TYPE_ENUM:
-      return in32(static_cast<std::int64_t>(value));
+      return engine::CheckedCast<std::int32_t>(static_cast<std::int64_t>(value)).has_value();
     case FieldDescriptor::TYPE_UINT32:
-      return value <= UINT32_MAX;
+      return engine::CheckedCast<std::uint32_t>(value).has_value();
     case FieldDescriptor::TYPE_SINT32:
-      return in32(static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1));
+      return engine::CheckedCast<std::int32_t>(google::protobuf::internal::WireFormatLite::ZigZagDecode64(value)).has_value();
     default:
       return true;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 
 namespace Msg {
 namespace {
@@ -29,15 +30,9 @@ bool FitsField(const FieldDescriptor* f, std::uint64_t wire) {
   using WF = google::protobuf::internal::WireFormatLite;
   switch (f->type()) {
     case FieldDescriptor::TYPE_INT32:
-    case FieldDescriptor::TYPE_ENUM: {
-      const auto v = static_cast<std::int64_t>(wire);
-      return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-    }
-    case FieldDescriptor::TYPE_UINT32: return wire <= std::numeric_limits<std::uint32_t>::max();
-    case FieldDescriptor::TYPE_SINT32: {
-      const std::int64_t v = WF::ZigZagDecode64(wire);
-      return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-    }
+    case FieldDescriptor::TYPE_ENUM: return engine::CheckedCast<std::int32_t>(static_cast<std::int64_t>(wire)).has_value();
+    case FieldDescriptor::TYPE_UINT32: return engine::CheckedCast<std::uint32_t>(wire).has_value();
+    case FieldDescriptor::TYPE_SINT32: return engine::CheckedCast<std::int32_t>(WF::ZigZagDecode64(wire)).has_value();
     default: return true;
   }
 }
