@@ -136,13 +136,18 @@ engine::Routine XUserModel::GetImage(std::int32_t id) {
 }
 
 void XUserModel::OnResp(const RespLobbySignin& resp) {
-  // The wallet's amounts are taken by the holdings' rule: one below 0 keeps what was held.
+  // The wallet's amounts are taken by the holdings' rule: one the answer does not give, or
+  // gives below 0, keeps what was held.
   const XServerData::User held = User;
   User = resp.user;
-  if (!Holdings::AcceptCount(User.gold, "<live> the lobby sign-in: the gold came with", "gold")) User.gold = held.gold;
-  if (!Holdings::AcceptCount(User.roomcard, "<live> the lobby sign-in: the room cards came with", "room cards")) {
-    User.roomcard = held.roomcard;
-  }
+  const auto amount = [](std::int32_t& taken, std::int32_t given, std::int32_t kept, const char* what, const char* unit) {
+    if (given == XServerData::SigninUser::kNotSent ||
+        !Holdings::AcceptCount(given, std::string("<live> the lobby sign-in: the ") + what + " came with", unit)) {
+      taken = kept;
+    }
+  };
+  amount(User.gold, resp.user.gold, held.gold, "gold", "gold");
+  amount(User.roomcard, resp.user.roomcard, held.roomcard, "room cards", "room cards");
   UserId = resp.user.id;
   ExPrefs::SetInt(XConfig::Prefs::UserId, UserId);
   ExPrefs::Save();

@@ -3,6 +3,7 @@
 // the room and its state, results and rankings.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ struct User : PlayerInfo {
   std::int32_t gameexp = 0;
   std::int32_t gamecoin = 0;
   XGAME_RECORD(User, PlayerInfo, sex, gold, roomcard, gamelv, gameexp, gamecoin)
+};
+
+// The user of the lobby sign-in: an amount the text does not give (or gives unreadable) reads
+// kNotSent, which the user model never takes (what is held stays), as a missing member is not 0.
+struct SigninUser : User {
+  static constexpr std::int32_t kNotSent = std::numeric_limits<std::int32_t>::min();
+  SigninUser() {
+    gold = kNotSent;
+    roomcard = kNotSent;
+  }
+  XGAME_RECORD(SigninUser, User)
 };
 
 // A player of the room.

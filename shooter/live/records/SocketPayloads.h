@@ -58,7 +58,7 @@ struct ReqLobbySignin : XServerData::Req {
 };
 
 struct RespLobbySignin : XServerData::Resp {
-  XServerData::User user;
+  XServerData::SigninUser user;
   std::vector<XServerData::Prop> props;
   XServerData::Info infos;
   XServerData::GameData gameData;

@@ -131,6 +131,31 @@ TEST_F(UserModelTest, TheLobbyAnswerFillsTheModelAndTheLimits) {
   EXPECT_EQ(model.GetItemData(9999), nullptr);
 }
 
+// A sign-in again (after a lost link) whose answer does not give an amount, or gives one that
+// cannot be held, leaves what the wallet holds; an amount it gives is taken.
+TEST_F(UserModelTest, TheLobbyAnswerTakesOnlyTheWalletAmountsItGives) {
+  model.Init();
+  const struct {
+    const char* user;
+    std::int32_t gold, roomcard;
+  } cases[] = {
+      {R"({"id":42,"roomcard":2})", 50, 2},     {R"({"id":42,"gold":9})", 9, 7},
+      {R"({"id":42})", 50, 7},                  {"null", 50, 7},
+      {R"({"id":42,"gold":"9","roomcard":[2]})", 50, 7}, {R"({"id":42,"gold":-3,"roomcard":4294967298})", 50, 7},
+      {R"({"id":42,"gold":0,"roomcard":0})", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    model.User.gold = 50;
+    model.User.roomcard = 7;
+    RespLobbySignin resp;
+    ASSERT_TRUE(resp.Unpack(std::string(R"({"user":)") + c.user + "}"));
+    model.OnResp(resp);
+    EXPECT_EQ(model.User.gold, c.gold);
+    EXPECT_EQ(model.User.roomcard, c.roomcard);
+  }
+}
+
 TEST_F(UserModelTest, TheTokenStepSignsInAsAGuestInTheDevelopmentEnvironment) {
   model.Init();
   hooks.room.env = 0;
