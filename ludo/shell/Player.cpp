@@ -63,19 +63,27 @@ void Player::setInfo(const JsonValue& info) {
   if (m_info.isEmpty()) m_info = JsonValue::object();
   if (info.isEmpty() || !info.isObject()) return;
   if (IsObject(info.get("user"))) {
-    // An amount the record cannot hold keeps what was held (none when nothing was).
+    // Each amount by the rule of setAmount: held as the whole number the record gives; one the
+    // record does not give, or cannot hold, keeps what was held (none when nothing was).
     const JsonValue user = info.get("user");
     JsonValue fixed;
     for (const char* key : kAmounts) {
-      if (!user.has(key) || AmountOf(user.get(key))) continue;
-      if (fixed.isEmpty()) fixed = JsonValue::parse(user.toJson());
+      const JsonValue given = user.get(key);
+      const std::optional<std::int64_t> amount = AmountOf(given);
+      if (amount && (given.isInt() || given.isLong())) continue;
       const JsonValue old = IsObject(m_info) ? m_info.get(key) : JsonValue();
-      if (AmountOf(old)) {
-        fixed.set(key, old);
+      if (!amount && !AmountOf(old) && !user.has(key)) continue;
+      if (fixed.isEmpty()) fixed = JsonValue::parse(user.toJson());
+      if (amount) {
+        fixed.set(key, JsonValue(*amount));
+      } else if (const std::optional<std::int64_t> held = AmountOf(old)) {
+        fixed.set(key, JsonValue(*held));
       } else {
         fixed.remove(key);
       }
-      Logger::info(Boxed("Player " + std::string(key) + " of the sign-in kept: " + user.get(key).toJson() + " is no amount"));
+      if (user.has(key) && !amount) {
+        Logger::info(Boxed("Player " + std::string(key) + " of the sign-in kept: " + given.toJson() + " is no amount"));
+      }
     }
     m_info = fixed.isEmpty() ? user : fixed;
   }

@@ -25,6 +25,9 @@ class Player {
   static Player* current();
 
   // Whole records.
+  // The sign-in's record: its "user" replaces the user's record, each amount (kAmounts) as
+  // setAmount takes it (a whole number, a text of one as the number); an amount the user record
+  // does not give, or cannot hold, keeps what is held.
   void setInfo(const JsonValue& info);
   bool isInit() const { return !m_info.isEmpty(); }
   JsonValue getAllInfo() const { return m_info; }

@@ -80,6 +80,32 @@ TEST_F(DataTest, SharedValuesAndTheUserTableLiveUntilUninit) {
   EXPECT_TRUE(u->sid().isEmpty());
 }
 
+// A sign-in again (a reconnect) holds each amount as the whole number its record gives, a text
+// of one as the number; an amount the record does not give, or cannot hold, keeps what was
+// held, and stays unknown when nothing was.
+TEST_F(DataTest, ASignInHoldsTheAmountsItsRecordGivesAndKeepsTheOthers) {
+  const struct {
+    const char* user;
+    const char* held;  // gold, roomcard, matchticket after it
+  } cases[] = {
+      {R"({"id":9,"gold":4,"roomcard":1,"matchticket":2})", R"([4,1,2])"},
+      {R"({"id":9})", R"([3,7,null])"},
+      {R"({"id":9,"gold":"12","roomcard":"8"})", R"([12,8,null])"},
+      {R"({"id":9,"gold":null,"roomcard":-1,"matchticket":"x"})", R"([3,7,null])"},
+      {R"({"id":9,"gold":1.5,"roomcard":{"n":1},"matchticket":"5"})", R"([3,7,5])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    Player::delInstance();
+    Player* p = Player::getInstance();
+    p->setInfo(J(R"({"user":{"id":9,"gold":3,"roomcard":7}})"));
+    p->setInfo(J((std::string(R"({"user":)") + c.user + "}").c_str()));
+    JsonValue held = JsonValue::array();
+    for (const char* key : Player::kAmounts) held.add(p->getInfoBykey(key));
+    EXPECT_EQ(held.toJson(), c.held);
+  }
+}
+
 TEST_F(DataTest, OwnedEntriesAddClampedMergeByPresenceAndSetFromTheSignIn) {
   Player* p = Player::getInstance();
   EXPECT_FALSE(p->isTrelkMatchState());
