@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Numbers.h"
@@ -17,6 +20,7 @@
 #include "engine/prefs/Prefs.h"
 #include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/Invariants.h"
 #include "host/fakehost/FakeHost.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/G.h"
@@ -30,24 +34,58 @@
 
 namespace fuzz {
 
-// What must hold after each line of a Ludo target's input, whatever it carried: what the player
-// holds (gold, room cards, match tickets), when known, is a whole number from 0 up, and the
-// notices kept are at most the row limit; the process ends naming what did not hold.
-inline void CheckLudoHolds(const char* target) {
-  namespace T = Tessaro::TrevikGame;
-  if (T::Player* player = T::Player::current(); player && player->isInit()) {
-    for (const char* key : T::Player::kAmounts) {
-      const T::JsonValue held = player->getInfoBykey(key);
-      if (held.isEmpty() || ((held.isInt() || held.isLong()) && held.asLong() >= 0)) continue;
-      std::fprintf(stderr, "%s: the player holds %s %s\n", target, key, held.toJson().c_str());
-      std::abort();
+// A line of a Ludo target's input as fuzz::Message: the keys of its members at any depth, as the
+// game's own JSON reader read it (none when it is no JSON).
+inline void LudoKeys(const Tessaro::TrevikGame::JsonValue& value, std::set<std::string>& keys, int depth = 0) {
+  if (depth > Tessaro::TrevikGame::JsonValue::kMaxDepth) return;
+  if (value.isObject()) {
+    for (const auto& [key, member] : value.members()) {
+      keys.insert(key);
+      LudoKeys(member, keys, depth + 1);
     }
-  }
-  if (T::Radio* radio = T::Radio::current(); radio && radio->getDefalutRadioData().count() > engine::RowLimit::kListRows) {
-    std::fprintf(stderr, "%s: %zu default notices kept\n", target, radio->getDefalutRadioData().count());
-    std::abort();
+  } else if (value.isArray()) {
+    for (const auto& entry : value.elements()) LudoKeys(entry, keys, depth + 1);
   }
 }
+inline Message LudoMessage(std::string_view text, const Tessaro::TrevikGame::JsonValue& body) {
+  std::set<std::string> keys;
+  LudoKeys(body, keys);
+  return Message(text, std::move(keys));
+}
+
+// What must hold after each line of a Ludo target's input (Invariants.h): what the player holds
+// (gold, room cards, match tickets), when known, is a whole number from 0 up and changes only
+// by a line that carries its member (the game's events and the wallet answer name them so), the
+// notices kept are at most the row limit, and the line ends within the frame bound; the process
+// ends naming what did not hold. Made once the input's player is signed in (or not yet known).
+class LudoRules {
+ public:
+  void Check(const Message& message) {
+    for (Held& amount : amounts_) amount.Check(message);
+    namespace T = Tessaro::TrevikGame;
+    if (T::Radio* radio = T::Radio::current()) ListWithin("the default notices", radio->getDefalutRadioData().count(), message);
+    message.End();
+  }
+
+ private:
+  // None while the player is not signed in or the record has none; -1 for a value that is no
+  // whole number (text, a fraction, a record), which Held names as below 0.
+  static Held::Reading Amount(const char* key) {
+    return [key]() -> std::optional<std::int64_t> {
+      namespace T = Tessaro::TrevikGame;
+      T::Player* player = T::Player::current();
+      if (!player || !player->isInit()) return std::nullopt;
+      const T::JsonValue held = player->getInfoBykey(key);
+      if (held.isEmpty()) return std::nullopt;
+      if (held.isInt() || held.isLong()) return held.asLong();
+      return -1;
+    };
+  }
+
+  Held amounts_[3] = {{"the player's gold", Amount("gold"), {"gold", "self_gold", "coin"}},
+                      {"the player's room cards", Amount("roomcard"), {"roomcard", "diamond"}},
+                      {"the player's match tickets", Amount("matchticket"), {"matchticket"}}};
+};
 
 class LudoShell {
  public:

@@ -233,6 +233,11 @@ void LiveFrameSeeds() {
       {"answer", R"({"id":101,"event":"pkgame.ready","payload":{"idx":0}})"},
       {"refusal", R"({"id":102,"event":"pkgame.start","payload":{"error":{"code":7,"message":"refused"}}})"},
       {"ping", R"({"id":0,"event":"ping","payload":{"t":1}})"},
+      {"sign-in", R"({"id":103,"event":"lobby.signin","payload":{"user":{"id":6,"gold":900,"roomcard":4},)"
+                  R"("props":[{"itemid":11,"itemn":2},{"itemid":14,"itemn":5}]}})"},
+      {"user-update", R"({"id":0,"event":"cast.user.update","payload":{"prop_update":[{"itemid":11,"itemn":1},)"
+                      R"({"itemid":20,"itemn":3}],"info_update":{"gold":800,"roomcard":3}}})"},
+      {"use-items", R"({"id":104,"event":"pkgame.useitems","payload":{"prop_update":[{"itemid":14,"itemn":0}]}})"},
   };
   std::string all(1, '\3');
   for (const auto& [name, text] : messages) {

@@ -14,6 +14,10 @@
 // it as an item animation, and the backdrop manager shows it; a configuration also returns
 // every slot to its default. The world runs frames after each step until its loads have
 // settled, rendering included (the face is composited from its makeup layers).
+//
+// What must hold after each step (Invariants.h): what the avatar keeps (its worn items, its
+// makeup layers, the item objects under its item root) and the loads the content system has
+// queued are within the row limit, and the step settles within the frame bound.
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -39,6 +43,7 @@
 #include "engine/scene/SceneManager.h"
 #include "fuzz/Engine.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/Invariants.h"
 #include "fuzz/Loopback.h"
 #include "host/NativeBridge.h"
 #include "host/fakehost/FakeHost.h"
@@ -143,38 +148,60 @@ std::shared_ptr<Norbrix::AvatarCustomizationData> UserData() {
   return data;
 }
 
-void Run(const std::string& catalogUrl, bool isConfig) {
+// What the avatar keeps after a step, within the row limit.
+void CheckKept(const Lumo::LuAvatar* avatar, const fuzz::Message& step) {
+  if (avatar) {
+    if (auto* implementation = dynamic_cast<Lumo::LuAvatarImplementation*>(avatar->implementation.get())) {
+      fuzz::ListWithin("the worn items", implementation->m_currentWearings.size(), step);
+      fuzz::ListWithin("the makeup layers", implementation->m_currentMakeup.size(), step);
+    }
+    if (avatar->WearableItemRoot) fuzz::ListWithin("the item objects", avatar->WearableItemRoot->children().size(), step);
+  }
+  fuzz::ListWithin("the queued loads", engine::ContentSystem::PendingOperations(), step);
+}
+
+// One step of the document's use: `run` and the frames until its loads have settled, then what
+// must hold after it.
+template <class Step>
+void Settled(const char* name, const std::string& document, Step run) {
+  const std::string text = std::string(name) + ": " + document;
+  const fuzz::Message step(text, std::set<std::string>{});
+  run();
+  Settle();
+  CheckKept(engine::World::FindObjectOfType<Lumo::LuAvatar>(), step);
+  step.End();
+}
+
+void Run(const std::string& catalogUrl, const std::string& document, bool isConfig) {
   auto catalog = engine::ContentSystem::LoadContentCatalogAsync(catalogUrl);
   engine::test::FramesUntil([&] { return catalog.IsDone(); }, 1.0 / 30.0, kSettleLimit);
   const bool loaded = catalog.Status() == engine::AsyncOperationStatus::Succeeded;
   if (catalog.IsValid()) engine::ContentSystem::Release(catalog);
   if (!loaded) return;
 
-  auto show = engine::SceneManager::LoadSceneAsync("AvatarLiveShow", SampleContent().scene, engine::LoadSceneMode::Additive);
-  Settle();
+  std::shared_ptr<engine::SceneLoadOperation> show;
+  Settled("the live show's scene", document, [&] {
+    show = engine::SceneManager::LoadSceneAsync("AvatarLiveShow", SampleContent().scene, engine::LoadSceneMode::Additive);
+  });
   auto* avatar = engine::World::FindObjectOfType<Lumo::LuAvatar>();
   auto* backdrops = engine::World::FindObjectOfType<Lumo::AvatarSceneItemManager>();
   if (avatar) {
-    (void)avatar->Use(kKey);
-    Settle();
-    (void)avatar->PlayAnimation(kKey);
-    Settle();
+    Settled("used", document, [&] { (void)avatar->Use(kKey); });
+    Settled("played", document, [&] { (void)avatar->PlayAnimation(kKey); });
     engine::test::RunFrames(10);  // the animation plays
     if (isConfig && avatar->implementation) {
-      auto* implementation = dynamic_cast<Lumo::LuAvatarImplementation*>(avatar->implementation.get());
-      for (int type = 0; implementation && type < Lumo::WearableItemConfig::kTypeCount; ++type) {
-        implementation->StripWearable(static_cast<Lumo::WearableItemType>(type));
-      }
-      for (int type = 0; implementation && type < Lumo::FaceMakeup::kTypeCount; ++type) {
-        implementation->StripFaceMakeup(static_cast<Lumo::FaceMakeup::FaceMakeupType>(type));
-      }
-      Settle();
+      Settled("every slot back to its default", document, [&] {
+        auto* implementation = dynamic_cast<Lumo::LuAvatarImplementation*>(avatar->implementation.get());
+        for (int type = 0; implementation && type < Lumo::WearableItemConfig::kTypeCount; ++type) {
+          implementation->StripWearable(static_cast<Lumo::WearableItemType>(type));
+        }
+        for (int type = 0; implementation && type < Lumo::FaceMakeup::kTypeCount; ++type) {
+          implementation->StripFaceMakeup(static_cast<Lumo::FaceMakeup::FaceMakeupType>(type));
+        }
+      });
     }
   }
-  if (backdrops) {
-    (void)backdrops->SetAvatarScene(kKey);
-    Settle();
-  }
+  if (backdrops) Settled("shown as the backdrop", document, [&] { (void)backdrops->SetAvatarScene(kKey); });
 }
 
 }  // namespace
@@ -202,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeHost_Reset();
   Lumo::NativeBridge::UserCustomizationData() = UserData();
 
-  Run(catalogUrl, isConfig);
+  Run(catalogUrl, text, isConfig);
 
   engine::World::DestroyAll();
   engine::test::RunFrames(1);

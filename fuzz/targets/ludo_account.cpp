@@ -4,8 +4,13 @@
 // markers), the account takes or caches the token, and the login flow goes on: a lobby
 // sign-in towards a loopback listener that never accepts, or its retries and pop-ups. Every
 // input runs in a fresh launch of the shell (LudoShell.h); frames without engine time run until
-// the request has its outcome (bounded in real time), then one of 10 ms.
+// the request has its outcome (bounded in real time), then one of 10 ms. Then what must hold is
+// checked (fuzz::LudoRules): the player's amounts never below 0 and changed only when the
+// answer carries them, the notices kept within the row limit, the answer taken within the
+// frame bound.
 #include <chrono>
+#include <exception>
+#include <string>
 
 #include "engine/routine/MainThread.h"
 #include "fuzz/Loopback.h"
@@ -20,7 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzz::SilentListener game;
   static fuzz::LudoShell shell("ludo_account", account.port(), game.port());
   shell.Start();
-  account.SetAnswer(std::string(fuzz::Text(data, size)));
+  const std::string body(fuzz::Text(data, size));
+  JsonValue read;
+  try {
+    read = JsonValue::parse(body);
+  } catch (const std::exception&) {
+    // Text that is no JSON carries no member.
+  }
+  const fuzz::Message message = fuzz::LudoMessage(body, read);
+  fuzz::LudoRules rules;
+  account.SetAnswer(body);
   LoginManager::getInstance()->trelk_code("fuzz-code");
   // Frames without engine time until the answer is read, so that no time-out can come first.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -29,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::MainThread::WaitForWork(std::chrono::milliseconds(5));
   }
   engine::test::RunFrames(1, 0.01);  // the timers the outcome started
+  rules.Check(message);
   shell.Release();
   return 0;
 }

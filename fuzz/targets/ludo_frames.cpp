@@ -6,7 +6,9 @@
 // reconnects. Every input runs in a fresh launch of the shell (LudoShell.h), whose connection
 // is on its way to a loopback listener that never accepts, so that no frame comes from a
 // network; one frame of 10 ms follows each frame, for the timers it starts. After each frame
-// what must hold is checked (fuzz::CheckLudoHolds: the player's amounts, the notices kept).
+// what must hold is checked (fuzz::LudoRules: the player's amounts never below 0 and changed
+// only by a frame that carries them, the notices kept within the row limit, the frame handled
+// within the frame bound).
 #include <exception>
 #include <string>
 
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The match app's events are held back, as while a match is shown.
   MsgCache::getInstance()->openCache(Ludo::getInstance()->getCacheEvents());
   NetSocket::getInstance()->buildConnect(NetModel::getGameSvr(), nullptr);
+  fuzz::LudoRules rules;
   for (std::string_view line : fuzz::Split(fuzz::Text(data, size), '\n')) {
     JsonValue frame;
     try {
@@ -32,13 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
       continue;
     }
+    const fuzz::Message message = fuzz::LudoMessage(line, frame);
     try {
       if (NetSocket* net = NetSocket::current()) net->onMessage(frame);
     } catch (const std::exception&) {
       // The connection logs what its owner throws ("MySocket onMessage owner error") and goes on.
     }
     engine::test::RunFrames(1, 0.01);
-    fuzz::CheckLudoHolds("ludo_frames");
+    rules.Check(message);
   }
   if (Ludo* app = Ludo::current()) app->clearData();
   shell.Release();

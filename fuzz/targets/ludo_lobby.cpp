@@ -10,7 +10,9 @@
 //   ludo_frames (the connection is on its way to a loopback listener that never accepts)
 //   "> NAME" or "> NAME N": a tap, at its centre on the screen, on the first (or N-th) button
 //   or toggle named NAME that a touch reaches there; nothing when there is none
-// one frame of 10 ms follows each line, then what must hold is checked (fuzz::CheckLudoHolds,
+// one frame of 10 ms follows each line, then what must hold is checked (fuzz::LudoRules: the
+// player's amounts never below 0 and changed only by a frame that carries them, a tap changing
+// none of them; the notices kept within the row limit; the line handled within the frame bound;
 // and the desk's players at most the row limit).
 #include <charconv>
 #include <cstdio>
@@ -110,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(screen->*field)) screen->*field = screen->loadResCallback(fab);
   }
 
+  fuzz::LudoRules rules;
   for (std::string_view line : fuzz::Split(fuzz::Text(data, size), '\n')) {
+    // A tap carries no member; a frame its own.
+    fuzz::Message message(line, std::set<std::string>{});
     if (!line.empty() && line.front() == '>') {
       Tap(input, canvas, line);
     } else {
@@ -121,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::test::RunFrames(1, 0.01);
         continue;
       }
+      message = fuzz::LudoMessage(line, frame);
       try {
         if (NetSocket* net = NetSocket::current()) net->onMessage(frame);
       } catch (const std::exception&) {
@@ -128,12 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     engine::test::RunFrames(1, 0.01);
-    fuzz::CheckLudoHolds("ludo_lobby");
+    rules.Check(message);
     const JsonValue players = screen->m_data.isObject() ? screen->m_data.get("players") : JsonValue();
-    if (players.isArray() && players.count() > engine::RowLimit::kListRows) {
-      std::fprintf(stderr, "ludo_lobby: %zu players at the desk\n", players.count());
-      std::abort();
-    }
+    if (players.isArray()) fuzz::ListWithin("the desk's players", players.count(), message);
   }
   if (LuAudioMain* app = LuAudioMain::current()) app->clearData();
   engine::World::Destroy(canvas);

@@ -2,6 +2,12 @@
 // bytes registered in the store, its keyed lookup, and the table rules that read it with
 // player values from the main server.
 //
+// What must hold for every input (Invariants.h): what a rule gives the player or asks of them
+// (an equipment level's cost and refund, a mystery box card's amount) is never below 0, the
+// lists a rule makes from the table (the mystery box's cards, an equipment piece's bonuses,
+// the portal's steps, the merchant's prizes) are within the row limit, and the table is taken
+// and its rules run within the frame bound.
+//
 // Input: one byte choosing the table (its position in the schema, modulo the table count),
 // three 32-bit player values (little-endian), then the table's bytes.
 #include <string>
@@ -9,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/Invariants.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/ConfigSchema.h"
 #include "shooter/config/bosses/BossTables.h"
@@ -55,7 +62,13 @@ void Try(F&& f) {
   }
 }
 
-void Rules(const Values& v) {
+void CheckCost(const char* what, const std::optional<EquipmentTables::Cost>& cost, const fuzz::Message& message) {
+  if (!cost) return;
+  fuzz::NotBelowZero(std::string(what) + " in gold", cost->gold, message);
+  fuzz::NotBelowZero(std::string(what) + " in tokens", cost->tokens, message);
+}
+
+void Rules(const Values& v, const fuzz::Message& message) {
   Try([&] { UnlockRules::NextGuideStep(CfgMgr::GetTable<Config::guide>(), v.a); });
   Try([&] { UnlockRules::SysHasUnlock(CfgMgr::GetTable<Config::unlock_sys>(), v.a, v.b, false); });
   Try([&] { UnlockRules::OfferedHint(CfgMgr::GetTable<Config::weak_guide>(), {true, true, true}, v.a); });
@@ -64,11 +77,17 @@ void Rules(const Values& v) {
 
   const int quality = static_cast<int>(v.b % 9);
   Try([&] { EquipmentTables::MaxLevel(CfgMgr::GetTable<Config::equipment_add_value>(), quality); });
-  Try([&] { EquipmentTables::LevelUpCost(CfgMgr::GetTable<Config::equipment_cost>(), v.c, quality, v.a); });
-  Try([&] { EquipmentTables::Refund(CfgMgr::GetTable<Config::equipment_cost>(), v.c, quality, v.a); });
   Try([&] {
-    EquipmentTables::AttributeBonuses(CfgMgr::GetTable<Config::equipment>(),
-                                      CfgMgr::GetTable<Config::equipment_add_value>(), v.c, quality, v.a);
+    CheckCost("a level's cost", EquipmentTables::LevelUpCost(CfgMgr::GetTable<Config::equipment_cost>(), v.c, quality, v.a),
+              message);
+  });
+  Try([&] {
+    CheckCost("a refund", EquipmentTables::Refund(CfgMgr::GetTable<Config::equipment_cost>(), v.c, quality, v.a), message);
+  });
+  Try([&] {
+    const auto bonuses = EquipmentTables::AttributeBonuses(CfgMgr::GetTable<Config::equipment>(),
+                                                           CfgMgr::GetTable<Config::equipment_add_value>(), v.c, quality, v.a);
+    fuzz::ListWithin("a piece's bonuses", bonuses.size(), message);
   });
 
   Try([&] {
@@ -87,7 +106,7 @@ void Rules(const Values& v) {
   Try([&] {
     for (const auto& row : CfgMgr::GetTable<Config::lua>()->records()) {
       BattleConstants::MaxTeamLv(row, v.a);
-      BattleConstants::PortalSchedule(row, v.b % 2 == 0);
+      fuzz::ListWithin("the portal's steps", BattleConstants::PortalSchedule(row, v.b % 2 == 0).size(), message);
       BattleConstants::AdRefillStamina(row, v.c);
       std::vector<BattleConstants::NewChick> chicks{{1, 0}, {2, v.a}};
       BattleConstants::TakeNewChick(chicks, row, static_cast<int>(v.b % 100));
@@ -101,14 +120,17 @@ void Rules(const Values& v) {
     LevelTables::StageCounts(*scenes);
     LevelTables::GuideStageCount(*scenes);
     for (const auto& row : scenes->records()) {
-      LevelTables::MerchantLottery(&row, row.id(), [](std::int32_t) { return true; },
-                                   [](int n) { return n > 0 ? n - 1 : 0; });
+      const auto prizes = LevelTables::MerchantLottery(&row, row.id(), [](std::int32_t) { return true; },
+                                                       [](int n) { return n > 0 ? n - 1 : 0; });
+      if (prizes) fuzz::ListWithin("the merchant's prizes", prizes->size(), message);
     }
     LevelTables::VersionGate(CfgMgr::GetTable<Config::scenes_ver_unlock>(), "2.4.0", v.a, v.b % 2 == 0);
   });
   Try([&] {
     MysteryBox::Random random{[](float high) { return high / 2; }, [](int n) { return n > 0 ? n / 2 : 0; }};
-    MysteryBox::MakeCards(*CfgMgr::GetTable<Config::black_box>(), v.a, v.b, {1, 2, 3}, random);
+    const auto cards = MysteryBox::MakeCards(*CfgMgr::GetTable<Config::black_box>(), v.a, v.b, {1, 2, 3}, random);
+    fuzz::ListWithin("the mystery box's cards", cards.size(), message);
+    for (const auto& card : cards) fuzz::NotBelowZero("a mystery box card's amount", card.num, message);
     MysteryBox::Amount(v.a, static_cast<float>(v.b), v.c, v.a, v.b);
   });
   Try([&] {
@@ -136,6 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& names = ConfigSchema::TableNames();
   const int position = choice % static_cast<int>(names.size());
   const std::string chosen(names[static_cast<std::size_t>(position)]);
+  const std::string text = "table " + chosen;
+  const fuzz::Message message(text, std::set<std::string>{});
 
   // A store of that one table (the others are missing, as when neither the build nor the
   // cache has them), built afresh for every input.
@@ -149,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            .log = [](engine::LogType, const std::string&) {}});
   CfgMgr::Build();
   Try([&] { Lookup(position + 1, values); });
-  Rules(values);
+  Rules(values, message);
+  message.End();
   return 0;
 }
