@@ -500,11 +500,12 @@ inline session::Session RecordTable(fa::GameKind kind, void (*wire)(fa::Game&), 
   return recorder.Take();
 }
 
-// The options of a table's session: each run to the round's end, and what the family's error
-// table prescribes.
+// The options of a table's session: each run to the round's end, its lists checked there, and
+// what the family's error table prescribes.
 inline session::Options TableOptions() {
   session::Options options;
   options.toEnd = true;
+  options.listsToEnd = true;
   options.exceptions = {
       {.check = "screen",
        .reason = "the error table's codes -1 (a time-out: also every transfer that failed and every answer that is no "

@@ -8,6 +8,10 @@
 namespace fama_test {
 namespace {
 
+// The runs are dealt out to 40 shares, each a test of its own, so that they run side by side
+// and each stays short, every run going to the round's end.
+constexpr std::size_t kShares = 40;
+
 class DiceSessionTest : public ::testing::TestWithParam<std::size_t> {
  protected:
   engine::test::LogCapture log;
@@ -19,12 +23,11 @@ TEST_P(DiceSessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMustHol
   TableSession game(fa::GameKind::Dice, qel::dice::Wire, recorded);
   session::Options options = TableOptions();
   options.shard = GetParam();
-  options.shards = 20;
+  options.shards = kShares;
   ExpectTableHolds(game, recorded, options, {"answer user/login", "answer user/bet", "answer user/ping"});
 }
 
-// The runs are dealt out to 20 shares, each a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shares, DiceSessionTest, ::testing::Range<std::size_t>(0, 20));
+INSTANTIATE_TEST_SUITE_P(Shares, DiceSessionTest, ::testing::Range<std::size_t>(0, kShares));
 
 }  // namespace
 }  // namespace fama_test

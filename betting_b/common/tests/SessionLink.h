@@ -229,6 +229,20 @@ class FambSession : public session::Adapter {
     Norbrix::GameCenterBridge::ClearContext();
     FakeHost_Reset();
     answered_.clear();
+    seenPhase_ = 0;
+    phasesSeen_ = 0;
+  }
+
+  // The round's end (Options::toEnd) for a game whose phase `phase` gives (1 the bet phase, 2
+  // the race or the wheel, 3 the payout): the game back in a bet phase after another phase,
+  // the round's payout shown (its phase, unless the push that brings it was refused) and the
+  // next round's bets open. Each change of phase is noted after each frame and each message.
+  void RoundEnds(std::function<std::int32_t()> phase) {
+    phase_ = std::move(phase);
+    probes().Goal([this] {
+      NotePhase();
+      return phase_() == 1 && phasesSeen_ >= 3;
+    });
   }
 
   void Advance(std::int64_t at) override {
@@ -237,6 +251,7 @@ class FambSession : public session::Adapter {
       now_ += step;
       session::Frame(static_cast<double>(step) / 1000.0);
       AfterFrame(static_cast<double>(step) / 1000.0);
+      NotePhase();
     }
   }
   session::Delivery Deliver(const session::Step& step, const std::string& payload) override {
@@ -247,6 +262,7 @@ class FambSession : public session::Adapter {
       d = Receive(step, payload);
     }
     Settle();
+    NotePhase();
     return d;
   }
   // The player's way out: the open dialog confirmed, then the game's own retries (its host
@@ -323,8 +339,19 @@ class FambSession : public session::Adapter {
   std::int64_t frameMs_ = 100;  // the longest frame of Advance
 
  private:
+  void NotePhase() {
+    if (!phase_) return;
+    const std::int32_t phase = phase_();
+    if (phase < 1 || phase == seenPhase_) return;
+    seenPhase_ = phase;
+    ++phasesSeen_;
+  }
+
   session::Session session_;
   std::map<std::string, std::size_t> answered_;
+  std::function<std::int32_t()> phase_;
+  std::int32_t seenPhase_ = 0;
+  int phasesSeen_ = 0;
 };
 
 // A Pomelo game of the family (the game tag `G`): its steps through the tag's link, and its
@@ -410,12 +437,13 @@ inline void ExpectSessionHolds(FambSession& game, const session::Session& record
 }
 
 // The options of a Pomelo game's round: texts cut between UTF-16 halves (the Pomelo text coding
-// writes units), the family's exceptions, each run to the round's end.
+// writes units), the family's exceptions, each run to the round's end, its lists checked there.
 inline session::Options PomeloRoundOptions() {
   session::Options options;
   options.mutations.cut = session::Cut::Utf16Half;
   options.exceptions = FambExceptions();
   options.toEnd = true;
+  options.listsToEnd = true;
   return options;
 }
 

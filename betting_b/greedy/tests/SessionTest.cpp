@@ -75,6 +75,7 @@ class GreedySession : public betting_b::test::PomeloSession<G> {
     }
     probes().Number("winning cell", [&data] { return WinningCell(data); }, {"phaseData.pos", "roomInfo.phaseData.pos"}, 1, 8);
     probes().State("round", [&data] { return std::to_string(data.phase) + " " + data.bets.Write(); });
+    this->RoundEnds([&data] { return data.phase; });
   }
 
   // The launch as the game component makes it, the edition's package and main view on the

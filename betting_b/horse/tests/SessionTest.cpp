@@ -28,6 +28,10 @@
 namespace betting_b::horse::test {
 namespace {
 
+// The runs are dealt out to 6 shares, each a test of its own, so that they run side by side
+// and each stays short, every run going to the round's end.
+constexpr std::size_t kShares = 6;
+
 namespace ui = engine::ui;
 using betting_b::test::LinkOf;
 namespace session = trevik::session;
@@ -64,6 +68,7 @@ class HorseSession : public betting_b::test::PomeloSession<G> {
     probes().List("coins", [] { return Board() ? Board()->pool().coins().size() : 0; }, 1000);
     probes().List("requests per message", [] { return LinkOf<G>().requests; });
     probes().State("round", [&data] { return std::to_string(data.phase) + " " + data.bets.Write(); });
+    this->RoundEnds([&data] { return data.phase; });
   }
 
   // The launch as the game component makes it: the race's package and main view on the stage,
@@ -199,13 +204,12 @@ TEST_P(HorseSessionTest, EveryMemberOfEveryMessageOfARoundMutatedKeepsWhatMustHo
   HorseSession<Replaying> game(recorded, port);
   session::Options options = betting_b::test::PomeloRoundOptions();
   options.shard = GetParam();
-  options.shards = 4;
+  options.shards = kShares;
   betting_b::test::ExpectSessionHolds(game, recorded, options,
                                       {"answer connector.entryHandler.enter", "answer data.dataHandler.betOn", "push onPhaseChange"});
 }
 
-// The runs are dealt out to 4 shares, each a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shares, HorseSessionTest, ::testing::Range<std::size_t>(0, 4));
+INSTANTIATE_TEST_SUITE_P(Shares, HorseSessionTest, ::testing::Range<std::size_t>(0, kShares));
 
 }  // namespace
 }  // namespace betting_b::horse::test

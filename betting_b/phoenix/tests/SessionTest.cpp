@@ -32,6 +32,10 @@
 namespace betting_b::phoenix::test {
 namespace {
 
+// The runs are dealt out to 15 shares, each a test of its own, so that they run side by side
+// and each stays short, every run going to the session's end.
+constexpr std::size_t kShares = 15;
+
 namespace ui = engine::ui;
 using betting_b::test::FambSession;
 namespace session = trevik::session;
@@ -122,6 +126,12 @@ class PhoenixSession : public FambSession {
              std::to_string(user.monsterInfo.index) + " " + std::to_string(user.monsterInfo.currentHP) + "/" +
              std::to_string(user.monsterInfo.totalHP);
     });
+    // The session's end: every spin the player could ask for has ended (the last one's reels
+    // given up to 30 s to stop), the slot idle, in the 1000 room chosen.
+    probes().Goal([this, &user] {
+      for (int i = 0; i < 300 && SlotControlsOf<G>::Ins().button.running(); ++i) Advance(now_ + 100);
+      return completes_ >= spinsAsked_ && !SlotControlsOf<G>::Ins().button.running() && user.room001.roomId == 1000;
+    });
   }
 
   // The slot as its scene starts it: the binding table's package, the main view on the stage,
@@ -166,6 +176,7 @@ class PhoenixSession : public FambSession {
     main_ = CreateInstance<ui::Component>("Main");
     ui::Root::Instance()->AddChild(main_);
     completes_ = 0;
+    spinsAsked_ = 0;
     UIEventOf<G>::Ins().SLOT_COMPLETE.add(SignalListener::Keyed(&completes_, [this] { ++completes_; }));
     engine::PlayerLoop::RunFrame(0.01);  // the timer's clock starts at a frame
     SlotViewMainOf<G>::Ins().init(main_, "0.0.6");
@@ -188,16 +199,21 @@ class PhoenixSession : public FambSession {
   }
   bool Act(const session::Step& step) override {
     HttpLink& link = G::link();
+    // While recording, an answer that comes in the frames below is added to the steps: the
+    // action's name is read before.
+    const std::string action = step.route;
     // The player waits for the spin under way to end (up to 30 s), as one who taps once it has.
     for (int i = 0; i < 300 && SlotControlsOf<G>::Ins().button.running(); ++i) Advance(now_ + 100);
     const std::size_t before = link.requests;
     bool tapped = false;
-    if (step.route == kSpin) tapped = static_cast<bool>(engine::test::Tap(FieldPath(main_.get(), {"n9", "n12"})));
+    if (action == kSpin) tapped = static_cast<bool>(engine::test::Tap(FieldPath(main_.get(), {"n9", "n12"})));
     // The room tabs of the package switch the main view's room page (its controller "c1").
-    if (step.route == kRoom) tapped = Room(1);
+    if (action == kRoom) tapped = Room(1);
     Settle();
     // The game may rightly refuse (no money, a spin running): then nothing is asked.
-    return tapped && link.requests > before;
+    const bool asked = tapped && link.requests > before;
+    if (asked && action == kSpin) ++spinsAsked_;
+    return asked;
   }
   // A room's monster that comes after the player chose another room: the other room chosen.
   std::optional<std::vector<std::string>> Replace(session::Replay& replay, std::size_t held) override {
@@ -238,6 +254,7 @@ class PhoenixSession : public FambSession {
   std::map<std::string, std::shared_ptr<Swf>> sheets_;
   ui::Ptr<ui::Component> main_;
   int completes_ = 0;
+  int spinsAsked_ = 0;  // the spins whose tap asked for a spin
 };
 
 class PhoenixSessionTest : public ::testing::TestWithParam<std::size_t>, protected betting_b::test::FambServerPeer {
@@ -298,6 +315,8 @@ TEST_P(PhoenixSessionTest, EveryMemberOfEveryAnswerOfASessionMutatedKeepsWhatMus
   ASSERT_FALSE(HasFailure());
   PhoenixSession<Replaying> game(recorded, port);
   session::Options options;
+  options.toEnd = true;
+  options.listsToEnd = true;
   options.exceptions = {
       {.member = "error",
        .check = "goes on",
@@ -310,12 +329,11 @@ TEST_P(PhoenixSessionTest, EveryMemberOfEveryAnswerOfASessionMutatedKeepsWhatMus
   // The sign-in's reel strips name sixty units each, read alike; every member of the rest.
   options.alike = {"unitConfig[0].unit*"};
   options.shard = GetParam();
-  options.shards = 6;
+  options.shards = kShares;
   betting_b::test::ExpectSessionHolds(game, recorded, options, {"answer login", "answer getSlotElement", "answer queryMonster"});
 }
 
-// The runs are dealt out to 6 shares, each a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shares, PhoenixSessionTest, ::testing::Range<std::size_t>(0, 6));
+INSTANTIATE_TEST_SUITE_P(Shares, PhoenixSessionTest, ::testing::Range<std::size_t>(0, kShares));
 
 }  // namespace
 }  // namespace betting_b::phoenix::test

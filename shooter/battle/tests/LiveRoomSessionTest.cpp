@@ -54,6 +54,10 @@
 namespace XGame {
 namespace {
 
+// The runs are dealt out to 10 shares, each a test of its own, so that they run side by side
+// and each stays short, every run going to the session's end.
+constexpr std::size_t kShares = 10;
+
 namespace session = trevik::session;
 using json = nlohmann::json;
 using engine::GameObject;
@@ -218,6 +222,27 @@ class ReplayLink final : public XNetSocket {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// The screens' part of the session (XGameModel::screens): the way back to the room's home
+// noted, everything else shown nowhere.
+class Screens final : public ISessionHook {
+ public:
+  void OnJoin(const XServerData::State&) override {}
+  void OnState(const XServerData::State&) override {}
+  std::int32_t Leader() const override { return 0; }
+  void SetLeader(std::int32_t) override {}
+  std::vector<std::string> InitScenePaths(std::int32_t) override { return {}; }
+  void OnResult(const XServerData::Result&) override {}
+  void WaitPVPMgr() override {}
+  void OnReady(const RespGameReady&) override {}
+  void ShowNotice(const std::string&) override {}
+  void BackMain() override { ++backs; }
+  void ShowToast(const std::string&, bool) override {}
+  void HideToast() override {}
+  void ShowBarrage(std::int32_t, const std::string&) override {}
+
+  int backs = 0;  // the ways back to the room's home
+};
+
 constexpr std::int32_t kViewer = 6;
 constexpr std::int32_t kStreamer = 5;
 constexpr const char* kRoom = "demo-room";
@@ -272,6 +297,16 @@ class LiveRoomSession : public session::Adapter {
       if (PVPMgr* pvp = PVPMgr::Ins()) text += " " + std::to_string(pvp->Enemys.size());
       return text;
     });
+    // The stream's end: the room's end notice took the viewer back to the room's home on the
+    // link it came on (a lost link goes back too, its link closed).
+    probes().Goal([this] {
+      XNetSocketMgr* socket = XNetSocketMgr::Ins();
+      return screens_.backs > 0 && socket && socket->Connected();
+    });
+  }
+
+  ~LiveRoomSession() override {
+    if (XGameModel::screens == &screens_) XGameModel::screens = nullptr;
   }
 
   const session::Session& recorded() const { return recorded_; }
@@ -279,6 +314,8 @@ class LiveRoomSession : public session::Adapter {
   // The battle and the world, as the viewer's client has them before the stream begins; the
   // world connects, and its lobby sign-in waits for its answer.
   void Begin() {
+    screens_.backs = 0;
+    XGameModel::screens = &screens_;
     XConfig::SocketID = 0;
     g_link.requests = 0;
     GameData::Chapter() = 1;
@@ -307,6 +344,7 @@ class LiveRoomSession : public session::Adapter {
   void Stop() override {
     DestroyWorld();
     Settle();
+    XGameModel::screens = nullptr;
     XNetSocketMgr::SetLinkMaker({});
     XFrameModel::ResetForTesting();
     GameData::Roles().clear();
@@ -328,6 +366,7 @@ class LiveRoomSession : public session::Adapter {
     if (link && !stale) d = link->Receive(step, payload);
     delivered_.push_back(&step);
     Settle();
+    Alone();
     return d;
   }
   bool Act(const session::Step& step) override {
@@ -336,19 +375,21 @@ class LiveRoomSession : public session::Adapter {
     if (!socket || !socket->Connected()) return false;
     XGameReadyCmd::New()->Send();
     Settle();
+    if (g_link.replay) Alone();
     return true;
   }
   // The player's way out of an answer that never came (the sign-in, the ready): leaving the
   // room and entering it again, which connects anew and signs in again; what it asks again
-  // before the answer that went astray is answered as the session answered it.
+  // before the message that found nothing waiting is answered as the session answered it, so
+  // that this message, given again, finds its request.
   void Recover() override {
     ReplayLink* link = g_link.link;
     bool waits = false;
     if (link) {
       for (const std::string& event : link->waiting()) waits = waits || event != XConfig::Socket::Ping;
     }
-    if (!waits || !XWorldMgr::Ins() || delivered_.size() < 2) return;
-    const std::string astray = delivered_[delivered_.size() - 2]->route;
+    if (!waits || !XWorldMgr::Ins() || delivered_.empty()) return;
+    const std::string astray = delivered_.back()->route;
     XWorldMgr::Ins()->ConnectGame();
     Settle();
     for (int round = 0; round < 8 && g_link.link; ++round) {
@@ -366,6 +407,7 @@ class LiveRoomSession : public session::Adapter {
       if (!answer) return;
       g_link.link->Receive(*answer, answer->payload);
       Settle();
+      Alone();
     }
   }
   // A late answer: the viewer left the room (the world released) and came back to it (a new
@@ -376,6 +418,7 @@ class LiveRoomSession : public session::Adapter {
     DestroyWorld();
     Settle();
     Begin();
+    Alone();
     // The late answer's run and its control count what follows the replacement alike.
     g_link.requests = 0;
     return std::vector<std::string>{};
@@ -407,6 +450,11 @@ class LiveRoomSession : public session::Adapter {
   static void Settle() {
     for (int i = 0; i < 3; ++i) session::Frame(0);
   }
+  // The scenes the stream loads (the battle's, the room's home) find no content server in the
+  // replay and are given up, the content's threads with them: the replay runs on the main
+  // thread alone, so that its runs fork from a process of one thread (a fork beside a running
+  // thread may take a lock that thread held, and wait for it for ever).
+  static void Alone() { engine::ContentSystem::Shutdown(); }
 
  private:
   session::Session recorded_;
@@ -415,6 +463,7 @@ class LiveRoomSession : public session::Adapter {
   std::uint64_t heldGeneration_ = 0;
   std::size_t hostCalls_ = 0;
   std::vector<const session::Step*> delivered_;
+  Screens screens_;
 };
 
 // The stream of a room whose battle runs: the sign-in chain answered by the scripted server,
@@ -590,15 +639,24 @@ TEST_P(LiveRoomSessionTest, EveryMemberOfEveryMessageOfTheViewersStreamMutatedKe
   content.server.reset();
   LiveRoomSession game(recorded);
   session::Options options;
+  options.toEnd = true;
+  options.listsToEnd = true;
+  options.exceptions = {
+      {.route = "lobby.signin",
+       .member = "payload.infos.states.roomid",
+       .check = "goes on",
+       .reason = "A lobby sign-in whose room state names a room other than this one (any other id, none among them) asks "
+                 "with the two-button tip whether to move to that room or to quit; the battle of this room is not joined "
+                 "again"},
+  };
   options.shard = GetParam();
-  options.shards = 6;
+  options.shards = kShares;
   const session::Report report = session::RunSession(game, recorded, options);
   std::fprintf(stderr, "%s\n", report.Summary().c_str());
   EXPECT_TRUE(report.Passed()) << steps << report.Text();
 }
 
-// The runs are dealt out to 6 shares, each a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shares, LiveRoomSessionTest, ::testing::Range<std::size_t>(0, 6));
+INSTANTIATE_TEST_SUITE_P(Shares, LiveRoomSessionTest, ::testing::Range<std::size_t>(0, kShares));
 
 }  // namespace
 }  // namespace XGame
