@@ -556,11 +556,14 @@ Report Runner::Run() {
     }
     refBefore_[i] = TakeSnap(a_.probes());
     if (!jobs[i].empty()) {
-      if (forked_) {
+      // A fork beside another thread copies whatever that thread holds locked (the allocator's
+      // lock too), so a step that finds one running (the game started it since) restarts its runs.
+      if (forked_ && OnlyThread()) {
         for (const Job& job : jobs[i]) Fork(job);
         Collect(true);
       } else {
         restarted.push_back(i);
+        if (forked_) ++report_.restartedSteps;
       }
     }
     refDelivery_[i] = a_.Deliver(step, step.payload);
@@ -891,6 +894,7 @@ std::string Report::Summary() const {
   out << "session \"" << session << "\": " << steps << " steps, " << messages << " messages, " << mutations
       << " mutated runs (" << late << " late, " << unchecked << " of them without state to replace), "
       << (forked ? "forked" : "restarted");
+  if (forked && restartedSteps > 0) out << " (" << restartedSteps << " steps' runs restarted: a thread ran beside them)";
   if (shards > 1) out << ", share " << shard + 1 << " of " << shards;
   out << ", " << static_cast<int>(seconds * 1000) << " ms; " << findings.size()
       << " findings, " << excepted.size() << " excepted";

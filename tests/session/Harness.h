@@ -54,10 +54,11 @@
 // value a refusal or a missing member leaves ("whatever the result"), Options::exceptions says so by
 // name, with the reason: a finding it matches is listed apart and fails nothing.
 //
-// Speed: when the process runs one thread only, each message's mutations run in forked copies
-// of the process taken just before the message (its kept state; up to Options::workers at
-// once), and a crash ends only its copy. Otherwise (or with TREVIK_SESSION_FORK=0) each run
-// restarts the session (Adapter::Stop, Adapter::Start) and replays its steps. Frames run no
+// Speed: when the process runs one thread only just before a message, the message's mutations
+// run in forked copies of the process taken there (its kept state; up to Options::workers at
+// once), and a crash ends only its copy. Otherwise (another thread running then, or with
+// TREVIK_SESSION_FORK=0) each of its runs restarts the session (Adapter::Stop, Adapter::Start)
+// and replays its steps. Frames run no
 // real waits: the adapter moves the game's clock itself. TREVIK_SESSION_ONLY=TEXT runs only the
 // mutations whose "step N member kind" name contains TEXT; Options::shard and Options::shards
 // run one share of them.
@@ -270,6 +271,7 @@ struct Report {
   std::size_t late = 0;
   std::size_t unchecked = 0;  // late deliveries whose step had no state to replace
   bool forked = false;
+  std::size_t restartedSteps = 0;  // of a forked report: steps whose runs restarted, a thread beside them
   std::size_t shard = 0, shards = 1;  // the share of the runs this report covers
   double seconds = 0;
   std::vector<Finding> findings;

@@ -4,13 +4,16 @@
 // start find what the forked runs find, and a session is saved and read again.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -160,9 +163,15 @@ class WalletAdapter : public Adapter {
     game_ = std::make_unique<WalletGame>(faults_);
     ++starts;
   }
-  void Stop() override { game_.reset(); }
+  void Stop() override {
+    game_.reset();
+    EndThread();
+  }
   void Advance(std::int64_t at) override { clock_ = at; }
-  Delivery Deliver(const Step& step, const std::string& payload) override { return game_->Receive(step, payload); }
+  Delivery Deliver(const Step& step, const std::string& payload) override {
+    if (!threadFrom.empty() && step.route == threadFrom && !thread_) StartThread();
+    return game_->Receive(step, payload);
+  }
   bool Act(const Step& step) override {
     if (step.route == "spin") game_->Spin();
     return true;
@@ -179,8 +188,38 @@ class WalletAdapter : public Adapter {
   }
 
   int starts = 0;
+  std::string threadFrom;  // a thread runs beside the session from this route's message to Stop
 
  private:
+  void StartThread() {
+    owner_ = ::getpid();
+    thread_ = std::make_unique<std::thread>([this] {
+      std::unique_lock lock(mutex_);
+      stopped_.wait(lock, [this] { return stop_; });
+    });
+  }
+  void EndThread() {
+    if (!thread_) return;
+    if (::getpid() != owner_) {
+      // A forked copy holds no copy of the thread: its handle is left as it is.
+      (void)thread_.release();
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    stopped_.notify_all();
+    thread_->join();
+    thread_.reset();
+    stop_ = false;
+  }
+
+  std::unique_ptr<std::thread> thread_;
+  pid_t owner_ = 0;
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stop_ = false;
   Faults faults_;
   std::unique_ptr<WalletGame> game_;
   std::int64_t clock_ = 0;
@@ -325,6 +364,25 @@ TEST_F(SessionHarness, TheRunsRestartedFromTheStartFindWhatTheForkedRunsFind) {
   EXPECT_FALSE(a.findings.empty());
   // One start for the unmutated session, then one for each run.
   EXPECT_EQ(restarted.starts, static_cast<int>(1 + b.mutations + b.late));
+}
+
+// A game that starts a thread in the middle of its session: the steps that find it running run
+// restarted, since a fork beside it would copy what it holds locked, and find what forks find.
+TEST_F(SessionHarness, StepsWithAThreadBesideThemRestartTheirRunsAndFindWhatTheForkedRunsFind) {
+  if (!OneThread()) GTEST_SKIP() << "forked runs need a process of one thread";
+  const Faults faults{.missingZeroes = true, .idWraps = true, .countdownWraps = true, .lateWrites = true};
+  WalletAdapter alone(faults);
+  const Report a = RunSession(alone, WalletSession());
+  WalletAdapter beside(faults);
+  beside.threadFrom = "rows";
+  const Report b = RunSession(beside, WalletSession());
+  EXPECT_TRUE(b.forked);
+  // The thread starts with the rows push: the spin, room and end messages after it restart.
+  EXPECT_EQ(b.restartedSteps, 3u) << b.Summary();
+  EXPECT_NE(b.Summary().find("3 steps' runs restarted"), std::string::npos) << b.Summary();
+  EXPECT_EQ(Names(a.findings), Names(b.findings));
+  EXPECT_EQ(a.mutations, b.mutations);
+  EXPECT_EQ(a.restartedSteps, 0u);
 }
 
 TEST_F(SessionHarness, TheSharesOfARunTogetherRunEachMutationOnceAndFindWhatTheWholeRunFinds) {
