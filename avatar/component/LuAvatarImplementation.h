@@ -249,6 +249,10 @@ class LuAvatarImplementation : public ILuAvatar, public std::enable_shared_from_
   // The high-heel raise of BoneRoot, on what this frame's pose left there.
   void RaiseForHighHeels();
 
+  // The show's generation: each show of a customisation begins a new one. A use, wear or strip
+  // that began under an older one and comes back from its load after it puts nothing on and
+  // takes nothing off: the avatar shows the newer data.
+  uint64_t show_ = 0;
   engine::Connection faceCompositing_;
   // Suits whose strip is putting the default cloth on (the strip reports them).
   std::vector<std::string> suitStrips_;

@@ -226,8 +226,10 @@ void LuAvatarImplementation::StripFaceMakeup(FaceMakeup::FaceMakeupType type) { 
 engine::Task<> LuAvatarImplementation::StripFaceMakeupAsync(FaceMakeup::FaceMakeupType type) {
   auto self = shared_from_this();
   const detail::UserDataRef user = NativeBridge::UserCustomizationData();
+  const uint64_t show = show_;
   if (!m_currentMakeup.Contains(type)) co_return;
   const DefaultAvatarConfig::AvatarConfig* defaults = co_await LoadAvatarDefaults();
+  if (show != show_) co_return;  // another show dresses the layer now
   if (const std::string* key = defaults ? defaults->DefaultFaceMakeups.Find(type) : nullptr) {
     co_await UseItem(*key, true, detail::kNoExpiry, true, user);
     co_return;

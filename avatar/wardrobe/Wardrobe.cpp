@@ -51,6 +51,38 @@ void SetFirstBlendShape(engine::SkinnedModel* mesh, float weight) {
   if (mesh && mesh->blendShapeCount() > 0) mesh->SetBlendShapeWeight(0, weight);
 }
 
+// Records the use of a wearable or a makeup in the user's data as its wear or makeup does, the
+// cloths and the suit taking each other's place; false for an asset that is neither, or an
+// item that has expired.
+bool RecordUse(AvatarCustomizationData& user, const std::shared_ptr<const AvatarDataAsset>& asset,
+               const std::string& address, int64_t expiredTimeStamp) {
+  if (HasExpired(expiredTimeStamp)) return false;
+  if (auto wearable = std::dynamic_pointer_cast<const WearableItemConfig>(asset)) {
+    const WearableItemType type = wearable->Type;
+    if (type == WearableItemType::UpperCloth || type == WearableItemType::LowerCloth) {
+      RemoveUserWearable(&user, WearableItemType::Suit);
+    } else if (type == WearableItemType::Suit) {
+      RemoveUserWearable(&user, WearableItemType::UpperCloth);
+      RemoveUserWearable(&user, WearableItemType::LowerCloth);
+    }
+    Norbrix::WearableInfo info;
+    info.set_key(wearable->name);
+    info.set_type(static_cast<Norbrix::WearableType>(type));
+    info.set_expiredtime(detail::RecordedExpiry(user, expiredTimeStamp, wearable->name, address));
+    (*user.mutable_wearableitems())[static_cast<int32_t>(type)] = std::move(info);
+    return true;
+  }
+  if (auto makeup = std::dynamic_pointer_cast<const FaceMakeup>(asset)) {
+    Norbrix::FaceMakeupInfo info;
+    info.set_key(makeup->name);
+    info.set_type(static_cast<Norbrix::FaceMakeupType>(makeup->Type));
+    info.set_expiredtime(detail::RecordedExpiry(user, expiredTimeStamp, makeup->name, address));
+    (*user.mutable_facemakup())[static_cast<int32_t>(makeup->Type)] = std::move(info);
+    return true;
+  }
+  return false;
+}
+
 const DefaultAvatarConfig::AvatarConfig& NoDefaults() {
   static const DefaultAvatarConfig::AvatarConfig none;
   return none;
@@ -194,6 +226,7 @@ engine::Task<bool> LuAvatarImplementation::UseAsset(std::string address, bool as
                                                     bool isDefaultItem, bool playAnimation, UserDataRef user,
                                                     bool presets) {
   auto self = shared_from_this();
+  const uint64_t show = show_;
   engine::Log::Info("LuAvatarImplementation.Use(" + address + "," + std::to_string(expiredTimeStamp) + ")");
   DataAssetHandle<> handle;
   bool loaded = false;
@@ -221,6 +254,18 @@ engine::Task<bool> LuAvatarImplementation::UseAsset(std::string address, bool as
   if (!loaded) {
     if (!isDefaultItem) ReportUsed(address, false);
     co_return false;
+  }
+  if (show != show_) {
+    // Another show began while the item loaded: the avatar shows other data now, and the item
+    // is not put on it. A use the host asked for on the user's avatar is still one of the
+    // user's data it began with: it is recorded there, and worn when that data is shown.
+    const bool recorded = presets && !isDefaultItem && IsLocalUser() && user &&
+                          RecordUse(*user, handle.Result(), address, expiredTimeStamp);
+    engine::Log::Info("LuAvatarImplementation.Use(" + address + ") loaded after another show began: " +
+                      (recorded ? "recorded in the data it began with" : "left out"));
+    DataAssets::Release(handle);
+    if (!isDefaultItem) ReportUsed(address, recorded);
+    co_return recorded;
   }
 
   std::shared_ptr<const AvatarDataAsset> asset = handle.Result();
@@ -276,6 +321,7 @@ void LuAvatarImplementation::UseAvatarItem(const std::string& json) {
 
 engine::Task<> LuAvatarImplementation::UseDefault(std::string address) {
   auto self = shared_from_this();
+  const uint64_t show = show_;
   try {
     auto handle = DataAssets::Load<WearableItemConfig>(address);
     co_await handle;
@@ -285,7 +331,7 @@ engine::Task<> LuAvatarImplementation::UseDefault(std::string address) {
     }
     std::shared_ptr<const WearableItemConfig> config = handle.Result();
     engine::Log::Info("m_currentWearings.ContainsKey(wearableItemConfig.Type)");
-    if (m_currentWearings.Contains(config->Type)) {
+    if (m_currentWearings.Contains(config->Type) || show != show_) {
       ReportUsed(address, false);
       engine::Log::Info("m_currentWearings.1");
       DataAssets::Release(handle);
@@ -293,8 +339,8 @@ engine::Task<> LuAvatarImplementation::UseDefault(std::string address) {
     }
     engine::Log::Info("m_currentWearings.2");
     WearableItem* item = co_await PlaceItem(*config);
-    if (m_currentWearings.Contains(config->Type)) {
-      // Another use filled the slot while this item was made.
+    if (m_currentWearings.Contains(config->Type) || show != show_) {
+      // Another use filled the slot while this item was made, or another show began.
       engine::World::Destroy(item->gameObject());
       DataAssets::Release(handle);
       ReportUsed(address, false);
@@ -316,6 +362,7 @@ engine::Task<bool> LuAvatarImplementation::Wear(std::shared_ptr<const WearableIt
                                                 DataAssetHandle<WearableItemConfig> handle, int64_t expiredTimeStamp,
                                                 bool isDefaultItem, bool playAnimation, UserDataRef user) {
   auto self = shared_from_this();
+  const uint64_t show = show_;
   if (!host) {
     engine::Log::Info("host ==null");
     DataAssets::Release(handle);
@@ -355,6 +402,12 @@ engine::Task<bool> LuAvatarImplementation::Wear(std::shared_ptr<const WearableIt
       throw engine::OperationCanceledException();
     }
     engine::Log::Error(host->objectName() + " Wear " + address + " failed: " + notPlaced);
+    co_return false;
+  }
+  if (show != show_) {
+    engine::Log::Info(host->objectName() + " Wear " + address + " made after another show began: left out");
+    engine::World::Destroy(item->gameObject());
+    DataAssets::Release(handle);
     co_return false;
   }
 
@@ -487,13 +540,15 @@ engine::Task<> LuAvatarImplementation::StripAsync(std::string address) {
 
 engine::Task<> LuAvatarImplementation::StripAsync(std::string address, UserDataRef user) {
   auto self = shared_from_this();
+  const uint64_t show = show_;
   for (const auto& [type, worn] : m_currentWearings) {
     if (worn.address != address) continue;
     const WearableItemType stripped = type;
     const bool shoes = worn.config && worn.config->Type == WearableItemType::Shoes;
     const DefaultAvatarConfig::AvatarConfig* loaded = co_await LoadAvatarDefaults();
-    if (!host) {
-      // The avatar went while the defaults loaded: what it wore was given back with it.
+    if (!host || show != show_) {
+      // The avatar went while the defaults loaded (what it wore was given back with it), or
+      // another show dresses it now.
       ReportStripped(address, false);
       co_return;
     }
@@ -536,7 +591,7 @@ engine::Task<> LuAvatarImplementation::StripAsync(std::string address, UserDataR
     if (applied.address != address) continue;
     const MakeupType stripped = type;
     const DefaultAvatarConfig::AvatarConfig* loaded = co_await LoadAvatarDefaults();
-    if (!host) {
+    if (!host || show != show_) {
       ReportStripped(address, false);
       co_return;
     }
@@ -559,12 +614,14 @@ void LuAvatarImplementation::StripWearable(WearableItemType type) { (void)StripW
 engine::Task<> LuAvatarImplementation::StripWearableAsync(WearableItemType type) {
   auto self = shared_from_this();
   const UserDataRef user = NativeBridge::UserCustomizationData();
+  const uint64_t show = show_;
   if (!m_currentWearings.Contains(type)) co_return;
   const DefaultAvatarConfig::AvatarConfig* defaults = co_await LoadAvatarDefaults();
   if (!defaults || !host) {
     engine::Log::Error("[avatar] StripWearable null ");
     co_return;
   }
+  if (show != show_) co_return;  // another show dresses the slot now
   if (const std::string* key = defaults->DefaultWearables.Find(type)) {
     co_await UseItem(*key, true, kNoExpiry, false, user);
   } else {
@@ -583,12 +640,13 @@ engine::Task<> LuAvatarImplementation::SetAvatarCustomizationData(std::shared_pt
     if (!host || !data) throw NullReference("no avatar or no data");
     if (data->gender() != host->Gender) co_return;
     currentAvatarCustomizationData = data;
+    const uint64_t show = ++show_;
     const UserDataRef user = NativeBridge::UserCustomizationData();
     // Another show began while this one waited, or the user's data was replaced (a show of
     // it may not come here: one of the other gender ends at the check above): the rest, and
     // the colours it would write into the user's data, are not this show's.
     auto replaced = [&] {
-      return currentAvatarCustomizationData != data || (IsLocalUser() && NativeBridge::UserCustomizationData() != user);
+      return show != show_ || (IsLocalUser() && NativeBridge::UserCustomizationData() != user);
     };
 
     // The face shape; the first value that cannot be set ends this step.

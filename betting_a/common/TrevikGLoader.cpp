@@ -33,25 +33,26 @@ void TrevikGLoader::LoadExternal() {
   }
   auto self = std::static_pointer_cast<TrevikGLoader>(shared_from_this());
   std::weak_ptr<void> alive = game_.aliveToken();
-  Persistent::LoadTexture(address, [self, alive, address](engine::ui::TexturePtr texture) {
-    if (alive.expired()) return;
+  // A picture, or its failure, is taken only while the game runs and the loader still asks for
+  // its address: one that ends after the address changed (the seat's player changed) or the
+  // game quit changes nothing.
+  auto asked = [self, alive, address] { return !alive.expired() && !self->isDisposed() && self->url_ == address; };
+  Persistent::LoadTexture(address, [self, asked, address](engine::ui::TexturePtr texture) {
+    if (!asked()) return;
     if (texture) {
-      if (self->isDisposed() || self->url_ != address) return;
       self->game_.textures()[address] = texture;
       self->OnExternalLoadSuccess(texture);
       return;
     }
-    const std::string downloaded = self->url_;
-    Request::CreateGetTexture(downloaded, [self, alive, downloaded](const std::vector<uint8_t>& bytes,
-                                                                     engine::ui::TexturePtr got) {
-      if (alive.expired()) return;
-      if (!got || self->isDisposed()) {
-        if (!self->isDisposed()) self->OnExternalLoadFailed();
+    Request::CreateGetTexture(address, [self, asked, address](const std::vector<uint8_t>& bytes,
+                                                              engine::ui::TexturePtr got) {
+      if (!asked()) return;
+      if (!got) {
+        self->OnExternalLoadFailed();
         return;
       }
-      if (self->url_ != downloaded) return;
-      Persistent::SaveTexture(bytes, downloaded);
-      self->game_.textures()[downloaded] = got;
+      Persistent::SaveTexture(bytes, address);
+      self->game_.textures()[address] = got;
       self->OnExternalLoadSuccess(got);
     });
   });

@@ -18,7 +18,9 @@
 #include "betting_b/common/GameProfile.h"
 #include "betting_b/common/HostBridge.h"
 #include "betting_b/common/tests/ModuleRound.h"
+#include "engine/content/ContentSystem.h"
 #include "engine/content/tests/ContentFixture.h"
+#include "engine/scene/SceneManager.h"
 #include "host/fakehost/FakeHost.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
@@ -109,6 +111,45 @@ TEST_F(GameSessionsTest, AFirstGamesLateHostAnswerReachesNotTheNextGameWhichStar
   EXPECT_FALSE(log.Contains("the game cannot start"));
   EXPECT_TRUE(log.Contains("[GameCenterBridge] Dropped call back " + ludoOwn + " (" + ludoWire +
                            "): its game session has ended"));
+}
+
+// Ludo is quit while the scene it preloads is still on its way, and greedy opened; the scene comes
+// when greedy has started. It changes nothing of greedy: the scene that runs stays greedy's, the
+// host hears of no other, greedy keeps its link and goes on with its server, and Ludo's scene is
+// let go without being activated.
+TEST_F(GameSessionsTest, AFirstGamesLateSceneLoadChangesNothingOfTheNextGame) {
+  const std::map<std::string, std::string> greedyAnswers = answers;
+  answers = {{"getGameConfigs", R"({"openId":"u1","gameMode":8,"env":2,"gameState":0,"appName":"lumo",)"
+                                R"("language":"en-US","countryCode":"US"})"},
+             {"getCode", R"({"code":"ludo-code"})"},
+             {"dismissLoading", R"({"result":true})"}};
+  // The lobby's bundle, which its scene needs, held on its way.
+  const nlohmann::json catalog = nlohmann::json::parse(engine::test::ReadText(root / "site/ludo/catalog.json"));
+  std::string lobby;
+  for (const auto& b : catalog["bundles"])
+    if (b["name"] == "ludo_lobby") lobby = "/ludo/" + b["url"].get<std::string>();
+  ASSERT_FALSE(lobby.empty());
+  content->HoldAfter(lobby, 10);
+  FakeSceneBridge_FireLoadGameScene("ludo", (content->Url() + "/ludo/catalog.json").c_str(), "GameLaunch");
+  ASSERT_TRUE(Live([&] { return content->Held(lobby); }));
+  FakeSceneBridge_FireUnloadScene();
+  ASSERT_TRUE(Live([] { return FakeHost_CallCount("SceneUnloaded") == 1; }));
+
+  answers = greedyAnswers;
+  FakeSceneBridge_FireLoadGameScene("greedy", (content->Url() + "/games/greedy/catalog.json").c_str(), "GreedyMain");
+  ASSERT_TRUE(Live([&] {
+    return FakeHost_CallCount("GameLoadCompleted") == 2 && Seen("request", "connector.entryHandler.enter") >= 1;
+  }));
+  const std::size_t roomInfoAsked = fakehost::CallbacksOf("getGameAudioRoomInfo").size();
+  content->Resume(lobby);
+  ASSERT_TRUE(Live([&] { return log.Contains("preloadScene LoadSceneAsync UnloadSceneAsync sceneName:AudioMainUI"); }));
+  // The scene let go, and a greedy round trip after it.
+  ASSERT_TRUE(Live([&] { return engine::ContentSystem::PendingOperations() == 0; }));
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "GreedyMain");
+  EXPECT_FALSE(log.Contains("Active scene changed from GreedyMain"));
+  EXPECT_EQ(fakehost::CallbacksOf("getGameAudioRoomInfo").size(), roomInfoAsked) << "Ludo's lobby asked the host";
+  EXPECT_EQ(FakeHost_CallCount("SceneUnloaded"), 1);
+  EXPECT_EQ(FakeHost_CallCount("GameLoadFailed"), 0);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The user's avatar as the host dresses it in one session, replayed through the session mutation
 // harness: the user's customisation handed over as bytes (items, makeup, face values, colours),
-// an item used and a makeup colour set as the host's JSON texts, then the user's data replaced
-// by another. Every member of every message is mutated in turn and
+// replaced by a second one, an item used and a makeup colour set as the host's JSON texts, then
+// the user's data replaced by a third. Every member of every message is mutated in turn and
 // what must hold is checked after each: the worn items, the makeup layers, the item objects and
 // the loads in flight keep their limits, the numbers the avatar takes from members are theirs,
-// and the session goes on to the replaced data shown. Content comes from a catalog that
-// mkcontent builds and the loopback server serves; the makeup steps are recorded by a stand-in.
+// and the session goes on to the replaced data shown. Two content loads are steps of their own
+// (the first data's glasses, the used hat): the loopback server holds their bundles until the
+// step comes, and a late run delivers them after the user's data was replaced and shown, where
+// they must leave what the avatar wears and the user's data alone. Content comes from a catalog
+// that mkcontent builds and the loopback server serves; the makeup steps are recorded by a
+// stand-in.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,6 +85,20 @@ std::map<std::string, json> Assets() {
   return assets;
 }
 
+// The data the session begins with: the defaults and glasses.
+AvatarCustomizationData GlassesData() {
+  AvatarCustomizationData data;
+  data.set_gender(Norbrix::Gender::Female);
+  data.set_height(1.2f);
+  data.set_skincolor(0xFFC0A080u);
+  data.set_livescene("room_g");
+  Norbrix::WearableInfo info;
+  info.set_key("glasses_a");
+  info.set_type(norbrix::Glasses);
+  (*data.mutable_wearableitems())[static_cast<int32_t>(norbrix::Glasses)] = info;
+  return data;
+}
+
 AvatarCustomizationData UserData(bool second) {
   AvatarCustomizationData data;
   data.set_gender(Norbrix::Gender::Female);
@@ -119,6 +137,9 @@ AvatarCustomizationData UserData(bool second) {
 }
 
 constexpr const char* kUserData = "user data";
+// A load step's route is the bundle it waits for.
+constexpr const char* kGlassesLoad = "b_glasses_a";
+constexpr const char* kHatLoad = "b_hat_key";
 
 class WardrobeSession : public session::Adapter {
  public:
@@ -133,36 +154,92 @@ class WardrobeSession : public session::Adapter {
                     {"customFacemakeupColors[*", {"SetFaceMakeupColor", "color"}}, 0, 0xFFFFFFFFll);
     probes().State("user data", [] {
       const auto& user = NativeBridge::UserCustomizationData();
-      return user ? std::string(user->livescene()) + " " + std::to_string(user->skincolor()) : std::string("none");
+      if (!user) return std::string("none");
+      std::string text = std::string(user->livescene()) + " " + std::to_string(user->skincolor());
+      for (const auto& [type, worn] : std::map<int32_t, Norbrix::WearableInfo>(user->wearableitems().begin(),
+                                                                                user->wearableitems().end()))
+        text += " " + std::to_string(type) + ":" + worn.key();
+      return text;
     });
+    // What the avatar wears and its makeup layers, by slot (not in the order the loads ended).
+    probes().State("worn", [this] {
+      std::map<std::string, std::string> slots;
+      if (!impl) return std::string();
+      for (const auto& [type, worn] : impl->m_currentWearings) slots[std::to_string(static_cast<int>(type))] = worn.address;
+      for (const auto& [type, applied] : impl->m_currentMakeup)
+        slots["makeup " + std::to_string(static_cast<int>(type))] = applied.address;
+      std::string text;
+      for (const auto& [slot, address] : slots) text += " " + slot + ":" + address;
+      return text;
+    });
+  }
+
+  // The server that serves the content, the path it sees for a bundle, and how a bundle leaves
+  // the content cache.
+  void Serve(LoopbackHttpServer* server, std::function<std::string(const std::string&)> path,
+             std::function<void(const std::string&)> uncache) {
+    server_ = server;
+    path_ = std::move(path);
+    uncache_ = std::move(uncache);
   }
 
   void Start() override {
     make_();
     impl = std::dynamic_pointer_cast<SessionAvatar>(avatar->implementation);
+    // The first load step's bundle is held from the start.
+    loads_ = 0;
+    Hold();
   }
   void Stop() override {
+    // What is still held comes, and the shows under way end, before the avatar goes.
+    server_->Resume();
+    FramesUntil([] { return ContentSystem::PendingOperations() == 0 && MainThread::Pending() == 0; });
+    shows_.clear();
     World::DestroyAll();
     PlayerLoop::RunFrame(0.02);
     avatar = nullptr;
     impl.reset();
     NativeBridge::UserCustomizationData() = nullptr;
+    // The next run downloads the held bundles again.
+    for (const char* bundle : kLoads) uncache_(bundle);
   }
   void Advance(std::int64_t) override { session::Frame(0.02); }
 
   session::Delivery Deliver(const session::Step& step, const std::string& payload) override {
     reportsBefore_ = fakehost::CallsWithoutLog().size();
     if (!avatar) return session::Delivery::NotAsked;
-    if (step.route == kUserData) {
+    if (step.kind == session::Kind::Load) {
+      // The held bundle comes, and what waited for it goes on; the next load step's is held.
+      if (loads_ >= std::size(kLoads) || step.route != kLoads[loads_] || !server_->Held(path_(step.route)))
+        return session::Delivery::NotAsked;
+      server_->Resume(path_(step.route));
+      ++loads_;
+      Hold();
+      Settle();
+    } else if (step.route == kUserData) {
       // The host's way in: the user's bytes read from the host, then the avatar shows them.
       FakeAvatar_SetUserData(reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(payload.size()));
       NativeBridge::LoadUserAvatarCustomizationFromNative();
-      Await(avatar->ApplyCustomizationData());
+      shows_.push_back(avatar->ApplyCustomizationData());
+      Settle();
     } else {
       avatar->ReceiveMessage(step.route, payload);
       Settle();
     }
     return session::Delivery::Applied;
+  }
+
+  // A load delivered late: after the user's data that asked for it (or was shown when the hat
+  // was used) was replaced by the next and shown. What the avatar wears and the user's data
+  // are that replacement's.
+  std::optional<std::vector<std::string>> Replace(session::Replay& replay, std::size_t held) override {
+    if (replay.session().steps[held].kind != session::Kind::Load) return std::nullopt;
+    while (replay.next() < replay.session().steps.size()) {
+      const bool data = replay.session().steps[replay.next()].route == kUserData;
+      if (!replay.Step()) break;
+      if (data) return std::vector<std::string>{"worn", "user data"};
+    }
+    return std::nullopt;
   }
 
   std::optional<std::int64_t> Colour(int32_t type) const {
@@ -171,15 +248,16 @@ class WardrobeSession : public session::Adapter {
     return c ? std::optional<std::int64_t>(*c) : std::nullopt;
   }
 
-  void Await(Task<> task) {
-    FramesUntil([&] { return task.IsCompleted(); });
-    Settle();
-  }
-  static void Settle() {
+  // Frames until the avatar has done what it can: every load ended but the one held, whose
+  // asset load and bundle download wait.
+  void Settle() {
     bool framed = false;
     FramesUntil([&] {
       if (!framed) return !(framed = true);
-      return ContentSystem::PendingOperations() == 0 && MainThread::Pending() == 0;
+      if (MainThread::Pending() != 0) return false;
+      const std::size_t pending = ContentSystem::PendingOperations();
+      if (pending == 0) return true;
+      return loads_ < std::size(kLoads) && server_->Held(path_(kLoads[loads_])) && pending <= kHeldOperations;
     });
   }
 
@@ -187,8 +265,20 @@ class WardrobeSession : public session::Adapter {
   std::shared_ptr<SessionAvatar> impl;
 
  private:
+  static constexpr const char* kLoads[] = {kGlassesLoad, kHatLoad};  // the load steps, in order
+  static constexpr std::size_t kHeldOperations = 2;  // a held item's asset load and its bundle's
+
+  void Hold() {
+    if (loads_ < std::size(kLoads)) server_->HoldAfter(path_(kLoads[loads_]), 10);
+  }
+
   std::function<void()> make_;
   std::size_t reportsBefore_ = 0;
+  LoopbackHttpServer* server_ = nullptr;
+  std::function<std::string(const std::string&)> path_;
+  std::function<void(const std::string&)> uncache_;
+  std::size_t loads_ = 0;    // the load steps delivered
+  std::vector<Task<>> shows_;  // the shows begun, some waiting for a held load
 };
 
 class WardrobeSessionTest : public ContentFixture, public ::testing::WithParamInterface<std::size_t> {
@@ -242,14 +332,17 @@ class WardrobeSessionTest : public ContentFixture, public ::testing::WithParamIn
     impl->currentAvatarCustomizationData = start;
     object->SetActive(true);
     FramesUntil([&] { return impl->defaultAvatarConfig != nullptr; });
-    WardrobeSession::Settle();
+    FramesUntil([] { return ContentSystem::PendingOperations() == 0 && MainThread::Pending() == 0; });
     FakeHost_Reset();
   }
 
   session::Session Record() {
     session::Recorder recorder("user avatar dressing");
+    recorder.Protobuf(session::Kind::Host, kUserData, GlassesData());
+    recorder.Add({.kind = session::Kind::Load, .route = kGlassesLoad, .format = session::Format::None});
     recorder.Protobuf(session::Kind::Host, kUserData, UserData(false));
     recorder.Json(session::Kind::Host, "UseAvatarItem", R"({"key":"hat_key","expiredTime":"1800000090000"})");
+    recorder.Add({.kind = session::Kind::Load, .route = kHatLoad, .format = session::Format::None});
     recorder.Json(session::Kind::Host, "SetFaceMakeupColor", R"({"type":"Cheek","color":"FF40A040"})");
     recorder.Protobuf(session::Kind::Host, kUserData, UserData(true));
     return recorder.Take();
@@ -258,12 +351,17 @@ class WardrobeSessionTest : public ContentFixture, public ::testing::WithParamIn
 
 TEST_P(WardrobeSessionTest, EveryMemberOfTheHostsDataMutatedKeepsWhatMustHold) {
   WardrobeSession game([&] { MakeAvatar(game); });
+  game.Serve(
+      server.get(), [this](const std::string& bundle) { return "/avatar/" + BundleFile(bundle); },
+      [this](const std::string& bundle) {
+        std::filesystem::remove(cache / "bundles" / (BundleInfo(bundle)["hash"].get<std::string>() + ".bundle"));
+      });
   ASSERT_FALSE(HasFailure());
   session::Options options;
   options.toEnd = true;
   options.listsToEnd = true;
   options.shard = GetParam();
-  options.shards = 2;
+  options.shards = 3;
   game.probes().Goal([&] {
     // The user's avatar shows the user's data as it is at the end, whatever came before.
     return game.impl && game.impl->currentAvatarCustomizationData == NativeBridge::UserCustomizationData();
@@ -274,7 +372,7 @@ TEST_P(WardrobeSessionTest, EveryMemberOfTheHostsDataMutatedKeepsWhatMustHold) {
   EXPECT_TRUE(report.Passed()) << report.Text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, WardrobeSessionTest, ::testing::Range<std::size_t>(0, 2));
+INSTANTIATE_TEST_SUITE_P(Shares, WardrobeSessionTest, ::testing::Range<std::size_t>(0, 3));
 
 }  // namespace
 }  // namespace engine::test::wardrobe_session

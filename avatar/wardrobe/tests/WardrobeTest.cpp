@@ -818,6 +818,71 @@ TEST_F(WardrobeTest, ALateUseWritesOnlyIntoTheUsersDataItBeganWith) {
   EXPECT_EQ(Norbrix::Find(second->wearableitems(), static_cast<int32_t>(W::Hair)), nullptr);
 }
 
+// An item whose load comes back after another show of a customisation began belongs to the data
+// shown before: it puts nothing on (a show's own item, a use the host asked for, on the user's
+// avatar and on another's), and the newer show's items stay, in their slots and as objects. The
+// host hears the use did not happen, but for its own use on the user's avatar: that is recorded in
+// the user's data it began with (which wears it when shown again), never in the newer data.
+TEST_F(WardrobeTest, AnItemLoadedAfterAnotherShowBeganPutsNothingOn) {
+  struct Case {
+    const char* what;
+    CustomizationSource source;
+    bool show;  // the first is a show of hair_x, else the host's use of the hat
+    std::vector<std::string> reports;
+    std::map<int, std::string> recorded;  // the first data's items afterwards, by type
+  };
+  const Case cases[] = {
+      {"a show's item, the user's avatar", CustomizationSource::LocalUser, true, {"OnAvatarItemUsed(hair_x|0)"}, {{0, "hair_x"}}},
+      {"a show's item, another's avatar", CustomizationSource::Others, true, {"OnAvatarItemUsed(hair_x|0)"}, {{0, "hair_x"}}},
+      {"the host's use, the user's avatar", CustomizationSource::LocalUser, false, {"OnAvatarItemUsed(hat_key|1)"},
+       {{0, "hair_x"}, {10, "hat_a"}}},
+      {"the host's use, another's avatar", CustomizationSource::Others, false, {"OnAvatarItemUsed(hat_key|0)"}, {{0, "hair_x"}}},
+  };
+  const auto keys = [](const AvatarCustomizationData& d) {
+    std::map<int, std::string> out;
+    for (const auto& [type, info] : d.wearableitems()) out[type] = info.key();
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeAvatar(c.source);
+    auto first = Data({{W::Hair, "hair_x"}});
+    auto second = Data({{W::UpperCloth, "top_a"}});
+    NativeBridge::UserCustomizationData() = first;
+    // Downloaded anew, held on its way.
+    const char* bundle = c.show ? "b_hair_x" : "b_hat_key";
+    std::filesystem::remove(cache / "bundles" / (BundleInfo(bundle)["hash"].get<std::string>() + ".bundle"));
+    server->HoldAfter("/avatar/" + BundleFile(bundle), 10);
+    Task<bool> use = Task<bool>::FromResult(true);
+    Task<> shown = Task<>::FromResult();
+    if (c.show) {
+      shown = recorder->SetAvatarCustomizationData(first, true);
+    } else {
+      use = recorder->Use("hat_key");
+    }
+    ASSERT_TRUE(server->WaitUntilHeld(engine::test::kEventDeadline));
+    NativeBridge::UserCustomizationData() = second;
+    auto secondShown = recorder->SetAvatarCustomizationData(second, true);
+    ASSERT_TRUE(RunUntil([&] { return secondShown.IsCompleted(); }));
+    const auto worn = Worn();
+    FakeHost_Reset();
+    server->Resume();
+    if (c.show) {
+      Await(std::move(shown));
+    } else {
+      EXPECT_EQ(Await(std::move(use)), c.reports[0].find("|1") != std::string::npos);
+    }
+    EXPECT_EQ(Reports(), c.reports);
+    EXPECT_EQ(keys(*first), c.recorded);
+    EXPECT_EQ(Worn(), worn);
+    EXPECT_EQ(Worn()[W::Hair], "f_hair");
+    EXPECT_EQ(Worn().count(W::Hat), 0u);
+    EXPECT_EQ(ItemObjects(), worn.size());
+    EXPECT_EQ(Norbrix::Find(second->wearableitems(), static_cast<int32_t>(W::Hair)), nullptr);
+    World::DestroyImmediate(object);
+  }
+}
+
 // The same when no show of the replacing data comes to the avatar (one of the other gender ends
 // before it begins): the colours of the show still waiting stay out of the user's new data.
 TEST_F(WardrobeTest, AShowWhoseUserDataWasReplacedWritesNoColourIntoTheNewData) {

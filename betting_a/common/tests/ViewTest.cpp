@@ -361,6 +361,54 @@ TEST_F(LoaderTest, AFailedDownloadShowsFailureAndAChangedAddressDropsTheResult) 
   EXPECT_FALSE(std::filesystem::exists(fa::Persistent::folder() + fa::HashUtils::GetHash32(server.Url("/hang.png"))));
 }
 
+// A picture download that ends after its loader moved on to another address (the seat's player
+// changed) leaves the new picture alone, whether it failed or brought a picture: the loader
+// shows the new address's picture and no failure. The transfers are held here and ended in turn.
+TEST_F(LoaderTest, ADownloadEndingAfterTheAddressChangedLeavesTheNewPictureAlone) {
+  struct Held {
+    std::string url;
+    engine::HttpClient::Callback callback;
+  };
+  std::vector<Held> held;
+  fa::Request::settings().send = [&](engine::HttpRequest r, engine::HttpClient::Callback c) {
+    held.push_back({r.url, std::move(c)});
+    return engine::HttpHandle{};
+  };
+  const auto end = [&](const std::string& url, bool succeeded) {
+    for (auto it = held.begin(); it != held.end(); ++it) {
+      if (it->url != url) continue;
+      engine::HttpResponse response;
+      response.outcome = engine::HttpOutcome::Completed;
+      response.status = succeeded ? 200 : 404;
+      response.body = succeeded ? PngText() : "not found";
+      auto callback = std::move(it->callback);
+      held.erase(it);
+      callback(response);
+      return true;
+    }
+    return false;
+  };
+  for (const bool succeeded : {false, true}) {
+    SCOPED_TRACE(succeeded ? "the old address's picture came" : "the old address's download failed");
+    const std::string before = server.Url(succeeded ? "/seat-a.png" : "/seat-b.png");
+    const std::string after = server.Url(succeeded ? "/seat-c.png" : "/seat-d.png");
+    auto loader = NewLoader();
+    loader->SetUrl(before);
+    ASSERT_TRUE(RunUntil([&] { return held.size() == 1; }));
+    loader->SetUrl(after);
+    ASSERT_TRUE(RunUntil([&] { return held.size() == 2; }));
+    ASSERT_TRUE(end(after, true));
+    ASSERT_TRUE(RunUntil([&] { return loader->texture() != nullptr; }));
+    const ui::TexturePtr shown = loader->texture();
+    ASSERT_TRUE(end(before, succeeded));
+    Settle(2);
+    EXPECT_EQ(loader->url(), after);
+    EXPECT_EQ(loader->texture(), shown);
+    EXPECT_FALSE(loader->loadFailed());
+    EXPECT_EQ(game->textures().count(before), 0u);
+  }
+}
+
 // ----- tweens
 
 TEST(AnimsTest, EasedValuesAtKnownPoints) {

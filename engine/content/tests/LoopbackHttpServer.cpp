@@ -201,6 +201,21 @@ void LoopbackHttpServer::Resume() {
   cv_.notify_all();
 }
 
+void LoopbackHttpServer::Resume(const std::string& path) {
+  {
+    std::lock_guard lock(mutex_);
+    holds_.erase(path);
+    ++released_[path];
+  }
+  cv_.notify_all();
+}
+
+bool LoopbackHttpServer::Held(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  auto it = heldPaths_.find(path);
+  return it != heldPaths_.end() && it->second > 0;
+}
+
 bool LoopbackHttpServer::WaitUntilHeld(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   return cv_.wait_for(lock, timeout, [&] { return held_; });
@@ -264,8 +279,11 @@ void LoopbackHttpServer::Serve(int fd) {
         if (found && sent == holdAt) {
           std::unique_lock lock(mutex_);
           held_ = true;
+          ++heldPaths_[path];
+          const size_t released = released_[path];
           cv_.notify_all();
-          cv_.wait(lock, [&] { return resumed_ || stopping_; });
+          cv_.wait(lock, [&] { return resumed_ || stopping_ || released_[path] != released; });
+          --heldPaths_[path];
           if (stopping_) return;
         }
       }

@@ -44,11 +44,15 @@ class LoopbackHttpServer {
   size_t RequestCount() const;
   void ClearLog();
 
-  // Responses for `path` send `bytes` of their body, then wait for Resume.
+  // Responses for `path` send `bytes` of their body, then wait for Resume (or Resume(path)).
   void HoldAfter(const std::string& path, size_t bytes);
   void Resume();
+  // Lets the responses held for `path` go on and holds that path no more; the others stay held.
+  void Resume(const std::string& path);
   // Waits until a response is being held; false after the time-out.
   bool WaitUntilHeld(std::chrono::milliseconds timeout);
+  // Whether a response for `path` is being held now.
+  bool Held(const std::string& path) const;
   // Responses for `path` send `bytes` of their body, then close the connection.
   void CutAfter(const std::string& path, size_t bytes);
 
@@ -66,6 +70,8 @@ class LoopbackHttpServer {
   std::vector<std::string> log_;
   std::map<std::string, size_t> holds_;
   std::map<std::string, size_t> cuts_;
+  std::map<std::string, size_t> heldPaths_;  // the responses being held, by path
+  std::map<std::string, size_t> released_;   // per path, how many Resume(path) calls so far
   bool held_ = false;
   bool resumed_ = false;
   bool stopping_ = false;

@@ -20,6 +20,7 @@ struct State {
   std::map<std::string, std::vector<Registration>, std::less<>> events;
   std::uint64_t nextId = 1;
   engine::SceneInstance curScene;
+  director::SceneHandle curHandle;  // the load of curScene while it waits to be activated
   std::string curSceneName;
   std::optional<std::int64_t> curTimer;
 };
@@ -52,6 +53,12 @@ const char* FlagText(bool flag) { return flag ? "True" : "False"; }
 
 void StopProgress() {
   if (s().curTimer) timer::clearInterval(*s().curTimer);
+}
+
+// Lets go of a loaded scene without activating it: a scene that comes after the game quit is
+// never activated, since it would replace the scene of the game that runs now.
+void Discard(const director::SceneHandle& handle) {
+  if (handle.IsValid()) engine::ContentSystem::UnloadSceneAsync(handle, true);
 }
 
 }  // namespace
@@ -112,20 +119,21 @@ void director::preloadScene(const std::string& sceneName, const Boxed&, Progress
       },
       10);
   op.Completed([sceneName, onLoaded, onFailed](const SceneHandle& done) {
-    s().curScene = done.Status() == engine::AsyncOperationStatus::Succeeded ? done.Result() : engine::SceneInstance();
     bool running = ShellHooks::GameRunning();
-    if (running && done.Status() != engine::AsyncOperationStatus::Failed) {
+    if (running && done.Status() == engine::AsyncOperationStatus::Succeeded) {
+      s().curScene = done.Result();
+      s().curHandle = done;
       if (onLoaded) onLoaded();
       return;
     }
+    s().curScene = engine::SceneInstance();
+    s().curHandle = director::SceneHandle();
     Logger::info(Boxed(std::string("preloadScene LoadSceneAsync isGameRuning==") + FlagText(running) +
                        ",Status:" + StatusName(done.Status())));
     StopProgress();
     if (running && onFailed) onFailed();
-    s().curScene.ActivateAsync()->OnCompleted([sceneName](engine::AsyncOperation&) {
-      Logger::info(Boxed("preloadScene LoadSceneAsync UnloadSceneAsync sceneName:" + sceneName));
-      engine::SceneManager::UnloadSceneAsync(sceneName);
-    });
+    Logger::info(Boxed("preloadScene LoadSceneAsync UnloadSceneAsync sceneName:" + sceneName));
+    Discard(done);
   });
 }
 
@@ -133,6 +141,14 @@ void director::loadScene(const std::string& sceneName, std::function<void()> onL
   if (!ShellHooks::GameRunning()) Logger::info(Boxed("loadScene GameCenterWrapper.isGameRuning == false"));
   if (!s().curSceneName.empty() && s().curSceneName == sceneName) {
     s().curSceneName.clear();
+    if (!ShellHooks::GameRunning()) {
+      StopProgress();
+      Discard(s().curHandle);
+      s().curScene = engine::SceneInstance();
+      s().curHandle = director::SceneHandle();
+      return;
+    }
+    s().curHandle = director::SceneHandle();
     s().curScene.ActivateAsync()->OnCompleted([sceneName, onLoaded](engine::AsyncOperation&) {
       StopProgress();
       if (!ShellHooks::GameRunning()) {
@@ -145,18 +161,29 @@ void director::loadScene(const std::string& sceneName, std::function<void()> onL
     });
     return;
   }
-  SceneHandle op = engine::ContentSystem::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single, true, 100);
+  // Activated only while the game runs (see Discard).
+  SceneHandle op = engine::ContentSystem::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single, false, 100);
   op.Completed([sceneName, onLoaded, onFailed](const SceneHandle& done) {
     StopProgress();
     bool running = ShellHooks::GameRunning();
-    if (running && done.Status() != engine::AsyncOperationStatus::Failed) {
-      emit(EVENT_AFTER_SCENE_LAUNCH, s().curScene.name());
-      if (onLoaded) onLoaded();
+    if (running && done.Status() == engine::AsyncOperationStatus::Succeeded) {
+      done.Result().ActivateAsync()->OnCompleted([sceneName, onLoaded, onFailed](engine::AsyncOperation& activation) {
+        const bool still = ShellHooks::GameRunning();
+        if (still && !activation.failed()) {
+          emit(EVENT_AFTER_SCENE_LAUNCH, s().curScene.name());
+          if (onLoaded) onLoaded();
+          return;
+        }
+        Logger::info(Boxed(std::string("loadScene ActivateAsync isGameRuning==") + FlagText(still) +
+                           ",failed:" + FlagText(activation.failed())));
+        engine::SceneManager::UnloadSceneAsync(sceneName);
+        if (still && onFailed) onFailed();
+      });
       return;
     }
     Logger::info(Boxed(std::string("loadScene LoadSceneAsync isGameRuning==") + FlagText(running) + ",Status:" +
                        StatusName(done.Status())));
-    engine::SceneManager::UnloadSceneAsync(sceneName);
+    Discard(done);
     if (running && onFailed) onFailed();
   });
 }
