@@ -513,6 +513,7 @@ Report Runner::Run() {
     const trevik::session::Step& step = s_.steps[i];
     if (!step.IsMessage()) continue;
     members_[i] = MembersOf(step);
+    if (o_.mutated && !o_.mutated(step)) continue;
     // The members of each pattern of alike ones that are mutated: the first few.
     std::vector<std::set<std::string>> alike(o_.alike.size());
     for (Mutation& m : MutationsOf(step, o_.mutations)) {

@@ -244,6 +244,9 @@ struct Options {
   // stand in their place as a list's later entries do for its first.
   std::vector<std::string> alike = {};
   std::size_t alikeKept = 3;
+  // The messages whose members are mutated (every message when unset): a session that replays
+  // another's answers only to show that the game goes on mutates its own steps alone.
+  std::function<bool(const Step&)> mutated = {};
   // One share of the runs: the runs (mutated and late) are dealt out in turn to `shards` shares
   // and only share `shard` runs here, so that a long session runs as several tests side by
   // side. The unmutated session and its checks run in every share.

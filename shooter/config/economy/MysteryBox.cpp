@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/hero/LevelTables.h"
 
@@ -84,7 +85,10 @@ std::vector<BlackBoxRewardData> MysteryBox::MakeCards(const Config::black_box& t
                                                       const Random& random) {
   Bases bases{chapter, chapterLv, {}, {}, {}};
   std::vector<BlackBoxRewardData> cards;
+  // The box deals a card per row: the rows past the row limit are not dealt.
+  const std::size_t dealt = engine::RowLimit("black_box: the cards").of(table.records_size());
   for (const auto& row : table.records()) {
+    if (cards.size() == dealt) break;
     BlackBoxRewardData card;
     card.quality = row.lv();
     card.rate = row.rate();

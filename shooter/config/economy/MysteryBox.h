@@ -33,7 +33,7 @@ class MysteryBox {
     std::function<int(int n)> index;
   };
 
-  // The cards of `table` in table order, for a battle at `chapter` and `chapterLv` whose
+  // The cards of `table` in table order (one per row, up to the row limit), for a battle at `chapter` and `chapterLv` whose
   // player owns `ownedChicks`. An option whose amount is negative is a factor: of the stage
   // gold `scenes.gold` ("{chapter}-{chapterLv}") times the chapter's `level_config.max_level`,
   // over 0.7, for gold; of the chapter's `suipianzongshu` (its last stage) for chick

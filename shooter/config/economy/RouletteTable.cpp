@@ -4,13 +4,17 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 
 namespace XGame {
 
 std::vector<std::int32_t> RouletteTable::Shares(const Config::ad_roulette& table) {
+  // The wheel's prizes: the rows up to the row limit.
+  const std::size_t prizes = engine::RowLimit("ad_roulette: the prizes").of(table.records_size());
   std::vector<std::int32_t> shares;
-  shares.reserve(static_cast<std::size_t>(table.records_size()));
+  shares.reserve(prizes);
   for (const auto& row : table.records()) {
+    if (shares.size() == prizes) break;
     const float share = row.weight() * 1000.0f;
     if (std::isnan(share)) {
       shares.push_back(0);

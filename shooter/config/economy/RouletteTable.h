@@ -11,7 +11,8 @@ namespace XGame {
 
 class RouletteTable {
  public:
-  // Each row's share: `weight` × 1000, truncated toward zero.
+  // Each row's share: `weight` × 1000, truncated toward zero; the rows past the row limit
+  // are no prizes of the wheel.
   static std::vector<std::int32_t> Shares(const Config::ad_roulette& table);
   // The position drawn by `r` (from 0 to below the sum of the shares): the first row whose
   // share is greater than what is left of r, r being lowered by each share passed; -1 when no

@@ -11,6 +11,7 @@
 
 #include "ConfigTestSupport.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/core/Numbers.h"
 #include "shooter/config/CfgMgr.h"
 #include "shooter/config/ConfigSchema.h"
 #include "shooter/config/TableContract.h"
@@ -483,6 +484,38 @@ TEST_F(EconomyInStore, MysteryBoxCards) {
   EXPECT_EQ(level4[1], (BlackBoxRewardData{10, 15, 7, 1, 0.25f}));
   // No chick owned: no chick-fragment card.
   EXPECT_EQ(MysteryBox::MakeCards(box, 1, 2, {}, random)[1].type, 0);
+}
+
+// Tables of more rows than a window deals or a wheel holds: the first rows up to the row
+// limit are the box's cards and the wheel's prizes.
+TEST_F(EconomyInStore, TheBoxAndTheWheelTakeTheRowLimitOfRows) {
+  Start();
+  constexpr int kRows = 5000;
+  const auto limit = static_cast<std::int32_t>(engine::RowLimit::kListRows);
+  Config::black_box box;
+  Config::ad_roulette wheel;
+  for (int id = 1; id <= kRows; ++id) {
+    auto& row = *box.add_records();
+    row.set_id(id);
+    row.set_lv(1);
+    row.add_rewards(2);
+    row.add_reward_num(static_cast<float>(id));
+    row.add_reward_rate(1);
+    auto& prize = *wheel.add_records();
+    prize.set_id(id);
+    prize.set_weight(1);
+  }
+  const MysteryBox::Random random{[](float) { return 0.0f; }, [](int) { return 0; }};
+  const auto cards = MysteryBox::MakeCards(box, 1, 2, {}, random);
+  ASSERT_EQ(cards.size(), engine::RowLimit::kListRows);
+  EXPECT_EQ(cards.front().num, 1);
+  EXPECT_EQ(cards.back().num, limit);
+
+  EXPECT_EQ(RouletteTable::Shares(wheel), std::vector<std::int32_t>(engine::RowLimit::kListRows, 1000));
+  std::int64_t asked = 0;
+  EXPECT_EQ(RouletteTable::Draw(wheel, [&](std::int64_t n) { return asked = n, n - 1; }), limit - 1);
+  EXPECT_EQ(asked, std::int64_t{1000} * limit);
+  EXPECT_EQ(RouletteTable::DrawPosition(wheel, std::int64_t{1000} * limit), -1);
 }
 
 TEST_F(EconomyInStore, UnlockRules) {

@@ -127,7 +127,12 @@ engine::Routine GamePlayUIMgr::AdLotteryRoutine() {
   ChouJiangEventData data;
   data.DrawIndex = drawn;
   data.ShangRen = mCurSrNpc.get();
-  for (const auto& row : table->records()) data.Datas.emplace_back(row.reward(), row.parameter());
+  // The wheel shows the prizes it draws from: the rows up to the row limit.
+  const std::size_t prizes = RouletteTable::Shares(*table).size();
+  for (const auto& row : table->records()) {
+    if (data.Datas.size() == prizes) break;
+    data.Datas.emplace_back(row.reward(), row.parameter());
+  }
   UIHelper::ShowWindow<LucyDrawWindow>(LucyDrawWindowData{std::move(data), true});
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Transition.h"
@@ -335,6 +336,21 @@ TEST_F(BattleChoicesTest, TheAdLotteryDrawsOverTheWheelsSharesAtTheEndOfTheFrame
     EXPECT_EQ(d.ShangRen.get(), merchant);
     EXPECT_EQ(engine::Time::timeScale(), 1.0);  // no stop: time stays as the last window left it
   }
+
+  // More rows than a wheel holds: the wheel shows the first rows up to the row limit and draws
+  // among them.
+  std::vector<std::string> many;
+  for (int id = 1; id <= 5000; ++id) many.push_back("id: " + std::to_string(id) + " reward: 1 parameter: " + std::to_string(id) + " weight: 1");
+  Rows<Config::ad_roulette>(many);
+  WindowMgr::Instance().ClearAll();
+  MainContainer::Instance().Bus().Publish(ShowAdLucyUIEvent{});
+  Frame();
+  const auto* wide = OpenData<LucyDrawWindow, LucyDrawWindowData>();
+  ASSERT_NE(wide, nullptr);
+  ASSERT_EQ(wide->chouJiangEventData.Datas.size(), engine::RowLimit::kListRows);
+  EXPECT_EQ(wide->chouJiangEventData.Datas.back().Value, static_cast<std::int32_t>(engine::RowLimit::kListRows));
+  EXPECT_GE(wide->chouJiangEventData.DrawIndex, 0);
+  EXPECT_LT(wide->chouJiangEventData.DrawIndex, static_cast<int>(engine::RowLimit::kListRows));
 
   // No prize at all: no wheel; the merchant is finished and the captain released.
   Rows<Config::ad_roulette>({"id: 1 reward: 1 parameter: 50 weight: 0"});
