@@ -709,7 +709,7 @@ void LudoAudioPlayer::OwnWalk() {
   move.set("chessid", JsonValue(chess->getChessId()));
   move.set("step", JsonValue(die));
   move.set("eventcount", JsonValue(screen->getEventCount()));
-  NetSocket::getInstance()->send(screen->getMsgType() + "move", move, false);
+  screen->SendTurn(screen->getMsgType() + "move", move);
 }
 
 void LudoAudioPlayer::ServerWalk(const JsonValue& data) {

@@ -6,6 +6,7 @@
 #include "engine/canvas/CanvasPlacement.h"
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "ludo/room/match/Ludo.h"
@@ -57,7 +58,7 @@ bool Seconds(const JsonValue& v, std::int64_t& out) {
 
 std::int32_t RankOf(const JsonValue& player) {
   const JsonValue rank = player.get("rank");
-  return rank.isInt() ? rank.asInt() : -1;
+  return rank.isInt() && rank.asInt() >= 1 ? rank.asInt() : -1;
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ void WinAudioGameResult::refWinData(const Boxed& dataInfo) {
   const std::int64_t now = NetSocket::serverNow();
   std::int64_t eventtime = 0;
   if (Seconds(data.get("eventtime"), eventtime)) {
-    m_timeLeft = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxCountdown, std::max<std::int64_t>(0, eventtime - now)));
+    m_timeLeft = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxCountdown, std::max<std::int64_t>(0, engine::SaturatingSub(eventtime, now))));
   }
   if (m_timeLeft < 1) {
     if (labTime) {
