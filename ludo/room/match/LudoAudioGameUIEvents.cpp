@@ -161,6 +161,14 @@ bool LudoAudioGameUI::onMessageCache(const std::string& event, const JsonValue& 
     Info("syncinfo start: " + event);
     return false;
   }
+  // An event that cannot be read (no payload, or one that is no object) is missing from the
+  // board all the same: as for a count that places an event nowhere, the whole state says where
+  // the match stands. A full state's own payload is its handler's to judge.
+  if (name != "syncinfo" && !args.isObject()) {
+    Info("LudoAudioGameUI onMessageCache " + event + ": the payload is not an object, resync");
+    if (!m_syncinfoOk) cmd_send_syncinfo(JsonValue("event"));
+    return false;
+  }
   // A full state sets the counter itself, whatever count it carries.
   JsonValue count = args.isObject() ? args.get("eventcount") : JsonValue();
   if (name != "syncinfo" && count) {
@@ -183,10 +191,6 @@ bool LudoAudioGameUI::onMessageCache(const std::string& event, const JsonValue& 
       return false;
     }
     m_eventcount = count.asInt();
-  }
-  if (args && !args.isObject()) {
-    Info("LudoAudioGameUI onMessageCache " + event + ": the payload is not an object");
-    if (name != "syncinfo") return false;
   }
   try {
     if (name == "start") cache_start(event, args, eventid);

@@ -134,6 +134,22 @@ TEST_F(MatchEventsTest, ACountThatPlacesTheEventNowhereAsksForTheWholeState) {
   EXPECT_FALSE(screen->m_syncinfoOk);
 }
 
+// An event that cannot be read (no payload, or one that is no object) is not taken either: the
+// whole state is asked for, and the counter stays.
+TEST_F(MatchEventsTest, AnEventThatCannotBeReadAsksForTheWholeState) {
+  Seated(1, 5, 1);
+  for (const char* payload : {"", "null", "[1,2]", "\"roll\"", "7"}) {
+    for (const char* event : {"roll", "result", "move"}) {
+      screen->m_eventcount = 7;
+      screen->m_syncinfoOk = false;
+      EXPECT_FALSE(Cache(event, payload)) << event << " " << payload;
+      EXPECT_EQ(screen->getEventCount(), 7) << event << " " << payload;
+      EXPECT_TRUE(screen->m_syncinfoOk) << event << " " << payload << ": the whole state asked for";
+    }
+  }
+  EXPECT_EQ(Called("cache_result"), 0u);
+}
+
 // The answers of the user's turn requests (roll, move, the hosted play) asked for in a match
 // the desk has since started again are dropped; the new match's own answers and the pushes
 // still apply.
@@ -180,8 +196,7 @@ TEST_F(MatchEventsTest, EventCounterDropsWhatWasApplied) {
   // A full state passes whatever its count and sets the counter from its desk.
   Cache("syncinfo", R"({"state":1,"eventcount":1,"deskinfo":{"players":[{"id":5,"idx":1}],"desk":{"eventcount":3,"state":"start"}}})");
   EXPECT_EQ(screen->getEventCount(), 3);
-  // Bad payloads are dropped by their handler; the next event still applies.
-  Cache("roll", R"([1,2])");
+  // Bad members are dropped by their handler; the next event still applies.
   Cache("action", R"({"playerid":"5","eventcount":20})");
   Cache("action", R"({"playerid":5,"chesses":{"x":1}})");
   EXPECT_TRUE(screen->getPlayer(5)->isAction());
