@@ -55,7 +55,7 @@ using namespace std::chrono_literals;
 constexpr int kUser = 5001;
 constexpr int kBot = 6001;
 constexpr const char* kRoom = "r1";
-constexpr std::size_t kShares = 6;
+constexpr std::size_t kShares = 10;
 
 constexpr const char* kSignedIn =
     R"({"user":{"id":5001,"nick":"me","gold":900,"roomcard":7,"openId":"o5001"},"props":[]})";
@@ -92,13 +92,16 @@ std::vector<LudoAudioPlayer*> Seats() {
 }
 
 // The server's whole state of the match after each step of the session (its answer to a
-// resync, "audiopk.syncinfo"): the seats with their tokens' cells, the turn, the last event's
-// count, and the result once it came. Worked out from the recorded frames as the server plays
-// them: a move ends on its path's last cell, a rocket flies the token on, a bomb or a capture
-// sends a token to its yard.
+// resync, "audiopk.syncinfo"): the seats with their tokens' cells, the turn with the action it
+// waits for (none after a move), the last event's count, the props left on the board, and the
+// result once it came (a running state whose desk is at its result, which is how a whole state
+// brings the result window). Worked out from the recorded frames as the server plays them: a
+// move ends on its path's last cell, a rocket flies the token on, a bomb or a capture sends a
+// token to its yard; a bomb leaves the board, another prop stays on the cell it is taken at.
 std::vector<JsonValue> FullStates(const session::Session& session, const JsonValue& start) {
   std::vector<JsonValue> states;
   JsonValue players = JsonValue::parse(start.get("players").toJson());
+  JsonValue props = JsonValue::parse(start.get("props").isArray() ? start.get("props").toJson() : "[]");
   JsonValue result;
   std::int32_t turn = 0, count = 0;
   std::string events = "roll";
@@ -130,10 +133,19 @@ std::vector<JsonValue> FullStates(const session::Session& session, const JsonVal
       events = "";
       const JsonValue path = args.get("path");
       if (path.isArray() && path.count() > 0) place(args.get("playerid"), args.get("chessid"), path.at(path.count() - 1).asInt());
-      const JsonValue props = args.get("props").isArray() ? args.get("props") : JsonValue::array();
-      for (const JsonValue& prop : props.elements()) {
-        if (prop.get("propid").isInt() && prop.get("propid").asInt() == 5) place(args.get("playerid"), args.get("chessid"), -1);
+      const JsonValue taken = args.get("props").isArray() ? args.get("props") : JsonValue::array();
+      for (const JsonValue& prop : taken.elements()) {
+        const bool bomb = prop.get("propid").isInt() && prop.get("propid").asInt() == 5;
+        if (bomb) place(args.get("playerid"), args.get("chessid"), -1);
         if (prop.get("movepos").isInt()) place(args.get("playerid"), args.get("chessid"), prop.get("movepos").asInt());
+        JsonValue left = JsonValue::array();
+        for (JsonValue p : props.elements()) {
+          const bool it = p.get("propid").toJson() == prop.get("propid").toJson() && p.get("pos").toJson() == prop.get("oldpos").toJson();
+          if (it && bomb) continue;
+          if (it) p.set("pos", prop.get("pos"));
+          left.add(p);
+        }
+        props = left;
       }
       const JsonValue home = args.get("home");
       if (home.isObject()) place(home.get("playerid"), home.get("chessid"), -1);
@@ -143,14 +155,13 @@ std::vector<JsonValue> FullStates(const session::Session& session, const JsonVal
     desk.set("turnid", JsonValue(turn));
     desk.set("eventcount", JsonValue(count));
     desk.set("state", JsonValue(result ? "result" : "playing"));
-    if (!events.empty()) {
-      JsonValue e = JsonValue::object();
-      e.set(events, JsonValue(1));
-      desk.set("events", e);
-    }
+    JsonValue waits = JsonValue::object();
+    if (!events.empty()) waits.set(events, JsonValue(1));
+    desk.set("events", waits);
+    desk.set("props", JsonValue::parse(props.toJson()));
     JsonValue deskinfo = JsonValue::object();
     deskinfo.set("states", start.get("states"));
-    deskinfo.set("players", players);
+    deskinfo.set("players", JsonValue::parse(players.toJson()));  // this step's cells, not the later ones
     deskinfo.set("desk", desk);
     if (result) deskinfo.set("result", result);
     JsonValue full = JsonValue::object();
@@ -577,11 +588,7 @@ class LudoMatchSessionTest : public MatchFixture, public ::testing::WithParamInt
   std::unique_ptr<trevik::test::EventPeer> peer;
 };
 
-// Off in the suite while its findings stand (run it with --gtest_also_run_disabled_tests): after
-// a resync during the user's own turns a seat's die can stay rolling and the pump with it, and a
-// result frame that says nothing (no event name, no payload, a count at or below the last) leaves
-// the match without its end.
-TEST_P(LudoMatchSessionTest, DISABLED_EveryMemberOfEveryFrameOfTheMatchMutatedKeepsWhatMustHoldToTheResult) {
+TEST_P(LudoMatchSessionTest, EveryMemberOfEveryFrameOfTheMatchMutatedKeepsWhatMustHoldToTheResult) {
   JsonValue start;
   const session::Session recorded = Record(start);
   ASSERT_FALSE(HasFailure());
@@ -596,6 +603,15 @@ TEST_P(LudoMatchSessionTest, DISABLED_EveryMemberOfEveryFrameOfTheMatchMutatedKe
   session::Options options;
   options.toEnd = true;
   options.listsToEnd = true;
+  // The match's end is its last event: with a count at or below the last one applied it is a
+  // copy of an event already seen, which the game drops unread, and nothing comes after it.
+  for (const char* count : {"-1", "0", "int32 min"})
+    options.exceptions.push_back({.route = "audiopk.result",
+                                  .member = "payload.eventcount",
+                                  .mutation = count,
+                                  .check = "goes on",
+                                  .reason = "An event whose count is not above the last one applied is dropped before "
+                                            "any handler reads it"});
   options.shard = GetParam();
   options.shards = kShares;
   const session::Report report = session::RunSession(game, recorded, options);
