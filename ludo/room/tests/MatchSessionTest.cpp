@@ -30,6 +30,7 @@
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoAudioPlayer.h"
 #include "ludo/room/tests/MatchFixture.h"
+#include "ludo/room/windows/WinAudioGameResult.h"
 #include "ludo/shell/GameUtil.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/MsgCache.h"
@@ -195,6 +196,11 @@ class LudoMatchSession : public session::Adapter {
       return most;
     });
     probes().List("board props", [] { return Screen() ? Screen()->m_ludoItems.size() : 0; });
+    probes().List("result rows", [] {
+      LudoAudioGameUI* screen = Screen();
+      WinAudioGameResult* window = screen && screen->node_result ? screen->node_result->GetComponent<WinAudioGameResult>() : nullptr;
+      return window ? window->rows().size() : 0;
+    });
     probes().List("default radio", [] { return Radio::current() ? Radio::current()->getDefalutRadioData().count() : 0; });
     probes().List("home radio", [] { return Radio::current() ? Radio::current()->getHomeRadioData().size() : 0; });
     probes().List("requests per message", [this] { return sentSinceDelivery_; });

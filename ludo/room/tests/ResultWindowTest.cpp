@@ -219,6 +219,20 @@ TEST_F(ResultWindowTest, ARankBelowOneIsNoRank) {
   }
 }
 
+// A result listing more players than the match has seats shows a row for the first four.
+TEST_F(ResultWindowTest, AResultOfMorePlayersThanSeatsShowsARowForEachSeat) {
+  for (int players : {5, 5000}) {
+    std::string list = "[";
+    for (int i = 1; i <= players; ++i) {
+      list += std::string(i > 1 ? "," : "") + R"({"id":)" + std::to_string(20 + i) + R"(,"rank":)" + std::to_string(i) + "}";
+    }
+    Open(R"({"players":)" + list + "]}");
+    EXPECT_EQ(Ids(Rows()), "21,22,23,24") << players;
+    screen->closeUIWindow(9, {});
+  }
+  EXPECT_EQ(Lines("WinAudioGameResult refWinData: the players: 5 entries, the first 4 shown").size(), 1u);
+}
+
 TEST_F(ResultWindowTest, RowsInRankOrderWithPrizesAndColours) {
   cfg::isPlatTrelk = true;
   FakeHost_Reset();

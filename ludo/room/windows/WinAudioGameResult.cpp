@@ -13,6 +13,7 @@
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/windows/ResultListItem.h"
+#include "ludo/shell/GameUtil.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/SdkManager.h"
@@ -145,13 +146,15 @@ void WinAudioGameResult::refWinData(const Boxed& dataInfo) {
     initTimer();
   }
 
-  // Ranked players in rank order, then the unranked in their order.
+  // Ranked players in rank order, then the unranked in their order; a row for each of the
+  // match's seats at most.
   std::vector<JsonValue> players;
   const JsonValue given_players = data.get("players");
   if (given_players.isArray()) {
     for (const JsonValue& p : given_players.elements()) {
       if (p.isObject()) players.push_back(p);
     }
+    engine::RowLimit("WinAudioGameResult refWinData: the players", GameUtil::kSeats).cut(players, "[ludo] ");
   } else if (given_players) {
     Info("WinAudioGameResult refWinData: players is not an array");
   }
