@@ -62,6 +62,16 @@ void MsgCache::addMsg(const std::string& event, const JsonValue& args, std::int3
   mMsgQue->emplace_back(event, args, id);
 }
 
+void MsgCache::lostMsg(const std::string& why) {
+  if (!mMsgQue) return;
+  Logger::info(Boxed("MsgCache a frame lost unread (" + why + "): a resync"));
+  NetData::setSyncFlag(1);
+  if (mOverflow) {
+    std::function<void()> handler = mOverflow;  // the handler may close the cache
+    handler();
+  }
+}
+
 bool MsgCache::handleMsg() {
   if (!mMsgQue || mMsgQue->empty()) return false;
   NetMsg msg = std::move(mMsgQue->front());

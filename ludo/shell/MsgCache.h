@@ -9,7 +9,9 @@
 //
 // Closed (no queue) until the first `openCache`; while closed nothing is kept. The queue holds at
 // most MAX_EVENTS events: one more empties it and flags a resync (as a long backlog found when
-// the app comes back does), and the overflow handler, when set, asks for it. Main thread only.
+// the app comes back does), and the overflow handler, when set, asks for it. A frame lost
+// unread while the cache is open (`lostMsg`) does the same, the queue kept: the event it held
+// is known to be missing, and only the whole state says what it was. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +47,9 @@ class MsgCache {
   void clearCache();
   std::size_t cacheSize() const { return mMsgQue ? mMsgQue->size() : 0; }
   void addMsg(const std::string& event, const JsonValue& args, std::int32_t id);
+  // A frame of the server that could not be read as an event (`why` says how): while the cache
+  // is open, a resync is flagged and the overflow handler asks for it; nothing when closed.
+  void lostMsg(const std::string& why);
   // Releases the oldest event to the agent and answers its answer; false when none is queued
   // or no agent is installed (the event is then lost).
   bool handleMsg();

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "ludo/shell/MsgCache.h"
 #include "ludo/shell/NetConfig.h"
 #include "ludo/toolkit/Logger.h"
 #include "ludo/toolkit/timer.h"
@@ -147,6 +148,7 @@ void MySocket::onMessage(std::int32_t number, const engine::WebSocketClient::Mes
   if (!IsCurrent(number)) return;
   if (message.binary) {
     Logger::info(Boxed("MySocket onMessage binary frame dropped (" + std::to_string(message.data.size()) + " bytes)"));
+    if (MsgCache* cache = MsgCache::current()) cache->lostMsg("a binary frame");
     return;
   }
   JsonValue frame;
@@ -154,6 +156,7 @@ void MySocket::onMessage(std::int32_t number, const engine::WebSocketClient::Mes
     frame = JsonValue::parse(message.Text());
   } catch (const JsonError& e) {
     Logger::info(Boxed("MySocket onMessage not JSON, dropped: " + Head(message.Text()) + " (" + e.what() + ")"));
+    if (MsgCache* cache = MsgCache::current()) cache->lostMsg("a frame that is not JSON");
     return;
   }
   if (mDelegate) Tell("onMessage", [&] { mDelegate->onMessage(frame); });

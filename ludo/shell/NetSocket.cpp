@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/text/Utf8.h"
 #include "ludo/shell/EventHandler.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/MsgCache.h"
@@ -59,8 +60,21 @@ std::string Head(const JsonValue& frame) {
   return text.substr(0, kMax) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
+// A frame that cannot be read as an event: logged, and the event cache told, since the event it
+// held is missing from the match.
 void Dropped(const char* why, const JsonValue& frame) {
   Logger::info(Boxed(std::string("NetSocket doMessage dropped a frame ") + why + ": " + Head(frame)));
+  if (MsgCache* cache = MsgCache::current()) cache->lostMsg(std::string("a frame ") + why);
+}
+
+// Whether `name` is text throughout: well-formed UTF-8 without U+FFFD, which stands in for
+// bytes that were no text (a name cut inside a character reads with it).
+bool WholeText(const std::string& name) {
+  char32_t codePoint = 0;
+  for (std::size_t at = 0; at < name.size();) {
+    if (!engine::text::NextUtf8(name, at, codePoint, false) || codePoint == 0xFFFD) return false;
+  }
+  return true;
 }
 
 void ShowWait(bool touchable, bool hideWaitImg) {
@@ -227,7 +241,7 @@ void NetSocket::onMessage(const JsonValue& frame) {
 void NetSocket::doMessage(const JsonValue& frame) {
   if (!frame.isObject()) return Dropped("that is not an object", frame);
   JsonValue eventValue = frame.get("event");
-  if (!eventValue.isString()) return Dropped("whose event is not text", frame);
+  if (!eventValue.isString() || !WholeText(eventValue.asString())) return Dropped("whose event is not text", frame);
   const bool hasId = frame.has("id");
   JsonValue idValue = frame.get("id");
   if (hasId && !idValue.isInt()) return Dropped("whose id is not an integer", frame);

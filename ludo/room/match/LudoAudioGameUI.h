@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,13 @@ class LudoAudioGameUI : public engine::Component {
   // says was applied already. Main thread only.
   void onMessage(std::string event, JsonValue args, std::int32_t eventid);
   bool onMessageCache(const std::string& event, const JsonValue& args, std::int32_t eventid);
+  // The requests of a turn (roll, move, the hosted play): sent with the id each was asked
+  // under kept, so that an answer asked for in a match the desk has since started again
+  // (IsLate) is dropped.
+  void SendTurn(const std::string& event, JsonValue payload);
+  bool IsLate(const std::string& event, std::int32_t eventid) const;
+  std::map<std::string, std::int32_t> m_asked;  // event -> the id of its last request
+  std::set<std::int32_t> m_left;                 // ids asked for in a match before this one
   // An error frame for a request of the match: true when the screen handled it.
   bool onError(std::int32_t code, std::string event, std::string message);
   // After the socket signed in again: leaves the match unless event is "audiopk.syncinfo".

@@ -151,27 +151,46 @@ bool LudoAudioGameUI::isAniPlaying() {
 
 bool LudoAudioGameUI::onMessageCache(const std::string& event, const JsonValue& args, std::int32_t eventid) {
   Info("LudoAudioGameUI onMessageCache event:" + event);
+  if (IsLate(event, eventid)) {
+    Info("LudoAudioGameUI onMessageCache: the answer " + std::to_string(eventid) + " of " + event +
+         " was asked for in the match before, dropped");
+    return false;
+  }
   const std::string name = event.rfind(m_MsgType, 0) == 0 ? event.substr(m_MsgType.size()) : event;
   if (m_syncinfoOk && name != "syncinfo") {
     Info("syncinfo start: " + event);
+    return false;
+  }
+  // An event that cannot be read (no payload, or one that is no object) is missing from the
+  // board all the same: as for a count that places an event nowhere, the whole state says where
+  // the match stands. A full state's own payload is its handler's to judge.
+  if (name != "syncinfo" && !args.isObject()) {
+    Info("LudoAudioGameUI onMessageCache " + event + ": the payload is not an object, resync");
+    if (!m_syncinfoOk) cmd_send_syncinfo(JsonValue("event"));
     return false;
   }
   // A full state sets the counter itself, whatever count it carries.
   JsonValue count = args.isObject() ? args.get("eventcount") : JsonValue();
   if (name != "syncinfo" && count) {
     if (!count.isInt()) {
-      Info("LudoAudioGameUI onMessageCache bad eventcount: " + count.toJson());
+      // A count that places the event nowhere: the whole state says where the match stands.
+      Info("LudoAudioGameUI onMessageCache bad eventcount: " + count.toJson() + ", resync");
+      if (!m_syncinfoOk) cmd_send_syncinfo(JsonValue("eventcount"));
       return false;
     }
     if (m_eventcount >= count.asInt()) {
       Debug("this.m_eventcount >= args.eventcount !!!! this.m_eventcount==" + std::to_string(m_eventcount));
       return false;
     }
+    // More events missed than the event cache holds back: as with a backlog that long, the
+    // whole state puts the board right (taking the count would drop every event after it).
+    if (std::int64_t{count.asInt()} - m_eventcount > static_cast<std::int64_t>(MsgCache::MAX_EVENTS)) {
+      Info("LudoAudioGameUI onMessageCache " + event + ": count " + count.toJson() + " is more than " +
+           std::to_string(MsgCache::MAX_EVENTS) + " past " + std::to_string(m_eventcount) + ", resync");
+      if (!m_syncinfoOk) cmd_send_syncinfo(JsonValue("eventcount"));
+      return false;
+    }
     m_eventcount = count.asInt();
-  }
-  if (args && !args.isObject()) {
-    Info("LudoAudioGameUI onMessageCache " + event + ": the payload is not an object");
-    if (name != "syncinfo") return false;
   }
   try {
     if (name == "start") cache_start(event, args, eventid);
@@ -227,6 +246,19 @@ void LudoAudioGameUI::ReloadConnect(Boxed event) {
   const std::string* name = event.getIf<std::string>();
   Info("LudoAudioGameUI ReloadConnect event:" + (name ? *name : std::string()));
   if (!name || *name != m_MsgType + "syncinfo") Leave(false);
+}
+
+void LudoAudioGameUI::SendTurn(const std::string& event, JsonValue payload) {
+  NetSocket* socket = NetSocket::getInstance();
+  const std::int32_t id = socket->eventId();
+  socket->send(event, std::move(payload));
+  if (socket->eventId() != id) m_asked[event] = id;
+}
+
+bool LudoAudioGameUI::IsLate(const std::string& event, std::int32_t eventid) const {
+  const auto it = m_asked.find(event);
+  if (it != m_asked.end() && it->second == eventid) return false;
+  return eventid >= 1 && m_left.count(eventid) > 0;
 }
 
 void LudoAudioGameUI::cmd_send_syncinfo(const JsonValue& pos) {

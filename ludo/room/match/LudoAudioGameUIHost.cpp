@@ -131,7 +131,7 @@ void LudoAudioGameUI::PlayBtnClicked(Boxed) {
     seat->setReady(false);
     seat->prePlayDiceAni();
     payload.set("eventcount", JsonValue(m_eventcount));
-    NetSocket::getInstance()->send(m_MsgType + "roll", payload);
+    SendTurn(m_MsgType + "roll", payload);
     cancelAuto();
   };
   if (name == "btn_yao") {
@@ -170,14 +170,14 @@ void LudoAudioGameUI::PlayBtnClicked(Boxed) {
     JsonValue payload = JsonValue::object();
     payload.set("eventcount", JsonValue(m_eventcount));
     payload.set("reroll", JsonValue(1));
-    NetSocket::getInstance()->send(m_MsgType + "roll", payload);
+    SendTurn(m_MsgType + "roll", payload);
     cancelAuto();
   } else if (name == "btn_auto") {
     if (m_isWatcher) return;
     JsonValue payload = JsonValue::object();
     payload.set("state", JsonValue(0));
     payload.set("eventcount", JsonValue(m_eventcount));
-    NetSocket::getInstance()->send(m_MsgType + "auto", payload);
+    SendTurn(m_MsgType + "auto", payload);
   }
 }
 
@@ -187,7 +187,7 @@ void LudoAudioGameUI::cancelAuto() {
   JsonValue payload = JsonValue::object();
   payload.set("state", JsonValue(0));
   payload.set("eventcount", JsonValue(m_eventcount));
-  NetSocket::getInstance()->send(m_MsgType + "auto", payload);
+  SendTurn(m_MsgType + "auto", payload);
 }
 
 void LudoAudioGameUI::showAutoTip(bool autoPlay) {

@@ -709,7 +709,7 @@ void LudoAudioPlayer::OwnWalk() {
   move.set("chessid", JsonValue(chess->getChessId()));
   move.set("step", JsonValue(die));
   move.set("eventcount", JsonValue(screen->getEventCount()));
-  NetSocket::getInstance()->send(screen->getMsgType() + "move", move, false);
+  screen->SendTurn(screen->getMsgType() + "move", move);
 }
 
 void LudoAudioPlayer::ServerWalk(const JsonValue& data) {
@@ -726,6 +726,9 @@ void LudoAudioPlayer::ServerWalk(const JsonValue& data) {
     bad = "no path";
   } else if (!chess || !screen || own.size() != 61) {
     bad = "no token " + (id ? id.toJson() : std::string("null"));
+  } else if (path.count() > own.size()) {
+    // No move walks further than from the yard to the goal.
+    bad = std::to_string(path.count()) + " cells, more than the seat's path";
   } else {
     // Only cells this seat can stand on: its path, its home spots, its goal and the cell
     // before its start.
@@ -960,10 +963,18 @@ engine::GameObject* LudoAudioPlayer::RollingDieTemplate() const {
 }
 
 // The holder shows a fresh copy of the rolling die of the seat's skin; toEnd: its end calls
-// aniEnd (at once when the skin has no rolling die, so the die is still recorded).
+// aniEnd (at once when the skin has no rolling die, or when the die is not shown: a die on a
+// hidden seat, as while the board is laid out again after a whole state, never plays to its end
+// and would hold the match's events back; the die is still recorded).
 void LudoAudioPlayer::PlayRollingDie(bool loop, bool toEnd) {
   SceneNodeExtension::destroyAllChildren(ani_dice);
   ani_dice->SetActive(true);
+  if (toEnd && !ani_dice->activeInHierarchy()) {
+    Logger::info(Boxed(m_logTag + "die rolled on a hidden seat, ended at once"));
+    PlaySound("roll");
+    aniEnd();
+    return;
+  }
   if (engine::GameObject* die = RollingDieTemplate()) {
     Show(img_dice, false);
     engine::GameObject* copy = engine::Instantiate(die, ani_dice.get());

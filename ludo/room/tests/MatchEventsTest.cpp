@@ -2,6 +2,8 @@
 // counter, the resync, the handlers and full states, error frames, buttons and host notices,
 // and a scripted run against the loopback game server.
 
+#include <map>
+
 #include "engine/anim/Skeleton.h"
 #include "engine/canvas/CanvasInput.h"
 #include "ludo/room/match/LudoDef.h"
@@ -110,6 +112,73 @@ TEST_F(MatchEventsTest, PumpReleasesOneEventPerFrameWhileNothingAnimates) {
   cache->closeCache();
 }
 
+// A count that places an event nowhere (no whole number), or one more events past the last
+// than the event cache holds back, is not taken: the whole state is asked for instead, and the
+// events after it still count from the last one applied.
+TEST_F(MatchEventsTest, ACountThatPlacesTheEventNowhereAsksForTheWholeState) {
+  Seated(1, 5, 1);
+  const std::string far = std::to_string(7 + MsgCache::MAX_EVENTS + 1);
+  for (const std::string& count : {std::string("\"8\""), std::string("1e300"), std::string("4294967298"), far,
+                                   std::string("2147483647")}) {
+    screen->m_eventcount = 7;
+    screen->m_syncinfoOk = false;
+    EXPECT_FALSE(Cache("roll", R"({"playerid":5,"dice":3,"eventcount":)" + count + "}")) << count;
+    EXPECT_EQ(screen->getEventCount(), 7) << count;
+    EXPECT_TRUE(screen->m_syncinfoOk) << count << ": the whole state asked for";
+  }
+  // Within the backlog a gap is taken as it comes.
+  screen->m_syncinfoOk = false;
+  const std::string near = std::to_string(7 + MsgCache::MAX_EVENTS);
+  Cache("roll", R"({"playerid":5,"dice":3,"eventcount":)" + near + "}");
+  EXPECT_EQ(std::to_string(screen->getEventCount()), near);
+  EXPECT_FALSE(screen->m_syncinfoOk);
+}
+
+// An event that cannot be read (no payload, or one that is no object) is not taken either: the
+// whole state is asked for, and the counter stays.
+TEST_F(MatchEventsTest, AnEventThatCannotBeReadAsksForTheWholeState) {
+  Seated(1, 5, 1);
+  for (const char* payload : {"", "null", "[1,2]", "\"roll\"", "7"}) {
+    for (const char* event : {"roll", "result", "move"}) {
+      screen->m_eventcount = 7;
+      screen->m_syncinfoOk = false;
+      EXPECT_FALSE(Cache(event, payload)) << event << " " << payload;
+      EXPECT_EQ(screen->getEventCount(), 7) << event << " " << payload;
+      EXPECT_TRUE(screen->m_syncinfoOk) << event << " " << payload << ": the whole state asked for";
+    }
+  }
+  EXPECT_EQ(Called("cache_result"), 0u);
+}
+
+// The answers of the user's turn requests (roll, move, the hosted play) asked for in a match
+// the desk has since started again are dropped; the new match's own answers and the pushes
+// still apply.
+TEST_F(MatchEventsTest, ATurnAnswerAskedForInTheMatchBeforeIsDropped) {
+  auto peer = ConnectGameServer();
+  ASSERT_TRUE(peer);
+  Seated(1, 5, 1);
+  std::map<std::string, std::int32_t> before;
+  for (const char* event : {"roll", "move", "auto"}) {
+    before[event] = NetSocket::getInstance()->eventId();
+    screen->SendTurn(std::string("audiopk.") + event, JsonValue::object());
+  }
+  screen->gameAgain(JsonValue::parse(R"({"states":{"gametype":2},"players":[{"id":5,"idx":1}]})"));
+  screen->m_eventcount = 7;
+  for (const auto& [event, id] : before) {
+    EXPECT_FALSE(Cache(event, R"({"playerid":5,"eventcount":8})", id)) << event;
+    EXPECT_EQ(screen->getEventCount(), 7) << event << ": dropped before the counter";
+  }
+  EXPECT_EQ(Lines("was asked for in the match before, dropped").size(), 3u);
+  // The new match's own roll answer and a push apply.
+  const std::int32_t now = NetSocket::getInstance()->eventId();
+  screen->SendTurn("audiopk.roll", JsonValue::object());
+  Cache("roll", R"({"playerid":5,"eventcount":8})", now);
+  EXPECT_EQ(screen->getEventCount(), 8);
+  Cache("roll", R"({"playerid":5,"eventcount":9})", 0);
+  EXPECT_EQ(screen->getEventCount(), 9);
+  Disconnect();
+}
+
 TEST_F(MatchEventsTest, EventCounterDropsWhatWasApplied) {
   Seated(1, 5, 1);
   screen->m_eventcount = 7;
@@ -127,8 +196,7 @@ TEST_F(MatchEventsTest, EventCounterDropsWhatWasApplied) {
   // A full state passes whatever its count and sets the counter from its desk.
   Cache("syncinfo", R"({"state":1,"eventcount":1,"deskinfo":{"players":[{"id":5,"idx":1}],"desk":{"eventcount":3,"state":"start"}}})");
   EXPECT_EQ(screen->getEventCount(), 3);
-  // Bad payloads are dropped by their handler; the next event still applies.
-  Cache("roll", R"([1,2])");
+  // Bad members are dropped by their handler; the next event still applies.
   Cache("action", R"({"playerid":"5","eventcount":20})");
   Cache("action", R"({"playerid":5,"chesses":{"x":1}})");
   EXPECT_TRUE(screen->getPlayer(5)->isAction());

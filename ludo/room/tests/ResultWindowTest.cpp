@@ -188,6 +188,51 @@ TEST_F(ResultWindowTest, CountdownFromTheEventTime) {
   EXPECT_TRUE(HostRequests("couldChangeRoomType").empty());
 }
 
+// Event times at the ends of the 64-bit range: the countdown is the longest or none, and the
+// time left is worked out without wrapping.
+TEST_F(ResultWindowTest, AnEventTimeAtTheLimitsGivesTheLongestCountdownOrNone) {
+  struct Case {
+    const char* eventtime;
+    const char* shown;  // "" hidden
+  };
+  for (const Case& c : std::vector<Case>{{"-9223372036854775808", ""}, {"9223372036854775807", "5"}}) {
+    Open(std::string(R"({"eventtime":)") + c.eventtime + "}");
+    EXPECT_EQ(Shown(window->labTime), *c.shown != '\0') << c.eventtime;
+    EXPECT_EQ(window->labTime->text, c.shown) << c.eventtime;
+    screen->closeUIWindow(9, {});
+  }
+}
+
+// A rank counts from 1: a row of rank 0 or of the lowest 32-bit number is shown as one without
+// a rank (after the ranked rows, no badge, no plate), as a rank of -1 is.
+TEST_F(ResultWindowTest, ARankBelowOneIsNoRank) {
+  for (const char* rank : {"0", "-2147483648", "-1"}) {
+    Open(std::string(R"({"players":[{"id":11,"rank":)") + rank + R"(,"nick":"c"},{"id":9,"rank":2,"nick":"b"}],
+         "winps":[11],"states":{"wingold2":[900,300]}})");
+    auto rows = Rows();
+    ASSERT_EQ(Ids(rows), "9,11") << rank;
+    EXPECT_FALSE(Shown(rows[1]->NodGoldban)) << rank;
+    EXPECT_TRUE(Shown(rows[1]->img_rank)) << rank << ": the winner's mark";
+    EXPECT_EQ(rows[1]->lab_gold->text, "0") << rank;
+    EXPECT_EQ(rows[1]->lab_name->color, glm::vec4(1)) << rank;
+    screen->closeUIWindow(9, {});
+  }
+}
+
+// A result listing more players than the match has seats shows a row for the first four.
+TEST_F(ResultWindowTest, AResultOfMorePlayersThanSeatsShowsARowForEachSeat) {
+  for (int players : {5, 5000}) {
+    std::string list = "[";
+    for (int i = 1; i <= players; ++i) {
+      list += std::string(i > 1 ? "," : "") + R"({"id":)" + std::to_string(20 + i) + R"(,"rank":)" + std::to_string(i) + "}";
+    }
+    Open(R"({"players":)" + list + "]}");
+    EXPECT_EQ(Ids(Rows()), "21,22,23,24") << players;
+    screen->closeUIWindow(9, {});
+  }
+  EXPECT_EQ(Lines("WinAudioGameResult refWinData: the players: 5 entries, the first 4 shown").size(), 1u);
+}
+
 TEST_F(ResultWindowTest, RowsInRankOrderWithPrizesAndColours) {
   cfg::isPlatTrelk = true;
   FakeHost_Reset();

@@ -320,16 +320,20 @@ TEST_F(SeatWalkTest, ServerWalks) {
   ASSERT_TRUE(Finish(seat));
 }
 
-// A move the seat cannot walk (a cell off its path, a token it lacks, no path) walks nothing
-// and asks the server for the whole state.
+// A move the seat cannot walk (a cell off its path, a token it lacks, no path, more cells than
+// its whole path) walks nothing and asks the server for the whole state.
 TEST_F(SeatWalkTest, AServerMoveItCannotWalkAsksForTheWholeState) {
   auto server = ConnectGameServer();
   ASSERT_TRUE(server);
   LudoAudioPlayer* seat = Seated(2, 6, 3);
   AudioChess* chess = seat->getChessScriptById(1);
   chess->setPosId(5);
-  for (const char* bad : {R"({"chessid":1,"step":2,"path":[18,72]})", R"({"chessid":5,"step":2,"path":[19]})",
-                          R"({"chessid":1,"step":2})"}) {
+  std::string endless = R"({"chessid":1,"step":2,"path":[18)";
+  for (int i = 0; i < 61; ++i) endless += ",19";
+  endless += "]}";
+  for (const std::string& bad : {std::string(R"({"chessid":1,"step":2,"path":[18,72]})"),
+                                 std::string(R"({"chessid":5,"step":2,"path":[19]})"), std::string(R"({"chessid":1,"step":2})"),
+                                 endless}) {
     log.lines.clear();
     screen->m_syncinfoOk = false;
     seat->goRun(JsonValue::parse(bad));
@@ -601,6 +605,24 @@ TEST_F(SeatDiceTest, RerollsAndTheDiceList) {
   other->showRollAction(JsonValue::parse(R"({"playerid":11})"));
   EXPECT_EQ(Lines("has no die 1 to 6").size(), 1u);
   EXPECT_EQ(other->getShaiziData(), std::vector<std::int32_t>{5});
+}
+
+// A die rolled on a hidden seat (the seat panels are hidden while the board is laid out again
+// after a whole state) cannot play to its end: it ends at once, and the match's events go on.
+TEST_F(SeatDiceTest, ADieRolledOnAHiddenSeatEndsAtOnce) {
+  for (const auto& panel : ui->mNodPlayers) panel->SetActive(false);
+  other->showRollAction(JsonValue::parse(R"({"dice":5})"));
+  EXPECT_EQ(other->getShaiziData(), std::vector<std::int32_t>{5});
+  EXPECT_EQ(Lines("die rolled on a hidden seat, ended at once").size(), 1u);
+  ASSERT_TRUE(RunUntil([&] { return !other->getDiceAniIsPlaying(); }));
+  EXPECT_FALSE(ui->isAniPlaying());
+  // Shown again, a roll plays its die to the end as before.
+  for (const auto& panel : ui->mNodPlayers) panel->SetActive(true);
+  other->showRollAction(JsonValue::parse(R"({"dice":2})"));
+  EXPECT_TRUE(other->ani_dice->activeSelf());
+  EXPECT_EQ(other->getShaiziData(), std::vector<std::int32_t>{5});
+  ASSERT_TRUE(RunUntil([&] { return other->getShaiziData() == std::vector<std::int32_t>{5, 2}; }));
+  EXPECT_EQ(Lines("die rolled on a hidden seat, ended at once").size(), 1u);
 }
 
 }  // namespace

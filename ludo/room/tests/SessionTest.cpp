@@ -37,6 +37,7 @@
 #include "ludo/room/lobby/LuAudioMain.h"
 #include "ludo/shell/AssetsManager.h"
 #include "ludo/shell/EventHandler.h"
+#include "ludo/shell/GameUtil.h"
 #include "ludo/shell/G.h"
 #include "ludo/shell/Manager.h"
 #include "ludo/shell/MsgCache.h"
@@ -110,6 +111,9 @@ class LudoLobbySession : public session::Adapter {
       if (!lobby || lobby->m_timeLeft == 0) return std::nullopt;
       return lobby->m_timeLeft;
     }, {"payload.states.starttime", "payload.starttime", "payload.servertimestamp", "payload.states"}, 1, 15);
+    // The lobby's end: the start notice took the user to the match (the game's mode switched to
+    // the match's, as the switch to the match screen does first).
+    probes().Goal([] { return GameUtil::isAudioPKGame(); });
     probes().State("desk", [this] {
       AudioMainUI* lobby = Lobby();
       if (!lobby || !lobby->m_data.isObject()) return std::string("none");
@@ -421,6 +425,9 @@ TEST_P(LudoSessionTest, EveryMemberOfEveryFrameOfTheLobbyMutatedKeepsWhatMustHol
     ASSERT_NE(steps.find(kind), std::string::npos) << kind << " in\n" << steps;
   LudoLobbySession game(recorded, root / "prefs");
   session::Options options;
+  // Every run goes on to the match's start; a list a frame fills shows in the frames after it.
+  options.toEnd = true;
+  options.listsToEnd = true;
   options.shard = GetParam();
   options.shards = 2;
   const session::Report report = session::RunSession(game, recorded, options);

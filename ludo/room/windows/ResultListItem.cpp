@@ -79,7 +79,8 @@ void ResultListItem::setData(JsonValue data, JsonValue states) {
   Show(nodBtnGift, false);
 
   const JsonValue rankValue = data.get("rank");
-  const std::int32_t rank = rankValue.isInt() ? rankValue.asInt() : -1;
+  // A rank counts from 1; any other number is no rank.
+  const std::int32_t rank = rankValue.isInt() && rankValue.asInt() >= 1 ? rankValue.asInt() : -1;
   if (rank == -1) {
     Show(img_rank, winner);
   } else {

@@ -6,12 +6,14 @@
 #include "engine/canvas/CanvasPlacement.h"
 #include "engine/canvas/CanvasWidgets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "ludo/room/match/Ludo.h"
 #include "ludo/room/match/LudoAudioGameUI.h"
 #include "ludo/room/match/LudoDef.h"
 #include "ludo/room/windows/ResultListItem.h"
+#include "ludo/shell/GameUtil.h"
 #include "ludo/shell/NetSocket.h"
 #include "ludo/shell/Player.h"
 #include "ludo/shell/SdkManager.h"
@@ -57,7 +59,7 @@ bool Seconds(const JsonValue& v, std::int64_t& out) {
 
 std::int32_t RankOf(const JsonValue& player) {
   const JsonValue rank = player.get("rank");
-  return rank.isInt() ? rank.asInt() : -1;
+  return rank.isInt() && rank.asInt() >= 1 ? rank.asInt() : -1;
 }
 
 }  // namespace
@@ -129,7 +131,7 @@ void WinAudioGameResult::refWinData(const Boxed& dataInfo) {
   const std::int64_t now = NetSocket::serverNow();
   std::int64_t eventtime = 0;
   if (Seconds(data.get("eventtime"), eventtime)) {
-    m_timeLeft = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxCountdown, std::max<std::int64_t>(0, eventtime - now)));
+    m_timeLeft = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxCountdown, std::max<std::int64_t>(0, engine::SaturatingSub(eventtime, now))));
   }
   if (m_timeLeft < 1) {
     if (labTime) {
@@ -144,13 +146,15 @@ void WinAudioGameResult::refWinData(const Boxed& dataInfo) {
     initTimer();
   }
 
-  // Ranked players in rank order, then the unranked in their order.
+  // Ranked players in rank order, then the unranked in their order; a row for each of the
+  // match's seats at most.
   std::vector<JsonValue> players;
   const JsonValue given_players = data.get("players");
   if (given_players.isArray()) {
     for (const JsonValue& p : given_players.elements()) {
       if (p.isObject()) players.push_back(p);
     }
+    engine::RowLimit("WinAudioGameResult refWinData: the players", GameUtil::kSeats).cut(players, "[ludo] ");
   } else if (given_players) {
     Info("WinAudioGameResult refWinData: players is not an array");
   }

@@ -401,9 +401,14 @@ TEST_F(NetSocketTest, TheNetworkTimeOutPopUpClosesOnTheNextFrameAndALocalErrorOn
   EXPECT_EQ(heard, 0);
 }
 
+// Each bad frame is lost unread: while the event cache is open it asks for the whole state,
+// since the event it held is missing from the match.
 TEST_F(NetSocketTest, FramesWithoutIdOnlySetTheServerClockAndBadFramesAreLoggedAndDropped) {
   Connect();
   MsgCache::getInstance()->openCache({"n", "e"});
+  NetData::setSyncFlag(0);
+  int asked = 0;
+  MsgCache::getInstance()->setOverflow([&] { ++asked; });
   Push({{"event", "n"}, {"payload", {{"servertimestamp", 1234}}}});
   ASSERT_TRUE(Pump([&] { return net->getServerTime() == 1234; }));
 
@@ -424,6 +429,19 @@ TEST_F(NetSocketTest, FramesWithoutIdOnlySetTheServerClockAndBadFramesAreLoggedA
   EXPECT_EQ(Lines("MySocket onMessage not JSON").size(), 2u);
   EXPECT_EQ(Lines("NetSocket doMessage dropped a frame").size(), bad.size() - 1);
   for (const auto& l : log.lines) EXPECT_LT(l.text.size(), 2000u);
+  const auto lost = static_cast<int>(Lines("MySocket onMessage not JSON").size() +
+                                     Lines("NetSocket doMessage dropped a frame").size());
+  EXPECT_EQ(asked, lost);
+  EXPECT_EQ(NetData::getSyncFlag(), 1);
+  // A name cut inside a character (read with U+FFFD for the bytes cut off) is no text either.
+  net->doMessage(JsonValue::parse("{\"event\":\"e\xE2\x82\",\"id\":0,\"payload\":{}}"));
+  EXPECT_EQ(asked, lost + 1);
+  EXPECT_EQ(Lines("dropped a frame whose event is not text").size(), 3u);
+  // With the cache closed (no match on) a bad frame is only dropped.
+  MsgCache::getInstance()->closeCache();
+  NetData::setSyncFlag(0);
+  net->doMessage(JsonValue::parse(R"({"id":0,"payload":{}})"));
+  EXPECT_EQ(NetData::getSyncFlag(), 0);
 }
 
 // A frame whose name the server cut inside an emoji (the lone half escaped, as a server in
@@ -627,6 +645,24 @@ TEST(MsgCacheTest, HoldsListedEventsWhileOpenAndReleasesOnePerCall) {
   EXPECT_EQ(got.size(), 2u);
   cache.addMsg("b", {}, 0);  // the closed cache forgot "b"
   EXPECT_EQ(cache.cacheSize(), 0u);
+}
+
+// A frame lost unread while the cache is open flags a resync and asks for it, the events held
+// back kept; a closed cache does nothing.
+TEST(MsgCacheTest, AFrameLostUnreadAsksForAResyncWhileTheCacheIsOpen) {
+  MsgCache cache;
+  NetData::setSyncFlag(0);
+  int asked = 0;
+  cache.lostMsg("closed");
+  EXPECT_EQ(NetData::getSyncFlag(), 0);
+  cache.openCache({"m"});
+  cache.setOverflow([&] { ++asked; });
+  cache.addMsg("m", {}, 0);
+  cache.lostMsg("a frame that is not JSON");
+  EXPECT_EQ(NetData::getSyncFlag(), 1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(cache.cacheSize(), 1u);
+  NetData::setSyncFlag(0);
 }
 
 // A thousand held-back events are kept; one more empties the queue and asks for a resync.
