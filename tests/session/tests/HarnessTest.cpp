@@ -366,6 +366,23 @@ TEST_F(SessionHarness, TheRunsRestartedFromTheStartFindWhatTheForkedRunsFind) {
   EXPECT_EQ(restarted.starts, static_cast<int>(1 + b.mutations + b.late));
 }
 
+// A session that replays other messages only to reach its own mutates the messages it names alone,
+// their late deliveries too, and still finds each fault of those.
+TEST_F(SessionHarness, OnlyTheMessagesASessionNamesAreMutated) {
+  const Faults faults{.missingZeroes = true, .idWraps = true, .rowsUnlimited = true, .countdownWraps = true, .lateWrites = true};
+  WalletAdapter adapter(faults);
+  const Session session = WalletSession();
+  Options options;
+  options.mutated = [](const Step& step) { return step.route == "rows"; };
+  const Report report = RunSession(adapter, session, options);
+  EXPECT_EQ(report.mutations, MutationsOf(session.steps[1]).size());
+  EXPECT_EQ(report.late, 0u);
+  const std::set<std::string> found = Names(report.findings);
+  EXPECT_TRUE(found.count("1 rows grown to 5000 [list]")) << report.Text();
+  EXPECT_TRUE(found.count("1 left int32 min [screen]")) << report.Text();
+  for (const Finding& f : report.findings) EXPECT_EQ(f.step, 1u) << f.Text();
+}
+
 // A game that starts a thread in the middle of its session: the steps that find it running run
 // restarted, since a fork beside it would copy what it holds locked, and find what forks find.
 TEST_F(SessionHarness, StepsWithAThreadBesideThemRestartTheirRunsAndFindWhatTheForkedRunsFind) {
