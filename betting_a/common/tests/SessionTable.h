@@ -121,6 +121,16 @@ struct TableLink {
     }
     return false;
   }
+  // The request of `route` whose answer is held back, taken out of the waiting ones.
+  std::optional<Pending> TakeHeld(const std::string& route) {
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+      if (it->route != route || !it->held) continue;
+      Pending p = std::move(*it);
+      pending.erase(it);
+      return p;
+    }
+    return std::nullopt;
+  }
   // Ends the oldest waiting request of `route` (with `held`, the one whose answer was held back).
   session::Delivery Answer(const std::string& route, const std::string& body, bool held = false) {
     for (auto it = pending.begin(); it != pending.end(); ++it) {
@@ -350,7 +360,8 @@ class TableSession : public session::Adapter {
     }
   }
   // A poll's answer that comes after the phase it was asked in has moved on, a bet's after its
-  // round has, a top player's picture after the row that asked for it shows another player.
+  // round has, a top player's picture after the row that asked for it shows another player (or,
+  // when none comes, after the game quit and another started).
   std::optional<std::vector<std::string>> Replace(session::Replay& replay, std::size_t held) override {
     const std::string& route = replay.session().steps[held].route;
     if (replay.session().steps[held].kind == session::Kind::Picture) {
@@ -361,7 +372,16 @@ class TableSession : public session::Adapter {
         replay.Step();
         if (!Asks(route)) return std::vector<std::string>{"pictures"};
       }
-      return std::nullopt;
+      // No later step shows another player in its row: the game quits and another starts, the
+      // download still under way; nothing of the new game changes when it ends.
+      std::optional<TableLink::Pending> kept = LinkOfTable().TakeHeld(route);
+      if (!kept) return std::nullopt;
+      const session::Step* heldStep = heldStep_;
+      Stop();
+      Start();
+      LinkOfTable().pending.push_back(std::move(*kept));
+      heldStep_ = heldStep;
+      return std::vector<std::string>{};
     }
     if (route != "user/bet" && route != "user/ping") return std::nullopt;
     AwaitRequest(route);
