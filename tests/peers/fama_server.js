@@ -8,10 +8,17 @@
 // a whole bet phase. Other players' stakes grow through every bet phase.
 //
 //   node fama_server.js [--round-clock F] [--bet S] [--reveal S] [--reward S] [--GAME-reveal S]
+//                       [--pictures]
 //
 // The phases last S seconds each (by default 12, 9 and 6); --teenpatti-reveal, --dice-reveal and
 // --roulette-reveal give one game's reveal its own length. The round clock F (default 1) scales
 // every phase: 0.25 makes the rounds four times shorter.
+//
+// With --pictures the top lists carry a player with an avatar picture that the server serves
+// itself ("/avatars/a.png", small PNGs of sizes of their own): player A in the first round's
+// list, player B in every later one's. The login carries its round's list and a payout's poll
+// the next round's, which every game shows from the next bet phase on; the other polls carry
+// no list then. Without it every list is empty, the avatars too.
 //
 // Prints one JSON line {"http": port} once listening, then one JSON line per round event, the
 // host simulator's round feed (tools/hostsim/RoundTracker.h): {"game", "title", "round",
@@ -21,6 +28,7 @@
 
 const crypto = require('crypto');
 const http = require('http');
+const zlib = require('zlib');
 const { admit } = require('./peer_io');
 
 const args = process.argv.slice(2);
@@ -38,6 +46,7 @@ function seconds(name, fallback) {
 const betLength = seconds('bet', 12);
 const rewardLength = seconds('reward', 6);
 const revealSeconds = option('reveal', 9);
+const pictures = args.includes('--pictures');
 
 // Error codes of the bet call (the games show their texts "error_code_" + code).
 const NOT_SIGNED_IN = 10;
@@ -47,6 +56,38 @@ const BETTING_CLOSED = 3002;
 
 // The red numbers of the wheel (the others but 0 are black).
 const RED = new Set([1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36]);
+
+// A PNG of `size` x `size` grey pixels.
+function png(size) {
+  const table = [];
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table.push(c >>> 0);
+  }
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = table[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, body) => {
+    const head = Buffer.alloc(4);
+    head.writeUInt32BE(body.length);
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc(Buffer.concat([Buffer.from(type, 'latin1'), body])));
+    return Buffer.concat([head, Buffer.from(type, 'latin1'), body, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(size, 0);
+  header.writeUInt32BE(size, 4);
+  header[8] = 8;  // 8 bits of grey a pixel
+  const rows = Buffer.alloc(size * (size + 1), 0x80);
+  for (let y = 0; y < size; y++) rows[y * (size + 1)] = 0;  // no filter
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+                        chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+// The top players' avatars, by their path.
+const avatars = { '/avatars/a.png': png(3), '/avatars/b.png': png(4) };
 
 const games = {
   teenpatti_api: {
@@ -241,7 +282,7 @@ function payout(game, round, state) {
     balance: game.viewer.silverCoin,
   });
   state.paid = {
-    top5Infos: [],
+    top5Infos: topList(round.number + 1),
     totalReward,
     myReward: { cost: myCost, silverCoin: mySilver },
   };
@@ -261,6 +302,8 @@ function phaseData(game, round, state) {
   const data = { posStat: state.posStat, top5BetList: [], top5Infos: [], totalReward: 0, otherReward: 0, addSilverCoin: 0 };
   if (game.name === 'teenpatti') data.betList = [];
   if (game.name === 'roulette') data.rewardNumber = -1;
+  // The top list comes with the login and the payouts only.
+  if (pictures) delete data.top5Infos;
   if (round.phase >= 2) Object.assign(data, outcome(game, round.number).data);
   if (round.phase === 3) {
     Object.assign(data, payout(game, round, state));
@@ -275,6 +318,15 @@ function answer(res, data, error = 0, cmd = '', errorMsg = '') {
   res.end(body);
 }
 
+// The top list of round `number` (with --pictures; else none): player A in the first round's,
+// player B in every later one's.
+function topList(number) {
+  if (!pictures) return [];
+  const [uid, username, path] = number === 0 ? ['top-a', 'Asha', '/avatars/a.png'] : ['top-b', 'Bodhi', '/avatars/b.png'];
+  const avatar = 'http://127.0.0.1:' + server.address().port + path;
+  return [{ uid, cost: 5000, silverCoin: 15000, avatar, username }];
+}
+
 function login(game, params, res) {
   if (typeof params.authCode !== 'string' || params.authCode === '') return answer(res, null, NOT_SIGNED_IN, 'login');
   const now = Date.now();
@@ -285,7 +337,8 @@ function login(game, params, res) {
   const round = roundAt(game, now);
   const state = roundState(game, round);
   const data = {
-    token: game.token, userInfo: game.viewer, top5Infos: [], betPrices: game.prices, posStat: state.posStat,
+    token: game.token, userInfo: game.viewer, top5Infos: topList(round.number), betPrices: game.prices,
+    posStat: state.posStat,
     curVersion: '', minVersion: '', taskUrl: 'https://tasks.invalid/' + game.name, ruleUrl: 'https://rules.invalid/{0}',
     taskStatus: false, taskCount: game.betRounds, rankListUrl: 'https://rank.invalid/' + game.name,
     exchangeShopUrl: 'https://shop.invalid/' + game.name,
@@ -358,7 +411,7 @@ function handle(game, endpoint, params, headers, res) {
       return answer(res, { taskInfo: { taskCount: game.betRounds, taskStatus: game.betRounds >= 3 } }, 0, 'getTaskInfo');
     case 'game/top5':
       if (game.name !== 'roulette') break;
-      return answer(res, { top5Infos: [] }, 0, 'top5');
+      return answer(res, { top5Infos: topList(round.number) }, 0, 'top5');
     default:
       break;
   }
@@ -376,6 +429,11 @@ const server = http.createServer((req, res) => {
   });
   req.on('end', () => {
     const parts = new URL(req.url, 'http://peer').pathname.split('/').filter(Boolean);
+    const path = new URL(req.url, 'http://peer').pathname;
+    if (pictures && req.method === 'GET' && Object.prototype.hasOwnProperty.call(avatars, path)) {
+      res.writeHead(200, { 'Content-Type': 'image/png' });
+      return res.end(avatars[path]);
+    }
     const game = Object.prototype.hasOwnProperty.call(games, parts[0]) ? games[parts[0]] : null;
     if (req.method !== 'POST' || !game) {
       res.writeHead(404);

@@ -2,13 +2,16 @@
 // A family-A table's session for the session mutation harness (tests/session/Harness.h): the
 // game's start-up (the host's answers, the sign-in), the table, the viewer's bet, the round's
 // reveal and payout, the history and the next bet phase, recorded once from the family-A test
-// server (tests/peers/fama_server.js) and replayed in process.
+// server (tests/peers/fama_server.js) and replayed in process. The server's top lists carry a
+// player with an avatar picture: player A's from the sign-in on, player B's from the next bet
+// phase on, in the same row of the side panel; each picture download is a step of its own.
 //
 // The game's transfers go through Request::settings().send. While recording they reach the
 // server through the engine's HTTP client, each answer kept with its endpoint ("user/ping"); in
 // the replay there is no socket: each request waits by endpoint, and a step of the session ends
 // the oldest waiting request of its endpoint as the HTTP client ends a transfer, with the
-// recorded body. The host's answers reach the game through the stand-in host bridge.
+// recorded body (a picture's bytes, which are not mutated; a picture step can come late). The
+// host's answers reach the game through the stand-in host bridge.
 //
 //   TableSession session(fa::GameKind::Dice, qel::dice::Wire, recorded);  // or {} to record
 //   session::Report report = session::RunSession(session, recorded, TableOptions());
@@ -27,6 +30,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "betting_a/common/AudioModel.h"
 #include "engine/audio/AudioSource.h"
@@ -53,8 +58,10 @@
 #include "engine/routine/MainThread.h"
 #include "engine/routine/Scheduler.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/List.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/TestSupport.h"
+#include "engine/ui/Widgets.h"
 #include "host/fakehost/FakeHost.h"
 #include "host/fakehost/FakeHostCalls.h"
 #include "host/gamecenter/GameCenterBridge.h"
@@ -94,7 +101,10 @@ struct TableLink {
       return engine::HttpClient::Send(std::move(request), [this, route, picture, callback = std::move(callback)](
                                                               const engine::HttpResponse& r) {
         --inFlight;
-        if (recorder && r.Succeeded()) recorder->Json(picture ? session::Kind::Picture : session::Kind::Answer, route, r.body);
+        if (recorder && r.Succeeded() && picture)
+          recorder->Add({.kind = session::Kind::Picture, .route = route, .payload = r.body, .format = session::Format::None});
+        else if (recorder && r.Succeeded())
+          recorder->Json(session::Kind::Answer, route, r.body);
         callback(r);
       });
     }
@@ -110,6 +120,16 @@ struct TableLink {
       return true;
     }
     return false;
+  }
+  // The request of `route` whose answer is held back, taken out of the waiting ones.
+  std::optional<Pending> TakeHeld(const std::string& route) {
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+      if (it->route != route || !it->held) continue;
+      Pending p = std::move(*it);
+      pending.erase(it);
+      return p;
+    }
+    return std::nullopt;
   }
   // Ends the oldest waiting request of `route` (with `held`, the one whose answer was held back).
   session::Delivery Answer(const std::string& route, const std::string& body, bool held = false) {
@@ -193,6 +213,7 @@ class TableSession : public session::Adapter {
     probes().List("timers", [this] { return game_ ? game_->heartbeat().count() : 0; });
     probes().Number("phase", [this] { return Phase(); }, {"data.phase"}, 1, 3);
     probes().State("round", [this] { return Round(); });
+    probes().State("pictures", [this] { return Pictures(); });
     probes().Goal([this] { return game_ && Data().phase == 1 && phasesSeen_ >= 3; });
   }
   ~TableSession() override {
@@ -208,6 +229,7 @@ class TableSession : public session::Adapter {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     engine::Settings::application().persistentDataPath = dir_.string();
+    folderOf_ = ::getpid();
     engine::Prefs::Load(dir_.string());
     FakeHost_Reset();
     Norbrix::GameCenterBridge::Initialize();
@@ -281,6 +303,7 @@ class TableSession : public session::Adapter {
     std::filesystem::remove_all(dir_, ec);
   }
   void Advance(std::int64_t at) override {
+    OwnFolder();
     while (now_ < at) {
       const std::int64_t step = std::min<std::int64_t>(100, at - now_);
       now_ += step;
@@ -289,6 +312,7 @@ class TableSession : public session::Adapter {
     }
   }
   session::Delivery Deliver(const session::Step& step, const std::string& payload) override {
+    OwnFolder();
     LinkOfTable().requests = 0;
     session::Delivery d = session::Delivery::NotAsked;
     if (step.kind == session::Kind::Host) {
@@ -300,11 +324,16 @@ class TableSession : public session::Adapter {
     } else {
       AwaitRequest(step.route);
       d = LinkOfTable().Answer(step.route, payload);
+      // A picture of an address that no top player has any more (the member that named it
+      // was changed) is rightly never asked for: the session goes on without it.
+      if (d == session::Delivery::NotAsked && step.kind == session::Kind::Picture && !Names(step.route))
+        d = session::Delivery::Applied;
     }
     Settle();
     return d;
   }
   bool Act(const session::Step& step) override {
+    OwnFolder();
     if (step.route != kBetAction) return true;
     fa::CardItem* area = game_ && TableShown() ? game_->Instance<fa::CardBet>().Area(2) : nullptr;
     if (!area) return false;
@@ -331,9 +360,29 @@ class TableSession : public session::Adapter {
     }
   }
   // A poll's answer that comes after the phase it was asked in has moved on, a bet's after its
-  // round has.
+  // round has, a top player's picture after the row that asked for it shows another player (or,
+  // when none comes, after the game quit and another started).
   std::optional<std::vector<std::string>> Replace(session::Replay& replay, std::size_t held) override {
     const std::string& route = replay.session().steps[held].route;
+    if (replay.session().steps[held].kind == session::Kind::Picture) {
+      AwaitRequest(route);
+      if (!LinkOfTable().Hold(route)) return std::nullopt;
+      heldStep_ = &replay.session().steps[held];
+      while (replay.next() < replay.session().steps.size()) {
+        replay.Step();
+        if (!Asks(route)) return std::vector<std::string>{"pictures"};
+      }
+      // No later step shows another player in its row: the game quits and another starts, the
+      // download still under way; nothing of the new game changes when it ends.
+      std::optional<TableLink::Pending> kept = LinkOfTable().TakeHeld(route);
+      if (!kept) return std::nullopt;
+      const session::Step* heldStep = heldStep_;
+      Stop();
+      Start();
+      LinkOfTable().pending.push_back(std::move(*kept));
+      heldStep_ = heldStep;
+      return std::vector<std::string>{};
+    }
     if (route != "user/bet" && route != "user/ping") return std::nullopt;
     AwaitRequest(route);
     if (!LinkOfTable().Hold(route)) return std::nullopt;
@@ -349,6 +398,16 @@ class TableSession : public session::Adapter {
       if (!bet || phase == 1) return std::vector<std::string>{"round"};
     }
     return std::nullopt;
+  }
+
+  // A run forked from the kept state keeps the game's files (the picture cache) in a folder of
+  // its own: a picture another run downloaded and stored is not found there instead of asked.
+  void OwnFolder() {
+    if (folderOf_ == ::getpid()) return;
+    folderOf_ = ::getpid();
+    const std::filesystem::path own = dir_ / ("run-" + std::to_string(folderOf_));
+    std::filesystem::create_directories(own);
+    engine::Settings::application().persistentDataPath = own.string();
   }
 
   // A request the game made later here than in the recording (the frames of a replay end
@@ -395,6 +454,49 @@ class TableSession : public session::Adapter {
   std::optional<std::int64_t> Phase() const {
     if (!game_ || Data().phase < 1) return std::nullopt;
     return Data().phase;
+  }
+  // The avatar loaders of the side panel's top players, each with its address and what it shows
+  // (a picture by its size: each player's has a size of its own).
+  std::vector<engine::ui::Loader*> Avatars() const {
+    std::vector<engine::ui::Loader*> out;
+    engine::ui::List* list = game_ ? game_->Instance<fa::CardBet>().top5List() : nullptr;
+    std::function<void(const engine::ui::Node&)> walk = [&](const engine::ui::Node& node) {
+      const auto* container = dynamic_cast<const engine::ui::Component*>(&node);
+      if (!container) return;
+      for (const auto& child : container->children()) {
+        if (auto* loader = dynamic_cast<engine::ui::Loader*>(child.get())) out.push_back(loader);
+        walk(*child);
+      }
+    };
+    if (list) walk(*list);
+    return out;
+  }
+  std::string Pictures() const {
+    std::string s;
+    for (const engine::ui::Loader* loader : Avatars()) {
+      if (loader->url().empty()) continue;
+      s += " " + loader->url() + ":";
+      if (const auto t = loader->texture()) {
+        s += std::to_string(t->width) + "x" + std::to_string(t->height);
+      } else {
+        s += loader->loading() ? "loading" : loader->loadFailed() ? "failed" : "none";
+      }
+    }
+    return s;
+  }
+  // Whether a top player the game keeps (shown or to be shown) has the picture at `url`.
+  bool Names(const std::string& url) const {
+    if (!game_) return false;
+    for (const auto* list : {&Data().top5UserList, &Data().lastTop5UserList})
+      for (const auto& player : *list)
+        if (player.avatar == url) return true;
+    return false;
+  }
+  // Whether a row of the side panel still asks for the picture at `url`.
+  bool Asks(const std::string& url) const {
+    for (const engine::ui::Loader* loader : Avatars())
+      if (loader->url() == url) return true;
+    return false;
   }
   std::string Round() const {
     if (!game_) return "none";
@@ -457,6 +559,7 @@ class TableSession : public session::Adapter {
   std::int32_t seenPhase_ = -1;
   int phasesSeen_ = 0;
   const session::Step* heldStep_ = nullptr;  // the step whose answer is held back (Replace)
+  pid_t folderOf_ = 0;                       // the process whose folder the game's files go to
 };
 
 // The session's clock while recording: the engine's frame time in milliseconds.
@@ -465,7 +568,8 @@ inline std::int64_t TableClock() { return std::llround(engine::Time::realtimeSin
 // Records a round of `kind` from the family-A test server: the start-up and sign-in, the
 // viewer's bet on area 2 in the bet phase, the reveal, the payout and the next bet phase.
 inline session::Session RecordTable(fa::GameKind kind, void (*wire)(fa::Game&), const std::string& name) {
-  trevik::test::PeerProcess peer("fama_server.js", {"--round-clock", "0.15", "--bet", "20", "--reveal", "10", "--reward", "18"});
+  trevik::test::PeerProcess peer("fama_server.js",
+                                 {"--round-clock", "0.15", "--bet", "20", "--reveal", "10", "--reward", "18", "--pictures"});
   auto listening = peer.Next(engine::test::kEventDeadline);
   EXPECT_TRUE(listening && listening->contains("http")) << "fama_server.js did not start";
   if (!listening || !listening->contains("http")) return {};
@@ -515,8 +619,9 @@ inline session::Options TableOptions() {
   return options;
 }
 
-// The recorded session holds each of `kinds` ("answer user/bet"), then runs through the harness
-// with `options`; its summary goes to standard error, its findings to the test's failure.
+// The recorded session holds each of `kinds` ("answer user/bet") and both top players' picture
+// downloads, then runs through the harness with `options`; its summary goes to standard error,
+// its findings to the test's failure.
 inline void ExpectTableHolds(TableSession& game, const session::Session& recorded, const session::Options& options,
                              std::initializer_list<const char*> kinds) {
   std::string steps;
@@ -535,6 +640,9 @@ inline void ExpectTableHolds(TableSession& game, const session::Session& recorde
     steps += "\n";
   }
   for (const char* kind : kinds) ASSERT_NE(steps.find(kind), std::string::npos) << kind << " in\n" << steps;
+  // Both top players' pictures were downloaded while recording, each a step.
+  for (const char* picture : {"/avatars/a.png\n", "/avatars/b.png\n"})
+    ASSERT_NE(steps.find(picture), std::string::npos) << "the picture " << picture << " in\n" << steps;
   const session::Report report = session::RunSession(game, recorded, options);
   std::fprintf(stderr, "%s\n", report.Summary().c_str());
   if (std::getenv("TREVIK_SESSION_LOG")) std::fprintf(stderr, "%s", steps.c_str());
