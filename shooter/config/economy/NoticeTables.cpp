@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "shooter/config/ListedRows.h"
 
 namespace XGame {
 namespace {
@@ -111,12 +112,10 @@ std::vector<NoticeBoard::Entry> NoticeBoard::WindowList(
     const std::shared_ptr<const Config::gonggao>& table, const LocalDateTime& now,
     std::int32_t curLevelIndex, engine::RuntimePlatform platform) {
   std::vector<Entry> entries;
-  if (!table) return entries;
-  for (const auto& row : table->records()) {
-    if (NoticeTables::IsVisible(row, NoticeTables::kWindowPattern, now, curLevelIndex, platform)) {
-      entries.push_back({{table, &row}, false});
-    }
-  }
+  const auto visible = [&](const Config::gonggao::Record& row) {
+    return NoticeTables::IsVisible(row, NoticeTables::kWindowPattern, now, curLevelIndex, platform);
+  };
+  for (auto& row : ListedRows(table, visible)) entries.push_back({std::move(row), false});
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return a.row->is_pop() > b.row->is_pop(); });
   for (auto& entry : entries) {

@@ -65,6 +65,20 @@ class DataTest : public ::testing::Test {
         {TREVIK_PROTOC, "--encode=Config." + name, "-I", TREVIK_CONFIG_SCHEMA_DIR, "config.proto"}, text);
   }
 
+  // Table T as Table() gave it, its rows repeated in order up to `rows` rows: a table the
+  // server sends with its list grown.
+  template <ConfigTable T>
+  void Grow(int rows) {
+    const std::string name(TableTraits<T>::name);
+    const auto found = tables_.find(name);
+    T table;
+    ASSERT_TRUE(found != tables_.end() && table.ParseFromString(found->second)) << name;
+    const int given = table.records_size();
+    ASSERT_GT(given, 0) << name;
+    for (int i = given; i < rows; ++i) *table.add_records() = table.records(i % given);
+    tables_[name] = table.SerializeAsString();
+  }
+
   // Builds the table store over the shipped tables and those of Table().
   void StartStore() {
     CfgMgr::Dependencies deps;

@@ -8,6 +8,7 @@
 #include "engine/ui/Package.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ListedRows.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/net/MainClient.h"
 #include "shooter/core/services/SoundHelper.h"
@@ -30,11 +31,11 @@ void LanguageWindow::OnInit() {
 
   std::vector<Config::languages_setting::Record> rows;
   try {
-    for (const auto& row : CfgMgr::GetTable<Config::languages_setting>()->records()) {
-      if (row.id() == LanguagesTool::LanguageName()) {
-        rows.insert(rows.begin(), row);
+    for (const auto& row : ListedRows(CfgMgr::GetTable<Config::languages_setting>())) {
+      if (row->id() == LanguagesTool::LanguageName()) {
+        rows.insert(rows.begin(), *row);
       } else {
-        rows.push_back(row);
+        rows.push_back(*row);
       }
     }
   } catch (const std::exception& e) {

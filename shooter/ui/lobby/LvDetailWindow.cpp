@@ -10,6 +10,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "shooter/config/ListedRows.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
@@ -67,18 +68,13 @@ void LvDetailWindow::OnInit() {
   }
 
   if (!mList) return;
-  std::vector<Config::buffs::Record> rows;
-  if (const auto table = TableOf<Config::buffs>()) {
-    for (const auto& row : table->records()) {
-      if (row.unlock_playerlv() > 0) rows.push_back(row);
-    }
-  }
-  std::sort(rows.begin(), rows.end(), [](const Config::buffs::Record& a, const Config::buffs::Record& b) {
-    return a.unlock_playerlv() != b.unlock_playerlv() ? a.unlock_playerlv() < b.unlock_playerlv() : a.id() < b.id();
+  auto rows = ListedRows(TableOf<Config::buffs>(), [](const Config::buffs::Record& row) { return row.unlock_playerlv() > 0; });
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return a->unlock_playerlv() != b->unlock_playerlv() ? a->unlock_playerlv() < b->unlock_playerlv() : a->id() < b->id();
   });
   mList->RemoveChildrenToPool();
   for (std::size_t j = 0; j < rows.size(); ++j) {
-    const Config::buffs::Record& row = rows[j];
+    const Config::buffs::Record& row = *rows[j];
     auto item = std::dynamic_pointer_cast<ui::Button>(mList->AddItemFromPool());
     if (!item) continue;
     if (row.name().empty() || row.buff_des().empty()) {

@@ -11,6 +11,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Widgets.h"
 #include "shooter/battle/Random.h"
+#include "shooter/config/ListedRows.h"
 #include "shooter/config/economy/UnlockRules.h"
 #include "shooter/core/data/GameData.h"
 #include "shooter/core/data/ServerTime.h"
@@ -336,11 +337,10 @@ bool UIFormMenu::CheckQualityRewardDot() {
   }
   SetPage(mShowQualityBtnState, 1);
   const auto skins = TableOf<Config::skin>();
+  // The base skins as the reward window lists them.
   std::vector<int> baseSkins;
-  if (skins) {
-    for (const auto& row : skins->records()) {
-      if (row.skin_index() == 1) baseSkins.push_back(row.id());
-    }
+  for (const auto& row : ListedRows(skins, [](const Config::skin::Record& r) { return r.skin_index() == 1; })) {
+    baseSkins.push_back(row->id());
   }
   const auto& states = User().qualityUpRewardStates;
   const auto& owned = GameData::AllSkin();

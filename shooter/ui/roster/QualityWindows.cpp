@@ -14,6 +14,7 @@
 #include "engine/text/Format.h"
 #include "engine/ui/List.h"
 #include "shooter/battle/components/AnimationHelper.h"
+#include "shooter/config/ListedRows.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
@@ -260,11 +261,8 @@ void QualityUpRewardWindow::OnShown() {
 void QualityUpRewardWindow::OnHide() { mRegisters.clear(); }
 
 std::vector<QualityUpRewardItem::SkinRow> QualityUpRewardWindow::SortedRows() {
-  std::vector<QualityUpRewardItem::SkinRow> rows;
-  const auto table = CfgMgr::GetTable<Config::skin>();
-  for (const auto& record : table->records()) {
-    if (record.skin_index() == 1) rows.push_back(std::make_shared<const Config::skin::Record>(record));
-  }
+  std::vector<QualityUpRewardItem::SkinRow> rows =
+      ListedRows(CfgMgr::GetTable<Config::skin>(), [](const Config::skin::Record& row) { return row.skin_index() == 1; });
   const bool byState = HasStates();
   // Owned first, then tokens that reach the need; that is the order of both later keys.
   auto key = [byState](const QualityUpRewardItem::SkinRow& r) {

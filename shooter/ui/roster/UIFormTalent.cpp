@@ -15,6 +15,7 @@
 #include "engine/ui/Transition.h"
 #include "engine/ui/UiTweens.h"
 #include "shooter/battle/rules/ModelHelper.h"
+#include "shooter/config/ListedRows.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/data/GameData.h"
@@ -100,9 +101,9 @@ std::function<void()> UIFormTalent::Guarded(std::function<void(UIFormTalent&)> c
 
 std::vector<const UIFormTalent::Star*> UIFormTalent::PageRows(int page) {
   std::vector<const Star*> rows;
-  for (const Star& row : Stars()) {
-    if (row.constellation_id() == page) rows.push_back(&row);
-  }
+  const auto listed =
+      ListedRows(CfgMgr::GetTable<Config::constellation>(), [page](const Star& row) { return row.constellation_id() == page; });
+  for (const auto& row : listed) rows.push_back(row.get());  // the store keeps the table
   return rows;
 }
 

@@ -163,6 +163,8 @@ void UIFormBattlePass::RefreshList() {
     }
   } else {
     const auto table = TableOf<Config::battle_pass>();
+    // One list item per step; steps past the row limit are not listed (the pass keeps as many levels).
+    engine::RowLimit steps(std::string(kPage) + ": the season's steps");
     for (int p = 0; table && p < table->records_size(); ++p) {
       // The loaded row itself, or the page's copy of a rewritten one.
       std::shared_ptr<const Config::battle_pass::Record> row(table, &table->records(p));
@@ -194,6 +196,7 @@ void UIFormBattlePass::RefreshList() {
         (paid ? mDatas[static_cast<std::size_t>(i)].rd2 : mDatas[static_cast<std::size_t>(i)].rd1) = row;
         continue;
       }
+      if (steps.of(mDatas.size() + 1) <= mDatas.size()) continue;
       if (static_cast<std::size_t>(i) > mDatas.size()) {
         engine::Log::Warning(std::string(kPage) + ": battle_pass row " + std::to_string(row->id()) + " of step " +
                              std::to_string(row->index()) + " comes before step " + std::to_string(mDatas.size() + 1) +

@@ -8,6 +8,7 @@
 #include "engine/core/Numbers.h"
 #include "engine/routine/Awaitables.h"
 #include "engine/ui/ScrollPane.h"
+#include "shooter/config/ListedRows.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/Events.h"
@@ -46,12 +47,9 @@ void SetIcon(ui::Component* from, const char* path, const std::string& url) {
   if (auto loader = from ? from->GetChild<ui::Loader>(path) : nullptr) loader->SetUrl(url);
 }
 
-// The rows of `level_achievement` by id, highest first (a gap in the ids is logged).
+// The rows of `level_achievement` listed, by id, highest first (a gap in the ids is logged).
 std::vector<std::shared_ptr<const Config::level_achievement::Record>> AchievementRows() {
-  std::vector<std::shared_ptr<const Config::level_achievement::Record>> rows;
-  const auto table = TableOf<Config::level_achievement>();
-  if (!table) return rows;
-  for (const auto& row : table->records()) rows.emplace_back(table, &row);
+  auto rows = ListedRows(TableOf<Config::level_achievement>());
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->id() > b->id(); });
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i]->id() != static_cast<std::int32_t>(rows.size() - i)) {

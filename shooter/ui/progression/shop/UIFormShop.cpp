@@ -13,6 +13,7 @@
 #include "shooter/battle/components/UIComponents.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ListedRows.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/ChangeCommands.h"
 #include "shooter/core/data/MainContainer.h"
@@ -184,13 +185,13 @@ void UIFormShop::InitGemOffers() {
   list->RemoveChildrenToPool();
   const auto table = Table<Config::shop_gem>();
   if (!table) return;
-  for (const auto& row : table->records()) {
+  for (const auto& row : ListedRows(table)) {
     auto item = std::dynamic_pointer_cast<ShopGemItem>(list->AddItemFromPool());
     if (!item) {
       engine::Log::Error(std::string(kPage) + ": the GemList item is not a ShopGemItem");
       return;
     }
-    item->Init(row);
+    item->Init(*row);
   }
 }
 

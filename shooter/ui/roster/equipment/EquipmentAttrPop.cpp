@@ -7,6 +7,7 @@
 #include "engine/ui/Transition.h"
 #include "shooter/battle/rules/ModelHelper.h"
 #include "shooter/config/CfgMgr.h"
+#include "shooter/config/ListedRows.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/services/SoundHelper.h"
 #include "shooter/ui/framework/LanguagesTool.h"
@@ -42,13 +43,15 @@ void EquipmentAttrPop::OnShown() {
     return;
   }
   mList->RemoveChildrenToPool();
-  for (const auto& row : CfgMgr::GetTable<Config::equipment_add_value>()->records()) {
-    const float value = ModelHelper::GetEquipAddValue(static_cast<ETotalAdd>(row.id()));
-    if (value == 0) continue;
+  const auto value = [](const Config::equipment_add_value::Record& row) {
+    return ModelHelper::GetEquipAddValue(static_cast<ETotalAdd>(row.id()));
+  };
+  for (const auto& row : ListedRows(CfgMgr::GetTable<Config::equipment_add_value>(),
+                                    [&](const auto& r) { return value(r) != 0; })) {
     const auto item = std::dynamic_pointer_cast<ui::Component>(mList->AddItemFromPool());
     if (!item) break;
-    UIHelper::SetText(item.get(), "n3", LanguagesTool::GetString(row.title_key()));
-    UIHelper::SetText(item.get(), "n4", engine::text::Format(row.ui_des_value(), value));
+    UIHelper::SetText(item.get(), "n3", LanguagesTool::GetString(row->title_key()));
+    UIHelper::SetText(item.get(), "n4", engine::text::Format(row->ui_des_value(), value(*row)));
   }
 }
 
