@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "betting_b/phoenix/view/SlotViewMain.h"
 #include "engine/core/TestSupport.h"
 #include "engine/net/NetThread.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/TestSupport.h"
@@ -177,7 +179,11 @@ class PhoenixSession : public FambSession {
     ui::Root::Instance()->AddChild(main_);
     completes_ = 0;
     spinsAsked_ = 0;
-    UIEventOf<G>::Ins().SLOT_COMPLETE.add(SignalListener::Keyed(&completes_, [this] { ++completes_; }));
+    shown_ = false;
+    // The session listens for this launch only: the game's events outlive it.
+    launch_.emplace();
+    UIEventOf<G>::Ins().SLOT_COMPLETE.add(SignalListener::Keyed(&completes_, [this] { ++completes_; }), 0, launch_->token());
+    UIEventOf<G>::Ins().BET.add(SignalListener::Keyed(&shown_, [this] { shown_ = true; }), 0, launch_->token());
     engine::PlayerLoop::RunFrame(0.01);  // the timer's clock starts at a frame
     SlotViewMainOf<G>::Ins().init(main_, "0.0.6");
   }
@@ -188,11 +194,17 @@ class PhoenixSession : public FambSession {
     Settle();
   }
   void Stop() override {
-    for (Signal* s : UIEventOf<G>::Ins().all()) s->removeAll();
-    for (auto id : {GameEventId::SHOW_MONSTER_END, GameEventId::SHOW_COLLECT_EFFECT_END, GameEventId::COLLECT_EFFECT,
-                    GameEventId::UPDATE_COLLECT, GameEventId::UPDATE_HUD_DIAMOND})
-      ContextOf<G>().events().signal(id).removeAll();
-    ContextOf<G>().gameCenter().clear();
+    // The game's own tear-down: its popups, timers and tweens go with it, so that none of a
+    // session's fires in the next one's, and its movie players with the sheets they play. The
+    // views' listeners stay, as the game's do: each view listens once in the process and goes
+    // on listening when the game is opened again; the session's own end with its launch.
+    launch_.reset();
+    GameContext& ctx = ContextOf<G>();
+    ctx.uiLayer().clearAllPopUp();
+    engine::Tweens::KillAll();
+    TimerComponent::ClearAll(ctx.timer());
+    ctx.gameCenter().clear();
+    SwfPlayerOf<G>::ClearAll();
     main_.reset();
     sheets_.clear();
     ClearStage();
@@ -231,6 +243,8 @@ class PhoenixSession : public FambSession {
     return tabs->selectedIndex() == page;
   }
   int completes() const { return completes_; }
+  // Whether the main view of this launch is shown: signed in, its room chosen.
+  bool shown() const { return shown_; }
   const ui::Ptr<ui::Component>& main() const { return main_; }
   SwfTicks& ticks() { return ticks_; }
 
@@ -255,6 +269,8 @@ class PhoenixSession : public FambSession {
   ui::Ptr<ui::Component> main_;
   int completes_ = 0;
   int spinsAsked_ = 0;  // the spins whose tap asked for a spin
+  bool shown_ = false;
+  std::optional<Lifetime> launch_;  // the session's listeners of the launch
 };
 
 class PhoenixSessionTest : public ::testing::TestWithParam<std::size_t>, protected betting_b::test::FambServerPeer {
@@ -286,7 +302,8 @@ class PhoenixSessionTest : public ::testing::TestWithParam<std::size_t>, protect
     game.Launch(false);
     EXPECT_TRUE(Live(game, [&] { return betting_b::test::AnswerHostRecorded(recorder, "getCode", R"({"code":"host-code"})"); }));
     UserModel& user = UserModelOf<Recording>::Ins();
-    EXPECT_TRUE(Live(game, [&] { return user.wheel.UNITS.has_value() && Recording::link().inFlight == 0; }));
+    // The model keeps the last launch's sign-in: the view's own showing tells this one's.
+    EXPECT_TRUE(Live(game, [&] { return game.shown() && Recording::link().inFlight == 0; }));
     for (const char* action : {kSpin, kRoom, kSpin}) {
       const int completes = game.completes();
       recorder.Act(action);

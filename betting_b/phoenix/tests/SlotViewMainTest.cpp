@@ -116,6 +116,21 @@ TEST_F(HudBalance, SpinCostAtOnceTheAnswersBalanceAfterAndTheWallet) {
   EXPECT_EQ(Http("sync").size(), 1u);
 }
 
+using HudRelaunchGame = Fresh<__COUNTER__, PhoenixGame>;
+using HudRelaunch = HudTest<HudRelaunchGame>;
+
+// The slot opened again in the process: the game's tear-down emptied the recharge signal
+// (GameComponent::OnDestroy), and the next launch's HUD opens the wallet on it, once.
+TEST_F(HudRelaunch, TheRechargeSignalOpensTheWalletInTheNextLaunchToo) {
+  hud().init(main);
+  Ctx().events().signal(GameEventId::SHOW_RECHARGE).removeAll();
+  hud().init(main);
+  const std::size_t before = HostRequests("openWallet").size();
+  Ctx().events().signal(GameEventId::SHOW_RECHARGE).dispatch();
+  ASSERT_EQ(HostRequests("openWallet").size(), before + 1);
+  EXPECT_EQ(json::parse(HostRequests("openWallet").back().second), json({{"type", 4}}));
+}
+
 using HudPagesGame = Fresh<__COUNTER__, PhoenixGame>;
 using HudPages = HudTest<HudPagesGame>;
 

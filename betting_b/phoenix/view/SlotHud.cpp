@@ -32,8 +32,9 @@ void SlotHud::doLogic() {
     game.signal(GameEventId::UPDATE_HUD_DIAMOND).add(SignalListener(this, &SlotHud::updateHud), 0, token);
     p_.events.SLOT.add(SignalListener(this, &SlotHud::onSlot), 0, token);
     p_.events.SLOT_COMPLETE.add(SignalListener(this, &SlotHud::updateHud), 0, token);
-    game.signal(GameEventId::SHOW_RECHARGE).add(SignalListener(this, &SlotHud::onShowRecharge), 0, token);
   }
+  // The game's tear-down empties the recharge signal: each launch listens to it again (once).
+  p_.context.events().signal(GameEventId::SHOW_RECHARGE).add(SignalListener(this, &SlotHud::onShowRecharge), 0, life_.token());
   openWallet(10);
   const auto click = [this](ui::Node* node, void (SlotHud::*handler)()) {
     if (node) node->onClick().Set([this, handler, token = life_.token()] {
