@@ -56,6 +56,7 @@
 #include "engine/ui/TestSupport.h"
 #include "engine/ui/Widgets.h"
 #include "engine/core/GameObject.h"
+#include "shooter/battle/components/AnimationHelper.h"
 #include "shooter/config/config.pb.h"
 #include "shooter/core/data/Events.h"
 #include "shooter/core/services/SoundHelper.h"
@@ -83,6 +84,9 @@ class ScreenTest : public SessionTest {
 
   void SetUp() override {
     SessionTest::SetUp();
+    // The reward flights' overlay is the process's, as a scene change clears it in the game: an
+    // earlier test's never reaches this one.
+    AnimationHelper::ClearAll();
     ui::Toolkit::Reset();
     engine::Tweens::Reset();
     WindowMgr::ResetForTesting();
@@ -104,6 +108,7 @@ class ScreenTest : public SessionTest {
     ExpectError("LoadAsset Resources/Audio/");
   }
   void TearDown() override {
+    AnimationHelper::ClearAll();
     XSdkMgr::SetStore(nullptr);
     SoundHelper::onPlayVoice = nullptr;
     store_.reset();
