@@ -337,4 +337,22 @@ bool NetSocket::isOnConnect() const {
   return socket && socket->isOnConnect();
 }
 
+void AskedRequests::Send(const std::string& event, JsonValue args, bool wait) {
+  NetSocket* socket = NetSocket::getInstance();
+  const std::int32_t id = socket->eventId();
+  socket->send(event, std::move(args), wait);
+  if (socket->eventId() != id) asked_[event] = id;
+}
+
+bool AskedRequests::IsLate(const std::string& event, std::int32_t eventid) const {
+  const auto it = asked_.find(event);
+  if (it != asked_.end() && it->second == eventid) return false;
+  return eventid >= 1 && left_.count(eventid) > 0;
+}
+
+void AskedRequests::Replaced() {
+  for (const auto& [event, id] : asked_) left_.insert(id);
+  asked_.clear();
+}
+
 }  // namespace Tessaro::TrevikGame

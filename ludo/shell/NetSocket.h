@@ -16,8 +16,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -109,6 +111,22 @@ class NetSocket : public MySocketOwner {
   std::int32_t mDelay = 0;
   std::shared_ptr<TipPop> mDialogTag;
   std::shared_ptr<NetSocket*> mAlive = std::make_shared<NetSocket*>(this);
+};
+
+// The requests a screen sends on the socket, each with the id it was asked under. Once the
+// state they were asked for is replaced (the lobby created again, the match started again), an
+// answer to one of them, unless it is the latest request of its event, is late (IsLate) and
+// changes nothing.
+class AskedRequests {
+ public:
+  void Send(const std::string& event, JsonValue args, bool wait = false);
+  bool IsLate(const std::string& event, std::int32_t eventid) const;
+  // The state the requests so far were asked for is replaced.
+  void Replaced();
+
+ private:
+  std::map<std::string, std::int32_t> asked_;  // event -> the id of its latest request
+  std::set<std::int32_t> left_;                // the ids asked for before the replacement
 };
 
 }  // namespace Tessaro::TrevikGame

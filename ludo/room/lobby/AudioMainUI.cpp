@@ -204,8 +204,7 @@ const std::string& AudioMainUI::currentRoomId() const {
 void AudioMainUI::onCreate(JsonValue data) {
   Info("AudioMainUI onCreate data:" + Text(data));
   m_data = data.isObject() ? data : JsonValue::object();
-  for (const auto& [event, id] : m_asked) m_left.insert(id);
-  m_asked.clear();
+  m_asked.Replaced();
   Player* player = Player::current();
   m_userInfo = player && player->isInit() ? player->getAllInfo() : JsonValue();
   m_isNetInit = false;
@@ -265,18 +264,9 @@ void AudioMainUI::ShowUserInfo() {
                           nodNickFrame);
 }
 
-void AudioMainUI::SendDesk(const std::string& event, JsonValue args) {
-  NetSocket* socket = NetSocket::getInstance();
-  const std::int32_t id = socket->eventId();
-  socket->send(event, std::move(args), true);
-  if (socket->eventId() != id) m_asked[event] = id;
-}
+void AudioMainUI::SendDesk(const std::string& event, JsonValue args) { m_asked.Send(event, std::move(args), true); }
 
-bool AudioMainUI::IsLate(const std::string& event, std::int32_t eventid) const {
-  const auto it = m_asked.find(event);
-  if (it != m_asked.end() && it->second == eventid) return false;
-  return eventid >= 1 && m_left.count(eventid) > 0;
-}
+bool AudioMainUI::IsLate(const std::string& event, std::int32_t eventid) const { return m_asked.IsLate(event, eventid); }
 
 void AudioMainUI::initGame() {
   Info("AudioMainUI initGame m_isNetInit:" + std::string(m_isNetInit ? "true" : "false"));

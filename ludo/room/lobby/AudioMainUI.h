@@ -18,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "ludo/room/lobby/AudioMainDef.h"
+#include "ludo/shell/NetSocket.h"
 #include "ludo/toolkit/Boxed.h"
 #include "ludo/toolkit/JsonValue.h"
 #include "ludo/toolkit/cc/resources.h"
@@ -49,11 +50,9 @@ class AudioMainUI : public engine::Component {
   bool m_isNetInit = false, m_isBackGame = false;
   std::string m_audioTestRoomId, m_audioRoomId;
   bool m_audioOnSeat = false;
-  // The id of the latest desk request of each event, and the ids asked before the lobby was
-  // created again (the room it asked for is left): an answer to one of those, unless it is
-  // the latest request's, is a late one and changes nothing.
-  std::map<std::string, std::int32_t> m_asked;
-  std::set<std::int32_t> m_left;
+  // The desk requests: once the lobby is created again (the room it asked for is left), an
+  // answer to one asked before, unless it is the latest request's, is a late one.
+  AskedRequests m_asked;
   JsonValue m_platformRewardData;
   bool m_isCreator = false;
 

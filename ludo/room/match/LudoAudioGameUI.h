@@ -26,6 +26,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
+#include "ludo/shell/NetSocket.h"
 #include "ludo/toolkit/EventManager.h"
 #include "ludo/toolkit/JsonValue.h"
 #include "ludo/toolkit/TipPop.h"
@@ -119,8 +120,7 @@ class LudoAudioGameUI : public engine::Component {
   // (IsLate) is dropped.
   void SendTurn(const std::string& event, JsonValue payload);
   bool IsLate(const std::string& event, std::int32_t eventid) const;
-  std::map<std::string, std::int32_t> m_asked;  // event -> the id of its last request
-  std::set<std::int32_t> m_left;                 // ids asked for in a match before this one
+  AskedRequests m_asked;
   // An error frame for a request of the match: true when the screen handled it.
   bool onError(std::int32_t code, std::string event, std::string message);
   // After the socket signed in again: leaves the match unless event is "audiopk.syncinfo".

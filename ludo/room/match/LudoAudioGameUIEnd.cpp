@@ -94,8 +94,7 @@ bool LudoAudioGameUI::checkGameOver() {
 void LudoAudioGameUI::gameAgain(JsonValue args) {
   Info("LudoAudioGameUI gameAgain start");
   // The answers still to come belong to the match before.
-  for (const auto& [event, id] : m_asked) m_left.insert(id);
-  m_asked.clear();
+  m_asked.Replaced();
   if (!args.isObject()) {
     Info("LudoAudioGameUI gameAgain: the payload is not an object");
     return;

@@ -248,18 +248,9 @@ void LudoAudioGameUI::ReloadConnect(Boxed event) {
   if (!name || *name != m_MsgType + "syncinfo") Leave(false);
 }
 
-void LudoAudioGameUI::SendTurn(const std::string& event, JsonValue payload) {
-  NetSocket* socket = NetSocket::getInstance();
-  const std::int32_t id = socket->eventId();
-  socket->send(event, std::move(payload));
-  if (socket->eventId() != id) m_asked[event] = id;
-}
+void LudoAudioGameUI::SendTurn(const std::string& event, JsonValue payload) { m_asked.Send(event, std::move(payload)); }
 
-bool LudoAudioGameUI::IsLate(const std::string& event, std::int32_t eventid) const {
-  const auto it = m_asked.find(event);
-  if (it != m_asked.end() && it->second == eventid) return false;
-  return eventid >= 1 && m_left.count(eventid) > 0;
-}
+bool LudoAudioGameUI::IsLate(const std::string& event, std::int32_t eventid) const { return m_asked.IsLate(event, eventid); }
 
 void LudoAudioGameUI::cmd_send_syncinfo(const JsonValue& pos) {
   Info("LudoAudioGameUI cmd_send_syncinfo start");
