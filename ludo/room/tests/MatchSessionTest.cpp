@@ -42,6 +42,7 @@
 #include "ludo/toolkit/EventManager.h"
 #include "ludo/toolkit/SceneNodeExtension.h"
 #include "ludo/toolkit/cc/Date.h"
+#include "ludo/room/tests/SessionLink.h"
 #include "tests/session/Harness.h"
 #include "tests/support/Peers.h"
 
@@ -50,6 +51,10 @@ namespace Tessaro::TrevikGame::test {
 namespace match_session {
 
 namespace session = trevik::session;
+using session_link::Amount;
+using session_link::Frames;
+using session_link::kSignedIn;
+using session_link::WithId;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
 
@@ -58,9 +63,6 @@ constexpr int kBot = 6001;
 constexpr const char* kRoom = "r1";
 constexpr std::size_t kShares = 10;
 
-constexpr const char* kSignedIn =
-    R"({"user":{"id":5001,"nick":"me","gold":900,"roomcard":7,"openId":"o5001"},"props":[]})";
-
 // The board's props of the match: a bomb on the user's third cell, a rocket on the bot's
 // second cell that flies its token to the goal.
 const json kProps = json::parse(R"([{"propid":5,"pos":3},{"propid":1,"pos":41,"movepos":-2}])");
@@ -68,15 +70,6 @@ const json kProps = json::parse(R"([{"propid":5,"pos":3},{"propid":1,"pos":41,"m
 // rolls again a 3 and walks onto the bomb; the bot rolls a 6, brings its token out, rolls a 2
 // and walks onto the rocket, which flies it home: the bot wins.
 const json kDice = json::array({3, 6, 3, 6, 2});
-
-std::optional<std::int64_t> Amount(const char* key) {
-  Player* player = Player::current();
-  if (!player || !player->isInit()) return std::nullopt;
-  const JsonValue v = player->getInfoBykey(key);
-  if (v.isEmpty()) return std::nullopt;
-  if (v.isInt() || v.isLong()) return v.asLong();
-  return -1;
-}
 
 LudoAudioGameUI* Screen() {
   return Manager::current() ? dynamic_cast<LudoAudioGameUI*>(Manager::current()->getSceneScript()) : nullptr;
@@ -376,9 +369,6 @@ class LudoMatchSession : public session::Adapter {
     return std::vector<std::string>{"seats", "tokens"};
   }
 
-  static void Frames(double dt, int n) {
-    for (int i = 0; i < n; ++i) session::Frame(dt);
-  }
 
   static LudoAudioPlayer* Own() {
     LudoAudioGameUI* screen = Screen();
@@ -428,28 +418,14 @@ class LudoMatchSession : public session::Adapter {
   // with the match's whole state as it has it after the last frame it sent.
   void AnswerPings() {
     while (!pings_.empty()) {
-      JsonValue ping = pings_.front();
+      const JsonValue ping = pings_.front();
       pings_.pop_front();
-      MySocket* socket = MySocket::current();
-      if (!socket || !socket->isOnConnect()) continue;
-      JsonValue payload = JsonValue::object();
-      payload.set("pingtime", ping.get("payload").get("pingtime"));
-      if (ping.get("event").asString() != "ping") payload = full_.empty() ? JsonValue::object() : full_[std::min(at_, full_.size() - 1)];
-      JsonValue answer = JsonValue::object();
-      answer.set("event", ping.get("event"));
-      answer.set("id", ping.get("id"));
-      answer.set("payload", payload);
-      socket->receiveText(answer.toJson());
+      if (ping.get("event").asString() == "ping") {
+        session_link::Answer(ping, session_link::PingAnswer(ping));
+      } else {
+        session_link::Answer(ping, full_.empty() ? JsonValue::object() : full_[std::min(at_, full_.size() - 1)]);
+      }
     }
-  }
-  static std::string WithId(const std::string& text, std::int32_t id) {
-    std::size_t open = 0;
-    while (open < text.size() && (text[open] == ' ' || text[open] == '\n')) ++open;
-    if (open >= text.size() || text[open] != '{') return text;
-    std::size_t next = open + 1;
-    while (next < text.size() && (text[next] == ' ' || text[next] == '\n')) ++next;
-    const bool empty = next < text.size() && text[next] == '}';
-    return text.substr(0, open + 1) + "\"id\":" + std::to_string(id) + (empty ? "" : ",") + text.substr(open + 1);
   }
 
   session::Session recorded_;

@@ -53,6 +53,7 @@
 #include "ludo/toolkit/cc/Date.h"
 #include "ludo/toolkit/cfg.h"
 #include "ludo/toolkit/timer.h"
+#include "ludo/room/tests/SessionLink.h"
 #include "tests/session/Harness.h"
 #include "tests/support/Peers.h"
 
@@ -60,26 +61,17 @@ namespace Tessaro::TrevikGame::test {
 namespace {
 
 namespace session = trevik::session;
+using session_link::Amount;
+using session_link::Frames;
+using session_link::kSignedIn;
+using session_link::WithId;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
 
 constexpr int kUser = 5001;
 constexpr const char* kRoom = "r1";
 
-// The user as the lobby sign-in left it.
-constexpr const char* kSignedIn =
-    R"({"user":{"id":5001,"nick":"me","gold":900,"roomcard":7,"openId":"o5001"},"props":[]})";
 
-// A whole number the player holds: none while the record has none, -1 for a value that is no
-// whole number (text, a fraction, a record), so that the harness names it.
-std::optional<std::int64_t> Amount(const char* key) {
-  Player* player = Player::current();
-  if (!player || !player->isInit()) return std::nullopt;
-  const JsonValue v = player->getInfoBykey(key);
-  if (v.isEmpty()) return std::nullopt;
-  if (v.isInt() || v.isLong()) return v.asLong();
-  return -1;
-}
 
 // The players of the lobby's desk.
 std::size_t Players(AudioMainUI* lobby) {
@@ -263,10 +255,6 @@ class LudoLobbySession : public session::Adapter {
 
   AudioMainUI* Lobby() const { return lobby_ && canvas_ ? lobby_ : nullptr; }
 
-  // Frames of `dt` seconds (0: without moving the clock).
-  static void Frames(double dt, int n) {
-    for (int i = 0; i < n; ++i) session::Frame(dt);
-  }
 
  private:
   void Sent(const JsonValue& frame) {
@@ -282,28 +270,10 @@ class LudoLobbySession : public session::Adapter {
   // The server answers every ping with its time, as the loopback server does.
   void AnswerPings() {
     while (!pings_.empty()) {
-      JsonValue ping = pings_.front();
+      const JsonValue ping = pings_.front();
       pings_.pop_front();
-      MySocket* socket = MySocket::current();
-      if (!socket || !socket->isOnConnect()) continue;
-      JsonValue payload = JsonValue::object();
-      payload.set("pingtime", ping.get("payload").get("pingtime"));
-      JsonValue answer = JsonValue::object();
-      answer.set("event", "ping");
-      answer.set("id", ping.get("id"));
-      answer.set("payload", payload);
-      socket->receiveText(answer.toJson());
+      session_link::Answer(ping, session_link::PingAnswer(ping));
     }
-  }
-  // The frame's text with the id put in front of its members, its own bytes kept.
-  static std::string WithId(const std::string& text, std::int32_t id) {
-    std::size_t open = 0;
-    while (open < text.size() && (text[open] == ' ' || text[open] == '\n')) ++open;
-    if (open >= text.size() || text[open] != '{') return text;
-    std::size_t next = open + 1;
-    while (next < text.size() && (text[next] == ' ' || text[next] == '\n')) ++next;
-    const bool empty = next < text.size() && text[next] == '}';
-    return text.substr(0, open + 1) + "\"id\":" + std::to_string(id) + (empty ? "" : ",") + text.substr(open + 1);
   }
 
   session::Session recorded_;
